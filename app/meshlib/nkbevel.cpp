@@ -99,7 +99,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         NkSideValues sv[4] = {};
         bool moved = false;
         for (int k = 0; k < n; ++k) {
-            cv[k] = innerVertex(*this, f.corner[k], &f);
+            cv[k] = innerVertex(*this, f.Corner(k), &f);
             if (!cv[k]) {
                 ReleaseVerticesMaps();
                 result.Reset();
@@ -120,8 +120,8 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         const NkMeshFacet* A = e.facet0;
         const NkMeshFacet* B = e.facet1;
         const int k = SideOf(*A, &e);
-        const NkMeshVertex* p = A->corner[k];
-        const NkMeshVertex* q = A->corner[(k + 1) % A->CornerCount()];
+        const NkMeshVertex* p = A->Corner(k);
+        const NkMeshVertex* q = A->Corner((k + 1) % A->CornerCount());
         NkMeshVertex* pA = innerVertex(*this, p, A);
         NkMeshVertex* qA = innerVertex(*this, q, A);
         NkMeshVertex* pB = innerVertex(*this, p, B);
@@ -159,7 +159,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             if (const NkMeshEdge* e = result.FindEdge(cv[0], cv[1]))
                 if (const NkMeshFacet* g = e->facet0) {
                     const int k = SideOf(*g, e);
-                    if (k >= 0 && g->corner[k] == cv[0])
+                    if (k >= 0 && g->Corner(k) == cv[0])
                         std::reverse(cv, cv + count);
                 }
             NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, from, kBeve);

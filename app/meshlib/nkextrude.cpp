@@ -35,13 +35,13 @@ int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
 
 __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const
 {
-    const bool quad = corner[3] != nullptr;
+    const bool quad = side[3] != nullptr;
     int k = 0;
-    while (k < (quad ? 3 : 2) && corner[k] != v)
+    while (k < (quad ? 3 : 2) && Corner(k) != v)
         ++k;
     __m128 P[4];
     for (int j = 0; j < (quad ? 4 : 3); ++j)
-        P[j] = TqLoad(corner[j]->position);
+        P[j] = TqLoad(Corner(j)->position);
     auto tri = [&](int a, int b, int c) { return TqCross(_mm_sub_ps(P[a], P[c]), _mm_sub_ps(P[b], P[c])); };
     __m128 n, u, w;
     if (!quad) {
@@ -119,8 +119,8 @@ const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMe
     const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
     const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
     const int k = SideOf(*runner, &e);
-    a = runner->corner[k];
-    b = runner->corner[(k + 1) % runner->CornerCount()];
+    a = runner->Corner(k);
+    b = runner->Corner((k + 1) % runner->CornerCount());
     if (e.facet1)
         std::swap(a, b);
     return sel;
@@ -172,7 +172,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = copyOf(f.corner[k]);
+            c[k] = copyOf(f.Corner(k));
             if (f.selected && c[k]->child)
                 c[k] = c[k]->child;
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};

@@ -182,10 +182,9 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.madeByIndex = a.madeByIndex;
         b.fromPolygon = a.fromPolygon;
         b.settled = a.settled;
-        for (int k = 0; k < 4; ++k) {
-            b.corner[k] = vi(a.corner[k]);
+        for (int k = 0; k < 4; ++k)
             b.side[k] = ei(a.side[k]);
-        }
+        b.cornerAtEnd0 = a.cornerAtEnd0;
     }
     vertexCount = s.vertexCount;
     edgeCount = s.edgeCount;
@@ -255,13 +254,13 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
 
 __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 {
-    __m128 c0 = TqLoad(f.corner[0]->position);
-    __m128 e1 = _mm_sub_ps(TqLoad(f.corner[1]->position), c0);
-    __m128 e2 = _mm_sub_ps(TqLoad(f.corner[2]->position), c0);
+    __m128 c0 = TqLoad(f.Corner(0)->position);
+    __m128 e1 = _mm_sub_ps(TqLoad(f.Corner(1)->position), c0);
+    __m128 e2 = _mm_sub_ps(TqLoad(f.Corner(2)->position), c0);
     __m128 p = TqCross(e1, e2);
-    if (!f.corner[3])
+    if (!f.Corner(3))
         return TqUnit(p);
-    __m128 e3 = _mm_sub_ps(TqLoad(f.corner[3]->position), c0);
+    __m128 e3 = _mm_sub_ps(TqLoad(f.Corner(3)->position), c0);
     __m128 q = TqCross(e2, e3);
     const __m128 tol = _mm_set1_ps(1e-10f);
     bool pNull = (_mm_movemask_ps(_mm_cmplt_ps(TqAbs(p), tol)) & 7) == 7;
@@ -278,6 +277,8 @@ void NkMesh::ComputeFacetNormals()
     if (!facetNormals && !EnsureFacetNormals())
         return;
     for (int32_t i = 0; i < facetCount; ++i) {
+        if (i + 2 * kNkPrefetchAhead < facetCount)
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
         if (i + kNkPrefetchAhead < facetCount)
             facets[i + kNkPrefetchAhead].PrefetchCorners();
         TqStore(facetNormals[i], FacetNormal(facets[i]));
@@ -359,8 +360,7 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
     f->userWord = userWord;
     f->selected = selected;
     f->fromPolygon = fromPolygon;
-    for (int k = 0; k < n; ++k)
-        f->corner[k] = c[k];
+    NkMeshEdge* sides[4] = {};
     for (int k = 0; k < n; ++k) {
         NkMeshVertex* a = c[k];
         NkMeshVertex* b = c[(k + 1) % n];
@@ -376,8 +376,9 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
             if (diagonal)
                 e->quadDiagonal = diagonal[k] ? 1 : 0;
         }
-        f->side[k] = e;
+        sides[k] = e;
     }
+    f->SetSides(c, sides, n);
     int ok = 1;
     for (int k = 0; k < n && attach; ++k) {
         NkMeshEdge* e = f->side[k];
@@ -442,14 +443,20 @@ int NkMesh::SideOf(const NkMeshFacet& f, const NkMeshEdge* e)
 
 void NkMesh::FlipFacet(NkMeshFacet& f)
 {
-    if (f.corner[3]) {
-        std::swap(f.corner[1], f.corner[3]);
-        std::swap(f.side[0], f.side[3]);
-        std::swap(f.side[1], f.side[2]);
+    const int n = f.CornerCount();
+    NkMeshVertex* c[4] = {};
+    NkMeshEdge* s[4] = {};
+    for (int k = 0; k < n; ++k)
+        c[k] = f.Corner(k), s[k] = f.side[k];
+    if (n == 4) {
+        std::swap(c[1], c[3]);
+        std::swap(s[0], s[3]);
+        std::swap(s[1], s[2]);
     } else {
-        std::swap(f.corner[1], f.corner[2]);
-        std::swap(f.side[0], f.side[2]);
+        std::swap(c[1], c[2]);
+        std::swap(s[0], s[2]);
     }
+    f.SetSides(c, s, n);
     TqStore(Normal(f), _mm_xor_ps(TqLoad(Normal(f)), TqTable().SIGN));
 }
 
@@ -479,7 +486,7 @@ void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArra
             continue;
         int j = SideOf(*g, e);
         int gn = g->CornerCount();
-        bool consistent = j >= 0 && g->corner[(j + 1) % gn] == f->corner[k] && g->corner[j] == f->corner[(k + 1) % n];
+        bool consistent = j >= 0 && g->Corner((j + 1) % gn) == f->Corner(k) && g->Corner(j) == f->Corner((k + 1) % n);
         if (!consistent)
             FlipFacet(*g);
         g->stamp = passStamp;
@@ -527,7 +534,7 @@ struct SampleRay {
         int sn = s.CornerCount();
         __m128 m = _mm_setzero_ps();
         for (int k = 0; k < sn; ++k)
-            m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
+            m = _mm_add_ps(m, TqLoad(s.Corner(k)->position));
         m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
         float ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
         SampleRay r;
@@ -550,7 +557,7 @@ void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t cou
         __m128 c[4];
         int gn = g.CornerCount();
         for (int k = 0; k < gn; ++k)
-            c[k] = TqLoad(g.corner[k]->position);
+            c[k] = TqLoad(g.Corner(k)->position);
         __m128 lo = _mm_min_ps(_mm_min_ps(c[0], c[1]), c[2]), hi = _mm_max_ps(_mm_max_ps(c[0], c[1]), c[2]);
         if (gn == 4) {
             lo = _mm_min_ps(lo, c[3]);

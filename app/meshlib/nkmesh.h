@@ -123,8 +123,7 @@ struct NkMeshEdge {
 };
 
 struct NkMeshFacet {
-    NkLink<NkMeshVertex> corner[4];  // the fourth is null for a triangle
-    NkLink<NkMeshEdge> side[4];
+    NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
     NkLink<NkMeshFacet> parent;
     NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
     int32_t group;
@@ -134,16 +133,34 @@ struct NkMeshFacet {
     int32_t fromPolygon;  // 1 for a facet of a generated polygon; a sweep's band facets hold their stage
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
+    uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
+
+    // The corners in winding order (the fourth null for a triangle), read off the sides.
+    NkMeshVertex* Corner(int k) const
+    {
+        const NkMeshEdge* s = side[k];
+        return s ? static_cast<NkMeshVertex*>(((cornerAtEnd0 >> k) & 1) ? s->end0 : s->end1) : nullptr;
+    }
+    // Sets the sides (n of them) and which end of each is the corner it starts at.
+    void SetSides(NkMeshVertex* const* c, NkMeshEdge* const* s, int n)
+    {
+        cornerAtEnd0 = 0;
+        for (int k = 0; k < 4; ++k) {
+            side[k] = k < n ? s[k] : nullptr;
+            if (k < n && s[k]->end0 == c[k])
+                cornerAtEnd0 |= uint8_t(1u << k);
+        }
+    }
 
     int32_t MadeBy() const;
     void SetMadeBy(int32_t code);
 
-    int CornerCount() const { return corner[3] ? 4 : 3; }
-    // Asks early for the facet's corners and sides.
+    int CornerCount() const { return side[3] ? 4 : 3; }
+    // Asks early for the facet's corners (read off its sides, so these should have been asked for first) and sides.
     void PrefetchCorners() const
     {
         for (int k = 0; k < 4; ++k)
-            if (const NkMeshVertex* v = corner[k])
+            if (const NkMeshVertex* v = Corner(k))
                 NkPrefetch(v);
     }
     void PrefetchSides() const
@@ -164,7 +181,7 @@ struct NkMeshFacet {
     NkMeshVertex* FacePoint() const
     {
         const NkMeshFacet* c = firstChild;
-        return c && corner[3] ? static_cast<NkMeshVertex*>(c->corner[2]) : nullptr;
+        return c && side[3] ? c->Corner(2) : nullptr;
     }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
@@ -190,7 +207,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 64,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 48,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.

@@ -95,8 +95,8 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
         for (int k = 0; k < n && !last; ++k)
             if (frontier(start->side[k], passStamp)) {
                 last = start->side[k];
-                p.cornerIndices[0] = uint32_t(start->corner[k] - vertices);
-                p.cornerIndices[1] = uint32_t(start->corner[(k + 1) % n] - vertices);
+                p.cornerIndices[0] = uint32_t(start->Corner(k) - vertices);
+                p.cornerIndices[1] = uint32_t(start->Corner((k + 1) % n) - vertices);
                 p.sideCreases[0] = last->crease;
                 p.sideHidden[0] = last->hidden;
                 count = 2;

@@ -15,17 +15,17 @@ constexpr float kDegree = 0.017453292f;
 NkMeshVertex* farCorner(const NkMeshFacet& n, const NkMeshEdge* e)
 {
     auto isEnd = [&](const NkMeshVertex* v) { return v == e->end0 || v == e->end1; };
-    if (isEnd(n.corner[0]) && isEnd(n.corner[1]))
-        return n.corner[2];
-    if (isEnd(n.corner[0]) && isEnd(n.corner[2]))
-        return n.corner[1];
-    return n.corner[0];
+    if (isEnd(n.Corner(0)) && isEnd(n.Corner(1)))
+        return n.Corner(2);
+    if (isEnd(n.Corner(0)) && isEnd(n.Corner(2)))
+        return n.Corner(1);
+    return n.Corner(0);
 }
 
 // F's corner cycle with d inserted between the ends of side k.
 void insertCorner(const NkMeshFacet& f, int k, NkMeshVertex* d, NkMeshVertex** q)
 {
-    const NkLink<NkMeshVertex>* c = f.corner;
+    NkMeshVertex* const c[3] = {f.Corner(0), f.Corner(1), f.Corner(2)};
     if (k == 0) {
         q[0] = c[0], q[1] = d, q[2] = c[1], q[3] = c[2];
     } else if (k == 1) {
@@ -77,7 +77,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
     const float bound = fromPolygons ? 3.5f : 3.0f;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.corner[3] || f.stamp == passStamp)
+        if (f.Corner(3) || f.stamp == passStamp)
             continue;
         if (fromPolygons && f.fromPolygon != 1)
             continue;
@@ -89,7 +89,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             NkMeshEdge* e = f.side[k];
             NkMeshFacet* n = e->OtherFacet(&f);
             partner[k] = n;
-            if (!n || n == &f || n->corner[3] || n->stamp == passStamp || n->userWord != f.userWord ||
+            if (!n || n == &f || n->Corner(3) || n->stamp == passStamp || n->userWord != f.userWord ||
                 n->group != f.group || (fromPolygons && n->fromPolygon != 1))
                 continue;
             NkMeshVertex* q[4];
@@ -159,7 +159,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
             qn = 4;
         } else {
             for (int k = 0; k < n; ++k)
-                q[k] = f.corner[k];
+                q[k] = f.Corner(k);
         }
         NkMeshVertex* c[4];
         float creases[4];

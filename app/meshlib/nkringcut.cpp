@@ -17,7 +17,7 @@ constexpr int32_t kOcut = NkCode("OCUT");
 float sideLength(const NkMeshFacet& f, int k)
 {
     const int n = f.CornerCount();
-    return TqLength(_mm_sub_ps(TqLoad(f.corner[(k + 1) % n]->position), TqLoad(f.corner[k]->position)));
+    return TqLength(_mm_sub_ps(TqLoad(f.Corner((k + 1) % n)->position), TqLoad(f.Corner(k)->position)));
 }
 
 // Index of the shortest side of a triangle (ties to the lower index) and whether it is at most a third of the
@@ -43,7 +43,7 @@ bool thinThrough(const NkMeshFacet& f, const NkMeshEdge* e)
 
 bool crossable(const NkMeshFacet* f, const NkMeshEdge* e)
 {
-    return f && f->selected && (f->corner[3] || thinThrough(*f, e));
+    return f && f->selected && (f->Corner(3) || thinThrough(*f, e));
 }
 
 struct Ring {
@@ -110,7 +110,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
                 ring.stop(f);
                 break;
             }
-            const bool quad = f->corner[3] != nullptr;
+            const bool quad = f->Corner(3) != nullptr;
             if (f->stamp == passStamp) {
                 if (!quad && !thinThrough(*f, e))
                     ring.stop(f);
@@ -134,8 +134,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             if (quad) {
                 exit = f->side[(side + 2) % 4];
                 // The corner of the exit edge joined to s by a side of f.
-                const int sk = f->corner[side] == s ? side : (side + 1) % 4;
-                s = sk == side ? f->corner[(side + 3) % 4] : f->corner[(side + 2) % 4];
+                const int sk = f->Corner(side) == s ? side : (side + 1) % 4;
+                s = sk == side ? f->Corner((side + 3) % 4) : f->Corner((side + 2) % 4);
             } else {
                 bool thin = false;
                 const int shortest = shortestSide(*f, thin);
@@ -202,7 +202,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
-            c[j] = f.corner[j]->child;
+            c[j] = f.Corner(j)->child;
             sv[j] = {f.side[j]->crease, f.side[j]->hidden, f.side[j]->quadDiagonal};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, kUnch);
@@ -245,7 +245,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     for (NkMeshFacet* f : ring.facets) {
         bool cut[4] = {};
         const int n = cutSides(*f, cut);
-        const bool fits = f->corner[3] ? (n == 2 && cut[0] == cut[2]) : n == 2;
+        const bool fits = f->Corner(3) ? (n == 2 && cut[0] == cut[2]) : n == 2;
         if (!fits)
             return undoCuts();
         result.CloseHalved(*f, cut, kOcut);

@@ -62,15 +62,15 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
             if (!f || f->stamp == passStamp)
                 continue;
             f->stamp = passStamp;
-            if (!f->corner[3]) {
+            if (!f->Corner(3)) {
                 ++r.t;
                 continue;
             }
             ++r.q;
             int k = 0;
-            while (k < 4 && f->corner[k] != v)
+            while (k < 4 && f->Corner(k) != v)
                 ++k;
-            opposite = _mm_add_ps(opposite, TqLoad(f->corner[(k + 2) % 4]->position));
+            opposite = _mm_add_ps(opposite, TqLoad(f->Corner((k + 2) % 4)->position));
         }
     }
     storeSum(r.neighbours, neighbours);
@@ -137,21 +137,23 @@ void NkMesh::GatherRingSums(NkRingSums* sums) const
     }
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
+        if (i + 2 * kNkPrefetchAhead < facetCount)
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             ahead.PrefetchCorners();
             for (int k = 0; k < 4; ++k)
-                if (const NkMeshVertex* v = ahead.corner[k])
+                if (const NkMeshVertex* v = ahead.Corner(k))
                     NkPrefetch(&sums[v - vertices]);
         }
-        if (!f.corner[3]) {
+        if (!f.Corner(3)) {
             for (int k = 0; k < 3; ++k)
-                ++sums[f.corner[k] - vertices].t;
+                ++sums[f.Corner(k) - vertices].t;
             continue;
         }
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& s = sums[f.corner[k] - vertices];
-            const TqFloat4& o = f.corner[(k + 2) & 3]->position;
+            NkRingSums& s = sums[f.Corner(k) - vertices];
+            const TqFloat4& o = f.Corner((k + 2) & 3)->position;
             ++s.q;
             s.opposite[0] += o.x, s.opposite[1] += o.y, s.opposite[2] += o.z;
         }

@@ -60,8 +60,7 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
 {
     NkMeshFacet* g = &facets[facetCount++];
     std::memset(static_cast<void*>(g), 0, sizeof *g);
-    for (int k = 0; k < n; ++k)
-        g->corner[k] = c[k];
+    NkMeshEdge* sides[4] = {};
     for (int k = 0; k < n; ++k) {
         NkMeshVertex* a = c[k];
         NkMeshVertex* b = c[(k + 1) % n];
@@ -75,8 +74,9 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
             e = NewEdge(a, b, sv[k].crease, sv[k].hidden ? 1 : 0);
             e->quadDiagonal = sv[k].diagonal ? 1 : 0;
         }
-        g->side[k] = e;
+        sides[k] = e;
     }
+    g->SetSides(c, sides, n);
     for (int k = 0; k < n && !topologyError; ++k) {
         NkMeshEdge* e = g->side[k];
         if (!e->facet0)
@@ -132,8 +132,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     };
     auto ringQuad = [&](const NkMeshFacet& g) {
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& r = ring[g.corner[k] - t.vertices];
-            const TqFloat4& o = g.corner[(k + 2) & 3]->position;
+            NkRingSums& r = ring[g.Corner(k) - t.vertices];
+            const TqFloat4& o = g.Corner((k + 2) & 3)->position;
             ++r.q;
             r.opposite[0] += o.x, r.opposite[1] += o.y, r.opposite[2] += o.z;
         }
@@ -270,16 +270,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else
             t.topologyError = 1;
     };
-    // Ahead of each facet: its corners and sides, then (once they have come) the sides' first halves, whose ends
-    // are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
+    // Ahead of each facet: its sides, then (once they have come) its corners and the sides' first halves, whose
+    // ends are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (i + 3 * kNkPrefetchAhead < facetCount) {
-            facets[i + 3 * kNkPrefetchAhead].PrefetchCorners();
+        if (i + 3 * kNkPrefetchAhead < facetCount)
             facets[i + 3 * kNkPrefetchAhead].PrefetchSides();
-        }
         if (i + 2 * kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + 2 * kNkPrefetchAhead];
+            ahead.PrefetchCorners();
             for (int k = 0; k < 4; ++k)
                 if (const NkMeshEdge* e = ahead.side[k])
                     if (const NkMeshEdge* h = e->childA)
@@ -288,7 +287,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             for (int k = 0; k < 4; ++k) {
-                if (const NkMeshVertex* v = ahead.corner[k]) {
+                if (const NkMeshVertex* v = ahead.Corner(k)) {
                     NkPrefetch(v->child);
                     if (ring)
                         NkPrefetch(&ring[v - vertices]);
@@ -313,7 +312,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshEdge* e[4] = {};
         bool consistent = true;
         for (int k = 0; k < n; ++k) {
-            c[k] = f.corner[k]->child;
+            c[k] = f.Corner(k)->child;
             e[k] = f.side[k];
             if (!c[k] || !e[k] || !e[k]->Midpoint() || !e[k]->childA)
                 consistent = false;
@@ -334,8 +333,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                          NkMeshEdge* s0, NkMeshEdge* s1, NkMeshEdge* s2, NkMeshEdge* s3) {
             NkMeshFacet* g = &t.facets[t.facetCount++];
             std::memset(static_cast<void*>(g), 0, sizeof *g);
-            g->corner[0] = v0, g->corner[1] = v1, g->corner[2] = v2, g->corner[3] = v3;
-            g->side[0] = s0, g->side[1] = s1, g->side[2] = s2, g->side[3] = s3;
+            NkMeshVertex* const vs[4] = {v0, v1, v2, v3};
+            NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
+            g->SetSides(vs, ss, v3 ? 4 : 3);
             g->parent = &f;
             g->group = f.group;
             g->userWord = f.userWord;
@@ -348,25 +348,25 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         if (n == 4) {
             __m128 sum = _mm_setzero_ps();
             for (int k = 0; k < 4; ++k)
-                sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+                sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
             d->SetParentFacet(&f);
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
             NkMeshEdge* i3 = inner(m[3], d);
-            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.corner[0]), i0, i3, halfNear(e[3], f.corner[0]));
-            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i1, i0);
-            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), i2);
-            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.corner[3]), halfNear(e[3], f.corner[3]));
+            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.Corner(0)), i0, i3, halfNear(e[3], f.Corner(0)));
+            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i1, i0);
+            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), i2);
+            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.Corner(3)), halfNear(e[3], f.Corner(3)));
             t.quadCount += 4;
         } else {
             NkMeshEdge* i01 = inner(m[0], m[1]);
             NkMeshEdge* i12 = inner(m[1], m[2]);
             NkMeshEdge* i20 = inner(m[2], m[0]);
-            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.corner[0]), i20, halfNear(e[2], f.corner[0]), nullptr);
-            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i01, nullptr);
-            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), nullptr);
+            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.Corner(0)), i20, halfNear(e[2], f.Corner(0)), nullptr);
+            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i01, nullptr);
+            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), nullptr);
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
@@ -498,7 +498,7 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c
 {
     __m128 sum = _mm_setzero_ps();
     for (int k = 0; k < 4; ++k)
-        sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+        sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
     NkMeshVertex* m[4] = {e[0]->Midpoint(), e[1]->Midpoint(), e[2]->Midpoint(), e[3]->Midpoint()};
@@ -541,7 +541,7 @@ void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t close
     NkMeshVertex* rc[4] = {};
     NkMeshEdge* re[4] = {};
     for (int k = 0; k < n; ++k) {
-        rc[k] = f.corner[(k + r) % n]->child;
+        rc[k] = f.Corner((k + r) % n)->child;
         re[k] = f.side[(k + r) % n];
     }
     if (n == 3) {
@@ -583,7 +583,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         const int32_t copy = f.MadeBy() == kConn ? kConn : (f.selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
-            c[k] = f.corner[k]->child;
+            c[k] = f.Corner(k)->child;
         if (count == 0) {
             NkSideValues sv[4];
             for (int k = 0; k < n; ++k)
@@ -612,7 +612,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         int32_t all = ~0;
         bool settle = true;
         for (int k = 0; k < n; ++k) {
-            all &= f.corner[k]->child ? f.corner[k]->child->flags : 0;
+            all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
             if (!e->Midpoint() || !(e->Midpoint()->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
                 settle = false;
@@ -631,7 +631,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         if (g.settled != 1)
             continue;
         for (int k = 0; k < g.CornerCount(); ++k) {
-            g.corner[k]->flags |= 4;
+            g.Corner(k)->flags |= 4;
             g.side[k]->mark = 1;
         }
     }
@@ -648,7 +648,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
     const uint32_t baseIndex = levelCount - 1;
     auto pin = [](NkMeshFacet& f) {
         for (int k = 0; k < f.CornerCount(); ++k) {
-            f.corner[k]->flags = 3;
+            f.Corner(k)->flags = 3;
             f.side[k]->mark = 1;
         }
     };
@@ -671,7 +671,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             NkMeshFacet& f = base.facets[i];
             int32_t all = ~0;
             for (int k = 0; k < f.CornerCount(); ++k)
-                all &= f.corner[k]->flags;
+                all &= f.Corner(k)->flags;
             f.settled = (!f.selected || (all & 2)) ? 1 : 0;
             if (f.settled)
                 pin(f);

@@ -141,10 +141,10 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
                 m = TqScale(_mm_add_ps(u1, u2), TqRsqrt(1.0f - c * c));
             const int k = SideOf(*f, e1);
             const NkMeshVertex* q;
-            if (!f->corner[3])
-                q = f->corner[(k + 2) % 3];
+            if (!f->Corner(3))
+                q = f->Corner((k + 2) % 3);
             else
-                q = f->corner[k == 0 ? 2 : k == 3 ? 1 : 0];
+                q = f->Corner(k == 0 ? 2 : k == 3 ? 1 : 0);
             if (TqDot(TqCross(_mm_sub_ps(TqLoad(q->position), p), u1), TqCross(m, u1)) < 0.0f)
                 m = TqNegate(m);
         }
@@ -270,7 +270,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.corner[k]->Parent() : static_cast<NkMeshVertex*>(f.corner[k]->child);
+            c[k] = lastCopies ? f.Corner(k)->Parent() : static_cast<NkMeshVertex*>(f.Corner(k)->child);
             sv[k] = {creaseOf(f.side[k]), f.side[k]->hidden, 0};
         }
         if (reversed) {

@@ -15,7 +15,7 @@ NkMeshEdge* otherEdgeAt(const NkMeshFacet& f, const NkMeshVertex* v, const NkMes
 {
     const int n = f.CornerCount();
     for (int k = 0; k < n; ++k)
-        if (f.corner[k] == v) {
+        if (f.Corner(k) == v) {
             NkMeshEdge* after = f.side[k];
             NkMeshEdge* before = f.side[(k + n - 1) % n];
             return after == e ? before : after;
@@ -137,10 +137,10 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
             __m128 normalSum = F->EvalWeightedNormalAt(V, angle);
             float angleSum = TqX(angle);
             const NkMeshVertex* O = nullptr;
-            if (F->corner[3])
+            if (F->Corner(3))
                 for (int k = 0; k < 4; ++k)
-                    if (F->corner[k] == V)
-                        O = F->corner[(k + 2) % 4];
+                    if (F->Corner(k) == V)
+                        O = F->Corner((k + 2) % 4);
             const __m128 D1 = far(E);
             NkMeshFacetLink* link = &facetLinks[facetLinkCount++];
             *link = {F, nullptr};

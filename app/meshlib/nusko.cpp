@@ -452,7 +452,7 @@ void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32
 {
     for (int k = 0; k < N; ++k) {
         int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
-        d.index[k] = index(uint32_t(f.corner[corner] - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
+        d.index[k] = index(uint32_t(f.Corner(corner) - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
         d.crease[k] = f.side[side]->crease;
     }
     d.group = 0;
@@ -511,7 +511,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
                 const NkMeshFacet& f = m.facets[i];
                 if (f.CornerCount() == n && written(f))
                     for (int k = 0; k < n; ++k)
-                        use(uint32_t(f.corner[k] - m.vertices));
+                        use(uint32_t(f.Corner(k) - m.vertices));
             }
         for (uint32_t p = 0; p < P; ++p)
             for (uint32_t k = 0; k < regions[p].cornerCount; ++k)
@@ -544,7 +544,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
             m.facets[i + kNkPrefetchAhead].PrefetchSides();
         if (!written(f))
             continue;
-        if (f.corner[3])
+        if (f.Corner(3))
             writeFacet<4>(f, m.vertices, outQ[q++], reverse, index);
         else
             writeFacet<3>(f, m.vertices, outT[t++], reverse, index);
@@ -691,12 +691,12 @@ int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
         const NkMeshFacet& f = m->facets[i];
         if (!f.selected)
             continue;
-        __m128 c0 = TqLoad(f.corner[0]->position), c1 = TqLoad(f.corner[1]->position);
-        __m128 c2 = TqLoad(f.corner[2]->position);
+        __m128 c0 = TqLoad(f.Corner(0)->position), c1 = TqLoad(f.Corner(1)->position);
+        __m128 c2 = TqLoad(f.Corner(2)->position);
         float a;
         __m128 centre;
-        if (f.corner[3]) {
-            __m128 c3 = TqLoad(f.corner[3]->position);
+        if (f.Corner(3)) {
+            __m128 c3 = TqLoad(f.Corner(3)->position);
             __m128 d2 = _mm_sub_ps(c2, c0);
             a = (TqLength(TqScale(TqCross(d2, _mm_sub_ps(c1, c0)), 1e6f)) +
                  TqLength(TqScale(TqCross(d2, _mm_sub_ps(c3, c0)), 1e6f))) * 5e-7f;

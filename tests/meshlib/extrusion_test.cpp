@@ -32,7 +32,7 @@ TEST_F(ExtrusionTest, WeightedNormalOfCorners)
     float total = 0.0f;
     for (int k = 0; k < 4; ++k) {
         __m128 angle;
-        const __m128 n = f.EvalWeightedNormalAt(f.corner[k], angle);
+        const __m128 n = f.EvalWeightedNormalAt(f.Corner(k), angle);
         EXPECT_NEAR(TqX(angle), kHalfPi, 1e-5f);
         EXPECT_NEAR(TqLength(n), kHalfPi, 1e-4f);
         EXPECT_NEAR(std::fabs(TqDot(n, TqLoad(level(0).Normal(f)))), kHalfPi, 1e-4f);
@@ -48,7 +48,7 @@ TEST_F(ExtrusionTest, WeightedNormalOfCorners)
     ASSERT_EQ(d.generate(), 1);
     const NkMeshFacet& g = level(0).facets[0];
     __m128 angle;
-    const __m128 n = g.EvalWeightedNormalAt(g.corner[2], angle);
+    const __m128 n = g.EvalWeightedNormalAt(g.Corner(2), angle);
     EXPECT_TRUE(std::isfinite(TqX(n)) && std::isfinite(TqZ(n)));
     EXPECT_NEAR(std::fabs(TqZ(n)), TqX(angle), 1e-4f);
 }

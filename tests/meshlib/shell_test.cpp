@@ -34,9 +34,9 @@ TEST_F(ShellTest, SectorsOfASharpCube)
             EXPECT_NEAR(std::fabs(TqDot(TqLoad(s->normal), TqLoad(l.Normal(f)))), 1.0f, 1e-5f);
             // The bisector runs along the facet's diagonal from the vertex.
             int k = 0;
-            while (f.corner[k] != &v)
+            while (f.Corner(k) != &v)
                 ++k;
-            const __m128 diagonal = TqUnit(_mm_sub_ps(TqLoad(f.corner[(k + 2) % 4]->position), TqLoad(v.position)));
+            const __m128 diagonal = TqUnit(_mm_sub_ps(TqLoad(f.Corner((k + 2) % 4)->position), TqLoad(v.position)));
             EXPECT_NEAR(TqDot(TqLoad(s->bisector), diagonal), 1.0f, 1e-4f);
         }
         EXPECT_EQ(n, 3);
