@@ -21,6 +21,36 @@ constexpr float kCorrectN[3][3] = {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Loop's weights of a vertex among n triangles: its own (a) and each neighbour's (b). One body works them out for
+// the table and for valences past it, so both give the same bits.
+struct LoopWeights {
+    float a, b;
+};
+
+[[gnu::noinline]] LoopWeights loopWeights(int n)
+{
+    const float rn = TqRcp(float(n));
+    const float k = std::cos(2.0f * kPi * rn);
+    const float g = 0.375f + 0.25f * k;
+    const float a = g * (0.75f + 0.5f * k) - 0.25f;
+    return {a, (1.0f - a) * rn};
+}
+
+// The weights of the usual valences, worked out once.
+constexpr int kLoopTableSize = 33;
+const LoopWeights* loopTable()
+{
+    static const struct Table {
+        LoopWeights w[kLoopTableSize];
+        Table()
+        {
+            for (int n = 1; n < kLoopTableSize; ++n)
+                w[n] = loopWeights(n);
+        }
+    } table;
+    return table.w;
+}
+
 // The three-float sums of a ring record as four-float vectors (fourth lane 0) and back.
 __m128 loadSum(const float* s) { return _mm_setr_ps(s[0], s[1], s[2], 0.0f); }
 void storeSum(float* s, __m128 v)
@@ -94,10 +124,9 @@ __m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, uint32_t& ru
         c = a * 0.25f;
         rule |= 0x20;
     } else if (t > 0) {
-        const float k = std::cos(2.0f * kPi * rn);
-        const float g = 0.375f + 0.25f * k;
-        a = g * (0.75f + 0.5f * k) - 0.25f;
-        b = (1.0f - a) * rn;
+        const LoopWeights w = n < kLoopTableSize ? loopTable()[n] : loopWeights(n);
+        a = w.a;
+        b = w.b;
         rule |= 8;
     } else {
         a = float(n - 3) * rn;
