@@ -108,7 +108,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             moved = moved || cv[k]->originNode < 0;
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
-        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, f, moved ? kKern : kUnch);
+        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(f), moved ? kKern : kUnch);
         TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
@@ -138,7 +138,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             cv[0] = qA, cv[1] = pA, cv[2] = pB, cv[3] = qB, n = 4;
         const NkSideValues side = {e.crease, e.hidden, 0};
         const NkSideValues sv[4] = {side, side, side, side};
-        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, *A, kBeve);
+        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(*A), kBeve);
         TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
@@ -162,7 +162,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
                     if (k >= 0 && g->Corner(k) == cv[0])
                         std::reverse(cv, cv + count);
                 }
-            NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, from, kBeve);
+            NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, Traits(from), kBeve);
             TqStore(result.Normal(*g), FacetNormal(*g));
         };
         if (n <= 4) {
@@ -186,7 +186,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         NkMeshEdge& e = result.edges[i];
         if (e.IsBorder())
             e.crease = kBorderCrease;
-        else if (e.facet0->group != e.facet1->group)
+        else if (result.Traits(*e.facet0).group != result.Traits(*e.facet1).group)
             e.crease = groupCrease;
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {

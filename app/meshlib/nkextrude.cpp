@@ -78,13 +78,13 @@ __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) c
 
 namespace {
 
-bool isSelectionBorder(const NkMeshEdge& e)
+bool isSelectionBorder(const NkMesh& m, const NkMeshEdge& e)
 {
     if (!e.facet0)
         return false;
     if (!e.facet1)
-        return e.facet0->selected != 0;
-    return (e.facet0->selected != 0) != (e.facet1->selected != 0);
+        return m.Traits(*e.facet0).selected != 0;
+    return (m.Traits(*e.facet0).selected != 0) != (m.Traits(*e.facet1).selected != 0);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
     uint32_t n = 0;
     meshBorderEdges = borderVertices = 0;
     for (int32_t i = 0; i < edgeCount; ++i)
-        if (isSelectionBorder(edges[i])) {
+        if (isSelectionBorder(*this, edges[i])) {
             SetEdgeTag(edges[i], passStamp);
             ++n;
             meshBorderEdges += edges[i].facet1 ? 0 : 1;
@@ -111,12 +111,12 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
 
 bool NkMesh::IsTaggedBorder(const NkMeshEdge* e) const
 {
-    return EdgeTag(*e) == passStamp && isSelectionBorder(*e);
+    return EdgeTag(*e) == passStamp && isSelectionBorder(*this, *e);
 }
 
-const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b)
+const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b) const
 {
-    const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
+    const NkMeshFacet* sel = e.facet1 && Traits(*e.facet1).selected ? e.facet1 : e.facet0;
     const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
     const int k = SideOf(*runner, &e);
     a = runner->Corner(k);
@@ -154,7 +154,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         bool border = false, selected = false;
         for (NkMeshEdge* e = s.firstEdge; e && !border; e = e->NextAround(&s)) {
             border = isBorder(e);
-            selected = selected || (e->facet0 && e->facet0->selected) || (e->facet1 && e->facet1->selected);
+            selected = selected || (e->facet0 && Traits(*e->facet0).selected) || (e->facet1 && Traits(*e->facet1).selected);
         }
         const __m128 moved = _mm_add_ps(TqLoad(s.position), TqLoad(displacement[i]));
         if (border) {
@@ -173,11 +173,11 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
             c[k] = copyOf(f.Corner(k));
-            if (f.selected && c[k]->child)
+            if (Traits(f).selected && c[k]->child)
                 c[k] = c[k]->child;
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, f.selected ? kKern : 0);
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), Traits(f).selected ? kKern : 0);
         result.Normal(*g) = Normal(f);
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
@@ -194,7 +194,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         // A hidden border edge still gets its wall (a closed body keeps no crack); its ring sides stay hidden.
         const NkSideValues ring = {e.crease, e.hidden, 0}, along = {e.crease, 0, 0};
         const NkSideValues sv[4] = {ring, along, ring, along};
-        NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, e.facet1 ? kPasf : kPa1m);
+        NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), e.facet1 ? kPasf : kPa1m);
         result.Normal(*g) = Normal(*sel);
     }
     return 1;

@@ -71,6 +71,11 @@ void NkMesh::Reset()
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
+    std::free(traitTable);
+    std::free(traitSlots);
+    traitTable = nullptr;
+    traitSlots = nullptr;
+    traitCount = traitCapacity = traitSlotCount = 0;
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -120,9 +125,9 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && facets && (facetNormals || !normals))
+    if (vertices && edges && facets && (facetNormals || !normals) && ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals))
+    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -170,17 +175,19 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.next0 = ei(a.next0);
         b.next1 = ei(a.next1);
     }
+    // The facets keep their places in the traits table, so the table is copied whole.
+    if (s.traitTable && traitTable) {
+        for (uint32_t k = 1; k < s.traitCount; ++k)
+            TraitsPlace(s.traitTable[k]);
+    }
     for (int32_t i = 0; i < s.facetCount; ++i) {
         const NkMeshFacet& a = s.facets[i];
         NkMeshFacet& b = facets[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         if (s.facetNormals)
             facetNormals[i] = s.facetNormals[i];
-        b.group = a.group;
-        b.userWord = a.userWord;
-        b.selected = a.selected;
+        b.traits = a.traits;
         b.madeByIndex = a.madeByIndex;
-        b.fromPolygon = a.fromPolygon;
         b.settled = a.settled;
         for (int k = 0; k < 4; ++k)
             b.side[k] = ei(a.side[k]);
@@ -340,6 +347,77 @@ void NkMesh::EdgeTagsOrStop()
     }
 }
 
+int NkMesh::ClearTraits()
+{
+    if (!traitTable) {
+        traitTable = static_cast<NkFacetTraits*>(std::malloc(16 * sizeof(NkFacetTraits)));
+        traitSlots = static_cast<uint32_t*>(std::calloc(32, sizeof(uint32_t)));
+        if (!traitTable || !traitSlots) {
+            std::free(traitTable), std::free(traitSlots);
+            traitTable = nullptr, traitSlots = nullptr;
+            return 0;
+        }
+        traitCapacity = 16;
+        traitSlotCount = 32;
+    }
+    std::memset(traitSlots, 0, size_t(traitSlotCount) * sizeof(uint32_t));
+    traitCount = 0;
+    TraitsPlace(NkFacetTraits{});
+    return 1;
+}
+
+namespace {
+
+uint32_t traitsHash(const NkFacetTraits& t)
+{
+    uint64_t h = uint64_t(uint32_t(t.group)) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(t.userWord) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(t.selected)) << 32 | uint32_t(t.fromPolygon)) * 0x165667B19E3779F9ull;
+    return uint32_t(h >> 32) ^ uint32_t(h);
+}
+
+}  // namespace
+
+uint32_t NkMesh::TraitsPlace(const NkFacetTraits& t)
+{
+    uint32_t mask = traitSlotCount - 1, slot = traitsHash(t) & mask;
+    for (; traitSlots[slot]; slot = (slot + 1) & mask)
+        if (traitTable[traitSlots[slot] - 1] == t)
+            return traitSlots[slot] - 1;
+    if (traitCount == traitCapacity) {
+        auto* grown = static_cast<NkFacetTraits*>(std::realloc(traitTable, 2 * size_t(traitCapacity) * sizeof t));
+        if (!grown) {
+            std::fprintf(stderr, "mesh level: no room for the facets' traits\n");
+            std::abort();
+        }
+        traitTable = grown;
+        traitCapacity *= 2;
+    }
+    const uint32_t place = traitCount++;
+    traitTable[place] = t;
+    if (2 * traitCount > traitSlotCount) {
+        // The index is kept at most half full: twice the slots, every place hashed again.
+        auto* slots = static_cast<uint32_t*>(std::calloc(2 * size_t(traitSlotCount), sizeof(uint32_t)));
+        if (!slots) {
+            std::fprintf(stderr, "mesh level: no room for the facets' traits\n");
+            std::abort();
+        }
+        std::free(traitSlots);
+        traitSlots = slots;
+        traitSlotCount *= 2;
+        mask = traitSlotCount - 1;
+        for (uint32_t k = 0; k < traitCount; ++k) {
+            uint32_t s = traitsHash(traitTable[k]) & mask;
+            while (traitSlots[s])
+                s = (s + 1) & mask;
+            traitSlots[s] = k + 1;
+        }
+    } else {
+        traitSlots[slot] = place + 1;
+    }
+    return place;
+}
+
 void NkMesh::NormalsOrStop()
 {
     // The operations ask for the array before they start; a level that reaches here without room for it cannot
@@ -356,10 +434,7 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
 {
     NkMeshFacet* f = &facets[facetCount];
     std::memset(static_cast<void*>(f), 0, sizeof *f);
-    f->group = currentGroup;
-    f->userWord = userWord;
-    f->selected = selected;
-    f->fromPolygon = fromPolygon;
+    SetTraits(*f, {currentGroup, userWord, selected, fromPolygon});
     NkMeshEdge* sides[4] = {};
     for (int k = 0; k < n; ++k) {
         NkMeshVertex* a = c[k];
@@ -428,7 +503,7 @@ void NkMesh::DeriveCreases()
         NkMeshEdge& e = edges[i];
         if (e.IsBorder())
             e.crease = kBorderCrease;
-        else if (e.facet0->group != e.facet1->group)
+        else if (Traits(*e.facet0).group != Traits(*e.facet1).group)
             e.crease = groupCrease;
     }
 }

@@ -37,6 +37,19 @@ constexpr int32_t NkCode(const char (&c)[5])
                    (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
 }
 
+// What a facet carries for its caller, kept once per level for every facet that carries the same: the smoothing
+// group, the caller's word, the selection and fromPolygon (1 for a facet of a generated polygon; a sweep's band
+// facets hold their stage). Facets made from another take its values with fromPolygon 0.
+struct NkFacetTraits {
+    int32_t group;
+    uint32_t userWord;
+    int32_t selected;
+    int32_t fromPolygon;
+
+    bool operator==(const NkFacetTraits&) const = default;
+    NkFacetTraits Derived() const { return {group, userWord, selected, 0}; }
+};
+
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
 struct NkRingSums {
@@ -126,11 +139,8 @@ struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
     NkLink<NkMeshFacet> parent;
     NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
-    int32_t group;
-    uint32_t userWord;
-    int32_t selected;
+    uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
     uint32_t stamp;
-    int32_t fromPolygon;  // 1 for a facet of a generated polygon; a sweep's band facets hold their stage
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
     uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
@@ -207,7 +217,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 48,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 36,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -254,6 +264,12 @@ struct NkMesh {
     // The pass marks of the edges (indexed like the edges) for the walks that mark edges: made zeroed when first
     // asked for, dropped when the level is rebuilt.
     uint32_t* edgeTags;
+    // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
+    NkFacetTraits* traitTable;
+    uint32_t traitCount;
+    uint32_t traitCapacity;
+    uint32_t* traitSlots;  // place + 1, 0 for an empty slot; traitSlotCount is a power of two
+    uint32_t traitSlotCount;
     int32_t triangleCount;
     int32_t quadCount;
     const float* nodeCoordinates;
@@ -337,6 +353,22 @@ struct NkMesh {
             VertexNormalsOrStop();
         return vertexNormals[&v - vertices];
     }
+    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[f.traits]; }
+    // The place of the traits in the table, added when new (the program stops when the table cannot grow).
+    uint32_t TraitsPlace(const NkFacetTraits& t);
+    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { f.traits = TraitsPlace(t); }
+    void SetSelected(NkMeshFacet& f, int32_t selected)
+    {
+        NkFacetTraits t = Traits(f);
+        t.selected = selected;
+        SetTraits(f, t);
+    }
+    void SetFromPolygon(NkMeshFacet& f, int32_t fromPolygon)
+    {
+        NkFacetTraits t = Traits(f);
+        t.fromPolygon = fromPolygon;
+        SetTraits(f, t);
+    }
     int EnsureEdgeTags();
     uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
     void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)
@@ -373,7 +405,7 @@ struct NkMesh {
     // left to the caller. While topologyError is 0 the facet is attached to its sides in order; the first side
     // that already has two facets sets topologyError, and from then on no facet is attached at all.
     NkMeshFacet* AddOperationFacet(NkMeshVertex* const* corners, int n, const NkSideValues* sides,
-                                   const NkMeshFacet& from, int32_t madeBy);
+                                   const NkFacetTraits& from, int32_t madeBy);
 
     // --- subdivision (called on the source level with the level to build) ---
     int SubdivideLinear(NkMesh& target);
@@ -388,22 +420,22 @@ struct NkMesh {
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
     // Replaces f by the closer fan of its halved sides (at least one), rotated as the closer expects.
-    void CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t madeBy);
-    // Closers, called on the level being built; f is the source facet, c the copies of its corners and e its
-    // sides in the rotation the caller chose.
-    NkMeshFacet* CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+    void CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool* halved, int32_t madeBy);
+    // Closers, called on the level being built; f is the facet of the source level, c the copies of its corners
+    // and e its sides in the rotation the caller chose.
+    NkMeshFacet* CloseWithFlatTriangle(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                        const NkSideValues* sides, int32_t madeBy);
-    NkMeshFacet* CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+    NkMeshFacet* CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                    NkMeshVertex* c3, const NkSideValues* sides, int32_t madeBy);
-    void CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    NkMeshFacet* CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+    void CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                    int32_t madeBy);
-    void CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    NkMeshFacet* CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+    void CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                 int32_t madeBy);
 
     // --- ring cut (called on the source level with the level to build) ---
@@ -431,7 +463,7 @@ struct NkMesh {
     bool IsTaggedBorder(const NkMeshEdge* e) const;
     // The selected facet of a border edge and its ends in the order a side facet along it runs them (opposite to
     // the unselected neighbour, or as the selected facet runs them on the mesh border).
-    static const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b);
+    const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b) const;
     // Moves the selected facets by each source vertex's displacement (indexed like the vertices) and joins them
     // to the rest with side quadrangles.
     int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
@@ -465,6 +497,8 @@ private:
     void NormalsOrStop();
     void VertexNormalsOrStop();
     void EdgeTagsOrStop();
+    // Empties the traits table to its zero entry; 0 when it cannot be had.
+    int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.

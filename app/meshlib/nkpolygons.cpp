@@ -21,7 +21,7 @@ bool mergeable(const NkMesh& m, const NkMeshEdge* e)
 {
     if (!e->facet0 || !e->facet1 || e->mark != 1)
         return false;
-    if (m.mergeSameUserWord && e->facet0->userWord != e->facet1->userWord)
+    if (m.mergeSameUserWord && m.Traits(*e->facet0).userWord != m.Traits(*e->facet1).userWord)
         return false;
     if (m.mergeSameMadeBy && e->facet0->MadeBy() != e->facet1->MadeBy())
         return false;
@@ -185,7 +185,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             p.cornerIndices = static_cast<uint32_t*>(std::malloc(outline * sizeof(uint32_t)));
             p.sideCreases = static_cast<float*>(std::malloc(outline * sizeof(float)));
             p.sideHidden = static_cast<int32_t*>(std::malloc(outline * sizeof(int32_t)));
-            p.userWord = start->userWord;
+            p.userWord = Traits(*start).userWord;
             p.selected = 0;
             p.madeBy = start->MadeBy();
             ok = lists = p.cornerIndices && p.sideCreases && p.sideHidden;

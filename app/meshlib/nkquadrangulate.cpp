@@ -79,7 +79,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
         NkMeshFacet& f = facets[i];
         if (f.Corner(3) || f.stamp == passStamp)
             continue;
-        if (fromPolygons && f.fromPolygon != 1)
+        if (fromPolygons && Traits(f).fromPolygon != 1)
             continue;
         float s[3], d[3];
         NkMeshFacet* partner[3];
@@ -89,8 +89,8 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             NkMeshEdge* e = f.side[k];
             NkMeshFacet* n = e->OtherFacet(&f);
             partner[k] = n;
-            if (!n || n == &f || n->Corner(3) || n->stamp == passStamp || n->userWord != f.userWord ||
-                n->group != f.group || (fromPolygons && n->fromPolygon != 1))
+            if (!n || n == &f || n->Corner(3) || n->stamp == passStamp || Traits(*n).userWord != Traits(f).userWord ||
+                Traits(*n).group != Traits(f).group || (fromPolygons && Traits(*n).fromPolygon != 1))
                 continue;
             NkMeshVertex* q[4];
             insertCorner(f, k, farCorner(*n, e), q);
@@ -171,10 +171,11 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
             hidden[k] = e ? e->hidden : 0;
             diag[k] = e ? e->quadDiagonal : 0;
         }
-        r.currentGroup = f.group;
+        r.currentGroup = Traits(f).group;
         NkMeshFacet* added = nullptr;
         // Once a side has met a third facet, later facets are not attached.
-        r.AddFacetOverVertices(c, qn, creases, hidden, diag, f.userWord, f.selected, 0, &added, !r.topologyError);
+        r.AddFacetOverVertices(c, qn, creases, hidden, diag, Traits(f).userWord, Traits(f).selected, 0, &added,
+                              !r.topologyError);
         added->parent = &f;
         if (diagonal < 0)
             r.Normal(*added) = Normal(f);

@@ -41,9 +41,9 @@ bool thinThrough(const NkMeshFacet& f, const NkMeshEdge* e)
     return thin && f.side[s] != e;
 }
 
-bool crossable(const NkMeshFacet* f, const NkMeshEdge* e)
+bool crossable(const NkMesh& m, const NkMeshFacet* f, const NkMeshEdge* e)
 {
-    return f && f->selected && (f->Corner(3) || thinThrough(*f, e));
+    return f && m.Traits(*f).selected && (f->Corner(3) || thinThrough(*f, e));
 }
 
 struct Ring {
@@ -81,7 +81,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     if (!A || !B || facetCount == 0)
         return refuse();
     NkMeshEdge* E = FindEdge(A, B);
-    if (!E || !E->facet0 || !((E->facet0 && E->facet0->selected) || (E->facet1 && E->facet1->selected)))
+    if (!E || !E->facet0 || !((E->facet0 && Traits(*E->facet0).selected) || (E->facet1 && Traits(*E->facet1).selected)))
         return refuse();
     const __m128 a = TqLoad(A->position);
     const float k = TqLength(_mm_sub_ps(a, TqMake(x, y, z))) * TqRcp(TqLength(_mm_sub_ps(a, TqLoad(B->position))));
@@ -90,8 +90,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
 
     // The walk.
     Ring ring;
-    NkMeshFacet* first = crossable(E->facet0, E) ? E->facet0 : nullptr;
-    NkMeshFacet* second = crossable(E->facet1, E) ? E->facet1 : nullptr;
+    NkMeshFacet* first = crossable(*this, E->facet0, E) ? E->facet0 : nullptr;
+    NkMeshFacet* second = crossable(*this, E->facet1, E) ? E->facet1 : nullptr;
     if (!first) {
         first = second;
         second = nullptr;
@@ -106,7 +106,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         for (;;) {
             if (!f)
                 break;
-            if (!f->selected) {
+            if (!Traits(*f).selected) {
                 ring.stop(f);
                 break;
             }
@@ -205,7 +205,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             c[j] = f.Corner(j)->child;
             sv[j] = {f.side[j]->crease, f.side[j]->hidden, f.side[j]->quadDiagonal};
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, kUnch);
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
         result.Normal(*g) = Normal(f);
         g->parent = &f;
     };
@@ -248,7 +248,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const bool fits = f->Corner(3) ? (n == 2 && cut[0] == cut[2]) : n == 2;
         if (!fits)
             return undoCuts();
-        result.CloseHalved(*f, cut, kOcut);
+        result.CloseHalved(*this, *f, cut, kOcut);
     }
     // The stop facets close around their cut points; one that the ring does not touch stays as it was.
     for (NkMeshFacet* f : ring.stops) {
@@ -256,7 +256,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         if (cutSides(*f, cut) == 0)
             copyFacet(*f);
         else
-            result.CloseHalved(*f, cut, 0);
+            result.CloseHalved(*this, *f, cut, 0);
     }
     return 1;
 }

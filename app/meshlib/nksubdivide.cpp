@@ -15,9 +15,9 @@ namespace {
 constexpr int32_t kKern = NkCode("KERN");
 constexpr int32_t kConn = NkCode("CONN");
 
-bool toSplit(const NkMeshFacet* f, bool adaptive)
+bool toSplit(const NkMesh& m, const NkMeshFacet& f, bool adaptive)
 {
-    return f && f->selected && (!adaptive || !f->settled);
+    return m.Traits(f).selected && (!adaptive || !f.settled);
 }
 
 // The half of a halved edge that ends at the copy c of one of its ends.
@@ -40,23 +40,24 @@ NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, e->hid
 constexpr NkSideValues kInner = {0.0f, 1, 0};
 
 // The three triangles that close a run of halved sides e0, e1, e2: at corner c1, at corner c2 and the middle one.
-void closeHalvedRun(NkMesh& t, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void closeHalvedRun(NkMesh& t, const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c,
+                    NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m1 = e[1]->Midpoint();
     NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    t.CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    t.CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
     NkSideValues d[3] = {halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
-    t.CloseWithFlatTriangle(f, m1, c[2], m2, d, kind);
+    t.CloseWithFlatTriangle(source, f, m1, c[2], m2, d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
-    t.CloseWithFlatTriangle(f, m0, m1, m2, in, kind);
+    t.CloseWithFlatTriangle(source, f, m0, m1, m2, in, kind);
 }
 
 }  // namespace
 
-NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSideValues* sv, const NkMeshFacet& from,
-                                       int32_t madeBy)
+NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSideValues* sv,
+                                       const NkFacetTraits& from, int32_t madeBy)
 {
     NkMeshFacet* g = &facets[facetCount++];
     std::memset(static_cast<void*>(g), 0, sizeof *g);
@@ -86,9 +87,7 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
         else
             topologyError = 1;
     }
-    g->group = from.group;
-    g->userWord = from.userWord;
-    g->selected = from.selected;
+    SetTraits(*g, from.Derived());
     g->SetMadeBy(madeBy);
     if (n == 4)
         ++quadCount;
@@ -199,6 +198,17 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
     }
 
+    // The traits of the split facets' children: their parents' own, once for each distinct kind.
+    std::vector<uint32_t> childTraits;
+    try {
+        childTraits.resize(traitCount);
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    for (uint32_t k = 0; k < traitCount; ++k)
+        childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
+
     // Halving of the edges next to a facet to split (which facets split is read once, into a byte each).
     std::vector<uint8_t> split;
     try {
@@ -208,7 +218,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return 0;
     }
     for (int32_t i = 0; i < facetCount; ++i)
-        split[size_t(i)] = toSplit(&facets[i], adaptive) ? 1 : 0;
+        split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
     // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
@@ -337,9 +347,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
             g->SetSides(vs, ss, v3 ? 4 : 3);
             g->parent = &f;
-            g->group = f.group;
-            g->userWord = f.userWord;
-            g->selected = f.selected;
+            g->traits = childTraits[f.traits];
             g->SetMadeBy(kKern);
             if (facetNormals)
                 TqStore(t.Normal(*g), FacetNormal(*g));
@@ -394,11 +402,11 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
 // ---------------------------------------------------------------------------------------------------------------
 // Closing of transitions
 
-NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1,
+NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1,
                                            NkMeshVertex* c2, const NkSideValues* sv, int32_t madeBy)
 {
     NkMeshVertex* c[3] = {c0, c1, c2};
-    NkMeshFacet* g = AddOperationFacet(c, 3, sv, f, madeBy);
+    NkMeshFacet* g = AddOperationFacet(c, 3, sv, source.Traits(f), madeBy);
     for (int k = 0; k < 3; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
@@ -407,11 +415,11 @@ NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c
     return g;
 }
 
-NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                        NkMeshVertex* c3, const NkSideValues* sv, int32_t madeBy)
 {
     NkMeshVertex* c[4] = {c0, c1, c2, c3};
-    NkMeshFacet* g = AddOperationFacet(c, 4, sv, f, madeBy);
+    NkMeshFacet* g = AddOperationFacet(c, 4, sv, source.Traits(f), madeBy);
     for (int k = 0; k < 4; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
@@ -420,80 +428,80 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, N
     return g;
 }
 
-void NkMesh::CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[2])};
-    CloseWithFlatTriangle(f, c[0], m0, c[2], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
 }
 
-void NkMesh::CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[1], c[2]), wholeValues(e[2])};
-    CloseWithFlatQuad(f, c[0], m0, m1, c[2], a, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m1, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
 }
 
-void NkMesh::CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[0])};
-    CloseWithFlatTriangle(f, c[0], m0, m2, a, kind);
-    closeHalvedRun(*this, f, c, e, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, m2, a, kind);
+    closeHalvedRun(*this, source, f, c, e, kind);
 }
 
-void NkMesh::CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
-    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
     NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
-    CloseWithFlatTriangle(f, m0, c[2], c[3], d, kind);
+    CloseWithFlatTriangle(source, f, m0, c[2], c[3], d, kind);
 }
 
-void NkMesh::CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
-    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
     NkSideValues d[3] = {halfValues(e[1], c[2]), wholeValues(e[2]), kInner};
-    CloseWithFlatTriangle(f, m1, c[2], c[3], d, kind);
+    CloseWithFlatTriangle(source, f, m1, c[2], c[3], d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
-    CloseWithFlatTriangle(f, m0, m1, c[3], in, kind);
+    CloseWithFlatTriangle(source, f, m0, m1, c[3], in, kind);
 }
 
-NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                        int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
-    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
     NkSideValues b[4] = {halfValues(e[0], c[1]), wholeValues(e[1]), halfValues(e[2], c[2]), kInner};
-    return CloseWithFlatQuad(f, m0, c[1], c[2], m2, b, kind);
+    return CloseWithFlatQuad(source, f, m0, c[1], c[2], m2, b, kind);
 }
 
-void NkMesh::CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = e[0]->Midpoint();
     NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
-    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
-    closeHalvedRun(*this, f, c, e, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
+    closeHalvedRun(*this, source, f, c, e, kind);
 }
 
-NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                     int32_t kind)
 {
     __m128 sum = _mm_setzero_ps();
@@ -503,16 +511,16 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c
     d->flags = 1;
     NkMeshVertex* m[4] = {e[0]->Midpoint(), e[1]->Midpoint(), e[2]->Midpoint(), e[3]->Midpoint()};
     NkSideValues q0[4] = {halfValues(e[0], c[0]), kInner, kInner, halfValues(e[3], c[0])};
-    CloseWithFlatQuad(f, c[0], m[0], d, m[3], q0, kind);
+    CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
     NkSideValues q1[4] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner, kInner};
-    CloseWithFlatQuad(f, m[0], c[1], m[1], d, q1, kind);
+    CloseWithFlatQuad(source, f, m[0], c[1], m[1], d, q1, kind);
     NkSideValues q2[4] = {kInner, halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
-    CloseWithFlatQuad(f, d, m[1], c[2], m[2], q2, kind);
+    CloseWithFlatQuad(source, f, d, m[1], c[2], m[2], q2, kind);
     NkSideValues q3[4] = {kInner, kInner, halfValues(e[2], c[3]), halfValues(e[3], c[3])};
-    return CloseWithFlatQuad(f, m[3], d, m[2], c[3], q3, kind);
+    return CloseWithFlatQuad(source, f, m[3], d, m[2], c[3], q3, kind);
 }
 
-void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t closer)
+void NkMesh::CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool* halved, int32_t closer)
 {
     const int n = f.CornerCount();
     int count = 0;
@@ -546,22 +554,22 @@ void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t close
     }
     if (n == 3) {
         if (count == 1)
-            CloseFromTriangle1(f, rc, re, closer);
+            CloseFromTriangle1(source, f, rc, re, closer);
         else if (count == 2)
-            CloseFromTriangle2(f, rc, re, closer);
+            CloseFromTriangle2(source, f, rc, re, closer);
         else
-            CloseFromTriangle3(f, rc, re, closer);
+            CloseFromTriangle3(source, f, rc, re, closer);
     } else if (count == 1) {
-        CloseFromQuad1(f, rc, re, closer);
+        CloseFromQuad1(source, f, rc, re, closer);
     } else if (count == 2) {
         if (halved[r] && halved[(r + 1) % 4])
-            CloseFromQuad2Adj(f, rc, re, closer);
+            CloseFromQuad2Adj(source, f, rc, re, closer);
         else
-            CloseFromQuad2Opp(f, rc, re, closer);
+            CloseFromQuad2Opp(source, f, rc, re, closer);
     } else if (count == 3) {
-        CloseFromQuad3(f, rc, re, closer);
+        CloseFromQuad3(source, f, rc, re, closer);
     } else {
-        CloseFromQuad4(f, rc, re, closer);
+        CloseFromQuad4(source, f, rc, re, closer);
     }
 }
 
@@ -569,7 +577,8 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.firstChild || (f.selected && !f.settled))
+        const int32_t selected = Traits(f).selected;
+        if (f.firstChild || (selected && !f.settled))
             continue;
         const int n = f.CornerCount();
         bool halved[4] = {};
@@ -579,8 +588,8 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
             halved[k] = across && across->firstChild && f.side[k]->Midpoint();
             count += halved[k] ? 1 : 0;
         }
-        const int32_t closer = f.selected ? kKern : kConn;
-        const int32_t copy = f.MadeBy() == kConn ? kConn : (f.selected ? kKern : 0);
+        const int32_t closer = selected ? kKern : kConn;
+        const int32_t copy = f.MadeBy() == kConn ? kConn : (selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
             c[k] = f.Corner(k)->child;
@@ -589,12 +598,12 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
             for (int k = 0; k < n; ++k)
                 sv[k] = wholeValues(f.side[k]);
             if (n == 3)
-                t.CloseWithFlatTriangle(f, c[0], c[1], c[2], sv, copy);
+                t.CloseWithFlatTriangle(*this, f, c[0], c[1], c[2], sv, copy);
             else
-                t.CloseWithFlatQuad(f, c[0], c[1], c[2], c[3], sv, copy);
+                t.CloseWithFlatQuad(*this, f, c[0], c[1], c[2], c[3], sv, copy);
             continue;
         }
-        t.CloseHalved(f, halved, closer);
+        t.CloseHalved(*this, f, halved, closer);
     }
     return 1;
 }
@@ -655,7 +664,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
     __m128 absolute = _mm_setzero_ps();
     if (scheme == Scheme::StamLoop) {
         for (int32_t i = 0; i < base.facetCount; ++i)
-            if (!base.facets[i].selected)
+            if (!base.Traits(base.facets[i]).selected)
                 pin(base.facets[i]);
     } else if (scheme == Scheme::Adaptive) {
         for (int32_t i = 0; i < base.vertexCount; ++i) {
@@ -672,7 +681,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             int32_t all = ~0;
             for (int k = 0; k < f.CornerCount(); ++k)
                 all &= f.Corner(k)->flags;
-            f.settled = (!f.selected || (all & 2)) ? 1 : 0;
+            f.settled = (!base.Traits(f).selected || (all & 2)) ? 1 : 0;
             if (f.settled)
                 pin(f);
         }

@@ -20,9 +20,9 @@ constexpr int32_t kPasf = NkCode("PASF");
 constexpr int32_t kPa1m = NkCode("PA1M");
 constexpr float kPi = 3.14159265358979f;
 
-bool touchesSelection(const NkMeshEdge* e)
+bool touchesSelection(const NkMesh& m, const NkMeshEdge* e)
 {
-    return (e->facet0 && e->facet0->selected) || (e->facet1 && e->facet1->selected);
+    return (e->facet0 && m.Traits(*e->facet0).selected) || (e->facet1 && m.Traits(*e->facet1).selected);
 }
 
 __m128 add3(__m128 a, __m128 b, __m128 c) { return _mm_add_ps(_mm_add_ps(a, b), c); }
@@ -120,7 +120,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         bool selected = false;
         around.clear();
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
-            selected = selected || touchesSelection(e);
+            selected = selected || touchesSelection(*this, e);
             if (isBorder(e))
                 around.push_back(e);
         }
@@ -134,7 +134,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             const __m128 u1 = TqUnit(_mm_sub_ps(TqLoad(e1->Other(&v)->position), p));
             const __m128 u2 = TqUnit(_mm_sub_ps(TqLoad(around[1]->Other(&v)->position), p));
             const float c = TqDot(u1, u2);
-            const NkMeshFacet* f = e1->facet0->selected ? e1->facet0 : e1->facet1;
+            const NkMeshFacet* f = Traits(*e1->facet0).selected ? e1->facet0 : e1->facet1;
             if (c < -0.99f)
                 m = TqCross(u1, TqLoad(Normal(*f)));
             else
@@ -159,7 +159,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     auto isInner = [&](const NkMeshVertex& v) {
         bool selected = false;
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
-            selected = selected || touchesSelection(e);
+            selected = selected || touchesSelection(*this, e);
         return selected && !hasBorderEdge(v);
     };
     auto chain = [&](NkMeshVertex& v, NkMeshVertex* c) {
@@ -284,23 +284,23 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             std::copy(rc, rc + n, c);
             std::copy(rs, rs + n, sv);
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, code);
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), code);
         TqStore(result.Normal(*g), reversed ? TqNegate(TqLoad(Normal(f))) : TqLoad(Normal(f)));
     };
     if (endCap)
         for (int32_t i = 0; i < facetCount; ++i)
-            if (facets[i].selected)
+            if (Traits(facets[i]).selected)
                 addCopy(facets[i], true, kKern, false, [&](const NkMeshEdge* e) {
                     const NkMeshFacet* other = e->OtherFacet(&facets[i]);
-                    return other && other->selected ? e->crease : last.sectionTension;
+                    return other && Traits(*other).selected ? e->crease : last.sectionTension;
                 });
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.selected && !startCap)
+        if (Traits(f).selected && !startCap)
             continue;
         // The start cap closes the far side of the sweep from the end cap, so it faces the other way: kept in
         // its winding it would turn the closed body's bottom inwards.
-        addCopy(f, false, f.selected ? kUnch : 0, f.selected != 0, [&](const NkMeshEdge* e) {
+        addCopy(f, false, Traits(f).selected ? kUnch : 0, Traits(f).selected != 0, [&](const NkMeshEdge* e) {
             return startCap && e->IsBorder() ? startTension : e->crease;
         });
     }
@@ -320,9 +320,9 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
                         float along, float ringEnd, int32_t stage) {
             NkMeshVertex* q[4] = {a0, b0, b1, a1};
             const NkSideValues sv[4] = {{ringStart, e.hidden, 0}, {along, 0, 0}, {ringEnd, e.hidden, 0}, {along, 0, 0}};
-            NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, code);
+            NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), code);
             result.Normal(*g) = Normal(*sel);
-            g->fromPolygon = stage;
+            result.SetFromPolygon(*g, stage);
         };
         NkMeshVertex* a = from->child;
         NkMeshVertex* b = to->child;

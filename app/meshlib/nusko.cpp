@@ -448,18 +448,20 @@ T* allocate(uint32_t count, bool& failed)
 // Output corner k is corner k with side k, or, reversed, corner n - k with side n - 1 - k: every side keeps its
 // own mark and crease while the winding turns.
 template <int N, class Record, class Index>
-void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32_t reverse, Index index)
+void writeFacet(const NkMesh& m, const NkMeshFacet& f, Record& d, int32_t reverse, Index index)
 {
+    const NkMeshVertex* base = m.vertices;
+    const NkFacetTraits& traits = m.Traits(f);
     for (int k = 0; k < N; ++k) {
         int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
         d.index[k] = index(uint32_t(f.Corner(corner) - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
         d.crease[k] = f.side[side]->crease;
     }
     d.group = 0;
-    d.userWord = f.userWord;
-    d.selected = f.selected;
+    d.userWord = traits.userWord;
+    d.selected = traits.selected;
     d.madeBy = f.MadeBy();
-    d.fromPolygon = f.fromPolygon;
+    d.fromPolygon = traits.fromPolygon;
 }
 
 void freePolygons(NkMeshPolygon* polygons, uint32_t count)
@@ -545,9 +547,9 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         if (!written(f))
             continue;
         if (f.Corner(3))
-            writeFacet<4>(f, m.vertices, outQ[q++], reverse, index);
+            writeFacet<4>(m, f, outQ[q++], reverse, index);
         else
-            writeFacet<3>(f, m.vertices, outT[t++], reverse, index);
+            writeFacet<3>(m, f, outT[t++], reverse, index);
     }
     for (uint32_t p = 0; p < P; ++p) {
         NkMeshPolygon& r = regions[p];
@@ -630,7 +632,7 @@ void NkMeshSelectAllFacets(int32_t value)
         return;
     NkMesh& m = h->Last();
     for (int32_t i = 0; i < m.facetCount; ++i)
-        m.facets[i].selected = value;
+        m.SetSelected(m.facets[i], value);
 }
 
 int NkIsATVertex(uint32_t level)
@@ -689,7 +691,7 @@ int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
     float areas = 0.0f;
     for (int32_t i = 0; i < m->facetCount; ++i) {
         const NkMeshFacet& f = m->facets[i];
-        if (!f.selected)
+        if (!m->Traits(f).selected)
             continue;
         __m128 c0 = TqLoad(f.Corner(0)->position), c1 = TqLoad(f.Corner(1)->position);
         __m128 c2 = TqLoad(f.Corner(2)->position);

@@ -146,7 +146,7 @@ TEST(MeshLevel, ConstructResetAndCopy)
             EXPECT_TRUE(e >= b.edges && e < b.edges + b.edgeCount);
             EXPECT_EQ(std::memcmp(&v->position, &a.facets[i].Corner(k)->position, 16), 0);
         }
-    EXPECT_EQ(b.facets[1].userWord, 8u);
+    EXPECT_EQ(b.Traits(b.facets[1]).userWord, 8u);
 
     // An empty source gives an empty copy with its box and flags.
     nusko::NkMesh empty;

@@ -312,7 +312,7 @@ TEST_F(MeshLibTest, QuadrangulationRespectsWordsAndKeepsQuadrangles)
     EXPECT_EQ(level(1).triangleCount, 2);
     EXPECT_EQ(level(1).quadCount, 1);
     const nusko::NkMeshFacet& kept = level(1).facets[2];
-    EXPECT_EQ(kept.userWord, 9u);
+    EXPECT_EQ(level(1).Traits(kept).userWord, 9u);
     EXPECT_EQ(kept.Corner(0)->originNode, 1);
     EXPECT_EQ(kept.MadeBy(), 0);
     // An empty level cannot be quadrangulated.
