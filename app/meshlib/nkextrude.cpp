@@ -217,8 +217,8 @@ int NkMesh::Extrude(float distance, NkMesh& result)
             __m128 sum = _mm_setzero_ps();
             for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
                 for (NkMeshFacet* f : {e->facet0, e->facet1})
-                    if (f && f->stamp != passStamp) {
-                        f->stamp = passStamp;
+                    if (f && Stamp(*f) != passStamp) {
+                        Stamp(*f) = passStamp;
                         __m128 angle;
                         sum = _mm_add_ps(sum, f->EvalWeightedNormalAt(&v, angle));
                     }

@@ -71,6 +71,7 @@ void NkMesh::Reset()
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
+    releaseElements(facetStamps);
     std::free(traitTable);
     std::free(traitSlots);
     traitTable = nullptr;
@@ -113,6 +114,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     }
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
+    releaseElements(facetStamps);
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
@@ -339,6 +341,27 @@ int NkMesh::EnsureEdgeTags()
     return 1;
 }
 
+int NkMesh::EnsureFacetStamps()
+{
+    if (facetStamps || !facetCapacity)
+        return 1;
+    facetStamps = allocateElements<uint32_t>(facetCapacity);
+    if (!facetStamps) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    std::memset(static_cast<void*>(facetStamps), 0, size_t(facetCapacity) * sizeof(uint32_t));
+    return 1;
+}
+
+void NkMesh::FacetStampsOrStop()
+{
+    if (!EnsureFacetStamps() || !facetStamps) {
+        std::fprintf(stderr, "mesh level: no room for the facet marks\n");
+        std::abort();
+    }
+}
+
 void NkMesh::EdgeTagsOrStop()
 {
     if (!EnsureEdgeTags() || !edgeTags) {
@@ -543,7 +566,7 @@ void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArra
         int side;
     };
     std::vector<Frame> stack;
-    seed->stamp = passStamp;
+    Stamp(*seed) = passStamp;
     facetArray[count++] = seed;
     stack.push_back({seed, 0});
     while (!stack.empty()) {
@@ -557,14 +580,14 @@ void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArra
         int k = top.side++;
         NkMeshEdge* e = f->side[k];
         NkMeshFacet* g = e ? e->OtherFacet(f) : nullptr;
-        if (!g || g == f || g->stamp == passStamp)
+        if (!g || g == f || Stamp(*g) == passStamp)
             continue;
         int j = SideOf(*g, e);
         int gn = g->CornerCount();
         bool consistent = j >= 0 && g->Corner((j + 1) % gn) == f->Corner(k) && g->Corner(j) == f->Corner((k + 1) % n);
         if (!consistent)
             FlipFacet(*g);
-        g->stamp = passStamp;
+        Stamp(*g) = passStamp;
         facetArray[count++] = g;
         stack.push_back({g, 0});
     }
@@ -684,7 +707,7 @@ void NkMesh::SetFacetsOrientation()
     ++passStamp;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* first = &facets[i];
-        if (first->stamp == passStamp)
+        if (Stamp(*first) == passStamp)
             continue;
         uint32_t n = 0;
         SetFacetsOrientationFrom(first, piece, n);
@@ -724,13 +747,13 @@ uint32_t NkMesh::PaintNeighborhood(NkMeshFacet* facet)
     while (!stack.empty()) {
         NkMeshFacet* f = stack.back();
         stack.pop_back();
-        if (f->stamp == passStamp)
+        if (Stamp(*f) == passStamp)
             continue;
-        f->stamp = passStamp;
+        Stamp(*f) = passStamp;
         ++count;
         for (int k = 0; k < f->CornerCount(); ++k) {
             NkMeshFacet* g = f->side[k] ? f->side[k]->OtherFacet(f) : nullptr;
-            if (g && g->stamp != passStamp)
+            if (g && Stamp(*g) != passStamp)
                 stack.push_back(g);
         }
     }

@@ -140,7 +140,6 @@ struct NkMeshFacet {
     NkLink<NkMeshFacet> parent;
     NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
     uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
-    uint32_t stamp;
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
     uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
@@ -217,7 +216,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 36,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 32,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -264,6 +263,8 @@ struct NkMesh {
     // The pass marks of the edges (indexed like the edges) for the walks that mark edges: made zeroed when first
     // asked for, dropped when the level is rebuilt.
     uint32_t* edgeTags;
+    // The same for the facets' pass marks (a facet whose mark equals passStamp counts as visited).
+    uint32_t* facetStamps;
     // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
     NkFacetTraits* traitTable;
     uint32_t traitCount;
@@ -369,6 +370,14 @@ struct NkMesh {
         t.fromPolygon = fromPolygon;
         SetTraits(f, t);
     }
+    uint32_t& Stamp(const NkMeshFacet& f)
+    {
+        if (!facetStamps)
+            FacetStampsOrStop();
+        return facetStamps[&f - facets];
+    }
+    uint32_t Stamp(const NkMeshFacet& f) const { return facetStamps ? facetStamps[&f - facets] : 0u; }
+    int EnsureFacetStamps();
     int EnsureEdgeTags();
     uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
     void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)
@@ -497,6 +506,7 @@ private:
     void NormalsOrStop();
     void VertexNormalsOrStop();
     void EdgeTagsOrStop();
+    void FacetStampsOrStop();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);

@@ -28,26 +28,26 @@ bool mergeable(const NkMesh& m, const NkMeshEdge* e)
     return true;
 }
 
-bool frontier(const NkMeshEdge* e, uint32_t s)
+bool frontier(const NkMesh& m, const NkMeshEdge* e, uint32_t s)
 {
-    bool a = e->facet0 && e->facet0->stamp == s;
-    bool b = e->facet1 && e->facet1->stamp == s;
+    bool a = e->facet0 && m.Stamp(*e->facet0) == s;
+    bool b = e->facet1 && m.Stamp(*e->facet1) == s;
     return a != b;
 }
 
 // Every facet reached from the seed across any side whose stamp equals the seed's loses its stamp.
-void resetRegion(NkMeshFacet* seed)
+void resetRegion(NkMesh& m, NkMeshFacet* seed)
 {
-    uint32_t s = seed->stamp;
+    uint32_t s = m.Stamp(*seed);
     std::vector<NkMeshFacet*> stack{seed};
-    seed->stamp = 0;
+    m.Stamp(*seed) = 0;
     while (!stack.empty()) {
         NkMeshFacet* f = stack.back();
         stack.pop_back();
         for (int k = 0; k < f->CornerCount(); ++k) {
             NkMeshFacet* g = f->side[k]->OtherFacet(f);
-            if (g && g->stamp == s) {
-                g->stamp = 0;
+            if (g && m.Stamp(*g) == s) {
+                m.Stamp(*g) = 0;
                 stack.push_back(g);
             }
         }
@@ -93,7 +93,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
         NkMeshEdge* last = nullptr;
         uint32_t count = 0;
         for (int k = 0; k < n && !last; ++k)
-            if (frontier(start->side[k], passStamp)) {
+            if (frontier(*this, start->side[k], passStamp)) {
                 last = start->side[k];
                 p.cornerIndices[0] = uint32_t(start->Corner(k) - vertices);
                 p.cornerIndices[1] = uint32_t(start->Corner((k + 1) % n) - vertices);
@@ -108,7 +108,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             NkMeshVertex* v = &vertices[p.cornerIndices[count - 1]];
             NkMeshEdge* next = nullptr;
             for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
-                if (e != last && frontier(e, passStamp)) {
+                if (e != last && frontier(*this, e, passStamp)) {
                     next = e;
                     break;
                 }
@@ -136,7 +136,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
     std::vector<uint8_t> hopeless(size_t(facetCount), 0);
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* seed = &facets[i];
-        if (seed->stamp > s0 || hopeless[size_t(i)])
+        if (Stamp(*seed) > s0 || hopeless[size_t(i)])
             continue;
         uint32_t keepTriangles = trianglesMerged, keepQuads = quadsMerged;
         uint32_t outline = 0;
@@ -150,7 +150,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
                 b += mergeable(*this, g->side[k]);
             if (b == 0)
                 return false;
-            g->stamp = passStamp;
+            Stamp(*g) = passStamp;
             outline += uint32_t(n - b);
             if (n == 4)
                 ++quadsMerged;
@@ -175,7 +175,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             if (!mergeable(*this, e))
                 continue;
             NkMeshFacet* h = e->OtherFacet(g);
-            if (h && h->stamp != passStamp)
+            if (h && Stamp(*h) != passStamp)
                 enter(h);
         }
         NkMeshPolygon& p = polygons[polygonCount];
@@ -213,7 +213,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             std::free(p.sideCreases);
             std::free(p.sideHidden);
             std::memset(&p, 0, sizeof p);
-            resetRegion(seed);
+            resetRegion(*this, seed);
             trianglesMerged = keepTriangles;
             quadsMerged = keepQuads;
             continue;

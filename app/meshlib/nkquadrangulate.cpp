@@ -77,7 +77,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
     const float bound = fromPolygons ? 3.5f : 3.0f;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.Corner(3) || f.stamp == passStamp)
+        if (f.Corner(3) || Stamp(f) == passStamp)
             continue;
         if (fromPolygons && Traits(f).fromPolygon != 1)
             continue;
@@ -89,7 +89,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             NkMeshEdge* e = f.side[k];
             NkMeshFacet* n = e->OtherFacet(&f);
             partner[k] = n;
-            if (!n || n == &f || n->Corner(3) || n->stamp == passStamp || Traits(*n).userWord != Traits(f).userWord ||
+            if (!n || n == &f || n->Corner(3) || Stamp(*n) == passStamp || Traits(*n).userWord != Traits(f).userWord ||
                 Traits(*n).group != Traits(f).group || (fromPolygons && Traits(*n).fromPolygon != 1))
                 continue;
             NkMeshVertex* q[4];
@@ -109,8 +109,8 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             chosen = 2;
         if (chosen < 0)
             continue;
-        f.stamp = passStamp;
-        partner[chosen]->stamp = passStamp;
+        Stamp(f) = passStamp;
+        Stamp(*partner[chosen]) = passStamp;
         f.side[chosen]->quadDiagonal = 1;
         ++pairCount;
     }
@@ -148,14 +148,14 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
                 if (f.side[k]->quadDiagonal)
                     diagonal = k;
         if (diagonal >= 0) {
-            if (f.stamp == passStamp)
+            if (Stamp(f) == passStamp)
                 continue;  // the second triangle of its pair
             NkMeshFacet* p = f.side[diagonal]->OtherFacet(&f);
             if (!p)
                 continue;
             insertCorner(f, diagonal, farCorner(*p, f.side[diagonal]), q);
-            f.stamp = passStamp;
-            p->stamp = passStamp;
+            Stamp(f) = passStamp;
+            Stamp(*p) = passStamp;
             qn = 4;
         } else {
             for (int k = 0; k < n; ++k)

@@ -111,7 +111,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
                 break;
             }
             const bool quad = f->Corner(3) != nullptr;
-            if (f->stamp == passStamp) {
+            if (Stamp(*f) == passStamp) {
                 if (!quad && !thinThrough(*f, e))
                     ring.stop(f);
                 break;
@@ -125,7 +125,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
                 ring.edges.push_back(e);
             }
             ring.facets.push_back(f);
-            f->stamp = passStamp;
+            Stamp(*f) = passStamp;
             ++crossed;
             const int side = SideOf(*f, e);
             if (side < 0)
@@ -158,7 +158,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         ring.rails.push_back(s);
         ring.edges.push_back(e);
         NkMeshFacet* other = E->OtherFacet(first);
-        if (other && other->stamp != passStamp)
+        if (other && Stamp(*other) != passStamp)
             ring.stop(other);
     } else {
         ring.rails.push_back(s);
@@ -175,7 +175,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     }
     // A facet both crossed and listed as a stop is a ring facet; its pattern decides below.
     ring.stops.erase(std::remove_if(ring.stops.begin(), ring.stops.end(),
-                                    [&](const NkMeshFacet* f) { return f->stamp == passStamp; }),
+                                    [&](const NkMeshFacet* f) { return Stamp(*f) == passStamp; }),
                      ring.stops.end());
     const bool closed = ring.edges.size() > 1 && ring.edges.front() == ring.edges.back();
 
@@ -195,7 +195,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         v.child = c;
     }
     auto special = [&](const NkMeshFacet* f) {
-        return f->stamp == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
+        return Stamp(*f) == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
     };
     auto copyFacet = [&](NkMeshFacet& f) {
         const int n = f.CornerCount();

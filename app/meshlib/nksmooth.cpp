@@ -89,9 +89,9 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         ++r.n;
         neighbours = _mm_add_ps(neighbours, TqLoad(e->Other(v)->position));
         for (NkMeshFacet* f : {e->facet0, e->facet1}) {
-            if (!f || f->stamp == passStamp)
+            if (!f || Stamp(*f) == passStamp)
                 continue;
-            f->stamp = passStamp;
+            Stamp(*f) = passStamp;
             if (!f->Corner(3)) {
                 ++r.t;
                 continue;

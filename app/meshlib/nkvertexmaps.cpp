@@ -120,15 +120,15 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
     NkMeshSector* previous = nullptr;
     for (NkMeshEdge* E : starts) {
         NkMeshFacet* F = E->facet0;
-        if (F && F->stamp == stamp)
+        if (F && Stamp(*F) == stamp)
             F = E->facet1;
         if (!F || EdgeTag(*E) == stamp)
             continue;
         for (;;) {
-            if (F->stamp == stamp)
+            if (Stamp(*F) == stamp)
                 break;
             SetEdgeTag(*E, stamp);
-            F->stamp = stamp;
+            Stamp(*F) = stamp;
             NkMeshSector* S = newSector();
             if (!S || facetLinkCount >= facetLinkCapacity)
                 return map;
@@ -148,11 +148,11 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
             NkMeshEdge* E2 = otherEdgeAt(*F, V, E);
             while (E2 && E2->mark != 0 && E2->facet0 && E2->facet1) {
                 NkMeshFacet* across = E2->OtherFacet(F);
-                if (across->stamp == stamp || facetLinkCount >= facetLinkCapacity)
+                if (Stamp(*across) == stamp || facetLinkCount >= facetLinkCapacity)
                     break;
                 SetEdgeTag(*E2, stamp);
                 F = across;
-                F->stamp = stamp;
+                Stamp(*F) = stamp;
                 normalSum = _mm_add_ps(normalSum, F->EvalWeightedNormalAt(V, angle));
                 angleSum += TqX(angle);
                 if (!O)

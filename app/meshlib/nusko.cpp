@@ -495,7 +495,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         Q -= mergedQ;
     }
     // A facet merged into a polygon is not written.
-    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || f.stamp <= threshold; };
+    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || m.Stamp(f) <= threshold; };
     bool failed = false;
     // Renumbering when polygons were made: only the vertices of output facets, in order of first use
     // (triangles, then quadrangles, then polygons).
