@@ -307,67 +307,53 @@ int NkMesh::EnsureFacetNormals()
     return 1;
 }
 
-int NkMesh::EnsureVertexNormals()
+namespace {
+
+// Makes a zeroed side array of n records where the level has none; 0 (reported) when it cannot be had.
+template <class T>
+int ensureZeroed(T*& array, uint32_t n)
 {
-    if (vertexNormals || !vertexCapacity)
+    if (array || !n)
         return 1;
-    vertexNormals = allocateElements<TqFloat4>(vertexCapacity);
-    if (!vertexNormals) {
+    array = allocateElements<T>(n);
+    if (!array) {
         KvError(kMessageAllocation);
         return 0;
     }
-    std::memset(static_cast<void*>(vertexNormals), 0, size_t(vertexCapacity) * sizeof(TqFloat4));
+    std::memset(static_cast<void*>(array), 0, size_t(n) * sizeof(T));
     return 1;
 }
+
+// The operations ask for the side arrays before they start; a level that reaches a record of one it could not
+// have cannot go on without wrong results.
+[[noreturn]] void stopWithout(const char* what)
+{
+    std::fprintf(stderr, "mesh level: no room for the %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+int NkMesh::EnsureVertexNormals() { return ensureZeroed(vertexNormals, vertexCapacity); }
+int NkMesh::EnsureEdgeTags() { return ensureZeroed(edgeTags, edgeCapacity); }
+int NkMesh::EnsureFacetStamps() { return ensureZeroed(facetStamps, facetCapacity); }
 
 void NkMesh::VertexNormalsOrStop()
 {
-    if (!EnsureVertexNormals() || !vertexNormals) {
-        std::fprintf(stderr, "mesh level: no room for the vertex directions\n");
-        std::abort();
-    }
-}
-
-int NkMesh::EnsureEdgeTags()
-{
-    if (edgeTags || !edgeCapacity)
-        return 1;
-    edgeTags = allocateElements<uint32_t>(edgeCapacity);
-    if (!edgeTags) {
-        KvError(kMessageAllocation);
-        return 0;
-    }
-    std::memset(static_cast<void*>(edgeTags), 0, size_t(edgeCapacity) * sizeof(uint32_t));
-    return 1;
-}
-
-int NkMesh::EnsureFacetStamps()
-{
-    if (facetStamps || !facetCapacity)
-        return 1;
-    facetStamps = allocateElements<uint32_t>(facetCapacity);
-    if (!facetStamps) {
-        KvError(kMessageAllocation);
-        return 0;
-    }
-    std::memset(static_cast<void*>(facetStamps), 0, size_t(facetCapacity) * sizeof(uint32_t));
-    return 1;
-}
-
-void NkMesh::FacetStampsOrStop()
-{
-    if (!EnsureFacetStamps() || !facetStamps) {
-        std::fprintf(stderr, "mesh level: no room for the facet marks\n");
-        std::abort();
-    }
+    if (!EnsureVertexNormals() || !vertexNormals)
+        stopWithout("vertex directions");
 }
 
 void NkMesh::EdgeTagsOrStop()
 {
-    if (!EnsureEdgeTags() || !edgeTags) {
-        std::fprintf(stderr, "mesh level: no room for the edge marks\n");
-        std::abort();
-    }
+    if (!EnsureEdgeTags() || !edgeTags)
+        stopWithout("edge marks");
+}
+
+void NkMesh::FacetStampsOrStop()
+{
+    if (!EnsureFacetStamps() || !facetStamps)
+        stopWithout("facet marks");
 }
 
 int NkMesh::ClearTraits()
@@ -409,10 +395,8 @@ uint32_t NkMesh::TraitsPlace(const NkFacetTraits& t)
             return traitSlots[slot] - 1;
     if (traitCount == traitCapacity) {
         auto* grown = static_cast<NkFacetTraits*>(std::realloc(traitTable, 2 * size_t(traitCapacity) * sizeof t));
-        if (!grown) {
-            std::fprintf(stderr, "mesh level: no room for the facets' traits\n");
-            std::abort();
-        }
+        if (!grown)
+            stopWithout("facets' traits");
         traitTable = grown;
         traitCapacity *= 2;
     }
@@ -421,10 +405,8 @@ uint32_t NkMesh::TraitsPlace(const NkFacetTraits& t)
     if (2 * traitCount > traitSlotCount) {
         // The index is kept at most half full: twice the slots, every place hashed again.
         auto* slots = static_cast<uint32_t*>(std::calloc(2 * size_t(traitSlotCount), sizeof(uint32_t)));
-        if (!slots) {
-            std::fprintf(stderr, "mesh level: no room for the facets' traits\n");
-            std::abort();
-        }
+        if (!slots)
+            stopWithout("facets' traits");
         std::free(traitSlots);
         traitSlots = slots;
         traitSlotCount *= 2;
@@ -443,12 +425,8 @@ uint32_t NkMesh::TraitsPlace(const NkFacetTraits& t)
 
 void NkMesh::NormalsOrStop()
 {
-    // The operations ask for the array before they start; a level that reaches here without room for it cannot
-    // go on without wrong normals.
-    if (!EnsureFacetNormals() || !facetNormals) {
-        std::fprintf(stderr, "mesh level: no room for the facet normals\n");
-        std::abort();
-    }
+    if (!EnsureFacetNormals() || !facetNormals)
+        stopWithout("facet normals");
 }
 
 int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,
