@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,15 @@ bool SetControlFont(Control* c, const std::string& family, double pointSize) {
         t->setCurrentFont(f);
         return true;
     }
+    c->widget->setFont(f);
+    return true;
+}
+
+bool SetControlSystemFont(Control* c, double pointSize, bool bold) {
+    if (!c || !c->widget || !(showsText(c->widget) || qobject_cast<QComboBox*>(c->widget))) return false;
+    QFont f = QApplication::font(c->widget);
+    if (pointSize > 0) f.setPointSizeF(pointSize);
+    f.setBold(bold);
     c->widget->setFont(f);
     return true;
 }

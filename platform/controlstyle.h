@@ -26,6 +26,9 @@ bool GetControlTextStyle(const Control* c, ControlTextStyle* out);
 bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_t blue);
 // The font of a control's text (a text view: its whole text); false for a control without text.
 bool SetControlFont(Control* c, const std::string& family, double pointSize);
+// The system's own font at the given point size, bold or plain (a pop-up whose items read in small bold, say);
+// false for a control without text.
+bool SetControlSystemFont(Control* c, double pointSize, bool bold);
 // Control sizes; a smaller size draws the control's text smaller.
 enum : int16_t { kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3 };
 // False for a missing control or an unknown size.

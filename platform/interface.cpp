@@ -536,6 +536,37 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Turns a primary click on a static text into a hit of the text.
+class StaticTextClicks : public QObject {
+public:
+    StaticTextClicks(Control* c, QObject* parent) : QObject(parent), control(c) {}
+    Control* control;
+    bool pressed = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            pressed = control->widget->isEnabled();
+            return false;
+        }
+        const bool inside = control->widget->rect().contains(me->position().toPoint());
+        if (pressed && inside) sendHit(control, kStaticTextPartClick);
+        pressed = false;
+        return false;
+    }
+};
+
+}  // namespace
+
+void SetStaticTextReportsClicks(Control* c) {
+    if (!c || !qobject_cast<QLabel*>(c->widget) || c->widget->property("vkTakesClicks").toBool()) return;
+    c->widget->setProperty("vkTakesClicks", true);
+    c->widget->installEventFilter(new StaticTextClicks(c, c->widget));
+}
+
 void SetControlReportsContextClicks(Control* c) {
     if (c && c->widget) c->widget->installEventFilter(new ContextClicks(c, c->widget));
 }

@@ -59,6 +59,10 @@ void SetControlPassesClicks(Control* c, bool passes);
 // as a mouse-down event (button 2, 3 or 1, the global and content locations, the modifiers) in place of the
 // control's own menu. When no handler takes the event, the control gets the click as before.
 void SetControlReportsContextClicks(Control* c);
+// A static text that takes clicks: a press of the primary button released inside it sends a control hit of part
+// kStaticTextPartClick, as a button would (labels that reset the field beside them, say).
+void SetStaticTextReportsClicks(Control* c);
+constexpr uint32_t kStaticTextPartClick = 10;
 // An edit field that shows its text without letting it be edited (true), or editable again.
 void SetControlReadOnly(Control* c, bool readOnly);
 bool IsControlReadOnly(const Control* c);

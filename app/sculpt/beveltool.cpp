@@ -239,6 +239,8 @@ void openPalette(BEVEL3D* s)
         return;
     s->window = w;
     MESH_InstallToolPalette(w, wndProc, s);
+    plat::SetStaticTextReportsClicks(ctl(w, "TBor"));  // a click on a label sets its field to 0
+    plat::SetStaticTextReportsClicks(ctl(w, "TAng"));
     showValues(s);
     if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true)) {
         s->cage = MESH_Destroy(s->cage);

@@ -474,6 +474,9 @@ void openPalette(INNERPROFILE* s)
     InstallMyEditdEventHandler(w, 1);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
+    plat::SetStaticTextReportsClicks(ctl(w, "TBor"));  // a click on a label sets its field to 0
+    if (s->extrusionVariant)
+        plat::SetStaticTextReportsClicks(ctl(w, "THau"));
     // The hidden edges of the selected facets marked; a width that does not fit the smallest facet is reset.
     for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
         if (inScope(pLayer[l])) Facet_SetSelectionVirtualFlag(pLayer[l]);

@@ -23,6 +23,7 @@
 #include "model/vector.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
+#include "platform/controlstyle.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
@@ -251,6 +252,8 @@ void openPalette(PUSH3D* s)
         return;
     s->window = w;
     MESH_InstallToolPalette(w, wndProc, s);
+    plat::SetStaticTextReportsClicks(ctl(w, "TBor"));  // a click on "Distance" sets it to 0
+    plat::SetControlSystemFont(ctl(w, "DTyp"), 9, true);
     bWinDeployed = 0;
     showValues(s);
     const RGBColor colour = PALETTEINDEX(s->wallColour & 0xFF);

@@ -205,9 +205,15 @@ key_until_gone() {  # REGEX ID KEY
 }
 
 win_focus() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
-  # Until the window manager has given it the keyboard (3 s at most: some windows take it through a child).
-  for _ in $(seq 1 30); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && break; sleep 0.1; done
+  # The window manager refuses a window under a modal one: xdotool would wait for it 15 s.
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+  # Until the window manager has made it active and given it the keyboard (3 s at most: some windows take the
+  # keyboard through a child).
+  for _ in $(seq 1 30); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && break
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
+    sleep 0.1
+  done
   sleep 0.3
 }
 
@@ -425,10 +431,18 @@ modal_wait() {
       modal_seen[$1]=$now
       # The window of that title that is shown now (the last one made). The hook logs it as it is shown; a loaded
       # X server may map it a moment later.
+      # An alert without a title of its own (the hook names it after the program) is found as the modal window
+      # the window manager made active.
       modal=""
-      for _ in $(seq 1 100); do
+      local until=$((SECONDS + 6)) active
+      while [ $SECONDS -lt $until ]; do
         modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
         [ -n "$modal" ] && break
+        active=$(xdotool getactivewindow 2>/dev/null)
+        if [ -n "$active" ] && xprop -id "$active" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL; then
+          modal=$active
+          break
+        fi
         sleep 0.05
       done
       return 0

@@ -273,7 +273,8 @@ awaitpush "open 0 "
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The bevel tool on the whole box: Cancel leaves it; OK cuts its twelve edges and eight corners (24 nodes,
 # 48 lines, 26 facets), one undo step.
-# The wheel over the width: a notch up takes the width of 1 to 0 and the ghost changes; a notch down brings it back.
+# The wheel over the width: a notch up takes the width of 1 to 0 and the ghost changes; a notch down brings it back;
+# a click on its label sets it to 0 again.
 select_all
 menu_choose Construct "Mesh" "Bevel\.\.\."
 modal_wait "Bevel"
@@ -282,7 +283,13 @@ xdotool mousemove --window "$bev" 205 28
 settled "$home/bevel1.png"
 win_click "$bev" 205 28 4
 redrawn "$home/bevel1.png" "the wheel over the bevel's width changes nothing"
+settled "$home/bevel0.png"
 win_click "$bev" 205 28 5
+redrawn "$home/bevel0.png" "the wheel over the bevel's width does not bring it back"
+# A click on the width's label sets it to 0: the ghost changes as for the notch up.
+settled "$home/bevel2.png"
+win_click "$bev" 60 28
+redrawn "$home/bevel2.png" "a click on the bevel's width label changes nothing"
 modal_click "Bevel" "Cancel"
 win_gone "^Bevel$"
 awaitmodel "nodes 8 vectors 12 facets 6 "

@@ -2,7 +2,7 @@
 add_test(NAME sculpt_cage_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/cage_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 180)
+set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 300)
 # The sculpt palette in the running program.
 add_test(NAME sculpt_palette_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_session.sh

@@ -3,7 +3,8 @@
 # its top face picked by a zone in the front view and Construct > Mesh > Push the Facets... opens the palette in
 # its small size. Choosing the push along a direction unfolds it to its large size with the direction's fields;
 # the wheel over the direction's x steps it (the distance follows the direction's length); extruding folds it again.
-# The wheel over the distance and over the flatness steps them by their digits; Help opens its page; the two neighbour buttons and the
+# The wheel over the distance and over the flatness steps them by their digits; a click on the distance's label sets
+# it to 0; Help opens its page; the two neighbour buttons and the
 # switches are clicked (hiding the layer's lines redraws the view). With a distance of 10 the preview reaches
 # z = 12: the model's extents include it, and Fit All fits it in (the box drawn far smaller than when the preview
 # was 1 high). OK with the moved faces switched off writes the four walls only (12 nodes, 9 facets, a "WALL"
@@ -58,7 +59,7 @@ wheel() { win_click "$push" "$1" "$2" "$3"; }
 
 select_top
 open_push
-await push "open 1 mode 1 .* size 0 "
+await push "open 1 mode 1 .* size 0 .* popup 9$"
 small=$(field height)
 echo "small palette: $(lastpush)"
 
@@ -84,6 +85,12 @@ want=$(awk -v f="$flat" 'BEGIN { printf "%.3f", f + 0.001 }')
 await push "flatness $want "
 wheel 190 94 4
 await push "flatness $flat "
+
+# ---- A click on the distance's label sets it to 0; the wheel brings it back to 1.
+win_click "$push" 60 62
+await push "mode 3 distance 0\.000 "
+wheel 190 62 5
+await push "mode 3 distance 1\.000 "
 
 # ---- Help opens the push tool's section of the mesh tools' page.
 modal_click "Push" "[?]"
