@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "meshlib/kvmemory.h"
@@ -155,6 +156,19 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
         EXPECT_TRUE(level(2).Traits(level(2).facets[i]) == t) << i;
     }
     NkRemoveMeshes();
+}
+
+TEST(MeshStorageDeathTest, ProgramEndsCleanlyWithLevelsStillHeld)
+{
+    // The contexts give their levels back to the arena while the program's statics are destroyed.
+    EXPECT_EXIT(
+        {
+            MeshInput m = cube();
+            if (m.generate() == 1 && NkSubdivideMeshStamLoop(1) == 1 && NkPushContext() && m.generate() == 1)
+                std::exit(0);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MeshStorageDeathTest, LinkToAnElementOutsideTheLevelsStops)
