@@ -2,9 +2,11 @@
 //
 // A level owns three arrays of element records linked to each other by 32-bit links into the mesh arena, which
 // convert to and from pointers (nkarena.h): each edge knows its two end vertices and up to two facets, each facet
-// its corners (in winding order) and its sides (side k joins corner k and corner k + 1), and each vertex heads a
-// singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's end0, else
-// through next1). Nothing is ever removed from a level: an operation that changes the topology writes a new
+// its sides (side k joins corner k and corner k + 1), off which it reads its corners in winding order, and each
+// vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's
+// end0, else through next1). What only some operations need (facet normals, pass marks, the extrusions' vertex
+// directions) lives in arrays of the level beside the records, and what many facets share (group, user word,
+// selection, source polygon) once in the level's table of traits. Nothing is ever removed from a level: an operation that changes the topology writes a new
 // level, sized once by Construct and filled by appending; operations that only move vertices, flip facets or set
 // marks work in place. Marking passes raise the level's passStamp and treat a facet whose stamp equals it as
 // visited. Adjacent levels of a hierarchy are chained by parent and child links. Positions and normals are
