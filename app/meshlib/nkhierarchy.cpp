@@ -47,8 +47,8 @@ int NkMeshHierarchy::Append(Operation op)
 {
     if (levelCount == 0 || levelCount + 1 > kNkMaxLevels)
         return 0;
-    // A level made without normals makes them now: every operation reads them.
-    if (!levels[levelCount - 1].EnsureFacetNormals())
+    // A level made without normals or facet marks makes them now: the operations read and walk them.
+    if (!levels[levelCount - 1].EnsureFacetNormals() || !levels[levelCount - 1].EnsureFacetStamps())
         return 0;
     if (!op(levels[levelCount - 1], levels[levelCount]))
         return 0;

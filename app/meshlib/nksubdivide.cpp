@@ -707,7 +707,8 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N, sums)
                           : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N, sums)
                                                        : L.SubdivideLinear(N);
-        if (!built)
+        // Without the gathered sums the smoothing walks each ring, marking facets as it goes.
+        if (!built || (!sums && scheme != Scheme::Linear && !N.EnsureFacetStamps()))
             break;
         if (scheme == Scheme::StamLoop)
             N.SmoothStamLoop(sums);

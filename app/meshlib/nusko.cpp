@@ -409,7 +409,8 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
         refused = nullptr;
     }
     h->levelCount = 1;
-    if (refusedCount == 0 && m.topologyError == 0) {
+    // The orientation's walk marks facets: without room for the marks the level is not kept.
+    if (refusedCount == 0 && m.topologyError == 0 && m.EnsureFacetStamps()) {
         m.normalsDone = 1;  // the facet builders computed every normal just as the orientation would
         m.SetFacetsOrientation();
         if (polygonCount && quadsFromPolygons)
@@ -489,6 +490,9 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
     NkMeshPolygon* regions = nullptr;
     uint32_t P = 0, threshold = 0;
     if (wantPolygons) {
+        // The regions are found by a walk that marks facets and compares their normals.
+        if (!m.EnsureFacetStamps() || !m.EnsureFacetNormals())
+            return 0;
         uint32_t mergedT = 0, mergedQ = 0;
         threshold = m.GeneratePolygons(regions, P, mergedT, mergedQ, mergeSameUserWord, mergeSameMadeBy, angleTolerance);
         T -= mergedT;
