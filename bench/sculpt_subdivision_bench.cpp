@@ -1,11 +1,11 @@
 // Two levels of Stam-Loop subdivision of a closed surface of 100,000 triangles (a torus), against CGAL's Loop
 // subdivision of the same surface, in the same run. Time: each iteration subdivides with both, one after the other
 // (the order alternating), so the pair sees the same machine state; the counters give each side's milliseconds
-// and their ratio, over all rounds and for the first round alone (the first build of the run, before either side
-// has memory of its own to reuse). Memory: each side runs once in a process of its own, forked from a parent that
-// has built nothing yet (the memory benchmark runs first), and reports its peak resident size. The vertex counts
-// of both results and the largest distance between corresponding limit positions (matched through the coarse
-// vertices, which both keep in order) are reported too.
+// and their ratio over all rounds, the median of the rounds' own ratios, and the ratio of the first round alone
+// (the first build of the run, before either side has memory of its own to reuse). Memory: each side runs once in
+// a process of its own, forked from a parent that has built nothing yet (the memory benchmark runs first), and
+// reports its peak resident size. The vertex counts of both results and the largest distance between
+// corresponding limit positions (matched through the coarse vertices, which both keep in order) are reported too.
 
 #include "meshlib/nusko.h"
 
@@ -153,18 +153,24 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
     torus();
     double ours = 0, theirs = 0, oursFirstRound = 0, theirsFirstRound = 0;
     int rounds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        double pair[2] = {0, 0};
         for (int k = 0; k < 2; ++k) {
             const bool oursNow = ((rounds + k) % 2) == 0;
             const auto t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(oursNow ? nuskoSubdivide(nullptr) : cgalSubdivide(nullptr));
             const auto t1 = std::chrono::steady_clock::now();
             (oursNow ? ours : theirs) += milliseconds(t0, t1);
+            pair[oursNow ? 0 : 1] = milliseconds(t0, t1);
             if (rounds == 0)
                 (oursNow ? oursFirstRound : theirsFirstRound) = milliseconds(t0, t1);
         }
+        if (pair[1] > 0)
+            ratios.push_back(pair[0] / pair[1]);
         ++rounds;
     }
+    std::sort(ratios.begin(), ratios.end());
     std::vector<float> a, b;
     const uint32_t va = nuskoSubdivide(&a), vb = cgalSubdivide(&b);
     double worst = 0;
@@ -173,12 +179,13 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
     state.counters["nusko_ms"] = ours / rounds;
     state.counters["cgal_ms"] = theirs / rounds;
     state.counters["time_ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["median_pair_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["first_round_ratio"] = theirsFirstRound > 0 ? oursFirstRound / theirsFirstRound : 0;
     state.counters["nusko_vertices"] = va;
     state.counters["cgal_vertices"] = vb;
     state.counters["largest_position_gap"] = worst;
 }
-BENCHMARK(BM_TwoLevelsAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TwoLevelsAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

@@ -120,9 +120,11 @@ struct Arena {
     }
 };
 
+// Never destroyed: the library's contexts give their levels back from their own destructors at exit, which may
+// run after any static of this file is gone.
 Arena& arena()
 {
-    static Arena a;
+    static Arena& a = *new Arena;
     return a;
 }
 

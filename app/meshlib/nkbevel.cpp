@@ -15,13 +15,14 @@ constexpr int32_t kUnch = NkCode("UNCH");
 constexpr int32_t kBeve = NkCode("BEVE");
 
 // The result vertex that replaces corner v of facet f: the vertex of v's sector that holds f.
-NkMeshVertex* innerVertex(const NkMeshVertex* v, const NkMeshFacet* f)
+NkMeshVertex* innerVertex(const NkMesh& m, const NkMeshVertex* v, const NkMeshFacet* f)
 {
-    if (!v->map || !v->map->firstSector)
+    const NkMeshVertexMap* map = m.MapOf(*v);
+    if (!map || !map->firstSector)
         return nullptr;
-    if (!v->map->firstSector->startEdge)
-        return v->map->firstSector->newVertex;
-    for (const NkMeshSector* s = v->map->firstSector; s; s = s->next)
+    if (!map->firstSector->startEdge)
+        return map->firstSector->newVertex;
+    for (const NkMeshSector* s = map->firstSector; s; s = s->next)
         for (const NkMeshFacetLink* l = s->facets; l; l = l->next)
             if (l->facet == f)
                 return s->newVertex;
@@ -57,7 +58,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& V = vertices[i];
         const __m128 p = TqLoad(V.position);
-        for (NkMeshSector* S = V.map ? V.map->firstSector : nullptr; S; S = S->next) {
+        for (NkMeshSector* S = MapOf(V) ? MapOf(V)->firstSector : nullptr; S; S = S->next) {
             __m128 inner = p;
             int32_t origin = V.originNode;
             const NkMeshEdge* a = S->startEdge;
@@ -98,7 +99,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         NkSideValues sv[4] = {};
         bool moved = false;
         for (int k = 0; k < n; ++k) {
-            cv[k] = innerVertex(f.corner[k], &f);
+            cv[k] = innerVertex(*this, f.Corner(k), &f);
             if (!cv[k]) {
                 ReleaseVerticesMaps();
                 result.Reset();
@@ -107,8 +108,8 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             moved = moved || cv[k]->originNode < 0;
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
-        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, f, moved ? kKern : kUnch);
-        TqStore(g->normal, FacetNormal(*g));
+        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(f), moved ? kKern : kUnch);
+        TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
     // Bands of the sharp edges.
@@ -119,12 +120,12 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         const NkMeshFacet* A = e.facet0;
         const NkMeshFacet* B = e.facet1;
         const int k = SideOf(*A, &e);
-        const NkMeshVertex* p = A->corner[k];
-        const NkMeshVertex* q = A->corner[(k + 1) % A->CornerCount()];
-        NkMeshVertex* pA = innerVertex(p, A);
-        NkMeshVertex* qA = innerVertex(q, A);
-        NkMeshVertex* pB = innerVertex(p, B);
-        NkMeshVertex* qB = innerVertex(q, B);
+        const NkMeshVertex* p = A->Corner(k);
+        const NkMeshVertex* q = A->Corner((k + 1) % A->CornerCount());
+        NkMeshVertex* pA = innerVertex(*this, p, A);
+        NkMeshVertex* qA = innerVertex(*this, q, A);
+        NkMeshVertex* pB = innerVertex(*this, p, B);
+        NkMeshVertex* qB = innerVertex(*this, q, B);
         NkMeshVertex* cv[4];
         int n;
         if (pA == pB && qA == qB)
@@ -137,14 +138,14 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             cv[0] = qA, cv[1] = pA, cv[2] = pB, cv[3] = qB, n = 4;
         const NkSideValues side = {e.crease, e.hidden, 0};
         const NkSideValues sv[4] = {side, side, side, side};
-        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, *A, kBeve);
-        TqStore(g->normal, FacetNormal(*g));
+        NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(*A), kBeve);
+        TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
     // Patches of the vertices where three or more sectors meet.
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& V = vertices[i];
-        const uint32_t n = V.map ? V.map->sectorCount : 0;
+        const uint32_t n = MapOf(V) ? MapOf(V)->sectorCount : 0;
         if (n < 3 || !V.firstEdge || !V.firstEdge->facet0)
             continue;
         const NkMeshFacet& from = *V.firstEdge->facet0;
@@ -158,25 +159,25 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             if (const NkMeshEdge* e = result.FindEdge(cv[0], cv[1]))
                 if (const NkMeshFacet* g = e->facet0) {
                     const int k = SideOf(*g, e);
-                    if (k >= 0 && g->corner[k] == cv[0])
+                    if (k >= 0 && g->Corner(k) == cv[0])
                         std::reverse(cv, cv + count);
                 }
-            NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, from, kBeve);
-            TqStore(g->normal, FacetNormal(*g));
+            NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, Traits(from), kBeve);
+            TqStore(result.Normal(*g), FacetNormal(*g));
         };
         if (n <= 4) {
             int k = 0;
-            for (const NkMeshSector* s = V.map->firstSector; s; s = s->next)
+            for (const NkMeshSector* s = MapOf(V)->firstSector; s; s = s->next)
                 ring[k++] = s->newVertex;
             add(ring, int(n));
             continue;
         }
         __m128 sum = _mm_setzero_ps();
-        for (const NkMeshSector* s = V.map->firstSector; s; s = s->next)
+        for (const NkMeshSector* s = MapOf(V)->firstSector; s; s = s->next)
             sum = _mm_add_ps(sum, TqLoad(s->newVertex->position));
         NkMeshVertex* centre = result.NewVertex(TqScale(sum, TqRcp(float(n))), -1);
-        for (const NkMeshSector* s = V.map->firstSector; s; s = s->next) {
-            NkMeshVertex* fan[3] = {s->newVertex, (s->next ? s->next : V.map->firstSector)->newVertex, centre};
+        for (const NkMeshSector* s = MapOf(V)->firstSector; s; s = s->next) {
+            NkMeshVertex* fan[3] = {s->newVertex, (s->next ? s->next : MapOf(V)->firstSector)->newVertex, centre};
             add(fan, 3);
         }
     }
@@ -185,11 +186,11 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         NkMeshEdge& e = result.edges[i];
         if (e.IsBorder())
             e.crease = kBorderCrease;
-        else if (e.facet0->group != e.facet1->group)
+        else if (result.Traits(*e.facet0).group != result.Traits(*e.facet1).group)
             e.crease = groupCrease;
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {
-        result.vertices[i].parent = nullptr;
+        result.vertices[i].SetParent(nullptr);
         result.vertices[i].flags = 0;
     }
     ReleaseVerticesMaps();

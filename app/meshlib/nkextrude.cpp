@@ -27,7 +27,7 @@ int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
         return 0;
     }
     for (int32_t i = 0; i < m.vertexCount; ++i)
-        TqStore(d[size_t(i)], TqScale(TqLoad(m.vertices[i].normal), factor));
+        TqStore(d[size_t(i)], TqScale(TqLoad(m.VertexNormal(m.vertices[i])), factor));
     return m.ExtrudeSelection(d.data(), result);
 }
 
@@ -35,13 +35,13 @@ int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
 
 __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const
 {
-    const bool quad = corner[3] != nullptr;
+    const bool quad = side[3] != nullptr;
     int k = 0;
-    while (k < (quad ? 3 : 2) && corner[k] != v)
+    while (k < (quad ? 3 : 2) && Corner(k) != v)
         ++k;
     __m128 P[4];
     for (int j = 0; j < (quad ? 4 : 3); ++j)
-        P[j] = TqLoad(corner[j]->position);
+        P[j] = TqLoad(Corner(j)->position);
     auto tri = [&](int a, int b, int c) { return TqCross(_mm_sub_ps(P[a], P[c]), _mm_sub_ps(P[b], P[c])); };
     __m128 n, u, w;
     if (!quad) {
@@ -78,13 +78,13 @@ __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) c
 
 namespace {
 
-bool isSelectionBorder(const NkMeshEdge& e)
+bool isSelectionBorder(const NkMesh& m, const NkMeshEdge& e)
 {
     if (!e.facet0)
         return false;
     if (!e.facet1)
-        return e.facet0->selected != 0;
-    return (e.facet0->selected != 0) != (e.facet1->selected != 0);
+        return m.Traits(*e.facet0).selected != 0;
+    return (m.Traits(*e.facet0).selected != 0) != (m.Traits(*e.facet1).selected != 0);
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
     uint32_t n = 0;
     meshBorderEdges = borderVertices = 0;
     for (int32_t i = 0; i < edgeCount; ++i)
-        if (isSelectionBorder(edges[i])) {
-            edges[i].tag = int32_t(passStamp);
+        if (isSelectionBorder(*this, edges[i])) {
+            SetEdgeTag(edges[i], passStamp);
             ++n;
             meshBorderEdges += edges[i].facet1 ? 0 : 1;
         }
@@ -111,16 +111,16 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
 
 bool NkMesh::IsTaggedBorder(const NkMeshEdge* e) const
 {
-    return e->tag == int32_t(passStamp) && isSelectionBorder(*e);
+    return EdgeTag(*e) == passStamp && isSelectionBorder(*this, *e);
 }
 
-const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b)
+const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b) const
 {
-    const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
+    const NkMeshFacet* sel = e.facet1 && Traits(*e.facet1).selected ? e.facet1 : e.facet0;
     const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
     const int k = SideOf(*runner, &e);
-    a = runner->corner[k];
-    b = runner->corner[(k + 1) % runner->CornerCount()];
+    a = runner->Corner(k);
+    b = runner->Corner((k + 1) % runner->CornerCount());
     if (e.facet1)
         std::swap(a, b);
     return sel;
@@ -142,7 +142,8 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& s = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
-        c->normal = s.normal;
+        if (vertexNormals)
+            result.VertexNormal(*c) = VertexNormal(s);
         c->sharpness = s.sharpness;
         c->hardCount = s.hardCount;
         c->softCount = s.softCount;
@@ -153,7 +154,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         bool border = false, selected = false;
         for (NkMeshEdge* e = s.firstEdge; e && !border; e = e->NextAround(&s)) {
             border = isBorder(e);
-            selected = selected || (e->facet0 && e->facet0->selected) || (e->facet1 && e->facet1->selected);
+            selected = selected || (e->facet0 && Traits(*e->facet0).selected) || (e->facet1 && Traits(*e->facet1).selected);
         }
         const __m128 moved = _mm_add_ps(TqLoad(s.position), TqLoad(displacement[i]));
         if (border) {
@@ -171,13 +172,13 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = copyOf(f.corner[k]);
-            if (f.selected && c[k]->child)
+            c[k] = copyOf(f.Corner(k));
+            if (Traits(f).selected && c[k]->child)
                 c[k] = c[k]->child;
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, f.selected ? kKern : 0);
-        g->normal = f.normal;
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), Traits(f).selected ? kKern : 0);
+        result.Normal(*g) = Normal(f);
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
@@ -193,8 +194,8 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         // A hidden border edge still gets its wall (a closed body keeps no crack); its ring sides stay hidden.
         const NkSideValues ring = {e.crease, e.hidden, 0}, along = {e.crease, 0, 0};
         const NkSideValues sv[4] = {ring, along, ring, along};
-        NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, e.facet1 ? kPasf : kPa1m);
-        g->normal = sel->normal;
+        NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), e.facet1 ? kPasf : kPa1m);
+        result.Normal(*g) = Normal(*sel);
     }
     return 1;
 }
@@ -205,6 +206,8 @@ int NkMesh::Extrude(float distance, NkMesh& result)
         result.Reset();
         return 0;
     }
+    if (!EnsureVertexNormals())
+        return 0;
     if (!weightedNormalsValid) {
         weightedNormalsValid = 1;
         shellNormalsValid = 0;
@@ -214,12 +217,12 @@ int NkMesh::Extrude(float distance, NkMesh& result)
             __m128 sum = _mm_setzero_ps();
             for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
                 for (NkMeshFacet* f : {e->facet0, e->facet1})
-                    if (f && f->stamp != passStamp) {
-                        f->stamp = passStamp;
+                    if (f && Stamp(*f) != passStamp) {
+                        Stamp(*f) = passStamp;
                         __m128 angle;
                         sum = _mm_add_ps(sum, f->EvalWeightedNormalAt(&v, angle));
                     }
-            TqStore(v.normal, TqUnit(sum));
+            TqStore(VertexNormal(v), TqUnit(sum));
         }
     }
     return extrudeAlongNormals(*this, distance, result);
@@ -249,19 +252,19 @@ namespace {
 bool near(__m128 a, __m128 b) { return TqDot(a, b) >= 0.99f; }
 
 // The offset of a vertex for a thickness of 1: the point one unit above every plane of its sectors.
-__m128 shellOffset(const NkMeshVertex& v)
+__m128 shellOffset(NkMesh& m, const NkMeshVertex& v)
 {
     // The normals of the first facets of the sectors that hold facets.
     std::vector<TqFloat4> first;
-    if (v.map)
-        for (const NkMeshSector* s = v.map->firstSector; s; s = s->next)
+    if (const NkMeshVertexMap* map = m.MapOf(v))
+        for (const NkMeshSector* s = map->firstSector; s; s = s->next)
             if (s->facets)
-                first.push_back(s->facets->facet->normal);
+                first.push_back(m.Normal(*s->facets->facet));
     auto n = [&](size_t i) { return TqLoad(first[i]); };
     const size_t k = first.size();
     if (k == 0) {
         const NkMeshEdge* e = v.firstEdge;
-        return e && e->facet0 ? TqLoad(e->facet0->normal) : _mm_setzero_ps();
+        return e && e->facet0 ? TqLoad(m.Normal(*e->facet0)) : _mm_setzero_ps();
     }
     if (k == 1)
         return n(0);
@@ -309,6 +312,8 @@ int NkMesh::Shell(float thickness, NkMesh& result)
         result.Reset();
         return 0;
     }
+    if (!EnsureVertexNormals())
+        return 0;
     SetFacetsOrientation();
     MarkSmoothEdges(0.99999845f);  // facets within about 0.1 degree count as one plane
     if (!GenerateVerticesMaps())
@@ -317,7 +322,7 @@ int NkMesh::Shell(float thickness, NkMesh& result)
         shellNormalsValid = 1;
         weightedNormalsValid = 0;
         for (int32_t i = 0; i < vertexCount; ++i)
-            TqStore(vertices[i].normal, shellOffset(vertices[i]));
+            TqStore(VertexNormal(vertices[i]), shellOffset(*this, vertices[i]));
     }
     ReleaseVerticesMaps();
     return extrudeAlongNormals(*this, thickness, result);

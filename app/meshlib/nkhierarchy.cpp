@@ -37,7 +37,6 @@ void NkMeshHierarchy::Pop(uint32_t n)
     for (int32_t i = 0; i < last.edgeCount; ++i) {
         NkMeshEdge& e = last.edges[i];
         e.childA = nullptr;
-        e.midpoint = nullptr;
     }
     for (int32_t i = 0; i < last.facetCount; ++i)
         last.facets[i].firstChild = nullptr;
@@ -47,6 +46,9 @@ template <class Operation>
 int NkMeshHierarchy::Append(Operation op)
 {
     if (levelCount == 0 || levelCount + 1 > kNkMaxLevels)
+        return 0;
+    // A level made without normals or facet marks makes them now: the operations read and walk them.
+    if (!levels[levelCount - 1].EnsureFacetNormals() || !levels[levelCount - 1].EnsureFacetStamps())
         return 0;
     if (!op(levels[levelCount - 1], levels[levelCount]))
         return 0;

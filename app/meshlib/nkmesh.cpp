@@ -1,6 +1,8 @@
 #include "meshlib/nkmesh.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -35,6 +37,12 @@ void releaseElements(T*& p)
 
 }  // namespace
 
+void NkUnknownMadeBy(int32_t code)
+{
+    std::fprintf(stderr, "mesh facet: operation code %08x is not in the table of codes\n", unsigned(code));
+    std::abort();
+}
+
 void NkMesh::EmptyBox()
 {
     boxMin = {1e20f, 1e20f, 1e20f, 1e20f};
@@ -60,6 +68,15 @@ void NkMesh::Reset()
     releaseElements(vertices);
     releaseElements(edges);
     releaseElements(facets);
+    releaseElements(facetNormals);
+    releaseElements(vertexNormals);
+    releaseElements(edgeTags);
+    releaseElements(facetStamps);
+    std::free(traitTable);
+    std::free(traitSlots);
+    traitTable = nullptr;
+    traitSlots = nullptr;
+    traitCount = traitCapacity = traitSlotCount = 0;
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -74,7 +91,7 @@ void NkMesh::Reset()
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
 }
 
-int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
+int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
 {
     depth = 0;
     if (vertexCapacity < nv || !vertices) {
@@ -91,9 +108,17 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
+        releaseElements(facetNormals);
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
+    releaseElements(vertexNormals);
+    releaseElements(edgeTags);
+    releaseElements(facetStamps);
+    if (!normals)
+        releaseElements(facetNormals);
+    else if (!facetNormals && facetCapacity)
+        facetNormals = allocateElements<TqFloat4>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
     release(vertexOfNode);
@@ -102,9 +127,9 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && facets)
+    if (vertices && edges && facets && (facetNormals || !normals) && ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && !edges) || (nf && !facets))
+    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -114,7 +139,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
 {
     if (this == &s)
         return *this;
-    if (!Construct(uint32_t(s.vertexCount), uint32_t(s.edgeCount), uint32_t(s.facetCount))) {
+    if (!Construct(uint32_t(s.vertexCount), uint32_t(s.edgeCount), uint32_t(s.facetCount), s.facetNormals != nullptr)) {
         // Nothing to copy into (or nothing to copy): the level keeps the source's box and flags only when its
         // arrays could be had, so an empty source gives an empty copy with those fields.
         if (s.vertexCount || s.edgeCount || s.facetCount)
@@ -128,7 +153,8 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         NkMeshVertex& b = vertices[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         b.position = a.position;
-        b.normal = a.normal;
+        if (s.vertexNormals && EnsureVertexNormals())
+            vertexNormals[i] = s.vertexNormals[i];
         b.sharpness = a.sharpness;
         b.hardCount = a.hardCount;
         b.softCount = a.softCount;
@@ -151,21 +177,23 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.next0 = ei(a.next0);
         b.next1 = ei(a.next1);
     }
+    // The facets keep their places in the traits table, so the table is copied whole.
+    if (s.traitTable && traitTable) {
+        for (uint32_t k = 1; k < s.traitCount; ++k)
+            TraitsPlace(s.traitTable[k]);
+    }
     for (int32_t i = 0; i < s.facetCount; ++i) {
         const NkMeshFacet& a = s.facets[i];
         NkMeshFacet& b = facets[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
-        b.normal = a.normal;
-        b.group = a.group;
-        b.userWord = a.userWord;
-        b.selected = a.selected;
-        b.madeBy = a.madeBy;
-        b.fromPolygon = a.fromPolygon;
+        if (s.facetNormals)
+            facetNormals[i] = s.facetNormals[i];
+        b.traits = a.traits;
+        b.madeByIndex = a.madeByIndex;
         b.settled = a.settled;
-        for (int k = 0; k < 4; ++k) {
-            b.corner[k] = vi(a.corner[k]);
+        for (int k = 0; k < 4; ++k)
             b.side[k] = ei(a.side[k]);
-        }
+        b.cornerAtEnd0 = a.cornerAtEnd0;
     }
     vertexCount = s.vertexCount;
     edgeCount = s.edgeCount;
@@ -235,13 +263,13 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
 
 __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 {
-    __m128 c0 = TqLoad(f.corner[0]->position);
-    __m128 e1 = _mm_sub_ps(TqLoad(f.corner[1]->position), c0);
-    __m128 e2 = _mm_sub_ps(TqLoad(f.corner[2]->position), c0);
+    __m128 c0 = TqLoad(f.Corner(0)->position);
+    __m128 e1 = _mm_sub_ps(TqLoad(f.Corner(1)->position), c0);
+    __m128 e2 = _mm_sub_ps(TqLoad(f.Corner(2)->position), c0);
     __m128 p = TqCross(e1, e2);
-    if (!f.corner[3])
+    if (!f.Corner(3))
         return TqUnit(p);
-    __m128 e3 = _mm_sub_ps(TqLoad(f.corner[3]->position), c0);
+    __m128 e3 = _mm_sub_ps(TqLoad(f.Corner(3)->position), c0);
     __m128 q = TqCross(e2, e3);
     const __m128 tol = _mm_set1_ps(1e-10f);
     bool pNull = (_mm_movemask_ps(_mm_cmplt_ps(TqAbs(p), tol)) & 7) == 7;
@@ -255,11 +283,150 @@ __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 
 void NkMesh::ComputeFacetNormals()
 {
+    if (!facetNormals && !EnsureFacetNormals())
+        return;
     for (int32_t i = 0; i < facetCount; ++i) {
+        if (i + 2 * kNkPrefetchAhead < facetCount)
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
         if (i + kNkPrefetchAhead < facetCount)
             facets[i + kNkPrefetchAhead].PrefetchCorners();
-        TqStore(facets[i].normal, FacetNormal(facets[i]));
+        TqStore(facetNormals[i], FacetNormal(facets[i]));
     }
+}
+
+int NkMesh::EnsureFacetNormals()
+{
+    if (facetNormals || !facetCapacity)
+        return 1;
+    facetNormals = allocateElements<TqFloat4>(facetCapacity);
+    if (!facetNormals) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    ComputeFacetNormals();
+    return 1;
+}
+
+namespace {
+
+// Makes a zeroed side array of n records where the level has none; 0 (reported) when it cannot be had.
+template <class T>
+int ensureZeroed(T*& array, uint32_t n)
+{
+    if (array || !n)
+        return 1;
+    array = allocateElements<T>(n);
+    if (!array) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    std::memset(static_cast<void*>(array), 0, size_t(n) * sizeof(T));
+    return 1;
+}
+
+// The operations ask for the side arrays before they start; a level that reaches a record of one it could not
+// have cannot go on without wrong results.
+[[noreturn]] void stopWithout(const char* what)
+{
+    std::fprintf(stderr, "mesh level: no room for the %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+int NkMesh::EnsureVertexNormals() { return ensureZeroed(vertexNormals, vertexCapacity); }
+int NkMesh::EnsureEdgeTags() { return ensureZeroed(edgeTags, edgeCapacity); }
+int NkMesh::EnsureFacetStamps() { return ensureZeroed(facetStamps, facetCapacity); }
+
+void NkMesh::VertexNormalsOrStop()
+{
+    if (!EnsureVertexNormals() || !vertexNormals)
+        stopWithout("vertex directions");
+}
+
+void NkMesh::EdgeTagsOrStop()
+{
+    if (!EnsureEdgeTags() || !edgeTags)
+        stopWithout("edge marks");
+}
+
+void NkMesh::FacetStampsOrStop()
+{
+    if (!EnsureFacetStamps() || !facetStamps)
+        stopWithout("facet marks");
+}
+
+int NkMesh::ClearTraits()
+{
+    if (!traitTable) {
+        traitTable = static_cast<NkFacetTraits*>(std::malloc(16 * sizeof(NkFacetTraits)));
+        traitSlots = static_cast<uint32_t*>(std::calloc(32, sizeof(uint32_t)));
+        if (!traitTable || !traitSlots) {
+            std::free(traitTable), std::free(traitSlots);
+            traitTable = nullptr, traitSlots = nullptr;
+            return 0;
+        }
+        traitCapacity = 16;
+        traitSlotCount = 32;
+    }
+    std::memset(traitSlots, 0, size_t(traitSlotCount) * sizeof(uint32_t));
+    traitCount = 0;
+    TraitsPlace(NkFacetTraits{});
+    return 1;
+}
+
+namespace {
+
+uint32_t traitsHash(const NkFacetTraits& t)
+{
+    uint64_t h = uint64_t(uint32_t(t.group)) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(t.userWord) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(t.selected)) << 32 | uint32_t(t.fromPolygon)) * 0x165667B19E3779F9ull;
+    return uint32_t(h >> 32) ^ uint32_t(h);
+}
+
+}  // namespace
+
+uint32_t NkMesh::TraitsPlace(const NkFacetTraits& t)
+{
+    uint32_t mask = traitSlotCount - 1, slot = traitsHash(t) & mask;
+    for (; traitSlots[slot]; slot = (slot + 1) & mask)
+        if (traitTable[traitSlots[slot] - 1] == t)
+            return traitSlots[slot] - 1;
+    if (traitCount == traitCapacity) {
+        auto* grown = static_cast<NkFacetTraits*>(std::realloc(traitTable, 2 * size_t(traitCapacity) * sizeof t));
+        if (!grown)
+            stopWithout("facets' traits");
+        traitTable = grown;
+        traitCapacity *= 2;
+    }
+    const uint32_t place = traitCount++;
+    traitTable[place] = t;
+    if (2 * traitCount > traitSlotCount) {
+        // The index is kept at most half full: twice the slots, every place hashed again.
+        auto* slots = static_cast<uint32_t*>(std::calloc(2 * size_t(traitSlotCount), sizeof(uint32_t)));
+        if (!slots)
+            stopWithout("facets' traits");
+        std::free(traitSlots);
+        traitSlots = slots;
+        traitSlotCount *= 2;
+        mask = traitSlotCount - 1;
+        for (uint32_t k = 0; k < traitCount; ++k) {
+            uint32_t s = traitsHash(traitTable[k]) & mask;
+            while (traitSlots[s])
+                s = (s + 1) & mask;
+            traitSlots[s] = k + 1;
+        }
+    } else {
+        traitSlots[slot] = place + 1;
+    }
+    return place;
+}
+
+void NkMesh::NormalsOrStop()
+{
+    if (!EnsureFacetNormals() || !facetNormals)
+        stopWithout("facet normals");
 }
 
 int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,
@@ -268,12 +435,8 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
 {
     NkMeshFacet* f = &facets[facetCount];
     std::memset(static_cast<void*>(f), 0, sizeof *f);
-    f->group = currentGroup;
-    f->userWord = userWord;
-    f->selected = selected;
-    f->fromPolygon = fromPolygon;
-    for (int k = 0; k < n; ++k)
-        f->corner[k] = c[k];
+    SetTraits(*f, {currentGroup, userWord, selected, fromPolygon});
+    NkMeshEdge* sides[4] = {};
     for (int k = 0; k < n; ++k) {
         NkMeshVertex* a = c[k];
         NkMeshVertex* b = c[(k + 1) % n];
@@ -289,8 +452,9 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
             if (diagonal)
                 e->quadDiagonal = diagonal[k] ? 1 : 0;
         }
-        f->side[k] = e;
+        sides[k] = e;
     }
+    f->SetSides(c, sides, n);
     int ok = 1;
     for (int k = 0; k < n && attach; ++k) {
         NkMeshEdge* e = f->side[k];
@@ -303,8 +467,8 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
             ok = 0;
         }
     }
-    TqStore(f->normal, FacetNormal(*f));
     ++facetCount;
+    TqStore(Normal(*f), FacetNormal(*f));
     if (n == 4)
         ++quadCount;
     else
@@ -340,7 +504,7 @@ void NkMesh::DeriveCreases()
         NkMeshEdge& e = edges[i];
         if (e.IsBorder())
             e.crease = kBorderCrease;
-        else if (e.facet0->group != e.facet1->group)
+        else if (Traits(*e.facet0).group != Traits(*e.facet1).group)
             e.crease = groupCrease;
     }
 }
@@ -355,15 +519,21 @@ int NkMesh::SideOf(const NkMeshFacet& f, const NkMeshEdge* e)
 
 void NkMesh::FlipFacet(NkMeshFacet& f)
 {
-    if (f.corner[3]) {
-        std::swap(f.corner[1], f.corner[3]);
-        std::swap(f.side[0], f.side[3]);
-        std::swap(f.side[1], f.side[2]);
+    const int n = f.CornerCount();
+    NkMeshVertex* c[4] = {};
+    NkMeshEdge* s[4] = {};
+    for (int k = 0; k < n; ++k)
+        c[k] = f.Corner(k), s[k] = f.side[k];
+    if (n == 4) {
+        std::swap(c[1], c[3]);
+        std::swap(s[0], s[3]);
+        std::swap(s[1], s[2]);
     } else {
-        std::swap(f.corner[1], f.corner[2]);
-        std::swap(f.side[0], f.side[2]);
+        std::swap(c[1], c[2]);
+        std::swap(s[0], s[2]);
     }
-    TqStore(f.normal, _mm_xor_ps(TqLoad(f.normal), TqTable().SIGN));
+    f.SetSides(c, s, n);
+    TqStore(Normal(f), _mm_xor_ps(TqLoad(Normal(f)), TqTable().SIGN));
 }
 
 void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count)
@@ -374,7 +544,7 @@ void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArra
         int side;
     };
     std::vector<Frame> stack;
-    seed->stamp = passStamp;
+    Stamp(*seed) = passStamp;
     facetArray[count++] = seed;
     stack.push_back({seed, 0});
     while (!stack.empty()) {
@@ -388,14 +558,14 @@ void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArra
         int k = top.side++;
         NkMeshEdge* e = f->side[k];
         NkMeshFacet* g = e ? e->OtherFacet(f) : nullptr;
-        if (!g || g == f || g->stamp == passStamp)
+        if (!g || g == f || Stamp(*g) == passStamp)
             continue;
         int j = SideOf(*g, e);
         int gn = g->CornerCount();
-        bool consistent = j >= 0 && g->corner[(j + 1) % gn] == f->corner[k] && g->corner[j] == f->corner[(k + 1) % n];
+        bool consistent = j >= 0 && g->Corner((j + 1) % gn) == f->Corner(k) && g->Corner(j) == f->Corner((k + 1) % n);
         if (!consistent)
             FlipFacet(*g);
-        g->stamp = passStamp;
+        Stamp(*g) = passStamp;
         facetArray[count++] = g;
         stack.push_back({g, 0});
     }
@@ -435,14 +605,14 @@ struct SampleRay {
     float best = 1e20f;
     const NkMeshFacet* nearest = nullptr;
 
-    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& boxMin)
+    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& normal, const TqFloat4& boxMin)
     {
         int sn = s.CornerCount();
         __m128 m = _mm_setzero_ps();
         for (int k = 0; k < sn; ++k)
-            m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
+            m = _mm_add_ps(m, TqLoad(s.Corner(k)->position));
         m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
-        float ax = std::abs(s.normal.x), ay = std::abs(s.normal.y), az = std::abs(s.normal.z);
+        float ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
         SampleRay r;
         r.axis = (ax >= ay && ax >= az) ? 0 : ((ay >= ax && ay >= az) ? 1 : 2);
         alignas(16) float o[4];
@@ -463,7 +633,7 @@ void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t cou
         __m128 c[4];
         int gn = g.CornerCount();
         for (int k = 0; k < gn; ++k)
-            c[k] = TqLoad(g.corner[k]->position);
+            c[k] = TqLoad(g.Corner(k)->position);
         __m128 lo = _mm_min_ps(_mm_min_ps(c[0], c[1]), c[2]), hi = _mm_max_ps(_mm_max_ps(c[0], c[1]), c[2]);
         if (gn == 4) {
             lo = _mm_min_ps(lo, c[3]);
@@ -515,7 +685,7 @@ void NkMesh::SetFacetsOrientation()
     ++passStamp;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* first = &facets[i];
-        if (first->stamp == passStamp)
+        if (Stamp(*first) == passStamp)
             continue;
         uint32_t n = 0;
         SetFacetsOrientationFrom(first, piece, n);
@@ -532,7 +702,7 @@ void NkMesh::SetFacetsOrientation()
         std::vector<SampleRay> rays;
         for (size_t c = 0; c < candidates.size() && candidates[c] < n; ++c)
             if (c > 0 || budget >= 2)
-                rays.push_back(SampleRay::Through(*piece[candidates[c]], boxMin));
+                rays.push_back(SampleRay::Through(*piece[candidates[c]], Normal(*piece[candidates[c]]), boxMin));
         const SampleRay* decisive = nullptr;
         for (size_t first = 0, count = 1; first < rays.size() && !decisive; first += count, count = rays.size()) {
             count = std::min(count, rays.size() - first);
@@ -541,7 +711,7 @@ void NkMesh::SetFacetsOrientation()
                 if (rays[r].crossings % 2 == 0 && rays[r].nearest)
                     decisive = &rays[r];
         }
-        if (decisive && TqDot(TqLoad(decisive->nearest->normal), decisive->direction) >= 0.0f)
+        if (decisive && TqDot(TqLoad(Normal(*decisive->nearest)), decisive->direction) >= 0.0f)
             for (uint32_t q = 0; q < n; ++q)
                 FlipFacet(*piece[q]);
     }
@@ -555,13 +725,13 @@ uint32_t NkMesh::PaintNeighborhood(NkMeshFacet* facet)
     while (!stack.empty()) {
         NkMeshFacet* f = stack.back();
         stack.pop_back();
-        if (f->stamp == passStamp)
+        if (Stamp(*f) == passStamp)
             continue;
-        f->stamp = passStamp;
+        Stamp(*f) = passStamp;
         ++count;
         for (int k = 0; k < f->CornerCount(); ++k) {
             NkMeshFacet* g = f->side[k] ? f->side[k]->OtherFacet(f) : nullptr;
-            if (g && g->stamp != passStamp)
+            if (g && Stamp(*g) != passStamp)
                 stack.push_back(g);
         }
     }

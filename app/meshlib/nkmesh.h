@@ -2,9 +2,11 @@
 //
 // A level owns three arrays of element records linked to each other by 32-bit links into the mesh arena, which
 // convert to and from pointers (nkarena.h): each edge knows its two end vertices and up to two facets, each facet
-// its corners (in winding order) and its sides (side k joins corner k and corner k + 1), and each vertex heads a
-// singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's end0, else
-// through next1). Nothing is ever removed from a level: an operation that changes the topology writes a new
+// its sides (side k joins corner k and corner k + 1), off which it reads its corners in winding order, and each
+// vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's
+// end0, else through next1). What only some operations need (facet normals, pass marks, the extrusions' vertex
+// directions) lives in arrays of the level beside the records, and what many facets share (group, user word,
+// selection, source polygon) once in the level's table of traits. Nothing is ever removed from a level: an operation that changes the topology writes a new
 // level, sized once by Construct and filled by appending; operations that only move vertices, flip facets or set
 // marks work in place. Marking passes raise the level's passStamp and treat a facet whose stamp equals it as
 // visited. Adjacent levels of a hierarchy are chained by parent and child links. Positions and normals are
@@ -30,6 +32,26 @@ struct NkMeshPolygon;
 constexpr int32_t kNkPrefetchAhead = 8;
 inline void NkPrefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
+// Four-character codes of the operations that made a facet.
+constexpr int32_t NkCode(const char (&c)[5])
+{
+    return int32_t((uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+                   (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
+}
+
+// What a facet carries for its caller, kept once per level for every facet that carries the same: the smoothing
+// group, the caller's word, the selection and fromPolygon (1 for a facet of a generated polygon; a sweep's band
+// facets hold their stage). Facets made from another take its values with fromPolygon 0.
+struct NkFacetTraits {
+    int32_t group;
+    uint32_t userWord;
+    int32_t selected;
+    int32_t fromPolygon;
+
+    bool operator==(const NkFacetTraits&) const = default;
+    NkFacetTraits Derived() const { return {group, userWord, selected, 0}; }
+};
+
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
 struct NkRingSums {
@@ -42,17 +64,46 @@ struct NkRingSums {
 struct alignas(16) NkMeshVertex {
     TqFloat4 position;
     NkLink<NkMeshEdge> firstEdge;
-    NkLink<NkMeshVertex> parent;
     NkLink<NkMeshVertex> child;
-    NkLink<NkMeshEdge> parentEdge;
-    NkLink<NkMeshFacet> parentFacet;
     float sharpness;
     int32_t hardCount;
     int32_t softCount;
-    int32_t flags;
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
-    NkMeshVertexMap* map;
-    TqFloat4 normal;
+
+private:
+    union From {
+        NkLink<NkMeshVertex> vertex;
+        NkLink<NkMeshEdge> edge;
+        NkLink<NkMeshFacet> facet;
+    } from;
+
+public:
+    int8_t flags;
+
+    // What the vertex was made from in the level before: a vertex it copies, an edge it halves or a facet it
+    // centres (never more than one; a sweep chains its copies through Parent).
+    NkMeshVertex* Parent() const { return fromKind == kFromVertex ? static_cast<NkMeshVertex*>(from.vertex) : nullptr; }
+    NkMeshEdge* ParentEdge() const { return fromKind == kFromEdge ? static_cast<NkMeshEdge*>(from.edge) : nullptr; }
+    NkMeshFacet* ParentFacet() const { return fromKind == kFromFacet ? static_cast<NkMeshFacet*>(from.facet) : nullptr; }
+    void SetParent(NkMeshVertex* v) { setFrom(v, from.vertex, kFromVertex); }
+    void SetParentEdge(NkMeshEdge* e) { setFrom(e, from.edge, kFromEdge); }
+    void SetParentFacet(NkMeshFacet* f) { setFrom(f, from.facet, kFromFacet); }
+
+private:
+    enum : uint8_t { kFromNothing, kFromVertex, kFromEdge, kFromFacet };
+    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept.
+    template <class T>
+    void setFrom(T* p, NkLink<T>& slot, uint8_t kind)
+    {
+        if (p) {
+            slot = p;
+            fromKind = kind;
+        } else if (fromKind == kind) {
+            slot = nullptr;
+            fromKind = kFromNothing;
+        }
+    }
+    uint8_t fromKind;
 };
 
 struct NkMeshEdge {
@@ -64,9 +115,7 @@ struct NkMeshEdge {
     NkLink<NkMeshEdge> next1;
     NkLink<NkMeshEdge> parent;
     NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
-    NkLink<NkMeshVertex> midpoint;
     float crease;
-    int32_t tag;
     int8_t hidden;
     int8_t quadDiagonal;
     int8_t mark;
@@ -80,29 +129,49 @@ struct NkMeshEdge {
         NkMeshEdge* a = childA;
         return a ? a + 1 : nullptr;
     }
+    // The vertex that halves the edge in the next level: where its first half ends.
+    NkMeshVertex* Midpoint() const
+    {
+        const NkMeshEdge* a = childA;
+        return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
+    }
 };
 
-struct alignas(16) NkMeshFacet {
-    NkLink<NkMeshVertex> corner[4];  // the fourth is null for a triangle
-    NkLink<NkMeshEdge> side[4];
-    TqFloat4 normal;
+struct NkMeshFacet {
+    NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
     NkLink<NkMeshFacet> parent;
     NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
-    NkLink<NkMeshVertex> facePoint;
-    int32_t group;
-    uint32_t userWord;
-    int32_t selected;
-    int32_t madeBy;
-    int32_t fromPolygon;
-    uint32_t stamp;
-    int32_t settled;
+    uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
+    uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
+    int8_t settled;
+    uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
 
-    int CornerCount() const { return corner[3] ? 4 : 3; }
-    // Asks early for the facet's corners and sides.
+    // The corners in winding order (the fourth null for a triangle), read off the sides.
+    NkMeshVertex* Corner(int k) const
+    {
+        const NkMeshEdge* s = side[k];
+        return s ? static_cast<NkMeshVertex*>(((cornerAtEnd0 >> k) & 1) ? s->end0 : s->end1) : nullptr;
+    }
+    // Sets the sides (n of them) and which end of each is the corner it starts at.
+    void SetSides(NkMeshVertex* const* c, NkMeshEdge* const* s, int n)
+    {
+        cornerAtEnd0 = 0;
+        for (int k = 0; k < 4; ++k) {
+            side[k] = k < n ? s[k] : nullptr;
+            if (k < n && s[k]->end0 == c[k])
+                cornerAtEnd0 |= uint8_t(1u << k);
+        }
+    }
+
+    int32_t MadeBy() const;
+    void SetMadeBy(int32_t code);
+
+    int CornerCount() const { return side[3] ? 4 : 3; }
+    // Asks early for the facet's corners (read off its sides, so these should have been asked for first) and sides.
     void PrefetchCorners() const
     {
         for (int k = 0; k < 4; ++k)
-            if (const NkMeshVertex* v = corner[k])
+            if (const NkMeshVertex* v = Corner(k))
                 NkPrefetch(v);
     }
     void PrefetchSides() const
@@ -119,12 +188,37 @@ struct alignas(16) NkMeshFacet {
         NkMeshFacet* c = firstChild;
         return c ? c + k : nullptr;
     }
+    // The vertex a split quadrangle put at its centre (its first child's third corner), else null.
+    NkMeshVertex* FacePoint() const
+    {
+        const NkMeshFacet* c = firstChild;
+        return c && side[3] ? c->Corner(2) : nullptr;
+    }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
 
+// The codes of the operations that make facets (0: none); a facet keeps the place of its code in this table.
+inline constexpr int32_t kNkMadeByCodes[] = {0,           NkCode("KERN"), NkCode("CONN"), NkCode("UNCH"),
+                                             NkCode("BEVE"), NkCode("PASF"), NkCode("PA1M"), NkCode("OCUT")};
+
+inline int32_t NkMeshFacet::MadeBy() const { return kNkMadeByCodes[madeByIndex]; }
+
+// A code outside the table stops the program: the facet could not tell it back.
+[[noreturn]] void NkUnknownMadeBy(int32_t code);
+
+inline void NkMeshFacet::SetMadeBy(int32_t code)
+{
+    for (uint8_t k = 0; k < sizeof kNkMadeByCodes / sizeof kNkMadeByCodes[0]; ++k)
+        if (kNkMadeByCodes[k] == code) {
+            madeByIndex = k;
+            return;
+        }
+    NkUnknownMadeBy(code);
+}
+
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 96,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 32,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -150,13 +244,6 @@ struct NkSideValues {
 constexpr float kBorderCrease = 1000.0f;
 constexpr float kEmptyGroupCrease = 10000.0f;
 
-// Four-character codes of the operations that made a facet.
-constexpr int32_t NkCode(const char (&c)[5])
-{
-    return int32_t((uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
-                   (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
-}
-
 struct NkMesh {
     int32_t depth;
     NkMeshVertex* vertices;
@@ -168,6 +255,24 @@ struct NkMesh {
     NkMeshFacet* facets;
     uint32_t facetCapacity;
     int32_t facetCount;
+    // The facets' unit normals, indexed like the facets (room for facetCapacity). A level built to be smoothed next
+    // has none until they are first asked for; they are then computed from the positions as they stand, which is
+    // what the build would have stored, as nothing moves a vertex of a level once it is made.
+    TqFloat4* facetNormals;
+    // A direction per vertex (indexed like the vertices) that the extrusions work out for themselves: made zeroed
+    // when first asked for, dropped when the level is rebuilt.
+    TqFloat4* vertexNormals;
+    // The pass marks of the edges (indexed like the edges) for the walks that mark edges: made zeroed when first
+    // asked for, dropped when the level is rebuilt.
+    uint32_t* edgeTags;
+    // The same for the facets' pass marks (a facet whose mark equals passStamp counts as visited).
+    uint32_t* facetStamps;
+    // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
+    NkFacetTraits* traitTable;
+    uint32_t traitCount;
+    uint32_t traitCapacity;
+    uint32_t* traitSlots;  // place + 1, 0 for an empty slot; traitSlotCount is a power of two
+    uint32_t traitSlotCount;
     int32_t triangleCount;
     int32_t quadCount;
     const float* nodeCoordinates;
@@ -200,7 +305,8 @@ struct NkMesh {
     void Init();
     // Frees the arrays and puts the level in the empty state.
     void Reset();
-    int Construct(uint32_t nv, uint32_t ne, uint32_t nf);
+    // Sizes the arrays for the counts given; without normals the level has no normal array until one is asked for.
+    int Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals = true);
     int Construct(uint32_t nv, uint32_t nf) { return Construct(nv, 4 * nf, nf); }
     // Makes this level a copy of the source; on an allocation failure the level is left empty.
     NkMesh& operator=(const NkMesh& source);
@@ -230,14 +336,67 @@ struct NkMesh {
                       uint32_t userWord, int32_t selected, int32_t fromPolygon);
     NkMeshVertex* VertexOfNode(uint32_t node);
     static __m128 FacetNormal(const NkMeshFacet& f);
+    // Computes every facet's normal into the normal array (made first if the level has none).
     void ComputeFacetNormals();
+    // Makes and fills the normal array of a level that has none; 0 (reported) when it cannot be had.
+    int EnsureFacetNormals();
+    // The stored normal of a facet of this level (the array is made first where it is missing).
+    TqFloat4& Normal(const NkMeshFacet& f)
+    {
+        if (!facetNormals)
+            NormalsOrStop();
+        return facetNormals[&f - facets];
+    }
+    const TqFloat4& Normal(const NkMeshFacet& f) const { return const_cast<NkMesh*>(this)->Normal(f); }
+    // Makes the zeroed vertex direction array where it is missing; 0 (reported) when it cannot be had.
+    int EnsureVertexNormals();
+    TqFloat4& VertexNormal(const NkMeshVertex& v)
+    {
+        if (!vertexNormals)
+            VertexNormalsOrStop();
+        return vertexNormals[&v - vertices];
+    }
+    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[f.traits]; }
+    // The place of the traits in the table, added when new (the program stops when the table cannot grow).
+    uint32_t TraitsPlace(const NkFacetTraits& t);
+    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { f.traits = TraitsPlace(t); }
+    void SetSelected(NkMeshFacet& f, int32_t selected)
+    {
+        NkFacetTraits t = Traits(f);
+        t.selected = selected;
+        SetTraits(f, t);
+    }
+    void SetFromPolygon(NkMeshFacet& f, int32_t fromPolygon)
+    {
+        NkFacetTraits t = Traits(f);
+        t.fromPolygon = fromPolygon;
+        SetTraits(f, t);
+    }
+    uint32_t& Stamp(const NkMeshFacet& f)
+    {
+        if (!facetStamps)
+            FacetStampsOrStop();
+        return facetStamps[&f - facets];
+    }
+    uint32_t Stamp(const NkMeshFacet& f) const { return facetStamps ? facetStamps[&f - facets] : 0u; }
+    int EnsureFacetStamps();
+    int EnsureEdgeTags();
+    uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
+    void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)
+    {
+        if (!edgeTags)
+            EdgeTagsOrStop();
+        edgeTags[&e - edges] = tag;
+    }
+    // The map of sectors of a vertex of this level while the maps exist (one per vertex, in the vertices' order).
+    NkMeshVertexMap* MapOf(const NkMeshVertex& v) const;
     // Border edges get the border crease, edges between groups the group crease.
     void DeriveCreases();
 
     // --- orientation ---
     void SetFacetsOrientation();
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
-    static void FlipFacet(NkMeshFacet& f);
+    void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
 
@@ -257,7 +416,7 @@ struct NkMesh {
     // left to the caller. While topologyError is 0 the facet is attached to its sides in order; the first side
     // that already has two facets sets topologyError, and from then on no facet is attached at all.
     NkMeshFacet* AddOperationFacet(NkMeshVertex* const* corners, int n, const NkSideValues* sides,
-                                   const NkMeshFacet& from, int32_t madeBy);
+                                   const NkFacetTraits& from, int32_t madeBy);
 
     // --- subdivision (called on the source level with the level to build) ---
     int SubdivideLinear(NkMesh& target);
@@ -272,22 +431,22 @@ struct NkMesh {
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
     // Replaces f by the closer fan of its halved sides (at least one), rotated as the closer expects.
-    void CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t madeBy);
-    // Closers, called on the level being built; f is the source facet, c the copies of its corners and e its
-    // sides in the rotation the caller chose.
-    NkMeshFacet* CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+    void CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool* halved, int32_t madeBy);
+    // Closers, called on the level being built; f is the facet of the source level, c the copies of its corners
+    // and e its sides in the rotation the caller chose.
+    NkMeshFacet* CloseWithFlatTriangle(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                        const NkSideValues* sides, int32_t madeBy);
-    NkMeshFacet* CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+    NkMeshFacet* CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                    NkMeshVertex* c3, const NkSideValues* sides, int32_t madeBy);
-    void CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    void CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    NkMeshFacet* CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+    void CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                    int32_t madeBy);
-    void CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
-    NkMeshFacet* CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+    void CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                 int32_t madeBy);
 
     // --- ring cut (called on the source level with the level to build) ---
@@ -315,7 +474,7 @@ struct NkMesh {
     bool IsTaggedBorder(const NkMeshEdge* e) const;
     // The selected facet of a border edge and its ends in the order a side facet along it runs them (opposite to
     // the unselected neighbour, or as the selected facet runs them on the mesh border).
-    static const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b);
+    const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b) const;
     // Moves the selected facets by each source vertex's displacement (indexed like the vertices) and joins them
     // to the rest with side quadrangles.
     int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
@@ -346,6 +505,12 @@ struct NkMesh {
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
+    void NormalsOrStop();
+    void VertexNormalsOrStop();
+    void EdgeTagsOrStop();
+    void FacetStampsOrStop();
+    // Empties the traits table to its zero entry; 0 when it cannot be had.
+    int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.
@@ -389,5 +554,10 @@ struct NkMeshPolygon {
     int32_t selected;
     int32_t madeBy;
 };
+
+inline NkMeshVertexMap* NkMesh::MapOf(const NkMeshVertex& v) const
+{
+    return vertexMaps ? &vertexMaps[&v - vertices] : nullptr;
+}
 
 }  // namespace nusko

@@ -21,33 +21,33 @@ bool mergeable(const NkMesh& m, const NkMeshEdge* e)
 {
     if (!e->facet0 || !e->facet1 || e->mark != 1)
         return false;
-    if (m.mergeSameUserWord && e->facet0->userWord != e->facet1->userWord)
+    if (m.mergeSameUserWord && m.Traits(*e->facet0).userWord != m.Traits(*e->facet1).userWord)
         return false;
-    if (m.mergeSameMadeBy && e->facet0->madeBy != e->facet1->madeBy)
+    if (m.mergeSameMadeBy && e->facet0->MadeBy() != e->facet1->MadeBy())
         return false;
     return true;
 }
 
-bool frontier(const NkMeshEdge* e, uint32_t s)
+bool frontier(const NkMesh& m, const NkMeshEdge* e, uint32_t s)
 {
-    bool a = e->facet0 && e->facet0->stamp == s;
-    bool b = e->facet1 && e->facet1->stamp == s;
+    bool a = e->facet0 && m.Stamp(*e->facet0) == s;
+    bool b = e->facet1 && m.Stamp(*e->facet1) == s;
     return a != b;
 }
 
 // Every facet reached from the seed across any side whose stamp equals the seed's loses its stamp.
-void resetRegion(NkMeshFacet* seed)
+void resetRegion(NkMesh& m, NkMeshFacet* seed)
 {
-    uint32_t s = seed->stamp;
+    uint32_t s = m.Stamp(*seed);
     std::vector<NkMeshFacet*> stack{seed};
-    seed->stamp = 0;
+    m.Stamp(*seed) = 0;
     while (!stack.empty()) {
         NkMeshFacet* f = stack.back();
         stack.pop_back();
         for (int k = 0; k < f->CornerCount(); ++k) {
             NkMeshFacet* g = f->side[k]->OtherFacet(f);
-            if (g && g->stamp == s) {
-                g->stamp = 0;
+            if (g && m.Stamp(*g) == s) {
+                m.Stamp(*g) = 0;
                 stack.push_back(g);
             }
         }
@@ -77,7 +77,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
         e.mark = (e.facet0 && e.facet1 &&
-                  std::fabs(TqDot(TqLoad(e.facet0->normal), TqLoad(e.facet1->normal))) >= c)
+                  std::fabs(TqDot(TqLoad(Normal(*e.facet0)), TqLoad(Normal(*e.facet1)))) >= c)
                      ? 1
                      : 0;
     }
@@ -93,10 +93,10 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
         NkMeshEdge* last = nullptr;
         uint32_t count = 0;
         for (int k = 0; k < n && !last; ++k)
-            if (frontier(start->side[k], passStamp)) {
+            if (frontier(*this, start->side[k], passStamp)) {
                 last = start->side[k];
-                p.cornerIndices[0] = uint32_t(start->corner[k] - vertices);
-                p.cornerIndices[1] = uint32_t(start->corner[(k + 1) % n] - vertices);
+                p.cornerIndices[0] = uint32_t(start->Corner(k) - vertices);
+                p.cornerIndices[1] = uint32_t(start->Corner((k + 1) % n) - vertices);
                 p.sideCreases[0] = last->crease;
                 p.sideHidden[0] = last->hidden;
                 count = 2;
@@ -108,7 +108,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             NkMeshVertex* v = &vertices[p.cornerIndices[count - 1]];
             NkMeshEdge* next = nullptr;
             for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
-                if (e != last && frontier(e, passStamp)) {
+                if (e != last && frontier(*this, e, passStamp)) {
                     next = e;
                     break;
                 }
@@ -136,7 +136,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
     std::vector<uint8_t> hopeless(size_t(facetCount), 0);
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* seed = &facets[i];
-        if (seed->stamp > s0 || hopeless[size_t(i)])
+        if (Stamp(*seed) > s0 || hopeless[size_t(i)])
             continue;
         uint32_t keepTriangles = trianglesMerged, keepQuads = quadsMerged;
         uint32_t outline = 0;
@@ -150,7 +150,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
                 b += mergeable(*this, g->side[k]);
             if (b == 0)
                 return false;
-            g->stamp = passStamp;
+            Stamp(*g) = passStamp;
             outline += uint32_t(n - b);
             if (n == 4)
                 ++quadsMerged;
@@ -175,7 +175,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             if (!mergeable(*this, e))
                 continue;
             NkMeshFacet* h = e->OtherFacet(g);
-            if (h && h->stamp != passStamp)
+            if (h && Stamp(*h) != passStamp)
                 enter(h);
         }
         NkMeshPolygon& p = polygons[polygonCount];
@@ -185,9 +185,9 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             p.cornerIndices = static_cast<uint32_t*>(std::malloc(outline * sizeof(uint32_t)));
             p.sideCreases = static_cast<float*>(std::malloc(outline * sizeof(float)));
             p.sideHidden = static_cast<int32_t*>(std::malloc(outline * sizeof(int32_t)));
-            p.userWord = start->userWord;
+            p.userWord = Traits(*start).userWord;
             p.selected = 0;
-            p.madeBy = start->madeBy;
+            p.madeBy = start->MadeBy();
             ok = lists = p.cornerIndices && p.sideCreases && p.sideHidden;
             if (!ok)
                 KvError(kMessageAllocation);
@@ -213,7 +213,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             std::free(p.sideCreases);
             std::free(p.sideHidden);
             std::memset(&p, 0, sizeof p);
-            resetRegion(seed);
+            resetRegion(*this, seed);
             trianglesMerged = keepTriangles;
             quadsMerged = keepQuads;
             continue;

@@ -15,17 +15,17 @@ constexpr float kDegree = 0.017453292f;
 NkMeshVertex* farCorner(const NkMeshFacet& n, const NkMeshEdge* e)
 {
     auto isEnd = [&](const NkMeshVertex* v) { return v == e->end0 || v == e->end1; };
-    if (isEnd(n.corner[0]) && isEnd(n.corner[1]))
-        return n.corner[2];
-    if (isEnd(n.corner[0]) && isEnd(n.corner[2]))
-        return n.corner[1];
-    return n.corner[0];
+    if (isEnd(n.Corner(0)) && isEnd(n.Corner(1)))
+        return n.Corner(2);
+    if (isEnd(n.Corner(0)) && isEnd(n.Corner(2)))
+        return n.Corner(1);
+    return n.Corner(0);
 }
 
 // F's corner cycle with d inserted between the ends of side k.
 void insertCorner(const NkMeshFacet& f, int k, NkMeshVertex* d, NkMeshVertex** q)
 {
-    const NkLink<NkMeshVertex>* c = f.corner;
+    NkMeshVertex* const c[3] = {f.Corner(0), f.Corner(1), f.Corner(2)};
     if (k == 0) {
         q[0] = c[0], q[1] = d, q[2] = c[1], q[3] = c[2];
     } else if (k == 1) {
@@ -77,9 +77,9 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
     const float bound = fromPolygons ? 3.5f : 3.0f;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.corner[3] || f.stamp == passStamp)
+        if (f.Corner(3) || Stamp(f) == passStamp)
             continue;
-        if (fromPolygons && f.fromPolygon != 1)
+        if (fromPolygons && Traits(f).fromPolygon != 1)
             continue;
         float s[3], d[3];
         NkMeshFacet* partner[3];
@@ -89,8 +89,8 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             NkMeshEdge* e = f.side[k];
             NkMeshFacet* n = e->OtherFacet(&f);
             partner[k] = n;
-            if (!n || n == &f || n->corner[3] || n->stamp == passStamp || n->userWord != f.userWord ||
-                n->group != f.group || (fromPolygons && n->fromPolygon != 1))
+            if (!n || n == &f || n->Corner(3) || Stamp(*n) == passStamp || Traits(*n).userWord != Traits(f).userWord ||
+                Traits(*n).group != Traits(f).group || (fromPolygons && Traits(*n).fromPolygon != 1))
                 continue;
             NkMeshVertex* q[4];
             insertCorner(f, k, farCorner(*n, e), q);
@@ -98,7 +98,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             if (score >= 1000.0f)
                 continue;
             s[k] = score;
-            d[k] = TqDot(TqLoad(f.normal), TqLoad(n->normal));
+            d[k] = TqDot(TqLoad(Normal(f)), TqLoad(Normal(*n)));
         }
         int chosen = -1;
         if (c < d[0] && s[0] < s[1] && s[0] < s[2] && s[0] < bound)
@@ -109,8 +109,8 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             chosen = 2;
         if (chosen < 0)
             continue;
-        f.stamp = passStamp;
-        partner[chosen]->stamp = passStamp;
+        Stamp(f) = passStamp;
+        Stamp(*partner[chosen]) = passStamp;
         f.side[chosen]->quadDiagonal = 1;
         ++pairCount;
     }
@@ -133,7 +133,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         NkMeshVertex& s = vertices[i];
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
         v->flags = s.flags;
-        v->parent = &s;
+        v->SetParent(&s);
         s.child = v;
     }
     ++passStamp;
@@ -148,18 +148,18 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
                 if (f.side[k]->quadDiagonal)
                     diagonal = k;
         if (diagonal >= 0) {
-            if (f.stamp == passStamp)
+            if (Stamp(f) == passStamp)
                 continue;  // the second triangle of its pair
             NkMeshFacet* p = f.side[diagonal]->OtherFacet(&f);
             if (!p)
                 continue;
             insertCorner(f, diagonal, farCorner(*p, f.side[diagonal]), q);
-            f.stamp = passStamp;
-            p->stamp = passStamp;
+            Stamp(f) = passStamp;
+            Stamp(*p) = passStamp;
             qn = 4;
         } else {
             for (int k = 0; k < n; ++k)
-                q[k] = f.corner[k];
+                q[k] = f.Corner(k);
         }
         NkMeshVertex* c[4];
         float creases[4];
@@ -171,13 +171,14 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
             hidden[k] = e ? e->hidden : 0;
             diag[k] = e ? e->quadDiagonal : 0;
         }
-        r.currentGroup = f.group;
+        r.currentGroup = Traits(f).group;
         NkMeshFacet* added = nullptr;
         // Once a side has met a third facet, later facets are not attached.
-        r.AddFacetOverVertices(c, qn, creases, hidden, diag, f.userWord, f.selected, 0, &added, !r.topologyError);
+        r.AddFacetOverVertices(c, qn, creases, hidden, diag, Traits(f).userWord, Traits(f).selected, 0, &added,
+                              !r.topologyError);
         added->parent = &f;
         if (diagonal < 0)
-            added->normal = f.normal;
+            r.Normal(*added) = Normal(f);
     }
     return 1;
 }

@@ -17,7 +17,7 @@ constexpr int32_t kOcut = NkCode("OCUT");
 float sideLength(const NkMeshFacet& f, int k)
 {
     const int n = f.CornerCount();
-    return TqLength(_mm_sub_ps(TqLoad(f.corner[(k + 1) % n]->position), TqLoad(f.corner[k]->position)));
+    return TqLength(_mm_sub_ps(TqLoad(f.Corner((k + 1) % n)->position), TqLoad(f.Corner(k)->position)));
 }
 
 // Index of the shortest side of a triangle (ties to the lower index) and whether it is at most a third of the
@@ -41,9 +41,9 @@ bool thinThrough(const NkMeshFacet& f, const NkMeshEdge* e)
     return thin && f.side[s] != e;
 }
 
-bool crossable(const NkMeshFacet* f, const NkMeshEdge* e)
+bool crossable(const NkMesh& m, const NkMeshFacet* f, const NkMeshEdge* e)
 {
-    return f && f->selected && (f->corner[3] || thinThrough(*f, e));
+    return f && m.Traits(*f).selected && (f->Corner(3) || thinThrough(*f, e));
 }
 
 struct Ring {
@@ -81,7 +81,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     if (!A || !B || facetCount == 0)
         return refuse();
     NkMeshEdge* E = FindEdge(A, B);
-    if (!E || !E->facet0 || !((E->facet0 && E->facet0->selected) || (E->facet1 && E->facet1->selected)))
+    if (!E || !E->facet0 || !((E->facet0 && Traits(*E->facet0).selected) || (E->facet1 && Traits(*E->facet1).selected)))
         return refuse();
     const __m128 a = TqLoad(A->position);
     const float k = TqLength(_mm_sub_ps(a, TqMake(x, y, z))) * TqRcp(TqLength(_mm_sub_ps(a, TqLoad(B->position))));
@@ -90,8 +90,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
 
     // The walk.
     Ring ring;
-    NkMeshFacet* first = crossable(E->facet0, E) ? E->facet0 : nullptr;
-    NkMeshFacet* second = crossable(E->facet1, E) ? E->facet1 : nullptr;
+    NkMeshFacet* first = crossable(*this, E->facet0, E) ? E->facet0 : nullptr;
+    NkMeshFacet* second = crossable(*this, E->facet1, E) ? E->facet1 : nullptr;
     if (!first) {
         first = second;
         second = nullptr;
@@ -106,12 +106,12 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         for (;;) {
             if (!f)
                 break;
-            if (!f->selected) {
+            if (!Traits(*f).selected) {
                 ring.stop(f);
                 break;
             }
-            const bool quad = f->corner[3] != nullptr;
-            if (f->stamp == passStamp) {
+            const bool quad = f->Corner(3) != nullptr;
+            if (Stamp(*f) == passStamp) {
                 if (!quad && !thinThrough(*f, e))
                     ring.stop(f);
                 break;
@@ -125,7 +125,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
                 ring.edges.push_back(e);
             }
             ring.facets.push_back(f);
-            f->stamp = passStamp;
+            Stamp(*f) = passStamp;
             ++crossed;
             const int side = SideOf(*f, e);
             if (side < 0)
@@ -134,8 +134,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             if (quad) {
                 exit = f->side[(side + 2) % 4];
                 // The corner of the exit edge joined to s by a side of f.
-                const int sk = f->corner[side] == s ? side : (side + 1) % 4;
-                s = sk == side ? f->corner[(side + 3) % 4] : f->corner[(side + 2) % 4];
+                const int sk = f->Corner(side) == s ? side : (side + 1) % 4;
+                s = sk == side ? f->Corner((side + 3) % 4) : f->Corner((side + 2) % 4);
             } else {
                 bool thin = false;
                 const int shortest = shortestSide(*f, thin);
@@ -158,7 +158,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         ring.rails.push_back(s);
         ring.edges.push_back(e);
         NkMeshFacet* other = E->OtherFacet(first);
-        if (other && other->stamp != passStamp)
+        if (other && Stamp(*other) != passStamp)
             ring.stop(other);
     } else {
         ring.rails.push_back(s);
@@ -175,7 +175,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     }
     // A facet both crossed and listed as a stop is a ring facet; its pattern decides below.
     ring.stops.erase(std::remove_if(ring.stops.begin(), ring.stops.end(),
-                                    [&](const NkMeshFacet* f) { return f->stamp == passStamp; }),
+                                    [&](const NkMeshFacet* f) { return Stamp(*f) == passStamp; }),
                      ring.stops.end());
     const bool closed = ring.edges.size() > 1 && ring.edges.front() == ring.edges.back();
 
@@ -191,22 +191,22 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
         c->flags = v.flags;
-        c->parent = &v;
+        c->SetParent(&v);
         v.child = c;
     }
     auto special = [&](const NkMeshFacet* f) {
-        return f->stamp == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
+        return Stamp(*f) == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
     };
     auto copyFacet = [&](NkMeshFacet& f) {
         const int n = f.CornerCount();
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
-            c[j] = f.corner[j]->child;
+            c[j] = f.Corner(j)->child;
             sv[j] = {f.side[j]->crease, f.side[j]->hidden, f.side[j]->quadDiagonal};
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, kUnch);
-        g->normal = f.normal;
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
+        result.Normal(*g) = Normal(f);
         g->parent = &f;
     };
     for (int32_t i = 0; i < facetCount; ++i)
@@ -219,8 +219,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p0 = TqLoad(rail->position);
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
-        cut->parentEdge = re;
-        re->midpoint = cut;
+        cut->SetParentEdge(re);
         NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, re->crease, re->hidden), nullptr};
         halves[1] = result.NewEdge(cut, re->end1->child, re->crease, re->hidden);
         for (NkMeshEdge* h : halves) {
@@ -240,16 +239,16 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     };
     auto undoCuts = [&]() {
         for (NkMeshEdge* re : ring.edges)
-            re->childA = nullptr, re->midpoint = nullptr;
+            re->childA = nullptr;
         return refuse();
     };
     for (NkMeshFacet* f : ring.facets) {
         bool cut[4] = {};
         const int n = cutSides(*f, cut);
-        const bool fits = f->corner[3] ? (n == 2 && cut[0] == cut[2]) : n == 2;
+        const bool fits = f->Corner(3) ? (n == 2 && cut[0] == cut[2]) : n == 2;
         if (!fits)
             return undoCuts();
-        result.CloseHalved(*f, cut, kOcut);
+        result.CloseHalved(*this, *f, cut, kOcut);
     }
     // The stop facets close around their cut points; one that the ring does not touch stays as it was.
     for (NkMeshFacet* f : ring.stops) {
@@ -257,7 +256,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         if (cutSides(*f, cut) == 0)
             copyFacet(*f);
         else
-            result.CloseHalved(*f, cut, 0);
+            result.CloseHalved(*this, *f, cut, 0);
     }
     return 1;
 }

@@ -21,6 +21,36 @@ constexpr float kCorrectN[3][3] = {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Loop's weights of a vertex among n triangles: its own (a) and each neighbour's (b). One body works them out for
+// the table and for valences past it, so both give the same bits.
+struct LoopWeights {
+    float a, b;
+};
+
+[[gnu::noinline]] LoopWeights loopWeights(int n)
+{
+    const float rn = TqRcp(float(n));
+    const float k = std::cos(2.0f * kPi * rn);
+    const float g = 0.375f + 0.25f * k;
+    const float a = g * (0.75f + 0.5f * k) - 0.25f;
+    return {a, (1.0f - a) * rn};
+}
+
+// The weights of the usual valences, worked out once.
+constexpr int kLoopTableSize = 33;
+const LoopWeights* loopTable()
+{
+    static const struct Table {
+        LoopWeights w[kLoopTableSize];
+        Table()
+        {
+            for (int n = 1; n < kLoopTableSize; ++n)
+                w[n] = loopWeights(n);
+        }
+    } table;
+    return table.w;
+}
+
 // The three-float sums of a ring record as four-float vectors (fourth lane 0) and back.
 __m128 loadSum(const float* s) { return _mm_setr_ps(s[0], s[1], s[2], 0.0f); }
 void storeSum(float* s, __m128 v)
@@ -59,18 +89,18 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         ++r.n;
         neighbours = _mm_add_ps(neighbours, TqLoad(e->Other(v)->position));
         for (NkMeshFacet* f : {e->facet0, e->facet1}) {
-            if (!f || f->stamp == passStamp)
+            if (!f || Stamp(*f) == passStamp)
                 continue;
-            f->stamp = passStamp;
-            if (!f->corner[3]) {
+            Stamp(*f) = passStamp;
+            if (!f->Corner(3)) {
                 ++r.t;
                 continue;
             }
             ++r.q;
             int k = 0;
-            while (k < 4 && f->corner[k] != v)
+            while (k < 4 && f->Corner(k) != v)
                 ++k;
-            opposite = _mm_add_ps(opposite, TqLoad(f->corner[(k + 2) % 4]->position));
+            opposite = _mm_add_ps(opposite, TqLoad(f->Corner((k + 2) % 4)->position));
         }
     }
     storeSum(r.neighbours, neighbours);
@@ -94,10 +124,9 @@ __m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, uint32_t& ru
         c = a * 0.25f;
         rule |= 0x20;
     } else if (t > 0) {
-        const float k = std::cos(2.0f * kPi * rn);
-        const float g = 0.375f + 0.25f * k;
-        a = g * (0.75f + 0.5f * k) - 0.25f;
-        b = (1.0f - a) * rn;
+        const LoopWeights w = n < kLoopTableSize ? loopTable()[n] : loopWeights(n);
+        a = w.a;
+        b = w.b;
         rule |= 8;
     } else {
         a = float(n - 3) * rn;
@@ -137,21 +166,23 @@ void NkMesh::GatherRingSums(NkRingSums* sums) const
     }
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
+        if (i + 2 * kNkPrefetchAhead < facetCount)
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             ahead.PrefetchCorners();
             for (int k = 0; k < 4; ++k)
-                if (const NkMeshVertex* v = ahead.corner[k])
+                if (const NkMeshVertex* v = ahead.Corner(k))
                     NkPrefetch(&sums[v - vertices]);
         }
-        if (!f.corner[3]) {
+        if (!f.Corner(3)) {
             for (int k = 0; k < 3; ++k)
-                ++sums[f.corner[k] - vertices].t;
+                ++sums[f.Corner(k) - vertices].t;
             continue;
         }
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& s = sums[f.corner[k] - vertices];
-            const TqFloat4& o = f.corner[(k + 2) & 3]->position;
+            NkRingSums& s = sums[f.Corner(k) - vertices];
+            const TqFloat4& o = f.Corner((k + 2) & 3)->position;
             ++s.q;
             s.opposite[0] += o.x, s.opposite[1] += o.y, s.opposite[2] += o.z;
         }
@@ -166,7 +197,7 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
         return sums ? RingRule(v, sums[v - vertices], r) : GetSmoothVertexStamLoop(v, r);
     };
     const __m128 P = TqLoad(v->position);
-    if (const NkMeshEdge* e = v->parentEdge) {
+    if (const NkMeshEdge* e = v->ParentEdge()) {
         if (e->mark)
             return P;
         float s = e->crease;
@@ -181,9 +212,9 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
         const __m128 S = ring(rule);
         return s > 0.0f ? lerp(S, P, s) : S;
     }
-    if (const NkMeshFacet* f = v->parentFacet)
+    if (const NkMeshFacet* f = v->ParentFacet())
         return f->settled ? P : ring(rule);
-    const NkMeshVertex* V = v->parent;
+    const NkMeshVertex* V = v->Parent();
     if (!V || V->flags)
         return P;
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;

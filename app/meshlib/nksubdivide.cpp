@@ -15,9 +15,9 @@ namespace {
 constexpr int32_t kKern = NkCode("KERN");
 constexpr int32_t kConn = NkCode("CONN");
 
-bool toSplit(const NkMeshFacet* f, bool adaptive)
+bool toSplit(const NkMesh& m, const NkMeshFacet& f, bool adaptive)
 {
-    return f && f->selected && (!adaptive || !f->settled);
+    return m.Traits(f).selected && (!adaptive || !f.settled);
 }
 
 // The half of a halved edge that ends at the copy c of one of its ends.
@@ -40,28 +40,28 @@ NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, e->hid
 constexpr NkSideValues kInner = {0.0f, 1, 0};
 
 // The three triangles that close a run of halved sides e0, e1, e2: at corner c1, at corner c2 and the middle one.
-void closeHalvedRun(NkMesh& t, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void closeHalvedRun(NkMesh& t, const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c,
+                    NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    t.CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    t.CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
     NkSideValues d[3] = {halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
-    t.CloseWithFlatTriangle(f, m1, c[2], m2, d, kind);
+    t.CloseWithFlatTriangle(source, f, m1, c[2], m2, d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
-    t.CloseWithFlatTriangle(f, m0, m1, m2, in, kind);
+    t.CloseWithFlatTriangle(source, f, m0, m1, m2, in, kind);
 }
 
 }  // namespace
 
-NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSideValues* sv, const NkMeshFacet& from,
-                                       int32_t madeBy)
+NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSideValues* sv,
+                                       const NkFacetTraits& from, int32_t madeBy)
 {
     NkMeshFacet* g = &facets[facetCount++];
     std::memset(static_cast<void*>(g), 0, sizeof *g);
-    for (int k = 0; k < n; ++k)
-        g->corner[k] = c[k];
+    NkMeshEdge* sides[4] = {};
     for (int k = 0; k < n; ++k) {
         NkMeshVertex* a = c[k];
         NkMeshVertex* b = c[(k + 1) % n];
@@ -75,8 +75,9 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
             e = NewEdge(a, b, sv[k].crease, sv[k].hidden ? 1 : 0);
             e->quadDiagonal = sv[k].diagonal ? 1 : 0;
         }
-        g->side[k] = e;
+        sides[k] = e;
     }
+    g->SetSides(c, sides, n);
     for (int k = 0; k < n && !topologyError; ++k) {
         NkMeshEdge* e = g->side[k];
         if (!e->facet0)
@@ -86,10 +87,8 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
         else
             topologyError = 1;
     }
-    g->group = from.group;
-    g->userWord = from.userWord;
-    g->selected = from.selected;
-    g->madeBy = madeBy;
+    SetTraits(*g, from.Derived());
+    g->SetMadeBy(madeBy);
     if (n == 4)
         ++quadCount;
     else
@@ -111,7 +110,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
 {
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
     const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
-    if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F))
+    if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F, facetNormals))
         return 0;
     t.topologyError = 0;
     t.depth = depth + 1;
@@ -132,8 +131,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     };
     auto ringQuad = [&](const NkMeshFacet& g) {
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& r = ring[g.corner[k] - t.vertices];
-            const TqFloat4& o = g.corner[(k + 2) & 3]->position;
+            NkRingSums& r = ring[g.Corner(k) - t.vertices];
+            const TqFloat4& o = g.Corner((k + 2) & 3)->position;
             ++r.q;
             r.opposite[0] += o.x, r.opposite[1] += o.y, r.opposite[2] += o.z;
         }
@@ -157,7 +156,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
         std::memset(static_cast<void*>(c), 0, sizeof *c);
         c->position = v.position;
-        c->parent = &v;
+        c->SetParent(&v);
         c->flags = v.flags;
         c->originNode = v.originNode;
         v.child = c;
@@ -199,6 +198,17 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
     }
 
+    // The traits of the split facets' children: their parents' own, once for each distinct kind.
+    std::vector<uint32_t> childTraits;
+    try {
+        childTraits.resize(traitCount);
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    for (uint32_t k = 0; k < traitCount; ++k)
+        childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
+
     // Halving of the edges next to a facet to split (which facets split is read once, into a byte each).
     std::vector<uint8_t> split;
     try {
@@ -208,7 +218,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return 0;
     }
     for (int32_t i = 0; i < facetCount; ++i)
-        split[size_t(i)] = toSplit(&facets[i], adaptive) ? 1 : 0;
+        split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
     // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
@@ -229,10 +239,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* b = e.end1->child;
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
-        m->parentEdge = &e;
+        m->SetParentEdge(&e);
         m->flags = adaptive ? 0 : e.mark;
         m->sharpness = e.crease;
-        e.midpoint = m;
         NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
         ringEdge(a, m);
         halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
@@ -271,29 +280,37 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else
             t.topologyError = 1;
     };
-    // Ahead of each facet: its corners and sides, then (once they have come) the corners' copies and the sides'
-    // midpoints and halves, which the new facets and inner edges join.
+    // Ahead of each facet: its sides, then (once they have come) its corners and the sides' first halves, whose
+    // ends are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
+        if (i + 3 * kNkPrefetchAhead < facetCount)
+            facets[i + 3 * kNkPrefetchAhead].PrefetchSides();
         if (i + 2 * kNkPrefetchAhead < facetCount) {
-            facets[i + 2 * kNkPrefetchAhead].PrefetchCorners();
-            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
+            const NkMeshFacet& ahead = facets[i + 2 * kNkPrefetchAhead];
+            ahead.PrefetchCorners();
+            for (int k = 0; k < 4; ++k)
+                if (const NkMeshEdge* e = ahead.side[k])
+                    if (const NkMeshEdge* h = e->childA)
+                        NkPrefetch(&h->end1);
         }
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             for (int k = 0; k < 4; ++k) {
-                if (const NkMeshVertex* v = ahead.corner[k]) {
+                if (const NkMeshVertex* v = ahead.Corner(k)) {
                     NkPrefetch(v->child);
                     if (ring)
                         NkPrefetch(&ring[v - vertices]);
                 }
                 if (const NkMeshEdge* e = ahead.side[k]) {
-                    NkPrefetch(e->midpoint);
-                    if (ring && e->midpoint)
-                        NkPrefetch(&ring[e->midpoint - t.vertices]);
-                    if (const NkMeshEdge* h = e->childA)
+                    if (const NkMeshEdge* h = e->childA) {
+                        const NkMeshVertex* m = h->end1;
+                        NkPrefetch(m);
+                        if (ring)
+                            NkPrefetch(&ring[m - t.vertices]);
                         if (h - t.edges < halvesEnd)
                             NkPrefetch(&halfFacets[size_t(h - t.edges)]);
+                    }
                 }
             }
         }
@@ -305,12 +322,12 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshEdge* e[4] = {};
         bool consistent = true;
         for (int k = 0; k < n; ++k) {
-            c[k] = f.corner[k]->child;
+            c[k] = f.Corner(k)->child;
             e[k] = f.side[k];
-            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA)
+            if (!c[k] || !e[k] || !e[k]->Midpoint() || !e[k]->childA)
                 consistent = false;
             else
-                m[k] = e[k]->midpoint;
+                m[k] = e[k]->Midpoint();
         }
         if (!consistent) {
             topologyError = 1;
@@ -326,40 +343,38 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                          NkMeshEdge* s0, NkMeshEdge* s1, NkMeshEdge* s2, NkMeshEdge* s3) {
             NkMeshFacet* g = &t.facets[t.facetCount++];
             std::memset(static_cast<void*>(g), 0, sizeof *g);
-            g->corner[0] = v0, g->corner[1] = v1, g->corner[2] = v2, g->corner[3] = v3;
-            g->side[0] = s0, g->side[1] = s1, g->side[2] = s2, g->side[3] = s3;
+            NkMeshVertex* const vs[4] = {v0, v1, v2, v3};
+            NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
+            g->SetSides(vs, ss, v3 ? 4 : 3);
             g->parent = &f;
-            g->group = f.group;
-            g->userWord = f.userWord;
-            g->selected = f.selected;
-            g->madeBy = kKern;
+            g->traits = childTraits[f.traits];
+            g->SetMadeBy(kKern);
             if (facetNormals)
-                TqStore(g->normal, FacetNormal(*g));
+                TqStore(t.Normal(*g), FacetNormal(*g));
             kids[j] = g;
         };
         if (n == 4) {
             __m128 sum = _mm_setzero_ps();
             for (int k = 0; k < 4; ++k)
-                sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+                sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
-            d->parentFacet = &f;
-            f.facePoint = d;
+            d->SetParentFacet(&f);
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
             NkMeshEdge* i3 = inner(m[3], d);
-            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.corner[0]), i0, i3, halfNear(e[3], f.corner[0]));
-            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i1, i0);
-            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), i2);
-            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.corner[3]), halfNear(e[3], f.corner[3]));
+            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.Corner(0)), i0, i3, halfNear(e[3], f.Corner(0)));
+            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i1, i0);
+            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), i2);
+            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.Corner(3)), halfNear(e[3], f.Corner(3)));
             t.quadCount += 4;
         } else {
             NkMeshEdge* i01 = inner(m[0], m[1]);
             NkMeshEdge* i12 = inner(m[1], m[2]);
             NkMeshEdge* i20 = inner(m[2], m[0]);
-            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.corner[0]), i20, halfNear(e[2], f.corner[0]), nullptr);
-            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i01, nullptr);
-            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), nullptr);
+            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.Corner(0)), i20, halfNear(e[2], f.Corner(0)), nullptr);
+            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i01, nullptr);
+            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), nullptr);
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
@@ -387,123 +402,125 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
 // ---------------------------------------------------------------------------------------------------------------
 // Closing of transitions
 
-NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1,
+NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1,
                                            NkMeshVertex* c2, const NkSideValues* sv, int32_t madeBy)
 {
     NkMeshVertex* c[3] = {c0, c1, c2};
-    NkMeshFacet* g = AddOperationFacet(c, 3, sv, f, madeBy);
+    NkMeshFacet* g = AddOperationFacet(c, 3, sv, source.Traits(f), madeBy);
     for (int k = 0; k < 3; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
-    TqStore(g->normal, FacetNormal(*g));
+    if (facetNormals)  // a level smoothed before its closing makes its normals when they are asked for
+        TqStore(Normal(*g), FacetNormal(*g));
     return g;
 }
 
-NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
                                        NkMeshVertex* c3, const NkSideValues* sv, int32_t madeBy)
 {
     NkMeshVertex* c[4] = {c0, c1, c2, c3};
-    NkMeshFacet* g = AddOperationFacet(c, 4, sv, f, madeBy);
+    NkMeshFacet* g = AddOperationFacet(c, 4, sv, source.Traits(f), madeBy);
     for (int k = 0; k < 4; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
-    TqStore(g->normal, FacetNormal(*g));
+    if (facetNormals)  // a level smoothed before its closing makes its normals when they are asked for
+        TqStore(Normal(*g), FacetNormal(*g));
     return g;
 }
 
-void NkMesh::CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[2])};
-    CloseWithFlatTriangle(f, c[0], m0, c[2], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
 }
 
-void NkMesh::CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[1], c[2]), wholeValues(e[2])};
-    CloseWithFlatQuad(f, c[0], m0, m1, c[2], a, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m1, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
 }
 
-void NkMesh::CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[0])};
-    CloseWithFlatTriangle(f, c[0], m0, m2, a, kind);
-    closeHalvedRun(*this, f, c, e, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, m2, a, kind);
+    closeHalvedRun(*this, source, f, c, e, kind);
 }
 
-void NkMesh::CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
-    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
     NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
-    CloseWithFlatTriangle(f, m0, c[2], c[3], d, kind);
+    CloseWithFlatTriangle(source, f, m0, c[2], c[3], d, kind);
 }
 
-void NkMesh::CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
-    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
-    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
     NkSideValues d[3] = {halfValues(e[1], c[2]), wholeValues(e[2]), kInner};
-    CloseWithFlatTriangle(f, m1, c[2], c[3], d, kind);
+    CloseWithFlatTriangle(source, f, m1, c[2], c[3], d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
-    CloseWithFlatTriangle(f, m0, m1, c[3], in, kind);
+    CloseWithFlatTriangle(source, f, m0, m1, c[3], in, kind);
 }
 
-NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                        int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
-    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
     NkSideValues b[4] = {halfValues(e[0], c[1]), wholeValues(e[1]), halfValues(e[2], c[2]), kInner};
-    return CloseWithFlatQuad(f, m0, c[1], c[2], m2, b, kind);
+    return CloseWithFlatQuad(source, f, m0, c[1], c[2], m2, b, kind);
 }
 
-void NkMesh::CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+void NkMesh::CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
-    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
-    closeHalvedRun(*this, f, c, e, kind);
+    CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
+    closeHalvedRun(*this, source, f, c, e, kind);
 }
 
-NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                     int32_t kind)
 {
     __m128 sum = _mm_setzero_ps();
     for (int k = 0; k < 4; ++k)
-        sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+        sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
-    NkMeshVertex* m[4] = {e[0]->midpoint, e[1]->midpoint, e[2]->midpoint, e[3]->midpoint};
+    NkMeshVertex* m[4] = {e[0]->Midpoint(), e[1]->Midpoint(), e[2]->Midpoint(), e[3]->Midpoint()};
     NkSideValues q0[4] = {halfValues(e[0], c[0]), kInner, kInner, halfValues(e[3], c[0])};
-    CloseWithFlatQuad(f, c[0], m[0], d, m[3], q0, kind);
+    CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
     NkSideValues q1[4] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner, kInner};
-    CloseWithFlatQuad(f, m[0], c[1], m[1], d, q1, kind);
+    CloseWithFlatQuad(source, f, m[0], c[1], m[1], d, q1, kind);
     NkSideValues q2[4] = {kInner, halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
-    CloseWithFlatQuad(f, d, m[1], c[2], m[2], q2, kind);
+    CloseWithFlatQuad(source, f, d, m[1], c[2], m[2], q2, kind);
     NkSideValues q3[4] = {kInner, kInner, halfValues(e[2], c[3]), halfValues(e[3], c[3])};
-    return CloseWithFlatQuad(f, m[3], d, m[2], c[3], q3, kind);
+    return CloseWithFlatQuad(source, f, m[3], d, m[2], c[3], q3, kind);
 }
 
-void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t closer)
+void NkMesh::CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool* halved, int32_t closer)
 {
     const int n = f.CornerCount();
     int count = 0;
@@ -532,27 +549,27 @@ void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t close
     NkMeshVertex* rc[4] = {};
     NkMeshEdge* re[4] = {};
     for (int k = 0; k < n; ++k) {
-        rc[k] = f.corner[(k + r) % n]->child;
+        rc[k] = f.Corner((k + r) % n)->child;
         re[k] = f.side[(k + r) % n];
     }
     if (n == 3) {
         if (count == 1)
-            CloseFromTriangle1(f, rc, re, closer);
+            CloseFromTriangle1(source, f, rc, re, closer);
         else if (count == 2)
-            CloseFromTriangle2(f, rc, re, closer);
+            CloseFromTriangle2(source, f, rc, re, closer);
         else
-            CloseFromTriangle3(f, rc, re, closer);
+            CloseFromTriangle3(source, f, rc, re, closer);
     } else if (count == 1) {
-        CloseFromQuad1(f, rc, re, closer);
+        CloseFromQuad1(source, f, rc, re, closer);
     } else if (count == 2) {
         if (halved[r] && halved[(r + 1) % 4])
-            CloseFromQuad2Adj(f, rc, re, closer);
+            CloseFromQuad2Adj(source, f, rc, re, closer);
         else
-            CloseFromQuad2Opp(f, rc, re, closer);
+            CloseFromQuad2Opp(source, f, rc, re, closer);
     } else if (count == 3) {
-        CloseFromQuad3(f, rc, re, closer);
+        CloseFromQuad3(source, f, rc, re, closer);
     } else {
-        CloseFromQuad4(f, rc, re, closer);
+        CloseFromQuad4(source, f, rc, re, closer);
     }
 }
 
@@ -560,32 +577,33 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.firstChild || (f.selected && !f.settled))
+        const int32_t selected = Traits(f).selected;
+        if (f.firstChild || (selected && !f.settled))
             continue;
         const int n = f.CornerCount();
         bool halved[4] = {};
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->firstChild && f.side[k]->midpoint;
+            halved[k] = across && across->firstChild && f.side[k]->Midpoint();
             count += halved[k] ? 1 : 0;
         }
-        const int32_t closer = f.selected ? kKern : kConn;
-        const int32_t copy = f.madeBy == kConn ? kConn : (f.selected ? kKern : 0);
+        const int32_t closer = selected ? kKern : kConn;
+        const int32_t copy = f.MadeBy() == kConn ? kConn : (selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
-            c[k] = f.corner[k]->child;
+            c[k] = f.Corner(k)->child;
         if (count == 0) {
             NkSideValues sv[4];
             for (int k = 0; k < n; ++k)
                 sv[k] = wholeValues(f.side[k]);
             if (n == 3)
-                t.CloseWithFlatTriangle(f, c[0], c[1], c[2], sv, copy);
+                t.CloseWithFlatTriangle(*this, f, c[0], c[1], c[2], sv, copy);
             else
-                t.CloseWithFlatQuad(f, c[0], c[1], c[2], c[3], sv, copy);
+                t.CloseWithFlatQuad(*this, f, c[0], c[1], c[2], c[3], sv, copy);
             continue;
         }
-        t.CloseHalved(f, halved, closer);
+        t.CloseHalved(*this, f, halved, closer);
     }
     return 1;
 }
@@ -603,14 +621,14 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         int32_t all = ~0;
         bool settle = true;
         for (int k = 0; k < n; ++k) {
-            all &= f.corner[k]->child ? f.corner[k]->child->flags : 0;
+            all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!e->midpoint || !(e->midpoint->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+            if (!e->Midpoint() || !(e->Midpoint()->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))
             settle = false;
-        if (n == 4 && (!f.facePoint || !(f.facePoint->flags & 2)))
+        if (n == 4 && (!f.FacePoint() || !(f.FacePoint()->flags & 2)))
             settle = false;
         for (int k = 0; k < 4; ++k)
             f.Child(k)->settled = settle ? 1 : 0;
@@ -622,7 +640,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         if (g.settled != 1)
             continue;
         for (int k = 0; k < g.CornerCount(); ++k) {
-            g.corner[k]->flags |= 4;
+            g.Corner(k)->flags |= 4;
             g.side[k]->mark = 1;
         }
     }
@@ -639,14 +657,14 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
     const uint32_t baseIndex = levelCount - 1;
     auto pin = [](NkMeshFacet& f) {
         for (int k = 0; k < f.CornerCount(); ++k) {
-            f.corner[k]->flags = 3;
+            f.Corner(k)->flags = 3;
             f.side[k]->mark = 1;
         }
     };
     __m128 absolute = _mm_setzero_ps();
     if (scheme == Scheme::StamLoop) {
         for (int32_t i = 0; i < base.facetCount; ++i)
-            if (!base.facets[i].selected)
+            if (!base.Traits(base.facets[i]).selected)
                 pin(base.facets[i]);
     } else if (scheme == Scheme::Adaptive) {
         for (int32_t i = 0; i < base.vertexCount; ++i) {
@@ -662,8 +680,8 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             NkMeshFacet& f = base.facets[i];
             int32_t all = ~0;
             for (int k = 0; k < f.CornerCount(); ++k)
-                all &= f.corner[k]->flags;
-            f.settled = (!f.selected || (all & 2)) ? 1 : 0;
+                all &= f.Corner(k)->flags;
+            f.settled = (!base.Traits(f).selected || (all & 2)) ? 1 : 0;
             if (f.settled)
                 pin(f);
         }
@@ -689,7 +707,8 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N, sums)
                           : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N, sums)
                                                        : L.SubdivideLinear(N);
-        if (!built)
+        // Without the gathered sums the smoothing walks each ring, marking facets as it goes.
+        if (!built || (!sums && scheme != Scheme::Linear && !N.EnsureFacetStamps()))
             break;
         if (scheme == Scheme::StamLoop)
             N.SmoothStamLoop(sums);
@@ -697,8 +716,10 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             N.SmoothAdaptiveStamLoop(absolute, sums);
         L.CloseAdaptiveMesh(N);
         if (scheme == Scheme::StamLoop && !N.normalsDone) {
+            // The normals of the smoothed level are made when something first asks for them.
             N.normalsDone = 1;
-            N.ComputeFacetNormals();
+            if (N.facetNormals)
+                N.ComputeFacetNormals();
         }
         if (scheme == Scheme::Adaptive) {
             L.SetFacetSubdivisionError(N);

@@ -20,9 +20,9 @@ constexpr int32_t kPasf = NkCode("PASF");
 constexpr int32_t kPa1m = NkCode("PA1M");
 constexpr float kPi = 3.14159265358979f;
 
-bool touchesSelection(const NkMeshEdge* e)
+bool touchesSelection(const NkMesh& m, const NkMeshEdge* e)
 {
-    return (e->facet0 && e->facet0->selected) || (e->facet1 && e->facet1->selected);
+    return (e->facet0 && m.Traits(*e->facet0).selected) || (e->facet1 && m.Traits(*e->facet1).selected);
 }
 
 __m128 add3(__m128 a, __m128 b, __m128 c) { return _mm_add_ps(_mm_add_ps(a, b), c); }
@@ -99,7 +99,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     // loop's closing stage); at most four new edges per facet.
     const uint32_t nv = 2 * uint32_t(vertexCount) + count * borderVertices;
     const uint32_t nf = 2 * uint32_t(facetCount) + N * (count + 1);
-    if (!result.Construct(nv, 4 * nf, nf))
+    if (!result.Construct(nv, 4 * nf, nf) || !EnsureVertexNormals() || !result.EnsureVertexNormals())
         return 0;
     result.EmptyBox();
     result.depth = depth + 1;
@@ -115,11 +115,12 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     std::vector<TqFloat4> local(size_t(vertexCount), TqFloat4{});  // each vertex in the start frame
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        v.child = v.parent = nullptr;
+        v.child = nullptr;
+        v.SetParent(nullptr);
         bool selected = false;
         around.clear();
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
-            selected = selected || touchesSelection(e);
+            selected = selected || touchesSelection(*this, e);
             if (isBorder(e))
                 around.push_back(e);
         }
@@ -133,21 +134,21 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             const __m128 u1 = TqUnit(_mm_sub_ps(TqLoad(e1->Other(&v)->position), p));
             const __m128 u2 = TqUnit(_mm_sub_ps(TqLoad(around[1]->Other(&v)->position), p));
             const float c = TqDot(u1, u2);
-            const NkMeshFacet* f = e1->facet0->selected ? e1->facet0 : e1->facet1;
+            const NkMeshFacet* f = Traits(*e1->facet0).selected ? e1->facet0 : e1->facet1;
             if (c < -0.99f)
-                m = TqCross(u1, TqLoad(f->normal));
+                m = TqCross(u1, TqLoad(Normal(*f)));
             else
                 m = TqScale(_mm_add_ps(u1, u2), TqRsqrt(1.0f - c * c));
             const int k = SideOf(*f, e1);
             const NkMeshVertex* q;
-            if (!f->corner[3])
-                q = f->corner[(k + 2) % 3];
+            if (!f->Corner(3))
+                q = f->Corner((k + 2) % 3);
             else
-                q = f->corner[k == 0 ? 2 : k == 3 ? 1 : 0];
+                q = f->Corner(k == 0 ? 2 : k == 3 ? 1 : 0);
             if (TqDot(TqCross(_mm_sub_ps(TqLoad(q->position), p), u1), TqCross(m, u1)) < 0.0f)
                 m = TqNegate(m);
         }
-        TqStore(v.normal, coords(_mm_add_ps(p, m)));
+        TqStore(VertexNormal(v), coords(_mm_add_ps(p, m)));
     }
     auto hasBorderEdge = [&](const NkMeshVertex& v) {
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
@@ -158,17 +159,17 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     auto isInner = [&](const NkMeshVertex& v) {
         bool selected = false;
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
-            selected = selected || touchesSelection(e);
+            selected = selected || touchesSelection(*this, e);
         return selected && !hasBorderEdge(v);
     };
     auto chain = [&](NkMeshVertex& v, NkMeshVertex* c) {
         if (!v.child) {
             v.child = c;
         } else {
-            v.parent->child = c;
-            c->parent = v.parent;
+            v.Parent()->child = c;
+            c->SetParent(v.Parent());
         }
-        v.parent = c;
+        v.SetParent(c);
     };
 
     // Base copies.
@@ -181,7 +182,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         c->hardCount = v.hardCount;
         c->softCount = v.softCount;
         c->flags = v.flags;
-        c->normal = v.normal;
+        result.VertexNormal(*c) = VertexNormal(v);
         chain(v, c);
     }
 
@@ -196,7 +197,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         for (int32_t i = 0; i < vertexCount; ++i) {
             NkMeshVertex& v = vertices[i];
             if (hasBorderEdge(v))
-                chain(v, result.NewVertex(place(f, local[size_t(i)], v.normal), -1));
+                chain(v, result.NewVertex(place(f, local[size_t(i)], VertexNormal(v)), -1));
         }
     };
     auto accumulate = [&](const NkMeshExtrusionSegment& s) {
@@ -269,7 +270,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.corner[k]->parent : f.corner[k]->child;
+            c[k] = lastCopies ? f.Corner(k)->Parent() : static_cast<NkMeshVertex*>(f.Corner(k)->child);
             sv[k] = {creaseOf(f.side[k]), f.side[k]->hidden, 0};
         }
         if (reversed) {
@@ -283,23 +284,23 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             std::copy(rc, rc + n, c);
             std::copy(rs, rs + n, sv);
         }
-        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, code);
-        TqStore(g->normal, reversed ? TqNegate(TqLoad(f.normal)) : TqLoad(f.normal));
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), code);
+        TqStore(result.Normal(*g), reversed ? TqNegate(TqLoad(Normal(f))) : TqLoad(Normal(f)));
     };
     if (endCap)
         for (int32_t i = 0; i < facetCount; ++i)
-            if (facets[i].selected)
+            if (Traits(facets[i]).selected)
                 addCopy(facets[i], true, kKern, false, [&](const NkMeshEdge* e) {
                     const NkMeshFacet* other = e->OtherFacet(&facets[i]);
-                    return other && other->selected ? e->crease : last.sectionTension;
+                    return other && Traits(*other).selected ? e->crease : last.sectionTension;
                 });
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.selected && !startCap)
+        if (Traits(f).selected && !startCap)
             continue;
         // The start cap closes the far side of the sweep from the end cap, so it faces the other way: kept in
         // its winding it would turn the closed body's bottom inwards.
-        addCopy(f, false, f.selected ? kUnch : 0, f.selected != 0, [&](const NkMeshEdge* e) {
+        addCopy(f, false, Traits(f).selected ? kUnch : 0, Traits(f).selected != 0, [&](const NkMeshEdge* e) {
             return startCap && e->IsBorder() ? startTension : e->crease;
         });
     }
@@ -319,9 +320,9 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
                         float along, float ringEnd, int32_t stage) {
             NkMeshVertex* q[4] = {a0, b0, b1, a1};
             const NkSideValues sv[4] = {{ringStart, e.hidden, 0}, {along, 0, 0}, {ringEnd, e.hidden, 0}, {along, 0, 0}};
-            NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, code);
-            g->normal = sel->normal;
-            g->fromPolygon = stage;
+            NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), code);
+            result.Normal(*g) = Normal(*sel);
+            result.SetFromPolygon(*g, stage);
         };
         NkMeshVertex* a = from->child;
         NkMeshVertex* b = to->child;

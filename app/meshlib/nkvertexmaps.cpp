@@ -15,7 +15,7 @@ NkMeshEdge* otherEdgeAt(const NkMeshFacet& f, const NkMeshVertex* v, const NkMes
 {
     const int n = f.CornerCount();
     for (int k = 0; k < n; ++k)
-        if (f.corner[k] == v) {
+        if (f.Corner(k) == v) {
             NkMeshEdge* after = f.side[k];
             NkMeshEdge* before = f.side[(k + n - 1) % n];
             return after == e ? before : after;
@@ -29,7 +29,7 @@ void NkMesh::MarkSmoothEdges(float cosine)
 {
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
-        e.mark = (!e.facet0 || !e.facet1 || TqDot(TqLoad(e.facet0->normal), TqLoad(e.facet1->normal)) >= cosine)
+        e.mark = (!e.facet0 || !e.facet1 || TqDot(TqLoad(Normal(*e.facet0)), TqLoad(Normal(*e.facet1))) >= cosine)
                      ? 1
                      : 0;
     }
@@ -44,9 +44,6 @@ void NkMesh::MarkSmoothEdges(float cosine)
 
 void NkMesh::ReleaseVerticesMaps()
 {
-    if (vertexMaps)
-        for (int32_t i = 0; i < vertexCount; ++i)
-            vertices[i].map = nullptr;
     delete[] vertexMaps;
     delete[] sectors;
     delete[] facetLinks;
@@ -61,6 +58,8 @@ void NkMesh::ReleaseVerticesMaps()
 int NkMesh::GenerateVerticesMaps()
 {
     ReleaseVerticesMaps();
+    if (!EnsureEdgeTags())
+        return 0;
     const uint32_t corners = 3u * uint32_t(triangleCount) + 4u * uint32_t(quadCount);
     // Every vertex without a sector still gets one empty sector, so the sectors get room for one per vertex more.
     vertexMaps = new (std::nothrow) NkMeshVertexMap[vertexCapacity ? vertexCapacity : 1];
@@ -73,7 +72,7 @@ int NkMesh::GenerateVerticesMaps()
     sectorCapacity = corners + uint32_t(vertexCount) + 1;
     facetLinkCapacity = corners + 1;
     for (int32_t i = 0; i < vertexCount; ++i)
-        vertices[i].map = GenerateVertexMap(&vertices[i]);
+        GenerateVertexMap(&vertices[i]);  // map i, as MapOf finds it
     return 1;
 }
 
@@ -121,15 +120,15 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
     NkMeshSector* previous = nullptr;
     for (NkMeshEdge* E : starts) {
         NkMeshFacet* F = E->facet0;
-        if (F && F->stamp == stamp)
+        if (F && Stamp(*F) == stamp)
             F = E->facet1;
-        if (!F || E->tag == int32_t(stamp))
+        if (!F || EdgeTag(*E) == stamp)
             continue;
         for (;;) {
-            if (F->stamp == stamp)
+            if (Stamp(*F) == stamp)
                 break;
-            E->tag = int32_t(stamp);
-            F->stamp = stamp;
+            SetEdgeTag(*E, stamp);
+            Stamp(*F) = stamp;
             NkMeshSector* S = newSector();
             if (!S || facetLinkCount >= facetLinkCapacity)
                 return map;
@@ -138,10 +137,10 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
             __m128 normalSum = F->EvalWeightedNormalAt(V, angle);
             float angleSum = TqX(angle);
             const NkMeshVertex* O = nullptr;
-            if (F->corner[3])
+            if (F->Corner(3))
                 for (int k = 0; k < 4; ++k)
-                    if (F->corner[k] == V)
-                        O = F->corner[(k + 2) % 4];
+                    if (F->Corner(k) == V)
+                        O = F->Corner((k + 2) % 4);
             const __m128 D1 = far(E);
             NkMeshFacetLink* link = &facetLinks[facetLinkCount++];
             *link = {F, nullptr};
@@ -149,11 +148,11 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
             NkMeshEdge* E2 = otherEdgeAt(*F, V, E);
             while (E2 && E2->mark != 0 && E2->facet0 && E2->facet1) {
                 NkMeshFacet* across = E2->OtherFacet(F);
-                if (across->stamp == stamp || facetLinkCount >= facetLinkCapacity)
+                if (Stamp(*across) == stamp || facetLinkCount >= facetLinkCapacity)
                     break;
-                E2->tag = int32_t(stamp);
+                SetEdgeTag(*E2, stamp);
                 F = across;
-                F->stamp = stamp;
+                Stamp(*F) = stamp;
                 normalSum = _mm_add_ps(normalSum, F->EvalWeightedNormalAt(V, angle));
                 angleSum += TqX(angle);
                 if (!O)
@@ -179,7 +178,7 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
                 previous->next = S;
             previous = S;
             NkMeshFacet* next = E2->OtherFacet(F);
-            if (!next || E2->tag == int32_t(stamp))
+            if (!next || EdgeTag(*E2) == stamp)
                 break;
             E = E2;
             F = next;

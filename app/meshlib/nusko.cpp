@@ -409,7 +409,8 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
         refused = nullptr;
     }
     h->levelCount = 1;
-    if (refusedCount == 0 && m.topologyError == 0) {
+    // The orientation's walk marks facets: without room for the marks the level is not kept.
+    if (refusedCount == 0 && m.topologyError == 0 && m.EnsureFacetStamps()) {
         m.normalsDone = 1;  // the facet builders computed every normal just as the orientation would
         m.SetFacetsOrientation();
         if (polygonCount && quadsFromPolygons)
@@ -448,18 +449,20 @@ T* allocate(uint32_t count, bool& failed)
 // Output corner k is corner k with side k, or, reversed, corner n - k with side n - 1 - k: every side keeps its
 // own mark and crease while the winding turns.
 template <int N, class Record, class Index>
-void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32_t reverse, Index index)
+void writeFacet(const NkMesh& m, const NkMeshFacet& f, Record& d, int32_t reverse, Index index)
 {
+    const NkMeshVertex* base = m.vertices;
+    const NkFacetTraits& traits = m.Traits(f);
     for (int k = 0; k < N; ++k) {
         int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
-        d.index[k] = index(uint32_t(f.corner[corner] - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
+        d.index[k] = index(uint32_t(f.Corner(corner) - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
         d.crease[k] = f.side[side]->crease;
     }
     d.group = 0;
-    d.userWord = f.userWord;
-    d.selected = f.selected;
-    d.madeBy = f.madeBy;
-    d.fromPolygon = f.fromPolygon;
+    d.userWord = traits.userWord;
+    d.selected = traits.selected;
+    d.madeBy = f.MadeBy();
+    d.fromPolygon = traits.fromPolygon;
 }
 
 void freePolygons(NkMeshPolygon* polygons, uint32_t count)
@@ -487,13 +490,16 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
     NkMeshPolygon* regions = nullptr;
     uint32_t P = 0, threshold = 0;
     if (wantPolygons) {
+        // The regions are found by a walk that marks facets and compares their normals.
+        if (!m.EnsureFacetStamps() || !m.EnsureFacetNormals())
+            return 0;
         uint32_t mergedT = 0, mergedQ = 0;
         threshold = m.GeneratePolygons(regions, P, mergedT, mergedQ, mergeSameUserWord, mergeSameMadeBy, angleTolerance);
         T -= mergedT;
         Q -= mergedQ;
     }
     // A facet merged into a polygon is not written.
-    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || f.stamp <= threshold; };
+    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || m.Stamp(f) <= threshold; };
     bool failed = false;
     // Renumbering when polygons were made: only the vertices of output facets, in order of first use
     // (triangles, then quadrangles, then polygons).
@@ -511,7 +517,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
                 const NkMeshFacet& f = m.facets[i];
                 if (f.CornerCount() == n && written(f))
                     for (int k = 0; k < n; ++k)
-                        use(uint32_t(f.corner[k] - m.vertices));
+                        use(uint32_t(f.Corner(k) - m.vertices));
             }
         for (uint32_t p = 0; p < P; ++p)
             for (uint32_t k = 0; k < regions[p].cornerCount; ++k)
@@ -544,10 +550,10 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
             m.facets[i + kNkPrefetchAhead].PrefetchSides();
         if (!written(f))
             continue;
-        if (f.corner[3])
-            writeFacet<4>(f, m.vertices, outQ[q++], reverse, index);
+        if (f.Corner(3))
+            writeFacet<4>(m, f, outQ[q++], reverse, index);
         else
-            writeFacet<3>(f, m.vertices, outT[t++], reverse, index);
+            writeFacet<3>(m, f, outT[t++], reverse, index);
     }
     for (uint32_t p = 0; p < P; ++p) {
         NkMeshPolygon& r = regions[p];
@@ -630,7 +636,7 @@ void NkMeshSelectAllFacets(int32_t value)
         return;
     NkMesh& m = h->Last();
     for (int32_t i = 0; i < m.facetCount; ++i)
-        m.facets[i].selected = value;
+        m.SetSelected(m.facets[i], value);
 }
 
 int NkIsATVertex(uint32_t level)
@@ -689,14 +695,14 @@ int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
     float areas = 0.0f;
     for (int32_t i = 0; i < m->facetCount; ++i) {
         const NkMeshFacet& f = m->facets[i];
-        if (!f.selected)
+        if (!m->Traits(f).selected)
             continue;
-        __m128 c0 = TqLoad(f.corner[0]->position), c1 = TqLoad(f.corner[1]->position);
-        __m128 c2 = TqLoad(f.corner[2]->position);
+        __m128 c0 = TqLoad(f.Corner(0)->position), c1 = TqLoad(f.Corner(1)->position);
+        __m128 c2 = TqLoad(f.Corner(2)->position);
         float a;
         __m128 centre;
-        if (f.corner[3]) {
-            __m128 c3 = TqLoad(f.corner[3]->position);
+        if (f.Corner(3)) {
+            __m128 c3 = TqLoad(f.Corner(3)->position);
             __m128 d2 = _mm_sub_ps(c2, c0);
             a = (TqLength(TqScale(TqCross(d2, _mm_sub_ps(c1, c0)), 1e6f)) +
                  TqLength(TqScale(TqCross(d2, _mm_sub_ps(c3, c0)), 1e6f))) * 5e-7f;
@@ -707,7 +713,7 @@ int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
         }
         weighted = _mm_add_ps(weighted, TqScale(centre, a));
         areas += a;
-        normals = _mm_add_ps(normals, TqLoad(f.normal));
+        normals = _mm_add_ps(normals, TqLoad(m->Normal(f)));
     }
     if (!(areas > 0.0f))
         return 0;

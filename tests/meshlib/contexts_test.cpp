@@ -140,13 +140,13 @@ TEST(MeshLevel, ConstructResetAndCopy)
     EXPECT_EQ(b.boxMax.x, 2.0f);
     for (int32_t i = 0; i < b.facetCount; ++i)
         for (int k = 0; k < b.facets[i].CornerCount(); ++k) {
-            const nusko::NkMeshVertex* v = b.facets[i].corner[k];
+            const nusko::NkMeshVertex* v = b.facets[i].Corner(k);
             EXPECT_TRUE(v >= b.vertices && v < b.vertices + b.vertexCount);
             const nusko::NkMeshEdge* e = b.facets[i].side[k];
             EXPECT_TRUE(e >= b.edges && e < b.edges + b.edgeCount);
-            EXPECT_EQ(std::memcmp(&v->position, &a.facets[i].corner[k]->position, 16), 0);
+            EXPECT_EQ(std::memcmp(&v->position, &a.facets[i].Corner(k)->position, 16), 0);
         }
-    EXPECT_EQ(b.facets[1].userWord, 8u);
+    EXPECT_EQ(b.Traits(b.facets[1]).userWord, 8u);
 
     // An empty source gives an empty copy with its box and flags.
     nusko::NkMesh empty;

@@ -32,10 +32,10 @@ TEST_F(ExtrusionTest, WeightedNormalOfCorners)
     float total = 0.0f;
     for (int k = 0; k < 4; ++k) {
         __m128 angle;
-        const __m128 n = f.EvalWeightedNormalAt(f.corner[k], angle);
+        const __m128 n = f.EvalWeightedNormalAt(f.Corner(k), angle);
         EXPECT_NEAR(TqX(angle), kHalfPi, 1e-5f);
         EXPECT_NEAR(TqLength(n), kHalfPi, 1e-4f);
-        EXPECT_NEAR(std::fabs(TqDot(n, TqLoad(f.normal))), kHalfPi, 1e-4f);
+        EXPECT_NEAR(std::fabs(TqDot(n, TqLoad(level(0).Normal(f)))), kHalfPi, 1e-4f);
         total += TqX(angle);
     }
     EXPECT_NEAR(total, 4.0f * kHalfPi, 1e-4f);
@@ -48,7 +48,7 @@ TEST_F(ExtrusionTest, WeightedNormalOfCorners)
     ASSERT_EQ(d.generate(), 1);
     const NkMeshFacet& g = level(0).facets[0];
     __m128 angle;
-    const __m128 n = g.EvalWeightedNormalAt(g.corner[2], angle);
+    const __m128 n = g.EvalWeightedNormalAt(g.Corner(2), angle);
     EXPECT_TRUE(std::isfinite(TqX(n)) && std::isfinite(TqZ(n)));
     EXPECT_NEAR(std::fabs(TqZ(n)), TqX(angle), 1e-4f);
 }
@@ -67,7 +67,7 @@ TEST_F(ExtrusionTest, CentreQuadrangleOfAGrid)
     EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 1);
     EXPECT_EQ(countMadeBy(r, NkCode("PASF")), 4);
     EXPECT_EQ(countMadeBy(r, NkCode("PA1M")), 0);
-    const float side = std::fabs(s.facets[4].normal.z) > 0.5f ? s.facets[4].normal.z : 0.0f;
+    const float side = std::fabs(s.Normal(s.facets[4]).z) > 0.5f ? s.Normal(s.facets[4]).z : 0.0f;
     for (int32_t i = V; i < r.vertexCount; ++i)
         EXPECT_NEAR(r.vertices[i].position.z, 0.5f * side, 1e-5f);
     // The box holds the moved points.

@@ -297,8 +297,8 @@ TEST_F(MeshLibTest, PolygonsAreTriangulatedWithTheirSidesAndComeBack)
     EXPECT_EQ(level0.triangleCount, 4);
     EXPECT_EQ(level0.vertexCount, 6);  // the duplicate is not used
     for (int32_t i = 0; i < level0.facetCount; ++i) {
-        EXPECT_EQ(level0.facets[i].fromPolygon, 1);
-        EXPECT_EQ(level0.facets[i].userWord, 42u);
+        EXPECT_EQ(level0.Traits(level0.facets[i]).fromPolygon, 1);
+        EXPECT_EQ(level0.Traits(level0.facets[i]).userWord, 42u);
     }
     // Quadrangles from polygons: level 1 pairs the triangles back.
     ASSERT_EQ(NkGetLevelCount(), 2);

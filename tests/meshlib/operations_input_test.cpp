@@ -62,7 +62,7 @@ TEST_F(OperationsInputTest, TwoFansMeetingAtOneVertex)
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i)
         if (l.vertices[i].originNode == 2) {
-            EXPECT_EQ(l.vertices[i].map->sectorCount, 2u);
+            EXPECT_EQ(l.MapOf(l.vertices[i])->sectorCount, 2u);
         }
     l.ReleaseVerticesMaps();
 
@@ -104,7 +104,7 @@ TEST_F(OperationsInputTest, SemiSharpCreasesHoldTheMidpoints)
             const NkMeshEdge& e = s.edges[i];
             const int32_t a = e.end0->originNode, b = e.end1->originNode;
             if ((a == 6 && b == 7) || (a == 7 && b == 6))
-                return e.midpoint->position;
+                return e.Midpoint()->position;
         }
         return TqFloat4{};
     };

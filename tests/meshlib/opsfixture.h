@@ -28,15 +28,15 @@ inline bool consistent(const nusko::NkMesh& m)
         const int n = f.CornerCount();
         for (int k = 0; k < n; ++k) {
             const nusko::NkMeshEdge* e = f.side[k];
-            const nusko::NkMeshVertex* a = f.corner[k];
-            const nusko::NkMeshVertex* b = f.corner[(k + 1) % n];
+            const nusko::NkMeshVertex* a = f.Corner(k);
+            const nusko::NkMeshVertex* b = f.Corner((k + 1) % n);
             if (!((e->end0 == a && e->end1 == b) || (e->end0 == b && e->end1 == a)))
                 return false;
             const nusko::NkMeshFacet* g = e->OtherFacet(&f);
             if (!g)
                 continue;
             const int j = nusko::NkMesh::SideOf(*g, e);
-            if (j < 0 || g->corner[j] != b)
+            if (j < 0 || g->Corner(j) != b)
                 return false;
         }
     }
@@ -49,10 +49,10 @@ inline double volume(const nusko::NkMesh& m)
     double v = 0.0;
     for (int32_t i = 0; i < m.facetCount; ++i) {
         const nusko::NkMeshFacet& f = m.facets[i];
-        const nusko::TqFloat4& a = f.corner[0]->position;
+        const nusko::TqFloat4& a = f.Corner(0)->position;
         for (int k = 1; k + 1 < f.CornerCount(); ++k) {
-            const nusko::TqFloat4& b = f.corner[k]->position;
-            const nusko::TqFloat4& c = f.corner[k + 1]->position;
+            const nusko::TqFloat4& b = f.Corner(k)->position;
+            const nusko::TqFloat4& c = f.Corner(k + 1)->position;
             v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
                   double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
@@ -66,6 +66,6 @@ inline int countMadeBy(const nusko::NkMesh& m, int32_t code)
 {
     int n = 0;
     for (int32_t i = 0; i < m.facetCount; ++i)
-        n += m.facets[i].madeBy == code ? 1 : 0;
+        n += m.facets[i].MadeBy() == code ? 1 : 0;
     return n;
 }

@@ -45,11 +45,11 @@ bool outward(const nusko::NkMesh& m, float cx, float cy, float cz)
         const nusko::NkMeshFacet& f = m.facets[i];
         float c[3] = {0, 0, 0};
         for (int k = 0; k < f.CornerCount(); ++k) {
-            c[0] += f.corner[k]->position.x / float(f.CornerCount());
-            c[1] += f.corner[k]->position.y / float(f.CornerCount());
-            c[2] += f.corner[k]->position.z / float(f.CornerCount());
+            c[0] += f.Corner(k)->position.x / float(f.CornerCount());
+            c[1] += f.Corner(k)->position.y / float(f.CornerCount());
+            c[2] += f.Corner(k)->position.z / float(f.CornerCount());
         }
-        auto n = cross(&f.corner[0]->position.x, &f.corner[1]->position.x, &f.corner[2]->position.x);
+        auto n = cross(&f.Corner(0)->position.x, &f.Corner(1)->position.x, &f.Corner(2)->position.x);
         if (n[0] * (c[0] - cx) + n[1] * (c[1] - cy) + n[2] * (c[2] - cz) <= 0)
             return false;
     }
@@ -65,7 +65,7 @@ bool consistent(const nusko::NkMesh& m)
             continue;
         auto forward = [&](const nusko::NkMeshFacet* f) {
             int k = nusko::NkMesh::SideOf(*f, &e);
-            return f->corner[k] == e.end0;
+            return f->Corner(k) == e.end0;
         };
         if (forward(e.facet0) == forward(e.facet1))
             return false;
@@ -192,10 +192,10 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
         // A second call flips nothing.
         std::vector<nusko::NkMeshVertex*> before;
         for (int32_t i = 0; i < level(0).facetCount; ++i)
-            before.push_back(level(0).facets[i].corner[1]);
+            before.push_back(level(0).facets[i].Corner(1));
         level(0).SetFacetsOrientation();
         for (int32_t i = 0; i < level(0).facetCount; ++i)
-            EXPECT_EQ(level(0).facets[i].corner[1], before[size_t(i)]);
+            EXPECT_EQ(level(0).facets[i].Corner(1), before[size_t(i)]);
     }
     {
         MeshInput t = torus(12, 8);
@@ -207,10 +207,11 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
             float c[3] = {0, 0, 0};
             for (int k = 0; k < 4; ++k)
                 for (int a = 0; a < 3; ++a)
-                    c[a] += (&f.corner[k]->position.x)[a] * 0.25f;
+                    c[a] += (&f.Corner(k)->position.x)[a] * 0.25f;
             float r = std::sqrt(c[0] * c[0] + c[1] * c[1]);
             float tube[3] = {c[0] - 3 * c[0] / r, c[1] - 3 * c[1] / r, c[2]};
-            EXPECT_GT(f.normal.x * tube[0] + f.normal.y * tube[1] + f.normal.z * tube[2], 0.0f) << i;
+            const nusko::TqFloat4& n = level(0).Normal(f);
+            EXPECT_GT(n.x * tube[0] + n.y * tube[1] + n.z * tube[2], 0.0f) << i;
         }
     }
     {
@@ -220,12 +221,13 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
         nusko::NkMesh& l = level(0);
         for (int32_t i = 0; i < l.facetCount; ++i) {
             const nusko::NkMeshFacet& f = l.facets[i];
-            float cx = f.corner[0]->position.x < 2 ? 0.5f : 3.5f;
+            float cx = f.Corner(0)->position.x < 2 ? 0.5f : 3.5f;
             float c[3] = {0, 0, 0};
             for (int k = 0; k < 4; ++k)
                 for (int ax = 0; ax < 3; ++ax)
-                    c[ax] += (&f.corner[k]->position.x)[ax] * 0.25f;
-            EXPECT_GT(f.normal.x * (c[0] - cx) + f.normal.y * (c[1] - 0.5f) + f.normal.z * (c[2] - 0.5f), 0.0f);
+                    c[ax] += (&f.Corner(k)->position.x)[ax] * 0.25f;
+            const nusko::TqFloat4& n = l.Normal(f);
+            EXPECT_GT(n.x * (c[0] - cx) + n.y * (c[1] - 0.5f) + n.z * (c[2] - 0.5f), 0.0f);
         }
     }
     {
@@ -238,7 +240,7 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
             else
                 q.quad(0, 1, 2, 3);
             ASSERT_EQ(q.generate(), 1);
-            EXPECT_NEAR(level(0).facets[0].normal.z, down ? -1.0f : 1.0f, 1e-5f);
+            EXPECT_NEAR(level(0).Normal(level(0).facets[0]).z, down ? -1.0f : 1.0f, 1e-5f);
         }
     }
 }
@@ -284,10 +286,10 @@ TEST_F(MeshLibTest, QuadrangulationPairsGoodTriangles)
         if (std::string(c.name) == "square") {
             // The first triangle's cycle with the far corner inserted at the diagonal.
             const nusko::NkMeshFacet& q = level(1).facets[0];
-            EXPECT_EQ(q.corner[0]->originNode, 0);
-            EXPECT_EQ(q.corner[1]->originNode, 1);
-            EXPECT_EQ(q.corner[2]->originNode, 2);
-            EXPECT_EQ(q.corner[3]->originNode, 3);
+            EXPECT_EQ(q.Corner(0)->originNode, 0);
+            EXPECT_EQ(q.Corner(1)->originNode, 1);
+            EXPECT_EQ(q.Corner(2)->originNode, 2);
+            EXPECT_EQ(q.Corner(3)->originNode, 3);
             EXPECT_EQ(q.parent, &level(0).facets[0]);
             // The pairing stays with the source level: a second build reuses it, whatever its tolerance.
             NkPopMeshes(1);
@@ -310,9 +312,9 @@ TEST_F(MeshLibTest, QuadrangulationRespectsWordsAndKeepsQuadrangles)
     EXPECT_EQ(level(1).triangleCount, 2);
     EXPECT_EQ(level(1).quadCount, 1);
     const nusko::NkMeshFacet& kept = level(1).facets[2];
-    EXPECT_EQ(kept.userWord, 9u);
-    EXPECT_EQ(kept.corner[0]->originNode, 1);
-    EXPECT_EQ(kept.madeBy, 0);
+    EXPECT_EQ(level(1).Traits(kept).userWord, 9u);
+    EXPECT_EQ(kept.Corner(0)->originNode, 1);
+    EXPECT_EQ(kept.MadeBy(), 0);
     // An empty level cannot be quadrangulated.
     nusko::NkMesh empty, result;
     empty.Init();

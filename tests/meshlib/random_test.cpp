@@ -30,7 +30,7 @@ void checkInvariants(const nusko::NkMesh& m)
         int n = f.CornerCount();
         for (int k = 0; k < n; ++k) {
             const nusko::NkMeshEdge* e = f.side[k];
-            const nusko::NkMeshVertex *a = f.corner[k], *b = f.corner[(k + 1) % n];
+            const nusko::NkMeshVertex *a = f.Corner(k), *b = f.Corner((k + 1) % n);
             ASSERT_TRUE((e->end0 == a && e->end1 == b) || (e->end0 == b && e->end1 == a));
             ASSERT_TRUE(e->facet0 == &f || e->facet1 == &f);
         }

@@ -23,26 +23,26 @@ TEST_F(ShellTest, SectorsOfASharpCube)
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i) {
         const NkMeshVertex& v = l.vertices[i];
-        ASSERT_NE(v.map, nullptr);
-        ASSERT_EQ(v.map->sectorCount, 3u) << i;
+        ASSERT_NE(l.MapOf(v), nullptr);
+        ASSERT_EQ(l.MapOf(v)->sectorCount, 3u) << i;
         int n = 0;
-        for (const NkMeshSector* s = v.map->firstSector; s; s = s->next, ++n) {
+        for (const NkMeshSector* s = l.MapOf(v)->firstSector; s; s = s->next, ++n) {
             ASSERT_NE(s->facets, nullptr);
             const NkMeshFacet& f = *s->facets->facet;
             EXPECT_EQ(s->facets->next, nullptr);
             EXPECT_NEAR(s->angle, kHalfPi, 1e-5f);
-            EXPECT_NEAR(std::fabs(TqDot(TqLoad(s->normal), TqLoad(f.normal))), 1.0f, 1e-5f);
+            EXPECT_NEAR(std::fabs(TqDot(TqLoad(s->normal), TqLoad(l.Normal(f)))), 1.0f, 1e-5f);
             // The bisector runs along the facet's diagonal from the vertex.
             int k = 0;
-            while (f.corner[k] != &v)
+            while (f.Corner(k) != &v)
                 ++k;
-            const __m128 diagonal = TqUnit(_mm_sub_ps(TqLoad(f.corner[(k + 2) % 4]->position), TqLoad(v.position)));
+            const __m128 diagonal = TqUnit(_mm_sub_ps(TqLoad(f.Corner((k + 2) % 4)->position), TqLoad(v.position)));
             EXPECT_NEAR(TqDot(TqLoad(s->bisector), diagonal), 1.0f, 1e-4f);
         }
         EXPECT_EQ(n, 3);
     }
     l.ReleaseVerticesMaps();
-    EXPECT_EQ(l.vertices[0].map, nullptr);
+    EXPECT_EQ(l.MapOf(l.vertices[0]), nullptr);
     EXPECT_EQ(l.sectors, nullptr);
 }
 
@@ -56,8 +56,8 @@ TEST_F(ShellTest, SectorsOfASmoothGrid)
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i) {
         const NkMeshVertex& v = l.vertices[i];
-        ASSERT_EQ(v.map->sectorCount, 1u);
-        const NkMeshSector& s = *v.map->firstSector;
+        ASSERT_EQ(l.MapOf(v)->sectorCount, 1u);
+        const NkMeshSector& s = *l.MapOf(v)->firstSector;
         int facets = 0;
         for (const NkMeshFacetLink* f = s.facets; f; f = f->next)
             ++facets;
@@ -78,7 +78,7 @@ TEST_F(ShellTest, FlatGridMovesAlongItsNormal)
 {
     MeshInput m = grid(3);
     ASSERT_EQ(m.generate(), 1);
-    const float nz = level(0).facets[0].normal.z;
+    const float nz = level(0).Normal(level(0).facets[0]).z;
     ASSERT_EQ(NkShell(0.25f), 1);
     const NkMesh& r = level(1);
     EXPECT_EQ(r.vertexCount, 16 + 12);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "meshlib/kvmemory.h"
@@ -81,7 +82,7 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         NkLink<nusko::NkMeshVertex> l = t.vertices + i;
         EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
-        EXPECT_EQ(s.vertices[i].child->parent, &s.vertices[i]);
+        EXPECT_EQ(s.vertices[i].child->Parent(), &s.vertices[i]);
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
@@ -96,6 +97,78 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     NkLink<nusko::NkMeshVertex> none = nullptr;
     EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(none), nullptr);
     NkRemoveMeshes();
+}
+
+TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
+{
+    // A cube with a triangle-fanned face, its faces in two groups with their own words, one face not selected.
+    MeshInput m = cube();
+    for (size_t k = 0; k < m.quads.size(); ++k)
+        m.quads[k].group = int32_t(k % 2), m.quads[k].userWord = uint32_t(10 + k);
+    m.quads[5].selected = 0;
+    const MESHQUAD side = m.quads[1];
+    m.quads.erase(m.quads.begin() + 1);
+    m.tri(side.index[0], side.index[1], side.index[2]).userWord = 20;
+    m.tri(side.index[0], side.index[2], side.index[3]).userWord = 21;
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    for (uint32_t l = 0; l < 3; ++l) {
+        nusko::NkMesh& L = level(l);
+        // The smoothed levels have no normals until they are asked for, and then those of their facets.
+        EXPECT_EQ(L.facetNormals == nullptr, l > 0) << l;
+        for (int32_t i = 0; i < L.facetCount; ++i) {
+            const nusko::NkMeshFacet& f = L.facets[i];
+            const nusko::TqFloat4& n = L.Normal(f);
+            nusko::TqFloat4 direct;
+            nusko::TqStore(direct, nusko::NkMesh::FacetNormal(f));
+            EXPECT_TRUE(n.x == direct.x && n.y == direct.y && n.z == direct.z) << l << " " << i;
+            // Side k runs from corner k to corner k + 1.
+            const int c = f.CornerCount();
+            for (int k = 0; k < c; ++k) {
+                const nusko::NkMeshEdge* e = f.side[k];
+                const nusko::NkMeshVertex *a = f.Corner(k), *b = f.Corner((k + 1) % c);
+                EXPECT_TRUE((e->end0 == a && e->end1 == b) || (e->end0 == b && e->end1 == a)) << l << " " << i;
+            }
+            EXPECT_EQ(f.Corner(3) != nullptr, c == 4);
+            if (l == 2)
+                continue;
+            // Children carry their parent's traits but no polygon; a split quadrangle finds its centre.
+            for (int k = 0; k < 4 && f.Child(k); ++k) {
+                const nusko::NkFacetTraits& t = level(l + 1).Traits(*f.Child(k));
+                EXPECT_TRUE(t == L.Traits(f).Derived()) << l << " " << i;
+                EXPECT_EQ(f.Child(k)->MadeBy(), nusko::NkCode("KERN"));
+            }
+            if (f.FacePoint())
+                EXPECT_EQ(f.FacePoint()->ParentFacet(), &f);
+        }
+        for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
+            if (const nusko::NkMeshVertex* mid = L.edges[i].Midpoint())
+                EXPECT_EQ(mid->ParentEdge(), &L.edges[i]);
+    }
+    // A new selection keeps every other trait.
+    std::vector<nusko::NkFacetTraits> before;
+    for (int32_t i = 0; i < level(2).facetCount; ++i)
+        before.push_back(level(2).Traits(level(2).facets[i]));
+    NkMeshSelectAllFacets(7);
+    for (int32_t i = 0; i < level(2).facetCount; ++i) {
+        nusko::NkFacetTraits t = before[size_t(i)];
+        t.selected = 7;
+        EXPECT_TRUE(level(2).Traits(level(2).facets[i]) == t) << i;
+    }
+    NkRemoveMeshes();
+}
+
+TEST(MeshStorageDeathTest, ProgramEndsCleanlyWithLevelsStillHeld)
+{
+    // The contexts give their levels back to the arena while the program's statics are destroyed.
+    EXPECT_EXIT(
+        {
+            MeshInput m = cube();
+            if (m.generate() == 1 && NkSubdivideMeshStamLoop(1) == 1 && NkPushContext() && m.generate() == 1)
+                std::exit(0);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MeshStorageDeathTest, LinkToAnElementOutsideTheLevelsStops)

@@ -66,7 +66,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     // Midpoints follow the copies in source edge order, then the face point.
     for (int32_t i = 0; i < 4; ++i) {
         const NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(t.vertices[4 + i].parentEdge, &e);
+        EXPECT_EQ(t.vertices[4 + i].ParentEdge(), &e);
         EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
         EXPECT_FLOAT_EQ(t.vertices[4 + i].sharpness, kBorderCrease);
     }
@@ -74,8 +74,8 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
     const NkMeshFacet& f = s.facets[0];
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(f.Child(k)->corner[k], f.corner[k]->child) << k;  // child k keeps corner k
-        EXPECT_EQ(f.Child(k)->madeBy, NkCode("KERN"));
+        EXPECT_EQ(f.Child(k)->Corner(k), f.Corner(k)->child) << k;  // child k keeps corner k
+        EXPECT_EQ(f.Child(k)->MadeBy(), NkCode("KERN"));
     }
     int halves = 0, inner = 0;
     for (int32_t i = 0; i < t.edgeCount; ++i) {
@@ -107,7 +107,7 @@ TEST_F(SubdivisionTest, OneTriangleKeepsItsWindingInTheCentre)
     EXPECT_EQ(t.edgeCount, 9);
     EXPECT_EQ(t.triangleCount, 4);
     const NkMeshFacet& centre = *level(0).facets[0].Child(3);
-    EXPECT_GT(TqDot(TqLoad(centre.normal), TqLoad(level(0).facets[0].normal)), 0.99f);
+    EXPECT_GT(TqDot(TqLoad(t.Normal(centre)), TqLoad(level(0).Normal(level(0).facets[0]))), 0.99f);
     EXPECT_TRUE(consistent(t));
 }
 
@@ -195,9 +195,9 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     const NkMesh& last = level(5);
     for (int32_t i = 0; i < last.facetCount; ++i) {
         const NkMeshFacet& f = last.facets[i];
-        const TqFloat4& p = f.corner[0]->position;
-        const float outward = TqDot(TqLoad(f.normal), TqLoad(p)) * TqDot(TqLoad(level(0).facets[0].normal),
-                                                                           TqLoad(level(0).facets[0].corner[0]->position));
+        const TqFloat4& p = f.Corner(0)->position;
+        const float outward = TqDot(TqLoad(last.Normal(f)), TqLoad(p)) * TqDot(TqLoad(level(0).Normal(level(0).facets[0])),
+                                                                           TqLoad(level(0).facets[0].Corner(0)->position));
         ASSERT_GT(outward, 0.0f) << i;
     }
 }
@@ -246,7 +246,7 @@ TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
     EXPECT_EQ(t.triangleCount, 3);
     int conn = 0;
     for (int32_t i = 0; i < t.facetCount; ++i)
-        if (t.facets[i].madeBy == NkCode("CONN")) {
+        if (t.facets[i].MadeBy() == NkCode("CONN")) {
             ++conn;
             EXPECT_EQ(t.facets[i].settled, 1);
             for (int k = 0; k < 3; ++k)
@@ -293,9 +293,9 @@ TEST_F(SubdivisionTest, EveryClosingPatternOfAQuadrangle)
         for (int32_t i = 0; i < t.facetCount; ++i) {
             const NkMeshFacet& f = t.facets[i];
             for (int k = 1; k + 1 < f.CornerCount(); ++k)
-                area += TqDot(TqCross(_mm_sub_ps(TqLoad(f.corner[k]->position), TqLoad(f.corner[0]->position)),
-                                      _mm_sub_ps(TqLoad(f.corner[k + 1]->position), TqLoad(f.corner[0]->position))),
-                              TqLoad(f.normal)) * 0.5f;
+                area += TqDot(TqCross(_mm_sub_ps(TqLoad(f.Corner(k)->position), TqLoad(f.Corner(0)->position)),
+                                      _mm_sub_ps(TqLoad(f.Corner(k + 1)->position), TqLoad(f.Corner(0)->position))),
+                              TqLoad(t.Normal(f))) * 0.5f;
         }
         EXPECT_NEAR(area, 9.0f, 1e-4f) << mask;
     }

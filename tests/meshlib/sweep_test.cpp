@@ -56,7 +56,7 @@ TEST_F(SweepTest, OneStraightStageWithBothCaps)
     for (int32_t i = 4; i < 8; ++i)
         EXPECT_NEAR(r.vertices[i].position.z, 10.0f, 1e-5f);
     for (int32_t i = 0; i < r.facetCount; ++i)
-        EXPECT_EQ(r.facets[i].fromPolygon, 0);
+        EXPECT_EQ(r.Traits(r.facets[i]).fromPolygon, 0);
     EXPECT_EQ(NkIsClosed(1), 1);
     EXPECT_TRUE(consistent(r));
     EXPECT_NEAR(std::fabs(volume(r)), 10.0, 1e-4);
@@ -155,7 +155,7 @@ TEST_F(SweepTest, LoopClosesBackToTheStart)
     EXPECT_EQ(countMadeBy(r, NkCode("PA1M")), 12);
     int closing = 0;
     for (int32_t i = 0; i < r.facetCount; ++i)
-        closing += r.facets[i].fromPolygon == 2 ? 1 : 0;
+        closing += r.Traits(r.facets[i]).fromPolygon == 2 ? 1 : 0;
     EXPECT_EQ(closing, 4);
     EXPECT_EQ(NkIsClosed(1), 1);
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
