@@ -1,12 +1,21 @@
 // Two levels of Stam-Loop subdivision of a closed surface of 100,000 triangles (a torus), against CGAL's Loop
-// subdivision of the same surface, in the same run. Time: each iteration subdivides with both, one after the other
-// (the order alternating), so the pair sees the same machine state; the counters give each side's milliseconds
-// and their ratio over all rounds, the median of the rounds' own ratios, and the ratio of the first round alone
-// (the first build of the run, before either side has memory of its own to reuse). Memory: each side runs once in
-// a process of its own, forked from a parent that has built nothing yet (the memory benchmark runs first), and
-// reports its peak resident size. The vertex counts of both results and the largest distance between
-// corresponding limit positions (matched through the coarse vertices, which both keep in order) are reported too.
+// subdivision of the same surface, in the same run. Both sides do the same work in the timed rounds and in the
+// memory children: the surface built in the library's own structure from the same float nodes and triangles (ours:
+// NkGenerateMesh into a pushed context's level 0; CGAL: a Surface_mesh filled with add_vertex and add_face), then
+// subdivided twice (NkSubdivideMeshStamLoop(2); Loop_subdivision with two iterations), the result left in that
+// structure and released with it (NkPopContext; the Surface_mesh's destructor). Nothing is read out of either result
+// there. Time: each iteration runs both, one after the other (the order alternating), so the pair sees the same
+// machine state; the counters give each side's milliseconds and their ratio over all rounds, the median of the
+// rounds' own ratios, and the ratio of the first round alone (the first build of the run, before either side has
+// memory of its own to reuse). Memory: each side runs once in a process of its own, forked from a parent that has
+// built nothing yet (the memory benchmark runs first), and reports its peak resident size. Extra counters, not part
+// of the pairs: our side once more in every round and in a third child with the last level extracted into caller
+// arrays as well (NkGetMesh, the arrays freed after), its milliseconds, peak and ratios to CGAL's plain figures.
+// The check, outside the timed rounds: one more run of each side whose results are read (ours through NkGetMesh,
+// CGAL's through its points), the vertex counts of both and the largest distance between corresponding limit
+// positions (matched through the coarse vertices, which both keep in order).
 
+#include "meshlib/nkhierarchy.h"
 #include "meshlib/nusko.h"
 
 #include <CGAL/Simple_cartesian.h>
@@ -69,8 +78,10 @@ const Torus& torus()
     return t;
 }
 
-// Nusko: level 0 generated, two levels appended; the vertex count and positions of the last level.
-uint32_t nuskoSubdivide(std::vector<float>* positions)
+// Nusko: level 0 generated, two levels appended, the result left in the context (its vertex count read from the
+// last level). With extract, the last level is extracted into caller arrays too (freed after), and with positions
+// the extracted limit positions of the coarse vertices are kept.
+uint32_t nuskoSubdivide(bool extract, std::vector<float>* positions)
 {
     const Torus& t = torus();
     NkPushContext();
@@ -80,25 +91,35 @@ uint32_t nuskoSubdivide(std::vector<float>* positions)
     if (NkGenerateMesh(t.nodes.data(), 12, uint32_t(t.nodes.size() / 3), t.triangles.data(),
                        uint32_t(t.triangles.size()), nullptr, 0, nullptr, 0, 0, 1000.0f, &d, &n) &&
         NkSubdivideMeshStamLoop(2) == 2) {
-        MESHNODE* nodes = nullptr;
-        MESHTRIANGLE* tr = nullptr;
-        MESHQUAD* q = nullptr;
-        uint32_t nt = 0, nq = 0;
-        if (NkGetMesh(2, 0, 0, 1, 0.001f, 0, &nodes, &vertices, &tr, &nt, &q, &nq, nullptr, nullptr) && positions) {
-            positions->assign(size_t(t.nodes.size()), 0.0f);
-            for (uint32_t k = 0; k < vertices; ++k)
-                if (nodes[k].originNode >= 0 && size_t(nodes[k].originNode) * 3 + 2 < positions->size()) {
-                    float* p = &(*positions)[size_t(nodes[k].originNode) * 3];
-                    p[0] = nodes[k].x, p[1] = nodes[k].y, p[2] = nodes[k].z;
-                }
+        if (nusko::NkCurrentContext())
+            vertices = uint32_t(nusko::NkCurrentContext()->Last().vertexCount);
+        if (extract || positions) {
+            MESHNODE* nodes = nullptr;
+            MESHTRIANGLE* tr = nullptr;
+            MESHQUAD* q = nullptr;
+            uint32_t nt = 0, nq = 0;
+            vertices = 0;
+            if (NkGetMesh(2, 0, 0, 1, 0.001f, 0, &nodes, &vertices, &tr, &nt, &q, &nq, nullptr, nullptr) && positions) {
+                positions->assign(size_t(t.nodes.size()), 0.0f);
+                for (uint32_t k = 0; k < vertices; ++k)
+                    if (nodes[k].originNode >= 0 && size_t(nodes[k].originNode) * 3 + 2 < positions->size()) {
+                        float* p = &(*positions)[size_t(nodes[k].originNode) * 3];
+                        p[0] = nodes[k].x, p[1] = nodes[k].y, p[2] = nodes[k].z;
+                    }
+            }
+            std::free(nodes), std::free(tr), std::free(q);
         }
-        std::free(nodes), std::free(tr), std::free(q);
     }
     std::free(d);
     NkPopContext();
     return vertices;
 }
 
+uint32_t nuskoAlone() { return nuskoSubdivide(false, nullptr); }
+uint32_t nuskoExtracted() { return nuskoSubdivide(true, nullptr); }
+
+// CGAL: the Surface_mesh built and subdivided, the result left in it; with positions, the limit positions of the
+// coarse vertices read from its points.
 uint32_t cgalSubdivide(std::vector<float>* positions)
 {
     Surface s = torus().surface();
@@ -114,17 +135,19 @@ uint32_t cgalSubdivide(std::vector<float>* positions)
     return uint32_t(s.number_of_vertices());
 }
 
+uint32_t cgalAlone() { return cgalSubdivide(nullptr); }
+
 double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 // The peak resident size of a child process that runs one side once, in megabytes.
-double childPeakMB(uint32_t (*side)(std::vector<float>*))
+double childPeakMB(uint32_t (*side)())
 {
     const pid_t child = fork();
     if (child == 0) {
-        side(nullptr);
+        side();
         _exit(0);
     }
     int status = 0;
@@ -136,14 +159,17 @@ double childPeakMB(uint32_t (*side)(std::vector<float>*))
 void BM_PeakMemoryAgainstCgalLoop(benchmark::State& state)
 {
     torus();  // built before the forks: both children start with the same surface in memory
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursExtracted = 0;
     for (auto _ : state) {
-        ours = childPeakMB(&nuskoSubdivide);
-        theirs = childPeakMB(&cgalSubdivide);
+        ours = childPeakMB(&nuskoAlone);
+        theirs = childPeakMB(&cgalAlone);
+        oursExtracted = childPeakMB(&nuskoExtracted);
     }
     state.counters["nusko_peak_MB"] = ours;
     state.counters["cgal_peak_MB"] = theirs;
     state.counters["memory_ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["nusko_extracted_peak_MB"] = oursExtracted;
+    state.counters["extracted_memory_ratio"] = theirs > 0 ? oursExtracted / theirs : 0;
 }
 BENCHMARK(BM_PeakMemoryAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -151,7 +177,7 @@ BENCHMARK(BM_PeakMemoryAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
 {
     torus();
-    double ours = 0, theirs = 0, oursFirstRound = 0, theirsFirstRound = 0;
+    double ours = 0, theirs = 0, oursFirstRound = 0, theirsFirstRound = 0, oursExtracted = 0;
     int rounds = 0;
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -159,7 +185,7 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
         for (int k = 0; k < 2; ++k) {
             const bool oursNow = ((rounds + k) % 2) == 0;
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(oursNow ? nuskoSubdivide(nullptr) : cgalSubdivide(nullptr));
+            benchmark::DoNotOptimize(oursNow ? nuskoAlone() : cgalAlone());
             const auto t1 = std::chrono::steady_clock::now();
             (oursNow ? ours : theirs) += milliseconds(t0, t1);
             pair[oursNow ? 0 : 1] = milliseconds(t0, t1);
@@ -168,11 +194,14 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
         }
         if (pair[1] > 0)
             ratios.push_back(pair[0] / pair[1]);
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(nuskoExtracted());
+        oursExtracted += milliseconds(t0, std::chrono::steady_clock::now());
         ++rounds;
     }
     std::sort(ratios.begin(), ratios.end());
     std::vector<float> a, b;
-    const uint32_t va = nuskoSubdivide(&a), vb = cgalSubdivide(&b);
+    const uint32_t va = nuskoSubdivide(true, &a), vb = cgalSubdivide(&b);
     double worst = 0;
     for (size_t k = 0; k + 2 < std::min(a.size(), b.size()); k += 3)
         worst = std::max(worst, std::hypot(double(a[k]) - b[k], double(a[k + 1]) - b[k + 1], double(a[k + 2]) - b[k + 2]));
@@ -181,6 +210,8 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
     state.counters["time_ratio"] = theirs > 0 ? ours / theirs : 0;
     state.counters["median_pair_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["first_round_ratio"] = theirsFirstRound > 0 ? oursFirstRound / theirsFirstRound : 0;
+    state.counters["nusko_extracted_ms"] = oursExtracted / rounds;
+    state.counters["extracted_time_ratio"] = theirs > 0 ? oursExtracted / theirs : 0;
     state.counters["nusko_vertices"] = va;
     state.counters["cgal_vertices"] = vb;
     state.counters["largest_position_gap"] = worst;

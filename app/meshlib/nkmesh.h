@@ -54,11 +54,21 @@ struct NkFacetTraits {
 
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
+// A vertex's ring for the smoothing: its edge count, triangle and quadrangle counts and the sum of its edge
+// neighbours. The sum of its quadrangles' corners opposite it is kept in a table of its own (NkRingOpposite,
+// indexed the same), which a level without quadrangles does without: every such sum is then 0.
 struct NkRingSums {
     float neighbours[3];
-    float opposite[3];
     uint32_t n;
     uint16_t t, q;
+};
+struct NkRingOpposite {
+    float sum[3];
+};
+// The two tables of a level's rings; opposite is null where the level holds no quadrangle.
+struct NkRings {
+    NkRingSums* sums = nullptr;
+    NkRingOpposite* opposite = nullptr;
 };
 
 struct alignas(16) NkMeshVertex {
@@ -420,13 +430,16 @@ struct NkMesh {
 
     // --- subdivision (called on the source level with the level to build) ---
     int SubdivideLinear(NkMesh& target);
-    // The builds of a level that is smoothed next. Given ring (zeroed, room for one record per vertex the target
-    // can hold: vertices + edges + quadrangles of this level), each new edge and facet adds itself to the ring
-    // sums of its ends and corners as it is made, in the order a gathering pass over the built level would add
-    // it, so the smoothing need not walk the level again.
-    int SubdivideAdaptiveLinear(NkMesh& target, NkRingSums* ring = nullptr);
+    // The builds of a level that is smoothed next. Given ring (zeroed tables, room for one record per vertex the
+    // target can hold: vertices + edges + quadrangles of this level; the opposite table may be null when this
+    // level holds no quadrangle, as none is made then), each new edge and facet adds itself to the ring sums of
+    // its ends and corners as it is made, in the order a gathering pass over the built level would add it, so
+    // the smoothing need not walk the level again.
+    int SubdivideAdaptiveLinear(NkMesh& target, NkRings ring = {});
     // The linear build without the new facets' normals: its caller computes them on the smoothed positions.
-    int SubdivideLinearForSmoothing(NkMesh& target, NkRingSums* ring = nullptr);
+    int SubdivideLinearForSmoothing(NkMesh& target, NkRings ring = {});
+    // Whether any facet of the level is a quadrangle.
+    bool HoldsQuadrangles() const;
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
@@ -455,15 +468,16 @@ struct NkMesh {
 
     // --- Stam-Loop smoothing (on the level just built) ---
     // ring: the sums gathered while the level was built (then overwritten), or null to gather them here.
-    void SmoothStamLoop(NkRingSums* ring = nullptr);
-    void SmoothAdaptiveStamLoop(__m128 tolerance, NkRingSums* ring = nullptr);
+    void SmoothStamLoop(NkRings ring = {});
+    void SmoothAdaptiveStamLoop(__m128 tolerance, NkRings ring = {});
     __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
     __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
     __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
-    // The smoothed position of v from its gathered ring.
-    __m128 RingRule(const NkMeshVertex* v, const NkRingSums& sums, uint32_t& rule);
-    // The ring sums of every vertex (indexed like the vertices) of a level without a topology error.
-    void GatherRingSums(NkRingSums* sums) const;
+    // The smoothed position of v from its gathered ring (opposite null: the sum of opposite corners is 0).
+    __m128 RingRule(const NkMeshVertex* v, const NkRingSums& sums, const NkRingOpposite* opposite, uint32_t& rule);
+    // The ring sums of every vertex (indexed like the vertices) of a level without a topology error; the
+    // opposite table may be null only for a level that holds no quadrangle.
+    void GatherRingSums(NkRings ring) const;
 
     // --- extrusion family (called on the source level with the level to build) ---
     int Extrude(float distance, NkMesh& result);
@@ -511,10 +525,10 @@ private:
     void FacetStampsOrStop();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
-    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
-    void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
-    // A vertex's smoothed position; its ring is read from sums when given, else walked.
-    __m128 SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* sums);
+    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {});
+    void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);
+    // A vertex's smoothed position; its ring is read from the tables when given, else walked.
+    __m128 SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings ring);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
 };

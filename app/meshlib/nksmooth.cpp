@@ -103,15 +103,16 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
             opposite = _mm_add_ps(opposite, TqLoad(f->Corner((k + 2) % 4)->position));
         }
     }
+    NkRingOpposite o;
     storeSum(r.neighbours, neighbours);
-    storeSum(r.opposite, opposite);
-    return RingRule(v, r, rule);
+    storeSum(o.sum, opposite);
+    return RingRule(v, r, &o, rule);
 }
 
-__m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, uint32_t& rule)
+__m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, const NkRingOpposite* o, uint32_t& rule)
 {
     const int n = int(r.n), t = int(r.t), q = int(r.q);
-    const __m128 neighbours = loadSum(r.neighbours), opposite = loadSum(r.opposite);
+    const __m128 neighbours = loadSum(r.neighbours), opposite = o ? loadSum(o->sum) : _mm_setzero_ps();
     const __m128 P = TqLoad(v->position);
     rule = 4;
     if (n == 0)
@@ -142,13 +143,25 @@ __m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, uint32_t& ru
     return R;
 }
 
-void NkMesh::GatherRingSums(NkRingSums* sums) const
+bool NkMesh::HoldsQuadrangles() const
 {
+    for (int32_t i = 0; i < facetCount; ++i)
+        if (facets[i].Corner(3))
+            return true;
+    return false;
+}
+
+void NkMesh::GatherRingSums(NkRings ring) const
+{
+    NkRingSums* const sums = ring.sums;
+    NkRingOpposite* const opposite = ring.opposite;
     // Two streaming passes over the level's own arrays in place of a ring walk per vertex: every edge adds each
     // end to the other's neighbours, every facet counts itself at each of its corners and, for a quadrangle,
     // adds the opposite corner. On a sound level every facet at a vertex lies on two of its ring's edges, so
     // this is what the walk gathers, each facet once.
     std::memset(static_cast<void*>(sums), 0, size_t(vertexCount) * sizeof *sums);
+    if (opposite)
+        std::memset(static_cast<void*>(opposite), 0, size_t(vertexCount) * sizeof *opposite);
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
         if (i + kNkPrefetchAhead < edgeCount) {
@@ -181,20 +194,25 @@ void NkMesh::GatherRingSums(NkRingSums* sums) const
             continue;
         }
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& s = sums[f.Corner(k) - vertices];
+            const size_t at = size_t(f.Corner(k) - vertices);
             const TqFloat4& o = f.Corner((k + 2) & 3)->position;
-            ++s.q;
-            s.opposite[0] += o.x, s.opposite[1] += o.y, s.opposite[2] += o.z;
+            ++sums[at].q;
+            if (!opposite)
+                continue;  // not asked for: the level holds no quadrangle
+            float* s = opposite[at].sum;
+            s[0] += o.x, s[1] += o.y, s[2] += o.z;
         }
     }
 }
 
-__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertex(v, rule, nullptr); }
+__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertex(v, rule, {}); }
 
-__m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* sums)
+__m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
 {
     auto ring = [&](uint32_t& r) {
-        return sums ? RingRule(v, sums[v - vertices], r) : GetSmoothVertexStamLoop(v, r);
+        const size_t at = size_t(v - vertices);
+        return rings.sums ? RingRule(v, rings.sums[at], rings.opposite ? &rings.opposite[at] : nullptr, r)
+                          : GetSmoothVertexStamLoop(v, r);
     };
     const __m128 P = TqLoad(v->position);
     if (const NkMeshEdge* e = v->ParentEdge()) {
@@ -259,7 +277,7 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
     return lerp(ring(smoothRule), T, w);
 }
 
-void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring)
+void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
 {
     if (vertexCount <= 0)
         return;
@@ -268,21 +286,24 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring)
     // linear ones. A level with a topology error may hold facets attached to fewer sides than they have: its
     // rings are walked one by one.
     std::vector<NkRingSums> own;
+    std::vector<NkRingOpposite> ownOpposite;
     const bool streamed = topologyError == 0;
-    if (!ring) {
+    if (!ring.sums) {
         try {
             own.resize(size_t(vertexCount));
+            if (streamed && HoldsQuadrangles())
+                ownOpposite.resize(size_t(vertexCount));
         } catch (const std::bad_alloc&) {
             return;  // no room for the new positions: the level keeps its linear ones
         }
-        ring = own.data();
+        ring = {own.data(), ownOpposite.empty() ? nullptr : ownOpposite.data()};
         if (streamed)
             GatherRingSums(ring);
     }
-    NkRingSums* const sums = ring;
+    NkRingSums* const sums = ring.sums;
     for (int32_t i = 0; i < vertexCount; ++i) {
         uint32_t rule = 0;
-        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? sums : nullptr);
+        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? ring : NkRings{});
         storeSum(sums[size_t(i)].neighbours, p);
     }
     if (adaptive) {
@@ -299,7 +320,7 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring)
     }
 }
 
-void NkMesh::SmoothStamLoop(NkRingSums* ring) { SmoothPass(false, _mm_setzero_ps(), ring); }
-void NkMesh::SmoothAdaptiveStamLoop(__m128 tolerance, NkRingSums* ring) { SmoothPass(true, tolerance, ring); }
+void NkMesh::SmoothStamLoop(NkRings ring) { SmoothPass(false, _mm_setzero_ps(), ring); }
+void NkMesh::SmoothAdaptiveStamLoop(__m128 tolerance, NkRings ring) { SmoothPass(true, tolerance, ring); }
 
 }  // namespace nusko

@@ -100,14 +100,16 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
 // Linear build
 
 int NkMesh::SubdivideLinear(NkMesh& target) { return BuildSubdivision(target, false); }
-int NkMesh::SubdivideAdaptiveLinear(NkMesh& target, NkRingSums* ring) { return BuildSubdivision(target, true, true, ring); }
-int NkMesh::SubdivideLinearForSmoothing(NkMesh& target, NkRingSums* ring)
+int NkMesh::SubdivideAdaptiveLinear(NkMesh& target, NkRings ring) { return BuildSubdivision(target, true, true, ring); }
+int NkMesh::SubdivideLinearForSmoothing(NkMesh& target, NkRings ring)
 {
     return BuildSubdivision(target, false, false, ring);
 }
 
-int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRingSums* ring)
+int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRings rings)
 {
+    NkRingSums* const ring = rings.sums;
+    NkRingOpposite* const opposite = rings.opposite;
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
     const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
     if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F, facetNormals))
@@ -131,10 +133,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     };
     auto ringQuad = [&](const NkMeshFacet& g) {
         for (int k = 0; k < 4; ++k) {
-            NkRingSums& r = ring[g.Corner(k) - t.vertices];
+            const size_t at = size_t(g.Corner(k) - t.vertices);
             const TqFloat4& o = g.Corner((k + 2) & 3)->position;
-            ++r.q;
-            r.opposite[0] += o.x, r.opposite[1] += o.y, r.opposite[2] += o.z;
+            ++ring[at].q;
+            if (!opposite)
+                continue;  // not given: this level holds no quadrangle to split
+            float* s = opposite[at].sum;
+            s[0] += o.x, s[1] += o.y, s[2] += o.z;
         }
     };
 
@@ -197,6 +202,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else if (total == 1)
             c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
     }
+    std::vector<CreaseSums>().swap(creases);  // given back before the halves and the splits are made
 
     // The traits of the split facets' children: their parents' own, once for each distinct kind.
     std::vector<uint32_t> childTraits;
@@ -253,30 +259,14 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         e.childA = halves[0];
     }
 
-    // The 1-to-4 splits. The halves made above lie far apart in the new level's edge array: the facets each
-    // receives are gathered in a table of their own (indexed like the halves, a fraction of the edges' size) and
-    // written into the halves by one pass in order once every facet is split. The inner edges, made right here,
-    // take theirs directly. Attachment order and the topology check are those of a direct attachment.
-    struct HalfFacets {
-        NkLink<NkMeshFacet> slot[2];
-    };
-    const int32_t halvesEnd = t.edgeCount;
-    std::vector<HalfFacets> halfFacets;
-    try {
-        halfFacets.assign(size_t(halvesEnd), HalfFacets{{nullptr, nullptr}});
-    } catch (const std::bad_alloc&) {
-        t.Reset();
-        return 0;
-    }
+    // The 1-to-4 splits. Each new facet is attached to its sides as it is made (the halves made above and the
+    // inner edges made here); the halves' facet slots are asked for a few facets ahead, as they lie far apart in
+    // the new level's edge array.
     auto attach = [&](NkMeshEdge* s, NkMeshFacet* g) {
-        const int32_t h = int32_t(s - t.edges);
-        NkLink<NkMeshFacet>* slots = h < halvesEnd ? halfFacets[size_t(h)].slot : nullptr;
-        NkLink<NkMeshFacet>& first = slots ? slots[0] : s->facet0;
-        NkLink<NkMeshFacet>& second = slots ? slots[1] : s->facet1;
-        if (!first)
-            first = g;
-        else if (!second)
-            second = g;
+        if (!s->facet0)
+            s->facet0 = g;
+        else if (!s->facet1)
+            s->facet1 = g;
         else
             t.topologyError = 1;
     };
@@ -308,8 +298,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                         NkPrefetch(m);
                         if (ring)
                             NkPrefetch(&ring[m - t.vertices]);
-                        if (h - t.edges < halvesEnd)
-                            NkPrefetch(&halfFacets[size_t(h - t.edges)]);
+                        NkPrefetch(&h->facet0);
+                        if (const NkMeshEdge* other = e->ChildB())
+                            NkPrefetch(&other->facet0);
                     }
                 }
             }
@@ -391,10 +382,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             for (int k = 0; k < n && !t.topologyError; ++k)
                 attach(kids[j]->side[k], kids[j]);
         }
-    }
-    for (int32_t h = 0; h < halvesEnd; ++h) {
-        t.edges[h].facet0 = halfFacets[size_t(h)].slot[0];
-        t.edges[h].facet1 = halfFacets[size_t(h)].slot[1];
     }
     return 1;
 }
@@ -694,21 +681,27 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         if (L.triangleCount == 0 && L.quadCount == 0)
             continue;
         NkMesh& N = levels[levelCount];
-        // The smoothing's ring sums come from the build; without room for them the smoothing gathers its own.
+        // The smoothing's ring sums come from the build; without room for them the smoothing gathers its own. The
+        // sums of opposite corners are only made where quadrangles are split.
         std::vector<NkRingSums> ring;
+        std::vector<NkRingOpposite> opposite;
         if (scheme != Scheme::Linear) {
+            const size_t room = size_t(L.vertexCount) + size_t(L.edgeCount) + size_t(L.quadCount);
             try {
-                ring.resize(size_t(L.vertexCount) + size_t(L.edgeCount) + size_t(L.quadCount));
+                ring.resize(room);
+                if (L.HoldsQuadrangles())
+                    opposite.resize(room);
             } catch (const std::bad_alloc&) {
                 ring.clear();
+                opposite.clear();
             }
         }
-        NkRingSums* const sums = ring.empty() ? nullptr : ring.data();
+        const NkRings sums = {ring.empty() ? nullptr : ring.data(), opposite.empty() ? nullptr : opposite.data()};
         const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N, sums)
                           : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N, sums)
                                                        : L.SubdivideLinear(N);
         // Without the gathered sums the smoothing walks each ring, marking facets as it goes.
-        if (!built || (!sums && scheme != Scheme::Linear && !N.EnsureFacetStamps()))
+        if (!built || (!sums.sums && scheme != Scheme::Linear && !N.EnsureFacetStamps()))
             break;
         if (scheme == Scheme::StamLoop)
             N.SmoothStamLoop(sums);

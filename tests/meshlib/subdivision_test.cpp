@@ -411,13 +411,25 @@ TEST_F(SubdivisionTest, TheGatheredRingsAreTheWalkedRings)
         NkMesh& l = level(c.levels);
         ASSERT_EQ(l.topologyError, 0);
         std::vector<NkRingSums> sums(size_t(l.vertexCount));
-        l.GatherRingSums(sums.data());
+        std::vector<NkRingOpposite> opposite(size_t(l.vertexCount));
+        l.GatherRingSums({sums.data(), opposite.data()});
+        // A level without quadrangles gathers the same rings without the opposite table.
+        std::vector<NkRingSums> alone(size_t(l.vertexCount));
+        if (!l.HoldsQuadrangles()) {
+            l.GatherRingSums({alone.data(), nullptr});
+            EXPECT_EQ(std::memcmp(alone.data(), sums.data(), sums.size() * sizeof(NkRingSums)), 0);
+        }
         for (int32_t i = 0; i < l.vertexCount; ++i) {
-            uint32_t walkedRule = 0, gatheredRule = 0;
+            uint32_t walkedRule = 0, gatheredRule = 0, aloneRule = 0;
             const __m128 walked = l.GetSmoothVertexStamLoop(&l.vertices[i], walkedRule);
-            const __m128 gathered = l.RingRule(&l.vertices[i], sums[size_t(i)], gatheredRule);
+            const __m128 gathered = l.RingRule(&l.vertices[i], sums[size_t(i)], &opposite[size_t(i)], gatheredRule);
             EXPECT_EQ(gatheredRule, walkedRule) << i;
             EXPECT_LT(TqLength(_mm_sub_ps(walked, gathered)), 1e-5f) << i;
+            if (!l.HoldsQuadrangles()) {
+                const __m128 without = l.RingRule(&l.vertices[i], sums[size_t(i)], nullptr, aloneRule);
+                EXPECT_EQ(aloneRule, gatheredRule) << i;
+                EXPECT_EQ(std::memcmp(&without, &gathered, sizeof without), 0) << i;
+            }
         }
     }
 }
@@ -462,17 +474,32 @@ TEST_F(SubdivisionTest, RingsSummedWhileBuildingAreTheGatheredRings)
             NkMesh& source = level(c.levels);
             const size_t room = size_t(source.vertexCount) + size_t(source.edgeCount) + size_t(source.quadCount);
             std::vector<NkRingSums> built(room);
+            std::vector<NkRingOpposite> builtOpposite(room);
             NkMesh t{};
-            ASSERT_EQ(adaptive ? source.SubdivideAdaptiveLinear(t, built.data())
-                               : source.SubdivideLinearForSmoothing(t, built.data()),
+            ASSERT_EQ(adaptive ? source.SubdivideAdaptiveLinear(t, {built.data(), builtOpposite.data()})
+                               : source.SubdivideLinearForSmoothing(t, {built.data(), builtOpposite.data()}),
                       1);
             ASSERT_EQ(t.topologyError, 0);
             ASSERT_LE(size_t(t.vertexCount), room);
             std::vector<NkRingSums> gathered(size_t(t.vertexCount));
-            t.GatherRingSums(gathered.data());
-            for (int32_t i = 0; i < t.vertexCount; ++i)
+            std::vector<NkRingOpposite> gatheredOpposite(size_t(t.vertexCount));
+            t.GatherRingSums({gathered.data(), gatheredOpposite.data()});
+            for (int32_t i = 0; i < t.vertexCount; ++i) {
                 EXPECT_EQ(std::memcmp(&built[size_t(i)], &gathered[size_t(i)], sizeof(NkRingSums)), 0) << i;
+                EXPECT_EQ(std::memcmp(&builtOpposite[size_t(i)], &gatheredOpposite[size_t(i)], sizeof(NkRingOpposite)), 0)
+                    << i;
+            }
             t.Reset();
+            // A source without quadrangles builds the same rings without the opposite table.
+            if (!source.HoldsQuadrangles()) {
+                std::vector<NkRingSums> alone(room);
+                ASSERT_EQ(adaptive ? source.SubdivideAdaptiveLinear(t, {alone.data(), nullptr})
+                                   : source.SubdivideLinearForSmoothing(t, {alone.data(), nullptr}),
+                          1);
+                for (int32_t i = 0; i < t.vertexCount; ++i)
+                    EXPECT_EQ(std::memcmp(&alone[size_t(i)], &built[size_t(i)], sizeof(NkRingSums)), 0) << i;
+                t.Reset();
+            }
         }
     }
 }
