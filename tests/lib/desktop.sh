@@ -101,16 +101,6 @@ waitlog() {
 
 wm_start() {
   local config=()
-  # Two servers started at once by `xvfb-run -a` can pick one display number, and the session that lost finds no
-  # display: it starts a server of its own then, on a number the server picks itself.
-  if ! xdpyinfo >/dev/null 2>&1; then
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
-    xserver=$!
-    for _ in $(seq 1 100); do [ -s "$home/display" ] && break; sleep 0.1; done
-    [ -s "$home/display" ] || { echo "FAIL: no display, and no server of its own started"; cat "$home/xvfb.log"; exit 1; }
-    export DISPLAY=":$(head -1 "$home/display")"
-    echo "the display given was not there: started $DISPLAY"
-  fi
   if [ "${1:-}" = fold ]; then
     # The title bar's double click folds in place of maximising, and a press on a folded window's title bar no
     # longer unfolds it first (else the first press of the double click would).
@@ -127,14 +117,34 @@ wm_start() {
         /etc/xdg/openbox/rc.xml >"$home/openbox/rc.xml"
     config=(--config-file "$home/openbox/rc.xml")
   fi
-  openbox --sm-disable "${config[@]}" >"$home/wm.log" 2>&1 &
-  wm=$!
-  # A window manager that runs sets the supporting-check window on the root.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-    sleep 0.1
+  while :; do
+    openbox --sm-disable "${config[@]}" >"$home/wm.log" 2>&1 &
+    wm=$!
+    # A window manager that runs sets the supporting-check window on the root.
+    for _ in $(seq 1 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    # Two servers started at once by `xvfb-run -a` can pick one display number, and the session that lost finds
+    # no display: it starts a server of its own then (once), on a number the server picks itself.
+    if [ -z "$xserver" ] && ! kill -0 "$wm" 2>/dev/null && grep -q "open the display" "$home/wm.log"; then
+      wm=
+      own_display
+      continue
+    fi
+    echo "FAIL: the window manager did not start"; cat "$home/wm.log"; exit 1
   done
-  echo "FAIL: the window manager did not start"; cat "$home/wm.log"; exit 1
+}
+
+own_display() {
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+  xserver=$!
+  for _ in $(seq 1 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+  [ -s "$home/display" ] || { echo "FAIL: no display, and no server of its own started"; cat "$home/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -1 "$home/display")"
+  unset XAUTHORITY
+  echo "the display given was not there: started $DISPLAY"
 }
 
 app_start() {
