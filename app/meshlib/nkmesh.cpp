@@ -294,35 +294,44 @@ void NkMesh::ComputeFacetNormals()
     }
 }
 
-int NkMesh::EnsureFacetNormals()
-{
-    if (facetNormals || !facetCapacity)
-        return 1;
-    facetNormals = allocateElements<TqFloat4>(facetCapacity);
-    if (!facetNormals) {
-        KvError(kMessageAllocation);
-        return 0;
-    }
-    ComputeFacetNormals();
-    return 1;
-}
-
 namespace {
 
-// Makes a zeroed side array of n records where the level has none; 0 (reported) when it cannot be had.
+// Makes a side array of n records where the level has none: 1 when it was made (its records not yet set), 0 when
+// the level has one or needs none, -1 (reported) when it cannot be had.
 template <class T>
-int ensureZeroed(T*& array, uint32_t n)
+int makeSideArray(T*& array, uint32_t n)
 {
     if (array || !n)
-        return 1;
+        return 0;
     array = allocateElements<T>(n);
     if (!array) {
         KvError(kMessageAllocation);
-        return 0;
+        return -1;
     }
-    std::memset(static_cast<void*>(array), 0, size_t(n) * sizeof(T));
     return 1;
 }
+
+// The same, zeroed; 0 (reported) when it cannot be had.
+template <class T>
+int ensureZeroed(T*& array, uint32_t n)
+{
+    const int made = makeSideArray(array, n);
+    if (made > 0)
+        std::memset(static_cast<void*>(array), 0, size_t(n) * sizeof(T));
+    return made >= 0;
+}
+
+}  // namespace
+
+int NkMesh::EnsureFacetNormals()
+{
+    const int made = makeSideArray(facetNormals, facetCapacity);
+    if (made > 0)
+        ComputeFacetNormals();
+    return made >= 0;
+}
+
+namespace {
 
 // The operations ask for the side arrays before they start; a level that reaches a record of one it could not
 // have cannot go on without wrong results.

@@ -9,10 +9,10 @@
 # points of view's combo on the desk: a click on it pops up the document's points of view, and the one chosen
 # there becomes the view. Started again, the program shows the desk as it was left.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/layers.sh"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
-  { cat "$home/made"; fail "the document was not made"; }
+make_layer_document "$tests"
 mkdir -p "$XDG_DATA_HOME/vornik"
 VORNIK_DESK_COMBO_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=offscreen "$tests" \
   --gtest_filter=DeskFixture.EnvironmentWithThePointsOfViewComboOnTheLayerDesk >"$home/made" 2>&1 ||
@@ -21,18 +21,11 @@ unset QT_QPA_PLATFORM
 
 icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
 desk() { grep "test-hook deskobject [0-9]* $1 " "$home/log" | tail -1; }  # the last logged object of a kind
-desk_count() { grep "test-hook layerdesk " "$home/log" | tail -1 | awk '{print $3}'; }
-desk_count_is() { for _ in $(seq 1 50); do [ "$(desk_count)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
-nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
 front() { win_focus "$(win_wait "^Layers$")"; }
 
 wm_start
 app_start desk-objects "$home/layers.vrx"
-menu_choose "Display" "Layers window"
-waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-xdotool windowmove "$(win_wait "^Layers$")" 250 880
-waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
-waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 n0=$(nodes 0); n2=$(nodes 2)
 echo "layer 0 holds $n0 nodes, layer 2 $n2"

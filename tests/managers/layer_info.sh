@@ -8,10 +8,10 @@
 # browser's help page. A combination made there: held on its stack, the panel shows it and the drawing its layers
 # alone until the release. The names of the layers go into the notebook.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/layers.sh"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
-  { cat "$home/made"; fail "the document was not made"; }
+make_layer_document "$tests"
 unset QT_QPA_PLATFORM
 wm_start
 
@@ -34,11 +34,7 @@ inside() {  # screenshot, logged line, layer, offset
 
 : >"$home/log"
 app_start layer-info "$home/layers.vrx"
-menu_choose "Display" "Layers window"
-waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-xdotool windowmove "$(win_wait "^Layers$")" 250 880
-waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
-waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+show_layer_window
 sleep 1
 
 # The right button held on layer 1: its panel, titled after it, with its lines in the picture.

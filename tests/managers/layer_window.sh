@@ -10,10 +10,10 @@
 # stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
 # shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/layers.sh"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
-  { cat "$home/made"; fail "the document was not made"; }
+make_layer_document "$tests"
 unset QT_QPA_PLATFORM
 # The window manager without its alt-drag binding: the option-drag belongs to the program.
 python3 - /etc/xdg/openbox/rc.xml "$home/rc.xml" <<'PY'

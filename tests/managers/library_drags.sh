@@ -11,16 +11,13 @@
 # name), that of a layer onto a layer's icon puts the layer's contents into it. The palette editor's grid dragged
 # with Alt held puts the palette on the desk.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/layers.sh"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
-  { cat "$home/made"; fail "the document was not made"; }
+make_layer_document "$tests"
 unset QT_QPA_PLATFORM
 
 icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
-desk_count() { grep "test-hook layerdesk " "$home/log" | tail -1 | awk '{print $3}'; }
-desk_count_is() { for _ in $(seq 1 50); do [ "$(desk_count)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
-nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
 # Waits until layer $1 holds $2 nodes.
 nodes_are() { waitlog "^test-hook layers: .*\b$1:$2/" 50; }
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
@@ -38,11 +35,7 @@ put_down() {
 
 wm_start alt-press
 app_start library-drags "$home/layers.vrx"
-menu_choose "Display" "Layers window"
-waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-xdotool windowmove "$(win_wait "^Layers$")" 250 880
-waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
-waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 waitlog "test-hook door block made" 50 || fail "the Door block was not put on the desk"
 n0=$(nodes 0); n1=$(nodes 1); n2=$(nodes 2)
