@@ -384,10 +384,10 @@ TEST(SunStudyMovie, CaptionsNameThePlaceTheTimeAndTheSun) {
     h.elevation = 41.234567, h.azimuth = -75.004999;  // rounded to single precision, then to two decimals
     h.cityIndex = -1;
     h.latitude = 48.85f, h.longitude = -2.35f;
-    EXPECT_EQ(Heliodon_MovieCaption(h), "Lat: 48.85/Long: -2.35 - 2010/06/01@09:05 - Dec: 41.23\u00b0/Azi: -75.00\u00b0");
+    EXPECT_EQ(Heliodon_MovieCaption(h), "Lat: 48.85/Long: -2.35 - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");
     h.cityIndex = Heliodon_FindCity("Paris");
     ASSERT_GE(h.cityIndex, 0);
-    EXPECT_EQ(Heliodon_MovieCaption(h), "Paris - 2010/06/01@09:05 - Dec: 41.23\u00b0/Azi: -75.00\u00b0");
+    EXPECT_EQ(Heliodon_MovieCaption(h), "Paris - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");
     h.cityIndex = 100000;  // beyond the table: the coordinates
     EXPECT_EQ(Heliodon_MovieCaption(h).rfind("Lat: 48.85/", 0), 0u);
 }

@@ -313,12 +313,48 @@ TEST_F(Layouts, DraftLayersAndViewNumbersTakeTheLowestFreeNumber) {
     EXPECT_EQ(l.pView[made].number, 2);
     while (l.iNbView < 100) VIEW_Create(&l);
     for (int i = 0; i < 100; ++i) l.pView[i].number = i;
-    made = VIEW_Create(&l);
-    EXPECT_EQ(l.pView[made].number, 0);  // all hundred taken
+    // With all hundred numbers taken a new view is refused with a message, never given a number in use.
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    EXPECT_EQ(View_FreeNumber(&l), -1);
+    EXPECT_EQ(VIEW_Create(&l), -1);
+    EXPECT_EQ(l.iNbView, 100);
+    EXPECT_EQ(alerts, 1);
+    plat::SetAlertResponder({});
     char frame[40];
     View_FrameName(7, frame);
     EXPECT_STREQ(frame, "ViewPort-007");
     VIEW_DeleteAll(&l);
+}
+
+// The commands that make a view refuse, with one message and nothing changed, on a layout whose view numbers are
+// all in use.
+TEST_F(Layouts, AFullLayoutRefusesANewViewAtTheCommand) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);
+    while (ps.edit.iNbView < kLayoutViewNumbers) VIEW_Create(&ps.edit);
+    for (int i = 0; i < kLayoutViewNumbers; ++i) ps.edit.pView[i].number = i;
+    LAYER* L = ps.edit.draft;
+    ASSERT_NE(L, nullptr);
+    const int nodes = L->iNbNode, objects = L->iNbObject;
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    Layout_CreateMaxiView(&ps);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(ps.edit.iNbView, kLayoutViewNumbers);
+    EXPECT_EQ(L->iNbNode, nodes) << "no frame is drawn for a view that is refused";
+    // Four new nodes selected, as a frame drawn by the user.
+    for (int k = 0; k < 4; ++k) Node_AddLone(L, float(k & 1) * 10, float(k >> 1) * 10, 0, 0);
+    Selection_Free(L);
+    for (int k = 0; k < 4; ++k) Selection_AddNode(L, nodes + k, 0, 0, 0);
+    ASSERT_EQ(L->selNode.iNb, 4);
+    Layout_CreateAView(&ps, 0);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(ps.edit.iNbView, kLayoutViewNumbers);
+    EXPECT_EQ(L->iNbObject, objects);
+    plat::SetAlertResponder({});
 }
 
 TEST_F(Layouts, NamesAreStrippedAndSafeAsFileNames) {
