@@ -696,11 +696,11 @@ void EncapsulateBody(std::string& out)
 
 }  // namespace eps
 
-void EPSF_DialogMain()
+int EPSF_DialogMain()
 {
     HWND dialog = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_EPSExport", "EPSExport", &dialog))
-        return;
+        return 0;
     if (hwndDraw)
         CenterDialog(dialog, hwndDraw);
     ControlRef field = GrabCRef(dialog, plat::FourCC("Thik"), 0);
@@ -714,8 +714,11 @@ void EPSF_DialogMain()
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
             HWND window = static_cast<HWND>(user);
             const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
-            // The dialog has no Cancel: the close box, Return and Escape all mean the export goes on.
-            if (sig == kSigOK || sig == kSigCancel) {
+            if (sig == kSigCancel) {   // Cancel, Escape and the close box: nothing is written
+                UTIL_EndModalDialog(window, 0);
+                return plat::noErr;
+            }
+            if (sig == kSigOK) {
                 double width = 0;
                 if (!Edit_GetFloat(GrabCRef(window, plat::FourCC("Thik"), 0), -1, &width, 0, 1))
                     return plat::noErr;   // the field blinks; the dialog stays open
@@ -727,20 +730,30 @@ void EPSF_DialogMain()
             return plat::eventNotHandledErr;
         },
         dialog);
-    UTIL_ShowModalDialog(dialog, true);
+    const int result = UTIL_ShowModalDialog(dialog, true);
     UTIL_CloseModalDialog(dialog, true);
+    return result == 1 ? 1 : 0;
+}
+
+std::string eps::BoundingBoxComments(double width, double height)
+{
+    char box[160];
+    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %d %d\n%%%%HiResBoundingBox: 0 0 %.3f %.3f\n",
+                  int(std::ceil(width)), int(std::ceil(height)), width, height);
+    return box;
 }
 
 int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
 {
+    // The options come first: while they are asked and after a Cancel no file of the name exists.
+    if (askOptions && !EPSF_DialogMain())
+        return 0;
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
                                  kCreatorART5, kTypeEPSF);
     if (!file) {
         ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
         return 0;
     }
-    if (askOptions)
-        EPSF_DialogMain();
     std::string out;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY);
@@ -750,6 +763,11 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
         CloseFile(file);
         return 0;
     }
+    // The box in the header, where page layout programs and Ghostscript's EPS crop read it: the drawing from the
+    // page origin, where the prolog puts its bottom-left corner. DSC comments end in line feeds.
+    const size_t firstLine = out.find('\n');
+    out.insert(firstLine == std::string::npos ? out.size() : firstLine + 1,
+               eps::BoundingBoxComments(double(maxX) - minX, double(maxY) - minY));
     eps::AppendNumber(out, minX);
     eps::AppendNumber(out, minY);
     eps::AppendNumber(out, maxX);
@@ -767,12 +785,7 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     eps::EncapsulateBody(out);
     Hourglass(0, 0);
     WriteResource(502, out);
-    // The bounding box the header announced at the end: the drawing from the page origin.
-    char box[160];
-    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %d %d\r%%%%HiResBoundingBox: 0 0 %.3f %.3f\r%%%%EOF\r",
-                  int(std::ceil(double(maxX) - minX)), int(std::ceil(double(maxY) - minY)), double(maxX) - minX,
-                  double(maxY) - minY);
-    out += box;
+    out += "%%EOF\n";
     Spill(out, true);
     fMacFile = 0;
     SetEOFatCurrentPosition(file);

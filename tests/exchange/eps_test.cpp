@@ -182,10 +182,37 @@ TEST_F(EpsTest, RenderTypesWithoutVectorsGiveHeaderExtentPrologWidthAndTrailer)
         EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
         EXPECT_NE(text.find("100.000 100.000 200.000 100.000 \r] def"), std::string::npos);
         EXPECT_NE(text.find("newpath\n0.500 w\rend\n"), std::string::npos) << "no body for render type " << type;
-        EXPECT_NE(text.find("%%BoundingBox: 0 0 100 0\r"), std::string::npos);
-        EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\r");
+        // The box in the header, before the end of the comments, in lines that end in line feeds.
+        const size_t box = text.find("\n%%BoundingBox: 0 0 100 0\n%%HiResBoundingBox: 0 0 100.000 0.000\n");
+        ASSERT_NE(box, std::string::npos);
+        EXPECT_LT(box, text.find("%%EndComments\n"));
+        EXPECT_EQ(text.find("(atend)"), std::string::npos);
+        EXPECT_EQ(text.find("%%BoundingBox", box + 2), std::string::npos) << "one box";
+        EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
+        EXPECT_EQ(text.find("\r%%"), std::string::npos) << "no comment line ends in a carriage return";
     }
     SetModalDialogResponder({});
+}
+
+// Cancel in the options writes nothing: no file of the name while they are asked nor after.
+TEST_F(EpsTest, CancelInTheOptionsMakesNoFile)
+{
+    LAYER* l = Screen(0, {{100, 100}, {200, 100}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Model_CalculAllLayerImageExtrema();
+    static std::string path;
+    static bool existedWhileAsked;
+    path = Path("cancelled.eps");
+    existedWhileAsked = true;
+    SetModalDialogResponder([](HWND w) {
+        existedWhileAsked = access(path.c_str(), F_OK) == 0;
+        plat::PressControl(GrabCRef(w, kSigCancel, 0));
+    });
+    FSSPEC spec = Spec("cancelled.eps");
+    EXPECT_EQ(EPSF_FileSave(&spec), 0);
+    SetModalDialogResponder({});
+    EXPECT_FALSE(existedWhileAsked);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
 // A file that cannot be made deep in folders is reported with its whole path, which is longer than a name.
@@ -202,7 +229,9 @@ TEST_F(EpsTest, AFileThatCannotBeMadeDeepInFoldersIsReported)
     FSSPEC spec{};
     ASSERT_TRUE(UTIL_MakeFSSPEC(&parent, "plan.eps", &spec));
     ASSERT_EQ(mkdir((deep + "/plan.eps").c_str(), 0755), 0);   // a folder holds the name: no file can be made
+    SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
     EXPECT_EQ(EPSF_FileSave(&spec), 0);
+    SetModalDialogResponder({});
 }
 
 // The picture a reader makes of the file shows the walls where the view puts them.
@@ -269,6 +298,15 @@ TEST_F(EpsTest, GhostscriptDrawsTheWallsWhereTheViewPutsThem)
         last = now;
     }
     EXPECT_GE(changes, 4) << "a dashed wall";
+    // Cropped to the box the header gives, the page is the drawing's size, not a sheet of paper.
+    const std::string cropped = Path("cropped.png");
+    const std::string crop = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m -sOutputFile=" + cropped +
+                             " " + Path("room.eps") + " >" + Path("gs.log") + " 2>&1";
+    ASSERT_EQ(std::system(crop.c_str()), 0) << Read("gs.log");
+    const std::string small = Read("cropped.png");
+    ASSERT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(small.data()), small.size(), rgba, &width, &height));
+    EXPECT_NEAR(width, 200, 1);
+    EXPECT_NEAR(height, 150, 1);
 }
 
 }  // namespace
