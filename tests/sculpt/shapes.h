@@ -80,6 +80,25 @@ inline Sides SidesOf(const LAYER* l)
     return s;
 }
 
+// The volume the facets enclose, with the origin as apex: positive when they face outward (the model's winding).
+inline double Volume(const LAYER* l)
+{
+    double v = 0;
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+        const int n = FACET_NodeCount(&l->pFacet[f]);
+        const NODE& a = l->pNode[w[0] & NODEWORD_INDEX];
+        for (int k = 1; k + 1 < n; ++k) {
+            const NODE& b = l->pNode[w[k] & NODEWORD_INDEX];
+            const NODE& c = l->pNode[w[k + 1] & NODEWORD_INDEX];
+            v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                  double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6;
+        }
+    }
+    return v;
+}
+
 inline int QuadCount(const LAYER* l)
 {
     int n = 0;
