@@ -623,8 +623,8 @@ TEST_F(Cage, BevellingACubeCutsEveryEdgeAndCornerIntoAClosedBody)
     struct Case {
         const char* name;
         bool asObject;  // the node selection is an object's node set: the object gives the result its name
-        const char* nameStart;
-    } cases[] = {{"a plain selection", false, "BEVEL"}, {"the selection of an object", true, "cube"}};
+        const char* objectName;  // a new object is numbered as the tool's objects are
+    } cases[] = {{"a plain selection", false, "BEVEL#001"}, {"the selection of an object", true, "cube"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -664,8 +664,7 @@ TEST_F(Cage, BevellingACubeCutsEveryEdgeAndCornerIntoAClosedBody)
         }
         ASSERT_EQ(layer->iNbObject, 1);
         EXPECT_EQ(layer->pObject[0].iNbNode, 24);
-        EXPECT_EQ(std::strncmp(layer->pObject[0].szName, c.nameStart, std::strlen(c.nameStart)), 0)
-            << layer->pObject[0].szName;
+        EXPECT_STREQ(layer->pObject[0].szName, c.objectName);
     }
 }
 
