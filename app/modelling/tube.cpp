@@ -23,6 +23,8 @@
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 uint8_t bTubage_Dim = 0, bTubage_DimLin = 1, bTubage_Rot = 0, bTubage_RotLin = 1, bTubage_Clic = 0,
         bTubage_Aligne = 0, bTubage_SelectifProfil = 0, bTubage_SelectifParcours = 0, bTubage_Liaison = 1,
@@ -61,6 +63,20 @@ V3 referenceOf(const LAYER* l, int position)
     return s.iNb > 0 ? sum * (1.0 / s.iNb) : sum;
 }
 
+constexpr const char* kFactorRefused =
+    "The final scale factors must be above 0: the rings would shrink to nothing on the way and the tube could not "
+    "be built.";
+
+// Settings that give every ring finite nodes: with scaling on, final factors above 0 (a factor reaching 0 leaves
+// nothing to scale the next ring from).
+bool settingsUsable()
+{
+    for (float f : {flTubage_SX, flTubage_SY, flTubage_SZ})
+        if (bTubage_Dim && !(f > 0 && std::isfinite(f)))
+            return false;
+    return !bTubage_Rot || std::isfinite(flTubage_AnglePar);
+}
+
 double scaleFactor(double target, double t)
 {
     if (!bTubage_Dim)
@@ -86,6 +102,11 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
         bIgnoreResetNeeded = 0;
         Sound(1);
     };
+    if (!settingsUsable()) {
+        Sound(1);
+        MessageBox(hwndMain, kFactorRefused, LS(7), MB_ONEBUTTON);
+        return;
+    }
     Hourglass(1, 1);
     bIgnoreResetNeeded = 1;
     if (!layer || !path || start < 0 || start >= path->iNbNode || layer->selNode.iNb <= 0)
@@ -301,8 +322,8 @@ plat::OSStatus tubeHandler(plat::HandlerCall*, plat::Event& e, void*)
         for (int k = 0; k < 3; ++k) {
             if (!Edit_GetFloat(d, 10 + k, &factors[k], 1, 1))
                 return plat::noErr;
-            if (scale && !(factors[k] > 0)) {
-                UTIL_ShakeWindow(d);
+            if (scale && !(factors[k] > 0 && std::isfinite(factors[k]))) {
+                MessageBox(d, kFactorRefused, LS(7), MB_ONEBUTTON);
                 UTIL_BlinkField(d, GETDITEM(d, 10 + k), 5);
                 return plat::noErr;
             }
