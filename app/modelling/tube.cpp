@@ -14,6 +14,7 @@
 #include "model/vector.h"
 #include "modelling/dialogrun.h"
 #include "modelling/pathdup.h"
+#include "modelling/sweep.h"
 #include "panels/linestyle.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -158,6 +159,10 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
         if (bTubage_Clic == 1 && profile[size_t(k)] == refNode)
             position = k;
     }
+    // The profile's edges, each turned to run along its chain: the bands of a ring all face one way, the closing
+    // edge of a closed profile's band too.
+    SWEEPPROFILE chains;
+    Sweep_Profile(layer, layer->iNbVector, false, {}, &chains);
     if (bTubage_Aligne == 1) {
         const V3 d = at(path->pNode[start]) - referenceOf(layer, position);
         Selection_Translate(float(d.x), float(d.y), float(d.z));
@@ -258,19 +263,14 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
                 Vector_Add(layer, copy(i, k), copy(i, k + 1), 0, nullptr, 1, 0);
         }
     if (bTubage_Facette == 1 && rings > 0)
-        for (int i : profile) {
-            std::vector<int> others;
-            unsigned char restart = 1;
-            for (int j = Vector_NodeInVector(layer, i, &restart); j >= 0; j = Vector_NodeInVector(layer, i, &restart))
-                if (j < n0 && j > i && map[size_t(j)] != INT_MAX)
-                    others.push_back(j);
-            for (int j : others) {
-                Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(i), uint32_t(j), uint32_t(copy(j, 1)),
-                               uint32_t(copy(i, 1)), nullptr, 0, 0, bTubage_Facette3);
-                for (int k = 1; k < rings; ++k)
-                    Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(copy(i, k)), uint32_t(copy(j, k)),
-                                   uint32_t(copy(j, k + 1)), uint32_t(copy(i, k + 1)), nullptr, 0, 0, bTubage_Facette3);
-            }
+        for (const auto& [i, j] : chains.edges) {
+            if (i >= n0 || j >= n0 || map[size_t(i)] == INT_MAX || map[size_t(j)] == INT_MAX)
+                continue;
+            Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(i), uint32_t(j), uint32_t(copy(j, 1)),
+                           uint32_t(copy(i, 1)), nullptr, 0, 0, bTubage_Facette3);
+            for (int k = 1; k < rings; ++k)
+                Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(copy(i, k)), uint32_t(copy(j, k)),
+                               uint32_t(copy(j, k + 1)), uint32_t(copy(i, k + 1)), nullptr, 0, 0, bTubage_Facette3);
         }
     Selection_Free(nullptr);
     if (rings > 0 && Selection_AddNodeNb(layer, rings * m))

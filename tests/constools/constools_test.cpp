@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1002,6 +1003,16 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         EXPECT_EQ(l->selNode.iNb, 48);
         EXPECT_EQ(l->iNbVector, 12 + r.pathNodes - 1 + int(r.closed) + 48 + 48);
         EXPECT_EQ(l->iNbFacet, 96);
+        // Every band faces one way, the closing edge's too: no side runs twice the same way.
+        std::map<std::pair<uint32_t, uint32_t>, int> sides;
+        int repeated = 0;
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+            const int c = FACET_NodeCount(&l->pFacet[f]);
+            for (int j = 0; j < c; ++j)
+                repeated += ++sides[{w[j] & NODEWORD_INDEX, w[(j + 1) % c] & NODEWORD_INDEX}] == 2;
+        }
+        EXPECT_EQ(repeated, 0);
         const NODE* last = l->pNode + before + 36;  // the last ring
         double cx = 0, cy = 0, cz = 0;
         for (int i = 0; i < 12; ++i)
