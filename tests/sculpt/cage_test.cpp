@@ -351,7 +351,7 @@ TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
     const int32_t facets[] = {1};
     MESH_CollectFaces(&mesh, layer, facets, 1, 1, 0, nullptr, nullptr);
     ASSERT_EQ(mesh.quadCount, 1);
-    EXPECT_EQ(mesh.quads[0].crease[1], 5.0f);
+    EXPECT_EQ(mesh.quads[0].crease[2], 5.0f);  // the same side, in the library's winding (0, 3, 2, 1)
     MESH_FreePointers(&mesh, 1);
     // Stored and read back; a weight that is no number of zero or more reads as smooth.
     uint8_t stored[FACET_STOREDSIZE];
@@ -423,6 +423,48 @@ TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
         }
         EXPECT_EQ(skin, 1);
         EXPECT_EQ(wall, 1);
+    }
+}
+
+// Whatever the switches, the pushed body is wound as the mesh it joins and as the model's solids are: on a cube
+// wound clockwise seen from outside, pushing its top face out or in leaves a closed body (each side once each way)
+// of the volume the push gives, negative by the right-hand rule.
+TEST_F(Cage, PushedBodiesAreWoundAsTheModelsSolids)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        uint8_t removeBase, weld, neighbours;
+        double volume;
+    } cases[] = {
+        {"out, base removed, welded", 1, 1, 1, 0, -2},
+        {"out, base kept, welded", 1, 0, 1, 0, -2},
+        {"out, base removed, welded, with neighbours", 1, 1, 1, 1, 0},  // the neighbours move too: no set volume
+        {"in, base removed, welded", -0.5f, 1, 1, 0, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        Facet_AddToSelection(layer, 1, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = 3;
+        s.distance = c.distance;
+        s.removeBase = c.removeBase, s.weld = c.weld, s.withNeighbours = c.neighbours;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        if (!c.removeBase)
+            continue;  // the base stays inside the body: not a closed surface
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, 0);
+        if (c.volume != 0)
+            EXPECT_NEAR(shapes::Volume(layer), c.volume, 1e-4);
+        else
+            EXPECT_LT(shapes::Volume(layer), -1);
     }
 }
 
