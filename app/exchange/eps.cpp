@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotdraw.h"
+#include "drawing/dispatch.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/drawwin.h"
@@ -21,6 +23,7 @@
 #include "panels/palette.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/pathrecorder.h"
 #include "platform/system.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -379,6 +382,49 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     }
 }
 
+// The layer's dimensions as the view draws them (lines, end marks, texts as the outlines of their letters),
+// taken from the dimension drawing itself as paths of the view's pixels.
+void EncapsulateDimensionDrawing(std::string& out, LAYER* layer)
+{
+    if (!layer || layer->iNbCotation <= 0)
+        return;
+    const int w = rectDrawWin.right - rectDrawWin.left, h = rectDrawWin.bottom - rectDrawWin.top;
+    plat::PathRecording recording(std::max(1, w), std::max(1, h));
+    if (!recording.context())
+        return;
+    Cotation_DrawLayerInContext(recording.context(), layer, DRAWF_PRINT, &rectDrawWin, &rectDrawWin);
+    auto rgb = [](const plat::Colour& c) {
+        auto k = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
+        return RGBColor{k(c.r), k(c.g), k(c.b)};
+    };
+    Solid(out);
+    for (const plat::RecordedPath& p : recording.take()) {
+        if (p.colour.a <= 0)
+            continue;
+        if (p.fill)
+            SetRGBFillColor(out, rgb(p.colour));
+        else {
+            SetRGBColor(out, rgb(p.colour));
+            SetLineWidth(out, p.width);
+        }
+        for (size_t k = 0; k < p.contours.size(); ++k) {
+            const std::vector<plat::PointF>& c = p.contours[k];
+            if (c.size() < 2)
+                continue;
+            Pt(out, c[0].x, -c[0].y, "m");
+            for (size_t i = 1; i < c.size(); ++i)
+                Pt(out, c[i].x, -c[i].y, "L");
+            if (!p.fill && p.closed[k])
+                Pt(out, c[0].x, -c[0].y, "L");
+            if (!p.fill)
+                Op(out, "S");
+        }
+        if (p.fill)
+            Op(out, "F");
+        Spill(out);
+    }
+}
+
 void EncapsulateWireFrame(std::string& out)
 {
     const int slots = iLastLayer - iFirstLayer + 1;
@@ -389,6 +435,7 @@ void EncapsulateWireFrame(std::string& out)
             eps::EncapsulateDimensions(out, layer);
             eps::EncapsulateVectors(out, layer);
             eps::EncapsulateSplines(out, layer);
+            EncapsulateDimensionDrawing(out, layer);
         }
         Progress(-1, s - iFirstLayer + 1);
         Spill(out);

@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/priority.h"
 #include "exchange/eps.h"
 #include "fixture.h"
 #include "model/vector.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "panels/palette.h"
 #include "platform/images.h"
 #include "view/extrema.h"
@@ -307,6 +310,54 @@ TEST_F(EpsTest, GhostscriptDrawsTheWallsWhereTheViewPutsThem)
     ASSERT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(small.data()), small.size(), rgba, &width, &height));
     EXPECT_NEAR(width, 200, 1);
     EXPECT_NEAR(height, 150, 1);
+}
+
+// The plan's dimensions are in the EPS as the view draws them: their lines and their text, where a reader draws
+// them, beside the walls.
+TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
+{
+    if (std::system("gs --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;   // dimensions shown
+    auto write = [&](bool dimension, const char* name) {
+        LAY_FreeTable();
+        EXPECT_EQ(LAY_InitTable(), 1);
+        LAYER* l = Screen(0, {{50, 100}, {250, 100}});
+        LAY_ChangeCur(l, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        if (dimension) {
+            CDS st;
+            Cotation_CDSInit(&st);
+            st.iType = 0;
+            CLICKNODE picks[3];
+            for (int k = 0; k < 2; ++k) {
+                picks[k].x = l->pNode[k].x, picks[k].y = l->pNode[k].y, picks[k].z = 0;
+                picks[k].iNode = k, picks[k].layer = l;
+            }
+            picks[2].x = 150, picks[2].y = -60, picks[2].z = 0;   // the dimension line 40 pixels above the wall
+            EXPECT_EQ(Cotation_Add(l, 2, 0, 3, picks, &st), 1);
+            Cotation_CDSFree(&st);
+        }
+        Model_Calcul(0, &rectDrawWin);   // the view's own projection places the nodes and the dimension alike
+        FSSPEC spec = Spec(name);
+        EXPECT_EQ(EPSF_FileSave(&spec, false), 1);
+        const std::string png = Path(std::string(name) + ".png");
+        const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=pnggray -sOutputFile=" + png + " " +
+                                    Path(name) + " >" + Path("gs.log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << Read("gs.log");
+        const std::string bytes = Read(std::string(name) + ".png");
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        EXPECT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, &width, &height));
+        int ink = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            ink += rgba[i] < 128;
+        return ink;
+    };
+    const int without = write(false, "walls.eps");
+    const int with = write(true, "dimensioned.eps");
+    EXPECT_GT(without, 20) << "the wall";
+    EXPECT_GT(with, without + 100) << "the dimension line and its text";
 }
 
 }  // namespace
