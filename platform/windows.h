@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::stri
                      Window* parent = nullptr);
 // The application's main window: the floating, plain and dialog windows made before and after belong to it.
 void SetMainWindow(Window* w);
+// Runs `work` on a later turn of the event loop once the main window's first frame has been painted (at the next
+// turn when it has been already): what the first frame does not need waits for it.
+void AfterFirstFrame(std::function<void()> work);
+bool FirstFramePainted();
 Window* MainWindow();
 void DisposeWindow(Window* w);
 bool IsValidWindow(const Window* w);
@@ -150,6 +155,8 @@ std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height);
 
 // The main screen as it is shown now (every program's windows): RGBA, 8 bits each, top row first.
 std::vector<uint8_t> GrabScreenRGBA(int* width, int* height);
+// The part of the main screen in a rectangle of global coordinates, as it is shown now.
+std::vector<uint8_t> GrabScreenRectRGBA(const Rect& global, int* width, int* height);
 
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();

@@ -34,10 +34,11 @@ TVFRAMESTATS tvFrameStats;
 namespace {
 
 plat::OffscreenGL* g_root = nullptr;  // the drawing window's context (RootContext)
+bool g_contextTried = false;          // the context was made (or found impossible) once this run
 constexpr double kDeg = 0.017453292519943295;
 
 int engineDraw(HWND window, GrafPtr, const MODELRECT*, int flags, const MODELRECT* clientRect) {
-    if (!tvScene.engineRunning) return 0;
+    if (!Tavrel_EngineAvailable()) return 0;
     Tavrel_Draw(window, 0, flags, clientRect, &tvScene, 0);
     return 1;
 }
@@ -89,13 +90,24 @@ bool Tavrel_MakeCurrent(int width, int height) {
     return plat::MakeCurrent(g_root);
 }
 
+bool Tavrel_EngineAvailable() {
+    if (!g_contextTried && !tvScene.engineRunning) Tavrel_MakeOGLContext(&tvScene, 0);
+    return tvScene.engineRunning != 0;
+}
+
+bool Tavrel_EngineMayRun() { return tvScene.engineRunning || !g_contextTried; }
+
+void Tavrel_SetUpSceneRecord(TvScene* s) {
+    if (s->size == 1068) return;
+    // The record's first set-up of the run.
+    Tavrel_InitScene(s, pCurPov);
+    s->size = 1068;
+    Tavrel_ResetScene(s, 1);
+}
+
 void Tavrel_MakeOGLContext(TvScene* s, int) {
-    if (s->size != 1068) {
-        // The record's first set-up of the run.
-        Tavrel_InitScene(s, pCurPov);
-        s->size = 1068;
-        Tavrel_ResetScene(s, 1);
-    }
+    g_contextTried = true;
+    Tavrel_SetUpSceneRecord(s);
     if (s->engineRunning) {
         plat::MakeCurrent(g_root);
         tvEndEngine();
@@ -471,7 +483,7 @@ void CompositeGLBufferIntoWindow(const MODELRECT* rect, HWND window) {
 
 plat::PixelMap* Tavrel_DrawDeskObject(const MODELRECT* rect) {
     const int w = rect ? rect->right - rect->left : 0, h = rect ? rect->bottom - rect->top : 0;
-    if (w <= 0 || h <= 0 || !g_root || !tvScene.engineRunning) return nullptr;
+    if (w <= 0 || h <= 0 || !Tavrel_EngineAvailable() || !g_root) return nullptr;
     TvScene* saved = nullptr;
     Tavrel_SaveScene(&tvScene, &saved);
     Tavrel_DestroyScene(&tvScene, 0);

@@ -165,8 +165,8 @@ int Shell_Startup(int argc, char** argv) {
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
-    // The OpenGL context of the 3D view, with the display engine started in it.
-    Tavrel_MakeOGLContext(&tvScene, 0);
+    // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
+    Tavrel_SetUpSceneRecord(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.

@@ -43,7 +43,7 @@ TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
     static char name[] = "vornik";
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);
-    if (!tvScene.engineRunning) GTEST_SKIP() << "no OpenGL for the 3D view";
+    if (!Tavrel_EngineAvailable()) GTEST_SKIP() << "no OpenGL for the 3D view";
     for (int i = 0; i < 100 && tvFrameStats.frames == 0; ++i) {
         plat::ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
