@@ -231,13 +231,6 @@ bool deliver(Window* w, QEvent* e) {
 
 Window* g_main = nullptr;
 bool g_firstFrameLogged = false;
-std::vector<std::function<void()>> g_afterFirstFrame;
-
-void runAfterFirstFrame() {
-    std::vector<std::function<void()>> work;
-    work.swap(g_afterFirstFrame);
-    for (auto& w : work) QTimer::singleShot(0, [w] { w(); });
-}
 
 // Raises the windows that belong to `owner` above it, in their own order: the plain ones (docked bars, the drawing
 // area, the status bar) first, then the floating ones, then dialogs.
@@ -296,7 +289,6 @@ protected:
             std::snprintf(line, sizeof line, "First frame painted after %.3f s (%d x %d)", SecondsSinceProcessStart(),
                           this->width(), this->height());
             LogLine(line);
-            runAfterFirstFrame();
         }
     }
 };
@@ -344,13 +336,6 @@ bool RequestWindowClose(Window* w) {
     }
     return false;
 }
-
-void AfterFirstFrame(std::function<void()> work) {
-    g_afterFirstFrame.push_back(std::move(work));
-    if (g_firstFrameLogged) runAfterFirstFrame();
-}
-
-bool FirstFramePainted() { return g_firstFrameLogged; }
 
 void SetMainWindow(Window* w) {
     g_main = IsValidWindow(w) ? w : nullptr;

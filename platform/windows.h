@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,6 @@ Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::stri
                      Window* parent = nullptr);
 // The application's main window: the floating, plain and dialog windows made before and after belong to it.
 void SetMainWindow(Window* w);
-// Runs `work` on a later turn of the event loop once the main window's first frame has been painted (at the next
-// turn when it has been already): what the first frame does not need waits for it.
-void AfterFirstFrame(std::function<void()> work);
-bool FirstFramePainted();
 Window* MainWindow();
 void DisposeWindow(Window* w);
 bool IsValidWindow(const Window* w);

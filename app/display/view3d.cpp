@@ -34,8 +34,16 @@ TVFRAMESTATS tvFrameStats;
 namespace {
 
 plat::OffscreenGL* g_root = nullptr;  // the drawing window's context (RootContext)
-bool g_contextTried = false;          // the context was made (or found impossible) once this run
+bool g_contextDeferred = false;       // start-up left the context to the first need of it
 constexpr double kDeg = 0.017453292519943295;
+
+// The record's first set-up of the run.
+void setUpRecord(TvScene* s) {
+    if (s->size == 1068) return;
+    Tavrel_InitScene(s, pCurPov);
+    s->size = 1068;
+    Tavrel_ResetScene(s, 1);
+}
 
 int engineDraw(HWND window, GrafPtr, const MODELRECT*, int flags, const MODELRECT* clientRect) {
     if (!Tavrel_EngineAvailable()) return 0;
@@ -83,6 +91,7 @@ void Tavrel_ErrorCallBack(unsigned kind, const char* message) {
 }
 
 bool Tavrel_MakeCurrent(int width, int height) {
+    if (!g_root) Tavrel_EngineAvailable();  // the context comes with the first need of it
     if (!g_root) return false;
     if (width > 0 && height > 0 &&
         (plat::OffscreenWidth(g_root) != width || plat::OffscreenHeight(g_root) != height))
@@ -91,23 +100,21 @@ bool Tavrel_MakeCurrent(int width, int height) {
 }
 
 bool Tavrel_EngineAvailable() {
-    if (!g_contextTried && !tvScene.engineRunning) Tavrel_MakeOGLContext(&tvScene, 0);
+    if (g_contextDeferred && !tvScene.engineRunning) Tavrel_MakeOGLContext(&tvScene, 0);
     return tvScene.engineRunning != 0;
 }
 
-bool Tavrel_EngineMayRun() { return tvScene.engineRunning || !g_contextTried; }
+bool Tavrel_EngineMayRun() { return tvScene.engineRunning || g_contextDeferred; }
 
-void Tavrel_SetUpSceneRecord(TvScene* s) {
-    if (s->size == 1068) return;
-    // The record's first set-up of the run.
-    Tavrel_InitScene(s, pCurPov);
-    s->size = 1068;
-    Tavrel_ResetScene(s, 1);
+void Tavrel_DeferContext(TvScene* s) {
+    setUpRecord(s);
+    g_contextDeferred = true;
+    drawPass.drawEngine = &engineDraw;  // a 3D view drawn makes the context
 }
 
 void Tavrel_MakeOGLContext(TvScene* s, int) {
-    g_contextTried = true;
-    Tavrel_SetUpSceneRecord(s);
+    g_contextDeferred = false;
+    setUpRecord(s);
     if (s->engineRunning) {
         plat::MakeCurrent(g_root);
         tvEndEngine();
@@ -132,7 +139,6 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
     s->engineRunning = tvBeginEngine() ? 1 : 0;
     tvSetErrorFx(&Tavrel_ErrorCallBack);
     drawPass.drawEngine = &engineDraw;
-    Tavrel_InstallTestModel();
 }
 
 // The engine scene emptied (its textures too); the next frame rebuilds it. Detaching: the next frame attaches the

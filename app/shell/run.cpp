@@ -22,6 +22,7 @@
 #include "platform/tracking.h"
 #include "platform/windows.h"
 #include "display/scene.h"
+#include "display/testmodel.h"
 #include "display/view3d.h"
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
@@ -170,7 +171,8 @@ int Shell_Startup(int argc, char** argv) {
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
     // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
-    Tavrel_SetUpSceneRecord(&tvScene);
+    Tavrel_DeferContext(&tvScene);
+    Tavrel_InstallTestModel();
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
