@@ -13,7 +13,6 @@
 #include "display/capture.h"
 #include "display/overlays.h"
 #include "display/scene.h"
-#include "display/testmodel.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/overlay.h"

@@ -22,7 +22,6 @@
 #include "platform/tracking.h"
 #include "platform/windows.h"
 #include "display/scene.h"
-#include "display/testmodel.h"
 #include "display/view3d.h"
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
@@ -37,7 +36,7 @@
 #include "shell/prefs.h"
 #include "shell/splash.h"
 #include "shell/stock.h"
-#include "shell/testhook.h"
+#include "shell/hookload.h"
 #include "shell/worksession.h"
 #include "shell/operators.h"
 #include "shell/crash.h"
@@ -134,7 +133,7 @@ int Shell_Startup(int argc, char** argv) {
     // The splash window while start-up runs, unless the Option (Alt) key is held.
     if (!(plat::CurrentKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
     pump();
-    Shell_InstallTestSpeechSource();
+    Shell_LoadTestHook();
     GLB_InitGlobals();
     pump();
     // The preferences (the favourites when the user chose them), then the unit and screen globals.
@@ -172,7 +171,6 @@ int Shell_Startup(int argc, char** argv) {
     Model_SetWindowTitle();
     // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
     Tavrel_DeferContext(&tvScene);
-    Tavrel_InstallTestModel();
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
@@ -214,7 +212,7 @@ int Shell_Startup(int argc, char** argv) {
         Session_ActivateWorkingSession(&CurrentWorkingSession);
     }
     plat::LogLine("Main window shown");
-    Shell_InstallTestHook();
+    Shell_StartTestHook();
     Main_OpenPendingDocument();
     // The operator who works now, when the installation has several (as the loop's first event), then the crash
     // reports of earlier runs, once no window waits for an answer.
