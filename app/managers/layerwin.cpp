@@ -327,16 +327,17 @@ IconPictures measureLook(const LAYER* layer) {
     return p;
 }
 
-// The picture of the look over the pixels under it: drawn on the scratch map over the same pixels. None when a
-// pixel comes out translucent (a translucent map), which a copy could not give back.
-IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std::vector<uint32_t>& under) {
+// The picture of the look over the pixels under it: drawn on the scratch map over the same pixels (unless the
+// look was just measured there and touches nothing outside its rectangle). None when a pixel comes out
+// translucent (a translucent map), which a copy could not give back.
+IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std::vector<uint32_t>& under, bool measured) {
     IconPicture picture;
     if (!openScratch()) return picture;
     uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
     const int stride = scratchStride();
     for (size_t i = 0; i < under.size(); ++i)
         bits[(kPictureMargin + look.outside[2 * i + 1]) * stride + kPictureMargin + look.outside[2 * i]] = under[i];
-    drawOnScratch(layer);
+    if (!measured || !look.outside.empty()) drawOnScratch(layer);
     const int W = look.bounds.right - look.bounds.left, H = look.bounds.bottom - look.bounds.top;
     plat::PixelMap* map = plat::NewPixelMap(W, H, true);
     if (!map) return picture;
@@ -368,7 +369,8 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     if (!target) return drawLayerAt(c, layer, r);
     const IconLook key = lookOf(layer);
     auto found = g_icons.looks.find(key);
-    if (found == g_icons.looks.end()) {
+    const bool measured = found == g_icons.looks.end();
+    if (measured) {
         if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
         found = g_icons.looks.emplace(key, measureLook(layer)).first;
     }
@@ -387,7 +389,7 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     for (const IconPicture& p : look.pictures)
         if (p.under == under) picture = &p;
     if (!picture && look.pictures.size() < kMostUnders) {
-        IconPicture made = makePicture(layer, look, under);
+        IconPicture made = makePicture(layer, look, under, measured);
         if (made.map) picture = &look.pictures.emplace_back(std::move(made));
     }
     if (!picture) return drawLayerAt(c, layer, r);
