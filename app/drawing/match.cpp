@@ -195,6 +195,23 @@ void projectOnWorkingPlane(CLICKNODE* out) {
     }
 }
 
+// A tool that waits for a vector takes the one under the mouse, whether the vector snap is on or not: without it
+// a click on a line would be refused, as no node lies there.
+bool awaitsVector() { return bInteractive == 1 && (bFlag[8] == 1 || bFlag[9] == 1); }
+
+// The unlocked vector under the mouse as a whole: 2, else 0.
+int vectorSnap(int x, int y, CLICKNODE* out) {
+    LAYER* layer = nullptr;
+    int na = -1, nb = -1;
+    if (Vector_Find(x, y, &layer, &na, &nb, 0, 1) && layer && !LAY_IsLocked(layer)) {
+        out->iKind = 2;
+        out->xs = float(x), out->ys = float(y);
+        iActiveMatchCode = 9;
+        return 2;
+    }
+    return 0;
+}
+
 // The object-snapping stage of a non-zero match mode: a node strictly inside the aperture square around the
 // mouse (selected nodes first, the current layer first), else with the vector snap a vector as a whole.
 // 1 node, 2 vector, 0 nothing.
@@ -234,17 +251,8 @@ int objectSnap(int x, int y, CLICKNODE* out) {
             for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
                 if (pLayer[s] != cur && marked(pLayer[s]) && allIn(pLayer[s])) return 1;
     }
-    if (match.bMatchVectorEntity == 1 && (bInteractive == 0 || bFlag[8] == 1 || bFlag[9] == 1)) {
-        LAYER* layer = nullptr;
-        int na = -1, nb = -1;
-        if (Vector_Find(x, y, &layer, &na, &nb, 0, 1) && layer && !LAY_IsLocked(layer)) {
-            out->iKind = 2;
-            out->xs = float(x), out->ys = float(y);
-            iActiveMatchCode = 9;
-            return 2;
-        }
-    }
-    return 0;
+    if (match.bMatchVectorEntity == 1 && bInteractive == 0) return vectorSnap(x, y, out);
+    return awaitsVector() ? vectorSnap(x, y, out) : 0;
 }
 
 }  // namespace
@@ -467,6 +475,8 @@ int DRAW_GetMouseWorldCoord2(int x, int y, const float anchor[3], CLICKNODE* out
         int hit = objectSnap(x, y, out);
         if (hit == 2) return 1;
         if (hit == 1) snapped = true;
+    } else if (awaitsVector() && vectorSnap(x, y, out) == 2) {
+        return 1;
     }
     // 3. The closest node.
     int slot = -1, node = -1;

@@ -2104,6 +2104,71 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
     plat::LogLine("test-hook modal\t" + title);
 }
 
+// The "job" hook only watches a user at work on the document they open or make: the shown buttons, the drawing's
+// bounds, the model's counts and the view (as "view-log" gives them), then whenever they change the running tool's
+// state, every user layer (number, name, counts, current, locked), the current layer's node places and vectors, the
+// screen places of the model points (0, 0, 0) and (1, 1, 0), and the tool's prompt in the status bar.
+void logJob(plat::TimerRef, void*) {
+    static std::string lastState, lastLayers, lastGeometry, lastPoints, lastPrompt;
+    const LAYER* cur = pLayerCur;
+    const std::string state = "test-hook state: " + (cur ? toolState(cur) : std::string("no current layer"));
+    if (state != lastState) plat::LogLine(lastState = state);
+    std::string layers = "test-hook layers:";
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i])
+            layers += " [" + std::to_string(l->iNum) + " '" + l->szName + "' " + std::to_string(l->iNbNode) + "/" +
+                      std::to_string(l->iNbVector) + "/" + std::to_string(l->iNbFacet) + "/" +
+                      std::to_string(l->iNbCotation) + (l == cur ? " current" : "") +
+                      (LAY_IsLocked(const_cast<LAYER*>(l)) ? " locked" : "") + "]";
+    if (layers != lastLayers) plat::LogLine(lastLayers = layers);
+    if (cur && cur->iNbNode <= 400) {
+        std::string g = "test-hook geometry:";
+        for (int i = 0; i < cur->iNbNode; ++i) {
+            char p[96];
+            const NODE& n = cur->pNode[i];
+            std::snprintf(p, sizeof p, " %d(%.3f,%.3f,%.3f)", i, std::round(n.x * 1000.0) / 1000.0 + 0.0,
+                          std::round(n.y * 1000.0) / 1000.0 + 0.0, std::round(n.z * 1000.0) / 1000.0 + 0.0);
+            g += p;
+        }
+        g += " |";
+        for (int i = 0; i < cur->iNbVector; ++i)
+            g += " " + std::to_string(cur->pVector[i].iNode1) + "-" + std::to_string(cur->pVector[i].iNode2);
+        if (g != lastGeometry) plat::LogLine(lastGeometry = g);
+    }
+    if (hwndDraw) {
+        std::string points;
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        for (float m : {0.f, 1.f}) {
+            float p[5] = {m, m, 0, 0, 0};
+            Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+            points += std::string(points.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
+                      std::to_string(int(std::lround(c.left + p[3]))) + " " +
+                      std::to_string(int(std::lround(c.top + p[4])));
+        }
+        if (points != lastPoints) plat::LogLine(lastPoints = points);
+    }
+    // The numeric entry bar's shown fields, by their index, at their middles on the screen.
+    static std::string lastFields;
+    std::string fields = "test-hook numfields:";
+    if (hwndAideNum && plat::IsWindowVisible(hwndAideNum)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndAideNum);
+        for (int i = 0; i < kAideNumEntries; ++i)
+            if (hwndChild[i] && plat::IsControlShown(hwndChild[i])) {
+                const plat::Rect f = plat::GetControlBounds(hwndChild[i]);
+                fields += " " + std::to_string(i) + "@" + std::to_string(c.left + (f.left + f.right) / 2) + "," +
+                          std::to_string(c.top + (f.top + f.bottom) / 2);
+            }
+    }
+    if (fields != lastFields) plat::LogLine(lastFields = fields);
+    const std::string prompt = std::string("test-hook prompt: ") + (hStatusBar ? hStatusBar->pane[3].szText : "");
+    if (prompt != lastPrompt) plat::LogLine(lastPrompt = prompt);
+}
+
+void startJob(plat::TimerRef t, void* user) {
+    startViewLog(t, user);
+    plat::InstallTimer(0.2, 0.2, &logJob, nullptr);
+}
+
 }  // namespace
 
 void Shell_InstallTestSpeechSource() {
@@ -2150,6 +2215,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "library-drags") == 0) plat::InstallTimer(1.0, 0, &startLibraryDrags, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
+    if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
