@@ -218,8 +218,13 @@ int vectorSnap(int x, int y, CLICKNODE* out) {
 int objectSnap(int x, int y, CLICKNODE* out) {
     const int a = match.iAperture;
     auto marked = [](const LAYER* l) { return l && l->iPaintState != 0 && l->iNbNode > 0 && LAY_Ok(l); };
+    // While the selection's ghost moves with the pointer, the screen places kept with its nodes are the moved
+    // ones: a node is matched where it lies in the model, else a move would snap onto its own ghost.
+    const bool ghostMoves = bGhost && (i64nGhostMode & (GM_SELECTION_TRANSLATE | GM_SELECTION_ROTATE |
+                                                        GM_SELECTION_SCALE_BARYCENTER | GM_SELECTION_SCALE_ON_NODE));
     auto hit = [&](LAYER* l, int i) {
-        const NODE& n = l->pNode[i];
+        NODE n = l->pNode[i];
+        if (ghostMoves) Model_GetScreenCoord(&n.x, nullptr, &rectDrawWin);
         if (!(std::fabs(n.xs - x) < a && std::fabs(n.ys - y) < a) || !DepthFilter_NodeInRange(&n.x)) return false;
         out->x = n.x, out->y = n.y, out->z = n.z;
         out->iNode = i;
