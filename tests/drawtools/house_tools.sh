@@ -183,7 +183,7 @@ pyramid_by_numbers() {
   xdotool click 1; sleep 0.5
   await state "tool 0 " 30 || return 1
   local apex
-  apex=$(geometry | grep -o "[0-9]*([-0-9.]*,[-0-9.]*,1\.000)" | tail -1)
+  apex=$(geometry | grep -o "[0-9]*([-0-9.]*,[-0-9.]*,[-0-9.]*)" | tail -1)  # the newest node
   echo "placed apex: $apex"
   echo "$apex" | awk -F'[(,)]' '{ exit !($2 > 2.8 && $2 < 3.2 && $3 > 5.8 && $3 < 6.2) }' ||
     { echo "the pyramid is not where the pointer placed it"; return 1; }
