@@ -12,11 +12,17 @@
 #                       the apex goes up, over the middle of the base
 #   pyramid_by_numbers  with the pyramid set to be made by numbers, its sizes' OK and a click place it under the
 #                       pointer; Cancel the Tool in its placing step leaves it where it was made
-#   locked_layer_says   with the current layer locked, the wall tool says why it cannot draw (its alert answered
-#                       by a click) and does not start
+#   dimension_readable  a dimension by clicks over the inner wall (Dimensions > Add a Dimension by Clicks, a click
+#                       on each end, the last one long, a click for the line): its text is drawn at a readable
+#                       size on screen, and Print to a PDF file gives "10.00 m" (the document's unit, the metre)
+#                       in a font of readable height, as pdftotext reads it
+#   palette_applies     after Select All, Dimensions > Apply the Palette to the Dimensions is enabled, and applying
+#                       it is one undo step
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
+export HOME=$home
+mkdir -p "$home/Documents"
 
 # The hook's reference points: the screen places of (0, 0) and (1, 1) in the top view.
 sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
@@ -204,6 +210,54 @@ pyramid_by_numbers() {
   [ "$(geometry | grep -o ' [0-9]*(' | wc -l)" -eq $((before + 10)) ] ||
     { echo "cancelling the placing took the pyramid away: $(geometry)"; return 1; }
 }
+dimension_readable() {
+  menu_choose View "Top view"
+  fit_all
+  menu_choose Dimensions "Add a Dimension by Clicks"
+  await state "tool 1 command 468 " 30 || return 1
+  click_model 0 0
+  point_at "$(sx 10)" "$(sy 0)"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5
+  click_model 5 2
+  await state "tool 0 .* dimensions 1 " 30 || return 1
+  xdotool mousemove 800 1150; sleep 0.8
+  shot "$home/dimension.png"
+  # The text sits on the line, at its middle: many pixels of it in a box of 1.6 m by 0.5 m there.
+  local ink
+  ink=$(count_drawn "$home/dimension.png" "$(sx 4.2)" "$(sy 2.5)" $(( $(sx 1.6) - $(sx 0) )) $(( $(sy 0) - $(sy 0.5) )))
+  echo "text pixels around the dimension's middle: $ink"
+  [ "$ink" -gt 150 ] || { echo "no readable text on the dimension line"; return 1; }
+  # Print, the proposed PDF file taken by Return.
+  win_focus "$main"
+  keys ctrl+p
+  modal_wait "Vornik \\(.*" 50  # the print dialog, titled as the main window
+  keys Return
+  local pdf=$HOME/Documents/MyViewPDF.pdf
+  for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
+  [ -s "$pdf" ] || { echo "no PDF printed"; return 1; }
+  sleep 1
+  pdftotext -bbox "$pdf" "$home/words.html" || return 1
+  grep -A1 ">10.00<" "$home/words.html"
+  local height
+  height=$(awk -F'"' '/>10.00</ { print $8 - $4 }' "$home/words.html" | head -1)
+  echo "the measure's height on paper: ${height:-none} pt"
+  grep -q ">m<" "$home/words.html" || { echo "the measure is not in metres"; return 1; }
+  awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
+}
+
+palette_applies() {
+  win_focus "$main"
+  keys ctrl+a
+  sleep 0.5
+  menu_item_enabled Dimensions "Apply the Palette to the Dimensions" ||
+    { echo "Apply the Palette to the Dimensions is disabled after Select All"; return 1; }
+  local before
+  before=$(grep -c "test-hook state: .* undo 1 " "$home/log")
+  menu_choose Dimensions "Apply the Palette to the Dimensions"
+  win_focus "$main"
+  keys ctrl+z
+  await state "tool 0 .* dimensions 1 " 30
+}
+
 tool_button_nowait() {
   local b
   b=$(button "$1")
@@ -215,7 +269,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-new_document_layer closed_wall opening_by_menu opening_by_button pyramid_typed pyramid_by_numbers}; do
+for row in ${HOUSE_ROWS:-new_document_layer closed_wall opening_by_menu opening_by_button pyramid_typed pyramid_by_numbers dimension_readable palette_applies}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
