@@ -16,6 +16,8 @@
 #                       on each end, the last one long, a click for the line): its text is drawn at a readable
 #                       size on screen, and Print to a PDF file gives "10.00 m" (the document's unit, the metre)
 #                       in a font of readable height, as pdftotext reads it
+#   print_3d_view       with the 3D view of the display engine shown, Print to a PDF file gives a page that shows
+#                       the view (a page rendered by pdftoppm has the picture's colours), not a blank one
 #   palette_applies     after Select All, Dimensions > Apply the Palette to the Dimensions is enabled, and applying
 #                       it is one undo step
 set -u
@@ -244,6 +246,34 @@ dimension_readable() {
   awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
 }
 
+# Prints the view to a PDF file by Ctrl+P and Return in the print dialog; prints the file's path.
+print_pdf() {
+  local pdf=$HOME/Documents/MyViewPDF.pdf
+  rm -f "$pdf"
+  win_focus "$main"
+  keys ctrl+p
+  modal_wait "Vornik \\(.*" 50  # the print dialog, titled as the main window
+  keys Return
+  for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
+  sleep 1
+  [ -s "$pdf" ] && echo "$pdf"
+}
+
+print_3d_view() {
+  menu_choose Render "=opgl"
+  waitlog "^3D view: scene built" 50 || { echo "the 3D view was not built"; return 1; }
+  fit_all
+  sleep 1
+  local pdf coloured
+  pdf=$(print_pdf) || { echo "no PDF printed from the 3D view"; menu_choose Render "=wirf"; return 1; }
+  pdftoppm -r 30 -png -singlefile "$pdf" "$home/page3d" || return 1
+  coloured=$(convert "$home/page3d.png" -fx '(max(r,max(g,b))-min(r,min(g,b)))>0.1||(r<0.9&&g<0.9&&b<0.9)' \
+    -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+  echo "pixels of the printed 3D page that are not white: $coloured"
+  menu_choose Render "=wirf"
+  [ "$coloured" -gt 500 ]
+}
+
 palette_applies() {
   win_focus "$main"
   keys ctrl+a
@@ -269,7 +299,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-new_document_layer closed_wall opening_by_menu opening_by_button pyramid_typed pyramid_by_numbers dimension_readable palette_applies}; do
+for row in ${HOUSE_ROWS:-new_document_layer closed_wall opening_by_menu opening_by_button pyramid_typed pyramid_by_numbers dimension_readable print_3d_view palette_applies}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
