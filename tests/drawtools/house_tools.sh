@@ -18,6 +18,11 @@
 #                       in a font of readable height, as pdftotext reads it
 #   print_3d_view       with the 3D view of the display engine shown, Print to a PDF file gives a page that shows
 #                       the view (a page rendered by pdftoppm has the picture's colours), not a blank one
+#   layout_of_house     the plan and the 3D view printed to PDF files, a new layout, Views of the Layout > View
+#                       over the Whole Page, then Place a Document in the View... (enabled at once, the new view
+#                       being the current one) with the plan, a rectangle drawn on the sheet, View from the
+#                       Selected Nodes and the 3D view's print placed in it; Print the Layout to PDF... gives a
+#                       page whose text pdftotext reads ("10.00 m") and that shows the 3D view's colours
 #   palette_applies     after Select All, Dimensions > Apply the Palette to the Dimensions is enabled, and applying
 #                       it is one undo step
 set -u
@@ -228,15 +233,8 @@ dimension_readable() {
   ink=$(count_drawn "$home/dimension.png" "$(sx 4.2)" "$(sy 2.5)" $(( $(sx 1.6) - $(sx 0) )) $(( $(sy 0) - $(sy 0.5) )))
   echo "text pixels around the dimension's middle: $ink"
   [ "$ink" -gt 150 ] || { echo "no readable text on the dimension line"; return 1; }
-  # Print, the proposed PDF file taken by Return.
-  win_focus "$main"
-  keys ctrl+p
-  modal_wait "Vornik \\(.*" 50  # the print dialog, titled as the main window
-  keys Return
-  local pdf=$HOME/Documents/MyViewPDF.pdf
-  for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
-  [ -s "$pdf" ] || { echo "no PDF printed"; return 1; }
-  sleep 1
+  local pdf
+  pdf=$(print_pdf) || { echo "no PDF printed"; return 1; }
   pdftotext -bbox "$pdf" "$home/words.html" || return 1
   grep -A1 ">10.00<" "$home/words.html"
   local height
@@ -246,15 +244,23 @@ dimension_readable() {
   awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
 }
 
-# Prints the view to a PDF file by Ctrl+P and Return in the print dialog; prints the file's path.
+# Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled as the main window) and
+# Return takes its proposed PDF file; later prints go to the same file at once. Prints the file's path.
 print_pdf() {
-  local pdf=$HOME/Documents/MyViewPDF.pdf
+  local pdf=$HOME/Documents/MyViewPDF.pdf before
   rm -f "$pdf"
+  before=$(modal_count "Vornik \\(.*")
   win_focus "$main"
   keys ctrl+p
-  modal_wait "Vornik \\(.*" 50  # the print dialog, titled as the main window
-  keys Return
-  for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
+  for _ in $(seq 1 100); do
+    [ -s "$pdf" ] && break
+    if [ "$(modal_count "Vornik \\(.*")" -gt "$before" ]; then
+      sleep 0.5
+      keys Return
+      before=999
+    fi
+    sleep 0.1
+  done
   sleep 1
   [ -s "$pdf" ] && echo "$pdf"
 }
@@ -272,6 +278,56 @@ print_3d_view() {
   echo "pixels of the printed 3D page that are not white: $coloured"
   menu_choose Render "=wirf"
   [ "$coloured" -gt 500 ]
+}
+
+layout_of_house() {
+  menu_choose View "Top view"
+  fit_all
+  local pdf
+  pdf=$(print_pdf) || { echo "no print of the plan"; return 1; }
+  mv "$pdf" "$home/plan.pdf"
+  menu_choose Render "=opgl"
+  sleep 2
+  pdf=$(print_pdf) || { echo "no print of the 3D view"; menu_choose Render "=wirf"; return 1; }
+  mv "$pdf" "$home/view3d.pdf"
+  menu_choose Render "=wirf"
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  sleep 1
+  menu_choose Layouts "Views of the Layout" "View over the Whole Page"
+  sleep 0.5
+  menu_item_enabled Layouts "Views of the Layout" 2>/dev/null
+  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+  panel ".*" "$home/plan.pdf"
+  sleep 1
+  # A rectangle typed on the lower part of the sheet (millimetres from its middle), its nodes left selected: a view
+  # of its own, which shows the middle of its document, where the 3D picture is.
+  tool_button 412 || return 1
+  type_point -100 -145 && type_point 100 -35 || return 1
+  await state "tool 0 " 30 || return 1
+  menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
+  sleep 0.5
+  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+  panel ".*" "$home/view3d.pdf"
+  sleep 1
+  shot "$home/sheet-views.png"
+  menu_choose Layouts "Print the Layout to PDF…"
+  panel ".*" "$home/sheet.pdf"
+  for _ in $(seq 1 100); do [ -s "$home/sheet.pdf" ] && break; sleep 0.1; done
+  [ -s "$home/sheet.pdf" ] || { echo "the sheet was not printed"; return 1; }
+  sleep 0.5
+  pdftotext "$home/sheet.pdf" - | tee "$home/sheet.txt"
+  grep -q "10.00 m" "$home/sheet.txt" || { echo "the sheet's print has no readable dimension"; return 1; }
+  # The 3D view's walls are red on the sheet (the plan's lines are not).
+  pdftoppm -r 30 -png -singlefile "$home/sheet.pdf" "$home/sheet30" || return 1
+  local red
+  red=$(convert "$home/sheet30.png" -fx 'r>0.7&&g<0.3&&b<0.3' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+  echo "red pixels of the 3D view on the printed sheet: $red"
+  [ "$red" -gt 100 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
 }
 
 palette_applies() {
