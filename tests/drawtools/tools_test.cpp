@@ -27,7 +27,7 @@ struct EDGE {
 };
 // One user action of a run.
 struct ACT {
-    enum Kind { Click, LongClick, Vector, Validate } kind;
+    enum Kind { Click, LongClick, Typed, Vector, Validate } kind;
     XYZF p{};       // the point clicked (a node of the current layer there is snapped to)
     int near = -1;  // a picked vector: its end nearer the click, then the other
     int far = -1;
@@ -35,6 +35,7 @@ struct ACT {
 ACT C(float x, float y, float z = 0) { return {ACT::Click, {x, y, z}}; }
 ACT L(float x, float y, float z = 0) { return {ACT::LongClick, {x, y, z}}; }
 ACT V(int near, int far) { return {ACT::Vector, {}, near, far}; }
+ACT T(float x, float y, float z = 0) { return {ACT::Typed, {x, y, z}}; }  // typed into the numeric entry bar
 const ACT kValidate{ACT::Validate};
 
 struct RUN {
@@ -76,6 +77,16 @@ protected:
             if (a.kind == ACT::Vector) {
                 if (bFlag[8] != 1 && bFlag[9] != 1) return false;
                 PickVector(a.near, a.far);
+            } else if (a.kind == ACT::Typed) {
+                // As the numeric entry bar hands it on: a point of its own, on no node.
+                if (bFlag[7] != 1) return false;
+                CLICKNODE c;
+                c.x = a.p.x, c.y = a.p.y, c.z = a.p.z;
+                Interactive_GhostClear();
+                Interactive_AddInNode(&c);
+                DRAW_PushClic(c);
+                bFlag[7] = 0;
+                Interactive_ScriptAction(SCRIPT_RESUME);
             } else {
                 if (bFlag[7] != 1) return false;
                 Click(a.p.x, a.p.y, a.p.z, a.kind == ACT::LongClick);
@@ -194,6 +205,14 @@ const RUN kRuns[] = {
      {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
     {"wall", 410, {}, {}, {C(0, 0), L(10, 0)},
      {{0, 0, 0}, {10, 0, 0}, {0, -1, 0}, {10, -1, 0}}, {{0, 1}, {2, 3}}, 1},
+    // A closed run: its last leg ends on the first corner, typed again or clicked again, and the outline is
+    // mitred there as at every other corner.
+    {"closed wall typed", 410, {}, {}, {T(0, 0), T(10, 0), T(10, 8), T(0, 8), T(0, 0), kValidate},
+     {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}, {-1, -1, 0}, {11, -1, 0}, {11, 9, 0}, {-1, 9, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}}, 4},
+    {"closed wall clicked", 410, {}, {}, {C(0, 0), C(10, 0), C(10, 8), C(0, 8), L(0, 0)},
+     {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}, {-1, -1, 0}, {11, -1, 0}, {11, 9, 0}, {-1, 9, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}}, 4},
     {"thick polyline", 814, {}, {}, {C(0, 0), L(4, 0), kValidate},
      {{0, -0.5f, 0}, {4, -0.5f, 0}, {0, 0.5f, 0}, {4, 0.5f, 0}}, {{0, 1}, {2, 3}}, 0},
 };
