@@ -87,6 +87,7 @@
 #include "platform/text.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -110,6 +111,18 @@
 #include "managers/objectrename.h"
 
 namespace {
+
+// The layer the hooks that build a model build it in, layer 1 as their scripts know it: the current layer when it
+// is still empty (the start's layer 0 takes the number 1 then), else a new layer 1.
+LAYER* hookModelLayer() {
+    LAYER* l = pLayerCur;
+    if (!l || l->iNbNode != 0) return LAY_Create(1, 0, 0);
+    if (l->iNum == 0 && iNbLayer == 1) {
+        l->iNum = 1;
+        std::snprintf(l->szName, LAYER_NAMELEN, "%s 1", LS(29));
+    }
+    return l;
+}
 
 // Each line of a text into the log.
 void logLines(const std::string& text) {
@@ -635,7 +648,7 @@ void logDrawingArea(plat::TimerRef, void*) {
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) Node_AddLone(g_layer, float(i), float(j), 0, 0);
@@ -719,7 +732,7 @@ bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-
 void logLayersWhenChanged(plat::TimerRef, void*);
 void buildCurve(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Selection_Free(nullptr);
     const float nodes[3][2] = {{-4, -2}, {0, 4}, {4, -2}};
@@ -752,7 +765,7 @@ void buildCurve(plat::TimerRef, void*) {
 // layer's counts and first object whenever they change.
 void startSpline(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Node_AddLone(g_layer, -6, -4, 0, 0);
     Node_AddLone(g_layer, 6, 6, 0, 0);
@@ -802,7 +815,7 @@ void addCube(LAYER* l, float o, const char* name) {
 
 void buildBoxes(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     addCube(l, 0, "A");
     addCube(l, 1, "B");
@@ -999,7 +1012,7 @@ void logObjectManager(plat::TimerRef, void*) {
 
 void buildObjectManagerModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     addCube(l, 0, "Chair");
     addCube(l, 4, "Table");
@@ -1376,7 +1389,7 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
 
 void framePrimitives(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     Node_AddLone(l, -2, -2, 0, 0);
     Node_AddLone(l, 6, 5, 3, 0);
@@ -1426,7 +1439,7 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
 
 void buildSweepProfile(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Node_AddLone(g_layer, -3, -3, 0, 0);
     Node_AddLone(g_layer, 4, 3, 0, 0);
@@ -1469,7 +1482,7 @@ void logAssemblyWhenChanged(plat::TimerRef, void*) {
 
 void buildAssembly(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     for (float x0 : {-1.5f, 0.5f}) {
         const int first = g_layer->iNbNode;
@@ -1506,7 +1519,7 @@ void openGlyphOptions(plat::TimerRef, void*) {
 
 void buildTextOutlines(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     LAY_ChangeCur(g_layer, 0);
     iLastShow = 1;
@@ -1716,7 +1729,7 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         }
         // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
         if (!plat::SpeechSource().empty() && pLayer) {
-            LAYER* l = pLayerCur ? pLayerCur : LAY_Create(1, 0, 0);
+            LAYER* l = pLayerCur && pLayerCur->iNbNode > 0 ? pLayerCur : hookModelLayer();
             if (l) {
                 if (l != pLayerCur) LAY_ChangeCur(l, 0);
                 addCube(l, 0, "BOX");
