@@ -317,7 +317,11 @@ bool closeWallRun(LAYER* layer, std::vector<int32_t>& run) {
         }
         return true;
     }
-    return Vector_Exist(layer, last, first, 0) != 0;
+    // The first node clicked again: the run's newest leg joins it to the last corner (a vector there before the
+    // run does not close it).
+    if (layer->iNbVector < 1) return false;
+    const VECTOR& leg = layer->pVector[layer->iNbVector - 1];
+    return (leg.iNode1 == last && leg.iNode2 == first) || (leg.iNode1 == first && leg.iNode2 == last);
 }
 }  // namespace
 
