@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "interactive/drawtools.h"
@@ -679,6 +680,49 @@ TEST(DrawToolTables, EachTableEndsAfterItsSteps) {
         while (n < kScriptRoom && k.table[n].iOpcode != DO_END) ++n;
         EXPECT_EQ(n, k.steps) << "table " << (&k - lengths);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing tool that cannot draw says why and does not start: no current layer, or one locked for good. A
+// layer locked for now is offered to be unlocked as before (its question answered by its default).
+TEST_F(DrawToolsTest, AToolThatCannotDrawSaysWhyAndDoesNotStart) {
+    std::vector<std::string> said;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        said.push_back(s.message);
+        return s.defaultButton;
+    });
+    struct CASE {
+        const char* name;
+        uint16_t flags;  // of the current layer; 0xffff: none is current
+        bool starts;
+    };
+    const CASE cases[] = {
+        {"no current layer", 0xffff, false},
+        {"locked", LAYER_VISIBLE | LAYER_LOCKED, false},
+        {"plain", LAYER_VISIBLE, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        said.clear();
+        LAYER* layer = pLayerCur;
+        if (c.flags == 0xffff) pLayerCur = nullptr;
+        else layer->wFlags = c.flags;
+        for (int32_t command : {410, 412}) {
+            SCOPED_TRACE(command);
+            Command_OnCommand(nullptr, command, 0, 0);
+            EXPECT_EQ(bool(bInteractive), c.starts);
+            if (bInteractive) Cancel();
+        }
+        EXPECT_EQ(said.size(), c.starts ? 0u : 2u);
+        for (const std::string& m : said) EXPECT_NE(m.find("Nothing can be drawn"), std::string::npos) << m;
+        pLayerCur = layer;
+        layer->wFlags = LAYER_VISIBLE;
+    }
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
 }
 
 }  // namespace
