@@ -14,7 +14,7 @@ int32_t PrintPrefs[2] = {1, 1};
 #include "viewpoints/pov.h"
 #include "viewpoints/print.h"
 
-float flCotationViewScale = 1.0f;
+float flCotationViewScale = FLT_MAX;  // no view scale: texts keep their size in points whatever the zoom
 
 void (*pfnCotationReleaseImage)(void* image) = nullptr;
 

@@ -190,6 +190,7 @@ constexpr const char* kKeyText = "Cotation Dialog Set Text";
 void LoadLastStyle(CDS* s)
 {
     Cotation_CDSInit(s);
+    s->Text.iUnit = iWorldUnitCode;  // the document's own unit until the user chooses another
     const auto stored = plat::PrefsGet(szPrefFile, kKeyStyle);
     if (!stored || stored->size() != size_t(kDimStyleStoredSize))
         return;

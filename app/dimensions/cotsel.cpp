@@ -347,7 +347,11 @@ void Cotation_ShowNumber(LAYER* layer, int index)
     LAY_AutoChangeCur(layer);
 }
 
-void Cotation_CreateSelectionWithNodeSelection(bool visibleOnly)
+namespace {
+
+// Calls f(layer, index) for every dimension of an unlocked layer whose nodes are all selected.
+template <class F>
+void forDimensionsOfNodeSelection(bool visibleOnly, F f)
 {
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
@@ -366,11 +370,27 @@ void Cotation_CreateSelectionWithNodeSelection(bool visibleOnly)
                 const int n = Masked(d->piNode[k]);
                 all = n < layer->iNbNode && selected[size_t(n)];
             }
-            if (!all || (visibleOnly && !Cotation_IsVisible(layer, d)) || ListHas(layer->selCotation, i))
-                continue;
-            ListAppend(&layer->selCotation, i);
+            if (all && (!visibleOnly || Cotation_IsVisible(layer, d)))
+                f(layer, i);
         }
     }
+}
+
+}  // namespace
+
+void Cotation_CreateSelectionWithNodeSelection(bool visibleOnly)
+{
+    forDimensionsOfNodeSelection(visibleOnly, [](LAYER* layer, int i) {
+        if (!ListHas(layer->selCotation, i))
+            ListAppend(&layer->selCotation, i);
+    });
+}
+
+bool Cotation_AnyInNodeSelection()
+{
+    bool any = false;
+    forDimensionsOfNodeSelection(true, [&](LAYER*, int) { any = true; });
+    return any;
 }
 
 void Cotation_SelectNodeFromCotationSelectionForLayer(LAYER* layer)

@@ -32,6 +32,8 @@ bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* d
 bool Cotation_Search(int x, int y, int* layerIndex, int* dimensionIndex);
 void Cotation_ShowNumber(LAYER* layer, int index);
 void Cotation_CreateSelectionWithNodeSelection(bool visibleOnly);
+// Whether the node selection holds a shown dimension whole (all its nodes selected).
+bool Cotation_AnyInNodeSelection();
 void Cotation_SelectNodeFromCotationSelection();
 void Cotation_SelectNodeFromCotationSelectionForLayer(LAYER* layer);
 bool Cotation_IsInSel(int layerIndex, int dimensionIndex, int* position);

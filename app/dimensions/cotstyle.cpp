@@ -1,4 +1,5 @@
 #include "dimensions/cotstyle.h"
+#include "shell/metrics.h"
 
 #include <cctype>
 #include <cstdio>
@@ -117,6 +118,7 @@ int Cotation_GetStyle(CDS* s)
     if (cdsPaletteStyle.Text.iSize == 0) {
         CDS standard;
         Cotation_CDSInit(&standard);
+        standard.Text.iUnit = iWorldUnitCode;  // the document's own unit until the user chooses another
         cdsPaletteStyle = standard;
     }
     Cotation_CDSToCDS(s, &cdsPaletteStyle);

@@ -195,14 +195,36 @@ void projectOnWorkingPlane(CLICKNODE* out) {
     }
 }
 
+// A tool that waits for a vector takes the one under the mouse, whether the vector snap is on or not: without it
+// a click on a line would be refused, as no node lies there.
+bool awaitsVector() { return bInteractive == 1 && (bFlag[8] == 1 || bFlag[9] == 1); }
+
+// The unlocked vector under the mouse as a whole: 2, else 0.
+int vectorSnap(int x, int y, CLICKNODE* out) {
+    LAYER* layer = nullptr;
+    int na = -1, nb = -1;
+    if (Vector_Find(x, y, &layer, &na, &nb, 0, 1) && layer && !LAY_IsLocked(layer)) {
+        out->iKind = 2;
+        out->xs = float(x), out->ys = float(y);
+        iActiveMatchCode = 9;
+        return 2;
+    }
+    return 0;
+}
+
 // The object-snapping stage of a non-zero match mode: a node strictly inside the aperture square around the
 // mouse (selected nodes first, the current layer first), else with the vector snap a vector as a whole.
 // 1 node, 2 vector, 0 nothing.
 int objectSnap(int x, int y, CLICKNODE* out) {
     const int a = match.iAperture;
     auto marked = [](const LAYER* l) { return l && l->iPaintState != 0 && l->iNbNode > 0 && LAY_Ok(l); };
+    // While the selection's ghost moves with the pointer, the screen places kept with its nodes are the moved
+    // ones: a node is matched where it lies in the model, else a move would snap onto its own ghost.
+    const bool ghostMoves = bGhost && (i64nGhostMode & (GM_SELECTION_TRANSLATE | GM_SELECTION_ROTATE |
+                                                        GM_SELECTION_SCALE_BARYCENTER | GM_SELECTION_SCALE_ON_NODE));
     auto hit = [&](LAYER* l, int i) {
-        const NODE& n = l->pNode[i];
+        NODE n = l->pNode[i];
+        if (ghostMoves) Model_GetScreenCoord(&n.x, nullptr, &rectDrawWin);
         if (!(std::fabs(n.xs - x) < a && std::fabs(n.ys - y) < a) || !DepthFilter_NodeInRange(&n.x)) return false;
         out->x = n.x, out->y = n.y, out->z = n.z;
         out->iNode = i;
@@ -234,17 +256,8 @@ int objectSnap(int x, int y, CLICKNODE* out) {
             for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
                 if (pLayer[s] != cur && marked(pLayer[s]) && allIn(pLayer[s])) return 1;
     }
-    if (match.bMatchVectorEntity == 1 && (bInteractive == 0 || bFlag[8] == 1 || bFlag[9] == 1)) {
-        LAYER* layer = nullptr;
-        int na = -1, nb = -1;
-        if (Vector_Find(x, y, &layer, &na, &nb, 0, 1) && layer && !LAY_IsLocked(layer)) {
-            out->iKind = 2;
-            out->xs = float(x), out->ys = float(y);
-            iActiveMatchCode = 9;
-            return 2;
-        }
-    }
-    return 0;
+    if (match.bMatchVectorEntity == 1 && bInteractive == 0) return vectorSnap(x, y, out);
+    return awaitsVector() ? vectorSnap(x, y, out) : 0;
 }
 
 }  // namespace
@@ -467,6 +480,8 @@ int DRAW_GetMouseWorldCoord2(int x, int y, const float anchor[3], CLICKNODE* out
         int hit = objectSnap(x, y, out);
         if (hit == 2) return 1;
         if (hit == 1) snapped = true;
+    } else if (awaitsVector() && vectorSnap(x, y, out) == 2) {
+        return 1;
     }
     // 3. The closest node.
     int slot = -1, node = -1;

@@ -413,6 +413,7 @@ int32_t startTool(COMMANDCALL& call) {
     for (const TOOLCOMMAND& t : kTools)
         if (t.id == call.id) tool = &t;
     if (Command_Gate(call, tool ? 0 : kCmdDisabled)) return call.state;
+    if (!Interactive_CanDrawInCurrentLayer()) return Command_Finish(call, CommandOutcome::Acted);
     // The opening of a set width asks its settings first; it does not start when they are cancelled.
     if (call.id == 712 && VectorOpen_DialogMain(&bOpenVector_Centered, &flOpenVector_Width, &flOpenVector_Distance) != 1)
         return Command_Finish(call, CommandOutcome::Acted);

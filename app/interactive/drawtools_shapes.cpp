@@ -290,13 +290,56 @@ uint8_t Interactive_AddCircleCenterBy3Pts(const SCRIPT*) { return circleBy3(true
 
 
 
+// A run that comes back to its first point is closed. Its last point is then the first node clicked again, or a
+// node of its own at the first one's place (typed again): that node gives way to the first, so that the last leg
+// ends on the first node. Answers whether the run is closed; `run` keeps each corner once.
+namespace {
+bool closeWallRun(LAYER* layer, std::vector<int32_t>& run) {
+    if (run.size() < 3) return false;
+    const int first = run.front(), last = run.back();
+    if (first == last) {
+        run.pop_back();
+        return run.size() >= 3;
+    }
+    const NODE& a = layer->pNode[first];
+    const NODE& b = layer->pNode[last];
+    const float near = 1e-4f * std::max(1.0f, std::max(std::fabs(a.x), std::max(std::fabs(a.y), std::fabs(a.z))));
+    if (std::fabs(a.x - b.x) <= near && std::fabs(a.y - b.y) <= near && std::fabs(a.z - b.z) <= near &&
+        run.size() >= 4) {
+        const int before = run[run.size() - 2];
+        Vector_Del(layer, before, last, 0);
+        Vector_Add(layer, before, first, 0, nullptr, 1, 0);
+        run.pop_back();
+        if (Vector_NodeInVector(layer, last, nullptr) == -1) {
+            Node_Del(layer, last, 0);
+            for (int32_t& node : run)
+                if (node > last) --node;
+        }
+        return true;
+    }
+    // The first node clicked again: the run's newest leg joins it to the last corner (a vector there before the
+    // run does not close it).
+    if (layer->iNbVector < 1) return false;
+    const VECTOR& leg = layer->pVector[layer->iNbVector - 1];
+    return (leg.iNode1 == last && leg.iNode2 == first) || (leg.iNode1 == first && leg.iNode2 == last);
+}
+}  // namespace
+
 uint8_t Interactive_AddWall(const SCRIPT*) {
     LAYER* layer = pLayerCur;
     if (!layer || layer->selNode.iNb == 0) return 0;
     Interactive_AddToUndo(layer);
-    const std::vector<int32_t> polyline(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb);
+    std::vector<int32_t> polyline(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb);
+    const bool closed = closeWallRun(layer, polyline);
+    if (closed) {
+        Selection_Free(layer);
+        for (int32_t node : polyline) Selection_AddNode(layer, node, 0, 0, 0);
+    }
     const int facets = layer->iNbFacet;
+    const uint8_t closedSetting = bDoubler_Ferme;
+    if (closed) bDoubler_Ferme = 1;
     Vector_Doublage();
+    bDoubler_Ferme = closedSetting;
     layer = pLayerCur;
     if (bArchiMode)
         for (int f = facets; f < layer->iNbFacet; ++f) Facet_OrientOnView(layer, f);

@@ -1,6 +1,7 @@
 #include "interactive/primtools.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
@@ -91,14 +92,21 @@ void threePoints(SCRIPT* table, INTERACTIVEACTION action, int name, bool cube) {
     building(t, action, name);
 }
 
-// The component-wise box of the last three picks, smallest corner first.
+// The box of the last three picks, smallest corner first: two opposite corners of the base, then the height. The
+// height pick gives only its coordinate across the base (on the axis where the base's corners agree), so that a
+// height typed as a point keeps the base as its corners give it; a pick by the mouse lies on that line anyway.
 void lastThreeBox(float lo[3], float hi[3]) {
+    const CLICKNODE& a = pinNode[inNbNode - 3];
+    const CLICKNODE& b = pinNode[inNbNode - 2];
+    const CLICKNODE& h = pinNode[inNbNode - 1];
+    const float A[3] = {a.x, a.y, a.z}, B[3] = {b.x, b.y, b.z}, H[3] = {h.x, h.y, h.z};
+    int across = 2;
+    for (int k = 1; k >= 0; --k)
+        if (std::fabs(A[k] - B[k]) < std::fabs(A[across] - B[across])) across = k;
     for (int k = 0; k < 3; ++k) {
-        const CLICKNODE* p[3] = {&pinNode[inNbNode - 3], &pinNode[inNbNode - 2], &pinNode[inNbNode - 1]};
-        float v[3];
-        for (int i = 0; i < 3; ++i) v[i] = k == 0 ? p[i]->x : k == 1 ? p[i]->y : p[i]->z;
-        lo[k] = std::min({v[0], v[1], v[2]});
-        hi[k] = std::max({v[0], v[1], v[2]});
+        const float other = k == across ? H[k] : B[k];
+        lo[k] = std::min(A[k], other);
+        hi[k] = std::max(A[k], other);
     }
 }
 
@@ -137,6 +145,7 @@ bool threePicks(float p[4][3]) {
 // Commands 483-488: the tool by clicks, or the sizes by numbers.
 int32_t primitive(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
+    if (!Interactive_CanDrawInCurrentLayer()) return Command_Finish(call, CommandOutcome::Acted);
     if (bBiblioSetup_Inter != 1) {
         Biblio_VolumeNum(call.id);
         return Command_Finish(call, CommandOutcome::Acted);
@@ -194,11 +203,23 @@ uint8_t Interactive_Pyramide3Pts(const SCRIPT*) {
     if (!threePicks(p)) return 0;
     Interactive_AddToUndo(pLayerCur);
     Selection_Draw(1);
-    // The apex above the middle of the diagonal P1-P3, shifted by P4 - P3.
+    // The apex above the middle of the diagonal P1-P3, at the height of P4 over the base: P4 - P3 taken across
+    // the base only, so that a height typed as a point (its other coordinates wherever the pointer was) raises
+    // the apex straight up and never moves it sideways.
+    const double u[3] = {double(p[0][0]) - p[1][0], double(p[0][1]) - p[1][1], double(p[0][2]) - p[1][2]};
+    const double v[3] = {double(p[2][0]) - p[1][0], double(p[2][1]) - p[1][1], double(p[2][2]) - p[1][2]};
+    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double h[3] = {double(p[3][0]) - p[2][0], double(p[3][1]) - p[2][1], double(p[3][2]) - p[2][2]};
+    if (len > 0) {
+        for (double& x : n) x /= len;
+        const double across = h[0] * n[0] + h[1] * n[1] + h[2] * n[2];
+        for (int k = 0; k < 3; ++k) h[k] = across * n[k];
+    }
     float c[5][3];
     for (int k = 0; k < 3; ++k) {
         c[0][k] = p[0][k], c[1][k] = p[1][k], c[2][k] = p[2][k], c[3][k] = p[0][k] + p[2][k] - p[1][k];
-        c[4][k] = (p[0][k] + p[2][k]) * 0.5f + (p[3][k] - p[2][k]);
+        c[4][k] = float((double(p[0][k]) + p[2][k]) * 0.5 + h[k]);
     }
     // No room for the nodes: the tool goes on and nothing is made; no room for the facets ends it.
     return Biblio_PyramideOnCorners(pLayerCur, c) != 0 ? 1 : 0;

@@ -407,6 +407,24 @@ void Interactive_TakeOverUndo(LAYER* layer) {
     if (inNbUndo < 1) inNbUndo = 1;
 }
 
+bool Interactive_CanDrawInCurrentLayer() {
+    char explanation[300];
+    if (!pLayerCur) {
+        MessageBox(nullptr, "The document has no layer to draw in. Make one with Layers > New Layers..., then choose the tool again.",
+                   "Nothing can be drawn: there is no current layer.", MB_ONEBUTTON);
+        return false;
+    }
+    // A lasting lock; a lock for now is offered to be lifted as the tool starts.
+    if ((pLayerCur->wFlags & LAYER_ANYLOCK) && !(pLayerCur->wFlags & LAYER_TEMPLOCKED)) {
+        std::snprintf(explanation, sizeof explanation,
+                      "The current layer \"%s\" is locked. Unlock it with Layers > Unlock the Current Layer, or make "
+                      "another layer current, then choose the tool again.", pLayerCur->szName);
+        MessageBox(nullptr, explanation, "Nothing can be drawn in a locked layer.", MB_ONEBUTTON);
+        return false;
+    }
+    return true;
+}
+
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish) {
     if (bInteractive == 1) {  // a second tool does not start, and the running one keeps its own state
         Sound(1);

@@ -128,6 +128,9 @@ extern int32_t iPush;  // depth of the view-state stack (DO_PUSH_VIEW)
 extern uint8_t bAideNumWasOff;  // DO_NUMERIC_ON had to show the numeric-entry bar
 
 // Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.
+// Whether a drawing tool can add to the current layer: when there is none, or it is locked for good, the user is
+// told why and the answer is false (the tool is not started).
+bool Interactive_CanDrawInCurrentLayer();
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish);
 // The stepping loop; script and shot are read by SCRIPT_START and SCRIPT_SUBSCRIPT only.
 int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot);

@@ -12,6 +12,7 @@
 #include "modelling/primitives.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
 #include "windowing/dialog.h"
@@ -176,11 +177,15 @@ void Biblio_VolumeNum(int command) {
     Object_CreateFromSelection(pLayerCur, LS(156 + command - 483), 1, 1);
     Selection_Draw(-1);
     if (bPolish) return;
-    // The new volume follows the mouse from the click until a click places it.
+    // The new volume follows the mouse from the click until a click places it. The click's place on the screen
+    // is where it lies in the view as it is now (the view may have moved since, and before any click there is
+    // none), so that the volume's ghost is drawn under the pointer. Cancelling the placing leaves the volume
+    // where it was made: its making is an undo step of its own.
     mouse = clic[0];
+    float at[5] = {mouse.x, mouse.y, mouse.z, 0, 0};
+    Model_GetScreenCoord(at, nullptr, &rectDrawWin);
+    mouse.xs = at[3], mouse.ys = at[4];
     Interactive_PlayScript(scriptTranslateDirect, 1, 454, 0);
-    // Made and placed, the volume is one undo step; cancelling the placing takes it away.
-    Interactive_TakeOverUndo(pLayerCur);
     if (hwndDraw) {
         const plat::PointF g = plat::GetGlobalMouse();
         ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),

@@ -365,7 +365,9 @@ void AideNum_ZLockedState() {
     if (iLastShow == 2 || iLastShow == 7) hctlLockedID = 0, hctlLocked1ID = 3;
     else if (iLastShow == 3 || iLastShow == 8) hctlLockedID = 1, hctlLocked1ID = 4;
     else hctlLockedID = 2, hctlLocked1ID = 5;
-    if (bBlockZinOrthoView && orthographic()) {
+    // The depth is held only while the tool works in the view's own plane: a tool that has turned its working
+    // plane (the height of a volume) takes the depth typed.
+    if (bBlockZinOrthoView && orthographic() && iLastLastShow == Model_PlaneIndexOfView(iLastShow)) {
         for (int16_t i : {hctlLockedID, hctlLocked1ID})
             if (hwndChild[i]) plat::ShowControl(hwndChild[i], false);
         bZLocked = 1;

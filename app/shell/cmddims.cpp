@@ -38,9 +38,13 @@ void recordSelectedLayers(int32_t command)
             Undo_AddToUndo(layer->iNum, ++step, command, 1, 48);
 }
 
+// The palette applies to the selected dimensions; with none selected, to the dimensions that the node selection
+// holds whole (Select All in the node mode, say), which become selected.
 int32_t modify(COMMANDCALL& call)
 {
-    if (Command_Gate(call, selectedGate(1))) return call.state;
+    const bool held = !Cotation_AnySelected(1) && Cotation_AnyInNodeSelection();
+    if (Command_Gate(call, held ? 0 : selectedGate(1))) return call.state;
+    if (held) Cotation_CreateSelectionWithNodeSelection(true);
     recordSelectedLayers(470);
     Cotation_Modify();
     return redraw(call);

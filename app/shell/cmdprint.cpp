@@ -14,8 +14,8 @@ namespace {
 // Print (304): straight to the destination of the print settings. Before any print dialog was answered, or with
 // no printer to print to, the dialog comes first, so that a print is never lost to a destination that is not there.
 int32_t print(COMMANDCALL& call) {
-    const bool engine = pCurPov && pCurPov->iRenderType == 11;
-    if (Command_Gate(call, Command_PaperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    // The 3D view prints its picture as the window shows it.
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     const DOCUMENTPRINTDATA& d = DocumentPrintData;
     const bool needsDialog = !d.hasSettings || (d.settings.destination == plat::PrintDestination::Printer &&
                                                 plat::PrinterNames().empty());

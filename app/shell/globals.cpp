@@ -310,6 +310,7 @@ void GLB_InitGlobals() {
     EditLine_Init();
     DRAW_NorthDefinition_Init();
     LAY_InitTable();
+    LAY_Create(-1, 0, 0);  // the empty document starts as a new one does, with layer 0 current
     FacetEdit__MoveDemoFaceTypesToSupportFolder();
     BACKBONE_CopyDemoBackbones();
 

@@ -603,6 +603,9 @@ void Layout_CreateMaxiView(PAPERSPACE* ps) {
     View_FrameName(ps->edit.pView[v].number, name);
     Object_CreateFromSelection(L, name, 1, 0);
     Model_Calcul(0, &rectDrawWin);
+    // The new view is the current one, as a view made from nodes is: the view commands act on it at once.
+    ps->currentView = -1;
+    Layout_SetCurrentView(ps, v);
     redraw(14);
 }
 

@@ -1,5 +1,6 @@
 #include "viewpoints/pov.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -44,7 +45,7 @@ void Pov_Init(POV* pov)
     // dimension switches and shadows: the display a new point of view starts with.
     pov->dwFlags = 0x0189E3BBu;
     pov->flOrthoScale = 1.0f;
-    pov->flDimViewScale = 1.0f;
+    pov->flDimViewScale = FLT_MAX;  // no dimension view scale
     pov->iPenWidth = 25;
     pov->iWindowMode = 323;
     pov->rcWindow[1] = -1;  // no windowed frame yet: placed on first use

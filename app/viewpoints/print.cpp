@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "display/capture.h"
+#include "display/scene.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
@@ -303,6 +305,35 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         const int reduced = Print_ReducedResolution(f);
         w = w * reduced / hres, h = h * reduced / vres;
         hres = vres = reduced;
+    }
+    // The display engine's 3D view is a picture, not a drawing of the layers: the page gets that picture as the
+    // window shows it, fitted into the page and centred; without a picture the user is told why nothing printed.
+    if (pCurPov && pCurPov->iRenderType == 11) {
+        float pictureH = 72, pictureV = 72;
+        plat::PixelMap* picture = !hwndDraw ? nullptr
+                                  : bTavrelSwapBuffers ? Tavrel_CreateCGImage(hwndDraw, &pictureH, &pictureV)
+                                                       : Tavrel_CaptureCompositedInCGImage(hwndDraw, &pictureH, &pictureV);
+        bool drawn = false;
+        if (picture) {
+            const double pw = std::max(1, plat::PixelMapWidth(picture)), ph = std::max(1, plat::PixelMapHeight(picture));
+            const double k = std::min(w * 0.95 / pw, h * 0.95 / ph);
+            const plat::RectF place{(w - pw * k) / 2, (h - ph * k) / 2, (w + pw * k) / 2, (h + ph * k) / 2};
+            drawn = Print_DrawVectorPage(job, w, h, [&](GrafPtr port) {
+                if (plat::Context* c = BeginPortContext(port)) {
+                    plat::DrawPixelMap(c, picture, place, nullptr, true, 1.0);
+                    plat::EndContext(c);
+                }
+            });
+            plat::DisposePixelMap(picture);
+        }
+        const bool ended = plat::EndPrintJob(job);
+        if (!picture)
+            MessageBox(nullptr, "The picture of the 3D view could not be read from the window. Show the view in 2D "
+                                "(Render menu) to print its drawing.", "The 3D view was not printed.", MB_ONEBUTTON);
+        else if (!drawn || !ended)
+            failureAlert(-30870);
+        if (drawn && ended && !viewerFile.empty() && !plat::ShowInViewer(viewerFile)) Sound(1);
+        return drawn && ended;
     }
     const MODELRECT P{0, 0, int16_t(h), int16_t(w)};
     flPanPrintX = float(flPanX * hres * flRatio / flScreenHRes);

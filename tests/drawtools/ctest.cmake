@@ -4,3 +4,9 @@ add_test(NAME drawtools_by_clicks
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/rectangle_by_clicks.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_by_clicks PROPERTIES TIMEOUT 90)
+# The house's drawing tools (walls, openings, pyramids, the first layer) in the running program under a window
+# manager, driven by clicks, keys and typed values.
+add_test(NAME drawtools_house_tools
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_tools.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_tools PROPERTIES TIMEOUT 240)

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "interactive/drawtools.h"
@@ -27,7 +28,7 @@ struct EDGE {
 };
 // One user action of a run.
 struct ACT {
-    enum Kind { Click, LongClick, Vector, Validate } kind;
+    enum Kind { Click, LongClick, Typed, Vector, Validate } kind;
     XYZF p{};       // the point clicked (a node of the current layer there is snapped to)
     int near = -1;  // a picked vector: its end nearer the click, then the other
     int far = -1;
@@ -35,6 +36,7 @@ struct ACT {
 ACT C(float x, float y, float z = 0) { return {ACT::Click, {x, y, z}}; }
 ACT L(float x, float y, float z = 0) { return {ACT::LongClick, {x, y, z}}; }
 ACT V(int near, int far) { return {ACT::Vector, {}, near, far}; }
+ACT T(float x, float y, float z = 0) { return {ACT::Typed, {x, y, z}}; }  // typed into the numeric entry bar
 const ACT kValidate{ACT::Validate};
 
 struct RUN {
@@ -76,6 +78,16 @@ protected:
             if (a.kind == ACT::Vector) {
                 if (bFlag[8] != 1 && bFlag[9] != 1) return false;
                 PickVector(a.near, a.far);
+            } else if (a.kind == ACT::Typed) {
+                // As the numeric entry bar hands it on: a point of its own, on no node.
+                if (bFlag[7] != 1) return false;
+                CLICKNODE c;
+                c.x = a.p.x, c.y = a.p.y, c.z = a.p.z;
+                Interactive_GhostClear();
+                Interactive_AddInNode(&c);
+                DRAW_PushClic(c);
+                bFlag[7] = 0;
+                Interactive_ScriptAction(SCRIPT_RESUME);
             } else {
                 if (bFlag[7] != 1) return false;
                 Click(a.p.x, a.p.y, a.p.z, a.kind == ACT::LongClick);
@@ -194,6 +206,14 @@ const RUN kRuns[] = {
      {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
     {"wall", 410, {}, {}, {C(0, 0), L(10, 0)},
      {{0, 0, 0}, {10, 0, 0}, {0, -1, 0}, {10, -1, 0}}, {{0, 1}, {2, 3}}, 1},
+    // A closed run: its last leg ends on the first corner, typed again or clicked again, and the outline is
+    // mitred there as at every other corner.
+    {"closed wall typed", 410, {}, {}, {T(0, 0), T(10, 0), T(10, 8), T(0, 8), T(0, 0), kValidate},
+     {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}, {-1, -1, 0}, {11, -1, 0}, {11, 9, 0}, {-1, 9, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}}, 4},
+    {"closed wall clicked", 410, {}, {}, {C(0, 0), C(10, 0), C(10, 8), C(0, 8), L(0, 0)},
+     {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}, {-1, -1, 0}, {11, -1, 0}, {11, 9, 0}, {-1, 9, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}}, 4},
     {"thick polyline", 814, {}, {}, {C(0, 0), L(4, 0), kValidate},
      {{0, -0.5f, 0}, {4, -0.5f, 0}, {0, 0.5f, 0}, {4, 0.5f, 0}}, {{0, 1}, {2, 3}}, 0},
 };
@@ -660,6 +680,49 @@ TEST(DrawToolTables, EachTableEndsAfterItsSteps) {
         while (n < kScriptRoom && k.table[n].iOpcode != DO_END) ++n;
         EXPECT_EQ(n, k.steps) << "table " << (&k - lengths);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing tool that cannot draw says why and does not start: no current layer, or one locked for good. A
+// layer locked for now is offered to be unlocked as before (its question answered by its default).
+TEST_F(DrawToolsTest, AToolThatCannotDrawSaysWhyAndDoesNotStart) {
+    std::vector<std::string> said;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        said.push_back(s.message);
+        return s.defaultButton;
+    });
+    struct CASE {
+        const char* name;
+        uint16_t flags;  // of the current layer; 0xffff: none is current
+        bool starts;
+    };
+    const CASE cases[] = {
+        {"no current layer", 0xffff, false},
+        {"locked", LAYER_VISIBLE | LAYER_LOCKED, false},
+        {"plain", LAYER_VISIBLE, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        said.clear();
+        LAYER* layer = pLayerCur;
+        if (c.flags == 0xffff) pLayerCur = nullptr;
+        else layer->wFlags = c.flags;
+        for (int32_t command : {410, 412}) {
+            SCOPED_TRACE(command);
+            Command_OnCommand(nullptr, command, 0, 0);
+            EXPECT_EQ(bool(bInteractive), c.starts);
+            if (bInteractive) Cancel();
+        }
+        EXPECT_EQ(said.size(), c.starts ? 0u : 2u);
+        for (const std::string& m : said) EXPECT_NE(m.find("Nothing can be drawn"), std::string::npos) << m;
+        pLayerCur = layer;
+        layer->wFlags = LAYER_VISIBLE;
+    }
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
 }
 
 }  // namespace

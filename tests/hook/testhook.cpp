@@ -87,6 +87,7 @@
 #include "platform/text.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -110,6 +111,18 @@
 #include "managers/objectrename.h"
 
 namespace {
+
+// The layer the hooks that build a model build it in, layer 1 as their scripts know it: the current layer when it
+// is still empty (the start's layer 0 takes the number 1 then), else a new layer 1.
+LAYER* hookModelLayer() {
+    LAYER* l = pLayerCur;
+    if (!l || l->iNbNode != 0) return LAY_Create(1, 0, 0);
+    if (l->iNum == 0 && iNbLayer == 1) {
+        l->iNum = 1;
+        std::snprintf(l->szName, LAYER_NAMELEN, "%s 1", LS(29));
+    }
+    return l;
+}
 
 // Each line of a text into the log.
 void logLines(const std::string& text) {
@@ -635,7 +648,7 @@ void logDrawingArea(plat::TimerRef, void*) {
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) Node_AddLone(g_layer, float(i), float(j), 0, 0);
@@ -719,7 +732,7 @@ bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-
 void logLayersWhenChanged(plat::TimerRef, void*);
 void buildCurve(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Selection_Free(nullptr);
     const float nodes[3][2] = {{-4, -2}, {0, 4}, {4, -2}};
@@ -752,7 +765,7 @@ void buildCurve(plat::TimerRef, void*) {
 // layer's counts and first object whenever they change.
 void startSpline(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Node_AddLone(g_layer, -6, -4, 0, 0);
     Node_AddLone(g_layer, 6, 6, 0, 0);
@@ -802,7 +815,7 @@ void addCube(LAYER* l, float o, const char* name) {
 
 void buildBoxes(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     addCube(l, 0, "A");
     addCube(l, 1, "B");
@@ -999,7 +1012,7 @@ void logObjectManager(plat::TimerRef, void*) {
 
 void buildObjectManagerModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     addCube(l, 0, "Chair");
     addCube(l, 4, "Table");
@@ -1376,7 +1389,7 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
 
 void framePrimitives(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    LAYER* l = hookModelLayer();
     if (!l) return;
     Node_AddLone(l, -2, -2, 0, 0);
     Node_AddLone(l, 6, 5, 3, 0);
@@ -1426,7 +1439,7 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
 
 void buildSweepProfile(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     Node_AddLone(g_layer, -3, -3, 0, 0);
     Node_AddLone(g_layer, 4, 3, 0, 0);
@@ -1469,7 +1482,7 @@ void logAssemblyWhenChanged(plat::TimerRef, void*) {
 
 void buildAssembly(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     for (float x0 : {-1.5f, 0.5f}) {
         const int first = g_layer->iNbNode;
@@ -1506,7 +1519,7 @@ void openGlyphOptions(plat::TimerRef, void*) {
 
 void buildTextOutlines(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    g_layer = hookModelLayer();
     if (!g_layer) return;
     LAY_ChangeCur(g_layer, 0);
     iLastShow = 1;
@@ -1716,7 +1729,7 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         }
         // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
         if (!plat::SpeechSource().empty() && pLayer) {
-            LAYER* l = pLayerCur ? pLayerCur : LAY_Create(1, 0, 0);
+            LAYER* l = pLayerCur && pLayerCur->iNbNode > 0 ? pLayerCur : hookModelLayer();
             if (l) {
                 if (l != pLayerCur) LAY_ChangeCur(l, 0);
                 addCube(l, 0, "BOX");
@@ -2110,6 +2123,71 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
     plat::LogLine("test-hook modal\t" + title);
 }
 
+// The "job" hook only watches a user at work on the document they open or make: the shown buttons, the drawing's
+// bounds, the model's counts and the view (as "view-log" gives them), then whenever they change the running tool's
+// state, every user layer (number, name, counts, current, locked), the current layer's node places and vectors, the
+// screen places of the model points (0, 0, 0) and (1, 1, 0), and the tool's prompt in the status bar.
+void logJob(plat::TimerRef, void*) {
+    static std::string lastState, lastLayers, lastGeometry, lastPoints, lastPrompt;
+    const LAYER* cur = pLayerCur;
+    const std::string state = "test-hook state: " + (cur ? toolState(cur) : std::string("no current layer"));
+    if (state != lastState) plat::LogLine(lastState = state);
+    std::string layers = "test-hook layers:";
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i])
+            layers += " [" + std::to_string(l->iNum) + " '" + l->szName + "' " + std::to_string(l->iNbNode) + "/" +
+                      std::to_string(l->iNbVector) + "/" + std::to_string(l->iNbFacet) + "/" +
+                      std::to_string(l->iNbCotation) + (l == cur ? " current" : "") +
+                      (LAY_IsLocked(const_cast<LAYER*>(l)) ? " locked" : "") + "]";
+    if (layers != lastLayers) plat::LogLine(lastLayers = layers);
+    if (cur && cur->iNbNode <= 400) {
+        std::string g = "test-hook geometry:";
+        for (int i = 0; i < cur->iNbNode; ++i) {
+            char p[96];
+            const NODE& n = cur->pNode[i];
+            std::snprintf(p, sizeof p, " %d(%.3f,%.3f,%.3f)", i, std::round(n.x * 1000.0) / 1000.0 + 0.0,
+                          std::round(n.y * 1000.0) / 1000.0 + 0.0, std::round(n.z * 1000.0) / 1000.0 + 0.0);
+            g += p;
+        }
+        g += " |";
+        for (int i = 0; i < cur->iNbVector; ++i)
+            g += " " + std::to_string(cur->pVector[i].iNode1) + "-" + std::to_string(cur->pVector[i].iNode2);
+        if (g != lastGeometry) plat::LogLine(lastGeometry = g);
+    }
+    if (hwndDraw) {
+        std::string points;
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        for (float m : {0.f, 1.f}) {
+            float p[5] = {m, m, 0, 0, 0};
+            Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+            points += std::string(points.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
+                      std::to_string(int(std::lround(c.left + p[3]))) + " " +
+                      std::to_string(int(std::lround(c.top + p[4])));
+        }
+        if (points != lastPoints) plat::LogLine(lastPoints = points);
+    }
+    // The numeric entry bar's shown fields, by their index, at their middles on the screen.
+    static std::string lastFields;
+    std::string fields = "test-hook numfields:";
+    if (hwndAideNum && plat::IsWindowVisible(hwndAideNum)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndAideNum);
+        for (int i = 0; i < kAideNumEntries; ++i)
+            if (hwndChild[i] && plat::IsControlShown(hwndChild[i])) {
+                const plat::Rect f = plat::GetControlBounds(hwndChild[i]);
+                fields += " " + std::to_string(i) + "@" + std::to_string(c.left + (f.left + f.right) / 2) + "," +
+                          std::to_string(c.top + (f.top + f.bottom) / 2);
+            }
+    }
+    if (fields != lastFields) plat::LogLine(lastFields = fields);
+    const std::string prompt = std::string("test-hook prompt: ") + (hStatusBar ? hStatusBar->pane[3].szText : "");
+    if (prompt != lastPrompt) plat::LogLine(lastPrompt = prompt);
+}
+
+void startJob(plat::TimerRef t, void* user) {
+    startViewLog(t, user);
+    plat::InstallTimer(0.2, 0.2, &logJob, nullptr);
+}
+
 }  // namespace
 
 extern "C" void vornik_testhook_load() {
@@ -2156,6 +2234,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "library-drags") == 0) plat::InstallTimer(1.0, 0, &startLibraryDrags, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
+    if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);

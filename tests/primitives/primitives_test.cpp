@@ -380,9 +380,9 @@ TEST_F(Primitives, CancellingARunRemovesEveryVolumeOfIt) {
     EXPECT_EQ(L()->iNbNode, 0);
 }
 
-// By numbers the volume is made at the last click and follows the mouse until a click places it: made and placed,
-// it is one undo step; cancelling the placing takes it away.
-TEST_F(Primitives, AVolumeByNumbersMadeAndPlacedIsOneUndoStep) {
+// By numbers the volume is made at the last click and follows the mouse until a click places it: the making and
+// the move are an undo step each; cancelling the placing leaves the volume where it was made.
+TEST_F(Primitives, AVolumeByNumbersIsMadeThenPlacedAndCancellingThePlacingKeepsIt) {
     ConsTools_Install();  // the placing tool
     bBiblioSetup_Inter = 0;
     SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
@@ -396,13 +396,13 @@ TEST_F(Primitives, AVolumeByNumbersMadeAndPlacedIsOneUndoStep) {
         if (place) {
             Click(5, 1, 0, false);
             Validate();
-            EXPECT_FALSE(bInteractive);
-            EXPECT_EQ(pUndoSystem->nbSteps, 1u);
-            UNDO_Undo(pUndoSystem, 0);
         } else {
             Cancel();
-            EXPECT_FALSE(bInteractive);
         }
+        EXPECT_FALSE(bInteractive);
+        EXPECT_EQ(L()->iNbNode, 74);
+        EXPECT_EQ(pUndoSystem->nbSteps, place ? 2u : 1u);
+        while (pUndoSystem->nbSteps > 0) UNDO_Undo(pUndoSystem, 0);
         EXPECT_EQ(L()->iNbNode, 0);
     }
     SetModalDialogResponder({});
