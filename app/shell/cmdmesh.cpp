@@ -32,12 +32,7 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t toolsGate()
-{
-    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
-               ? kCmdDisabled
-               : 0;
-}
+int32_t toolsGate() { return Command_ToolsGate(); }
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
 {
@@ -233,6 +228,13 @@ int32_t smoothingLevel(COMMANDCALL& call)
 }
 
 }  // namespace
+
+int32_t Command_ToolsGate()
+{
+    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
+               ? kCmdDisabled
+               : 0;
+}
 
 void Command_InstallMeshHandlers()
 {
