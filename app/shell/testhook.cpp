@@ -1495,39 +1495,33 @@ void buildAssembly(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The "text-outlines" hook: "Bâtiment 8" in DejaVu Sans, 10 units high, turned into outlines with facets in a
-// layer shown in the top view; the counts and the facets' area logged; then the outline options dialog opened
-// (its answer logged with the options).
-void openGlyphOptions(plat::TimerRef, void*) {
-    const int answer = GLYPH_VectorizeOptions(&GlyphVectorizer);
-    plat::LogLine("test-hook glyph-options " + std::to_string(answer) + " facets " +
-                  std::to_string(int(GlyphVectorizer.bFacets)) + " mode " + std::to_string(GlyphVectorizer.iCurveMode));
-}
-
-void buildTextOutlines(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
-    if (!g_layer) return;
-    LAY_ChangeCur(g_layer, 0);
-    iLastShow = 1;
-    GLYPH_ConvertStringTo3D("B\x89timent 8", g_layer, "DejaVu Sans", 10 << 16, 0, 0, GlyphVectorizer);
+// The "text-outlines" hook observes text turned into outlines from the notebook: whenever they change, the current
+// layer's counts and the area of its facets, the drawing window's content bounds, and the text outline options.
+void logTextOutlines(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    static std::string lastGlyphs, lastOptions, lastDrawing;
+    static LAYER none{};
+    const LAYER* l = pLayerCur ? pLayerCur : &none;
     double area = 0;
-    for (int f = 0; f < g_layer->iNbFacet; ++f) {
-        const FACET* facet = &g_layer->pFacet[f];
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        const FACET* facet = &l->pFacet[f];
         std::vector<int32_t> nodes;
         for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
-        area += Polygon_Surface(g_layer, int(nodes.size()), nodes.data(), 0);
+        area += Polygon_Surface(const_cast<LAYER*>(l), int(nodes.size()), nodes.data(), 0);
     }
-    showInTopView(g_layer);
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", g_layer->iNbNode,
-                  g_layer->iNbFacet, g_layer->iNbObject, area);
-    plat::LogLine(line);
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", l->iNbNode,
+                  l->iNbFacet, l->iNbObject, area);
+    if (line != lastGlyphs) plat::LogLine(lastGlyphs = line);
+    const std::string options = "test-hook glyph-options facets " + std::to_string(int(GlyphVectorizer.bFacets)) +
+                                " mode " + std::to_string(GlyphVectorizer.iCurveMode);
+    if (options != lastOptions) plat::LogLine(lastOptions = options);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
-                  std::to_string(c.right) + " " + std::to_string(c.bottom));
-    plat::LogLine("test-hook ready");
-    plat::InstallTimer(1.0, 0, &openGlyphOptions, nullptr);
+    const std::string drawing = "test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                                std::to_string(c.right) + " " + std::to_string(c.bottom);
+    if (drawing != lastDrawing) plat::LogLine(lastDrawing = drawing);
+    static bool ready = false;
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
@@ -2166,7 +2160,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
-    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
+    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
