@@ -36,6 +36,8 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "model/block.h"
+#include "dimensions/cottext.h"
 #include "modelling/altitude.h"
 #include "modelling/areareport.h"
 #include "modelling/doubler.h"
@@ -243,6 +245,33 @@ void logPush() {
     if (last != line) plat::LogLine(last = line);
 }
 
+// The tools' options and switches, and the current layer's objects (their names in order, the instances among
+// them), its hidden vectors, the blocks of the document and the object manager, whenever they change.
+void logOptionsAndObjects() {
+    static std::string lastOptions, lastObjects;
+    const std::string options =
+        "test-hook options: object-choice " + std::to_string(int(bObjectChoise)) + " profile-only " +
+        std::to_string(int(bProfilOnly)) + " pick-layer " + std::to_string(int(bAutoChangeLayerCur)) +
+        " auto-scale " + std::to_string(int(bAutoScale)) + " polish " + std::to_string(int(bPolish)) + " one-shot " +
+        std::to_string(int(bInteractiveShot)) + " layer-lock " + std::to_string(int(bLayerPositionLocked)) +
+        " object-manager " + std::to_string(int(ObjectManager_IsVisible())) + " differential " +
+        std::to_string(int(bUseDiffentialDisplay));
+    if (options != lastOptions) plat::LogLine(lastOptions = options);
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    int hidden = 0, instances = 0;
+    for (int i = 0; i < l->iNbVector; ++i) hidden += (l->pVector[i].dwStyle & VEC_HIDDEN) != 0;
+    std::string names;
+    for (int i = 0; i < l->iNbObject; ++i) {
+        instances += (l->pObject[i].wFlags & OBJ_INSTANCE) != 0;
+        names += std::string(i ? "," : "") + std::string(l->pObject[i].szName, strnlen(l->pObject[i].szName, OBJECT_NAMELEN));
+    }
+    const std::string objects = "test-hook objects: hidden-vectors " + std::to_string(hidden) + " instances " +
+                                std::to_string(instances) + " blocks " + std::to_string(BLOCKS_Names().size()) +
+                                " names " + names;
+    if (objects != lastObjects) plat::LogLine(lastObjects = objects);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -354,6 +383,17 @@ void logModelAndView(plat::TimerRef, void*) {
                   pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
                   iNumCurProj);
     if (lastClip != clip) plat::LogLine(lastClip = clip);
+    logOptionsAndObjects();
+    // The toolbar buttons again whenever a toolbar comes or goes.
+    static size_t lastBars = 0;
+    size_t bars = 0;
+    for (HWND bar : g_toolBars)
+        if (const TBInfo* info = XToolBar_Record(bar); info && info->bVisible) ++bars;
+    if (bars != lastBars) {
+        lastBars = bars;
+        logButtons(true);
+        plat::LogLine("test-hook buttons logged " + std::to_string(bars));
+    }
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
