@@ -255,7 +255,8 @@ void logOptionsAndObjects() {
         " auto-scale " + std::to_string(int(bAutoScale)) + " polish " + std::to_string(int(bPolish)) + " one-shot " +
         std::to_string(int(bInteractiveShot)) + " layer-lock " + std::to_string(int(bLayerPositionLocked)) +
         " object-manager " + std::to_string(int(ObjectManager_IsVisible())) + " differential " +
-        std::to_string(int(bUseDiffentialDisplay));
+        std::to_string(int(bUseDiffentialDisplay)) + " altitudes " + std::to_string(MountainDef.minimum) + " " +
+        std::to_string(MountainDef.maximum);
     if (options != lastOptions) plat::LogLine(lastOptions = options);
     const LAYER* l = pLayerCur;
     if (!l) return;
