@@ -94,8 +94,8 @@ int32_t subdivide(COMMANDCALL& call)
 // 860: the pipe palette on the selected facets of the current layer.
 int32_t pipe(COMMANDCALL& call)
 {
-    const bool open = SCULPT3D_DialogIsVisible() || SUBDIV3D_DialogIsOpen() || Pipe3D.window || RINGCUT_DialogIsOpen();
-    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | (open ? kCmdDisabled : 0)))
+    const int32_t open = Command_ToolsGate() | (PIPE_DialogIsVisible(&Pipe3D) ? kCmdDisabled : 0);
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | open))
         return call.state;
     PIPE_Init(&Pipe3D);
     PIPE_DialogMain(&Pipe3D);
