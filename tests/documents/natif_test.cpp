@@ -313,6 +313,8 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
     if (tags.back() == "POP2" || tags.back() == "PODB" || tags.back() == "PCDB" || tags.back() == "LYDT") {
       EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
     }
+    // The layers' positions start unlocked.
+    if (tags.back() == "LLOK") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0});
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
