@@ -270,6 +270,7 @@ class NatifTest : public testing::Test {
     ASSERT_EQ(Load(made), 1);
     doc_ = Save();
     ASSERT_EQ(LAY_InitTable(), 1);
+    bLayerPositionLocked = 0;  // as a new document starts
     Natif_ClearHeld();
     plat::TakeAlertRecord();
     Natif_ClearHeld();
