@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -84,6 +86,11 @@ public:
             }
             return false;
         }
+        // A right click the program took (its own contextual menu) shows no menu of the toolkit after it.
+        if (ev->type() == QEvent::ContextMenu && menuTaken) {
+            menuTaken = false;
+            return true;
+        }
         if (ev->type() != QEvent::MouseButtonPress || !click) return false;
         auto* m = static_cast<QMouseEvent*>(ev);
         int pos = edit->cursorForPosition(m->position().toPoint()).position();
@@ -93,8 +100,11 @@ public:
         if (m->modifiers() & Qt::ShiftModifier) mods |= 0x0200;
         if (m->modifiers() & Qt::AltModifier) mods |= 0x0800;
         if (m->modifiers() & Qt::MetaModifier) mods |= 0x1000;
-        return click(control, pos, button, mods, clickUser);
+        const bool taken = click(control, pos, button, mods, clickUser);
+        menuTaken = taken && button == 2;
+        return taken;
     }
+    bool menuTaken = false;
     QTextEdit* edit;
     Control* control = nullptr;
     bool quiet = false;
@@ -290,6 +300,21 @@ bool RichTextGetSelection(const Control* c, int* start, int* end) {
     QTextCursor cur = e->textCursor();
     if (start) *start = cur.selectionStart();
     if (end) *end = cur.selectionEnd();
+    return true;
+}
+
+bool RichTextCharacterPlace(const Control* c, int position, double* x, double* baseline) {
+    QTextEdit* e = viewOf(c);
+    if (!e || position < 0 || position > e->document()->characterCount() - 1) return false;
+    const QTextBlock block = e->document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (!block.isValid() || !layout) return false;
+    const int inBlock = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid()) return false;
+    const QRectF blockRect = e->document()->documentLayout()->blockBoundingRect(block);
+    if (x) *x = blockRect.left() + line.cursorToX(inBlock);
+    if (baseline) *baseline = blockRect.top() + line.y() + line.ascent();
     return true;
 }
 

@@ -34,6 +34,9 @@ bool RichTextLayoutPending(const Control* c);
 bool RichTextGetContent(const Control* c, std::vector<RichSpan>* spans);
 bool RichTextGetSelection(const Control* c, int* start, int* end);
 bool RichTextSetSelection(Control* c, int start, int end);
+// Where the character at `position` is drawn in the view's text (its document's coordinates, y down): the left of
+// the character and the baseline of its line. False when the view or the position is not there.
+bool RichTextCharacterPlace(const Control* c, int position, double* x, double* baseline);
 void RichTextSetBackground(Control* c, uint16_t red, uint16_t green, uint16_t blue);
 void RichTextSetReadOnly(Control* c, bool readOnly);
 // Called after each change the user makes (typing, pasting, cutting), never for RichTextSetContent.

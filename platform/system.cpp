@@ -15,6 +15,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QMimeData>
+#include <QProcess>
 #include <QSettings>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -493,6 +494,22 @@ std::string SanitizeFileName(const std::string& name) {
     if (out.empty() || out == "." || out == "..") return "_";
     if (out[0] == '.') out[0] = '_';
     return out;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return {};
+    const QString q = QString::fromStdString(name);
+    QString found = QStandardPaths::findExecutable(q);
+    if (found.isEmpty()) found = QStandardPaths::findExecutable(q.toLower());
+    return found.toStdString();
+}
+
+bool LaunchProgram(const std::string& path) {
+    return !path.empty() && QProcess::startDetached(QString::fromStdString(path), QStringList());
 }
 
 }  // namespace plat

@@ -32,6 +32,13 @@ std::vector<std::string> PrefsKeys(const std::string& domain);
 bool PrefsSync(const std::string& domain);
 extern const char* const kPrefsDomainMain;  // "vornik"
 
+// ---- Other programs. The installed program of that name (a plain name, looked up on the search path, the
+// desktop's applications folder); empty when there is none or the name holds a "/".
+std::string FindProgram(const std::string& name);
+// Starts the program by its path, with no arguments and no shell, apart from this process; false when it could
+// not be started.
+bool LaunchProgram(const std::string& path);
+
 // ---- Standard folders, created when missing (0700 for the private ones). Empty string on failure.
 std::string SupportFolder();   // $XDG_DATA_HOME/vornik   (the old "Application Support" folder)
 std::string UndoFolder();      // $XDG_STATE_HOME/vornik/undo, private (0700)

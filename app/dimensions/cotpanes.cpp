@@ -9,6 +9,15 @@
 #include <vector>
 
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/nodes.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "view/extrema.h"
+#include "view/projection.h"
 #include "dimensions/cottext.h"
 #include "documents/filestate.h"
 #include "dimensions/cotpalette.h"
@@ -919,50 +928,239 @@ void PaintEnd(plat::Control* c, plat::Context* ctx, void*)
                            false);
 }
 
-// The preview: a dimension line with its two ends and its text as the palette has them.
+// ---- The preview: a sample of the palette's type drawn by the dimension drawing itself, in an off-screen image,
+// with the style the palette holds. The preview works in the cotation working layer, one model unit a pixel.
+
+struct SampleNode {
+    float x, y, z;
+};
+// A pick: a node of the scene (node >= 0) or a free point.
+struct SamplePick {
+    int node;
+    float x, y;
+};
+
+// The nodes, edges, picks (with how many of them are nodes) and grey outlines of each type's sample, for the
+// image of w x h pixels (model y downward negative from the top edge).
+struct SampleScene {
+    std::vector<SampleNode> nodes;
+    std::vector<std::pair<int, int>> edges;
+    std::vector<std::pair<int, std::vector<SamplePick>>> dimensions;  // node picks, picks
+    std::vector<std::vector<int>> outlines;
+    std::vector<int> dots;  // 5-pixel dots at these nodes
+};
+
+SampleScene SampleOf(int type, int w, int h)
+{
+    auto half = [](int v) { return float(v / 2); };
+    const float m = float(w / 2);
+    auto node = [](int i) { return SamplePick{i, 0, 0}; };
+    auto free = [](float x, float y) { return SamplePick{-1, x, y}; };
+    SampleScene s;
+    switch (type) {
+    case 0: case 2:
+        s.nodes = {{half(w - 215), -90, 0}, {half(w + 215), -120, 50}};
+        s.dimensions = {{2, {node(0), node(1), free(s.nodes[0].x, -60)}}};
+        s.outlines = {{0, 1}};
+        break;
+    case 1:
+        s.nodes = {{30, half(72 - h), 0}, {60, half(-72 - h), 0}};
+        s.dimensions = {{2, {node(0), node(1), free(200, s.nodes[0].y)}}};
+        s.outlines = {{0, 1}};
+        break;
+    case 3:
+        s.nodes = {{half(w - 215), -90, 0}, {half(w + 215), -120, 0}};
+        s.dimensions = {{2, {node(0), node(1), free(240, -90), free(250, -95), free(250, -95)}}};
+        s.outlines = {{0, 1}};
+        break;
+    case 4: case 11:
+        s.nodes = {{half(w - 215), -90, 0}, {half(w - 215) + 95, -100, 0}, {half(w + 215), -120, 0}};
+        s.dimensions = {{3, {node(0), node(1), node(2), free(s.nodes[0].x, -60), free(s.nodes[0].x, -30)}}};
+        s.outlines = {{0, 1, 2}};
+        break;
+    case 5:
+        s.nodes = {{30, half(102 - h), 0}, {50, half(102 - h) - 80, 0}, {100, half(-102 - h), 0}};
+        s.dimensions = {{3, {node(0), node(1), node(2), free(170, s.nodes[0].y), free(200, s.nodes[0].y)}}};
+        s.outlines = {{0, 1, 2}};
+        break;
+    case 6:
+        s.nodes = {{m - 120, -20, 0}, {m + 30, -122, 0}, {m, -20, 0}};
+        s.edges = {{1, 0}, {2, 1}};
+        s.dimensions = {{3, {node(0), node(1), node(2)}}};
+        s.outlines = {{0, 1, 2}};
+        break;
+    case 7:
+        s.nodes = {{m - 180, -20, 0}, {m, -20, 0},      {m, -100, 0},     {m - 180, -100, 0},
+                   {m - 115, -44, 0}, {m - 115, -76, 0}, {m - 65, -76, 0}, {m - 65, -44, 0}};
+        s.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+        s.dimensions = {{10, {node(0), node(1), node(2), node(3), node(0), node(4), node(5), node(6), node(7),
+                              node(4), free(m - 20, -60), free(m + 20, -100), free(m + 40, -70)}}};
+        s.outlines = {{0, 1, 2, 3}, {4, 5, 6, 7, 4}};
+        break;
+    case 8:
+        s.nodes = {{m - 75, -80, 0}, {m - 25, -30, 0}, {m + 25, -30, 0}, {m + 75, -80, 0}};
+        s.dimensions = {{4, {node(0), node(1), node(2), node(3), free(m, -90)}}};
+        s.outlines = {{0, 1}, {2, 3}};
+        break;
+    case 9:
+        s.nodes = {{100, -50, 0}, {m - 100, -110, 0}, {m + 20, -110, 0}, {m + 50, -70, 0}};
+        s.edges = {{2, 0}, {3, 1}};
+        s.dimensions = {{1, {node(0)}}, {1, {node(0), node(1), node(2), node(3)}}};
+        break;
+    case 10:
+        s.nodes = {{m - 100, -5, 0},   {m - 80, -45, 0},  {m - 40, -65, 0},  {m - 80, -85, 0},
+                   {m - 100, -125, 0}, {m - 120, -85, 0}, {m - 160, -65, 0}, {m - 120, -45, 0}};
+        for (int i = 0; i < 8; ++i)
+            s.edges.push_back({i, (i + 1) % 8});
+        s.dimensions = {{8, {node(0), node(1), node(2), node(3), node(4), node(5), node(6), node(7)}}};
+        s.outlines = {{0, 1, 2, 3, 4, 5, 6, 7, 0}};
+        break;
+    case 12:
+        s.nodes = {{m - 152, -125, 0}, {m - 64, -65, 0}, {m - 64, -65, 0}, {m - 152, -5, 0},
+                   {m + 125, -125, 0}, {m + 37, -65, 0}, {m + 37, -65, 0}, {m + 125, -5, 0}};
+        s.dimensions = {{4, {node(0), node(1), node(2), node(3), free(m - 130, -65)}},
+                        {4, {node(4), node(5), node(6), node(7), free(m, -65)}}};
+        s.dots = {0, 1, 3, 4, 5, 7};
+        break;
+    default:
+        break;  // a mixed type: no sample
+    }
+    return s;
+}
+
+// The sample of the palette's type and style in the working layer, drawn into the off-screen world.
+void DrawSample(GWorldPtr world, int w, int h)
+{
+    LAYER* layer = pLayer[LAYER_SLOT_COTATION];
+    const MODELRECT rect{0, 0, int16_t(h), int16_t(w)};
+    const int type = Cotation_GetCurrentType();
+    CDS style;
+    std::memset(&style, 0, sizeof style);
+    if (Cotation_GetStyle(&style))
+        Cotation_CDSResetTristateToStandard(&style);
+    const SampleScene scene = SampleOf(type, w, h);
+    if (!scene.nodes.empty() && Node_AddNb(layer, int(scene.nodes.size())))
+        for (const SampleNode& n : scene.nodes)
+            Node_AddLone(layer, n.x, n.y, n.z, 1);
+    if (!scene.edges.empty() && Vector_AddNb(layer, int(scene.edges.size())))
+        for (const auto& [a, b] : scene.edges)
+            Vector_Add(layer, a, b, 0, nullptr, 0, 1);
+    if (type == 10) {
+        // The image shown at about 120 pixels.
+        int index = -1;
+        const PICTPOOLENTRY* image = ImagePool_Locate(style.Picture.szName, POOLLOC_NAME, ImagePool_GetDesk(), &index);
+        const int larger = image ? std::max(image->width, image->height) : 0;
+        style.Picture.flScale *= larger > 0 ? 120.0f / float(larger) : 0.2f;
+    }
+    bool made = false;
+    for (const auto& [nodeCount, picks] : scene.dimensions) {
+        std::vector<CLICKNODE> clicks(picks.size());
+        for (size_t k = 0; k < picks.size(); ++k) {
+            CLICKNODE& c = clicks[k];
+            if (picks[k].node >= 0 && picks[k].node < layer->iNbNode) {
+                const NODE& n = layer->pNode[picks[k].node];
+                c.x = n.x, c.y = n.y, c.z = n.z;
+                c.layer = c.layerCur = layer;
+                c.iNode = picks[k].node;
+                c.iKind = 1;
+            } else {
+                c.x = picks[k].x, c.y = picks[k].y;
+            }
+        }
+        made = Cotation_Add(layer, nodeCount, 0, int(clicks.size()), clicks.data(), &style) != 0 || made;
+    }
+    Cotation_CDSFree(&style);
+    if (!made)
+        return;
+    if (type == 10)
+        Cotation_AddToSelection(layer, 0, true, false);
+    // One model unit a pixel, the model's origin at the image's top left corner.
+    Model_CalculLayerExtrema(layer);
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    pCurPov->flPanX = globalModelExtrema.xCenter - float(w) / 2;
+    pCurPov->flPanY = -globalModelExtrema.yCenter - float(h) / 2;
+    for (int i = 0; i < layer->iNbNode; ++i)
+        Model_GetScreenCoord(&layer->pNode[i].x, nullptr, &rect);
+    if (plat::Context* ctx = BeginPortContext(world)) {
+        plat::SetStrokeColour(ctx, ColourOf(COLOR_GRAY));
+        plat::SetLineWidth(ctx, 1);
+        for (const std::vector<int>& line : scene.outlines)
+            for (size_t k = 1; k < line.size(); ++k) {
+                const NODE& a = layer->pNode[line[k - 1]];
+                const NODE& b = layer->pNode[line[k]];
+                plat::StrokeLine(ctx, a.xs + 0.5, a.ys + 0.5, b.xs + 0.5, b.ys + 0.5);
+            }
+        plat::SetFillColour(ctx, ColourOf(COLOR_GRAY));
+        for (int d : scene.dots)
+            plat::FillRect(ctx, {layer->pNode[d].xs - 2.0, layer->pNode[d].ys - 2.0, layer->pNode[d].xs + 3.0,
+                                 layer->pNode[d].ys + 3.0});
+        if (type == 9) {
+            plat::SetFillColour(ctx, plat::Colour{0, 0, 0, 1});
+            plat::SetFont(ctx, "Helvetica", 12);
+            const std::string second = LS(324);
+            plat::DrawText(ctx, 25, 15 + 12, LS(323));
+            plat::DrawText(ctx, w - 25 - plat::MeasureText(ctx, second).width, 15 + 12, second);
+        }
+        plat::EndContext(ctx);
+    }
+    if (type == 9)
+        Node_Draw(layer, 0, world);
+    layer->iPaintState = 2;
+    const uint8_t loading = bFileIsLoading;
+    const int32_t unit = iWorldUnitCode;
+    bFileIsLoading = 1;
+    iWorldUnitCode = 2;
+    Cotation_DrawLayer(world, layer, 16, &rect, &rect);
+    bFileIsLoading = loading;
+    iWorldUnitCode = unit;
+}
+
 void PaintPreview(plat::Control* c, plat::Context* ctx, void*)
 {
     const plat::Rect b = plat::GetControlBounds(c);
-    const double w = b.right - b.left, h = b.bottom - b.top;
-    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
-    Box(ctx, w, h);
-    if (!bShowPreview || !hwndCotationDialogRef)
+    const int w = b.right - b.left, h = b.bottom - b.top;
+    FillRect(ctx, 0, 0, w, h, ColourOf(COLOR_XTRALTGRAY));
+    if (!bShowPreview || !hwndCotationDialogRef || !pLayer || !pLayer[LAYER_SLOT_COTATION] || !pCurPov || w <= 0 ||
+        h <= 0 || !Cotation_PaletteVisible()) {
+        Box(ctx, w, h);
         return;
-    CDS s;
-    std::memset(&s, 0, sizeof s);
-    Cotation_GetStyle(&s);
-    const int y = int(h * 0.6);
-    const int x0 = 30, x1 = int(w) - 30;
-    // The preview is white: white is drawn black there, as on a light view.
-    const RGBColor black{0, 0, 0};
-    auto shown = [&](int index) {
-        const RGBColor c = PALETTEINDEX(index < 0 ? 0 : index);
-        const bool white = c.red == 65535 && c.green == 65535 && c.blue == 65535;
-        return white ? Palette_GetNearestPaletteIndex(hPalette, &black) : index < 0 ? 0 : index;
-    };
-    E_PEN pen = s.TCote.Pen;
-    pen.iColor = shown(pen.iColor);
-    plat::SetStrokeColour(ctx, ColourOf(PALETTEINDEX(pen.iColor)));
-    plat::SetLineWidth(ctx, 1);
-    if (s.iType != 6 && s.iType != 7 && s.iType != 9 && s.iType != 10) {
-        plat::StrokeLine(ctx, x0, y + 0.5, x1, y + 0.5);
-        plat::StrokeLine(ctx, x0 + 0.5, y - 14, x0 + 0.5, y + 10);
-        plat::StrokeLine(ctx, x1 + 0.5, y - 14, x1 + 0.5, y + 10);
-        float extent = 0;
-        Cotation_DrawExtremite(ctx, x0, y, s.TCote.iEnd1, 0, &pen, s.TCote.flArrowAngle, s.TCote.flArrowLength,
-                               s.TCote.flDotSize, s.TCote.flTickSize, 0x10, &extent, false);
-        Cotation_DrawExtremite(ctx, x1, y, s.TCote.iEnd2, float(M_PI), &pen, s.TCote.flArrowAngle,
-                               s.TCote.flArrowLength, s.TCote.flDotSize, s.TCote.flTickSize, 0x10, &extent, false);
     }
-    if (s.iType != 6 && s.iType != 10) {
-        const int colour = shown((s.Text.uColors & 0x8000) ? 0 : int(s.Text.uColors & 0xff));
-        plat::SetFillColour(ctx, ColourOf(PALETTEINDEX(colour)));
-        const float size = s.Text.Font.flSize == kCotMixedFloat ? 12.0f : std::min(40.0f, s.Text.Font.flSize);
-        plat::SetFont(ctx, s.Text.Font.szName[0] ? s.Text.Font.szName : "Arial", size,
-                      (s.Text.Font.iStyle & 1) != 0, (s.Text.Font.iStyle & 4) != 0);
-        plat::DrawText(ctx, w / 2 - 30, y - 6, "12.50 m");
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(h), int16_t(w)});
+    if (!world) {
+        Box(ctx, w, h);
+        return;
     }
-    Cotation_CDSFree(&s);
+    if (plat::Context* wc = BeginPortContext(world)) {
+        FillRect(wc, 0, 0, w, h, ColourOf(COLOR_XTRALTGRAY));
+        plat::EndContext(wc);
+    }
+    bDrawPreview = 1;
+    const POV pov = *pCurPov;
+    const int lastShow = iLastShow, layerAction = iLayerAction;
+    const float hPix = flHPixPerCm, vPix = flVPixPerCm, unitToCm = flCurrentModelUnitToCm;
+    LAYER* current = pLayerCur;
+    const MODELEXTREMA extrema = globalModelExtrema;
+    const RGBColor background = COLOR_XTRALTGRAY;
+    pCurPov->flOrthoScale = 1;
+    pCurPov->iBackColor = Palette_GetNearestPaletteIndex(hPalette, &background);
+    iLastShow = 1;
+    flHPixPerCm = flVPixPerCm = 1;
+    flCurrentModelUnitToCm = 1;
+    iLayerAction = LAYERACTION_CURRENT;
+    pLayerCur = pLayer[LAYER_SLOT_COTATION];
+    DrawSample(world, w, h);
+    *pCurPov = pov;
+    iLastShow = lastShow;
+    iLayerAction = layerAction;
+    flHPixPerCm = hPix, flVPixPerCm = vPix, flCurrentModelUnitToCm = unitToCm;
+    globalModelExtrema = extrema;
+    LAY_HandleDispose(pLayer[LAYER_SLOT_COTATION]);
+    pLayerCur = current;
+    bDrawPreview = 0;
+    if (plat::PixelMap* image = GetPortPixMap(world))
+        plat::DrawPixelMap(ctx, image, plat::RectF{0, 0, double(w), double(h)});
+    DisposeGWorld(world);
+    Box(ctx, w, h);
 }
 
 void SwatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF where, uint32_t, uint32_t modifiers, void*)

@@ -40,6 +40,10 @@
 #include "platform/frames.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
+#include "platform/controlstyle.h"
+#include "modelling/altitude.h"
+#include "shell/help.h"
+#include "view/extrema.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
@@ -754,6 +758,15 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
             if (ControlRef c = Ctl(sig)) plat::SetUserPaneProcs(c, paintDirection, directionMouse, nullptr);
         for (int n : kSwatches)
             if (ControlRef c = Ctl(FC("Colr"), n)) plat::SetUserPaneProcs(c, paintSwatch, swatchMouse, nullptr);
+        // The help page of the engine's scores, as a link.
+        if (ControlRef c = Ctl(FC("Prof"))) {
+            plat::ControlTextStyle link;
+            link.useColour = link.useFace = true;
+            link.red = COLOR_BLUE.red, link.green = COLOR_BLUE.green, link.blue = COLOR_BLUE.blue;
+            link.face = plat::kFaceUnderline;
+            plat::SetControlTextStyle(c, link);
+            plat::SetStaticTextReportsClicks(c);
+        }
         // The depth range of a built scene as the engine sees it from the eye.
         if (scene->built && scene->autoDepth) {
             const tvAngularCamera& cam = scene->camera;
@@ -1129,6 +1142,48 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                 gFilling = false;
             }
         }
+    } else if (is("Bbox")) {
+        // The fading distances from the scene: from the perspective camera, its near and halfway to its far depth;
+        // in a plane view, across the scene's depth from 100.
+        if (!s.built) {
+            Sound(1);
+        } else {
+            if (iLastShow == 4) {
+                const tvAngularCamera& cam = s.camera;
+                float d[3] = {cam.target[0] - cam.eye[0], cam.target[1] - cam.eye[1], cam.target[2] - cam.eye[2]};
+                const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                if (len > 0)
+                    for (float& x : d) x /= len;
+                tvGetSceneNearAndFar(nullptr, cam.eye, d, &s.nearDistance, &s.farDistance);
+                s.fadeNearBase = s.nearDistance;
+                s.fadeFarBase = (s.nearDistance + s.farDistance) / 2;
+            } else {
+                const int axis = iLastShow == 1 || iLastShow == 6   ? 2
+                                 : iLastShow == 2 || iLastShow == 7 ? 0
+                                 : iLastShow == 3 || iLastShow == 8 ? 1
+                                                                    : -1;
+                if (axis >= 0) {
+                    s.fadeNearBase = 100;
+                    s.fadeFarBase = 100 + (s.sceneBox[axis + 3] - s.sceneBox[axis]);
+                }
+            }
+            gFilling = true;
+            setValue(FC("FaAv"), 0, 1000);
+            setValue(FC("FaAr"), 0, 1000);
+            setText(FC("NDst"), 0, number(s.fadeNearBase));
+            setText(FC("FDst"), 0, number(s.fadeFarBase));
+            gFilling = false;
+            s.fadeNearFactor = s.fadeFarFactor = 1;
+            s.fadeNear = s.fadeNearBase;
+            s.fadeFar = s.fadeFarBase;
+        }
+    } else if (is("AltA")) {
+        // The altitude colours spread over the heights of the layers in scope.
+        MODELEXTREMA e;
+        if (Model_CalculGroupExtrema(&e)) AltitudeColorizer_ColorizeRange(e.zMin, e.zMax);
+    } else if (is("Prof")) {
+        Help_OpenPage("Profil.htm", nullptr);
+        ending = Ending::Quiet;
     } else if (is("GtAv") || is("GtAr") || is("GetN")) {
         // A click in the view gives the near or the far fading distance, or the point of the clip plane.
         SBAR_Action(0x801000, 3, LS(467), 0, &COLOR_TIPYELLOW, 0, nullptr);

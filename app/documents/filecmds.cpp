@@ -606,6 +606,7 @@ void File_New()
     Proj_Init();
     EditLine_Init();
     iLayerAction = LAYERACTION_ALL;
+    bLayerPositionLocked = 0;
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
     bDocMustBeSavedAsNatif = 0;

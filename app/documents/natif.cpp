@@ -653,6 +653,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     // The face types the document carries are reconciled with the local dictionary; the document keeps none.
     case FTYP: IFC_ReadFaceTypesChunk(c.payload, c.length); return 1;
     case OTSZ: ObjectManager_SetStoredHeight(Endian_GetBE32(c.payload)); return 1;
+    case LLOK: bLayerPositionLocked = c.payload[0] ? 1 : 0; return 1;
     case UPEN: return LineStyle_NatifLoadBytes(c.payload, c.length, &tabUserPens) ? 1 : 0;
     case CCOL: Pal_SetCurrentColours(c.payload); return 1;
     case STYL: return CotationStyle_NatifLoadBytes(c.payload, c.length) ? 1 : 0;
@@ -859,7 +860,6 @@ enum : uint8_t {
   W_HELD,     // written when a payload is held
   W_COUNT0,   // held payload, else a count of 0
   W_EMPTY,    // held payload, else an empty payload
-  W_BYTE0,    // held payload, else one byte 0
   W_MADE,     // made by the writer
 };
 
@@ -876,7 +876,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
-    {OTSZ, W_MADE},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_BYTE0},   {FTYP, W_MADE},
+    {OTSZ, W_MADE},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_MADE},   {FTYP, W_MADE},
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
@@ -924,6 +924,10 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_PutChunk(out, tag, b, 1);
     }
     if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
+    if (tag == LLOK) {
+      b[0] = bLayerPositionLocked ? 1 : 0;
+      return Chunk_PutChunk(out, tag, b, 1);
+    }
     if (tag == OTSZ) {
       Endian_PutBE32(b, ObjectManager_StoredHeight());
       return Chunk_PutChunk(out, tag, b, 4);
@@ -1052,10 +1056,6 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     return Chunk_PutChunk(out, tag, zero, 4);
   }
   if (item.kind == W_EMPTY) return Chunk_PutChunk(out, tag, nullptr, 0);
-  if (item.kind == W_BYTE0) {
-    const uint8_t zero = 0;
-    return Chunk_PutChunk(out, tag, &zero, 1);
-  }
   return true;
 }
 

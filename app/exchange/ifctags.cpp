@@ -256,8 +256,9 @@ plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which)
     IFC_GetTagListAndCount(&count, &dictionary, which);
     if (which == 2)
         plat::AppendMenuItem(menu, "000- No Type", 0);
+    // A name may fill its 40 bytes without an end.
     for (const IFCTAG& t : dictionary)
-        plat::AppendMenuItem(menu, Utf8(t.szName), 0);
+        plat::AppendMenuItem(menu, Utf8(std::string(t.szName, strnlen(t.szName, sizeof t.szName)).c_str()), 0);
     return menu;
 }
 

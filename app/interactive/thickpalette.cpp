@@ -229,4 +229,5 @@ int32_t settingsCommand(COMMANDCALL& call) {
 }
 }  // namespace
 
-void THICKPOLY_InstallCommand() { Command_SetHandler(515, settingsCommand); }
+// 815: the settings of the thick polyline tool (814).
+void THICKPOLY_InstallCommand() { Command_SetHandler(815, settingsCommand); }

@@ -174,6 +174,12 @@ int32_t showStacks(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// 789: the layers themselves are always on the desk: the item is never offered.
+int32_t showLayersOnDesk(COMMANDCALL& call) {
+    call.state |= kCmdDisabled;
+    return call.state;
+}
+
 // 791 to 796: which kinds of objects the desk shows; 791 to 794 checked while their kind is shown.
 int32_t deskKinds(COMMANDCALL& call) {
     uint8_t* const switches[] = {&bDisplayBlocksOnDesk, &bDisplayObjsOnDesk, &bDisplayPalsOnDesk, &bDisplayButsOnDesk};
@@ -389,6 +395,7 @@ void LAY_InstallWindow() {
     Command_SetHandler(604, editLayer);
     Command_SetHandler(704, newStack);
     Command_SetHandler(736, copyNames);
+    Command_SetHandler(789, showLayersOnDesk);
     Command_SetHandler(790, showStacks);
     for (int id = 791; id <= 796; ++id) Command_SetHandler(id, deskKinds);
     Command_SetHandler(1071, shiftNumbers);

@@ -26,6 +26,7 @@
 #include "windowing/tbdrag.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -113,6 +114,17 @@ void redrawDrawing() {
 
 void status(int pane, const char* text, const RGBColor* colour) {
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, pane, text, 0, colour, 0, nullptr);
+}
+
+// A layer icon moved while the positions are locked: a beep, the reason in the status bar and a short notice over
+// the window.
+void positionsLocked() {
+    Sound(2);
+    status(2, "Layer Positions are locked", &COLOR_RED);
+    plat::LogLine("Layer positions are locked");
+    if (HWND box = MessageBlackBox(1, hwndLayer, "Locked", nullptr))
+        plat::InstallTimer(0.5, 0, [](plat::TimerRef, void* b) { MessageBlackBox(0, static_cast<HWND>(b), nullptr, nullptr); },
+                           box);
 }
 
 void hideTip() {
@@ -554,6 +566,10 @@ void dropLayer(HWND w, int x, int y) {
         return;
     }
     if (g.group) {
+        if (bLayerPositionLocked) {
+            positionsLocked();
+            return;
+        }
         File_FileNeedSave(1);
         for (int s = iFirstLayer; s <= iLastLayer; ++s)
             if (pLayer[s]->wFlags & LAYER_VISIBLE) pLayer[s]->iIconX += dx, pLayer[s]->iIconY += dy;
@@ -561,6 +577,11 @@ void dropLayer(HWND w, int x, int y) {
         return;
     }
     if (std::abs(dx) > 8 || std::abs(dy) > 8) {
+        if (bLayerPositionLocked) {
+            Sound(2);
+            positionsLocked();
+            return;
+        }
         File_FileNeedSave(1);
         l->iIconX += dx;
         l->iIconY += dy;

@@ -1,5 +1,6 @@
 // The object database panel of the object manager.
 #include "managers/objectdbtab.h"
+#include "platform/menus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -249,11 +250,12 @@ void fillTypes()
     if (!b)
         return;
     clearPopup(b);
-    int count = 0;
-    IFCTAGDICT dictionary;
-    IFC_GetTagListAndCount(&count, &dictionary, 1);
-    for (const IFCTAG& t : dictionary)
-        plat::AddPopupItem(b, std::string(t.szName, strnlen(t.szName, sizeof t.szName)));
+    // The object types as the dictionary's menu lists them.
+    if (plat::Menu* menu = IFC_TagDictionaryBuildMenu(plat::NewMenu(), 1)) {
+        for (int i = 0; i < plat::MenuItemCount(menu); ++i)
+            plat::AddPopupItem(b, plat::MenuItemAt(menu, i).title);
+        plat::DisposeMenu(menu);
+    }
     plat::SetControlValue(b, 0);
 }
 

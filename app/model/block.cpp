@@ -15,6 +15,7 @@
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "model/objsearch.h"
 #include "model/xmath.h"
 #include "platform/interface.h"
@@ -306,6 +307,32 @@ void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo)
             if (layer->pObject[i].wFlags & OBJ_FLAGGED)
                 layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_INSTANCE);
     }
+}
+
+void INSTANCE_UnIntanceObjectsSelectedInTreeView()
+{
+    OBJECT* chosen = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    LAYER* layer = pLayerCur;
+    if (!chosen || !layer)
+        return;
+    char block[OBJECT_NAMELEN + 1] = {0};
+    std::memcpy(block, chosen->szName, OBJECT_NAMELEN);
+    INSTANCE_GetInstancePureName(block);
+    for (int i = 0; i < layer->iNbObject; ++i)
+        layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_VISITED);
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        OBJECT& o = layer->pObject[i];
+        if ((o.wFlags & OBJ_VISITED) || !(o.wFlags & OBJ_INSTANCE))
+            continue;
+        o.wFlags |= OBJ_VISITED;
+        char name[OBJECT_NAMELEN + 1] = {0};
+        std::memcpy(name, o.szName, OBJECT_NAMELEN);
+        INSTANCE_GetInstancePureName(name);
+        if (std::strcmp(name, block) == 0)
+            o.wFlags &= static_cast<uint16_t>(~OBJ_INSTANCE);
+    }
+    for (int i = 0; i < layer->iNbObject; ++i)
+        layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_VISITED);
 }
 
 // ---- The stored model payload.
@@ -602,6 +629,25 @@ int BLOCKS_CreateBlockFromSelection(DeskObject* out, int makePicture, const Desk
         *out = *added;
     File_FileNeedSave(1);
     return 1;
+}
+
+int BLOCKS_CreateABlockFromObject(const OBJECT* object, LAYER* layer)
+{
+    if (!object || !layer || !pLayer)
+        return 0;
+    // The block is made of this object alone: every layer's node selection is put aside meanwhile.
+    std::vector<SELLIST> aside;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        aside.push_back(pLayer[l]->selNode);
+        pLayer[l]->selNode = SELLIST{nullptr, 0};
+    }
+    Object_AddpObjToSelection(layer, object, 0);
+    const int made = BLOCKS_CreateBlockFromSelection(nullptr, 1, nullptr);
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        Node_SelectionFree(pLayer[l]);
+        pLayer[l]->selNode = aside[size_t(l - iFirstLayer)];
+    }
+    return made;
 }
 
 int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object)

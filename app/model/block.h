@@ -34,6 +34,9 @@ int INSTANCE_GetInstanceFrame(OBJECT* object, const LAYER* layer, INSTANCEFRAME*
 void INSTANCE_RecursiveMarkAllChildren(const OBJECT* object, LAYER* layer);
 int INSTANCE_ModifyInstancesAfterTransform(LAYER* layer, OBJECT* edited);
 void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo);
+// Every instance of the current layer of the block of the object chosen in the object manager's tree becomes a
+// plain object (its name kept).
+void INSTANCE_UnIntanceObjectsSelectedInTreeView();
 
 // ---- Making blocks. The blocks of a document are the block objects of the layer window's desk.
 struct DeskObject;
@@ -63,6 +66,9 @@ int BLOCKS_CreateBlockFromSelection(DeskObject* out, int makePicture, const Desk
 // Makes a block of a library object of the desk, through the instance working layer, with the library object's
 // picture; tells the user when it cannot be inserted. The drawing state is as before. 1.
 int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object);
+// Makes a block of one object of the layer (with a picture), the selection being as it was after; 0 when the name
+// dialog was cancelled or the object has no node.
+int BLOCKS_CreateABlockFromObject(const OBJECT* object, LAYER* layer);
 
 // Model payload of a block, big-endian: 256 palette entries (red, green, blue, flags bytes), the line types
 // (80-byte records), the 132-byte pen table, then the bloc (already in its stored form). Its length is

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/scene.h"
+#include "drawing/prune.h"
 #include "model/facetsplit.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -558,6 +559,16 @@ static void OrientTowards(LAYER* layer, int facet, bool onView)
 void Facet_Orient(LAYER* layer, int facet)
 {
     OrientTowards(layer, facet, false);
+}
+
+void Facet_ViewOrient()
+{
+    if (iNbPriority <= 0 || !pPriority)
+        return;
+    OptimizeView_Priority();
+    for (int i = 0; i < iNbPriority; ++i)
+        if (!LAY_IsLocked(pPriority[i].layer))
+            Facet_Orient(pPriority[i].layer, pPriority[i].facet);
 }
 
 void Facet_OrientOnView(LAYER* layer, int facet)

@@ -36,6 +36,9 @@ void Facet_Invert(LAYER* layer, FACET* f);
 void Facet_SelectionInvert();
 void Facet_Orient(LAYER* layer, int facet);
 void Facet_OrientOnView(LAYER* layer, int facet);
+// The visible facets of the priority list (the hidden ones pruned first) turned to face the viewer, locked layers
+// left alone.
+void Facet_ViewOrient();
 
 void Facet_SetAttributs(int kind, int value);
 void Facet_CloneAttributs(const FACET* source, FACET* target, unsigned char shape);

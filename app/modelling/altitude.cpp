@@ -113,6 +113,11 @@ int AltitudeColorizer_ColorizeMountain()
     }
     if (!any)
         return 0;
+    return AltitudeColorizer_ColorizeRange(lo, hi);
+}
+
+int AltitudeColorizer_ColorizeRange(float lo, float hi)
+{
     const MOUNTAINDEF kept = MountainDef;
     MOUNTAINDEF& m = MountainDef;
     m.steps[0].altitude = m.minimum = lo;

@@ -44,5 +44,7 @@ void AltitudeColorizer_ColorizeFacetSelection(MOUNTAINDEF* m);
 // Command 735: the gradient spread evenly over the altitudes of the selected nodes, then its dialog; Cancel gives
 // the gradient back. 0 without selected nodes, else the dialog's result.
 int AltitudeColorizer_ColorizeMountain();
+// The gradient spread evenly from lo to hi, then its dialog; Cancel gives the gradient back. The dialog's result.
+int AltitudeColorizer_ColorizeRange(float lo, float hi);
 // The gradient dialog over the record: 1 after OK, 2 after Cancel (the record then as it was).
 int AltitudeColorizer_DialogMain(MOUNTAINDEF* m);

@@ -1,4 +1,5 @@
 #include "modelling/faceprops.h"
+#include "platform/menus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -400,13 +401,14 @@ int FacetEdit_DialogMain()
     state.colour = iFrontColor;
     ControlRef types = Ctl(w, "Prop");
     ComboBox_PurgeMenu(types, -1, 0);
-    {
-        IFCTAGDICT dictionary;
-        int count = 0;
-        IFC_GetTagListAndCount(&count, &dictionary, 2);
-        ComboBox_AddString(types, "000- No Type");
-        for (const IFCTAG& t : dictionary)
-            ComboBox_AddString(types, t.szName);
+    // The face types as the dictionary's menu lists them ("000- No Type" first).
+    if (plat::Menu* menu = IFC_TagDictionaryBuildMenu(plat::NewMenu(), 2)) {
+        for (int i = 0; i < plat::MenuItemCount(menu); ++i) {
+            std::string name;
+            plat::Utf8ToMacRoman(plat::MenuItemAt(menu, i).title, name);
+            ComboBox_AddString(types, name.c_str());
+        }
+        plat::DisposeMenu(menu);
     }
     ControlRef units = Ctl(w, "Unit");
     ComboBox_PurgeMenu(units, -1, 0);

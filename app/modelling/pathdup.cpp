@@ -76,14 +76,10 @@ void Selection_DupliquerParcours(LAYER* layer, LAYER* path, int start, LAYER* re
     if (first < 0 || Path_Neighbour(path, first, start) < 0)
         return refuse();
     nodes.push_back(first);
-    for (int prev = start, cur = first;;) {
-        const int next = Path_Neighbour(path, cur, prev);
-        if (next < 0)
-            break;
+    for (int previous = -1, current = start, next = first; Selection_Parcour(path, &previous, &current, &next);) {
         if (int(nodes.size()) > path->iNbNode)
             return refuse();
         nodes.push_back(next);
-        prev = cur, cur = next;
     }
     const int edges = int(nodes.size()) - 1;
     int position = -1;

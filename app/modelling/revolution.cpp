@@ -1,5 +1,7 @@
 #include "modelling/revolution.h"
 
+#include <functional>
+
 #include <cmath>
 #include <cstring>
 
@@ -312,10 +314,13 @@ REVOLUTIONAXIS Revolution_ProposedAxis()
     return axis;
 }
 
-void Selection_Revolution()
+int Selection_Revolution(const std::function<void()>& beforeSweep)
 {
     REVOLUTIONAXIS axis = Revolution_ProposedAxis();
     if (Revolution_DialogMain(&axis, &Revolution) != 1)
-        return;
+        return 0;
+    if (beforeSweep)
+        beforeSweep();
     Selection_RevolutionRun(axis, Revolution);
+    return 1;
 }

@@ -2,6 +2,8 @@
 // to a view plane, or through two points), optionally climbing along it, joined by vectors and facets.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 // The sweep settings, kept for the run of the program.
@@ -36,5 +38,6 @@ int Revolution_DialogMain(REVOLUTIONAXIS* axis, REVOLUTION* settings);
 // The axis proposed at every run: perpendicular to the current view's plane, the last two clicks as its points.
 REVOLUTIONAXIS Revolution_ProposedAxis();
 
-// The command: the axis proposed, the dialog, then the sweep with the settings chosen; nothing on Cancel.
-void Selection_Revolution();
+// The command: the axis proposed, the dialog, then (after `beforeSweep`, which records the undo step) the sweep
+// with the settings chosen; nothing on Cancel. 1 when swept.
+int Selection_Revolution(const std::function<void()>& beforeSweep = {});

@@ -121,17 +121,16 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
     Node_SetFlag(path, start, 1);
     std::vector<int> nodes{start};
     bool closed = false;
-    for (int prev = start, cur = first;;) {
-        nodes.push_back(cur);
-        if (Node_GetFlag(path, cur)) {
+    for (int previous = -1, current = start, next = first;;) {
+        Selection_Parcour(path, &previous, &current, &next);
+        nodes.push_back(current);
+        if (Node_GetFlag(path, current)) {
             closed = true;
             break;
         }
-        Node_SetFlag(path, cur, 1);
-        const int next = Path_Neighbour(path, cur, prev);
+        Node_SetFlag(path, current, 1);
         if (next < 0)
             break;
-        prev = cur, cur = next;
     }
     const int edges = int(nodes.size()) - 1;
     std::vector<double> travelled(nodes.size(), 0);

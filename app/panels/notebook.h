@@ -108,6 +108,9 @@ void NoteBook_CopySelectionToScrap(NOTEBOOK* notebook);
 bool NoteBook_FindAString(HWND bar, const char* text, int fromStart);
 // The selected formula evaluated, " = %f" inserted after it and selected; 0 without a selection or on a syntax error.
 double NoteBook_EvaluateFormula(HWND bar);
+// The selected text of the shown pane turned into outlines in the current layer (one undo step), each piece of a
+// run between tabs and line ends in its font and size at the place it is drawn in the pane.
+void NoteBook_VectorizeSelection(HWND bar);
 
 // Inserts the clipboard's picture into the shown pane (after a line feed when asked); 1 when there was one.
 int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst);

@@ -9,6 +9,17 @@
 #include "documents/scenerecords.h"
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
+#include "managers/objectmanager.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "modelling/glyph.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "shell/command.h"
+#include "view/extrema.h"
+#include "view/optimize.h"
+#include "view/undo.h"
+#include "viewpoints/layout.h"
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "platform/richtext.h"
@@ -358,7 +369,8 @@ const MENUITEM kMenu[] = {
     {"Remove the links", FC("cUMD"), kUnlocked | kSelection}, {"Background colour...", FC("cFND"), kUnlocked},
     {"Lock the pane", FC("cLOK"), kUnlocked},             {"Unlock the pane", FC("cULO"), kAlways},
     {"Load a notebook...", FC("cLOD"), kUnlocked},       {"Save the pane...", FC("cSAV"), kText},
-    {"Clear the pane", FC("cCLR"), kUnlocked | kText},
+    {"Clear the pane", FC("cCLR"), kUnlocked | kText},    {"Insert the list of layouts", FC("cLay"), kUnlocked},
+    {"Convert into outlines", FC("cVEC"), kSelection},  {"Outline options...", FC("cOPT"), kAlways},
 };
 
 void ContextualMenu()
@@ -383,7 +395,12 @@ void ContextualMenu()
             codes.push_back(m.code);
         }
     plat::PointF at = plat::GetGlobalMouse();
-    int chosen = plat::PopUpMenuAt(items, int(at.x), int(at.y));
+    plat::Menu* menu = plat::NewMenu();
+    plat::SetMenuTitle(menu, "Notebook");
+    for (const std::string& item : items)
+        plat::AppendMenuItem(menu, item, 0);
+    const int chosen = plat::PopUpMenuObjectAt(menu, int(at.x), int(at.y));
+    plat::DisposeMenu(menu);
     if (chosen >= 0 && chosen < int(codes.size()))
         NoteBook_OnCommandCode(NoteBook.hwndBar, codes[size_t(chosen)]);
 }
@@ -709,6 +726,53 @@ void NoteBook_SetURLonSelection(HWND bar, int kind)
     NoteBook.linkText = nullptr;
 }
 
+void NoteBook_VectorizeSelection(HWND)
+{
+    LAYER* layer = pLayerCur;
+    NBTEXT* t = NoteBook.curPane == 2 ? NoteBook_Pane(2) : NoteBook_Pane(1);
+    const NOTEBOOKPANE& pane = NoteBook.curPane == 2 ? NoteBook.projectPane : NoteBook.generalPane;
+    if (!layer || !t)
+        return;
+    NoteBook_SyncFromView(t);
+    Undo_AddToUndo(layer->iNum, 1, 629, 1, 45);
+    if (t->selEnd <= t->selStart)
+        return;
+    int pieces = 0;
+    for (const NBRUN& r : t->runs) {
+        if (r.picture || r.end <= t->selStart || r.start >= t->selEnd)
+            continue;
+        const std::string family =
+            plat::MacRomanToUtf8(std::string(reinterpret_cast<const char*>(r.style.fontName + 1), r.style.fontName[0]));
+        const uint32_t from = std::max(r.start, t->selStart), to = std::min(r.end, t->selEnd);
+        // Pieces between tabs and line ends, each at the place its first character is drawn in the pane.
+        uint32_t start = from;
+        for (uint32_t k = from; k <= to; ++k) {
+            const bool breaks = k == to || t->text[k] == u'\t' || t->text[k] == u'\n' || t->text[k] == u'\v' ||
+                                t->text[k] == u'\f' || t->text[k] == u'\r' || t->text[k] == u'\u2029';
+            if (!breaks)
+                continue;
+            if (k > start) {
+                double x = 0, baseline = 0;
+                plat::RichTextCharacterPlace(pane.textView, int(start), &x, &baseline);
+                const std::string piece = NBText_MacRoman(t, start, k);
+                if (GLYPH_ConvertStringTo3D(piece.c_str(), layer, family, r.style.fontSize, float(x), float(baseline),
+                                            GlyphVectorizer))
+                    ++pieces;
+            }
+            start = k + 1;
+        }
+    }
+    if (GlyphVectorizer.bOptimize)
+        Model_OptimizeALayer(layer, nullptr, 0.001f);
+    Object_DeleteHierarchy(layer);
+    Object_RebuildHierarchyOfLayer(layer);
+    Model_CalculLayerExtrema(layer);
+    ObjectManager_ResetNeeded(0xFFFF);
+    plat::LogLine("Notebook text converted into outlines: " + std::to_string(pieces) + " pieces");
+    Command_Post(321);
+    Command_Post(318);
+}
+
 bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
 {
     switch (code) {
@@ -727,6 +791,15 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
     case FC("cPOV"): NoteBook_SetURLonSelection(bar, 11); return true;
     case FC("cUMD"): NoteBook_SetURLonSelection(bar, -1); return true;
     case FC("cPIC"): NoteBook_DisplayScrapPicture(bar, 0, 0); return true;
+    case FC("cLay"): {
+        std::vector<std::string> names;
+        for (const LAYOUT& l : PaperSpace.layouts)
+            names.push_back(l.name);
+        NoteBook_InsertLayoutList(names);
+        return true;
+    }
+    case FC("cVEC"): NoteBook_VectorizeSelection(bar); return true;
+    case FC("cOPT"): GLYPH_VectorizeOptions(&GlyphVectorizer); return true;
     default: return false;
     }
 }

@@ -41,6 +41,7 @@
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
 #include "shell/cmdmesh.h"
+#include "shell/cmdoptions.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
 #include "shell/cmddisplay.h"
@@ -494,6 +495,7 @@ void Main_InstallApplicationHandler() {
     SelTools_Install();
     DimTools_Install();
     Command_InstallSettingsHandlers();
+    Command_InstallOptionHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator

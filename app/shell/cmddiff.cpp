@@ -4,6 +4,7 @@
 #include "dimensions/cotation.h"
 #include "dimensions/cotdiff.h"
 #include "dimensions/cotops.h"
+#include "dimensions/cotpalette.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cottext.h"
 #include "drawing/drawwin.h"
@@ -63,7 +64,16 @@ int32_t toggle(COMMANDCALL& call, unsigned char* flag, int32_t gate)
                            : Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
-int32_t differentialDisplay(COMMANDCALL& call) { return toggle(call, &bUseDiffentialDisplay, 0); }
+// 869: the differential display; the dimension palette's check box and preview follow.
+int32_t differentialDisplay(COMMANDCALL& call)
+{
+    const int32_t state = toggle(call, &bUseDiffentialDisplay, 0);
+    if (call.execute && !(call.state & kCmdDisabled)) {
+        Cotation_UpdateFromExternalCommand(1);
+        Cotation_Preview_Redraw();
+    }
+    return state;
+}
 
 int32_t hideTextsInFills(COMMANDCALL& call)
 {

@@ -16,7 +16,11 @@
 #include "modelling/patch.h"
 #include "model/layer.h"
 #include "panels/linestyle.h"
+#include "shell/cmdmesh.h"
 #include "shell/command.h"
+#include "managers/layerbrowser.h"
+#include "model/vector.h"
+#include "view/check.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/selection.h"
@@ -329,9 +333,52 @@ int32_t triangulateNodes(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+bool inScopeWithTwoNodes(const LAYER* l) { return LAY_Ok(l) && l->iNbNode >= 2; }
+int32_t modelCheckGate() { return Command_ToolsGate() | Command_PaperGate() | gate(inScopeWithTwoNodes); }
+
+// 670: the facets turned to face the viewer, in the wireframe-and-facets rendering only.
+int32_t orientToView(COMMANDCALL& call) {
+    if (Command_Gate(call, renderType() == 10 ? 0 : kCmdDisabled)) return call.state;
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && LAY_Ok(l) && !(l->wFlags & LAYER_LOCKED))
+            Undo_AddToUndo(l->iNum, ++step, 670, 1, 36);
+    Facet_ViewOrient();
+    redrawDrawing(14);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 718: the model's data checked (and repaired at the user's choice) by the check dialog.
+int32_t checkModel(COMMANDCALL& call) {
+    if (Command_Gate(call, modelCheckGate())) return call.state;
+    Model_CheckDataBaseCommand();
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 719: a new layer for each facet colour, holding that colour's facets.
+int32_t layerPerColour(COMMANDCALL& call) {
+    if (Command_Gate(call, modelCheckGate())) return call.state;
+    LayerSplit_ByFaceColor();
+    Info_UpdateFromExternalCommand(1);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 856 hides the selected vectors, 857 shows them again.
+int32_t vectorVisibility(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Vector_SetSelectionVibility(call.id == 857 ? 1 : 0);
+    redrawDrawing(13);
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallFacetHandlers() {
+    Command_SetHandler(670, orientToView);
+    Command_SetHandler(718, checkModel);
+    Command_SetHandler(719, layerPerColour);
+    Command_SetHandler(856, vectorVisibility);
+    Command_SetHandler(857, vectorVisibility);
     Command_SetHandler(434, facetFromNodes);
     Command_SetHandler(435, deleteByColour);
     Command_SetHandler(436, deleteByColour);

@@ -32,12 +32,7 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t toolsGate()
-{
-    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
-               ? kCmdDisabled
-               : 0;
-}
+int32_t toolsGate() { return Command_ToolsGate(); }
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
 {
@@ -99,8 +94,8 @@ int32_t subdivide(COMMANDCALL& call)
 // 860: the pipe palette on the selected facets of the current layer.
 int32_t pipe(COMMANDCALL& call)
 {
-    const bool open = SCULPT3D_DialogIsVisible() || SUBDIV3D_DialogIsOpen() || Pipe3D.window || RINGCUT_DialogIsOpen();
-    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | (open ? kCmdDisabled : 0)))
+    const int32_t open = Command_ToolsGate() | (PIPE_DialogIsVisible(&Pipe3D) ? kCmdDisabled : 0);
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | open))
         return call.state;
     PIPE_Init(&Pipe3D);
     PIPE_DialogMain(&Pipe3D);
@@ -233,6 +228,13 @@ int32_t smoothingLevel(COMMANDCALL& call)
 }
 
 }  // namespace
+
+int32_t Command_ToolsGate()
+{
+    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
+               ? kCmdDisabled
+               : 0;
+}
 
 void Command_InstallMeshHandlers()
 {

@@ -116,11 +116,8 @@ int32_t revolution(COMMANDCALL& call)
 {
     if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(1) ? 0 : kCmdDisabled)))
         return call.state;
-    REVOLUTIONAXIS axis = Revolution_ProposedAxis();
-    if (Revolution_DialogMain(&axis, &Revolution) != 1)
+    if (!Selection_Revolution([] { recordUndo(451, 1, 47); }))
         return Command_Finish(call, Outcome::Declined);
-    recordUndo(451, 1, 47);
-    Selection_RevolutionRun(axis, Revolution);
     recomputeAndRedraw();
     return Command_Finish(call, Outcome::Acted, true);
 }

@@ -19,7 +19,11 @@
 #include "modelling/polygon.h"
 #include "modelling/wrap.h"
 #include "shell/cmdmodelling.h"
+#include "shell/cmdmesh.h"
 #include "shell/command.h"
+#include "managers/objectbloctab.h"
+#include "model/hierarchy.h"
+#include "model/object.h"
 #include "shell/globals.h"
 #include "view/edition.h"
 #include "view/extrema.h"
@@ -221,9 +225,67 @@ int32_t explodeObjects(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted, true);
 }
 
+OBJECT* treeObject() { return ObjectManager_TreeViewGetFirstSelectedItemObjPtr(); }
+
+// 1148: a block made of the current layer's selected part.
+int32_t blockFromSelection(COMMANDCALL& call) {
+    const bool offered = pLayerCur && pLayerCur->selNode.iNb >= 3;
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    if (BLOCKS_CreateBlockFromSelection(nullptr, 1, nullptr)) ObjectBib_Block_UpdateFromExternalCommand(1);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 1153: a block made of the object chosen in the object manager.
+int32_t blockFromTreeObject(COMMANDCALL& call) {
+    const OBJECT* o = treeObject();
+    if (Command_Gate(call, Command_PaperGate() | (o && o->iNbNode >= 3 ? 0 : kCmdDisabled))) return call.state;
+    if (BLOCKS_CreateABlockFromObject(o, pLayerCur)) ObjectBib_Block_UpdateFromExternalCommand(1);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 1149: the instances of the chosen object's block in the current layer made plain objects.
+int32_t unInstanceTreeBlock(COMMANDCALL& call) {
+    const OBJECT* o = treeObject();
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    if (Command_Gate(call, own)) return call.state;
+    if (pLayerCur->iNbObject > 0) Undo_AddToUndo(pLayerCur->iNum, 1, 1149, 1, 40);
+    INSTANCE_UnIntanceObjectsSelectedInTreeView();
+    ObjectManager_ResetNeeded(0xffff);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 1150: the instances the selection touches made plain objects.
+int32_t unInstanceSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_ToolsGate() | Command_PaperGate())) return call.state;
+    INSTANCE_UnIntanceObjectsInSelection(1);
+    ObjectManager_ResetNeeded(0xffff);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 1166: the numbered names of the objects ("name#3") cleaned.
+int32_t cleanObjectNames(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    Object_CleanNames();
+    ObjectManager_ResetNeeded(0xffff);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 1167: the current layer's objects sorted by name.
+int32_t sortObjects(COMMANDCALL& call) {
+    if (Command_Gate(call, pLayerCur && pLayerCur->iNbObject > 0 ? 0 : kCmdDisabled)) return call.state;
+    Object_SortLayerObjects(pLayerCur);
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallSelectionOperationHandlers() {
+    Command_SetHandler(1148, blockFromSelection);
+    Command_SetHandler(1149, unInstanceTreeBlock);
+    Command_SetHandler(1150, unInstanceSelection);
+    Command_SetHandler(1153, blockFromTreeObject);
+    Command_SetHandler(1166, cleanObjectNames);
+    Command_SetHandler(1167, sortObjects);
     Command_SetHandler(480, loopArea);
     AreaReport_InstallCommands();
     Command_SetHandler(650, fitSelection);

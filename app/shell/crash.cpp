@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "platform/richtext.h"
 #include "platform/system.h"
+#include "platform/menus.h"
+#include "shell/cmdmesh.h"
 #include "shell/command.h"
 #include "shell/operators.h"
 #include "windowing/msgbox.h"
@@ -62,12 +64,45 @@ int CRASH_GetCrashLogFilesCount() {
 
 int FILE_OpenFolder(int which) {
     std::string folder = plat::SupportFolder();
+    if (which == 1197 && folder.rfind('/') != std::string::npos && folder.rfind('/') > 0)
+        folder = folder.substr(0, folder.rfind('/'));  // the user's data folder, which holds the program's
     if (which == 1198) folder = plat::ConfigFolder();
     if (which == 1199) folder = plat::CrashReportsFolder();
     if (folder.empty()) return -1;
     plat::MakeFolder(folder, 0700);
     plat::LogLine("Folder shown: " + folder);
     return plat::OpenURL("file://" + folder) ? 0 : -1;
+}
+
+std::string FILE_CompanionUtilityName() {
+    std::string name;
+    if (!plat::BundleInfoString("DWGUtilityName", name) || name.size() > 200) return {};
+    return name;
+}
+
+std::string FILE_CompanionUtility() { return plat::FindProgram(FILE_CompanionUtilityName()); }
+
+int FILE_LaunchQuillport() {
+    const std::string name = FILE_CompanionUtilityName();
+    const std::string program = plat::FindProgram(name);
+    if (program.empty()) {
+        MessageBox(hwndDraw, "Not installed:", name.c_str(), 0x8081);
+        return 0;
+    }
+    plat::LogLine("Companion started: " + program);
+    if (plat::LaunchProgram(program)) return 1;
+    MessageBox(hwndDraw, "Could not be started:", name.c_str(), 0x8081);
+    return 0;
+}
+
+void FILE_ShowCompanionUtilityInMenu(plat::Menu* menu) {
+    const uint32_t code = plat::FourCC("oDWG");
+    for (int i = 0; menu && i < plat::MenuItemCount(menu); ++i)
+        if (plat::MenuItemAt(menu, i).command == code) {
+            const std::string name = FILE_CompanionUtilityName();
+            plat::SetMenuItemText(menu, i, FILE_CompanionUtility().empty() ? name + " Is Not Installed"
+                                                                          : "Open in " + name + "\u2026");
+        }
 }
 
 void CRASH_OpenDefaultMail() {
@@ -124,8 +159,17 @@ int32_t openFolder(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
+// 1165: the companion drawing-exchange program started; disabled while it is not installed.
+int32_t companionUtility(COMMANDCALL& call) {
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (FILE_CompanionUtility().empty() ? kCmdDisabled : 0);
+    if (Command_Gate(call, own)) return call.state;
+    FILE_LaunchQuillport();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallCrashHandlers() {
-    for (int id : {1196, 1198, 1199, 1200}) Command_SetHandler(id, openFolder);
+    for (int id : {1196, 1197, 1198, 1199, 1200}) Command_SetHandler(id, openFolder);
+    Command_SetHandler(1165, companionUtility);
 }

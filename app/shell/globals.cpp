@@ -150,6 +150,7 @@ uint8_t bBiblioSetup_Cub3Pts = 1;
 int32_t iDDPolyStep = 36;
 int32_t iArcPolyStep = 36;
 uint8_t bDisplayBlocksOnDesk = 0;
+uint8_t bLayerPositionLocked = 0;
 uint8_t bLinkWithEdges = 1;
 uint8_t bLinkWithFacets = 1;
 uint8_t bLinkTriangulate = 0;

@@ -149,6 +149,8 @@ extern uint8_t bBiblioSetup_Cub3Pts;
 extern int32_t iDDPolyStep;
 extern int32_t iArcPolyStep;
 extern uint8_t bDisplayBlocksOnDesk;
+// The layer icons keep their places in the layer window (a setting of the document).
+extern uint8_t bLayerPositionLocked;
 extern uint8_t bLinkWithEdges;
 extern uint8_t bLinkWithFacets;
 extern uint8_t bLinkTriangulate;

@@ -1,5 +1,6 @@
 // Menus and their command codes.
 #include "shell/menus.h"
+#include "shell/crash.h"
 
 #include "shell/cmdlayouts.h"
 #include "viewpoints/layoutedit.h"
@@ -129,6 +130,7 @@ void Main_OnMenuPopup(plat::Menu* menu) {
     if (menu && plat::GetMenuId(menu) == kLayersMenuId) Combinaison_FillLayersMenu(menu);
     if (menu && plat::GetMenuId(menu) == kLayoutMenuId) PaperSpace_AddViewsToMenu(&PaperSpace, menu);
     Image_Pool_BuildImageListinMenu(menu);
+    FILE_ShowCompanionUtilityInMenu(menu);
 }
 
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {

@@ -369,17 +369,14 @@ std::array<char, 40> nameOf(int pov) {
     return n;
 }
 
-void insertName(POVF& f, int at, const std::array<char, 40>& name) {
-    at = std::clamp(at, 0, f.iNbPovNames());
-    f.names.insert(f.names.begin() + at, name);
+// A name put into folder f at position `at` (kept within the folder), and the first entry of a name taken out.
+void insertName(int f, int at, const std::array<char, 40>& name) {
+    at = std::clamp(at, 0, pPovFolders[size_t(f)].iNbPovNames());
+    POVFOLDER_InsertPovNameInFolderIndex(pPovFolders, f, at - 1, name.data());
 }
 
-void removeName(POVF& f, const std::array<char, 40>& name) {
-    for (size_t k = 0; k < f.names.size(); ++k)
-        if (std::strncmp(f.names[k].data(), name.data(), 40) == 0) {
-            f.names.erase(f.names.begin() + long(k));
-            return;
-        }
+void removeName(int f, const std::array<char, 40>& name) {
+    POVFOLDER_RemovePovNameFromFolderIndex(pPovFolders, f, name.data());
 }
 
 // Rows dropped on the list of points of view: reordering, a point of view taken out of its folder, a folder
@@ -444,9 +441,8 @@ void dropOnFolderList(uint32_t source, int targetRow, bool below) {
             const int f = it->folder;
             if (!isFolderRow(t)) {
                 if (f == g) return Sound(11);  // a folder merged into itself would lose its names
-                POVF& target = pPovFolders[size_t(g)];
                 const auto names = pPovFolders[size_t(f)].names;
-                for (auto n = names.rbegin(); n != names.rend(); ++n) insertName(target, q + 1, *n);
+                for (auto n = names.rbegin(); n != names.rend(); ++n) insertName(g, q + 1, *n);
                 pPovFolders[size_t(f)].names.clear();
             } else if (f != g) {
                 const int to = landing(f, g, below);
@@ -462,25 +458,24 @@ void dropOnFolderList(uint32_t source, int targetRow, bool below) {
                 std::array<char, 40> mark{};
                 std::memcpy(mark.data(), "[;-{()", 6);
                 from.names[size_t(it->position)] = mark;
-                insertName(pPovFolders[size_t(g)], below ? q + 1 : q, name);
-                removeName(from, mark);
+                insertName(g, below ? q + 1 : q, name);
+                removeName(it->folder, mark);
             } else {
                 if (it->folder == g) {
                     Sound(11);
                     continue;
                 }
-                removeName(from, name);
-                insertName(pPovFolders[size_t(g)], 0, name);
+                removeName(it->folder, name);
+                insertName(g, 0, name);
             }
         } else {
             const std::array<char, 40> name = nameOf(int(it->id) - 1);
-            if (!isFolderRow(t)) insertName(pPovFolders[size_t(g)], below ? q + 1 : q, name);
+            if (!isFolderRow(t)) insertName(g, below ? q + 1 : q, name);
             else {
                 // Above a folder's row is the end of the folder before it.
                 const int into = below || g == 0 ? g : g - 1;
-                POVF& f = pPovFolders[size_t(into)];
-                insertName(f, f.iNbPovNames(), name);
-                f.bOpen = 1;
+                insertName(into, pPovFolders[size_t(into)].iNbPovNames(), name);
+                pPovFolders[size_t(into)].bOpen = 1;
             }
         }
     }

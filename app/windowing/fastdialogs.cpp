@@ -84,8 +84,7 @@ HWND create(const DbInfoBar& stored) {
 }
 
 int32_t toggle(COMMANDCALL& call) {
-    bool shown = hwndFastDialogbar && XDialog_IsVisible(hwndFastDialogbar) == 1;
-    if (Command_Gate(call, shown ? kCmdChecked : 0)) return call.state;
+    if (Command_Gate(call, FastDialogs_IsVisible() ? kCmdChecked : 0)) return call.state;
     XDialog_ToggleBar(hwndFastDialogbar, call.p2, create, 1706, 0x60300, 94, 18);
     return Command_Finish(call, CommandOutcome::Acted);
 }

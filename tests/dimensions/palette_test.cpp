@@ -679,3 +679,44 @@ TEST_F(PaletteTest, AnImageChosenFromAFileGoesIntoThePoolAndTheWell)
     ImagePool_Clear(ImagePool_GetDesk());
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+namespace {
+
+// The preview draws a sample of each type through the dimension drawing, each type its own, and leaves the view,
+// the current layer and the working layer as they were.
+TEST_F(PaletteTest, ThePreviewDrawsASampleOfEachType)
+{
+    bShowPreview = 1;
+    XDialog_SetVisible(hwndCotationDialogbar, 1);
+    ASSERT_TRUE(Cotation_PaletteVisible());
+    const POV pov = *pCurPov;
+    const int lastShow = iLastShow;
+    LAYER* current = pLayerCur;
+    auto dark = [](plat::PixelMap* m) {
+        int n = 0;
+        for (int y = 2; y < plat::PixelMapHeight(m) - 2; ++y)
+            for (int x = 2; x < plat::PixelMapWidth(m) - 2; ++x) {
+                const uint32_t p = plat::GetPixel(m, x, y);
+                if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 150) ++n;
+            }
+        return n;
+    };
+    std::vector<std::vector<uint8_t>> seen;
+    for (int type : {0, 1, 3, 4, 6, 7, 8, 12}) {
+        Show(Standard(type));
+        plat::PixelMap* m = plat::RenderControl(Cotation_Item(97));
+        ASSERT_NE(m, nullptr);
+        EXPECT_GT(dark(m), 20) << "type " << type << " draws nothing";
+        const std::vector<uint8_t> rgba = plat::PixelMapRGBA(m);
+        for (const std::vector<uint8_t>& other : seen) EXPECT_NE(rgba, other) << "type " << type;
+        seen.push_back(rgba);
+        plat::DisposePixelMap(m);
+        EXPECT_EQ(iLastShow, lastShow);
+        EXPECT_EQ(pLayerCur, current);
+        EXPECT_EQ(std::memcmp(pCurPov, &pov, sizeof pov), 0);
+        EXPECT_EQ(pLayer[LAYER_SLOT_COTATION]->iNbNode, 0);
+        EXPECT_EQ(pLayer[LAYER_SLOT_COTATION]->iNbCotation, 0);
+    }
+}
+
+}  // namespace

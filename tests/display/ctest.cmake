@@ -38,3 +38,9 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_fold_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The display settings' scene fading, altitude colours and help link, clicked in the running program.
+add_test(NAME display_settings_controls
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/settings_controls.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_settings_controls PROPERTIES TIMEOUT 180)

@@ -270,6 +270,7 @@ class NatifTest : public testing::Test {
     ASSERT_EQ(Load(made), 1);
     doc_ = Save();
     ASSERT_EQ(LAY_InitTable(), 1);
+    bLayerPositionLocked = 0;  // as a new document starts
     Natif_ClearHeld();
     plat::TakeAlertRecord();
     Natif_ClearHeld();
@@ -321,6 +322,20 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "SCNC", "SNC1", "POVF", "VARS", "VARD", "USCL", "UPEN",
       "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OTSZ", "OPER", "OXGN", "LLOK", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
+}
+
+// The layer-position lock travels with the document; a new document starts unlocked.
+TEST_F(NatifTest, TheLayerPositionLockTravelsWithTheDocument) {
+  bLayerPositionLocked = 1;
+  const Bytes locked = Save();
+  bLayerPositionLocked = 0;
+  ASSERT_EQ(Load(locked), 1);
+  EXPECT_EQ(bLayerPositionLocked, 1);
+  bLayerPositionLocked = 0;
+  const Bytes open = Save();
+  bLayerPositionLocked = 1;
+  ASSERT_EQ(Load(open), 1);
+  EXPECT_EQ(bLayerPositionLocked, 0);
 }
 
 TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
@@ -1006,11 +1021,11 @@ TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
 }
 
 TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
-  // 100,000 repeatable BLOC chunks, then 100,000 LLOK chunks that each replace the one before, and a VARS chunk of
+  // 100,000 repeatable BLOC chunks, then 100,000 LLOK chunks that each set the lock again, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"LLOK", Bytes{uint8_t(i)}});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"LLOK", Bytes{uint8_t(i & 1)}});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
     VARIABLE v;
@@ -1033,8 +1048,8 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
     if (h.tag == natif_tag::LLOK) ++notes;
   }
   EXPECT_EQ(blocs, 100000u);
-  EXPECT_EQ(notes, 1u);
-  EXPECT_EQ(Held("LLOK")->payload.at(0), uint8_t(99999 & 0xff));
+  EXPECT_EQ(notes, 0u);  // read into the document's setting: the last one holds
+  EXPECT_EQ(bLayerPositionLocked, 1);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);

@@ -36,6 +36,8 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "model/block.h"
+#include "dimensions/cottext.h"
 #include "modelling/altitude.h"
 #include "modelling/areareport.h"
 #include "modelling/doubler.h"
@@ -256,6 +258,34 @@ void logPush() {
     if (last != line) plat::LogLine(last = line);
 }
 
+// The tools' options and switches, and the current layer's objects (their names in order, the instances among
+// them), its hidden vectors, the blocks of the document and the object manager, whenever they change.
+void logOptionsAndObjects() {
+    static std::string lastOptions, lastObjects;
+    const std::string options =
+        "test-hook options: object-choice " + std::to_string(int(bObjectChoise)) + " profile-only " +
+        std::to_string(int(bProfilOnly)) + " pick-layer " + std::to_string(int(bAutoChangeLayerCur)) +
+        " auto-scale " + std::to_string(int(bAutoScale)) + " polish " + std::to_string(int(bPolish)) + " one-shot " +
+        std::to_string(int(bInteractiveShot)) + " layer-lock " + std::to_string(int(bLayerPositionLocked)) +
+        " object-manager " + std::to_string(int(ObjectManager_IsVisible())) + " differential " +
+        std::to_string(int(bUseDiffentialDisplay)) + " altitudes " + std::to_string(MountainDef.minimum) + " " +
+        std::to_string(MountainDef.maximum);
+    if (options != lastOptions) plat::LogLine(lastOptions = options);
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    int hidden = 0, instances = 0;
+    for (int i = 0; i < l->iNbVector; ++i) hidden += (l->pVector[i].dwStyle & VEC_HIDDEN) != 0;
+    std::string names;
+    for (int i = 0; i < l->iNbObject; ++i) {
+        instances += (l->pObject[i].wFlags & OBJ_INSTANCE) != 0;
+        names += std::string(i ? "," : "") + std::string(l->pObject[i].szName, strnlen(l->pObject[i].szName, OBJECT_NAMELEN));
+    }
+    const std::string objects = "test-hook objects: hidden-vectors " + std::to_string(hidden) + " instances " +
+                                std::to_string(instances) + " blocks " + std::to_string(BLOCKS_Names().size()) +
+                                " names " + names;
+    if (objects != lastObjects) plat::LogLine(lastObjects = objects);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -367,6 +397,17 @@ void logModelAndView(plat::TimerRef, void*) {
                   pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
                   iNumCurProj);
     if (lastClip != clip) plat::LogLine(lastClip = clip);
+    logOptionsAndObjects();
+    // The toolbar buttons again whenever a toolbar comes or goes.
+    static size_t lastBars = 0;
+    size_t bars = 0;
+    for (HWND bar : g_toolBars)
+        if (const TBInfo* info = XToolBar_Record(bar); info && info->bVisible) ++bars;
+    if (bars != lastBars) {
+        lastBars = bars;
+        logButtons(true);
+        plat::LogLine("test-hook buttons logged " + std::to_string(bars));
+    }
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
@@ -1508,39 +1549,33 @@ void buildAssembly(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The "text-outlines" hook: "Bâtiment 8" in DejaVu Sans, 10 units high, turned into outlines with facets in a
-// layer shown in the top view; the counts and the facets' area logged; then the outline options dialog opened
-// (its answer logged with the options).
-void openGlyphOptions(plat::TimerRef, void*) {
-    const int answer = GLYPH_VectorizeOptions(&GlyphVectorizer);
-    plat::LogLine("test-hook glyph-options " + std::to_string(answer) + " facets " +
-                  std::to_string(int(GlyphVectorizer.bFacets)) + " mode " + std::to_string(GlyphVectorizer.iCurveMode));
-}
-
-void buildTextOutlines(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    LAY_ChangeCur(g_layer, 0);
-    iLastShow = 1;
-    GLYPH_ConvertStringTo3D("B\x89timent 8", g_layer, "DejaVu Sans", 10 << 16, 0, 0, GlyphVectorizer);
+// The "text-outlines" hook observes text turned into outlines from the notebook: whenever they change, the current
+// layer's counts and the area of its facets, the drawing window's content bounds, and the text outline options.
+void logTextOutlines(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    static std::string lastGlyphs, lastOptions, lastDrawing;
+    static LAYER none{};
+    const LAYER* l = pLayerCur ? pLayerCur : &none;
     double area = 0;
-    for (int f = 0; f < g_layer->iNbFacet; ++f) {
-        const FACET* facet = &g_layer->pFacet[f];
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        const FACET* facet = &l->pFacet[f];
         std::vector<int32_t> nodes;
         for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
-        area += Polygon_Surface(g_layer, int(nodes.size()), nodes.data(), 0);
+        area += Polygon_Surface(const_cast<LAYER*>(l), int(nodes.size()), nodes.data(), 0);
     }
-    showInTopView(g_layer);
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", g_layer->iNbNode,
-                  g_layer->iNbFacet, g_layer->iNbObject, area);
-    plat::LogLine(line);
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", l->iNbNode,
+                  l->iNbFacet, l->iNbObject, area);
+    if (line != lastGlyphs) plat::LogLine(lastGlyphs = line);
+    const std::string options = "test-hook glyph-options facets " + std::to_string(int(GlyphVectorizer.bFacets)) +
+                                " mode " + std::to_string(GlyphVectorizer.iCurveMode);
+    if (options != lastOptions) plat::LogLine(lastOptions = options);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
-                  std::to_string(c.right) + " " + std::to_string(c.bottom));
-    plat::LogLine("test-hook ready");
-    plat::InstallTimer(1.0, 0, &openGlyphOptions, nullptr);
+    const std::string drawing = "test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                                std::to_string(c.right) + " " + std::to_string(c.bottom);
+    if (drawing != lastDrawing) plat::LogLine(lastDrawing = drawing);
+    static bool ready = false;
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
@@ -2251,7 +2286,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
-    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
+    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -26,7 +26,8 @@ add_test(NAME modelling_wrap_from_menus
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_wrap_from_menus PROPERTIES TIMEOUT 150)
 
-# Text turned into outlines drawn in the real program, and the outline options dialog answered by clicks.
+# Notebook text turned into outlines from its contextual menu, drawn in the real program, and the outline options
+# dialog from the same menu answered by clicks.
 add_test(NAME modelling_text_outlines_shown
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
                  $<TARGET_FILE:vornik>)

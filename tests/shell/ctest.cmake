@@ -185,6 +185,13 @@ add_test(NAME vornik_speech_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_speech_session PROPERTIES TIMEOUT 150)
 
+# The commands that came last, each chosen from its menu item or from the button of a toolbar made from its class
+# in the customisation dialog, each dialog answered by a click and each effect read in the log.
+add_test(NAME vornik_commands_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/commands_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_commands_session PROPERTIES TIMEOUT 300)
+
 # Start-up as a user meets it, its system calls traced: the first painted frame comes before the OpenGL driver, the
 # sound server, the designer plugins and a second reading of the interface file; the 3D view loads its driver later.
 add_test(NAME vornik_first_frame_session

@@ -53,6 +53,15 @@ int32_t traceHandler(COMMANDCALL& call) {
 }
 
 // Identifiers of the table that no part of the program serves: the tests give them handlers of their own.
+// An identifier of the second stage with a menu code of its own that nothing serves (0 when every one is served).
+int32_t unservedId(int32_t after = 0) {
+    for (int32_t id = std::max(1002, after + 1); id <= 1205; ++id)
+        if (!Command_HasHandler(id) && Main_ConvertCommandToID(Main_ConvertIDToCommand(id)) == id &&
+            (Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdDisabled))
+            return id;
+    return 0;
+}
+
 std::vector<int32_t> spareIds() {
     std::vector<int32_t> out;
     for (int i = 0; i < iNbFunc; ++i)
@@ -145,10 +154,12 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_CommandAndState(nullptr, 299, 0, 0, 0, 0), 0);
     EXPECT_EQ(Command_OnCommand(hwndMain, 299, 0, 0), 0);
     EXPECT_EQ(plat::BeepCount(), beeps);
-    // A command without a handler yet: disabled, and a choice of it is refused with two beeps.
-    EXPECT_EQ(Command_CommandAndState(nullptr, 868, 0, 0, 0, 0), kCmdDisabled);
-    EXPECT_EQ(Command_CommandAndState(nullptr, 868, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
-    EXPECT_EQ(Command_OnCommand(hwndMain, 868, 0, 0), kCmdDisabled);
+    // A command without a handler: disabled, and a choice of it is refused with two beeps.
+    const int32_t unserved = unservedId();
+    ASSERT_GT(unserved, 0);
+    EXPECT_EQ(Command_CommandAndState(nullptr, unserved, 0, 0, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, unserved, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
+    EXPECT_EQ(Command_OnCommand(hwndMain, unserved, 0, 0), kCmdDisabled);
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // Identifiers that the second stage serves without a handler of their own answer their state, query or not,
@@ -183,21 +194,14 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "Prst")).enabled);
-    // A command of the menus that no handler takes is disabled (every item of File has one now: the other menus
-    // are looked through).
-    int unhandled = -1;
-    plat::Menu* menu = nullptr;
-    for (int m = 200; m <= 212 && unhandled < 0; ++m) {
-        menu = plat::MenuBarMenu(m);
-        if (!menu) continue;
-        plat::PrepareMenuForShow(menu);
-        for (int i = 0; i < plat::MenuItemCount(menu) && unhandled < 0; ++i) {
-            const uint32_t code = plat::MenuItemAt(menu, i).command;
-            const int32_t id = code ? Main_ConvertCommandToID(code) : 0;
-            if (id > 0 && !Command_HasHandler(id)) unhandled = i;
-        }
-    }
-    ASSERT_GE(unhandled, 0);
+    // A command of the menus that no handler takes is disabled. Every item of the menu bar has a handler: an item
+    // added to the Window menu with the code of an unserved command stands for one.
+    plat::Menu* menu = plat::MenuBarMenu(211);
+    ASSERT_NE(menu, nullptr);
+    const int32_t spare = unservedId(unservedId());
+    ASSERT_GT(spare, 0);
+    const int unhandled = plat::AppendMenuItem(menu, "Unserved", Main_ConvertIDToCommand(spare));
+    plat::PrepareMenuForShow(menu);
     EXPECT_FALSE(plat::MenuItemAt(menu, unhandled).enabled);
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
@@ -239,7 +243,7 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     ASSERT_NE(help, nullptr);
     plat::PrepareMenuForShow(help);
     EXPECT_TRUE(plat::MenuItemAt(help, itemOf(help, "habo")).enabled);
-    const int32_t served = Main_ConvertCommandToID(plat::MenuItemAt(menu, unhandled).command);
+    const int32_t served = spare;
     Command_SetHandler(served, [](COMMANDCALL& call) -> int32_t {
         call.state |= kCmdChecked;
         if (Command_Gate(call, 0)) return call.state;
@@ -248,6 +252,7 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     plat::PrepareMenuForShow(menu);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).enabled);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).checked);
+    plat::DeleteMenuItems(menu, unhandled, 1);
 }
 
 // Every command that a handler performs has a way in for the user: an item of the menu bar (or of one of its
@@ -261,6 +266,7 @@ const std::map<int32_t, const char*> kReachedOtherwise = {
     {1009, "the status bar's own size buttons (1009 to 1013)"},
     {1090, "the dimension context menu's quantities item, added when it opens"},
     {1178, "the start window's Reorganise button"},
+    {630, "a key bound in the accelerator dialog: the object manager's second switch, the Window menu has 629"},
 };
 void menuCommands(plat::Menu* menu, std::set<int32_t>& ids) {
     plat::PrepareMenuForShow(menu);
@@ -305,6 +311,37 @@ TEST_F(Shell, EveryHandledCommandHasAWayIn) {
     }
     EXPECT_EQ(none, "");
     std::printf("Second-stage commands reached from their own windows:%s\n", secondStage.c_str());
+}
+
+// The other way round: every record of the command table, every item of the menus and every toolbar button has a
+// handler (its own or its group's in the second stage), so that nothing the user can choose is refused for want of
+// one. The ones listed here are served otherwise (said on each line).
+const std::map<int32_t, const char*> kServedOtherwise = {
+    {515, "a spare record: the thick polyline's settings are 815, the item of the Draw menu"},
+};
+TEST_F(Shell, EveryWayInHasAHandler) {
+    std::set<int32_t> records, items, buttons;
+    // Class 100 holds the identifiers of the toolbar's lists and of the ranges of recent documents and points of
+    // view, which the lists and the ranges serve.
+    for (int i = 0; i < iNbFunc; ++i)
+        if (std::strcmp(pFunc[i].szName, "Reserved") != 0 && pFunc[i].iClass != 100) records.insert(pFunc[i].iId);
+    for (plat::Menu* m : plat::MenuBarMenus()) menuCommands(m, items);
+    for (const char* popUp : {"PopUpVectors", "PopUpCotations", "PopUpFacets", "PopUpDrawWin"})
+        if (plat::Menu* m = plat::MenuFromInterface("VRKNibRes", popUp)) menuCommands(m, items);
+    for (int c = 0; c < iNbButtonClass; ++c)
+        for (const TBButton& b : XCustomize_ClassButtons(c))
+            if (!(b.uFlags & 8))  // a list (its pop-up menu chooses)
+                for (int32_t id : {b.iIdm, b.iIdmShift, b.iIdmOption, b.iIdmCommand, b.iIdmControl})
+                    if (id > 0) buttons.insert(id);
+    auto unhandled = [](const std::set<int32_t>& ids) {
+        std::string out;
+        for (int32_t id : ids)
+            if (!Command_HasHandler(id) && !kServedOtherwise.count(id)) out += " " + std::to_string(id);
+        return out;
+    };
+    EXPECT_EQ(unhandled(records), "") << "records";
+    EXPECT_EQ(unhandled(items), "") << "menu items";
+    EXPECT_EQ(unhandled(buttons), "") << "toolbar buttons";
 }
 
 TEST_F(Shell, TheHighlightedItemShowsItsHelpText) {

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The commands that came last to the menus and to the toolbar classes, under a window manager as a user meets them:
+# a box opened on the command line, chosen by menu clicks and by the buttons of toolbars made from their classes in
+# the customisation dialog, each dialog answered by a click, each effect read in the observing hook's log.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool xwininfo openbox convert; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+# A companion exchange program on the search path, which leaves a mark when it runs.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\ntouch "%s/companion-ran"\n' "$home" >"$home/bin/Quillport"
+chmod +x "$home/bin/Quillport"
+export PATH="$home/bin:$PATH"
+# Two boxes in two groups, which become two objects: "Zeta#3" (a numbered name without its plain one), then "Alpha".
+box_obj "$home/a.obj" 0 0 0 2 2 2
+box_obj "$home/b.obj" 3 0 0 5 2 2
+{ grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; grep "^f " "$home/a.obj"; echo "g Alpha"
+  grep "^f " "$home/b.obj" | awk '{ printf "f"; for (i = 2; i <= NF; ++i) printf " %d", $i + 8; print "" }'
+} >"$home/box.obj"
+wm_start
+app_start view-log "$home/box.obj"
+obj_opened "$home/box.obj" "the box"
+last() { grep "^test-hook $1" "$home/log" | tail -1; }
+await() {  # LINE-KIND PATTERN WHAT
+  for _ in $(seq 1 100); do last "$1" | grep -qE "$2" && return 0; sleep 0.1; done
+  fail "$3: $(last "$1")"
+}
+item_state() {  # MENU =CODE: enabled or disabled, and the item's text
+  menu_open "$1"
+  local line
+  line=$(menu_item_line "$1" "$2")
+  keys Escape
+  echo "$(echo "$line" | cut -f5) $(echo "$line" | cut -f3)"
+}
+menu_choose "Edit" "=sall"
+await "model:" "selected [1-9]" "Select All selected nothing"
+
+# The Layers menu's switches: the current layer that follows the pick, and the layer icons locked in place.
+menu_choose "Layers" "=868 "
+await "options:" "pick-layer 1" "Automatic Current Layer did not switch on"
+menu_choose "Layers" "=lokp"
+await "options:" "layer-lock 1" "the layer positions were not locked"
+[ "$(item_state Layers =lokp | cut -d' ' -f1)" = "enabled" ] || fail "the lock item is not offered"
+
+# The selected vectors hidden and shown again.
+menu_choose "Construct" "=sInv"
+await "objects:" "hidden-vectors [1-9]" "Hide the Selected Vectors hid nothing"
+menu_choose "Construct" "=sVis"
+await "objects:" "hidden-vectors 0 " "Show the Selected Vectors left vectors hidden"
+
+# A block of the selection, named in its dialog (OK clicked).
+menu_choose "Construct" "=cbws"
+modal_wait "Block Name"
+modal_click "Block Name" "OK"
+modal_closed "Block Name"
+await "objects:" "blocks 1 " "no block was made of the selection"
+# The instances the selection touches made plain objects again.
+menu_choose "Construct" "=obSZ"
+await "objects:" "instances 0 " "the selected instances were not turned into objects"
+# The object names cleaned ("Zeta#3" becomes "Zeta"), then the objects sorted by name.
+last "objects:" | grep -q "names .*Zeta#3" || fail "the box's objects are not as written: $(last "objects:")"
+menu_choose "Construct" "=obNT"
+await "objects:" "names (.*,)?Zeta(,|$)" "the object names were not cleaned"
+menu_choose "Construct" "=oSrt"
+await "objects:" "names (.*,)?Alpha,(.*,)?Zeta" "the objects were not sorted"
+
+# The model check: its dialog shown, with the selection cleared first, and closed by a click.
+menu_choose "Construct" "=tver"
+modal_wait "Model Data Base Analysis"
+await "model:" "selected 0 " "the model check kept the selection"
+modal_click "Model Data Base Analysis" "Close"
+modal_closed "Model Data Base Analysis"
+# One layer per facet colour: the box's facets share one colour, which gets a layer of its own.
+layers0=$(last "model:" | awk '{print $4}')
+menu_choose "Construct" "=tven"
+await "model:" "layers $((layers0 + 1)) " "One Layer per Facet Colour made no layer"
+
+# The thick polyline's settings from the Draw menu, cancelled by a click.
+menu_choose "Draw" "=815 "
+modal_wait "Thick Polyline"
+modal_click "Thick Polyline" "Cancel"
+modal_closed "Thick Polyline"
+
+# The Window items that stand for no window of their own are disabled.
+[ "$(item_state Window =vpil | cut -d' ' -f1)" = "disabled" ] || fail "the Dialog Bar item is offered"
+[ "$(item_state Window =lcpa | cut -d' ' -f1)" = "disabled" ] || fail "the Layer Combination Palette item is offered"
+
+# The Library folder shown from the Help menu.
+menu_choose "Help" "=oBIB"
+waitlog "^Folder shown: " 50 || fail "the Library folder was not shown"
+# The companion exchange program: named in the File menu, started from it.
+state=$(item_state File =oDWG)
+echo "the File menu offers: $state"
+[ "$state" = "enabled Open in Quillport…" ] || fail "the companion program's item reads \"$state\""
+menu_choose "File" "=oDWG"
+for _ in $(seq 1 50); do [ -e "$home/companion-ran" ] && break; sleep 0.1; done
+[ -e "$home/companion-ran" ] || fail "the companion program did not run"
+
+# The toolbar-only commands: a toolbar made from each one's class in the customisation dialog (the class typed
+# into its list, then "Toolbar from the class" clicked), then its buttons pressed. Each new toolbar comes over the
+# last one.
+toolbar_of() {  # CLASS
+  local before
+  before=$(grep -c "^test-hook buttons logged" "$home/log")
+  menu_choose "Window" "=tcus"
+  modal_wait "Customise the Toolbars"
+  eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "cx=" $NF} /Absolute upper-left Y/ {print "cy=" $NF}')"
+  click_at $((cx + 40)) $((cy + 42))   # the first class, then typed to
+  xdotool type --delay 80 "$1"
+  sleep 0.4
+  modal_click "Customise the Toolbars" "Toolbar from the class"
+  sleep 0.4
+  modal_click "Customise the Toolbars" "Close"
+  modal_closed "Customise the Toolbars"
+  for _ in $(seq 1 50); do
+    [ "$(grep -c "^test-hook buttons logged" "$home/log")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "no toolbar of the class $1 came"
+}
+button() {  # ID: its place, as last logged
+  grep "^test-hook button $1 " "$home/log" | tail -1 | awk '{print $4, $5}'
+}
+press() {  # ID
+  local at
+  at=$(button "$1")
+  [ -n "$at" ] || fail "no button $1 on the toolbars"
+  # shellcheck disable=SC2086
+  click_at $at
+}
+# A yes/no option: its button, its dialog's check box clicked, OK clicked, the option logged as turned over.
+option() {  # ID TITLE CHECKBOX OPTION
+  local was
+  was=$(last "options:" | tr ' ' '\n' | grep -A1 "^$4\$" | tail -1)
+  press "$1"
+  modal_wait "$2"
+  # The box itself, at the left end of its line (328 pixels wide): a short text leaves the middle empty.
+  local at
+  at=$(awk -F'\t' -v t="$2" -v b="$3" '$1 == "test-hook modalbutton" && $2 == t && $3 == b { p = $5 } END { print p }' \
+    "$home/log")
+  [ -n "$at" ] || fail "the dialog \"$2\" has no box \"$3\""
+  click_at $((${at% *} - 164 + 10)) "${at#* }"
+  sleep 0.3
+  modal_click "$2" "OK"
+  modal_closed "$2"
+  await "options:" "$4 $((1 - was)) " "the button $1 did not turn its option over"
+}
+toolbar_of Construction
+option 603 "Confirm the choice of objects" "Ask for confirmation when objects are chosen" object-choice
+option 612 "Profile only" "A cut creates only the profile" profile-only
+toolbar_of Layers
+option 638 "Current layer" "Picking an entity makes its layer current" pick-layer
+toolbar_of Interface
+option 668 "Scale automatically" "Scale automatically" auto-scale
+toolbar_of Application
+press 637
+await "options:" "polish 1" "the polish button did not switch polish mode on"
+press 644
+await "options:" "one-shot 0" "the repeat button did not make the tools repeat"
+# Quit: the changed document is not saved (Don't Save clicked).
+menu_choose "File" "=quit"
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo "the last commands ran from their menus and buttons, their dialogs answered by clicks"
