@@ -163,26 +163,21 @@ void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
 // The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
 // the current layer's counts each time they change.
 void logButtons(bool all = false) {
-    for (HWND bar : g_toolBars) {
-        const TBInfo* info = XToolBar_Record(bar);
-        if (!info || !info->bVisible || !info->pButton) continue;
-        const plat::Rect c = plat::GetWindowContentBounds(bar);
-        for (int i = 0; i < info->iNbButton; ++i) {
-            const TBButton& b = info->pButton[i];
-            if (b.iIdm <= 0) continue;
-            if (!all && b.iIdm != 412 && b.iIdm != 419 && b.iIdm != 408 && b.iIdm != 410) continue;
-            plat::LogLine("test-hook button " + std::to_string(b.iIdm) + " " +
-                          std::to_string(int(c.left + (b.rc.left + b.rc.right) / 2)) + " " +
-                          std::to_string(int(c.top + (b.rc.top + b.rc.bottom) / 2)));
+    for (const TBShown& bar : XToolBar_Shown())
+        for (const TBShownButton& b : bar.buttons) {
+            if (b.command <= 0) continue;
+            if (!all && b.command != 412 && b.command != 419 && b.command != 408 && b.command != 410) continue;
+            plat::LogLine("test-hook button " + std::to_string(b.command) + " " + std::to_string(b.x) + " " +
+                          std::to_string(b.y));
         }
-    }
 }
 
 void logModelWhenChanged(plat::TimerRef, void*) {
     static int last[3] = {-1, -1, -1};
     const LAYER* l = pLayerCur;
     if (!l) return;
-    const int now[3] = {l->iNbNode, l->iNbVector, l->iNbFacet};
+    const LAYERCOUNTS counts = LAY_Counts(l);
+    const int now[3] = {counts.nodes, counts.vectors, counts.facets};
     if (now[0] == last[0] && now[1] == last[1] && now[2] == last[2]) return;
     for (int i = 0; i < 3; ++i) last[i] = now[i];
     std::string line = "test-hook layer: nodes " + std::to_string(now[0]) + " vectors " + std::to_string(now[1]) +
@@ -194,6 +189,38 @@ void logModelWhenChanged(plat::TimerRef, void*) {
         line += edge;
     }
     plat::LogLine(line);
+}
+
+// The screen places of the current layer's nodes in the view shown ("test-hook node I X Y" each, then "test-hook
+// nodes placed in view KIND"), whenever they change.
+void logNodePlaces(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l || !hwndDraw) return;
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    std::string lines;
+    for (int i = 0; i < l->iNbNode; ++i) {
+        float p[5] = {l->pNode[i].x, l->pNode[i].y, l->pNode[i].z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        lines += "test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + p[3])) + " " +
+                 std::to_string(int(c.top + p[4])) + "\n";
+    }
+    lines += "test-hook nodes placed in view " + std::to_string(iLastShow);
+    if (lines != last) logLines(last = lines);
+}
+
+// The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
+// every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places and
+// every layer's counts.
+void logMenuBar();
+void logLayersWhenChanged(plat::TimerRef, void*);
+void startDocument(plat::TimerRef, void*) {
+    logMenuBar();
+    logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
 }
 
 // The pipe palette: its stages (the current one's values), and the current layer's objects by name.
@@ -247,19 +274,12 @@ void logPush() {
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
     static std::string lastModel, lastView;
-    int layers = 0, nodes = 0, vectors = 0, facets = 0;
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
-        if (const LAYER* l = pLayer[i]) {
-            ++layers;
-            nodes += l->iNbNode, vectors += l->iNbVector, facets += l->iNbFacet;
-        }
+    const LAYERCOUNTS all = LAY_ModelCounts();
     const LAYER* cur = pLayerCur;
-    int selected = 0;
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
-        if (const LAYER* l = pLayer[i]) selected += l->selNode.iNb;
-    std::string model = "test-hook model: layers " + std::to_string(layers) + " nodes " + std::to_string(nodes) +
-                        " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
-                        std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
+    std::string model = "test-hook model: layers " + std::to_string(LAY_UserLayers().size()) + " nodes " +
+                        std::to_string(all.nodes) + " vectors " + std::to_string(all.vectors) + " facets " +
+                        std::to_string(all.facets) + " selected " + std::to_string(all.selectedNodes) + " current " +
+                        std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
     // The selection mode and the facet selection, and how many facets are transparent.
     static std::string lastFacets;
@@ -531,11 +551,12 @@ void addClassToolBars(std::initializer_list<int> classes) {
 // nodes 11 …").
 std::string toolState(const LAYER* l) {
     const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
+    const LAYERCOUNTS c = LAY_Counts(l);
     return "tool " + std::to_string(int(bInteractive)) + " command " + std::to_string(bInteractive ? iCommand : 0) +
            " picked " + std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
-           " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) + " facets " +
-           std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) + " dimensions " +
-           std::to_string(l->iNbCotation) + " selected " + std::to_string(l->selNode.iNb);
+           " nodes " + std::to_string(c.nodes) + " vectors " + std::to_string(c.vectors) + " facets " +
+           std::to_string(c.facets) + " objects " + std::to_string(c.objects) + " dimensions " +
+           std::to_string(c.dimensions) + " selected " + std::to_string(c.selectedNodes);
 }
 
 // How many dialog bars are shown.
@@ -774,11 +795,10 @@ void startSpline(plat::TimerRef, void*) {
 void logLayersWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     std::string line = "test-hook layers:";
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
-        const LAYER* l = pLayer[i];
-        if (!l) continue;
-        line += " " + std::to_string(l->iNum) + ":" + std::to_string(l->iNbNode) + "/" + std::to_string(l->iNbFacet) +
-                "/" + std::to_string(l->iNbObject) + (l->iNbObject > 0 ? std::string("/") + l->pObject[0].szName : "");
+    for (const LAYER* l : LAY_UserLayers()) {
+        const LAYERCOUNTS c = LAY_Counts(l);
+        line += " " + std::to_string(l->iNum) + ":" + std::to_string(c.nodes) + "/" + std::to_string(c.facets) + "/" +
+                std::to_string(c.objects) + (c.objects > 0 ? std::string("/") + l->pObject[0].szName : "");
     }
     if (line == last) return;
     last = line;
@@ -1598,17 +1618,20 @@ void interfaceStep(plat::TimerRef timer, void*) {
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
 // of its lists and buttons. With "toolbar-custom" the dialog is opened from its menu item after the first report.
+// A toolbar as the reports show it: "TITLE COUNT l t r b".
+std::string toolBarText(const TBShown& bar) {
+    const plat::Rect& c = bar.bounds;
+    return bar.title + " " + std::to_string(bar.buttons.size()) + " " + std::to_string(c.left) + " " +
+           std::to_string(c.top) + " " + std::to_string(c.right) + " " + std::to_string(c.bottom);
+}
+std::string toolBarIds(const TBShown& bar) {
+    std::string ids = " ids";
+    for (const TBShownButton& b : bar.buttons) ids += " " + std::to_string(b.command);
+    return ids;
+}
 void logToolBars(const char* when) {
-    for (HWND w : g_toolBars) {
-        const TBInfo* t = XToolBar_Record(w);
-        if (!t || !t->bVisible) continue;
-        plat::Rect c = plat::GetWindowContentBounds(w);
-        std::string ids;
-        for (int i = 0; i < t->iNbButton; ++i) ids += " " + std::to_string(t->pButton[i].iIdm);
-        plat::LogLine(std::string("test-hook ") + when + " toolbar " + t->szTitle + " " + std::to_string(t->iNbButton) +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) +
-                      " " + std::to_string(c.bottom) + " ids" + ids);
-    }
+    for (const TBShown& bar : XToolBar_Shown())
+        plat::LogLine(std::string("test-hook ") + when + " toolbar " + toolBarText(bar) + toolBarIds(bar));
 }
 
 // The global bounds of a dialog's controls (the customisation dialog's by default).
@@ -1655,19 +1678,8 @@ std::string g_lastToolBars;
 bool g_barsToo = false;
 void toolBarDragStep(plat::TimerRef, void* open) {
     std::string now;
-    for (HWND w : g_toolBars) {
-        const TBInfo* t = XToolBar_Record(w);
-        if (!t || !t->bVisible) continue;
-        plat::Rect c = plat::GetWindowContentBounds(w);
-        const uint32_t f = t->uFlags;
-        const char* side = (f & kTBFloating) ? "floating" : (f & kTBBottom) ? "bottom" : (f & kTBLeft) ? "left"
-                           : (f & kTBRight) ? "right" : "top";
-        now += std::string("test-hook now toolbar ") + t->szTitle + " " + std::to_string(t->iNbButton) + " " +
-               std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-               std::to_string(c.bottom) + " " + side + " ids";
-        for (int i = 0; i < t->iNbButton; ++i) now += " " + std::to_string(t->pButton[i].iIdm);
-        now += "\n";
-    }
+    for (const TBShown& bar : XToolBar_Shown())
+        now += "test-hook now toolbar " + toolBarText(bar) + " " + bar.side + toolBarIds(bar) + "\n";
     if (g_barsToo) {
         auto place = [](HWND w) {
             const plat::Rect c = plat::GetWindowContentBounds(w);
@@ -2123,6 +2135,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
+    if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
