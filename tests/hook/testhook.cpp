@@ -209,9 +209,18 @@ void logNodePlaces(plat::TimerRef, void*) {
     if (lines != last) logLines(last = lines);
 }
 
+std::string toolState(const LAYER* l);
+// The running tool, undo and the current layer's counts ("test-hook state: …"), whenever they change.
+void logStateWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!pLayerCur) return;
+    const std::string now = "test-hook state: " + toolState(pLayerCur);
+    if (now != last) plat::LogLine(last = now);
+}
+
 // The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
-// every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places and
-// every layer's counts.
+// every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
+// every layer's counts and the running tool.
 void logMenuBar();
 void logLayersWhenChanged(plat::TimerRef, void*);
 void startDocument(plat::TimerRef, void*) {
@@ -220,6 +229,7 @@ void startDocument(plat::TimerRef, void*) {
     plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logStateWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
