@@ -407,7 +407,6 @@ void startViewLog(plat::TimerRef, void*) {
 }
 
 bool g_toolRun = false;
-bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
 // The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
 // starts in its standard perspective.
@@ -459,7 +458,7 @@ void logScaleWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-tool" hook: the lattice of tool-run; the running tool's state and the current layer's dimensions
+// The "dimension-tool" hook: the document's log; the running tool's state and the current layer's dimensions
 // (their count, then the last one's type, nodes and line offset) logged whenever they change.
 bool g_dimTool = false;
 void logDimensionsWhenChanged(plat::TimerRef, void*) {
@@ -484,8 +483,9 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-palette" hook: the lattice and dimension log of "dimension-tool", the last dimension's colours and
-// ends, the palette's shown items (their screen middles) whenever they move, and the named styles.
+// The "dimension-palette" hook: the lattice of tool-run and the dimension log of "dimension-tool", the last
+// dimension's colours and ends, the palette's shown items (their screen middles) whenever they move, and the named
+// styles.
 bool g_dimPalette = false;
 void buildModel(plat::TimerRef, void*);
 void logPaletteWhenChanged(plat::TimerRef, void*) {
@@ -673,10 +673,6 @@ void buildModel(plat::TimerRef, void*) {
     // Two more at the corners, so that the fitted view leaves room around the lattice.
     Node_AddLone(g_layer, -1, -1, 0, 0);
     Node_AddLone(g_layer, 3, 3, 0, 0);
-    if (g_contextMenu) {
-        Vector_Add(g_layer, 0, 1, 0, nullptr, 0, 0);
-        Vector_Add(g_layer, 3, 4, 0, nullptr, 0, 0);
-    }
     showInTopView(g_layer);
     drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
@@ -718,7 +714,6 @@ void buildModel(plat::TimerRef, void*) {
         plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
-    if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     if (g_povMenu) {
         addCloserPointOfView();
         logScaleWhenChanged(nullptr, nullptr);
@@ -736,8 +731,7 @@ void buildModel(plat::TimerRef, void*) {
 
 // The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
 // selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
-// point two units above it logged; the node selection is logged after every release. With "curve-insert" the
-// insert-node tool is then chosen from the Draw menu and every layer's counts are logged as they change.
+// point two units above it logged; the node selection is logged after every release.
 void logPoint(const char* what, float x, float y) {
     float p[5] = {x, y, 0, 0, 0};
     Model_GetScreenCoord(p, nullptr, &rectDrawWin);
@@ -746,8 +740,6 @@ void logPoint(const char* what, float x, float y) {
                   std::to_string(int(c.top + p[4])));
 }
 
-bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-node tool chosen from its menu
-void logLayersWhenChanged(plat::TimerRef, void*);
 void buildCurve(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
@@ -769,39 +761,10 @@ void buildCurve(plat::TimerRef, void*) {
     drawMouseProcs.onLButtonUp = &releaseAndLog;
     logPoint("curve", -1.6f, 0.52f);
     logPoint("offcurve", -1.6f, 2.52f);
-    if (g_curveInsert) {
-        // The insert-node tool from its item of the Draw menu, as the user chooses it.
-        plat::LogLine(std::string("test-hook menu 418 ") +
-                      (plat::TriggerMenuCommand(plat::FourCC("418 ")) ? "chosen" : "refused"));
-        plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
-    }
     plat::LogLine("test-hook ready");
 }
 
-// The "tool-spline" hook: an empty layer in the top view framed by two lone nodes at (-6,-4) and (6,6), the spline
-// tool started on it, the screen places of the points the test clicks and of the probes it looks at, and every
-// layer's counts and first object whenever they change.
-void startSpline(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
-    if (!g_layer) return;
-    Node_AddLone(g_layer, -6, -4, 0, 0);
-    Node_AddLone(g_layer, 6, 6, 0, 0);
-    g_layer->iColor = 0;
-    showInTopView(g_layer);
-    // The probes: a point of the open spline being entered through A, B, C (its parameter 0.5) and one of the
-    // closed spline through A, B, C, D (0.3 of its first segment); both off the control polygon and the grid lines.
-    const float points[][2] = {{-4, -2}, {0, 4}, {4, -2}, {6, 4}, {-0.5f, 1.75f}, {-0.8f, 2.26f}};
-    const char* names[] = {"A", "B", "C", "D", "probe", "closed"};
-    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
-    Command_Post(413);  // as the Draw menu's spline item does
-    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
-    plat::LogLine("test-hook ready");
-}
-
-// The "two-boxes" hook: two overlapping cubes, each an object of layer 1 ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in
-// the top view; the screen place of a corner that belongs to one cube only is logged for each, and every layer's
-// counts and first object whenever they change.
+// Every layer's counts and first object, whenever they change.
 void logLayersWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     std::string line = "test-hook layers:";
@@ -830,6 +793,9 @@ void addCube(LAYER* l, float o, const char* name) {
     Selection_Free(nullptr);
 }
 
+// The "two-boxes" hook, and the paper hooks' model: two overlapping cubes, each an object of layer 1
+// ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in the top view; the screen place of a corner that belongs to one cube only
+// is logged for each, and every layer's counts and first object whenever they change.
 void buildBoxes(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
@@ -2148,15 +2114,19 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
-    g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
-    g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
+    g_dimTool = g_dimPalette;
+    // "dimension-tool": the document's log, and the dimensions of the current layer.
+    if (std::strcmp(hook, "dimension-tool") == 0) {
+        plat::InstallTimer(1.0, 0, &startDocument, nullptr);
+        plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
+    }
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu ||
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
@@ -2184,9 +2154,7 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
-    g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
-    if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
-    if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "curve-click") == 0) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
