@@ -140,7 +140,8 @@ void logSelection() {
 }
 
 void logVectors() {
-    std::string line = "test-hook tool " + std::to_string(int(bInteractive)) + " picked " + std::to_string(inNbNode) +
+    const INTERACTIVESTATE tool = Interactive_State();
+    std::string line = "test-hook tool " + std::to_string(int(tool.running)) + " picked " + std::to_string(tool.picked) +
                        " vectors:";
     if (g_layer)
         for (int i = 0; i < g_layer->iNbVector; ++i)
@@ -465,8 +466,9 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
     if (!l) return;
-    std::string line = "test-hook dimensions: tool " + std::to_string(int(bInteractive)) + " picked " +
-                       std::to_string(inNbNode) + " count " + std::to_string(l->iNbCotation);
+    const INTERACTIVESTATE tool = Interactive_State();
+    std::string line = "test-hook dimensions: tool " + std::to_string(int(tool.running)) + " picked " +
+                       std::to_string(tool.picked) + " count " + std::to_string(LAY_Counts(l).dimensions);
     if (l->iNbCotation > 0 && l->pCotation) {
         const COTATION& d = l->pCotation[l->iNbCotation - 1];
         line += " type " + std::to_string(d.iType) + " nodes";
@@ -562,8 +564,9 @@ void addClassToolBars(std::initializer_list<int> classes) {
 std::string toolState(const LAYER* l) {
     const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
     const LAYERCOUNTS c = LAY_Counts(l);
-    return "tool " + std::to_string(int(bInteractive)) + " command " + std::to_string(bInteractive ? iCommand : 0) +
-           " picked " + std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
+    const INTERACTIVESTATE tool = Interactive_State();
+    return "tool " + std::to_string(int(tool.running)) + " command " + std::to_string(tool.command) + " picked " +
+           std::to_string(tool.picked) + " undo " + std::to_string(int(undo)) +
            " nodes " + std::to_string(c.nodes) + " vectors " + std::to_string(c.vectors) + " facets " +
            std::to_string(c.facets) + " objects " + std::to_string(c.objects) + " dimensions " +
            std::to_string(c.dimensions) + " selected " + std::to_string(c.selectedNodes);
