@@ -52,11 +52,13 @@ int engineDraw(HWND window, GrafPtr, const MODELRECT*, int flags, const MODELREC
 
 void setBit(uint32_t& word, uint32_t bits, bool on) { word = on ? (word | bits) : (word & ~bits); }
 
+// A point of view keeps a light's angles in the sense its stored record gives them (the sun due south at 30
+// degrees is azimuth 90, elevation 330); the engine takes the direction the light travels, z < 0 from above.
 void lightFromAngles(tvLightSource& l, double azimuthDeg, double elevationDeg) {
     const double a = azimuthDeg * kDeg, e = elevationDeg * kDeg;
-    l.direction[0] = -float(-std::cos(a) * std::cos(e));
-    l.direction[1] = -float(std::sin(a) * std::cos(e));
-    l.direction[2] = -float(std::sin(e));
+    l.direction[0] = float(-std::cos(a) * std::cos(e));
+    l.direction[1] = float(std::sin(a) * std::cos(e));
+    l.direction[2] = float(std::sin(e));
 }
 
 tvAngularCamera* cameraInUse(TvScene* s) {
