@@ -712,3 +712,12 @@ int Interactive_Do(const SCRIPT* step) {
     default: MessageBox(nullptr, "Not implemented yet ???", "Interactive_Do", 33); return 1;
     }
 }
+
+INTERACTIVESTATE Interactive_State() {
+    INTERACTIVESTATE state;
+    if (!bInteractive) return state;
+    state.running = true;
+    state.command = iCommand;
+    state.picked = inNbNode;
+    return state;
+}

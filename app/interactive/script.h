@@ -127,6 +127,14 @@ extern int32_t iQuestion;  // the button (1 = first) that answered the last DO_Q
 extern int32_t iPush;  // depth of the view-state stack (DO_PUSH_VIEW)
 extern uint8_t bAideNumWasOff;  // DO_NUMERIC_ON had to show the numeric-entry bar
 
+// The running tool as a report shows it (nothing changes): whether one runs, the command that started it and how
+// many nodes it has picked (both 0 when none runs).
+struct INTERACTIVESTATE {
+    bool running = false;
+    int32_t command = 0, picked = 0;
+};
+INTERACTIVESTATE Interactive_State();
+
 // Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.
 // Whether a drawing tool can add to the current layer: when there is none, or it is locked for good, the user is
 // told why and the answer is false (the tool is not started).

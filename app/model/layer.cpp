@@ -352,6 +352,35 @@ int LAY_CountLayers()
     return iLastLayer - iFirstLayer + 1;
 }
 
+LAYERCOUNTS LAY_Counts(const LAYER* layer)
+{
+    LAYERCOUNTS c;
+    if (!layer) return c;
+    c.nodes = layer->iNbNode, c.vectors = layer->iNbVector, c.facets = layer->iNbFacet;
+    c.objects = layer->iNbObject, c.dimensions = layer->iNbCotation;
+    c.selectedNodes = layer->selNode.iNb, c.selectedFacets = layer->selFacet.iNb;
+    return c;
+}
+
+std::vector<const LAYER*> LAY_UserLayers()
+{
+    std::vector<const LAYER*> out;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (pLayer[i]) out.push_back(pLayer[i]);
+    return out;
+}
+
+LAYERCOUNTS LAY_ModelCounts()
+{
+    LAYERCOUNTS sum;
+    for (const LAYER* l : LAY_UserLayers()) {
+        const LAYERCOUNTS c = LAY_Counts(l);
+        sum.nodes += c.nodes, sum.vectors += c.vectors, sum.facets += c.facets, sum.objects += c.objects;
+        sum.dimensions += c.dimensions, sum.selectedNodes += c.selectedNodes, sum.selectedFacets += c.selectedFacets;
+    }
+    return sum;
+}
+
 int LAY_FindHighest(LAYER** outLayer)
 {
     int highest = INT_MIN;

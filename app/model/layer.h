@@ -2,6 +2,8 @@
 // iLastLayer in creation order.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "model/model.h"
@@ -59,6 +61,14 @@ int LAY_GetPos(const LAYER* layer);
 int LAY_FindNewNum(int num);
 int LAY_NameExists(const char* name, int* outNum);
 int LAY_CountLayers();
+// What a layer holds, as a report shows it (nothing changes).
+struct LAYERCOUNTS {
+    int nodes = 0, vectors = 0, facets = 0, objects = 0, dimensions = 0, selectedNodes = 0, selectedFacets = 0;
+};
+LAYERCOUNTS LAY_Counts(const LAYER* layer);
+// The user layers in creation order, and the counts summed over them (reports only).
+std::vector<const LAYER*> LAY_UserLayers();
+LAYERCOUNTS LAY_ModelCounts();
 int LAY_FindHighest(LAYER** outLayer);
 int LAY_FindFirstOfGroup(LAYER** outLayer);
 int LAY_GetLayersMaxNode();

@@ -127,6 +127,28 @@ TBInfo* XToolBar_Record(HWND window) {
     return reinterpret_cast<TBInfo*>(uintptr_t(v));
 }
 
+std::vector<TBShown> XToolBar_Shown() {
+    std::vector<TBShown> out;
+    for (HWND w : g_toolBars) {
+        const TBInfo* t = XToolBar_Record(w);
+        if (!t || !t->bVisible) continue;
+        TBShown bar;
+        bar.window = w;
+        bar.title = t->szTitle;
+        const uint32_t f = t->uFlags;
+        bar.side = (f & kTBFloating) ? "floating" : (f & kTBBottom) ? "bottom" : (f & kTBLeft) ? "left"
+                   : (f & kTBRight) ? "right" : "top";
+        bar.bounds = plat::GetWindowContentBounds(w);
+        for (int i = 0; t->pButton && i < t->iNbButton; ++i) {
+            const TBButton& b = t->pButton[i];
+            bar.buttons.push_back({b.iIdm, int(bar.bounds.left + (b.rc.left + b.rc.right) / 2),
+                                   int(bar.bounds.top + (b.rc.top + b.rc.bottom) / 2)});
+        }
+        out.push_back(std::move(bar));
+    }
+    return out;
+}
+
 namespace {
 
 bool isSeparator(const TBButton& b) { return b.uFlags & kBtnSeparator; }

@@ -86,6 +86,22 @@ void TBButton_FromStored(const uint8_t* in, int n, TBButton* out);
 // The toolbar windows in creation order, and each one's record (property PTBI).
 extern std::vector<HWND> g_toolBars;
 TBInfo* XToolBar_Record(HWND window);
+// A shown toolbar as a report sees it: its title, where it stands ("top", "bottom", "left", "right" or
+// "floating"), its content bounds on the screen, and each button's command and centre on the screen (separators
+// and empty places included, with their own command numbers).
+struct TBShownButton {
+    int32_t command = 0;
+    int x = 0, y = 0;
+};
+struct TBShown {
+    HWND window = nullptr;
+    std::string title;
+    const char* side = "top";
+    plat::Rect bounds{};
+    std::vector<TBShownButton> buttons;
+};
+// The shown toolbars in creation order (nothing changes).
+std::vector<TBShown> XToolBar_Shown();
 // The dock flags (1 top, 2 bottom, 4 left, 8 right) and the dock windows, top, bottom, left, right (dock.cpp).
 extern uint32_t g_dockFlags;
 extern HWND g_dockWindows[4];

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Under a virtual display: two overlapping cube objects; Construct > Union chosen from the keyboard, a click on a
+# Under a virtual display: a document of two overlapping cube objects, seen in the top view chosen by its button;
+# Construct > Union chosen from the keyboard, a click on a
 # corner of each cube and Return in the options dialog must leave a new layer holding one object "BOOL" with the
 # twenty corners of the union, and the two cubes as they were. $1 is the program.
 set -u
@@ -8,11 +9,12 @@ home=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=two-boxes
+export VORNIK_TEST_HOOK=document
 unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-"$exe" 2>"$home/log" &
+cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/two-boxes.vrxx"
+"$exe" "$home/two-boxes.vrxx" 2>"$home/log" &
 pid=$!
 for _ in $(seq 1 300); do
   grep -q "test-hook ready" "$home/log" && break
@@ -20,11 +22,17 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
-corner() { grep "test-hook corner $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 layers() { grep "test-hook layers:" "$home/log" | tail -1; }
-read -r xa ya < <(corner A)
-read -r xb yb < <(corner B)
-for _ in $(seq 1 50); do [ -n "$(layers)" ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do layers | grep -q "/A$" && break; sleep 0.1; done
+# The top view by its button; then where node 0, (0,0,0) of A, and node 15, (3,3,3) of B, are.
+read -r tx ty < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+[ -n "${tx:-}" ] || fail "no top view button on screen"
+xdotool mousemove "$tx" "$ty"; sleep 0.3; xdotool click 1
+for _ in $(seq 1 100); do grep -q "test-hook nodes placed in view 1$" "$home/log" && break; sleep 0.1; done
+grep -q "test-hook nodes placed in view 1$" "$home/log" || fail "the top view button did not show the top view"
+corner() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+read -r xa ya < <(corner 0)
+read -r xb yb < <(corner 15)
 before=$(layers)
 echo "before: $before"
 echo "$before" | grep -q " 1:18/12/2/A" || fail "the two cubes were not built: $before"

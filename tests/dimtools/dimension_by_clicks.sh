@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Under a virtual display: vornik builds a 3 x 3 lattice of nodes through its test hook; the user opens the
-# Dimensions menu from the keyboard and chooses its first item (add a dimension by clicks), clicks node 0, ends the
-# measured nodes with a long press on node 2 and clicks below the lattice for the line's place. The layer must hold
-# one horizontal dimension over nodes 0 and 2 whose line lies half a unit below them, and the screenshot must show it.
-source "$(dirname "$0")/../drawing/hooked.sh" "$1" dimension-tool
+# Under a virtual display: vornik opens a document of a 3 x 3 lattice of nodes and the top view is chosen by its
+# button; the user opens the Dimensions menu from the keyboard and chooses its first item (add a dimension by
+# clicks), clicks node 0, ends the measured nodes with a long press on node 2 and clicks below the lattice for the
+# line's place. The layer must hold one horizontal dimension over nodes 0 and 2 whose line lies half a unit below
+# them, and the screenshot must show it.
+source "$(dirname "$0")/../drawing/hooked.sh" "$1" dimension-tool lattice.txt
+top_view
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.4; }
 waitdims() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Under a virtual display: the test hook's lattice holds the vectors 0-1 and 3-4; xdotool right-clicks the middle
-# of 0-1, a screenshot must show the vector menu open there, and a left click chooses the item under the pointer
-# ("Delete the Vector"): the layer must then hold 3-4 only.
-. "$(dirname "$0")/hooked.sh" "$1" context-menu
+# Under a virtual display: a document of a lattice holding the vectors 0-1 and 3-4 is opened and the top view
+# chosen by its button; xdotool right-clicks the middle of 0-1, a screenshot must show the vector menu open there,
+# and a left click chooses the item under the pointer ("Delete the Vector"): the layer must then hold 3-4 only.
+. "$(dirname "$0")/hooked.sh" "$1" document lattice-vectors.txt
+top_view
 grep -q "test-hook layer: .*vectors 2 " "$home/log" || fail "the model has not its two vectors"
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 read -r x0 y0 < <(pos 0)   # node (0, 0)

@@ -1,33 +1,40 @@
 #!/usr/bin/env bash
-# Under a virtual display: vornik builds a 3 x 3 lattice of nodes through its test hook; xdotool presses the
-# rectangle button of the Drawing toolbar and clicks two opposite lattice nodes; the layer must then hold the
-# rectangle's two new corners, its four sides and its facet. The circle button and two clicks add a circle, the
-# polygon button and three clicks, the last one long, a triangle; the wall button and two clicks, a wall.
+# Under a virtual display: vornik opens a document of a 3 x 3 lattice of nodes (and two more at its corners), the
+# top view is chosen by its button; xdotool presses the rectangle button of the Drawing toolbar and clicks two
+# opposite lattice nodes; the layer must then hold the rectangle's two new corners, its four sides and its facet.
+# The circle button and two clicks add a circle, the polygon button and three clicks, the last one long, a
+# triangle; the wall button and two clicks, a wall.
 set -u
 exe=$1
 home=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=tool-run
+export VORNIK_TEST_HOOK=document
 unset QT_QPA_PLATFORM
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-fail() { echo "FAIL: $*"; echo "--- log"; grep -v "test-hook layer" "$home/log"; exit 1; }
-"$exe" 2>"$home/log" &
+fail() { echo "FAIL: $*"; echo "--- log"; grep -v "test-hook layer\|test-hook node" "$home/log"; exit 1; }
+waitfor() {  # pattern, tenths of a second
+  for _ in $(seq 1 "$2"); do grep -q "$1" "$home/log" && return 0; kill -0 $pid 2>/dev/null || return 1; sleep 0.1; done
+  return 1
+}
+cp "$(dirname "$0")/../data/lattice.txt" "$home/lattice.txt"
+"$exe" "$home/lattice.txt" 2>"$home/log" &
 pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
+waitfor "test-hook ready" 300 || fail "the test hook did not run"
+waitfor "test-hook layer: nodes 11 " 100 || fail "the lattice was not opened"
 pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.4; }
 # The layer line that the program logs once the counts reach the given ones.
 waitlayer() {
-  for _ in $(seq 1 50); do grep -q "test-hook layer: $1" "$home/log" && return 0; sleep 0.1; done
+  for _ in $(seq 1 150); do grep -q "test-hook layer: $1" "$home/log" && return 0; sleep 0.1; done
   return 1
 }
+# The top view, by its button.
+read -r tx ty < <(pos "button 327")
+[ -n "${tx:-}" ] || fail "no top view button on screen"
+click "$tx" "$ty"
+waitfor "test-hook nodes placed in view 1$" 100 || fail "the top view button did not show the top view"
 read -r bx by < <(pos "button 412")
 [ -n "${bx:-}" ] || fail "no rectangle button on screen"
 read -r x0 y0 < <(pos "node 0")   # (0, 0)

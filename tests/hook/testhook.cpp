@@ -155,7 +155,8 @@ void logSelection() {
 }
 
 void logVectors() {
-    std::string line = "test-hook tool " + std::to_string(int(bInteractive)) + " picked " + std::to_string(inNbNode) +
+    const INTERACTIVESTATE tool = Interactive_State();
+    std::string line = "test-hook tool " + std::to_string(int(tool.running)) + " picked " + std::to_string(tool.picked) +
                        " vectors:";
     if (g_layer)
         for (int i = 0; i < g_layer->iNbVector; ++i)
@@ -178,26 +179,21 @@ void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
 // The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
 // the current layer's counts each time they change.
 void logButtons(bool all = false) {
-    for (HWND bar : g_toolBars) {
-        const TBInfo* info = XToolBar_Record(bar);
-        if (!info || !info->bVisible || !info->pButton) continue;
-        const plat::Rect c = plat::GetWindowContentBounds(bar);
-        for (int i = 0; i < info->iNbButton; ++i) {
-            const TBButton& b = info->pButton[i];
-            if (b.iIdm <= 0) continue;
-            if (!all && b.iIdm != 412 && b.iIdm != 419 && b.iIdm != 408 && b.iIdm != 410) continue;
-            plat::LogLine("test-hook button " + std::to_string(b.iIdm) + " " +
-                          std::to_string(int(c.left + (b.rc.left + b.rc.right) / 2)) + " " +
-                          std::to_string(int(c.top + (b.rc.top + b.rc.bottom) / 2)));
+    for (const TBShown& bar : XToolBar_Shown())
+        for (const TBShownButton& b : bar.buttons) {
+            if (b.command <= 0) continue;
+            if (!all && b.command != 412 && b.command != 419 && b.command != 408 && b.command != 410) continue;
+            plat::LogLine("test-hook button " + std::to_string(b.command) + " " + std::to_string(b.x) + " " +
+                          std::to_string(b.y));
         }
-    }
 }
 
 void logModelWhenChanged(plat::TimerRef, void*) {
     static int last[3] = {-1, -1, -1};
     const LAYER* l = pLayerCur;
     if (!l) return;
-    const int now[3] = {l->iNbNode, l->iNbVector, l->iNbFacet};
+    const LAYERCOUNTS counts = LAY_Counts(l);
+    const int now[3] = {counts.nodes, counts.vectors, counts.facets};
     if (now[0] == last[0] && now[1] == last[1] && now[2] == last[2]) return;
     for (int i = 0; i < 3; ++i) last[i] = now[i];
     std::string line = "test-hook layer: nodes " + std::to_string(now[0]) + " vectors " + std::to_string(now[1]) +
@@ -209,6 +205,48 @@ void logModelWhenChanged(plat::TimerRef, void*) {
         line += edge;
     }
     plat::LogLine(line);
+}
+
+// The screen places of the current layer's nodes in the view shown ("test-hook node I X Y" each, then "test-hook
+// nodes placed in view KIND"), whenever they change.
+void logNodePlaces(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l || !hwndDraw) return;
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    std::string lines;
+    for (int i = 0; i < l->iNbNode; ++i) {
+        float p[5] = {l->pNode[i].x, l->pNode[i].y, l->pNode[i].z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        lines += "test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + p[3])) + " " +
+                 std::to_string(int(c.top + p[4])) + "\n";
+    }
+    lines += "test-hook nodes placed in view " + std::to_string(iLastShow);
+    if (lines != last) logLines(last = lines);
+}
+
+std::string toolState(const LAYER* l);
+// The running tool, undo and the current layer's counts ("test-hook state: …"), whenever they change.
+void logStateWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!pLayerCur) return;
+    const std::string now = "test-hook state: " + toolState(pLayerCur);
+    if (now != last) plat::LogLine(last = now);
+}
+
+// The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
+// every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
+// every layer's counts and the running tool.
+void logMenuBar();
+void logLayersWhenChanged(plat::TimerRef, void*);
+void startDocument(plat::TimerRef, void*) {
+    logMenuBar();
+    logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logStateWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
 }
 
 // The pipe palette: its stages (the current one's values), and the current layer's objects by name.
@@ -290,19 +328,12 @@ void logOptionsAndObjects() {
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
     static std::string lastModel, lastView;
-    int layers = 0, nodes = 0, vectors = 0, facets = 0;
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
-        if (const LAYER* l = pLayer[i]) {
-            ++layers;
-            nodes += l->iNbNode, vectors += l->iNbVector, facets += l->iNbFacet;
-        }
+    const LAYERCOUNTS all = LAY_ModelCounts();
     const LAYER* cur = pLayerCur;
-    int selected = 0;
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
-        if (const LAYER* l = pLayer[i]) selected += l->selNode.iNb;
-    std::string model = "test-hook model: layers " + std::to_string(layers) + " nodes " + std::to_string(nodes) +
-                        " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
-                        std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
+    std::string model = "test-hook model: layers " + std::to_string(LAY_UserLayers().size()) + " nodes " +
+                        std::to_string(all.nodes) + " vectors " + std::to_string(all.vectors) + " facets " +
+                        std::to_string(all.facets) + " selected " + std::to_string(all.selectedNodes) + " current " +
+                        std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
     // The selection mode and the facet selection, and how many facets are transparent.
     static std::string lastFacets;
@@ -431,7 +462,6 @@ void startViewLog(plat::TimerRef, void*) {
 }
 
 bool g_toolRun = false;
-bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
 // The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
 // starts in its standard perspective.
@@ -483,15 +513,16 @@ void logScaleWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-tool" hook: the lattice of tool-run; the running tool's state and the current layer's dimensions
+// The "dimension-tool" hook: the document's log; the running tool's state and the current layer's dimensions
 // (their count, then the last one's type, nodes and line offset) logged whenever they change.
 bool g_dimTool = false;
 void logDimensionsWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
     if (!l) return;
-    std::string line = "test-hook dimensions: tool " + std::to_string(int(bInteractive)) + " picked " +
-                       std::to_string(inNbNode) + " count " + std::to_string(l->iNbCotation);
+    const INTERACTIVESTATE tool = Interactive_State();
+    std::string line = "test-hook dimensions: tool " + std::to_string(int(tool.running)) + " picked " +
+                       std::to_string(tool.picked) + " count " + std::to_string(LAY_Counts(l).dimensions);
     if (l->iNbCotation > 0 && l->pCotation) {
         const COTATION& d = l->pCotation[l->iNbCotation - 1];
         line += " type " + std::to_string(d.iType) + " nodes";
@@ -508,8 +539,9 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-palette" hook: the lattice and dimension log of "dimension-tool", the last dimension's colours and
-// ends, the palette's shown items (their screen middles) whenever they move, and the named styles.
+// The "dimension-palette" hook: the lattice of tool-run and the dimension log of "dimension-tool", the last
+// dimension's colours and ends, the palette's shown items (their screen middles) whenever they move, and the named
+// styles.
 bool g_dimPalette = false;
 void buildModel(plat::TimerRef, void*);
 void logPaletteWhenChanged(plat::TimerRef, void*) {
@@ -585,11 +617,13 @@ void addClassToolBars(std::initializer_list<int> classes) {
 // nodes 11 …").
 std::string toolState(const LAYER* l) {
     const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
-    return "tool " + std::to_string(int(bInteractive)) + " command " + std::to_string(bInteractive ? iCommand : 0) +
-           " picked " + std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
-           " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) + " facets " +
-           std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) + " dimensions " +
-           std::to_string(l->iNbCotation) + " selected " + std::to_string(l->selNode.iNb);
+    const LAYERCOUNTS c = LAY_Counts(l);
+    const INTERACTIVESTATE tool = Interactive_State();
+    return "tool " + std::to_string(int(tool.running)) + " command " + std::to_string(tool.command) + " picked " +
+           std::to_string(tool.picked) + " undo " + std::to_string(int(undo)) +
+           " nodes " + std::to_string(c.nodes) + " vectors " + std::to_string(c.vectors) + " facets " +
+           std::to_string(c.facets) + " objects " + std::to_string(c.objects) + " dimensions " +
+           std::to_string(c.dimensions) + " selected " + std::to_string(c.selectedNodes);
 }
 
 // How many dialog bars are shown.
@@ -696,10 +730,6 @@ void buildModel(plat::TimerRef, void*) {
     // Two more at the corners, so that the fitted view leaves room around the lattice.
     Node_AddLone(g_layer, -1, -1, 0, 0);
     Node_AddLone(g_layer, 3, 3, 0, 0);
-    if (g_contextMenu) {
-        Vector_Add(g_layer, 0, 1, 0, nullptr, 0, 0);
-        Vector_Add(g_layer, 3, 4, 0, nullptr, 0, 0);
-    }
     showInTopView(g_layer);
     drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
@@ -741,7 +771,6 @@ void buildModel(plat::TimerRef, void*) {
         plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
-    if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     if (g_povMenu) {
         addCloserPointOfView();
         logScaleWhenChanged(nullptr, nullptr);
@@ -759,8 +788,7 @@ void buildModel(plat::TimerRef, void*) {
 
 // The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
 // selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
-// point two units above it logged; the node selection is logged after every release. With "curve-insert" the
-// insert-node tool is then chosen from the Draw menu and every layer's counts are logged as they change.
+// point two units above it logged; the node selection is logged after every release.
 void logPoint(const char* what, float x, float y) {
     float p[5] = {x, y, 0, 0, 0};
     Model_GetScreenCoord(p, nullptr, &rectDrawWin);
@@ -769,8 +797,6 @@ void logPoint(const char* what, float x, float y) {
                   std::to_string(int(c.top + p[4])));
 }
 
-bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-node tool chosen from its menu
-void logLayersWhenChanged(plat::TimerRef, void*);
 void buildCurve(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     g_layer = hookModelLayer();
@@ -792,47 +818,17 @@ void buildCurve(plat::TimerRef, void*) {
     drawMouseProcs.onLButtonUp = &releaseAndLog;
     logPoint("curve", -1.6f, 0.52f);
     logPoint("offcurve", -1.6f, 2.52f);
-    if (g_curveInsert) {
-        // The insert-node tool from its item of the Draw menu, as the user chooses it.
-        plat::LogLine(std::string("test-hook menu 418 ") +
-                      (plat::TriggerMenuCommand(plat::FourCC("418 ")) ? "chosen" : "refused"));
-        plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
-    }
     plat::LogLine("test-hook ready");
 }
 
-// The "tool-spline" hook: an empty layer in the top view framed by two lone nodes at (-6,-4) and (6,6), the spline
-// tool started on it, the screen places of the points the test clicks and of the probes it looks at, and every
-// layer's counts and first object whenever they change.
-void startSpline(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    Node_AddLone(g_layer, -6, -4, 0, 0);
-    Node_AddLone(g_layer, 6, 6, 0, 0);
-    g_layer->iColor = 0;
-    showInTopView(g_layer);
-    // The probes: a point of the open spline being entered through A, B, C (its parameter 0.5) and one of the
-    // closed spline through A, B, C, D (0.3 of its first segment); both off the control polygon and the grid lines.
-    const float points[][2] = {{-4, -2}, {0, 4}, {4, -2}, {6, 4}, {-0.5f, 1.75f}, {-0.8f, 2.26f}};
-    const char* names[] = {"A", "B", "C", "D", "probe", "closed"};
-    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
-    Command_Post(413);  // as the Draw menu's spline item does
-    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
-    plat::LogLine("test-hook ready");
-}
-
-// The "two-boxes" hook: two overlapping cubes, each an object of layer 1 ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in
-// the top view; the screen place of a corner that belongs to one cube only is logged for each, and every layer's
-// counts and first object whenever they change.
+// Every layer's counts and first object, whenever they change.
 void logLayersWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     std::string line = "test-hook layers:";
-    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
-        const LAYER* l = pLayer[i];
-        if (!l) continue;
-        line += " " + std::to_string(l->iNum) + ":" + std::to_string(l->iNbNode) + "/" + std::to_string(l->iNbFacet) +
-                "/" + std::to_string(l->iNbObject) + (l->iNbObject > 0 ? std::string("/") + l->pObject[0].szName : "");
+    for (const LAYER* l : LAY_UserLayers()) {
+        const LAYERCOUNTS c = LAY_Counts(l);
+        line += " " + std::to_string(l->iNum) + ":" + std::to_string(c.nodes) + "/" + std::to_string(c.facets) + "/" +
+                std::to_string(c.objects) + (c.objects > 0 ? std::string("/") + l->pObject[0].szName : "");
     }
     if (line == last) return;
     last = line;
@@ -854,6 +850,9 @@ void addCube(LAYER* l, float o, const char* name) {
     Selection_Free(nullptr);
 }
 
+// The "two-boxes" hook, and the paper hooks' model: two overlapping cubes, each an object of layer 1
+// ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in the top view; the screen place of a corner that belongs to one cube only
+// is logged for each, and every layer's counts and first object whenever they change.
 void buildBoxes(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     LAYER* l = hookModelLayer();
@@ -1646,17 +1645,20 @@ void interfaceStep(plat::TimerRef timer, void*) {
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
 // of its lists and buttons. With "toolbar-custom" the dialog is opened from its menu item after the first report.
+// A toolbar as the reports show it: "TITLE COUNT l t r b".
+std::string toolBarText(const TBShown& bar) {
+    const plat::Rect& c = bar.bounds;
+    return bar.title + " " + std::to_string(bar.buttons.size()) + " " + std::to_string(c.left) + " " +
+           std::to_string(c.top) + " " + std::to_string(c.right) + " " + std::to_string(c.bottom);
+}
+std::string toolBarIds(const TBShown& bar) {
+    std::string ids = " ids";
+    for (const TBShownButton& b : bar.buttons) ids += " " + std::to_string(b.command);
+    return ids;
+}
 void logToolBars(const char* when) {
-    for (HWND w : g_toolBars) {
-        const TBInfo* t = XToolBar_Record(w);
-        if (!t || !t->bVisible) continue;
-        plat::Rect c = plat::GetWindowContentBounds(w);
-        std::string ids;
-        for (int i = 0; i < t->iNbButton; ++i) ids += " " + std::to_string(t->pButton[i].iIdm);
-        plat::LogLine(std::string("test-hook ") + when + " toolbar " + t->szTitle + " " + std::to_string(t->iNbButton) +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) +
-                      " " + std::to_string(c.bottom) + " ids" + ids);
-    }
+    for (const TBShown& bar : XToolBar_Shown())
+        plat::LogLine(std::string("test-hook ") + when + " toolbar " + toolBarText(bar) + toolBarIds(bar));
 }
 
 // The global bounds of a dialog's controls (the customisation dialog's by default).
@@ -1703,19 +1705,8 @@ std::string g_lastToolBars;
 bool g_barsToo = false;
 void toolBarDragStep(plat::TimerRef, void* open) {
     std::string now;
-    for (HWND w : g_toolBars) {
-        const TBInfo* t = XToolBar_Record(w);
-        if (!t || !t->bVisible) continue;
-        plat::Rect c = plat::GetWindowContentBounds(w);
-        const uint32_t f = t->uFlags;
-        const char* side = (f & kTBFloating) ? "floating" : (f & kTBBottom) ? "bottom" : (f & kTBLeft) ? "left"
-                           : (f & kTBRight) ? "right" : "top";
-        now += std::string("test-hook now toolbar ") + t->szTitle + " " + std::to_string(t->iNbButton) + " " +
-               std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-               std::to_string(c.bottom) + " " + side + " ids";
-        for (int i = 0; i < t->iNbButton; ++i) now += " " + std::to_string(t->pButton[i].iIdm);
-        now += "\n";
-    }
+    for (const TBShown& bar : XToolBar_Shown())
+        now += "test-hook now toolbar " + toolBarText(bar) + " " + bar.side + toolBarIds(bar) + "\n";
     if (g_barsToo) {
         auto place = [](HWND w) {
             const plat::Rect c = plat::GetWindowContentBounds(w);
@@ -2242,17 +2233,22 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
+    if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
-    g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
-    g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
+    g_dimTool = g_dimPalette;
+    // "dimension-tool": the document's log, and the dimensions of the current layer.
+    if (std::strcmp(hook, "dimension-tool") == 0) {
+        plat::InstallTimer(1.0, 0, &startDocument, nullptr);
+        plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
+    }
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu ||
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
@@ -2281,9 +2277,7 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
-    g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
-    if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
-    if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "curve-click") == 0) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);

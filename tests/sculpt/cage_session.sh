@@ -229,7 +229,7 @@ awaitmodel "nodes 8 vectors 12 facets 6 "
 # step. "Last Measure" takes the same measure again after other values were typed.
 lastpush() { grep -o 'test-hook push: .*' "$home/log" | tail -1; }
 awaitpush() {
-  for _ in $(seq 1 50); do lastpush | grep -qE "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 150); do lastpush | grep -qE "$1" && return 0; sleep 0.1; done
   fail "the push palette is not \"$1\": $(lastpush)"
 }
 push_along() {

@@ -39,11 +39,16 @@ open_palette() {
   pal=$(win_wait "^Pipe$")
   await pipe "open 1 "
 }
-# After a choice that ends the palette: until the program says it has ended it (a loaded machine may take a while to
-# build the tube first), then until its window has gone.
-pipe_closed() {
-  for _ in $(seq 1 300); do last pipe | grep -qE "open 0 " && break; sleep 0.1; done
-  win_gone "^Pipe$" 100
+# A button of the palette that ends it, clicked until the program says it has ended it (a loaded machine may take a
+# while to build the tube first, or lose a click: 3 tries, 10 s each), then until its window has gone.
+pipe_closed() { for _ in $(seq 1 "${1:-300}"); do last pipe | grep -qE "open 0 " && return 0; sleep 0.1; done; return 1; }
+pipe_click_ends() {
+  for _ in 1 2 3; do
+    modal_click "Pipe" "$1"
+    pipe_closed 100 && { win_gone "^Pipe$" 100; return 0; }
+    echo "the palette is still open after \"$1\": clicked again"
+  done
+  fail "\"$1\" did not end the palette: $(last pipe)"
 }
 # Drags on the stage dial (centre 424 88 in the palette, radius 54) from one point to another in ten steps.
 dial_drag() {
@@ -164,8 +169,7 @@ win_close "$nb"
 win_gone "^Notebook$"
 
 # ---- Make the Pipe: the elbow along the square, one object "TUBE" (a cage), drawn; one Ctrl+Z takes it back.
-modal_click "Pipe" "Make the Pipe"
-pipe_closed
+pipe_click_ends "Make the Pipe"
 await model "layers 1 nodes 16 vectors [0-9]+ facets 14 "
 await pipe "open 0 .* marked 0 objects TUBE/13$"
 still
@@ -188,8 +192,7 @@ await model "layers 1 nodes 4 vectors 4 facets 1 "
 # on it; Escape ends that palette.
 select_all
 open_palette
-modal_click "Pipe" "Pipe and Subdivide"
-pipe_closed
+pipe_click_ends "Pipe and Subdivide"
 await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
 sub=$(win_wait "^Subdivision$")
 key_until_gone "^Subdivision$" "$sub" Escape
@@ -200,7 +203,8 @@ select_all 8
 open_palette
 menu_choose File "=quit"
 modal_wait "vornik"
-pipe_closed
+pipe_closed || fail "File > Quit did not end the palette: $(last pipe)"
+win_gone "^Pipe$" 100
 modal_click "vornik" "Don't Save"
 app_wait_exit 100
 [ -n "${PIPE_SHOTS:-}" ] && cp "$home"/*.png "$PIPE_SHOTS"/

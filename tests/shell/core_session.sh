@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The core commands as a user runs them, under a virtual X display. A first run saves a small model (nine nodes on
-# a lattice and two more) with Save As and quits. The second run starts in the standard perspective, opens the
+# The core commands as a user runs them, under a virtual X display. A first run opens a small model (nine nodes on
+# a lattice and two more) and saves it with Save As and quits. The second run starts in the standard perspective, opens the
 # document with Open and its panel, and then: the top view by its button, select all, copy and paste (the nodes
 # double), undo (back to the document), redo (doubled again), zoom in by its key on the keypad (the scale grows),
 # pan with the pan button and a drag (the view moves), fit by its key (the whole model framed again), save, and quit
@@ -17,8 +17,9 @@ until_changes() {  # model|view, field, old value: waits until the field differs
 button() { grep -o "test-hook button $1 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-; }
 gt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# First run: the model is saved.
-start tool-run
+# First run: the lattice is opened and saved.
+start document "$home/lattice.txt"
+waitfor "test-hook layer: nodes 11 " 100 || fail "the lattice was not opened"
 xdotool key ctrl+shift+s
 panel "Save" "$home/plan.vrxx"
 for _ in $(seq 1 50); do [ -s "$home/plan.vrxx" ] && break; sleep 0.1; done

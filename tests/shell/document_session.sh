@@ -5,8 +5,8 @@
 . "$(dirname "$0")/session.sh"
 lastcount() { grep -o "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
 
-start tool-run
-waitfor "test-hook layer: nodes" 50 || fail "no model"
+start document "$home/lattice.txt"
+waitfor "test-hook layer: nodes 11 " 100 || fail "the lattice was not opened"
 first=$(lastcount)
 
 # Save As: the panel proposes a name; a path typed in its name field is where the document goes.

@@ -35,8 +35,9 @@ boxpixels() {
     -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
 }
 
-app_start tool-run
-waitlog "test-hook layer: nodes" 50 || fail "no model"
+cp "$(dirname "$0")/../data/lattice.txt" "$home/lattice.txt"
+app_start document "$home/lattice.txt"
+waitlog "test-hook layer: nodes 11 " 100 || fail "the lattice was not opened"
 first=$(lastcount)
 
 # The bar: File first, Edit second, with the editing commands; Save As is an item of its own; the Window menu does

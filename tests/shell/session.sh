@@ -1,11 +1,13 @@
 # Sourced by the scripts that run vornik as a user under a virtual X display: a home of its own, the log, and the
-# steps they share. $1 is the program.
+# steps they share, and the lattice: a copy of the fixture document of nine nodes on a lattice and two more. $1 is the
+# program.
 set -u
 exe=$1
 home=$(mktemp -d)
 pid=""
 main=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+cp "$(dirname "${BASH_SOURCE[0]}")/../data/lattice.txt" "$home/lattice.txt"
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
 unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; echo "--- log"; grep -v "test-hook button" "$home/log"; exit 1; }
@@ -17,9 +19,9 @@ focusmain() {
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
   sleep 0.3
 }
-# Starts the program with a test hook and waits for the hook and the main window.
+# Starts the program with a test hook (on the documents that follow) and waits for the hook and the main window.
 start() {
-  VORNIK_TEST_HOOK=$1 "$exe" 2>"$home/log" &
+  VORNIK_TEST_HOOK=$1 "$exe" "${@:2}" 2>"$home/log" &
   pid=$!
   waitfor "test-hook ready" 200 || fail "the program did not start"
   main=$(xdotool search --onlyvisible --name "vornik" | head -1)

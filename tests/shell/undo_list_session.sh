@@ -11,8 +11,9 @@ until_count() {
   return 1
 }
 
-app_start tool-run
-waitlog "test-hook layer: nodes" 50 || fail "no model"
+cp "$(dirname "$0")/../data/lattice.txt" "$home/lattice.txt"
+app_start document "$home/lattice.txt"
+waitlog "test-hook layer: nodes 11 " 100 || fail "the lattice was not opened"
 first=$(lastcount)
 xdotool key ctrl+a; sleep 0.3
 xdotool key ctrl+c; sleep 0.3
