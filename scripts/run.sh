@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds vornik (Release) and starts it.
+# Installs what is missing, builds the program and its bundle (Release; no tests, no benchmarks) and starts it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" Release
+VORNIK_BUILD_TARGETS=vornik "$top/scripts/build.sh" Release
 exec "$top/build/release/bin/vornik" "$@"

@@ -683,7 +683,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
         Pov_MakePreviewImage();
     spec.well.picture = Pov_PreviewImageBytes();
     spec.well.maxSide = 164;
-    spec.well.buttons = {Utf8(LS(767)), "Icone"};
+    spec.well.buttons = {Utf8(LS(767)), "Icon"};
     spec.well.press = [items](int button, int kind) {
         if (button == 0) {
             Pov_MakePreviewImage();

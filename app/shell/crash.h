@@ -14,7 +14,7 @@ void CRASH_OnStart();
 // The folder and a plain e-mail link to support (without attachments).
 void CRASH_OpenDefaultMail();
 // Shows a folder on the desktop: 1196 the program's support folder, 1198 its settings folder, 1199 the crash
-// reports folder; any other value the support folder.
-int FILE_OpenFolder(int which);
+// reports folder; any other value the support folder. With `tell`, a desktop that cannot show folders is told of.
+int FILE_OpenFolder(int which, bool tell = true);
 
 void Command_InstallCrashHandlers();  // 1196, 1198, 1199 and 1200

@@ -184,3 +184,10 @@ add_test(NAME vornik_speech_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/speech_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_speech_session PROPERTIES TIMEOUT 150)
+
+# With no outside viewer, the items that need one say so; status-bar help in its own characters, without command
+# numbers, and the opened document's version.
+add_test(NAME vornik_no_viewer_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/no_viewer_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_no_viewer_session PROPERTIES TIMEOUT 150)
