@@ -195,3 +195,9 @@ set_tests_properties(vornik_no_viewer_session PROPERTIES TIMEOUT 150)
 # The README's start command builds the program and its bundle alone, then starts it.
 add_test(NAME vornik_run_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/run_script.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_run_script PROPERTIES TIMEOUT 30)
+
+# Return accepts the Preferences; Escape cancels the lock question and the layer-shift question.
+add_test(NAME vornik_dialog_keys_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/dialog_keys_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_dialog_keys_session PROPERTIES TIMEOUT 150)
