@@ -201,3 +201,9 @@ add_test(NAME vornik_dialog_keys_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/dialog_keys_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_dialog_keys_session PROPERTIES TIMEOUT 150)
+
+# The Save As panel's kinds with their extensions, and a typed image extension choosing the image kind.
+add_test(NAME vornik_save_as_kinds
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/save_as_kinds.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_save_as_kinds PROPERTIES TIMEOUT 120)

@@ -7,6 +7,10 @@ wm_start
 # A document with a change not saved yet, as after some work.
 cp "$data/plain.vrxx" "$home/plain.vrxx"
 app_start menus "$home/plain.vrxx"
+# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
 menu_choose "Edit" "Select All"
 sleep 0.3
 menu_choose "Edit" "Delete"

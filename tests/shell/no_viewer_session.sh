@@ -22,6 +22,10 @@ status_wait() {  # pane, pattern (grep -E on the pane's text), what failed
 
 wm_start
 app_start toolbar-report "$data/plain.vrxx"
+# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
 status_wait 2 "^Document Vornik document written by version 7\.0\.1$" "the document's version is not shown after a space"
 
 # A menu item's help in its own characters, without its mnemonic mark.
