@@ -207,3 +207,9 @@ add_test(NAME vornik_save_as_kinds
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/save_as_kinds.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_save_as_kinds PROPERTIES TIMEOUT 120)
+
+# The texts of the program and its bundle: no French words, no command numbers in the help, items named for what
+# they do.
+add_test(NAME vornik_interface_texts
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/interface_texts.sh $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/resources)
+set_tests_properties(vornik_interface_texts PROPERTIES TIMEOUT 60)

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Return in a dialog of the running program under a window manager: Return accepts the Preferences, and no other
-# window opens from the button that had the keyboard.
+# Keys in dialogs of the running program under a window manager: the print dialog is titled "Print" and Escape
+# closes it; Return accepts the Preferences after a click on one of its buttons, and that button is not pressed
+# again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
 wm_start
-# A document with a change not saved yet, as after some work.
 cp "$data/plain.vrxx" "$home/plain.vrxx"
 app_start menus "$home/plain.vrxx"
 # The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
 modal_wait "vornik"
 modal_click "vornik" "Cancel"
 modal_closed "vornik"
+# The print dialog has a title of its own, and Escape closes it.
+win_focus "$main"
+keys ctrl+p
+modal_wait "Print"
+sleep 0.5
+keys Escape
+modal_closed "Print"
+
 menu_choose "Edit" "Select All"
 sleep 0.3
 menu_choose "Edit" "Delete"

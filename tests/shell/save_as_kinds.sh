@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The kinds of the Save As panel in the running program under a window manager: each shows the extensions it is
-# saved under (the image kind those of its picture formats, never "*.???"); "house.png" typed while the native kind
+# saved under (the image kind those of its picture formats, never "*.???"), and the preview well's buttons are in
+# English; "house.png" typed while the native kind
 # is chosen makes an image (its options dialog comes, and Cancel there writes nothing, no native document either).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
@@ -20,6 +21,9 @@ kinds=$(grep -P "^test-hook modalpopup\tSave the document as:\t" "$home/log" | c
 echo "$kinds" | grep -F "???" && fail "a kind shows an unknown extension"
 echo "$kinds" | grep -q "^Images of the view (\*\.png .*\*\.pdf .*\*\.jpg" || fail "the image kind does not show its extensions: $kinds"
 echo "$kinds" | grep -q "^EPS files (\*\.eps)$" || fail "the EPS kind does not show its extension: $kinds"
+# The preview well's buttons are English.
+buttons=$(grep -P "^test-hook modalbutton\tSave the document as:\t" "$home/log" | cut -f3 | tr '\n' '|')
+case "|$buttons" in *"|Icon|"*) ;; *) fail "the preview well has no Icon button: $buttons" ;; esac
 keys Escape
 modal_closed "Save the document as:"
 
