@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keys in dialogs of the running program under a window manager: the print dialog is titled "Print" and Escape
 # closes it; Return accepts the Preferences after a click on one of its buttons, and that button is not pressed
-# again.
+# again; with nothing to redo or paste, the redo journal's items and Paste in All Layers are disabled.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
 wm_start
@@ -18,6 +18,12 @@ modal_wait "Print"
 sleep 0.5
 keys Escape
 modal_closed "Print"
+
+# Nothing to redo or paste yet: the items of the redo journal and Paste in All Layers are disabled.
+for item in "Redo Steps…" "Redo List…" "Paste in All Layers"; do
+  menu_item_enabled "Edit" "$item" && fail "$item is enabled with nothing to redo or paste"
+  sleep 0.3
+done
 
 menu_choose "Edit" "Select All"
 sleep 0.3
