@@ -48,3 +48,9 @@ add_test(NAME bars_restored_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/bars_restored.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(bars_restored_session PROPERTIES TIMEOUT 150)
+
+# View > Four views: its panes are parts of the drawing window, and the tool windows stay above the main window.
+add_test(NAME four_views_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/four_views.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(four_views_session PROPERTIES TIMEOUT 120)
