@@ -22,7 +22,7 @@ chmod +x "$top/scripts/"*.sh "$top/bin/cmake"
 PATH=$top/bin:$PATH "$top/scripts/run.sh" doc.vrxx >/dev/null
 fail() { echo "FAIL: $*"; cat "$top/calls"; exit 1; }
 grep -q "^installed$" "$top/calls" || fail "the packages were not installed first"
-grep -q "^cmake -S $top -B $top/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release$" "$top/calls" ||
+grep -q "^cmake -S $top -B $top/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIK_HOOK=OFF$" "$top/calls" ||
   fail "the Release build was not configured"
 build=$(grep "^cmake --build" "$top/calls")
 [ "$build" = "cmake --build $top/build/release -j $(nproc) --target vornik" ] || fail "the build is not the program's alone"
