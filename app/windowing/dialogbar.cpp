@@ -441,12 +441,10 @@ void XDialog_KeepClear(HWND window) {
     const plat::Rect screen = plat::MainScreenAvailableBounds();
     const plat::Rect content = plat::GetWindowContentBounds(window), frame = plat::GetWindowFrameBounds(window);
     const int titleBar = std::max(0, content.top - frame.top);
-    // Inside the screen, and below the main window's menu bar and docked toolbars, title bar and all; a bar kept
-    // inside the main window stays inside its drawing area.
-    Rect area{int16_t(std::max(screen.top, int(client.top)) + titleBar + 2), int16_t(screen.left),
-              int16_t(screen.bottom), int16_t(screen.right)};
-    if (d->uFlags & kDbKeepInside)
-        area = Rect{area.top, int16_t(client.left + 2), int16_t(client.bottom - 2), int16_t(client.right - 2)};
+    // Inside the screen, and below the main window's menu bar and the toolbars docked at its top, title bar and
+    // all; anywhere else it was put.
+    const Rect area{int16_t(std::max(screen.top, int(client.top)) + titleBar + 2), int16_t(screen.left),
+                    int16_t(screen.bottom), int16_t(screen.right)};
     Rect r{int16_t(content.top), int16_t(content.left), int16_t(content.bottom), int16_t(content.right)};
     if (!XDialog_FitInside(r, area)) return;
     if (!(d->uFlags & kDbFolded)) d->rcBounds = r;

@@ -57,7 +57,7 @@ bool XDialog_FitInside(Rect& r, const Rect& area);
 void XDialog_AjustPosition(HWND window);
 void XDialog_AjustAllPositions();
 // A shown bar (as restored from the environment) moved inside the screen and clear of the main window's menu bar
-// and docked toolbars; a bar kept inside the main window into its drawing area.
+// and the toolbars docked at its top.
 void XDialog_KeepClear(HWND window);
 void XDialog_AllEnable(bool active);
 void XDialog_AllRedraw();

@@ -489,9 +489,6 @@ bool Environement_Apply(const EnvImage& img) {
         XDialog_AjustPosition(hwndFastDialogbar);
         if (XDialog_IsVisible(hwndFastDialogbar)) plat::ShowWindow(hwndFastDialogbar);
     }
-    // The bars come back where they were, but never over the menu bar, the toolbars or off the screen (another
-    // screen, a smaller one, a main window moved since).
-    for (HWND w : XDialog_List()) XDialog_KeepClear(w);
     return true;
 }
 

@@ -2,7 +2,7 @@
 # The layer questions answered by Escape in the running program under a window manager: with layer 1 made current
 # by a click in the layer window, Escape answers Cancel to the lock question (the layer stays unlocked, so the
 # question comes again); the question before the layer numbers are shifted has a Cancel button, and Escape opens
-# nothing more.
+# nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 make_layer_document "$2"
@@ -43,5 +43,31 @@ keys Escape
 modal_closed "vornik"
 sleep 1
 [ "$(grep -c "^test-hook modal	" "$home/log")" -eq "$shown" ] || fail "Escape went on to shift the numbers"
+
+# The layer window's right-click menu is enabled and checked as the menu bar's Layers menu.
+items_since() {  # mark: the Layers items logged after that line, "text<TAB>enabled<TAB>checked", sorted
+  tail -n +"$1" "$home/log" | awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Layers" { print $3 "\t" $5 "\t" $8 }' | sort -u
+}
+mark=$(($(wc -l <"$home/log") + 1))
+menu_open "Layers"
+sleep 0.3
+keys Escape
+bar=$(items_since "$mark")
+[ -n "$bar" ] || fail "the Layers menu logged no items"
+echo "$bar" | grep -qP "\tdisabled\t" || fail "no item of the Layers menu is disabled: nothing to compare"
+sleep 0.5
+read -r left top _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+win_focus "$(win_wait "^Layers$")"
+shown=$(grep -c "^test-hook menushown	Layers$" "$home/log")
+mark=$(($(wc -l <"$home/log") + 1))
+click_at $((left + 250)) $((top + 20)) 3
+for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown	Layers$" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+sleep 0.3
+keys Escape
+popup=$(items_since "$mark")
+[ -n "$popup" ] || fail "the right click on the layer window showed no Layers menu"
+differ=$(comm -13 <(echo "$bar") <(echo "$popup"))
+[ -z "$differ" ] || fail "the right-click menu differs from the Layers menu: $differ"
+sleep 0.5
 app_quit
 echo PASS

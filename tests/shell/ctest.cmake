@@ -213,3 +213,9 @@ set_tests_properties(vornik_save_as_kinds PROPERTIES TIMEOUT 120)
 add_test(NAME vornik_interface_texts
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/interface_texts.sh $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/resources)
 set_tests_properties(vornik_interface_texts PROPERTIES TIMEOUT 60)
+
+# The 3D view's menu item turns the display engine's view on, and off again.
+add_test(NAME vornik_engine_view_toggle
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/engine_view_toggle.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_engine_view_toggle PROPERTIES TIMEOUT 120)
