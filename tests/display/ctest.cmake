@@ -38,3 +38,9 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_fold_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# A city chosen in the sun study keeps the date and the hour typed before it.
+add_test(NAME sun_city_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/sun_city.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sun_city_session PROPERTIES TIMEOUT 120)
