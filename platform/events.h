@@ -135,6 +135,8 @@ double MonotonicSeconds();                     // a monotonic clock, seconds sin
 int RunModalLoop(const void* key);
 void QuitModalLoop(const void* key, int result);
 bool IsInModalLoop(const void* key);
+// True while a modal window (dialog, alert, file panel) is shown or a modal loop runs.
+bool ModalWindowShown();
 
 // User-cancel polling for long work. Inside a busy bracket, Escape and Ctrl+. become a cancel request and every
 // other key or mouse input is held back and replayed when the bracket ends. UserCancelPending lets painting and

@@ -213,6 +213,14 @@ public:
             window->widget->close();
             return true;
         }
+        if (e->type() == QEvent::Show) {
+            // Return accepts the dialog: in a dialog with a default button, the button that has the keyboard does
+            // not take Return for itself (Space still presses it).
+            const QList<QPushButton*> buttons = window->widget->findChildren<QPushButton*>();
+            if (std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDefault(); }))
+                for (QPushButton* b : buttons)
+                    if (!b->isDefault()) b->setAutoDefault(false);
+        }
         if (e->type() == QEvent::Close) {
             if (RequestWindowClose(window)) {
                 e->ignore();

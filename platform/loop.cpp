@@ -403,6 +403,8 @@ void QuitModalLoop(const void* key, int result) {
 
 bool IsInModalLoop(const void* key) { return g_modalLoops.count(key) != 0; }
 
+bool ModalWindowShown() { return !g_modalLoops.empty() || QApplication::activeModalWidget() != nullptr; }
+
 void BeginBusy() {
     if (g_busyDepth++ == 0) {
         g_cancel = false;

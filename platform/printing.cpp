@@ -260,7 +260,7 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
             printer.setOutputFileName(QDir(QString::fromStdString(DocumentsFolder())).filePath("MyViewPDF.pdf"));
     }
     QPrintDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
-    dialog.setWindowTitle(QString::fromStdString(s->jobName.empty() ? "Print" : s->jobName));
+    dialog.setWindowTitle("Print");  // the job's name goes to the printer, not into the title bar
     dialog.setMinMax(s->minPage, std::max(s->minPage, s->maxPage));
     printer.setFromTo(s->firstPage, s->lastPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, s->maxPage > 1);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds vornik into build/<type> (type: Release by default).
+# Configures and builds vornik into build/<type> (type: Release by default). VORNIK_BUILD_TARGETS names the targets
+# to build (every target when empty); the other arguments go to the configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 type=${1:-Release}
 dir="$top/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')"
 shift || true
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+read -r -a targets <<<"${VORNIK_BUILD_TARGETS:-}"
+cmake --build "$dir" -j "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 echo "$dir"

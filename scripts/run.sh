@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds vornik (Release) and starts it.
+# Installs what is missing, builds the program and its bundle (Release; no tests, no benchmarks, no test hook) and
+# starts it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" Release -DVORNIK_HOOK=OFF
+VORNIK_BUILD_TARGETS=vornik "$top/scripts/build.sh" Release -DVORNIK_HOOK=OFF
 exec "$top/build/release/bin/vornik" "$@"

@@ -88,7 +88,7 @@ const DOCKINDINFO kKinds[] = {
     {K("GEOM"), kAny, 5, -1, 138, "geo txt srv", ".geo"},
     {K("TOBJ"), kAny, 6, -1, 722, "obj", ""},
     {K("GSI_"), kAny, 7, 7, 723, "gsi", ".gsi"},
-    {K("PICT"), kAny, -1, 9, 137, "", ".???"},
+    {K("PICT"), kAny, -1, 9, 137, "", ".png"},
     {K("EPSF"), kAny, -1, 8, 141, "", ".eps"},
     {K("STL_"), kAny, -1, 5, 696, "", ".stl"},
     {K("OBJ_"), kAny, -1, 6, 722, "", ".obj"},
@@ -99,6 +99,16 @@ const DOCKINDINFO kKinds[] = {
     {K("XMDL"), kMzlt, -1, -1, 0, "", ".vrx"},
     {K("XZDL"), kMzlt, -1, -1, 0, "", ".vrz"},
 };
+
+// The extensions a kind is saved under, without their point: an image takes the extension of the picture format
+// chosen in its options dialog (the vector picture or one of the bitmap formats); any other kind its own.
+std::vector<std::string> SaveExtensions(const DOCKINDINFO& k)
+{
+    if (k.type == K("PICT"))
+        return {"png", "pdf", "jpg", "jpeg", "tif", "tiff", "bmp", "psd", "sgi", "tga"};
+    const char* e = k.saveExtension[0] == '.' ? k.saveExtension + 1 : k.saveExtension;
+    return {e};
+}
 
 bool SameKind(uint32_t a, uint32_t b) { return (a & ~0x01000000u) == (b & ~0x01000000u); }
 
@@ -419,6 +429,15 @@ bool SameExtension(const std::string& a, const char* b)
     return true;
 }
 
+// Whether a kind is saved under the extension (with its point).
+bool SavedAs(const DOCKINDINFO& k, const std::string& extension)
+{
+    for (const std::string& e : SaveExtensions(k))
+        if (!e.empty() && SameExtension(extension, ("." + e).c_str()))
+            return true;
+    return false;
+}
+
 // A typed extension that names no format the program writes: 1 adds the chosen format's extension, 2 keeps the
 // name as typed (the chosen format is written under it), anything else cancels the save.
 int AskAboutTheExtension(const std::string& typed, const char* wanted)
@@ -663,8 +682,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     for (int item = 0; item <= 9; ++item)
         for (const DOCKINDINFO& k : kKinds)
             if (k.saveItem == item) {
-                std::string ext = k.saveExtension[0] == '.' ? k.saveExtension + 1 : k.saveExtension;
-                spec.kinds.push_back({Utf8(LS(k.labelString)), {ext}});
+                spec.kinds.push_back({Utf8(LS(k.labelString)), SaveExtensions(k)});
                 if (k.type == gCurrentType)
                     spec.initialKind = int(items.size());
                 items.push_back(&k);
@@ -684,7 +702,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
         Pov_MakePreviewImage();
     spec.well.picture = Pov_PreviewImageBytes();
     spec.well.maxSide = 164;
-    spec.well.buttons = {Utf8(LS(767)), "Icone"};
+    spec.well.buttons = {Utf8(LS(767)), "Icon"};
     spec.well.press = [items](int button, int kind) {
         if (button == 0) {
             Pov_MakePreviewImage();
@@ -713,11 +731,11 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     if (dot == std::string::npos || dot == 0) {
         // The panel's name without an extension gets the one of the chosen format.
         chosen += k->saveExtension;
-    } else if (!SameExtension(name.substr(dot), k->saveExtension)) {
+    } else if (!SavedAs(*k, name.substr(dot))) {
         // A typed extension of another format the program writes chooses that format; any other is asked about.
         const DOCKINDINFO* typed = nullptr;
         for (const DOCKINDINFO* item : items)
-            if (SameExtension(name.substr(dot), item->saveExtension))
+            if (!typed && SavedAs(*item, name.substr(dot)))
                 typed = item;
         if (typed) {
             k = typed;

@@ -29,7 +29,7 @@ void Natif_ShowHeaderLine(const char* text, const char* version) {
   snprintf(a, sizeof a, "%s", LS(125));
   snprintf(b, sizeof b, "%s", LS(126));
   snprintf(c, sizeof c, "%s", LS(127));
-  snprintf(line, sizeof line, "%s %s %s %s%s", a, text, b, c, version);
+  snprintf(line, sizeof line, "%s %s %s %s %s", a, text, b, c, version);
   SBAR_Action(0x801000, 2, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 

@@ -18,11 +18,12 @@ HWND* panes[4] = {&hwndV1, &hwndV2, &hwndV3, &hwndV4};
 const int32_t kViewKinds[4] = {4, 1, 2, 3};
 bool g_handlerOn = false;
 
-plat::Rect globalPaneRect(int index) {
+// A pane's place in the drawing window: the panes are parts of it, so that they stay inside the main window and
+// under the tool windows that belong to it, and have no title bar of their own.
+plat::Rect localPaneRect(int index) {
     MODELRECT r;
     FourViews_PaneRect(index, &rectDrawWin, &r);
-    plat::Rect c = hwndDraw ? plat::GetWindowContentBounds(hwndDraw) : plat::Rect{};
-    return plat::Rect{c.left + r.left, c.top + r.top, c.left + r.right, c.top + r.bottom};
+    return plat::Rect{r.left, r.top, r.right, r.bottom};
 }
 
 plat::OSStatus paneProc(plat::HandlerCall*, plat::Event& e, void* user) {
@@ -68,7 +69,7 @@ int FourViews_Create() {
     SavPov = *pCurPov;
     g_handlerOn = true;
     for (int i = 0; i < 4; ++i) {
-        HWND pane = plat::CreateWindow(plat::WindowClass::Plain, globalPaneRect(i), "", hwndDraw);
+        HWND pane = plat::CreateChildWindow(hwndDraw, localPaneRect(i));
         if (!pane) {
             // Nothing half-open stays: the panes made so far go and the drawing window paints again.
             disposePanes();
@@ -85,7 +86,6 @@ int FourViews_Create() {
         plat::InstallEventHandler(plat::GetWindowEventTarget(pane),
                                   {{plat::kEventClassWindow, plat::kEventWindowDrawContent}}, paneProc, pane);
     }
-    for (HWND* p : panes) plat::ShowWindow(*p);
     return 1;
 }
 
@@ -104,8 +104,7 @@ int32_t FourViews_Destroy() {
 void FourViews_OnSize() {
     for (int i = 0; i < 4; ++i) {
         if (!*panes[i]) continue;
-        plat::SetWindowContentBounds(*panes[i], globalPaneRect(i));
-        plat::BringToFront(*panes[i]);
+        plat::SetWindowContentBounds(*panes[i], localPaneRect(i));
     }
 }
 

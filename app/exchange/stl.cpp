@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "exchange/textfile.h"
 #include "model/facet.h"
@@ -60,45 +61,49 @@ void ShowNonTriangle(LAYER* layer, int k)
 
 int STL_FileSave(const FSSPEC* spec)
 {
-    // 1. Every facet in scope becomes triangles.
+    // 1. The triangles of every facet in scope, with their normals. A facet of more nodes is divided aside: the
+    //    document keeps its own facets (an export never changes it).
+    struct Triangle {
+        float normal[3];
+        NODE corner[3];
+    };
+    std::vector<Triangle> triangles;
     StartPass();
     int ordinal = 0;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
-        if (layer && LAY_Ok(layer) && layer->iNbFacet > 0)
-            Facet_LayerDivide(layer, 3, 0);
-        SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
-    }
-    // 2. Check.
-    StartPass();
-    ordinal = 0;
-    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-        LAYER* layer = pLayer[s];
         if (layer && LAY_Ok(layer))
-            for (int k = 0; k < layer->iNbFacet; ++k)
-                if (!(layer->pFacet[k].wFlags & FACET_TRIANGLE) || (layer->pFacet[k].wFlags & FACET_POLYGON)) {
+            for (int k = 0, facets = layer->iNbFacet; k < facets; ++k) {
+                bool triangular = true;
+                const bool visited = Facet_VisitPieces(layer, k, 3, [&](LAYER* l, int piece) {
+                    const FACET& f = l->pFacet[piece];
+                    const uint32_t* words = FACET_NodeWords(&f);
+                    if (!words || !(f.wFlags & FACET_TRIANGLE) || (f.wFlags & FACET_POLYGON)) {
+                        triangular = false;
+                        return;
+                    }
+                    Triangle t{};
+                    Facet_GetNormale(l, piece, &t.normal[0], &t.normal[1], &t.normal[2]);
+                    for (int i = 0; i < 3; ++i)
+                        t.corner[i] = l->pNode[words[i] & NODEWORD_INDEX];
+                    triangles.push_back(t);
+                });
+                if (!visited || !triangular) {
                     ShowNonTriangle(layer, k);
                     return 0;
                 }
+            }
         SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
     }
-    // 3. Extent of the nodes used by facets in scope.
-    StartPass();
-    ordinal = 0;
+    // 2. Extent of the triangles' corners.
     float minX = 3.4028235e38f, minY = 3.4028235e38f, minZ = 3.4028235e38f;
-    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-        LAYER* layer = pLayer[s];
-        if (layer && LAY_Ok(layer))
-            for (int k = 0; k < layer->iNbFacet; ++k)
-                for (int i = 0; i < 3; ++i) {
-                    const NODE& p = layer->pNode[layer->pFacet[k].iNode[i] & NODEWORD_INDEX];
-                    minX = std::fmin(minX, p.x);
-                    minY = std::fmin(minY, p.y);
-                    minZ = std::fmin(minZ, p.z);
-                }
-        SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
-    }
-    // 4. Translation into the positive octant.
+    for (const Triangle& t : triangles)
+        for (const NODE& p : t.corner) {
+            minX = std::fmin(minX, p.x);
+            minY = std::fmin(minY, p.y);
+            minZ = std::fmin(minZ, p.z);
+        }
+    // 3. Translation into the positive octant.
     float tx = 0, ty = 0, tz = 0;
     if (minX < 0 || minY < 0 || minZ < 0 || std::isnan(minX) || std::isnan(minY) || std::isnan(minZ)) {
         MessageBox(nullptr, "it will be translated to the positive octant.", "The model has negative coordinates", 1);
@@ -106,7 +111,7 @@ int STL_FileSave(const FSSPEC* spec)
         ty = -minY;
         tz = -minZ;
     }
-    // 5. The file.
+    // 4. The file.
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kTypeText,
                                  kTypeText);
     if (!file) {
@@ -117,30 +122,22 @@ int STL_FileSave(const FSSPEC* spec)
     UTIL_UnicodeToC(spec->length, spec->name, name);
     name[199] = 0;
     Txt_WriteFormat(file, "%s %s\r\n", szEnteteSTL, name);
-    StartPass();
-    ordinal = 0;
-    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-        LAYER* layer = pLayer[s];
-        if (layer && LAY_Ok(layer))
-            for (int k = 0; k < layer->iNbFacet; ++k) {
-                float nx, ny, nz;
-                Facet_GetNormale(layer, k, &nx, &ny, &nz);
-                // A degenerate triangle has no direction: readers take a zero normal, not a non-number.
-                if (!std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz) || (nx == 0 && ny == 0 && nz == 0))
-                    nx = ny = nz = 0;
-                else
-                    nx = -nx, ny = -ny, nz = -nz;
-                Txt_WriteFormat(file, "   %s %f %f %f\r\n", szFacetNormal, double(nx), double(ny), double(nz));
-                Txt_WriteFormat(file, "      %s\r\n", szOuterLoop);
-                for (int i = 2; i >= 0; --i) {
-                    const NODE& p = layer->pNode[layer->pFacet[k].iNode[i] & NODEWORD_INDEX];
-                    Txt_WriteFormat(file, "         %s %f %f %f\r\n", szVertex, double(p.x + tx), double(p.y + ty),
-                         double(p.z + tz));
-                }
-                Txt_WriteFormat(file, "      %s\r\n", szEndLoop);
-                Txt_WriteFormat(file, "   %s\r\n", szEndFacet);
-            }
-        SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
+    for (const Triangle& t : triangles) {
+        float nx = t.normal[0], ny = t.normal[1], nz = t.normal[2];
+        // A degenerate triangle has no direction: readers take a zero normal, not a non-number.
+        if (!std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz) || (nx == 0 && ny == 0 && nz == 0))
+            nx = ny = nz = 0;
+        else
+            nx = -nx, ny = -ny, nz = -nz;
+        Txt_WriteFormat(file, "   %s %f %f %f\r\n", szFacetNormal, double(nx), double(ny), double(nz));
+        Txt_WriteFormat(file, "      %s\r\n", szOuterLoop);
+        for (int i = 2; i >= 0; --i) {
+            const NODE& p = t.corner[i];
+            Txt_WriteFormat(file, "         %s %f %f %f\r\n", szVertex, double(p.x + tx), double(p.y + ty),
+                            double(p.z + tz));
+        }
+        Txt_WriteFormat(file, "      %s\r\n", szEndLoop);
+        Txt_WriteFormat(file, "   %s\r\n", szEndFacet);
     }
     Txt_WriteFormat(file, "%s %s\r\n", szEndSolid, name);
     SetEOFatCurrentPosition(file);

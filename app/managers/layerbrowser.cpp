@@ -497,7 +497,7 @@ std::string Info_CellText(uint32_t row, uint32_t column, uint32_t highest, int* 
         case kInfoColumnNumber:
             return std::to_string(layers);
         case kInfoColumnName:
-            std::snprintf(t, sizeof t, "%u actifs", unsigned(shown));
+            std::snprintf(t, sizeof t, "%u visible", unsigned(shown));
             return t;
         case kInfoColumnCounts:
             Model_GetEntityCounts(&total[0], &total[1], &total[3], &total[2], &total[4], &total[5]);

@@ -148,7 +148,11 @@ int32_t copyNames(COMMANDCALL& call) {
 // 1071: the numbers from a given one shifted up; the undo journals no longer fit the renumbered layers.
 int32_t shiftNumbers(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
-    if (MessageBox(hwndMain, LS(547), LS(874), 1) == 1 && MoveHI_DialogMain() == 1 && pUndoSystem)
+    // OK goes on (Return too); Cancel and Escape stop before anything moves.
+    plat::AlertSpec question = MessageBox_Spec(LS(547), LS(874), MB_TWOBUTTONS);
+    question.defaultButton = 1;
+    question.owner = hwndMain;
+    if (plat::RunAlert(question) == 1 && MoveHI_DialogMain() == 1 && pUndoSystem)
         UNDO_Reset(pUndoSystem);
     return done(call);
 }

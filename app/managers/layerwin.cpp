@@ -30,6 +30,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/menus.h"
 #include "view/selection.h"
 #include "view/undo.h"
 #include "view/zoom.h"
@@ -1436,6 +1437,8 @@ void LAY_OnContextualClick(HWND w, int x, int y) {
     plat::Menu* m = plat::MenuFromInterface("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers");
     if (!m) return;
     if (s < 0) Combinaison_FillLayersMenu(m);
+    // Enabled and checked as the menu bar's Layers menu is, from the commands' states.
+    Main_OnMenuEnableItems(m, false);
     Point p{int16_t(y), int16_t(x)};
     ClientToScreen(w, &p);
     plat::PopUpMenuObjectAt(m, p.h, p.v, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -504,6 +505,24 @@ int Facet_Divide(LAYER* layer, int facet, int maxNodes)
         Sound(1);
         return 0;
     }
+    return 1;
+}
+
+int Facet_VisitPieces(LAYER* layer, int facet, int maxNodes, const std::function<void(LAYER*, int)>& piece)
+{
+    if (facet < 0 || facet >= layer->iNbFacet)
+        return 0;
+    const FACET* f = &layer->pFacet[facet];
+    if (FACET_NodeWords(f) && FACET_NodeCount(f) <= std::max(3, maxNodes)) {
+        piece(layer, facet);
+        return 1;
+    }
+    const int before = layer->iNbFacet;
+    if (!Facet_Divide(layer, facet, maxNodes))
+        return 0;
+    for (int k = before; k < layer->iNbFacet; ++k)
+        piece(layer, k);
+    DropAppended(layer, before);
     return 1;
 }
 

@@ -239,7 +239,8 @@ int32_t emptyJournals(COMMANDCALL& call) {
 int32_t stepMenu(COMMANDCALL& call) {
     const bool undoing = call.id == 584;
     int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
-    if (undoing && (!pUndoSystem || pUndoSystem->undoLastIndex == -1)) bits |= kCmdDisabled;
+    // Nothing to undo or redo: the menu of steps would be empty.
+    if (!pUndoSystem || (undoing ? pUndoSystem->undoLastIndex : pUndoSystem->redoLastIndex) == -1) bits |= kCmdDisabled;
     if (Command_Gate(call, bits)) return call.state;
     UNDO_Popup(pUndoSystem, undoing ? 1 : 0);
     return redraw(call);
@@ -249,7 +250,7 @@ int32_t stepMenu(COMMANDCALL& call) {
 int32_t stepList(COMMANDCALL& call) {
     const bool undoing = call.id == 1075;
     int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
-    if (undoing && (!pUndoSystem || pUndoSystem->undoLastIndex == -1)) bits |= kCmdDisabled;
+    if (!pUndoSystem || (undoing ? pUndoSystem->undoLastIndex : pUndoSystem->redoLastIndex) == -1) bits |= kCmdDisabled;
     if (Command_Gate(call, bits)) return call.state;
     const int32_t limit = iMaxItemPopupMenu;
     iMaxItemPopupMenu = 1;

@@ -33,6 +33,7 @@
 #include "view/selzone.h"
 #include "view/undo.h"
 #include "view/zoom.h"
+#include "windowing/clipboard.h"
 #include "windowing/msgbox.h"
 #include "windowing/stddlg.h"
 #include "windowing/strings.h"
@@ -197,7 +198,9 @@ int32_t optimiseOutsideObjects(COMMANDCALL& call) {
 
 // 1179: the clipboard pasted into every layer, and the retained ghosts redrawn over the result.
 int32_t pasteInAllLayers(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    // Like Paste, nothing to do without layers on the clipboard.
+    const int32_t empty = IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : kCmdDisabled;
+    if (Command_Gate(call, Command_PaperGate() | empty)) return call.state;
     Edition_PasteInAllLayers();
     pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
     return Command_Finish(call, Outcome::ActedRedraw);

@@ -303,7 +303,14 @@ int32_t displayEngine(COMMANDCALL& call) {
     int32_t bits = (bPaperSpaceActive || !engine) ? kCmdDisabled : 0;
     if (engine) bits |= renderCheck(11);
     if (Command_Gate(call, bits)) return call.state;
-    if (pCurPov) pCurPov->iRenderType = 11;
+    // The checked item turns the 3D view off again: back to how the view was drawn before it.
+    static int32_t before = 0;
+    if (pCurPov && pCurPov->iRenderType == 11) {
+        pCurPov->iRenderType = before != 11 ? before : 0;
+    } else if (pCurPov) {
+        before = pCurPov->iRenderType;
+        pCurPov->iRenderType = 11;
+    }
     tvScene.built = 0;
     XControl_Notify(113, 335, 5, 0);
     Model_DisposePriorityList();

@@ -11,6 +11,7 @@
 #include "platform/menus.h"
 #include "shell/cmdmesh.h"
 #include "shell/command.h"
+#include "shell/help.h"
 #include "shell/operators.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -38,9 +39,9 @@ std::string percent(const std::string& text) {
 }
 
 const char* kLinkBody =
-    "Bonjour,\n\nJoignez à ce message les fichiers de crash de Vornik (le dossier vient de s'ouvrir), envoyez-le, "
-    "puis mettez ces fichiers à la corbeille.\nDécrivez si possible les circonstances du crash, et joignez une copie "
-    "zippée du projet qui montre le problème.\n\nMerci de votre coopération.\n";
+    "Hello,\n\nPlease attach the crash reports of Vornik to this message (their folder has just been opened), send "
+    "it, then move those files to the trash.\nIf you can, describe what led to the crash, and attach a zipped copy "
+    "of the project that shows the problem.\n\nThank you for your help.\n";
 
 }  // namespace
 
@@ -62,7 +63,7 @@ int CRASH_GetCrashLogFilesCount() {
     return int(CRASH_GetCrashLogFiles().size());
 }
 
-int FILE_OpenFolder(int which) {
+int FILE_OpenFolder(int which, bool tell) {
     std::string folder = plat::SupportFolder();
     if (which == 1197 && folder.rfind('/') != std::string::npos && folder.rfind('/') > 0)
         folder = folder.substr(0, folder.rfind('/'));  // the user's data folder, which holds the program's
@@ -71,7 +72,9 @@ int FILE_OpenFolder(int which) {
     if (folder.empty()) return -1;
     plat::MakeFolder(folder, 0700);
     plat::LogLine("Folder shown: " + folder);
-    return plat::OpenURL("file://" + folder) ? 0 : -1;
+    const std::string name = UTIL_Utf8ToMacRoman(folder);
+    if (!tell) return plat::OpenURL("file://" + folder) ? 0 : -1;
+    return Help_OpenOnDesktop("file://" + folder, name.c_str(), 3837, name.c_str()) ? 0 : -1;
 }
 
 std::string FILE_CompanionUtilityName() {
@@ -111,7 +114,8 @@ void CRASH_OpenDefaultMail() {
     if (!cc.empty()) url += "&cc=" + percent(cc);
     url += "&body=" + percent(kLinkBody);
     plat::LogLine("Mail link opened");
-    plat::OpenURL(url);
+    if (!plat::OpenURL(url))
+        Help_SayNoMailProgram(UTIL_Utf8ToMacRoman(plat::CrashReportsFolder()).c_str());
 }
 
 void CRASH_OnStart() {
@@ -139,8 +143,8 @@ void CRASH_OnStart() {
         if (plat::FileRename(r, to) == 0) attached.push_back(to);
     }
     const char* body =
-        "Rapport de crash Vornik.\n\nDécrivez précisément les circonstances qui ont provoqué le crash\n"
-        "et joignez une copie zippée de votre projet.\n\nMerci de votre coopération.\n\n\n";
+        "Vornik crash report.\n\nPlease describe exactly what led to the crash,\n"
+        "and attach a zipped copy of your project.\n\nThank you for your help.\n\n\n";
     if (attached.empty() ||
         !plat::ComposeMail(setting("CrashReportTo"), setting("CrashReportCc"), "Vornik Crash Report", body, attached)) {
         plat::LogLine("No mail composer: the crash reports folder is shown instead");
@@ -154,7 +158,8 @@ namespace {
 
 int32_t openFolder(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
-    FILE_OpenFolder(call.id == 1200 ? 1199 : call.id);
+    // Reporting a crash shows the reports' folder beside the message; the message's own alert names the folder.
+    FILE_OpenFolder(call.id == 1200 ? 1199 : call.id, call.id != 1200);
     if (call.id == 1200) CRASH_OpenDefaultMail();
     return Command_Finish(call, CommandOutcome::Acted);
 }

@@ -13,9 +13,10 @@ int CRASH_GetCrashLogFilesCount();  // -1 when the folder cannot be read
 void CRASH_OnStart();
 // The folder and a plain e-mail link to support (without attachments).
 void CRASH_OpenDefaultMail();
-// Shows a folder on the desktop: 1196 the program's support folder, 1197 the user's data folder that holds it, 1198 its settings folder, 1199 the crash
-// reports folder; any other value the support folder.
-int FILE_OpenFolder(int which);
+// Shows a folder on the desktop: 1196 the program's support folder, 1197 the user's data folder that holds it, 1198 its
+// settings folder, 1199 the crash reports folder; any other value the support folder. With `tell`, a desktop that
+// cannot show folders is told of.
+int FILE_OpenFolder(int which, bool tell = true);
 // The companion drawing-exchange program: its name in the bundle's information, where it is installed (empty when
 // it is not), and started (a message over the drawing window when it is not installed or does not start; 1 when
 // started). The File menu's item names it, or says that it is not installed.

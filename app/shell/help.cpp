@@ -38,10 +38,30 @@ void openFile(const std::string& path, const char* anchor) {
     std::string url = "file://" + percentEncoded(path);
     if (anchor && *anchor) url += "#" + percentEncoded(anchor);
     plat::LogLine("Help page opened: " + url);
-    if (!plat::OpenURL(url)) plat::LogLine("No browser opened " + url);
+    Help_OpenOnDesktop(url, UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1)).c_str(), 3836,
+                       UTIL_Utf8ToMacRoman(path).c_str());
+}
+
+std::string filled(int text, const char* a, const char* b = "") {
+    std::string s = LS(text);
+    for (const auto& [mark, by] : {std::pair<const char*, const char*>{"^0", a}, {"^1", b}})
+        if (const size_t at = s.find(mark); at != std::string::npos) s.replace(at, 2, by);
+    return s;
 }
 
 }  // namespace
+
+bool Help_OpenOnDesktop(const std::string& url, const char* what, int hint, const char* where) {
+    if (plat::OpenURL(url)) return true;
+    plat::LogLine("Nothing opened " + url);
+    MessageBox(hwndDraw, filled(3835, what).c_str(), filled(hint, where).c_str(), 0xA1);
+    return false;
+}
+
+void Help_SayNoMailProgram(const char* folder) {
+    plat::LogLine("No mail program");
+    MessageBox(hwndDraw, LS(3838), filled(3839, folder).c_str(), 0xA1);
+}
 
 void Help_LaunchBrowser(const char* address) {
     if (!address || !*address) return;
@@ -460,7 +480,7 @@ int Help_DialogMain(const char* text, int autoRun) {
         // One result or none: opened at once, and the dialog never shows.
         if (d.hits.size() <= 1) {
             openResult(d);
-            if (d.hits.empty()) Sound(1);
+            if (d.hits.empty()) MessageBox(hwndDraw, filled(3840, d.what.c_str()).c_str(), LS(99), 0xA1);
             DialogItems_Forget(d.window);
             plat::DisposeWindow(d.window);
             return 0;
@@ -493,7 +513,7 @@ int32_t helpSearch(COMMANDCALL& call) {
 int32_t helpOnTip(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     if (!szLastToolTip[0]) {
-        Sound(1);
+        MessageBox(hwndDraw, LS(3841), "", 0xA1);
         return Command_Finish(call, CommandOutcome::Acted);
     }
     Help_DialogMain(UTIL_MacRomanToUtf8(szLastToolTip).c_str(), 1);

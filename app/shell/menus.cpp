@@ -12,6 +12,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/accel.h"
 #include "shell/acceldlg.h"
@@ -167,7 +168,15 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
         iLastMenuFuncSelected = -1;
         iLastItem = -1;
         hLastMenuRef = nullptr;
-        text = plat::MenuItemAt(menu, item - 1).title;
+        // The item's own text stands as its help: without its mnemonic marks, in the program's character set.
+        std::string title;
+        const std::string shown = plat::MenuItemAt(menu, item - 1).title;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == '&' && i + 1 < shown.size() && shown[i + 1] != '&') continue;
+            title += shown[i];
+            if (shown[i] == '&') ++i;
+        }
+        plat::Utf8ToMacRoman(title, text);
     }
     if (text.empty()) {
         text = "Menu Management failure\n";

@@ -655,7 +655,7 @@ struct BuiltInLens {
     const char* name;
     float focal;
 };
-constexpr BuiltInLens kBuiltInLenses[6] = {{"Interactif", 0},      {"Oeil humain", 16},   {"24x36 - 35 mm", 35},
+constexpr BuiltInLens kBuiltInLenses[6] = {{"Interactive", 0},     {"Human eye", 16},     {"24x36 - 35 mm", 35},
                                            {"24x36 - 50 mm", 50},  {"24x36 - 70 mm", 70}, {"24x36 - 150 mm", 150}};
 
 bool SetClicViewCount(int32_t count) {

@@ -44,6 +44,7 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialogbar.h"
 #include "windowing/environment.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
@@ -211,6 +212,9 @@ int Shell_Startup(int argc, char** argv) {
         bApplicationIsActive = 1;
         Session_ActivateWorkingSession(&CurrentWorkingSession);
     }
+    // The bars restored from the last session come back where they were, but never over the menu bar or the
+    // toolbars, nor off the screen (a smaller screen, a main window moved since).
+    for (HWND w : XDialog_List()) XDialog_KeepClear(w);
     plat::LogLine("Main window shown");
     Shell_StartTestHook();
     Main_OpenPendingDocument();

@@ -84,7 +84,7 @@ void releasePreview(StartWindow* st) {
 
 std::string formatDate(time_t t) {
     char text[96];
-    std::strftime(text, sizeof text, "%A %e %b %Y %Hh %Mmn %Ss", std::localtime(&t));
+    std::strftime(text, sizeof text, "%A %e %b %Y %H:%M:%S", std::localtime(&t));
     return text[0] == ' ' ? text + 1 : text;
 }
 

@@ -234,7 +234,7 @@ int runLayoutDialog(PAPERSPACE* ps, bool askName, bool fromLayout, uint8_t accep
 void newLayoutDefaults(LAYOUT* l) {
     const uint16_t upper = l->flags & 0xFE00;
     *l = LAYOUT{};
-    std::strcpy(l->name, "Mise en Page");
+    std::strcpy(l->name, "Layout");
     l->flags = uint16_t(upper | 0x01FD);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "viewpoints/pov.h"
@@ -225,8 +226,10 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         d.minPage = 1;
         d.maxPage = std::max(1, int(iNbPageX * iNbPageY));
         CommonDialog_DialogBox(1);
-        const std::string title = hwndMain ? plat::GetWindowTitle(hwndMain) : std::string("vornik");
-        const bool accepted = Print_Dialog(title.c_str(), &d);
+        // The job is named after the document.
+        const std::string path = plat::MacRomanToUtf8(szCurFileName);
+        const std::string job = path.substr(path.rfind('/') + 1);
+        const bool accepted = Print_Dialog(job.empty() ? "vornik" : job.c_str(), &d);
         CommonDialog_DialogBox(0);
         if (!accepted) return false;
         ranged = d.firstPage != 1 || d.lastPage < d.maxPage;

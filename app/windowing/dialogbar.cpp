@@ -432,6 +432,25 @@ void XDialog_AjustPosition(HWND window) {
     plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
 }
 
+void XDialog_KeepClear(HWND window) {
+    DbInfoBar* d = GetWindowDescriptor(window);
+    if (!d || !hwndMain || !plat::IsWindowVisible(window) || UTIL_IsNarrowed(window)) return;
+    Rect client{};
+    GetClientRectGlobal(hwndMain, &client);
+    XControl_GetTrueClientRect(&client);
+    const plat::Rect screen = plat::MainScreenAvailableBounds();
+    const plat::Rect content = plat::GetWindowContentBounds(window), frame = plat::GetWindowFrameBounds(window);
+    const int titleBar = std::max(0, content.top - frame.top);
+    // Inside the screen, and below the main window's menu bar and the toolbars docked at its top, title bar and
+    // all; anywhere else it was put.
+    const Rect area{int16_t(std::max(screen.top, int(client.top)) + titleBar + 2), int16_t(screen.left),
+                    int16_t(screen.bottom), int16_t(screen.right)};
+    Rect r{int16_t(content.top), int16_t(content.left), int16_t(content.bottom), int16_t(content.right)};
+    if (!XDialog_FitInside(r, area)) return;
+    if (!(d->uFlags & kDbFolded)) d->rcBounds = r;
+    plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
+}
+
 void XDialog_AjustAllPositions() {
     for (HWND w : std::vector<HWND>(list())) XDialog_AjustPosition(w);
 }

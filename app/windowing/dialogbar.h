@@ -56,6 +56,9 @@ uint8_t XDialog_IsVisible(HWND window);
 bool XDialog_FitInside(Rect& r, const Rect& area);
 void XDialog_AjustPosition(HWND window);
 void XDialog_AjustAllPositions();
+// A shown bar (as restored from the environment) moved inside the screen and clear of the main window's menu bar
+// and the toolbars docked at its top.
+void XDialog_KeepClear(HWND window);
 void XDialog_AllEnable(bool active);
 void XDialog_AllRedraw();
 void XDialog_HideAll();

@@ -29,7 +29,8 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
     spec.message = Utf8(caption);
     spec.explanation = Utf8(text);
     bool sheet = flags & MB_SHEET;
-    if (flags & MB_ONEBUTTON) {
+    // An alert asked for without buttons gets the single OK button: a button without a text answers nothing.
+    if ((flags & MB_ONEBUTTON) || !(flags & (MB_TWOBUTTONS | MB_THREEBUTTONS | MB_THREEOTHER))) {
         spec.buttons = {"OK"};  // the platform's own single button
         spec.defaultButton = 1;
         spec.cancelButton = 0;
@@ -38,19 +39,16 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
             spec.buttons = {Utf8(LS(61)), Utf8(LS(62))};
         else if (flags & MB_THREEBUTTONS)
             spec.buttons = {Utf8(LS(61)), Utf8(LS(62)), Utf8(LS(63))};
-        else if (flags & MB_THREEOTHER)
-            spec.buttons = {Utf8(LS(906)), Utf8(LS(907)), Utf8(LS(908))};
         else
-            spec.buttons = {"", "", ""};
+            spec.buttons = {Utf8(LS(906)), Utf8(LS(907)), Utf8(LS(908))};
         spec.defaultButton = (flags & MB_THREEOTHER) ? 1 : 2;
+        // Escape answers the cancelling button: the third of three in a sheet, else Cancel.
         if (sheet)
-            spec.cancelButton = spec.buttons.size() >= 3 ? 3 : 0;
+            spec.cancelButton = (flags & MB_TWOBUTTONS) ? 2 : spec.buttons.size() >= 3 ? 3 : 0;
         else if (flags & (MB_TWOBUTTONS | MB_THREEOTHER))
             spec.cancelButton = 2;
-        else if (flags & MB_THREEBUTTONS)
-            spec.cancelButton = 3;
         else
-            spec.cancelButton = 0;
+            spec.cancelButton = 3;
     }
     if (flags & MB_TINTRED)
         spec.background = {0xFFFF, 0x9999, 0x9999};

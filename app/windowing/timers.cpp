@@ -1,5 +1,6 @@
 #include "windowing/timers.h"
 
+#include "platform/events.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "windowing/messages.h"
@@ -129,7 +130,11 @@ void ExpireTimerProc(plat::TimerRef /*timer*/, void* user) {
     int id = int(reinterpret_cast<intptr_t>(user));
     switch (id) {
         case 1: case 10:
-            if (pfnAutoSaveReady && pfnAutoSaveReady() && !bFlag[10] && !bFlag[11]) {
+            // Never while a modal window is up: the first autosave asks for a name in a panel of its own, which
+            // would come over the dialog or panel the user is typing in and take its keys. The next period
+            // saves.
+            if (pfnAutoSaveReady && pfnAutoSaveReady() && !bFlag[10] && !bFlag[11] && !bFlag[5] &&
+                !plat::ModalWindowShown()) {
                 SBAR_Action(0x801000, 3, "AutoSave time !!", 0, &COLOR_TIPYELLOW, 0, nullptr);
                 RunAction(1, nullptr);
             }

@@ -893,9 +893,8 @@ void XToolBar_ShowButtonHelp(HWND window, int index, uint32_t modifiers) {
     }
     iLastToolBarTip = index;
     std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", tip);
-    char status[600];
-    std::snprintf(status, sizeof status, "%s (Func: %i)", tip, int(id));
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, status, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    // The status bar shows the button's help alone: the command's number means nothing to the user.
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, szLastToolTip, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
 void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {

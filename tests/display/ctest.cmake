@@ -44,3 +44,9 @@ add_test(NAME display_settings_controls
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/settings_controls.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(display_settings_controls PROPERTIES TIMEOUT 180)
+
+# A city chosen in the sun study keeps the date and the hour typed before it.
+add_test(NAME sun_city_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/sun_city.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sun_city_session PROPERTIES TIMEOUT 120)

@@ -52,7 +52,7 @@ TEST_F(StlTest, ADegenerateTriangleGetsAZeroNormal)
     EXPECT_EQ(zeros, 2) << text;
 }
 
-TEST_F(StlTest, QuadranglesAreSplitAndNegativeModelsMovedIntoThePositiveOctant)
+TEST_F(StlTest, QuadranglesAreSplitInTheFileOnlyAndNegativeModelsMovedIntoThePositiveOctant)
 {
     LAYER* l = LayerWithNodes(0, {{-2, 5, 1}, {0, 5, 1}, {0, 7, 1}, {-2, 7, 3}});
     Quad(l, 1, 0, 1, 2, 3);
@@ -67,8 +67,14 @@ TEST_F(StlTest, QuadranglesAreSplitAndNegativeModelsMovedIntoThePositiveOctant)
     plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "The model has negative coordinates");
-    EXPECT_EQ(l->iNbFacet, 2) << "the split stays in the model";
+    // An export never changes the document: the quadrangle stays whole, its two triangles are in the file only.
+    ASSERT_EQ(l->iNbFacet, 1) << "the export split the document's quadrangle";
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
     std::string text = Read("q.stl");
+    size_t facets = 0;
+    for (size_t at = 0; (at = text.find("endfacet", at)) != std::string::npos; ++at)
+        ++facets;
+    EXPECT_EQ(facets, 2u) << text;
     const std::string last = "endsolid q.stl\r\n";
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << "no tail of the old file";
     EXPECT_NE(text.find("vertex 0.000000 0.000000 0.000000\r\n"), std::string::npos) << "moved by (2, -5, -1)";

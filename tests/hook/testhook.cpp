@@ -2109,6 +2109,19 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
     last = now;
     logLines(now);
 }
+// The texts of the status bar's panes whenever one changes, in UTF-8: "test-hook status\tPANE\tTEXT".
+void logStatusWhenChanged(plat::TimerRef, void*) {
+    static std::string last[4];
+    for (int pane = 1; pane <= 3; ++pane) {
+        const StatusPaneState* p = SBAR_PaneState(pane);
+        if (!p || p->text == last[pane]) continue;
+        last[pane] = p->text;
+        std::string text = plat::MacRomanToUtf8(p->text);
+        for (char& c : text)
+            if (c == '\n' || c == '\r') c = ' ';
+        plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);
+    }
+}
 // Why a shown item is disabled: "no command" (its code names none), "no record" (no entry of the command table),
 // "mode" (a mode of the program refuses it), "no handler" (nothing performs it), else "state" (its handler's answer
 // for the document as it is).
@@ -2227,6 +2240,7 @@ extern "C" void vornik_testhook_start() {
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.

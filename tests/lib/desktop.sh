@@ -2,8 +2,9 @@
 #
 #   . "$(dirname "$0")/../lib/desktop.sh" "$program"
 #
-# gives the script a home of its own ($home, with the program's log in $home/log), kills the program when the script
-# ends (a failing test too) and these steps:
+# gives the script a home of its own ($home, with the program's log in $home/log, and a stand-in viewer of pages and
+# folders that notes what it opens in $home/viewer.log), kills the program when the script ends (a failing test too)
+# and these steps:
 #
 #   fail TEXT                  prints TEXT and the program's log, ends the test with 1 (with $FAIL_SHOT set, the
 #                              screen at that moment goes to that file, to look at by hand)
@@ -83,6 +84,12 @@ desktop_cleanup() {
 }
 trap desktop_cleanup EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+# The desktop's viewer of pages and folders: a stand-in that notes what it is given in $home/viewer.log (the program
+# tells the user when a desktop has none; a test of such a desktop gives the program a path without it).
+mkdir -p "$home/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/viewer.log"\n' "$home" >"$home/bin/xdg-open"
+chmod +x "$home/bin/xdg-open"
+export PATH=$home/bin:$PATH
 unset QT_QPA_PLATFORM
 : >"$home/log"
 

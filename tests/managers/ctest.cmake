@@ -61,3 +61,10 @@ add_test(NAME library_drags_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(library_drags_session PROPERTIES TIMEOUT 200)
+
+# Escape answers Cancel to the lock question and to the question before the layer numbers are shifted.
+add_test(NAME layer_questions_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/layer_questions.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)

@@ -91,7 +91,7 @@ TEST_F(LayerBrowserTest, RowsAndCells) {
         {4, kInfoColumnColour, "005"},     {8, kInfoColumnXRay, "\u2713"},  {1, kInfoColumnLineType, "solid"},
         {4, kInfoColumnCounts, "N:0 V:0 C:0 F:0 O:0 D:0"},
         {9, kInfoColumnNumber, "-----"},   {9, kInfoColumnName, "------"},  {9, kInfoColumnColour, ""},
-        {10, kInfoColumnNumber, "3"},      {10, kInfoColumnName, "2 actifs"},
+        {10, kInfoColumnNumber, "3"},      {10, kInfoColumnName, "2 visible"},
         {11, kInfoColumnName, ""},         {2, kInfoColumnName, ""},  // neither a layer nor a summary row
     };
     for (const Case& c : cases) EXPECT_EQ(Info_CellText(c.row, c.column, highest), c.text) << c.row << " " << c.column;

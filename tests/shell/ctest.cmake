@@ -192,6 +192,41 @@ add_test(NAME vornik_commands_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_commands_session PROPERTIES TIMEOUT 300)
 
+# With no outside viewer, the items that need one say so; status-bar help in its own characters, without command
+# numbers, and the opened document's version.
+add_test(NAME vornik_no_viewer_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/no_viewer_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_no_viewer_session PROPERTIES TIMEOUT 150)
+
+# The README's start command builds the program and its bundle alone, then starts it.
+add_test(NAME vornik_run_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/run_script.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(vornik_run_script PROPERTIES TIMEOUT 30)
+
+# Return accepts the Preferences; Escape cancels the lock question and the layer-shift question.
+add_test(NAME vornik_dialog_keys_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/dialog_keys_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_dialog_keys_session PROPERTIES TIMEOUT 150)
+
+# The Save As panel's kinds with their extensions, and a typed image extension choosing the image kind.
+add_test(NAME vornik_save_as_kinds
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/save_as_kinds.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_save_as_kinds PROPERTIES TIMEOUT 120)
+
+# The texts of the program and its bundle: no French words, no command numbers in the help, items named for what
+# they do.
+add_test(NAME vornik_interface_texts
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/interface_texts.sh $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/resources)
+set_tests_properties(vornik_interface_texts PROPERTIES TIMEOUT 60)
+
+# The 3D view's menu item turns the display engine's view on, and off again.
+add_test(NAME vornik_engine_view_toggle
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/engine_view_toggle.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_engine_view_toggle PROPERTIES TIMEOUT 120)
+
 # Start-up as a user meets it, its system calls traced: the first painted frame comes before the OpenGL driver, the
 # sound server, the designer plugins and a second reading of the interface file; the 3D view loads its driver later.
 add_test(NAME vornik_first_frame_session

@@ -181,7 +181,7 @@ TEST_F(Settings, CleanUpFreesTheUndoSystem) {
 TEST_F(Settings, AnEmptyDomainKeepsEveryDefault) {
     EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
     ASSERT_EQ(iNbClicView, 6);
-    EXPECT_STREQ(pClicView[0].szName, "Interactif");
+    EXPECT_STREQ(pClicView[0].szName, "Interactive");
     EXPECT_FLOAT_EQ(pClicView[0].flFilmWidth, 0);
     EXPECT_STREQ(pClicView[5].szName, "24x36 - 150 mm");
     EXPECT_FLOAT_EQ(pClicView[5].flFocal, 150);

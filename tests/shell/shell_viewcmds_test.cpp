@@ -204,6 +204,13 @@ TEST_F(ViewCommands, RenderTypesSwitchBetweenTheDrawingAndThe3DView) {
     EXPECT_EQ(pCurPov->iRenderType, 11);
     EXPECT_EQ(tvScene.built, 0);
     EXPECT_EQ(bDisplayImage, 0);
+    run(631);  // chosen again: off, back to the drawing it replaced
+    EXPECT_EQ(pCurPov->iRenderType, 0);
+    pCurPov->iRenderType = 2;
+    run(631);
+    EXPECT_EQ(pCurPov->iRenderType, 11);
+    run(631);
+    EXPECT_EQ(pCurPov->iRenderType, 2) << "the 3D view turned off into another drawing than the one it replaced";
     // Leaving the 3D view releases the engine's scene first.
     struct Case {
         int32_t id;

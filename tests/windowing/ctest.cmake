@@ -41,3 +41,16 @@ add_test(NAME vornik_bars_stay_above
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/bars_above.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_bars_stay_above PROPERTIES TIMEOUT 150)
+
+# Palettes dragged over the menu bar or off the screen come back at the next start inside the screen and clear of
+# the menu bar and the toolbars.
+add_test(NAME bars_restored_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/bars_restored.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(bars_restored_session PROPERTIES TIMEOUT 150)
+
+# View > Four views: its panes are parts of the drawing window, and the tool windows stay above the main window.
+add_test(NAME four_views_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/four_views.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(four_views_session PROPERTIES TIMEOUT 120)

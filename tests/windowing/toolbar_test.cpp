@@ -630,7 +630,7 @@ TEST_F(ToolBarTest, RestingOnAButtonGivesItsHelpOnce) {
     XToolBar_OnMouseMove(w, 5, 5, 0);
     EXPECT_EQ(iLastToolBarTip, 0);
     EXPECT_STREQ(szLastToolTip, Func_ById(300)->szHelp);
-    EXPECT_EQ(SBAR_PaneState(3)->text, std::string(Func_ById(300)->szHelp) + " (Func: 300)");
+    EXPECT_EQ(SBAR_PaneState(3)->text, Func_ById(300)->szHelp) << "the help alone, without the command's number";
     XToolBar_OnMouseMove(w, 30, 5, 0);
     EXPECT_EQ(iLastToolBarTip, 2);
     XToolBar_OnMouseMove(w, 25, 5, 0);  // the separator

@@ -25,7 +25,10 @@ TEST_F(MsgBoxTest, FlagsChooseButtonsDefaultCancelAndTint) {
         {0x0082, 2, t61, 2, 2, 0xFFFF, 0x9999},            // red
         {0x0182, 2, t61, 2, 2, 0xFFFF, 0x9999},            // red wins over green
         {0x0102, 2, t61, 2, 2, 0x9999, 0xFFFF},            // green
-        {0x8004, 3, t61, 2, 3, -1, -1},                    // sheet: cancel always the third
+        {0x8004, 3, t61, 2, 3, -1, -1},                    // sheet: cancel the third of three
+        {0x8292, 2, t61, 2, 2, 0xFFFF, 0x9999},            // a sheet of two: Escape answers Cancel
+        {0x0000, 1, "OK", 1, 0, -1, -1},                   // no button asked for: OK, never a blank button
+        {0x0080, 1, "OK", 1, 0, 0xFFFF, 0x9999},
     };
     for (const Case& c : cases) {
         plat::AlertSpec s = MessageBox_Spec("explanation", "headline", c.flags);

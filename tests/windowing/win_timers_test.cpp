@@ -1,3 +1,4 @@
+#include "platform/events.h"
 #include "win_env.h"
 #include "windowing/messages.h"
 #include "shell/globals.h"
@@ -144,4 +145,26 @@ TEST_F(TimersTest, AutosaveRunsOnlyWhenAllowedAndIsAnnounced) {
     ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(10)));
     EXPECT_EQ(g_calls[1], 1);
     EXPECT_EQ(SBAR_PaneState(3)->text, "AutoSave time !!");
+}
+
+// The first autosave asks for a name in a panel of its own: never while a dialog, an alert or a file panel is up,
+// where it would take the keys typed for that window (a name typed for Save As, Return for a dialog's OK).
+TEST_F(TimersTest, AutosaveWaitsWhileAModalWindowIsUp) {
+    auto fire = [] { ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(1))); };
+    // Inside the modal loop of a dialog.
+    static int key;
+    plat::InstallTimer(0.05, 0, [](plat::TimerRef, void*) {
+        EXPECT_TRUE(plat::ModalWindowShown());
+        ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(1)));
+        plat::QuitModalLoop(&key, 1);
+    }, nullptr);
+    EXPECT_EQ(plat::RunModalLoop(&key), 1);
+    EXPECT_EQ(g_calls[1], 0) << "the autosave ran over a modal dialog";
+    bFlag[5] = 1;  // a file panel of the program's own
+    fire();
+    EXPECT_EQ(g_calls[1], 0) << "the autosave ran over a file panel";
+    bFlag[5] = 0;
+    EXPECT_FALSE(plat::ModalWindowShown());
+    fire();
+    EXPECT_EQ(g_calls[1], 1) << "the autosave did not run once the windows were closed";
 }

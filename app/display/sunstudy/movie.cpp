@@ -24,6 +24,7 @@
 #include "windowing/gdi.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/strings.h"
 
 HELIOMOVIEINFO HelioMovieInfos = [] {
     HELIOMOVIEINFO m;
@@ -271,9 +272,11 @@ void Heliodon_MakeMovie(HWND drawWindow, HWND bar, HELIODON* h, HELIOMOVIEINFO* 
     std::string error;
     if (Heliodon_WriteMovie(drawWindow, h, *m, path, &error)) {
         plat::LogLine("Movie written: " + path + " (" + std::to_string(Heliodon_ImageTimes(*h).size()) + " images)");
-        MessageBox(bar, ("The movie is saved as " + path + ".").c_str(), "Sun study movie", 0);
+        MessageBox(bar, UTIL_Utf8ToMacRoman("The movie is saved as " + path + ".").c_str(), "Sun study movie",
+                   MB_ONEBUTTON);
     } else {
         plat::LogLine("Movie failed: " + error);
-        MessageBox(bar, ("The movie could not be made: " + error + ".").c_str(), "Sun study movie", 0);
+        MessageBox(bar, UTIL_Utf8ToMacRoman("The movie could not be made: " + error + ".").c_str(), "Sun study movie",
+                   MB_ONEBUTTON | MB_TINTRED);
     }
 }

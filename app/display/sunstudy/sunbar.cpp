@@ -187,11 +187,23 @@ void paintMap(plat::Control* c, plat::Context* ctx, void*) {
     plat::SetLineDash(ctx, {});
 }
 
+// The date and the hour as typed and not taken yet: a place chosen (a city, a point of the map) keeps them, where
+// showing the place would write the fields over with the record's.
+void takeTypedDateAndTime() {
+    int y, mo, d, hh, mm, ss;
+    if (parseDate(text(FC("Date")), &y, &mo, &d)) Heliodon.year = y, Heliodon.month = mo, Heliodon.day = d;
+    if (parseTime(text(FC("Heur")), &hh, &mm, &ss)) {
+        if (hh == 24) hh = 23, mm = 59, ss = 59;
+        Heliodon.hour = hh, Heliodon.minute = mm, Heliodon.second = ss;
+    }
+}
+
 void placeFromMap(plat::Control* c, plat::PointF p) {
     const plat::Rect b = plat::GetControlBounds(c);
     const int wx = int(p.x) + b.left, wy = int(p.y) + b.top;
     const std::vector<CITY>& cities = Heliodon_Cities();
     HELIODON& h = Heliodon;
+    takeTypedDateAndTime();
     h.cityIndex = -1;
     for (size_t i = 0; i < cities.size(); ++i)
         if (cities[i].mapX == wx && cities[i].mapY == wy) {
@@ -331,6 +343,7 @@ void applyCity() {
     h.cityIndex = Heliodon_FindCity(text(FC("City")));
     if (h.cityIndex < 0) return;
     const CITY& c = Heliodon_Cities()[size_t(h.cityIndex)];
+    takeTypedDateAndTime();
     h.latitude = c.latitude;
     h.longitude = c.longitude;
     h.altitude = c.altitude;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The texts the program shows, read from the program itself and its bundle: no French words, no internal numbers
+# in the help of the status bar, and items named for what they do. A table of texts that must not be there (whole
+# strings of the program, or patterns), then a table of what the bundle's command table names.
+set -euo pipefail
+program=$1
+bundle=$2
+texts=$(strings -n 2 "$program")
+fail=0
+while IFS='|' read -r kind text why; do
+  [ -z "$kind" ] && continue
+  case $kind in
+    whole) grep -qxF -- "$text" <<<"$texts" && { echo "FAIL: the program shows \"$text\" ($why)"; fail=1; } ;;
+    part) grep -qF -- "$text" <<<"$texts" && { echo "FAIL: the program shows \"$text\" ($why)"; fail=1; } ;;
+  esac
+done <<'TABLE'
+whole|%u actifs|French: the visible layers of the layer browser
+whole|Mise en Page|French: the name of a new layout
+whole|Icone|French: the icon button of the save panel's preview
+whole|Interactif|French: the first lens preset
+whole|Oeil humain|French: a lens preset
+part|%Mmn|French: minutes in the start window's dates
+part|Bonjour|French: the crash report's mail
+part|Rapport de crash|French: the crash report's mail
+whole|%s (Func: %i)|the command's number in a toolbar button's help
+TABLE
+# Command 349 runs the line-of-sight tool ("Click the eye of the camera"): its name says so.
+name=$(awk -F' [|] ' '$1 == "349" { print $4 }' "$bundle/commands/FuncList.txt")
+[ "$name" = "Line of Sight" ] || { echo "FAIL: command 349 is named \"$name\""; fail=1; }
+grep -q "<string>Line widths</string>" "$bundle/interface/VRKNibRes.ui" && { echo "FAIL: a menu item still reads Line widths"; fail=1; }
+[ $fail -eq 0 ] && echo PASS
+exit $fail

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The kinds of the Save As panel in the running program under a window manager: each shows the extensions it is
+# saved under (the image kind those of its picture formats, never "*.???"), and the preview well's buttons are in
+# English; "house.png" typed while the native kind
+# is chosen makes an image (its options dialog comes, and Cancel there writes nothing, no native document either).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+data=$(cd "$(dirname "$0")/../data/documents" && pwd)
+cp "$data/plain.vrxx" "$home/plain.vrxx"
+wm_start
+app_start menus "$home/plain.vrxx"
+# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+win_focus "$main"
+xdotool key ctrl+shift+s
+modal_wait "Save the document as:"
+sleep 0.5
+kinds=$(grep -P "^test-hook modalpopup\tSave the document as:\t" "$home/log" | cut -f3 | grep "(\*\.")
+[ -n "$kinds" ] || fail "the panel lists no kinds"
+echo "$kinds" | grep -F "???" && fail "a kind shows an unknown extension"
+echo "$kinds" | grep -q "^Images of the view (\*\.png .*\*\.pdf .*\*\.jpg" || fail "the image kind does not show its extensions: $kinds"
+echo "$kinds" | grep -q "^EPS files (\*\.eps)$" || fail "the EPS kind does not show its extension: $kinds"
+# The preview well's buttons are English.
+buttons=$(grep -P "^test-hook modalbutton\tSave the document as:\t" "$home/log" | cut -f3 | tr '\n' '|')
+case "|$buttons" in *"|Icon|"*) ;; *) fail "the preview well has no Icon button: $buttons" ;; esac
+keys Escape
+modal_closed "Save the document as:"
+
+win_focus "$main"
+xdotool key ctrl+shift+s
+panel "Save the document as:" "$home/house.png"
+modal_wait "Image Export"
+modal_click "Image Export" "Cancel"
+modal_closed "Image Export"
+sleep 1
+ls "$home" | grep -q "house" && fail "a cancelled image export wrote $(ls "$home" | grep house)"
+# The export marks the document as not saved in its own form: the quit question is answered by Don't Save.
+win_focus "$main"
+xdotool key ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo PASS
