@@ -244,17 +244,17 @@ dimension_readable() {
   awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
 }
 
-# Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled as the main window) and
+# Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled "Print") and
 # Return takes its proposed PDF file; later prints go to the same file at once. Prints the file's path.
 print_pdf() {
   local pdf=$HOME/Documents/MyViewPDF.pdf before
   rm -f "$pdf"
-  before=$(modal_count "Vornik \\(.*")
+  before=$(modal_count "Print")
   win_focus "$main"
   keys ctrl+p
   for _ in $(seq 1 100); do
     [ -s "$pdf" ] && break
-    if [ "$(modal_count "Vornik \\(.*")" -gt "$before" ]; then
+    if [ "$(modal_count "Print")" -gt "$before" ]; then
       sleep 0.5
       keys Return
       before=999

@@ -405,7 +405,7 @@ TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
         EXPECT_FLOAT_EQ(L->pNode[k].y, want[k][1]);
     }
     EXPECT_TRUE(VIEW_GetContour(&ps.edit, 0, nullptr));
-    EXPECT_EQ(ps.currentView, -1);
+    EXPECT_EQ(ps.currentView, 0);  // the new view is the current one
     // A click inside the frame finds the view; one outside finds none.
     std::vector<plat::PointF> outline;
     VIEW_GetContour(&ps.edit, 0, &outline);

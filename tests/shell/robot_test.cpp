@@ -468,12 +468,13 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     const auto after = under(cx + 40, cy - 30);
     EXPECT_NEAR(after.first, before.first, 0.05);
     EXPECT_NEAR(after.second, before.second, 0.05);
-    // A double click on the frame makes the view current; Shift on the current view deselects it.
-    EXPECT_EQ(ps.currentView, -1);
-    EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), 0));
+    // The whole-page view is current once made; Shift and a double click on the current view deselect it, a double
+    // click on the frame makes it current again.
     EXPECT_EQ(ps.currentView, 0);
     EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), plat::kModShift));
     EXPECT_EQ(ps.currentView, -1);
+    EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), 0));
+    EXPECT_EQ(ps.currentView, 0);
     v.kind = kViewNothing;
     PaperSpace_ExitLayoutEditor(&ps);
 }
