@@ -184,3 +184,10 @@ add_test(NAME vornik_speech_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/speech_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_speech_session PROPERTIES TIMEOUT 150)
+
+# A document whose work-session table starts 1e300 s after 2001, opened from the command line and its work time
+# reported to the notebook from the File menu, under a virtual display.
+add_test(NAME vornik_faroff_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/faroff_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_faroff_session PROPERTIES TIMEOUT 120)
