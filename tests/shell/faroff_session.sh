@@ -5,6 +5,9 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 doc="$home/Far off.vrxx"
 cp "$(dirname "$0")/../data/documents/faroff.vrxx" "$doc"
+# The document carries one face type; the same one in the local dictionary leaves nothing to reconcile.
+mkdir -p "$XDG_DATA_HOME/vornik"
+printf 'tttttttttttttttttttttttttttttttttttttttt' >"$XDG_DATA_HOME/vornik/FaceTypes.tags"
 
 wm_start
 app_start menus "$doc"
