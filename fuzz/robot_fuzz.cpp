@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The paste into a fresh layout every time.
     static PAPERSPACE ps;
     VIEW_DeleteAll(&ps.edit);
-    if (ps.edit.draft) LAY_Delete(ps.edit.draft, 0);
+    if (ps.edit.draft) Layout_DraftLayerDelete(ps.edit.draft);
     ps.edit.draft = Layout_CreateNewDraftLayer(-1);
     if (ps.edit.draft) VIEW_PasteFlavour(&ps, bytes.data(), bytes.size());
     return 0;
