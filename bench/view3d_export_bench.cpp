@@ -11,7 +11,7 @@
 
 #include "display/capture.h"
 #include "display/scene.h"
-#include "display/testmodel.h"
+#include "testmodel.h"
 #include "display/view3d.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"

@@ -169,6 +169,8 @@ QClipboard* clipboard() {
 
 }  // namespace
 
+std::string ProgramFolder() { return executableFolder(); }
+
 std::string BundlePath() {
     static std::string path = [] {
         const char* v = std::getenv("VORNIK_BUNDLE");

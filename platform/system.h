@@ -9,6 +9,7 @@
 namespace plat {
 
 // ---- The bundle: the read-only resources/ folder beside the executable (VORNIK_BUNDLE overrides it).
+std::string ProgramFolder();  // the folder of the running executable
 std::string BundlePath();
 std::string BundleResourcePath(const std::string& relative);  // empty when the file is missing
 std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relative);

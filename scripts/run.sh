@@ -3,5 +3,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" Release
+"$top/scripts/build.sh" Release -DVORNIK_HOOK=OFF
 exec "$top/build/release/bin/vornik" "$@"

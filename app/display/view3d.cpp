@@ -13,7 +13,6 @@
 #include "display/capture.h"
 #include "display/overlays.h"
 #include "display/scene.h"
-#include "display/testmodel.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/overlay.h"
@@ -120,7 +119,6 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
     s->engineRunning = tvBeginEngine() ? 1 : 0;
     tvSetErrorFx(&Tavrel_ErrorCallBack);
     drawPass.drawEngine = &engineDraw;
-    Tavrel_InstallTestModel();
 }
 
 // The engine scene emptied (its textures too); the next frame rebuilds it. Detaching: the next frame attaches the

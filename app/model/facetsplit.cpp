@@ -1,8 +1,10 @@
 #include "model/facetsplit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "model/facet.h"
 #include "model/heap.h"
@@ -636,6 +638,14 @@ void Facet_SplitFacetsInList(LAYER* layer, const int32_t* facets, int count)
         return;
     layer->wFlags |= LAYER_FACETSCHANGED;
     const int32_t* marks = layer->pScratch;
+    // The vectors along the cut, each once: a side shared by two split facets, or already drawn, is not doubled.
+    auto key = [](int a, int b) { return (uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b)); };
+    std::unordered_set<uint64_t> alongCut;
+    for (int v = 0; v < layer->iNbVector; ++v) {
+        const VECTOR& vec = layer->pVector[v];
+        if (vec.iNode1 >= 0 && vec.iNode2 >= 0 && OnCut(marks[vec.iNode1]) && OnCut(marks[vec.iNode2]))
+            alongCut.insert(key(vec.iNode1, vec.iNode2));
+    }
     for (int k = 0; k < count; ++k) {
         int index = facets[k];
         FACET* f = &layer->pFacet[index];
@@ -671,8 +681,9 @@ void Facet_SplitFacetsInList(LAYER* layer, const int32_t* facets, int count)
                     continue;
                 for (int i = 0; i < m; ++i) {
                     int a = static_cast<int>(piece[i]), b = static_cast<int>(piece[(i + 1) % m]);
-                    if (OnCut(marks[a]) && OnCut(marks[b]))
-                        Vector_Add(layer, a, b, 0, nullptr, 0, 0);
+                    if (OnCut(marks[a]) && OnCut(marks[b]) && !alongCut.count(key(a, b)) &&
+                        Vector_Add(layer, a, b, 0, nullptr, 0, 0) >= 0)
+                        alongCut.insert(key(a, b));
                 }
             }
             f = &layer->pFacet[index];

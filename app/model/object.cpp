@@ -189,7 +189,12 @@ static std::string Candidate(const std::string& base, long n, int size)
     return s;
 }
 
-void Object_CreateNewName(char* name, int size)
+static void CreateName(char* name, int size, bool numbered);
+
+void Object_CreateNewName(char* name, int size) { CreateName(name, size, false); }
+void Object_CreateNumberedName(char* name, int size) { CreateName(name, size, true); }
+
+static void CreateName(char* name, int size, bool numbered)
 {
     if (!name || size < 2)
         return;
@@ -218,7 +223,7 @@ void Object_CreateNewName(char* name, int size)
                         largest = k;
                 }
             }
-            if (!exact) {
+            if (!exact && !numbered) {
                 std::memcpy(name, current.c_str(), current.size() + 1);
                 return;
             }

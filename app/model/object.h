@@ -91,7 +91,11 @@ OBJECT* Object_AddCopy(LAYER* layer, const char* name, const int32_t* nodes, int
                        unsigned char noHierarchy);
 void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char noHierarchy, unsigned char obeySetting);
 int Object_GetDrawTypeCodeFromTypeStr(const char* name);
+// Rewrites the name so that no object of the user layers bears it: kept when free, else its base (the part before
+// '#') with "#" and the next free number of at least three digits.
 void Object_CreateNewName(char* name, int size);
+// The base of the name with "#" and the next free number, free or not: the names of the objects a tool makes.
+void Object_CreateNumberedName(char* name, int size);
 void Object_NameDictionnary(int open);
 void Object_CleanNames();
 void Object_AddUUIDtoObject(OBJECT* object);

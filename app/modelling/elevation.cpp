@@ -33,8 +33,9 @@ namespace {
 
 double dot(const XYZD& a, double x, double y, double z) { return a.x * x + a.y * y + a.z * z; }
 
-// The faces of the layer that lie wholly on the selection: turned to face against the vector (they are the base of
-// the solid), and their edges, walked the other way, as the seeds of the profile's direction.
+// The faces of the layer that lie wholly on the selection: they are the base of the solid, which is wound as the
+// model's solids are (clockwise seen from outside), so they run clockwise seen against the vector (their
+// right-hand normal along it). Their edges, walked the other way, seed the profile's direction.
 std::vector<std::array<int32_t, 2>> orientBase(LAYER* l, const std::vector<uint8_t>& selected, double dx, double dy,
                                                double dz)
 {
@@ -50,7 +51,7 @@ std::vector<std::array<int32_t, 2>> orientBase(LAYER* l, const std::vector<uint8
             all = (w[k] & NODEWORD_INDEX) < selected.size() && selected[w[k] & NODEWORD_INDEX];
         if (!all)
             continue;
-        if (dot(Sweep_Normal(l, f), dx, dy, dz) > 0)
+        if (dot(Sweep_Normal(l, f), dx, dy, dz) < 0)
             Facet_Invert(l, f);
         w = FACET_NodeWords(f);
         for (int k = 0; k < count; ++k)
@@ -101,10 +102,10 @@ void Selection_Elevation(int count, float dx, float dy, float dz, uint8_t link, 
         }
         Object_NameDictionnary(0);
         AllocPtr2_(&bloc, 0, 0);
-        // The copied faces face along the vector: the last one is the top of the solid.
+        // The copied faces run clockwise seen along the vector: the last one is the top of the solid.
         if (facets)
             for (int i = f0; i < l->iNbFacet; ++i)
-                if (dot(Sweep_Normal(l, &l->pFacet[i]), dx, dy, dz) < 0)
+                if (dot(Sweep_Normal(l, &l->pFacet[i]), dx, dy, dz) > 0)
                     Facet_Invert(l, &l->pFacet[i]);
         Sweep_SelectNew(l, n0, int64_t(made) * n);
         Model_CalculLayerGeometryExtrema(l, 0);

@@ -39,7 +39,7 @@ struct Saved {
 
 }  // namespace
 
-int LevelCurves_CutSelectionByPlanes(int* failed)
+int LevelCurves_CutSelectionByPlanes(int* failed, int* undoOrdinal)
 {
     if (failed)
         *failed = 0;
@@ -117,7 +117,7 @@ int LevelCurves_CutSelectionByPlanes(int* failed)
         *failed = 1;
     bProfilOnly = profileWas;
     bIgnoreResetNeeded = 0;
-    Model_CheckAndRepareDataBase(1, 0, 0, 255, 1);
+    Model_CheckAndRepareDataBase(1, 0, 0, 255, 1, undoOrdinal);
     Hourglass(0, 1);  // the check leaves the busy cursor on, and with it the input held back
     return bOptimizeAfterCuts ? 1 : 0;
 }

@@ -17,5 +17,6 @@ extern uint8_t bOptimizeAfterCuts;         // the model is optimised after the c
 int LevelCurves_DialogMain();
 // Runs the cuts over the selection of every unlocked layer with two selected nodes: 1 when the model is to be
 // optimised afterwards. *failed (when given) tells whether a cut stopped for want of memory or the working plane
-// has no normal; the series then stops.
-int LevelCurves_CutSelectionByPlanes(int* failed = nullptr);
+// has no normal; the series then stops. The model check that closes the series records its repairs in the
+// caller's undo step when given the count of layers the caller recorded in it.
+int LevelCurves_CutSelectionByPlanes(int* failed = nullptr, int* undoOrdinal = nullptr);

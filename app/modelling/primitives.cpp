@@ -23,8 +23,13 @@ void Primitives_Boite3DInit() {
     if (!pLayer || !pLayer[LAYER_SLOT_WORKING]) return;
     LAYER* box = pLayer[LAYER_SLOT_WORKING];
     LAY_HandleDispose(box);
-    RGBColor sepia{0x7000, 0x4200, 0x1400};
+    // Thin dotted sepia lines, shown whatever the slot's flags were left at.
+    RGBColor sepia{0x7070, 0x4242, 0x1414};
     box->iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &sepia);
+    box->iPenWidth = 1;
+    box->iThickness = 20;
+    box->iLineType = 3;
+    box->wFlags |= LAYER_VISIBLE;
     static const int kEdges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
                                       {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {

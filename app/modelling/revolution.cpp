@@ -152,7 +152,8 @@ int Selection_RevolutionRun(const REVOLUTIONAXIS& axis, const REVOLUTION& r)
             const int first = Sweep_Bands(l, profile, n0, made, kind);
             const bool closed = r.flArc == 360 && made == r.iPas && r.flDX == 0 && r.flDY == 0 && r.flDZ == 0 &&
                                 profile.loopsOnly[0];
-            if (closed && Sweep_SignedVolume(l, first) < 0)
+            // A closed body is wound as the model's solids are: clockwise seen from outside.
+            if (closed && Sweep_SignedVolume(l, first) > 0)
                 for (int f = first; f < l->iNbFacet; ++f)
                     Facet_Invert(l, &l->pFacet[f]);
         }

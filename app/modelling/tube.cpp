@@ -14,6 +14,7 @@
 #include "model/vector.h"
 #include "modelling/dialogrun.h"
 #include "modelling/pathdup.h"
+#include "modelling/sweep.h"
 #include "panels/linestyle.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -23,6 +24,8 @@
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 uint8_t bTubage_Dim = 0, bTubage_DimLin = 1, bTubage_Rot = 0, bTubage_RotLin = 1, bTubage_Clic = 0,
         bTubage_Aligne = 0, bTubage_SelectifProfil = 0, bTubage_SelectifParcours = 0, bTubage_Liaison = 1,
@@ -61,6 +64,20 @@ V3 referenceOf(const LAYER* l, int position)
     return s.iNb > 0 ? sum * (1.0 / s.iNb) : sum;
 }
 
+constexpr const char* kFactorRefused =
+    "The final scale factors must be above 0: the rings would shrink to nothing on the way and the tube could not "
+    "be built.";
+
+// Settings that give every ring finite nodes: with scaling on, final factors above 0 (a factor reaching 0 leaves
+// nothing to scale the next ring from).
+bool settingsUsable()
+{
+    for (float f : {flTubage_SX, flTubage_SY, flTubage_SZ})
+        if (bTubage_Dim && !(f > 0 && std::isfinite(f)))
+            return false;
+    return !bTubage_Rot || std::isfinite(flTubage_AnglePar);
+}
+
 double scaleFactor(double target, double t)
 {
     if (!bTubage_Dim)
@@ -86,6 +103,11 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
         bIgnoreResetNeeded = 0;
         Sound(1);
     };
+    if (!settingsUsable()) {
+        Sound(1);
+        MessageBox(hwndMain, kFactorRefused, LS(7), MB_ONEBUTTON);
+        return;
+    }
     Hourglass(1, 1);
     bIgnoreResetNeeded = 1;
     if (!layer || !path || start < 0 || start >= path->iNbNode || layer->selNode.iNb <= 0)
@@ -137,6 +159,10 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
         if (bTubage_Clic == 1 && profile[size_t(k)] == refNode)
             position = k;
     }
+    // The profile's edges, each turned to run along its chain: the bands of a ring all face one way, the closing
+    // edge of a closed profile's band too.
+    SWEEPPROFILE chains;
+    Sweep_Profile(layer, layer->iNbVector, false, {}, &chains);
     if (bTubage_Aligne == 1) {
         const V3 d = at(path->pNode[start]) - referenceOf(layer, position);
         Selection_Translate(float(d.x), float(d.y), float(d.z));
@@ -237,19 +263,14 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
                 Vector_Add(layer, copy(i, k), copy(i, k + 1), 0, nullptr, 1, 0);
         }
     if (bTubage_Facette == 1 && rings > 0)
-        for (int i : profile) {
-            std::vector<int> others;
-            unsigned char restart = 1;
-            for (int j = Vector_NodeInVector(layer, i, &restart); j >= 0; j = Vector_NodeInVector(layer, i, &restart))
-                if (j < n0 && j > i && map[size_t(j)] != INT_MAX)
-                    others.push_back(j);
-            for (int j : others) {
-                Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(i), uint32_t(j), uint32_t(copy(j, 1)),
-                               uint32_t(copy(i, 1)), nullptr, 0, 0, bTubage_Facette3);
-                for (int k = 1; k < rings; ++k)
-                    Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(copy(i, k)), uint32_t(copy(j, k)),
-                                   uint32_t(copy(j, k + 1)), uint32_t(copy(i, k + 1)), nullptr, 0, 0, bTubage_Facette3);
-            }
+        for (const auto& [i, j] : chains.edges) {
+            if (i >= n0 || j >= n0 || map[size_t(i)] == INT_MAX || map[size_t(j)] == INT_MAX)
+                continue;
+            Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(i), uint32_t(j), uint32_t(copy(j, 1)),
+                           uint32_t(copy(i, 1)), nullptr, 0, 0, bTubage_Facette3);
+            for (int k = 1; k < rings; ++k)
+                Facet_Add4ou23(layer, 1, iFrontColor, uint32_t(copy(i, k)), uint32_t(copy(j, k)),
+                               uint32_t(copy(j, k + 1)), uint32_t(copy(i, k + 1)), nullptr, 0, 0, bTubage_Facette3);
         }
     Selection_Free(nullptr);
     if (rings > 0 && Selection_AddNodeNb(layer, rings * m))
@@ -301,8 +322,8 @@ plat::OSStatus tubeHandler(plat::HandlerCall*, plat::Event& e, void*)
         for (int k = 0; k < 3; ++k) {
             if (!Edit_GetFloat(d, 10 + k, &factors[k], 1, 1))
                 return plat::noErr;
-            if (scale && !(factors[k] > 0)) {
-                UTIL_ShakeWindow(d);
+            if (scale && !(factors[k] > 0 && std::isfinite(factors[k]))) {
+                MessageBox(d, kFactorRefused, LS(7), MB_ONEBUTTON);
                 UTIL_BlinkField(d, GETDITEM(d, 10 + k), 5);
                 return plat::noErr;
             }

@@ -458,7 +458,7 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
     const MESH* m = s->cage;
     Undo_AddToUndo(layer->iNum, 1, 850, 1, -1);
 
-    // The object the result becomes: the one whose nodes are the node selection, else a new "BEVEL".
+    // The object the result becomes: the one whose nodes are the node selection, else a new "BEVEL#" and number.
     char name[40] = "BEVEL";
     int replaced = -1;
     if (layer->selNode.iNb > 0 &&
@@ -467,7 +467,7 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
         std::memcpy(name, layer->pObject[replaced].szName, sizeof name - 1);
     } else {
         replaced = -1;
-        Object_CreateNewName(name, sizeof name);
+        Object_CreateNumberedName(name, sizeof name);
     }
     // The node selection set aside; the facet and dimension selections cleared.
     std::vector<int32_t> selection;

@@ -140,6 +140,15 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
 
 namespace {
 
+// Corner k of a facet of n corners handed to the library, which winds the other way from the model: the model's
+// corners in reverse order from corner 0, each carrying the hidden mark of the side it now starts (the model's
+// side between the same two nodes).
+uint32_t libraryCorner(const uint32_t* w, int n, int k, uint32_t mask)
+{
+    const uint32_t node = w[(n - k) % n] & NODEWORD_INDEX, side = w[(2 * n - k - 1) % n] & NODEWORD_VIRTUAL;
+    return (node | side) & mask;
+}
+
 void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& mark, int stripMarks,
                    int32_t** nodeListOut, int* nodeCountOut)
 {
@@ -189,7 +198,7 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
                 continue;
             }
             for (int j = 0; j < n; ++j) {
-                p.index[j] = w[j] & mask;
+                p.index[j] = libraryCorner(w, n, j, mask);
                 p.crease[j] = facet.crease[0];
             }
             p.count = uint32_t(n);
@@ -199,16 +208,16 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
         } else if (facet.wFlags & FACET_TRIANGLE) {
             MESHTRIANGLE& t = mesh->triangles[mesh->triangleCount++];
             for (int j = 0; j < 3; ++j) {
-                t.index[j] = w[j] & mask;
-                t.crease[j] = facet.crease[j];
+                t.index[j] = libraryCorner(w, 3, j, mask);
+                t.crease[j] = facet.crease[(5 - j) % 3];
             }
             t.userWord = colourWord(facet);
             t.selected = selected;
         } else {
             MESHQUAD& q = mesh->quads[mesh->quadCount++];
             for (int j = 0; j < 4; ++j) {
-                q.index[j] = w[j] & mask;
-                q.crease[j] = facet.crease[j];
+                q.index[j] = libraryCorner(w, 4, j, mask);
+                q.crease[j] = facet.crease[(7 - j) % 4];
             }
             q.userWord = colourWord(facet);
             q.selected = selected;

@@ -117,27 +117,37 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
                     layer->pFacet[f].wFlags |= FACET_MARK;
             });
     }
-    // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet).
+    // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet; with
+    // keepSidesOfOthers, not those along a side of a facet that stays).
     std::vector<uint64_t> sides;
-    if (how.cageSidesOnly)
-        for (int f = 0; f < layer->iNbFacet; ++f) {
-            const FACET& facet = layer->pFacet[f];
-            const uint32_t* w = FACET_NodeWords(&facet);
-            const int n = (facet.wFlags & FACET_MARK) && w ? FACET_NodeCount(&facet) : 0;
-            for (int j = 0; j < n; ++j) {
-                uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-                sides.push_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b));
-            }
+    std::vector<uint64_t> kept;
+    auto sidesOf = [](const FACET& facet, std::vector<uint64_t>& out) {
+        const uint32_t* w = FACET_NodeWords(&facet);
+        const int n = w ? FACET_NodeCount(&facet) : 0;
+        for (int j = 0; j < n; ++j) {
+            const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
+            out.push_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b));
         }
+    };
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const FACET& facet = layer->pFacet[f];
+        if (how.cageSidesOnly && (facet.wFlags & FACET_MARK))
+            sidesOf(facet, sides);
+        else if (how.keepSidesOfOthers && !(facet.wFlags & FACET_MARK))
+            sidesOf(facet, kept);
+    }
     std::sort(sides.begin(), sides.end());
+    std::sort(kept.begin(), kept.end());
     for (int v = 0; v < layer->iNbVector;) {
         const VECTOR& vec = layer->pVector[v];
         bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
                   mapped[size_t(vec.iNode1)] && mapped[size_t(vec.iNode2)];
-        if (go && how.cageSidesOnly) {
-            const uint32_t a = uint32_t(vec.iNode1), b = uint32_t(vec.iNode2);
-            go = std::binary_search(sides.begin(), sides.end(), (uint64_t(std::min(a, b)) << 32) | std::max(a, b));
-        }
+        const uint32_t a = uint32_t(vec.iNode1), b = uint32_t(vec.iNode2);
+        const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+        if (go && how.cageSidesOnly)
+            go = std::binary_search(sides.begin(), sides.end(), key);
+        if (go && how.keepSidesOfOthers)
+            go = !std::binary_search(kept.begin(), kept.end(), key);
         if (go)
             Vector_DelByNum(layer, v);
         else
@@ -239,6 +249,11 @@ int freezeWith(LAYER* layer, OBJECT* object, MESH* surface, const SCULPT3D& sett
     int count = 0;
     SURFACEWRITE how;
     how.withVirtuals = settings.withVirtuals;
+    // Only the cage's own facets make way; a facet of the user's beside it, and its sides, stay.
+    how.acrossEdges = false;
+    how.keepSidesOfOthers = true;
+    // Unsubdivided, the surface is the cage: its facets are written back whole, none of them made by a step.
+    how.allFacets = settings.level <= 1;
     const int ok = MESH_WriteSurface(layer, surface, how, &nodes, &count);
     if (ok) {
         if (object->pNodeList)
@@ -273,7 +288,7 @@ void MESH_FreezeMeshes()
     int step = 0;
     for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (!layer || !LAY_Ok(layer))
+        if (!layer || !LAY_Ok(layer) || LAY_IsLocked(layer))
             continue;
         bool recorded = false;
         for (int i = 0; i < layer->iNbObject; ++i) {

@@ -11,8 +11,8 @@ struct MESH;
 struct OBJECT;
 
 // Writes an extracted surface into the layer in place of its cage. The cage is every facet without the excluded
-// mark; it goes, and with it every facet sharing an edge with it, and the vectors between two nodes the surface
-// came from. Surface nodes made from a layer node move that node; the others are appended. Facets are made of
+// mark; it goes, and with it (acrossEdges) every facet sharing an edge with it, and the vectors between two nodes
+// the surface came from (but those along a side of a facet that stays, with keepSidesOfOthers). Surface nodes made from a layer node move that node; the others are appended. Facets are made of
 // the surface facets an operation made; vectors along their edges (the hidden ones only withVirtuals). The
 // surface's layer nodes, in surface order, come back in a new sized heap block with their count.
 struct SURFACEWRITE {
@@ -22,14 +22,16 @@ struct SURFACEWRITE {
     bool cageSidesOnly = false; // only the vectors along the cage facets' sides go (else all between surface nodes)
     bool acrossNodes = false;   // every facet with a node of the cage goes with it
     bool virtualsBetweenNewNodesOnly = false;  // withVirtuals gives vectors only to hidden sides between new nodes
+    bool keepSidesOfOthers = false;  // a vector along a side of a facet that stays is kept
 };
 int MESH_WriteSurface(LAYER* layer, const MESH* surface, const SURFACEWRITE& how, int32_t** nodeListOut,
                       int* nodeCountOut);
 
 // Freezes one cage object at its full stored level; anything else, or a cage without facets or surface, stays.
-// 1 when frozen. Records no undo.
+// Only the cage's own facets are replaced (a level-0 cage keeps its facets as they are: they are its surface);
+// the user's facets beside it stay. 1 when frozen. Records no undo.
 int MESH_FreezeObject(LAYER* layer, OBJECT* object);
-// Every cage object of the layers in scope, each changed layer recorded for undo (command 853) once.
+// Every cage object of the unlocked layers in scope, each changed layer recorded for undo (command 853) once.
 void MESH_FreezeMeshes();
 // The cage objects whose nodes are all selected, in the unlocked layers in scope.
 void Object_FreezeObjectsOfSelection();

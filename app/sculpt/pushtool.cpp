@@ -622,7 +622,8 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
 {
     if (!s || !layer || !s->cage || s->cage->failed)
         return 0;
-    if (!compute(s, s->removeBase ? 0 : 1)) {
+    // Read back in the model's winding whatever becomes of the base: the body then joins the mesh side to side.
+    if (!compute(s, 1)) {
         Sound(11);
         return 0;
     }

@@ -108,7 +108,7 @@ int32_t levelCurves(COMMANDCALL& call) {
         if (unlockedWith(pLayer[i], 2)) Undo_AddToUndo(pLayer[i]->iNum, ++step, 700, 1, 47);
     if (bInsertCurves == 1) INSTANCE_UnIntanceObjectsInSelection(0);
     int failed = 0;
-    const int optimise = LevelCurves_CutSelectionByPlanes(&failed);
+    const int optimise = LevelCurves_CutSelectionByPlanes(&failed, &step);  // one undo step with the check's repairs
     if (failed) {
         // A series cut half-way is taken back whole.
         UNDO_Undo(pUndoSystem, 0);
@@ -120,7 +120,7 @@ int32_t levelCurves(COMMANDCALL& call) {
     } else if (optimise == 1) {
         Selection_Draw(1);
         Selection_Free(nullptr);
-        Model_Optimize(1);
+        Model_Optimize(1, &step);
     }
     Model_Calcul(5, &rectDrawWin);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);

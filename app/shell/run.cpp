@@ -34,7 +34,7 @@
 #include "shell/menus.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
-#include "shell/testhook.h"
+#include "shell/hookload.h"
 #include "shell/worksession.h"
 #include "shell/operators.h"
 #include "shell/crash.h"
@@ -129,7 +129,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
     pump();
-    Shell_InstallTestSpeechSource();
+    Shell_LoadTestHook();
     GLB_InitGlobals();
     pump();
     // The preferences (the favourites when the user chose them), then the unit and screen globals.
@@ -207,7 +207,7 @@ int Shell_Startup(int argc, char** argv) {
         Session_ActivateWorkingSession(&CurrentWorkingSession);
     }
     plat::LogLine("Main window shown");
-    Shell_InstallTestHook();
+    Shell_StartTestHook();
     Main_OpenPendingDocument();
     // The operator who works now, when the installation has several (as the loop's first event), then the crash
     // reports of earlier runs, once no window waits for an answer.

@@ -547,7 +547,7 @@ void Model_RemoveBadFacetsObjects(int scope)
     ObjectManager_ResetNeeded(0xffff);
 }
 
-int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s)
+int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrdinal)
 {
     LAYER* current = pLayerCur;
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
@@ -562,7 +562,8 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s)
     Cancel_Create();
     Hourglass(1, 1);
     int result = 0;
-    int ordinal = 0;
+    int ownOrdinal = 0;
+    int& ordinal = undoOrdinal ? *undoOrdinal : ownOrdinal;
     const int total = std::max(1, iLastLayer - iFirstLayer + 1);
     for (int i = iFirstLayer; i <= iLastLayer; ++i) {
         LAYER* layer = pLayer[i];

@@ -679,7 +679,7 @@ int Model_OptimizeALayerSelection(LAYER* layer, int32_t* map, float t, int32_t* 
     return 1;
 }
 
-int Model_Optimize(unsigned char undo)
+int Model_Optimize(unsigned char undo, int* undoOrdinal)
 {
     const int most = LAY_GetLayersMaxNode();
     if (most <= 0)
@@ -689,7 +689,8 @@ int Model_Optimize(unsigned char undo)
     auto chosen = [](const LAYER* l) { return l && l->iNbNode > 1 && Optimizable(l); };
     // Every layer that is changed is recorded, and only those: one undo step brings them all back.
     if (undo == 1) {
-        int ordinal = 0;
+        int ownOrdinal = 0;
+        int& ordinal = undoOrdinal ? *undoOrdinal : ownOrdinal;
         for (int i = iFirstLayer; i <= iLastLayer; ++i)
             if (chosen(pLayer[i]))
                 Undo_AddToUndo(pLayer[i]->iNum, ++ordinal, kCommandOptimize, 1, UNDO_ALL);

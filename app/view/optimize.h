@@ -36,8 +36,9 @@ struct OPTFACE {
 // step run with undo and the view recomputed; a stopped selection step is undone at once. 0 when cancelled.
 int Model_OptimizeCommand(int command);
 
-// Every user layer with more than one node, in scope and not locked; u 1 records the step for undo. Always 1.
-int Model_Optimize(unsigned char undo);
+// Every user layer with more than one node, in scope and not locked; u 1 records the step for undo (continuing
+// the caller's step when given the count of layers it recorded in it). Always 1.
+int Model_Optimize(unsigned char undo, int* undoOrdinal = nullptr);
 int Model_OptimizeALayer(LAYER* layer, int32_t* nodeMap, float tolerance);
 // The selected nodes of every user layer in scope and not locked that has selected nodes; the extra list (a
 // list of node indices of those layers, may be null) is renumbered with the selection. 1 when every layer

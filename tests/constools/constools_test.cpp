@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -953,6 +954,7 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         int rings;
         float angle = 90;
         bool progressive = false;
+        float factor = 2;  // the final scale factor on the three axes
     };
     const Run runs[] = {
         {"open path", false, false, false, 5, 4}, {"closed square", true, false, false, 4, 4},
@@ -960,11 +962,15 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         {"one edge", false, false, false, 2, 0},
         // A negative progressive twist turns back as far: it writes no undefined coordinates.
         {"twisted back progressively", false, false, true, 5, 4, -90, true},
+        // Scaled through 0 on the way (the ring size would pass through nothing): refused with a message.
+        {"scaled to -1 progressively", false, true, false, 5, 0, 90, true, -1},
+        {"scaled to -1 linearly", false, true, false, 5, 0, 90, false, -1},
+        {"scaled to 0", false, true, false, 5, 0, 90, false, 0},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
         Fresh();
-        bTubage_Dim = r.scale, bTubage_DimLin = 1, flTubage_SX = flTubage_SY = flTubage_SZ = 2;
+        bTubage_Dim = r.scale, bTubage_DimLin = r.progressive ? 0 : 1, flTubage_SX = flTubage_SY = flTubage_SZ = r.factor;
         bTubage_Rot = r.twist, bTubage_RotLin = r.progressive ? 0 : 1, flTubage_AnglePar = r.angle;
         for (int i = 0; i < 12; ++i)
             Node_AddLone(layer, 0, float(std::cos(i * M_PI / 6)), float(std::sin(i * M_PI / 6)), 0);
@@ -982,17 +988,31 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         for (int i = 0; i < 12; ++i)
             Selection_AddNode(layer, i, 0, 0, 1);
         Project();
+        g_alerts.clear();
         Command_OnCommand(nullptr, 453, 0, 0);
         Play({at(12)});
         EXPECT_EQ(bInteractive, 0);
         LAYER* l = LAY_GetPtr(1);
         const int before = 12 + r.pathNodes;
         ASSERT_EQ(l->iNbNode, before + 12 * r.rings);
+        for (int i = 0; i < l->iNbNode; ++i)
+            EXPECT_TRUE(std::isfinite(l->pNode[i].x) && std::isfinite(l->pNode[i].y) && std::isfinite(l->pNode[i].z));
+        EXPECT_EQ(g_alerts.size(), size_t(r.scale && !(r.factor > 0) ? 1 : 0));
         if (r.rings == 0)
             continue;  // refused: the model as it was
         EXPECT_EQ(l->selNode.iNb, 48);
         EXPECT_EQ(l->iNbVector, 12 + r.pathNodes - 1 + int(r.closed) + 48 + 48);
         EXPECT_EQ(l->iNbFacet, 96);
+        // Every band faces one way, the closing edge's too: no side runs twice the same way.
+        std::map<std::pair<uint32_t, uint32_t>, int> sides;
+        int repeated = 0;
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+            const int c = FACET_NodeCount(&l->pFacet[f]);
+            for (int j = 0; j < c; ++j)
+                repeated += ++sides[{w[j] & NODEWORD_INDEX, w[(j + 1) % c] & NODEWORD_INDEX}] == 2;
+        }
+        EXPECT_EQ(repeated, 0);
         const NODE* last = l->pNode + before + 36;  // the last ring
         double cx = 0, cy = 0, cz = 0;
         for (int i = 0; i < 12; ++i)

@@ -1,5 +1,5 @@
 // The program's 3D view as the user sees it: the real start-up (main window, drawing window, the 3D view's
-// context) on the test model (a box on a floor under a sun from the south-west), then the drawing window's
+// context), then the test model (a box on a floor under a sun from the south-west), then the drawing window's
 // picture is grabbed and checked: the faces shaded in the light's order and the shadow on the floor where the
 // light puts it.
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 
 #include "display/scene.h"
 #include "display/view3d.h"
+#include "drawing/drawwin.h"
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "shell/run.h"
+#include "testmodel.h"
 
 namespace {
 
@@ -39,18 +41,22 @@ TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
     setenv("XDG_CONFIG_HOME", (home + "/c").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/d").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/s").c_str(), 1);
-    setenv("VORNIK_TEST_MODEL", "box", 1);
     static char name[] = "vornik";
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);
     if (!tvScene.engineRunning) GTEST_SKIP() << "no OpenGL for the 3D view";
-    for (int i = 0; i < 100 && tvFrameStats.frames == 0; ++i) {
+    // The model in the started program once its first commands have run, then a frame of it.
+    for (int i = 0; i < 100 && plat::PendingEventCount() > 0; ++i) plat::ProcessPendingEvents();
+    ASSERT_NE(Tavrel_MakeBoxOnFloor(), nullptr);
+    const auto framesBefore = tvFrameStats.frames;
+    RedrawWindow(hwndDraw, nullptr, 0, 6);
+    for (int i = 0; i < 100 && tvFrameStats.frames == framesBefore; ++i) {
         plat::ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     int w = 0, h = 0;
     std::vector<uint8_t> shot = plat::GrabWindowRGBA(Shell_DrawWindow(), &w, &h);
-    ASSERT_GT(tvFrameStats.frames, 0);
+    ASSERT_GT(tvFrameStats.frames, framesBefore);
     ASSERT_EQ(tvFrameStats.lights, 1) << "only the sun is on";
     ASSERT_FALSE(shot.empty());
 

@@ -51,7 +51,10 @@ TEST_F(LayerBridge, CageOfAListWithItsBorderingFacets)
     EXPECT_EQ(mesh->triangleCount, 0);  // the triangle shares no node with the listed quadrangle
     EXPECT_EQ(mesh->quads[0].selected, 1);
     EXPECT_EQ(mesh->quads[1].selected, 0);
-    EXPECT_EQ(mesh->quads[0].index[1], 1u | NODEWORD_VIRTUAL);  // marks kept without stripping
+    // The library's winding, the model's reversed: (0, 3, 4, 1); the hidden mark kept without stripping, on the
+    // side it marks (4 to 1).
+    EXPECT_EQ(mesh->quads[0].index[1], 3u);
+    EXPECT_EQ(mesh->quads[0].index[2], 4u | NODEWORD_VIRTUAL);
     EXPECT_EQ(mesh->quads[0].userWord, 3u | 0x80000000u);
     ASSERT_EQ(nodeCount, 6);
     EXPECT_EQ(std::vector<int32_t>(nodes, nodes + nodeCount), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));

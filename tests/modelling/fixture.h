@@ -26,8 +26,8 @@
 #include "view/zoom.h"
 #include "windowing/dialog.h"
 
-// The volume of the facets whose nodes all pass the filter (every facet without one), with the origin as apex:
-// positive for facets facing outward. A closed surface gives its volume wherever the origin is; an open one
+// The volume of the facets whose nodes all pass the filter (every facet without one), with the origin as apex, by
+// the right-hand rule: negative for the model's solids, whose facets run clockwise seen from outside. A closed surface gives its volume wherever the origin is; an open one
 // whose opening lies in a plane through the origin gives the volume it bounds with that plane.
 inline double EnclosedVolume(const LAYER* layer, const std::function<bool(int)>& keep = nullptr)
 {

@@ -141,6 +141,31 @@ TEST_F(LevelCurves, WorkingPlaneSeries)
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+// The cuts, the model check that follows them and the optional optimisation are one undo step: one undo gives
+// the model back as it was, one redo the cut model again.
+TEST_F(LevelCurves, TheSeriesIsOneUndoStep)
+{
+    for (uint8_t optimise : {0, 1}) {
+        SCOPED_TRACE(int(optimise));
+        UNDO_Reset(pUndoSystem);
+        fresh();
+        revolution({{2, 0}, {0, 4}}, 12);
+        selectAll();
+        const std::string shape = snapshot();
+        fdBaseAltitude = 1, fdDistanceBetweenCutPlanes = 1, iNbCutPlanes = 2, bInsertCurves = 1;
+        bOptimizeAfterCuts = optimise;
+        run(700);
+        const std::string cut = snapshot();
+        ASSERT_NE(cut, shape);
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        UNDO_Undo(pUndoSystem, 1);
+        EXPECT_EQ(LayerSnapshot(LAY_GetPtr(1)), shape);
+        UNDO_Redo(pUndoSystem);
+        EXPECT_EQ(LayerSnapshot(LAY_GetPtr(1)), cut);
+        layer = LAY_GetPtr(1);
+    }
+}
+
 // The settings dialog: the fields and radios are read at OK, a count of 0 becomes 1; Cancel stores nothing.
 TEST_F(LevelCurves, SettingsDialog)
 {

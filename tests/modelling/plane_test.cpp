@@ -2,6 +2,7 @@
 // working plane, run through their commands on small solids and checked against what the geometry gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -48,6 +49,14 @@ protected:
         for (const auto& f : faces)
             Facet_Add(layer, 1, 5, 4, uint32_t(f[0]), uint32_t(f[1]), uint32_t(f[2]), uint32_t(f[3]), nullptr, 0, 0);
         selectAll();
+    }
+    // The vectors of the layer with their ends in either order counted once.
+    size_t distinctVectors() const
+    {
+        std::set<std::pair<int, int>> seen;
+        for (int v = 0; v < layer->iNbVector; ++v)
+            seen.insert(std::minmax(layer->pVector[v].iNode1, layer->pVector[v].iNode2));
+        return seen.size();
     }
     const OBJECT* object(const char* name) const
     {
@@ -103,6 +112,7 @@ TEST_F(Planes, ACutBoxFallsIntoTwoPiecesWhoseVolumesAddUp)
         EXPECT_EQ(layer->iNbNode, r.nodes) << r.what;
         EXPECT_EQ(layer->iNbFacet, r.facets) << r.what << ": the crossing facets are split, no cap is made";
         EXPECT_EQ(layer->selNode.iNb, 0) << r.what;
+        EXPECT_EQ(size_t(layer->iNbVector), distinctVectors()) << r.what << ": each vector once";
         for (const char* name : {"CBP_P", "CBP_M", "CBP_PP", "CBP_MP", "wall_P#004", "wall_M#004"})
             EXPECT_NE(object(name), nullptr) << r.what << ": " << name;
         const OBJECT* up = object("CBP_P");
@@ -128,6 +138,28 @@ TEST_F(Planes, ACutBoxFallsIntoTwoPiecesWhoseVolumesAddUp)
         run(311);
         EXPECT_EQ(snapshot(), before) << r.what << ": one undo gives the box back";
     }
+}
+
+// Two vertical quadrangles sharing the edge (0,0,0)-(1,0,0), cut by z = 0: the shared edge lies in the plane and
+// stays on the upper side, its twin joins the doubles, and each is stored once: the 7 vectors, the twin and the
+// two lower ends moved onto the doubles.
+TEST_F(Planes, AVectorInThePlaneIsStoredOnceWithItsTwin)
+{
+    const float p[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {1, 0, -1}, {0, 0, -1}};
+    for (const auto& q : p)
+        Node_AddLone(layer, q[0], q[1], q[2], 0);
+    const int edges[7][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 4}, {4, 5}, {5, 0}};
+    for (const auto& e : edges)
+        Vector_Add(layer, e[0], e[1], 0, nullptr, 0, 0);
+    Facet_Add(layer, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    Facet_Add(layer, 1, 5, 4, 1, 0, 5, 4, nullptr, 0, 0);
+    selectAll();
+    workingPlane({0, 0, 0}, {1, 0, 0}, {1, 1, 0});
+    run(432);
+    EXPECT_EQ(layer->iNbNode, 8);
+    EXPECT_EQ(layer->iNbVector, 8);
+    EXPECT_EQ(distinctVectors(), 8u);
+    EXPECT_EQ(layer->iNbFacet, 2);
 }
 
 TEST_F(Planes, TheProfileOnlyCutTracesTheSectionAndLeavesTheBox)

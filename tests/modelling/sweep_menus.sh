@@ -13,7 +13,7 @@ dialog "Extrusion"
 typein 305 91 "1.5"
 typein 305 151 "2"
 press "OK"
-waitsolid "nodes 10 vectors 12 facets 6 selected 4 volume 2.0000" || fail "no prism of volume 2: $(solid)"
+waitsolid "nodes 10 vectors 12 facets 6 selected 4 volume -2.0000" || fail "no prism of volume 2: $(solid)"
 sleep 0.8
 snap extruded
 read -r cx cy < <(pos "copy-edge")
@@ -33,7 +33,7 @@ typein 450 171 "0"
 typein 450 201 "0"
 typein 270 61 "36"
 press "OK"
-waitsolid "nodes 150 vectors 292 facets 325 selected 144 volume 9.3770" || fail "no tube of volume 9.3770: $(solid)"
+waitsolid "nodes 150 vectors 292 facets 325 selected 144 volume -9.3770" || fail "no tube of volume 9.3770: $(solid)"
 sleep 0.8
 snap turned
 read -r ex ey < <(pos "turned-edge")

@@ -94,7 +94,10 @@ TEST_F(Sweeps, ExtrudedSquaresArePrismsOfTheirVolume)
         EXPECT_EQ(layer->iNbNode, 8) << r.what;
         EXPECT_EQ(layer->iNbVector, 12) << r.what;
         EXPECT_EQ(layer->iNbFacet, r.kind == 3 ? 2 + 8 : 6) << r.what;
-        EXPECT_NEAR(EnclosedVolume(layer), r.volume, 1e-5) << r.what;
+        // Wound as the model's solids are, clockwise seen from outside: a negative volume by the right-hand rule.
+        EXPECT_NEAR(EnclosedVolume(layer), -r.volume, 1e-5) << r.what;
+        if (r.vector.z > 0 && &r.base == &kUnitSquare)
+            EXPECT_EQ(layer->pFacet[0].iNode[1], 1u) << r.what << ": the user's face, the bottom, is kept as drawn";
         ASSERT_EQ(layer->selNode.iNb, 4) << r.what;
         for (int i = 0; i < 4; ++i) {
             const NODE& copy = layer->pNode[4 + i];
@@ -203,7 +206,7 @@ TEST_F(Sweeps, RevolvedRectanglesAreTubesOfTheRightVolume)
         EXPECT_EQ(layer->iNbVector, 4 + 4 * n + 4 * n) << row.what;
         EXPECT_EQ(layer->iNbFacet, 4 * n * (row.kind == 3 ? 2 : 1)) << row.what;
         const double expected = h * n / 2 * std::sin(2 * kPi / n) * (R * R - r * r);
-        EXPECT_NEAR(EnclosedVolume(layer), expected, 2e-4 * expected) << row.what;
+        EXPECT_NEAR(-EnclosedVolume(layer), expected, 2e-4 * expected) << row.what;
         // The last copy lies exactly on the profile.
         for (int i = 0; i < 4; ++i) {
             const NODE& last = layer->pNode[4 + 4 * (n - 1) + i];
@@ -211,11 +214,11 @@ TEST_F(Sweeps, RevolvedRectanglesAreTubesOfTheRightVolume)
             EXPECT_EQ(last.z, layer->pNode[i].z) << row.what;
         }
         if (row.axis.ortho && row.axis.plane == 0) {
-            const double error = std::fabs(EnclosedVolume(layer) - kPi * (R * R - r * r) * h);
+            const double error = std::fabs(-EnclosedVolume(layer) - kPi * (R * R - r * r) * h);
             EXPECT_LT(error, previousError) << row.what << ": the volume converges as the steps grow";
             previousError = error;
         }
-        // Once the coinciding last copy is merged with the profile, the tube is closed and oriented outward.
+        // Once the coinciding last copy is merged with the profile, the tube is closed and consistently wound.
         Model_Optimize(0);
         expectClosedAndOriented(row.what);
         run(311);  // the merge was not recorded: one undo gives the profile back

@@ -65,9 +65,16 @@ typein 220 61 "0.5"
 press "OK"
 logged "wall 0.5"
 # The tube and path settings: scaling the rings on, aligning the copies on the path's start on.
+# A final factor of 0 is refused with a message; answered, the dialog stays for a factor that can be used.
 choose "Construct" "Tube Settings…"
 dialog "Tube"
 at 30 31
+typein 90 111 "0"
+press "OK"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+typein 90 111 "1"
 press "OK"
 logged "tube-scale 1 "
 choose "Construct" "Duplicate Along a Path Settings…"

@@ -361,8 +361,10 @@ TEST_F(Transforms, PathSettingsDialogs)
         plat::PressControl(GETDITEM(d, 27));  // quadrangles
         plat::PressControl(GETDITEM(d, 1));
     });
+    alerts.clear();
     run(623);
     EXPECT_EQ(endedWith, 0u);
+    EXPECT_EQ(alerts.size(), 1u) << "the refusal says why";
     EXPECT_EQ(bTubage_Dim, 1);
     EXPECT_EQ(bTubage_DimLin, 0);
     EXPECT_FLOAT_EQ(flTubage_SY, 2);

@@ -55,6 +55,12 @@ press "OK"
 choose "Construct" "Level Curves"
 logged "nodes 20 vectors 19 facets 6"
 logged "selected 8"
+# The cuts and the model check after them are one step: one undo gives the triangulated model back, one redo the cut.
+win_focus "$main"
+keys ctrl+z
+logged "nodes 8 vectors 13 facets 6"
+keys ctrl+shift+z
+logged "nodes 20 vectors 19 facets 6"
 
 choose "Construct" "Wrapping…"
 dialog "Wrapping"

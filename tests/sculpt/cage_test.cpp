@@ -130,12 +130,14 @@ TEST_F(Cage, FreezingGivesTheSurfaceAsClosedOrientedGeometry)
     }
 }
 
-TEST_F(Cage, FreezingTakesTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
+TEST_F(Cage, FreezingKeepsTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
 {
     grid();
-    // A triangle beyond the grid sharing the edge 2-5, outside the object.
+    // A triangle beyond the grid sharing the edge 2-5, outside the object, with its sides drawn.
     Node_AddLone(layer, 3, 1, 0, 0);
     tri(2, 9, 5);
+    Vector_Add(layer, 2, 9, 0, nullptr, 1, 0), Vector_Add(layer, 9, 5, 0, nullptr, 1, 0),
+        Vector_Add(layer, 5, 2, 0, nullptr, 1, 0);
     // And a far facet untouched by the cage.
     nodes({{10, 10, 0}, {11, 10, 0}, {10, 11, 0}});
     tri(10, 11, 12);
@@ -146,12 +148,24 @@ TEST_F(Cage, FreezingTakesTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
     OBJECT* o = Object_AddToLayer(layer, "cage", list, 9, DRAWTYPE_CAGE, 1);
     SCULPT3D_WriteKeys(o, 2, 1, 0, 0);
     ASSERT_EQ(MESH_FreezeObject(layer, &layer->pObject[0]), 1);
-    // 16 surface quadrangles and the far triangle, which carries the excluded mark from now on.
-    EXPECT_EQ(layer->iNbFacet, 17);
-    int excluded = 0;
-    for (int f = 0; f < layer->iNbFacet; ++f)
+    // 16 surface quadrangles, the neighbour and the far triangle, both carrying the excluded mark from now on.
+    EXPECT_EQ(layer->iNbFacet, 18);
+    int excluded = 0, neighbour = 0;
+    for (int f = 0; f < layer->iNbFacet; ++f) {
         excluded += (layer->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
-    EXPECT_EQ(excluded, 1);
+        neighbour += Facet_FindNodePairInFacet(&layer->pFacet[f], 2, 9) >= 0 &&
+                     Facet_FindNodePairInFacet(&layer->pFacet[f], 9, 5) >= 0;
+    }
+    EXPECT_EQ(excluded, 2);
+    EXPECT_EQ(neighbour, 1);
+    // The neighbour keeps its three sides.
+    int drawn = 0;
+    for (int v = 0; v < layer->iNbVector; ++v) {
+        const VECTOR& vec = layer->pVector[v];
+        for (auto [a, b] : {std::pair{2, 9}, {9, 5}, {5, 2}})
+            drawn += (vec.iNode1 == a && vec.iNode2 == b) || (vec.iNode1 == b && vec.iNode2 == a);
+    }
+    EXPECT_EQ(drawn, 3);
 
     // Two quadrangles over the same side twice: the library refuses the cage and nothing changes.
     TearDown();
@@ -163,6 +177,73 @@ TEST_F(Cage, FreezingTakesTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
     EXPECT_EQ(layer->pObject[0].iDrawType, DRAWTYPE_CAGE);
     EXPECT_EQ(layer->iNbFacet, 3);
     EXPECT_EQ(layer->iNbNode, 6);
+}
+
+// What freezing keeps: at level 0 the cage's facets are its surface; a user's quadrangle on a cube's edge stays
+// beside the frozen cube. The frozen body is closed and wound as the model's solids are (clockwise seen from
+// outside: a negative volume by the right-hand rule).
+TEST_F(Cage, FreezingKeepsTheLevelZeroFacetsAndTheUsersFacets)
+{
+    struct Case {
+        const char* name;
+        int16_t level;
+        bool neighbour;
+        int facets;
+    } cases[] = {
+        {"cube at level 0", 0, false, 6},
+        {"cube at level 0, a quadrangle beside", 0, true, 7},
+        {"cube at level 1, a quadrangle beside", 1, true, 25},
+        {"cube at level 2", 2, false, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        OBJECT* o = cageObject(2, c.level);
+        ASSERT_NE(o, nullptr);
+        if (c.neighbour) {
+            // A wall standing on the cube's bottom edge 0-1, outside the object.
+            nodes({{0, -1, 0}, {1, -1, 0}});
+            quad(1, 0, 8, 9);
+        }
+        ASSERT_EQ(MESH_FreezeObject(layer, &layer->pObject[0]), 1);
+        EXPECT_EQ(layer->pObject[0].iDrawType, DRAWTYPE_PLAIN);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        if (c.neighbour) {
+            int walls = 0;
+            for (int f = 0; f < layer->iNbFacet; ++f)
+                walls += Facet_FindNodePairInFacet(&layer->pFacet[f], 8, 9) >= 0;
+            EXPECT_EQ(walls, 1);
+        } else {
+            const Sides s = sides();
+            EXPECT_EQ(s.twice, 0);
+            EXPECT_EQ(s.border, 0);
+            EXPECT_LT(shapes::Volume(layer), -0.3);  // a smoothed cube shrinks
+        }
+    }
+}
+
+// Freezing every cage leaves the cages of a locked layer alone.
+TEST_F(Cage, FreezingEveryCageSkipsLockedLayers)
+{
+    cube();
+    cageObject(2, 1);
+    LAYER* locked = LAY_Create(2, 0, 0);
+    ASSERT_NE(locked, nullptr);
+    std::swap(layer, locked);
+    cube();
+    cageObject(2, 1);
+    std::swap(layer, locked);
+    locked->wFlags |= LAYER_LOCKED;
+    iLayerAction = LAYERACTION_ALL;
+    iFirstLayer = LAY_GetPos(layer) < LAY_GetPos(locked) ? LAY_GetPos(layer) : LAY_GetPos(locked);
+    iLastLayer = LAY_GetPos(layer) < LAY_GetPos(locked) ? LAY_GetPos(locked) : LAY_GetPos(layer);
+    MESH_FreezeMeshes();
+    EXPECT_EQ(layer->pObject[0].iDrawType, DRAWTYPE_PLAIN);
+    EXPECT_EQ(layer->iNbFacet, 24);
+    EXPECT_EQ(locked->pObject[0].iDrawType, DRAWTYPE_CAGE);
+    EXPECT_EQ(locked->iNbFacet, 6);
 }
 
 TEST_F(Cage, WithoutVirtualsOnlyTheProfileGetsVectors)
@@ -270,7 +351,7 @@ TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
     const int32_t facets[] = {1};
     MESH_CollectFaces(&mesh, layer, facets, 1, 1, 0, nullptr, nullptr);
     ASSERT_EQ(mesh.quadCount, 1);
-    EXPECT_EQ(mesh.quads[0].crease[1], 5.0f);
+    EXPECT_EQ(mesh.quads[0].crease[2], 5.0f);  // the same side, in the library's winding (0, 3, 2, 1)
     MESH_FreePointers(&mesh, 1);
     // Stored and read back; a weight that is no number of zero or more reads as smooth.
     uint8_t stored[FACET_STOREDSIZE];
@@ -342,6 +423,48 @@ TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
         }
         EXPECT_EQ(skin, 1);
         EXPECT_EQ(wall, 1);
+    }
+}
+
+// Whatever the switches, the pushed body is wound as the mesh it joins and as the model's solids are: on a cube
+// wound clockwise seen from outside, pushing its top face out or in leaves a closed body (each side once each way)
+// of the volume the push gives, negative by the right-hand rule.
+TEST_F(Cage, PushedBodiesAreWoundAsTheModelsSolids)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        uint8_t removeBase, weld, neighbours;
+        double volume;
+    } cases[] = {
+        {"out, base removed, welded", 1, 1, 1, 0, -2},
+        {"out, base kept, welded", 1, 0, 1, 0, -2},
+        {"out, base removed, welded, with neighbours", 1, 1, 1, 1, 0},  // the neighbours move too: no set volume
+        {"in, base removed, welded", -0.5f, 1, 1, 0, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        Facet_AddToSelection(layer, 1, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = 3;
+        s.distance = c.distance;
+        s.removeBase = c.removeBase, s.weld = c.weld, s.withNeighbours = c.neighbours;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        if (!c.removeBase)
+            continue;  // the base stays inside the body: not a closed surface
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, 0);
+        if (c.volume != 0)
+            EXPECT_NEAR(shapes::Volume(layer), c.volume, 1e-4);
+        else
+            EXPECT_LT(shapes::Volume(layer), -1);
     }
 }
 
@@ -542,8 +665,8 @@ TEST_F(Cage, BevellingACubeCutsEveryEdgeAndCornerIntoAClosedBody)
     struct Case {
         const char* name;
         bool asObject;  // the node selection is an object's node set: the object gives the result its name
-        const char* nameStart;
-    } cases[] = {{"a plain selection", false, "BEVEL"}, {"the selection of an object", true, "cube"}};
+        const char* objectName;  // a new object is numbered as the tool's objects are
+    } cases[] = {{"a plain selection", false, "BEVEL#001"}, {"the selection of an object", true, "cube"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -583,8 +706,7 @@ TEST_F(Cage, BevellingACubeCutsEveryEdgeAndCornerIntoAClosedBody)
         }
         ASSERT_EQ(layer->iNbObject, 1);
         EXPECT_EQ(layer->pObject[0].iNbNode, 24);
-        EXPECT_EQ(std::strncmp(layer->pObject[0].szName, c.nameStart, std::strlen(c.nameStart)), 0)
-            << layer->pObject[0].szName;
+        EXPECT_STREQ(layer->pObject[0].szName, c.objectName);
     }
 }
 

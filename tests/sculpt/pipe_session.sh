@@ -39,6 +39,12 @@ open_palette() {
   pal=$(win_wait "^Pipe$")
   await pipe "open 1 "
 }
+# After a choice that ends the palette: until the program says it has ended it (a loaded machine may take a while to
+# build the tube first), then until its window has gone.
+pipe_closed() {
+  for _ in $(seq 1 300); do last pipe | grep -qE "open 0 " && break; sleep 0.1; done
+  win_gone "^Pipe$" 100
+}
 # Drags on the stage dial (centre 424 88 in the palette, radius 54) from one point to another in ten steps.
 dial_drag() {
   local x0=$1 y0=$2 x1=$3 y1=$4 k
@@ -159,7 +165,7 @@ win_gone "^Notebook$"
 
 # ---- Make the Pipe: the elbow along the square, one object "TUBE" (a cage), drawn; one Ctrl+Z takes it back.
 modal_click "Pipe" "Make the Pipe"
-win_gone "^Pipe$"
+pipe_closed
 await model "layers 1 nodes 16 vectors [0-9]+ facets 14 "
 await pipe "open 0 .* marked 0 objects TUBE/13$"
 still
@@ -183,7 +189,7 @@ await model "layers 1 nodes 4 vectors 4 facets 1 "
 select_all
 open_palette
 modal_click "Pipe" "Pipe and Subdivide"
-win_gone "^Pipe$"
+pipe_closed
 await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
 sub=$(win_wait "^Subdivision$")
 key_until_gone "^Subdivision$" "$sub" Escape
@@ -194,7 +200,7 @@ select_all 8
 open_palette
 menu_choose File "=quit"
 modal_wait "vornik"
-win_gone "^Pipe$"
+pipe_closed
 modal_click "vornik" "Don't Save"
 app_wait_exit 100
 [ -n "${PIPE_SHOTS:-}" ] && cp "$home"/*.png "$PIPE_SHOTS"/

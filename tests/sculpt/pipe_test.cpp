@@ -132,8 +132,11 @@ TEST_F(Pipe, TubesOfACubeACylinderAndAGridPatchAreClosedAndConsistentlyWound)
         EXPECT_EQ(marked(), 0) << "the excluded marks are put back";
         const shapes::Sides s = sides();
         EXPECT_EQ(s.twice, 0);
-        if (c.closed)
+        if (c.closed) {
             EXPECT_EQ(s.border, 0);
+            // Wound as the model's solids are, as the body it grows from: clockwise seen from outside.
+            EXPECT_LT(shapes::Volume(layer), 0);
+        }
         // The tube goes out of the body, along the section's outward normal (+z for the three): the cube's and
         // the cylinder's tops are at z 1, the patch at 0.
         float top = -1e9f, bottom = 1e9f;

@@ -12,6 +12,9 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
+# Wound as the model's solids are, clockwise seen from outside (the file's faces reversed), so that the top face's
+# outside is up.
+sed -i 's/^f \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\)$/f \4 \3 \2 \1/' "$home/box.obj"
 
 wm_start
 app_start view-log "$home/box.obj"

@@ -127,6 +127,7 @@ TEST_F(RingCut, TheLoopSplitsEveryQuadrangleOfItsBandAndLeavesTheSurfaceWhole)
 TEST_F(RingCut, TheStartEdgeRunsAsItsFacetRunsAndItsPlaceStaysOnIt)
 {
     grid();
+    shapes::ModelWinding(layer, 0);  // the facets turned back to 0-1-4-3 and so on: their own order is what counts
     allWorking();
     // Given from its end to its start (the facet 0-1-4-3 runs from 0 to 1), the edge is turned.
     r.nodeA = 1, r.nodeB = 0, r.ratio = 0.25f;

@@ -23,11 +23,17 @@ wm_start
 app_start menus
 modal_wait "$question"
 grep -q "Crash reports found: 2" "$home/log" || fail "the question does not count the two reports of vornik"
-# The alert is drawn, tinted as a warning, around its buttons.
-shot "$home/question.png"
+# The alert is drawn, tinted as a warning, around its buttons: the screen is looked at until it shows it (a loaded
+# server draws a window a while after the program has shown it).
 read -r bx by < <(awk -F'\t' '$1 == "test-hook modalbutton" && $3 == "Not now" { p = $5 } END { print p }' "$home/log")
-[ "$(count_colour "$home/question.png" $((bx - 400)) $((by - 90)) 440 80 255 153 153 40)" -gt 2000 ] ||
-  fail "the question is not shown"
+tinted=0
+for _ in $(seq 1 60); do
+  shot "$home/question.png"
+  tinted=$(count_colour "$home/question.png" $((bx - 400)) $((by - 90)) 440 80 255 153 153 40)
+  [ "$tinted" -gt 2000 ] && break
+  sleep 0.25
+done
+[ "$tinted" -gt 2000 ] || fail "the question is not shown ($tinted tinted pixels)"
 modal_click "$question" "Not now"
 sleep 0.5
 [ -e "$home/mail.log" ] && fail "Not now opened the mail composer"

@@ -14,6 +14,11 @@ exe=$(readlink -f "$prefix/bin/vornik")
 dir=$(dirname "$exe")
 [ -f "$dir/libtavrel.so" ] || fail "the engine is not beside the program"
 [ -f "$dir/resources/FuncList" ] || fail "the bundle is not beside the program"
+# The test hook stays in the build: neither its module nor any of its code or log lines are installed.
+[ -e "$dir/libvornik_testhook.so" ] && fail "the test hook module is installed"
+command -v nm >/dev/null || fail "nm is missing"
+{ nm -a "$exe"; nm -D "$exe"; } 2>/dev/null | grep -q testhook && fail "the installed program carries the test hook"
+grep -q "test-hook" "$exe" && fail "the installed program carries the test hook's log lines"
 desktop=$(ls "$prefix"/share/applications/vornik.desktop 2>/dev/null) || fail "no desktop entry"
 grep -q '^Exec=vornik %F$' "$desktop" || fail "the desktop entry does not pass the documents"
 grep -q 'MimeType=application/x-vornik-document;' "$desktop" || fail "the desktop entry names no document type"

@@ -350,6 +350,13 @@ TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
     EXPECT_EQ(iLastLayer, 0);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 8);  // one layer in scope: its box
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbVector, 12);
+    // Drawn in thin dotted lines, and shown.
+    pLayer[LAYER_SLOT_WORKING]->wFlags &= uint16_t(~LAYER_VISIBLE);
+    run(524), run(524);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iPenWidth, 1);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iThickness, 20);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iLineType, 3);
+    EXPECT_TRUE(pLayer[LAYER_SLOT_WORKING]->wFlags & LAYER_VISIBLE);
     // The first move takes the anchor; the next turns the camera right by one step per pixel.
     iCurMoveMode = 0;
     flIncSlowAngle = 1;

@@ -1,14 +1,12 @@
-#include "display/testmodel.h"
+#include "testmodel.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "display/scene.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/palette.h"
-#include "platform/system.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 
@@ -76,12 +74,4 @@ LAYER* Tavrel_MakeBoxOnFloor() {
     iLastShow = 4;
     tvScene.built = 0;
     return l;
-}
-
-bool Tavrel_InstallTestModel() {
-    const char* which = std::getenv("VORNIK_TEST_MODEL");
-    if (!which || std::strcmp(which, "box") != 0) return false;
-    if (!Tavrel_MakeBoxOnFloor()) return false;
-    plat::LogLine("3D view: test model installed");
-    return true;
 }

@@ -6,7 +6,7 @@
 #include "sculpt/ringcut.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
-#include "shell/testhook.h"
+#include "testhook.h"
 
 #include "display/scene.h"
 #include "view/planes.h"
@@ -2106,12 +2106,12 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 
 }  // namespace
 
-void Shell_InstallTestSpeechSource() {
+extern "C" void vornik_testhook_load() {
     const char* source = std::getenv("VORNIK_TEST_SPEECH");
-    if (std::getenv("VORNIK_TEST_HOOK") && source && *source) plat::SetSpeechSource(source);
+    if (source && *source) plat::SetSpeechSource(source);
 }
 
-void Shell_InstallTestHook() {
+extern "C" void vornik_testhook_start() {
     const char* view = std::getenv("VORNIK_TEST_VIEW");
     if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");

@@ -1,4 +1,5 @@
-// A hook for the tests that drive the running program from outside (xdotool under a virtual display): with
+// The test hook, a module the program loads from its own folder when VORNIK_TEST_HOOK is set (app/shell/hookload.h),
+// for the tests that drive the running program from outside (xdotool under a virtual display): with
 // VORNIK_TEST_HOOK set to "mouse-zone" the program builds a small model once it is up, logs the global screen
 // position of each node, and logs the node selection after every left-button release; with "tool-vector" it
 // starts the vector tool on that model instead and logs the layer's vectors after every release; with "tool-run"
@@ -24,7 +25,9 @@
 // With "layer-window" the view-log hook runs, and the layer window's
 // bounds and translucency, every user layer (name, visibility, icon centre on the screen, the current one) and the
 // combinations are logged whenever they change.
-void Shell_InstallTestHook();
-// With VORNIK_TEST_HOOK and VORNIK_TEST_SPEECH set, spoken commands are listened for in the WAV file of that path
-// (each file written there is heard once) instead of the audio input; run before the speech state is made.
-void Shell_InstallTestSpeechSource();
+// The program calls it once its main window is shown.
+extern "C" void vornik_testhook_start();
+// With VORNIK_TEST_SPEECH set, spoken commands are listened for in the WAV file of that path (each file written
+// there is heard once) instead of the audio input. The program calls it as it loads the module, before the speech
+// state is made.
+extern "C" void vornik_testhook_load();
