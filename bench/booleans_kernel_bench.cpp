@@ -1,8 +1,9 @@
 // Unions by the boolean kernel against CGAL's corefinement union (exact predicates, inexact constructions, its
 // fastest kernel) of the same meshes, on three shape pairs: two overlapping spheres of about 10^4 and 10^5
-// triangles each, a cube crossing a torus, and two cylinders crossing at right angles. Both run in turn in every
-// iteration (CGAL's copies of its operands are made outside its timer) and the ratio of their times is reported;
-// the counters "volume" and "cgal_volume" show that both compute the same solid. Goal: ratio at most 1.
+// triangles each, a cube crossing a torus, and two cylinders crossing at right angles. Both run once in every
+// iteration, the order alternating (CGAL's copies of its operands are made before the pair, outside its timer), and
+// "ratio" is the median of the iterations' own ratios; the counters "volume" and "cgal_volume" show that both
+// compute the same solid. Goal: ratio at most 1 (0.9 for the spheres of 10^5 triangles).
 
 #include "booleans/kernel/kernel.h"
 
@@ -18,6 +19,7 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Surface_mesh.h>
 
+#include "paired.h"
 #include "tests/booleans/kernel_meshes.h"
 
 namespace {
@@ -77,30 +79,23 @@ const Pair& Operands(int shapes)
 void KernelAgainstCgalUnion(benchmark::State& state)
 {
     const Pair& p = Operands(int(state.range(0)));
-    using clock = std::chrono::steady_clock;
-    double ours = 0, theirs = 0, volume = 0, cgalVolume = 0;
+    bench::Pairs pairs;
+    double volume = 0, cgalVolume = 0;
     for (auto _ : state) {
-        const auto t0 = clock::now();
-        KMESH out;
-        const int16_t code = BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr);
-        const auto t1 = clock::now();
-        if (code != KERR_OK)
-            state.SkipWithError("the kernel failed");
-        volume = -kernel_test::SignedVolume(out);
         Mesh a = p.ca, b = p.cb, cout;
-        const auto t2 = clock::now();
-        if (!CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, cout))
-            state.SkipWithError("CGAL failed");
-        const auto t3 = clock::now();
+        KMESH out;
+        const bool ok = pairs.Run(
+            [&] { return BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr) == KERR_OK; },
+            [&] { return CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, cout); });
+        if (!ok) {
+            state.SkipWithError("a union failed");
+            break;
+        }
+        volume = -kernel_test::SignedVolume(out);
         cgalVolume = CGAL::to_double(CGAL::Polygon_mesh_processing::volume(cout));
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        theirs += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
-    const double n = double(state.iterations());
     state.counters["triangles"] = double(p.a.faces.size() + p.b.faces.size());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["cgal_ms"] = theirs / n;
-    state.counters["ratio"] = ours / theirs;  // goal: at most 1
+    pairs.Report(state, "ours", "cgal");  // goal: ratio at most 1
     state.counters["volume"] = volume;
     state.counters["cgal_volume"] = cgalVolume;
 }
@@ -114,6 +109,6 @@ BENCHMARK(KernelAgainstCgalUnion)
     ->Arg(kCrossingCylinders)
     ->ArgName("shapes")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(6);
 
 BENCHMARK_MAIN();

@@ -3,11 +3,13 @@
 // of a triangulated grid with the vectors of its edges) is made and saved by a child run of this program.
 // BM_OpenPeakMemory opens it once, first of the run, so that its peak resident memory is the program's and that
 // opening's alone: peak_rss_mb, rss_over_file (over the file's size) and rss_growth_over_file (the growth from
-// start-up over the file's size). BM_OpenToFirstFrame times the open (open_ms), the reader alone (read_ms) and the
-// same reader over the whole file read into memory first (whole_read_ms), the three in turn in every iteration,
-// with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation and the first
-// frame); drawn_share is the share of the window's pixels the frame drew. Run under xvfb-run: the program's
-// windows are real.
+// start-up over the file's size), every figure in MB of 10^6 bytes. BM_OpenToFirstFrame times the open to the
+// frame on the screen (seen_ms: from the call until the X server shows the document's picture in the drawing
+// window, the loop running meanwhile as it does for the user), the open's own return (open_ms), the reader alone
+// (read_ms) and the same reader over the whole file read into memory first (whole_read_ms), the three in turn in
+// every iteration, with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation
+// and the paint); drawn_share is the share of the window's pixels the frame drew. Run under xvfb-run: the
+// program's windows are real.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "documents/filecmds.h"
 #include "documents/natif.h"
@@ -45,10 +49,11 @@ constexpr int kRows = 199;  // 20 x 251 x 200 = 1,004,000 nodes
 
 std::string g_path;
 
+// In MB of 10^6 bytes, as the file's size (the kernel counts in KiB).
 double PeakRssMb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
+  return double(u.ru_maxrss) * 1024.0 / 1e6;
 }
 
 void FillLayer(LAYER* layer, float z) {
@@ -93,6 +98,24 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The middle of the drawing window as the screen shows it.
+std::vector<uint8_t> ShownMiddle() {
+  const plat::Rect r = plat::GetWindowContentBounds(hwndDraw);
+  const int w = std::min(200, r.width()), h = std::min(200, r.height());
+  const int x = r.left + (r.width() - w) / 2, y = r.top + (r.height() - h) / 2;
+  return plat::GrabScreenRectRGBA(plat::Rect{x, y, x + w, y + h}, nullptr, nullptr);
+}
+
+// Runs the loop until the screen shows something else than `before` in the drawing window (at most 20 s).
+bool WaitForShownChange(const std::vector<uint8_t>& before) {
+  const double end = plat::MonotonicSeconds() + 20;
+  while (plat::MonotonicSeconds() < end) {
+    plat::ProcessPendingEvents();
+    if (ShownMiddle() != before) return true;
+  }
+  return false;
+}
+
 // One open from the new document after start-up, first of the run, so that the peak resident memory is the
 // program's and this opening's alone.
 void BM_OpenPeakMemory(benchmark::State& state) {
@@ -113,17 +136,24 @@ BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_OpenToFirstFrame(benchmark::State& state) {
   FSRef ref{};
   std::snprintf(ref.path, sizeof ref.path, "%s", g_path.c_str());
-  double open = 0, read = 0, whole = 0;
+  double open = 0, seen = 0, read = 0, whole = 0;
   int turn = 0;
   for (auto _ : state) {
     for (int k = 0; k < 3; ++k) {
       const int which = (k + turn) % 3;
       // Each from a new document, as after start-up (over an open document, opening first keeps a copy of it).
       File_New();
+      std::vector<uint8_t> empty;
+      if (which == 0) {
+        plat::RunLoopFor(0.2);  // the new document on the screen
+        empty = ShownMiddle();
+      }
       const auto t0 = std::chrono::steady_clock::now();
       if (which == 0) {
         if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
         open += Ms(t0, std::chrono::steady_clock::now());
+        if (!WaitForShownChange(empty)) state.SkipWithError("the document's picture did not come on the screen");
+        seen += Ms(t0, std::chrono::steady_clock::now());
       } else if (which == 1) {
         benchmark::DoNotOptimize(Natif_LoadFromPath(g_path));
         read += Ms(t0, std::chrono::steady_clock::now());
@@ -141,6 +171,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   // The frame of the last open is in the window.
   File_Open(0, &ref);
   const double n = double(state.iterations());
+  state.counters["seen_ms"] = seen / n;  // goal: under 500
   state.counters["open_ms"] = open / n;
   state.counters["read_ms"] = read / n;
   state.counters["after_read_ms"] = (open - read) / n;

@@ -2,8 +2,8 @@
 //
 // EpsFacets: the EPS export of 10^5 facets in hidden-surface order (filled, outlined), its options as kept (the
 // options dialog is not timed), in megabytes written a second, paired in each repetition with a plain write of
-// the same number of bytes into the same folder (the ratio says how far the formatting is from the disk's own
-// speed).
+// the same number of bytes into the same folder, the order alternating (the median of the repetitions' ratios
+// says how far the formatting is from the disk's own speed).
 // QuantityReport: the report of n linear dimensions over a layer of n vectors, at 10^4 and 10^5 (the time per
 // dimension stays the same when the report is linear).
 // ImageExport: the peak memory of an image export 8000 x 6000 pixels large.
@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "paired.h"
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
@@ -107,29 +109,35 @@ void EpsFacets(benchmark::State& state)
 {
     Init();
     FacetModel(int(state.range(0)));
-    double bytes = 0, eps = 0, raw = 0;
+    // One export first, untimed, gives the size of the plain write.
+    FSSPEC spec = Spec("bench.eps");
+    EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed
+    struct stat st {};
+    ::stat((gFolder + "/bench.eps").c_str(), &st);
+    const std::vector<uint8_t> same(size_t(st.st_size), 'x');
+    bench::Pairs pairs;
+    std::vector<double> rates;
     for (auto _ : state) {
-        FSSPEC spec = Spec("bench.eps");
-        const auto t0 = std::chrono::steady_clock::now();
-        EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed
-        const auto t1 = std::chrono::steady_clock::now();
-        struct stat st;
+        pairs.Run(
+            [&] {
+                spec = Spec("bench.eps");
+                EPSF_FileSave(&spec, false);
+                return true;
+            },
+            [&] {
+                int16_t err = 0;
+                return plat::WriteFileSafely(gFolder + "/raw.bin", same.data(), same.size(), &err);
+            });
         ::stat((gFolder + "/bench.eps").c_str(), &st);
-        std::vector<uint8_t> same(size_t(st.st_size), 'x');
-        int16_t err = 0;
-        const auto t2 = std::chrono::steady_clock::now();
-        plat::WriteFileSafely(gFolder + "/raw.bin", same.data(), same.size(), &err);
-        const auto t3 = std::chrono::steady_clock::now();
-        bytes += double(st.st_size);
-        eps += std::chrono::duration<double>(t1 - t0).count();
-        raw += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(pairs.OursLastMs() / 1000);
+        rates.push_back(double(st.st_size) / (pairs.OursLastMs() / 1000) / 1e6);
     }
-    state.counters["MB_per_s"] = bytes / eps / 1e6;
-    state.counters["eps_to_plain_write"] = eps / raw;
+    state.counters["bytes"] = double(st.st_size);
+    state.counters["MB_per_s"] = bench::MedianOf(rates);  // goal: at least 250
+    pairs.Report(state, "eps", "plain_write", "eps_to_plain_write");  // goal: at most 1.3
     LAY_FreeTable();
 }
-BENCHMARK(EpsFacets)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EpsFacets)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void QuantityReport(benchmark::State& state)
 {

@@ -1,17 +1,17 @@
 // A full repaint of the layer window with 2000 layers (the most a document holds), 10 of them locked, a third
 // hidden, 40 combinations on the desk, into a 500 x 2100 pixel map that holds the whole grid; against the same
 // number of plain rectangles filled and numbers drawn in the same map (the least any painter of those icons does).
-// The counter "ratio" of the window's side is its time over the reference's (interleaved repetitions). The goal:
-// a repaint within one frame (16 ms).
+// Both paint once in every iteration, the order alternating; "window_ms" and "plain_ms" are the medians and
+// "ratio" the median of the iterations' own ratios. The goal: a repaint within a frame of 120 Hz (8 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include "paired.h"
 
 #include "managers/combination.h"
 #include "managers/layerwin.h"
@@ -50,56 +50,48 @@ void MakeModel() {
     }
 }
 
-double g_reference = 0;
-
-void BM_PlainIcons(benchmark::State& state) {
-    MakeModel();
-    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        plat::Context* c = plat::BeginContext(map);
-        plat::SetFillColour(c, plat::Colour{0.8, 0.8, 0.8, 1});
-        plat::FillRect(c, plat::RectF{0, 0, double(kWidth), double(kHeight)});
-        plat::SetFont(c, FontFamilyOfNumber(21), 9);
-        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-            LAYERRECT r;
-            LAY_IconGetRect(pLayer[s], &r);
-            plat::SetFillColour(c, plat::Colour{1, 1, 1, 1});
-            plat::FillRect(c, plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
-            plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
-            char number[16];
-            std::snprintf(number, sizeof number, "%d", pLayer[s]->iNum);
-            plat::DrawText(c, r.left + 4, r.top + 13, number);
-        }
-        plat::EndContext(c);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// The reference: a plain rectangle and the layer's number for every icon.
+void PaintPlainIcons(plat::PixelMap* map) {
+    plat::Context* c = plat::BeginContext(map);
+    plat::SetFillColour(c, plat::Colour{0.8, 0.8, 0.8, 1});
+    plat::FillRect(c, plat::RectF{0, 0, double(kWidth), double(kHeight)});
+    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYERRECT r;
+        LAY_IconGetRect(pLayer[s], &r);
+        plat::SetFillColour(c, plat::Colour{1, 1, 1, 1});
+        plat::FillRect(c, plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
+        plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", pLayer[s]->iNum);
+        plat::DrawText(c, r.left + 4, r.top + 13, number);
     }
-    g_reference = total / double(state.iterations());
-    plat::DisposePixelMap(map);
+    plat::EndContext(c);
 }
 
 void BM_LayerWindowRepaint(benchmark::State& state) {
     MakeModel();
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        plat::Context* c = plat::BeginContext(map);
-        LAY_PaintAll(c, kWidth, kHeight);
-        plat::EndContext(c);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    const double mine = total / double(state.iterations());
-    if (g_reference > 0) state.counters["ratio"] = mine / g_reference;
-    state.counters["ms"] = mine * 1000;
+    bench::Pairs pairs;
+    for (auto _ : state)
+        pairs.Run(
+            [&] {
+                plat::Context* c = plat::BeginContext(map);
+                LAY_PaintAll(c, kWidth, kHeight);
+                plat::EndContext(c);
+                return true;
+            },
+            [&] {
+                PaintPlainIcons(map);
+                return true;
+            });
+    pairs.Report(state, "window", "plain");  // goal: window_ms under 8
     plat::DisposePixelMap(map);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainIcons)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_LayerWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LayerWindowRepaint)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     static int qargc = 1;
@@ -107,11 +99,7 @@ int main(int argc, char** argv) {
     static char* qargv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(qargc, qargv);
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

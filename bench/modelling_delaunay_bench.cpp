@@ -1,7 +1,10 @@
 // The Delaunay triangulation of a layer's nodes against CGAL's Delaunay triangulation alone, on the same 10^6
-// random points: "ours" covers a layer of 10^6 nodes with facets (projection, triangulation, the facets written
-// into the layer), "cgal" inserts the same points with their indices and lists the triangles. Both run in turn in
-// every iteration; the layer is emptied of facets outside the timer. Goal: ratio at most 1.5.
+// random points. The command triangulates with CGAL itself (the same Delaunay_triangulation_2), so this is not a
+// race against another triangulator: it measures what the command adds around CGAL's work. "ours" covers a layer
+// of 10^6 nodes with facets (projection, the CGAL triangulation, the facets written into the layer), "cgal" inserts
+// the same points with their indices and lists the triangles. Both run once in every iteration, the order
+// alternating, and "ratio" is the median of the iterations' own ratios; the layer is emptied of facets outside the
+// timer. Goal: ratio at most 1.5 (the command's own share of the work at most half of CGAL's).
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +12,10 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
+
+#include "paired.h"
 
 #include "model/facet.h"
 #include "model/layer.h"
@@ -44,35 +48,34 @@ void LayerAgainstCgal(benchmark::State& state)
         points.emplace_back(K::Point_2(x, y), i);
     }
     iLastShow = 1;
-    using clock = std::chrono::steady_clock;
-    double ours = 0, theirs = 0, facets = 0, cgalFaces = 0;
+    bench::Pairs pairs;
+    double facets = 0, cgalFaces = 0;
     for (auto _ : state) {
         Facet_DisposeHandle(layer);
-        const auto t0 = clock::now();
-        facets = Delaunay_TriangulateNodes(layer, nullptr, false);
-        const auto t1 = clock::now();
-        DT t;
-        t.insert(points.begin(), points.end());
-        std::vector<int32_t> triangles;
-        triangles.reserve(size_t(t.number_of_faces()) * 3);
-        for (auto f = t.finite_faces_begin(); f != t.finite_faces_end(); ++f)
-            for (int k = 0; k < 3; ++k)
-                triangles.push_back(f->vertex(k)->info());
-        const auto t2 = clock::now();
-        cgalFaces = double(triangles.size() / 3);
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        pairs.Run(
+            [&] {
+                facets = Delaunay_TriangulateNodes(layer, nullptr, false);
+                return true;
+            },
+            [&] {
+                DT t;
+                t.insert(points.begin(), points.end());
+                std::vector<int32_t> triangles;
+                triangles.reserve(size_t(t.number_of_faces()) * 3);
+                for (auto f = t.finite_faces_begin(); f != t.finite_faces_end(); ++f)
+                    for (int k = 0; k < 3; ++k)
+                        triangles.push_back(f->vertex(k)->info());
+                cgalFaces = double(triangles.size() / 3);
+                return true;
+            });
     }
-    const double it = double(state.iterations());
     state.counters["facets"] = facets;
     state.counters["cgal_triangles"] = cgalFaces;
-    state.counters["ours_ms"] = ours / it;
-    state.counters["cgal_ms"] = theirs / it;
-    state.counters["ratio"] = ours / theirs;  // goal: at most 1.5
+    pairs.Report(state, "ours", "cgal");  // goal: ratio at most 1.5
 }
 
 }  // namespace
 
-BENCHMARK(LayerAgainstCgal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LayerAgainstCgal)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 BENCHMARK_MAIN();

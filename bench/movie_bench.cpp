@@ -1,7 +1,9 @@
 // Writing a movie: the program's writer against the ffmpeg command on the same 300 frames of 1280x720, with the
-// same codec (H.264 through libx264), the same constant rate factor and preset. "ours" encodes the frames from
-// memory into a .mov; "ffmpeg" reads the same frames from a raw file (written once, outside the timer) into a .mov.
-// Both run in turn in every iteration. Goal: ratio at most 1.2.
+// same codec (H.264 through libx264) and the same settings: constant rate factor, preset, a key frame every 25
+// frames (the writer's one a second) and one encoding thread (the writer's). "ours" encodes the frames from memory
+// into a .mov; "ffmpeg" reads the same frames from a raw file (written once, outside the timer) into a .mov. Both run
+// once in every iteration, the order alternating, and the ratio is the median of the iterations' own ratios; the
+// sizes of the two files show that both did the same work. Goal: ratio at most 1.2.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "paired.h"
 
 #include "platform/movie.h"
 
@@ -50,11 +55,10 @@ void OursAgainstFfmpeg(benchmark::State& state) {
     std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size()));
     // The same quality: 768 of 1023 is a rate factor of 22 for this writer.
     const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 25 -i '" + raw +
-                                "' -c:v libx264 -preset veryfast -crf 22 -pix_fmt yuv420p '" + theirs + "'";
-    using clock = std::chrono::steady_clock;
-    double oursMs = 0, theirsMs = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
+                                "' -c:v libx264 -preset veryfast -crf 22 -g 25 -threads 1 -pix_fmt yuv420p '" + theirs + "'";
+    bench::Pairs pairs;
+    std::string error;
+    auto writeOurs = [&] {
         plat::MovieSpec spec;
         spec.path = ours;
         spec.width = kWidth, spec.height = kHeight;
@@ -62,24 +66,29 @@ void OursAgainstFfmpeg(benchmark::State& state) {
         spec.quality = 768;
         plat::MovieWriter m;
         if (!m.Open(spec)) {
-            state.SkipWithError(m.Error().c_str());
-            break;
+            error = m.Error();
+            return false;
         }
         for (int f = 0; f < kFrames; ++f) m.AddFrame(frames.data() + size_t(f) * kWidth * kHeight * 4, kWidth * 4);
         m.Finish();
-        const auto t1 = clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed");
+        return true;
+    };
+    auto writeTheirs = [&] {
+        if (std::system(command.c_str()) == 0) return true;
+        error = "ffmpeg failed";
+        return false;
+    };
+    for (auto _ : state)
+        if (!pairs.Run(writeOurs, writeTheirs)) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        const auto t2 = clock::now();
-        oursMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        theirsMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    pairs.Report(state, "ours", "ffmpeg");  // goal: ratio at most 1.2
+    struct stat a {}, b {};
+    if (::stat(ours.c_str(), &a) == 0 && ::stat(theirs.c_str(), &b) == 0) {
+        state.counters["ours_bytes"] = double(a.st_size);
+        state.counters["ffmpeg_bytes"] = double(b.st_size);
     }
-    const double it = double(std::max<int64_t>(1, state.iterations()));
-    state.counters["ours_ms"] = oursMs / it;
-    state.counters["ffmpeg_ms"] = theirsMs / it;
-    state.counters["ratio"] = oursMs / std::max(1e-9, theirsMs);  // goal: at most 1.2
     std::remove(raw.c_str());
     std::remove(ours.c_str());
     std::remove(theirs.c_str());
@@ -87,6 +96,6 @@ void OursAgainstFfmpeg(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OursAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OursAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 BENCHMARK_MAIN();

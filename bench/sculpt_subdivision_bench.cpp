@@ -6,17 +6,20 @@
 // structure and released with it (NkPopContext; the Surface_mesh's destructor). Nothing is read out of either result
 // there. Time: each iteration runs both, one after the other (the order alternating), so the pair sees the same
 // machine state; the counters give each side's milliseconds and their ratio over all rounds, the median of the
-// rounds' own ratios, and the ratio of the first round alone (the first build of the run, before either side has
-// memory of its own to reuse). Memory: each side runs once in a process of its own, forked from a parent that has
-// built nothing yet (the memory benchmark runs first), and reports its peak resident size. Extra counters, not part
-// of the pairs: our side once more in every round and in a third child with the last level extracted into caller
-// arrays as well (NkGetMesh, the arrays freed after), its milliseconds, peak and ratios to CGAL's plain figures.
+// rounds' own ratios, and the ratio of the first round alone. These rounds are warm: both sides reuse the memory
+// their allocators kept from earlier rounds. The first run, as a user meets it: each side runs once in a process of
+// its own, forked from a parent that has built nothing yet (that benchmark runs first), timed there and measured for
+// its peak resident size; the children come in pairs, the order alternating, and the medians of the pairs' own
+// ratios are reported (fresh_time_ratio, memory_ratio). Extra counters, not part of the pairs: our side with the
+// last level extracted into caller arrays as well (NkGetMesh, the arrays freed after), in rounds of its own after
+// the pairs and in a child of its own, its milliseconds, peak and ratios to CGAL's plain figures.
 // The check, outside the timed rounds: one more run of each side whose results are read (ours through NkGetMesh,
 // CGAL's through its points), the vertex counts of both and the largest distance between corresponding limit
 // positions (matched through the coarse vertices, which both keep in order).
 
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nusko.h"
+#include "paired.h"
 
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
@@ -142,37 +145,62 @@ double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The peak resident size of a child process that runs one side once, in megabytes.
-double childPeakMB(uint32_t (*side)())
+struct ChildRun {
+    double ms = 0, peakMB = 0;
+};
+
+// One side run once in a child process: its time, measured in the child, and its peak resident size.
+ChildRun inChild(uint32_t (*side)())
 {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
     const pid_t child = fork();
     if (child == 0) {
-        side();
+        close(fds[0]);
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(side());
+        const double ms = milliseconds(t0, std::chrono::steady_clock::now());
+        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
+            _exit(1);
         _exit(0);
     }
+    close(fds[1]);
+    ChildRun r;
+    if (read(fds[0], &r.ms, sizeof r.ms) != sizeof r.ms)
+        r.ms = 0;
+    close(fds[0]);
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    r.peakMB = double(usage.ru_maxrss) / 1024.0;
+    return r;
 }
 
-void BM_PeakMemoryAgainstCgalLoop(benchmark::State& state)
+void BM_FreshProcessAgainstCgalLoop(benchmark::State& state)
 {
     torus();  // built before the forks: both children start with the same surface in memory
-    double ours = 0, theirs = 0, oursExtracted = 0;
+    bench::Pairs time, memory;
+    ChildRun extracted;
     for (auto _ : state) {
-        ours = childPeakMB(&nuskoAlone);
-        theirs = childPeakMB(&cgalAlone);
-        oursExtracted = childPeakMB(&nuskoExtracted);
+        ChildRun ours, theirs;
+        if (time.OursFirstNext())
+            ours = inChild(&nuskoAlone), theirs = inChild(&cgalAlone);
+        else
+            theirs = inChild(&cgalAlone), ours = inChild(&nuskoAlone);
+        time.Add(ours.ms, theirs.ms);
+        memory.Add(ours.peakMB, theirs.peakMB);
     }
-    state.counters["nusko_peak_MB"] = ours;
-    state.counters["cgal_peak_MB"] = theirs;
-    state.counters["memory_ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["nusko_extracted_peak_MB"] = oursExtracted;
-    state.counters["extracted_memory_ratio"] = theirs > 0 ? oursExtracted / theirs : 0;
+    extracted = inChild(&nuskoExtracted);
+    time.Report(state, "fresh_nusko", "fresh_cgal", "fresh_time_ratio");  // goal: at most 1
+    state.counters["nusko_peak_MB"] = memory.OursMs();
+    state.counters["cgal_peak_MB"] = memory.TheirsMs();
+    state.counters["memory_ratio"] = memory.Ratio();  // goal: at most 1.5
+    state.counters["nusko_extracted_peak_MB"] = extracted.peakMB;
+    state.counters["extracted_memory_ratio"] = memory.TheirsMs() > 0 ? extracted.peakMB / memory.TheirsMs() : 0;
+    state.counters["fresh_nusko_extracted_ms"] = extracted.ms;
 }
-BENCHMARK(BM_PeakMemoryAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
-
+BENCHMARK(BM_FreshProcessAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
 {
@@ -194,10 +222,12 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
         }
         if (pair[1] > 0)
             ratios.push_back(pair[0] / pair[1]);
+        ++rounds;
+    }
+    for (int r = 0; r < rounds; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(nuskoExtracted());
         oursExtracted += milliseconds(t0, std::chrono::steady_clock::now());
-        ++rounds;
     }
     std::sort(ratios.begin(), ratios.end());
     std::vector<float> a, b;

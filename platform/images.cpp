@@ -87,6 +87,50 @@ bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t
 
 }  // namespace
 
+double ImageDensityOfHeader(const uint8_t* b, size_t n) {
+    if (!b) return 0;
+    auto be32 = [b](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+    auto be16 = [b](size_t at) { return unsigned(b[at]) << 8 | b[at + 1]; };
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 8 && std::memcmp(b, png, 8) == 0) {
+        // The chunks up to the image data: pHYs gives pixels per metre when its unit is 1.
+        for (size_t at = 8; at + 8 <= n;) {
+            const uint32_t length = be32(at);
+            if (std::memcmp(b + at + 4, "IDAT", 4) == 0 || std::memcmp(b + at + 4, "IEND", 4) == 0) break;
+            if (std::memcmp(b + at + 4, "pHYs", 4) == 0) {
+                if (length < 9 || at + 8 + 9 > n) break;
+                const uint32_t perMetre = be32(at + 8);
+                return b[at + 16] == 1 && perMetre > 0 ? perMetre * 0.0254 : 0;
+            }
+            if (length > n - at - 8 || n - at - 8 - length < 4) break;
+            at += 8 + size_t(length) + 4;
+        }
+        return 0;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        // The segments before the scan: JFIF's density in dots per inch (unit 1) or per centimetre (unit 2).
+        for (size_t at = 2; at + 4 <= n;) {
+            if (b[at] != 0xFF) break;
+            const uint8_t marker = b[at + 1];
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            if (marker == 0xDA || marker == 0xD9) break;
+            const unsigned length = be16(at + 2);
+            if (length < 2 || at + 2 + length > n) break;
+            if (marker == 0xE0 && length >= 16 && std::memcmp(b + at + 4, "JFIF\0", 5) == 0) {
+                const uint8_t unit = b[at + 11];
+                const unsigned x = be16(at + 12);
+                if (x == 0) return 0;
+                return unit == 1 ? double(x) : unit == 2 ? x * 2.54 : 0;
+            }
+            at += 2 + length;
+        }
+    }
+    return 0;
+}
+
 bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
     // Only a plain file is read: a path from a stored record may name a pipe or a device.
     PlainFileReader file(path);
@@ -100,8 +144,13 @@ bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
         info->width = size.width();
         info->height = size.height();
         info->dataSize = file.size();
-        // Only a few readers give the resolution without decoding; the others count as 72 dpi.
+        // The density the file's header records (PNG, JPEG); 72 dpi when it records none.
         info->dpiX = 72;
+        if (file.device()->seek(0)) {
+            const QByteArray head = file.device()->read(256 * 1024);
+            const double dpi = ImageDensityOfHeader(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
+            if (dpi > 0) info->dpiX = dpi;
+        }
     }
     return true;
 }

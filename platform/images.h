@@ -18,6 +18,9 @@ std::vector<uint8_t> EncodeImageAtDensity(const uint8_t* rgba, int width, int he
 // Decodes an image file's bytes into RGBA pixels, top row first; false when the bytes are not an image.
 bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width, int* height);
 
+// The horizontal density in dots per inch that the first bytes of a PNG (pHYs in metres) or JPEG (JFIF in inches or
+// centimetres) file record; 0 when they record none or are of another kind.
+double ImageDensityOfHeader(const uint8_t* bytes, size_t size);
 // What an image file's header tells without decoding its pixels: its size in pixels, its horizontal resolution
 // (72 when the file gives none) and the file's size in bytes. False when no reader takes the file.
 struct ImageFileInfo {

@@ -57,6 +57,20 @@ namespace {
 std::vector<QAction*> g_menuActions;
 QMenuBar* g_menuBar = nullptr;
 
+// One loader for the run. A loader loads every designer plugin of the library paths as it is made (one of them
+// brings a whole scene-graph runtime with it); the files use the toolkit's own widgets only, so it is made while
+// the application has no library path.
+QUiLoader& interfaceLoader() {
+    static QUiLoader* loader = [] {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        auto* made = new QUiLoader;
+        QCoreApplication::setLibraryPaths(paths);
+        return made;
+    }();
+    return *loader;
+}
+
 std::unique_ptr<QWidget> loadFile(const std::string& file) {
     std::string path = BundleResourcePath("interface/" + SanitizeFileName(file) + ".ui");
     if (path.empty()) return nullptr;
@@ -66,8 +80,7 @@ std::unique_ptr<QWidget> loadFile(const std::string& file) {
     QByteArray text(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer f(&text);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    QUiLoader loader;
-    return std::unique_ptr<QWidget>(loader.load(&f));
+    return std::unique_ptr<QWidget>(interfaceLoader().load(&f));
 }
 
 // "OKAY" or "OKAY_3": a four-character signature and an optional number.
@@ -414,6 +427,13 @@ int PopUpMenuAt(const std::vector<std::string>& items, int x, int y, int initial
 }
 
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {
+    static std::string s_source;  // the file and name of the menu bar in g_menuBar
+    auto* window = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
+    if (window && g_menuBar && !g_menuBar->parent() && s_source == file + "\n" + name) {
+        // The bar read before the window existed: the window takes it as it is, the file is not read again.
+        window->setMenuBar(g_menuBar);
+        return true;
+    }
     std::unique_ptr<QWidget> top = loadFile(file);
     if (!top) return false;
     QString qname = QString::fromStdString(name);
@@ -432,6 +452,7 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
     }
     if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar;
     g_menuBar = bar;
+    s_source = file + "\n" + name;
     return true;
 }
 

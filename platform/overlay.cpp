@@ -38,16 +38,24 @@ QPainterPath pathOf(const NoticeBox& b) {
     return p;
 }
 
-// A soft shadow: the shape in black at the fill's opacity, blurred by three box passes.
-QImage shadowOf(const NoticeBox& b, QSize size) {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+// A soft shadow: the shape in black at the fill's opacity, blurred by three box passes. The image covers the
+// shape's bounds with room for the blur, inside the notice (size); `at` gets its place in the notice.
+QImage shadowOf(const NoticeBox& b, QSize size, QPoint* at) {
+    const int radius = int(std::lround(b.shadowBlur / 2));
+    const int margin = 3 * std::max(0, radius) + 2;
+    const QRect area = rectOf(b.rect)
+                           .translated(b.shadowX, b.shadowY)
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .intersected(QRect(QPoint(0, 0), size));
+    *at = area.topLeft();
+    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(b.shadowX, b.shadowY);
+    p.translate(b.shadowX - area.left(), b.shadowY - area.top());
     p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
     p.end();
-    int radius = int(std::lround(b.shadowBlur / 2));
     if (radius <= 0) return img;
     for (int pass = 0; pass < 3; ++pass) {
         for (int horizontal = 0; horizontal < 2; ++horizontal) {
@@ -77,6 +85,15 @@ public:
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                                Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint),
           notice_(n) {
+        // The shadows once: a notice does not change, and repaints (while it fades) come often.
+        for (const NoticeBox& b : notice_.boxes)
+            if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
+                QPoint at;
+                QImage img = shadowOf(b, QSize(n.bounds.width(), n.bounds.height()), &at);
+                shadows_.push_back({at, std::move(img)});
+            } else {
+                shadows_.push_back({QPoint(), QImage()});
+            }
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -91,12 +108,17 @@ protected:
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(rect(), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const NoticeBox& b : notice_.boxes) {
-            if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) p.drawImage(0, 0, shadowOf(b, size()));
+        for (size_t k = 0; k < notice_.boxes.size(); ++k) {
+            const NoticeBox& b = notice_.boxes[k];
+            if (!shadows_[k].second.isNull()) p.drawImage(shadows_[k].first, shadows_[k].second);
             QPainterPath path = pathOf(b);
             p.fillPath(path, colourOf(b.fill));
             for (const NoticeStroke& s : b.strokes) p.strokePath(path, QPen(colourOf(s.colour), s.width));
         }
+        for (const NoticeImage& im : notice_.images)
+            if (im.width > 0 && im.height > 0 && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4)
+                p.drawImage(QPointF(im.left, im.top),
+                            QImage(im.rgba.data(), im.width, im.height, im.width * 4, QImage::Format_RGBA8888));
         for (const NoticeText& t : notice_.texts) {
             p.setFont(fontOf(t.family, t.pointSize, t.bold));
             p.setPen(colourOf(t.colour));
@@ -106,6 +128,7 @@ protected:
 
 private:
     Notice notice_;
+    std::vector<std::pair<QPoint, QImage>> shadows_;  // one a box: its place and picture (null: no shadow)
 };
 
 bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

@@ -34,9 +34,16 @@ struct NoticeText {
     RectF frame;
     NoticeColour colour{1, 1, 1, 1};
 };
+// A picture at a place of the notice's own coordinates, at its own size: RGBA, 8 bits each, top row first.
+struct NoticeImage {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    double left = 0, top = 0;
+};
 struct Notice {
     Rect bounds;  // global
     std::vector<NoticeBox> boxes;
+    std::vector<NoticeImage> images;  // drawn over the boxes, under the texts
     std::vector<NoticeText> texts;
 };
 

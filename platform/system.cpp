@@ -25,6 +25,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -440,6 +442,24 @@ double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 9783
 uint32_t TickCount() { return uint32_t(monotonic().nsecsElapsed() * 60 / 1000000000LL); }
 
 uint64_t UpTimeNanoseconds() { return uint64_t(monotonic().nsecsElapsed()); }
+
+double SecondsSinceProcessStart() {
+    // The 22nd field of the process's status: its start in clock ticks after the boot, the clock of CLOCK_BOOTTIME.
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char line[1024] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* p = std::strrchr(line, ')');  // the command name may hold spaces
+    if (!p) return 0;
+    unsigned long long start = 0;
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &start) != 1)
+        return 0;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(start) / double(sysconf(_SC_CLK_TCK));
+}
 
 void Beep() {
     ++g_beeps;

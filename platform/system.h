@@ -65,6 +65,8 @@ double AbsoluteTime();   // seconds since 1 January 2001, 00:00 UTC
 std::string Sha256Hex(const std::string& bytes);
 uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
 uint64_t UpTimeNanoseconds();
+// Seconds since this process was started by the system (to a hundredth of a second).
+double SecondsSinceProcessStart();
 
 // ---- Feedback and log.
 void Beep();

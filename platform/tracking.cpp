@@ -111,6 +111,11 @@ public:
 
 }  // namespace
 
+uint32_t CurrentKeyModifiers() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+    return ModifiersOf(QGuiApplication::queryKeyboardModifiers());
+}
+
 void CancelMouseTracking() {
     if (!g_running) return;
     TrackedMouse r;

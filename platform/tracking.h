@@ -29,6 +29,9 @@ struct TrackedMouse {
 // pointer is grabbed so that moves outside the windows arrive too. Timers and posted events go on meanwhile.
 TrackedMouse WaitNextMouseEvent();
 
+// The keyboard's modifier keys held now (kMod... bits), asked of the window server.
+uint32_t CurrentKeyModifiers();
+
 // Ends a wait that is running (from a timer or a posted event) as a user cancel; nothing when none runs.
 void CancelMouseTracking();
 

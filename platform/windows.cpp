@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -229,6 +230,7 @@ bool deliver(Window* w, QEvent* e) {
 }
 
 Window* g_main = nullptr;
+bool g_firstFrameLogged = false;
 
 // Raises the windows that belong to `owner` above it, in their own order: the plain ones (docked bars, the drawing
 // area, the status bar) first, then the floating ones, then dialogs.
@@ -278,6 +280,15 @@ protected:
         if (owner && TakeDrawContentRequest(owner)) {
             Event ev(kEventClassWindow, kEventWindowDrawContent);
             SendEventToTarget(ev, owner->target);
+        }
+        if (owner && owner == g_main && !g_firstFrameLogged) {
+            // The first frame of the main window: the moment a user sees the program (the start-up test and
+            // benchmark read this line).
+            g_firstFrameLogged = true;
+            char line[96];
+            std::snprintf(line, sizeof line, "First frame painted after %.3f s (%d x %d)", SecondsSinceProcessStart(),
+                          this->width(), this->height());
+            LogLine(line);
         }
     }
 };
@@ -798,11 +809,15 @@ std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height) {
     return out;
 }
 
-std::vector<uint8_t> GrabScreenRGBA(int* width, int* height) {
+std::vector<uint8_t> GrabScreenRGBA(int* width, int* height) { return GrabScreenRectRGBA(Rect{0, 0, -1, -1}, width, height); }
+
+std::vector<uint8_t> GrabScreenRectRGBA(const Rect& global, int* width, int* height) {
     std::vector<uint8_t> out;
     QScreen* s = QGuiApplication::primaryScreen();
     if (!s) return out;
-    QImage img = s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGBA8888);
+    QImage img = s->grabWindow(0, global.left, global.top, global.width(), global.height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGBA8888);
     if (width) *width = img.width();
     if (height) *height = img.height();
     out.resize(size_t(img.width()) * size_t(img.height()) * 4);

@@ -150,6 +150,8 @@ std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height);
 
 // The main screen as it is shown now (every program's windows): RGBA, 8 bits each, top row first.
 std::vector<uint8_t> GrabScreenRGBA(int* width, int* height);
+// The part of the main screen in a rectangle of global coordinates, as it is shown now.
+std::vector<uint8_t> GrabScreenRectRGBA(const Rect& global, int* width, int* height);
 
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();

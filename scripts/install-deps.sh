@@ -16,6 +16,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # the tests of the running program: a window manager, window properties and screenshots
   openbox x11-utils imagemagick
+  # the start-up test watches what the program loads before its first frame
+  strace
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
   # the reader that checks the EPS files the exchange tests write

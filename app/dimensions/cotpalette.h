@@ -102,7 +102,7 @@ void Cotation_FillPatternPopup();
 extern int32_t iNumCurDimScale;
 void Cotation_Main_SetViewScaleComboBoxText();
 // The dimension scale menu of the combos: the 21 standard scales, the mixed-scale item and the current scale, in
-// italic; answers the item to show (iNumCurDimScale).
+// italic, each "<-> " and its text; answers the item count. The item to show is iNumCurDimScale.
 namespace plat { struct Menu; }
 int Cotation_Main_BuildMenu(plat::Menu* menu);
 int Cotation_Main_LocateThisScaleValue(float scale);

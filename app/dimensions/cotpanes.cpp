@@ -1089,15 +1089,17 @@ void Cotation_Main_SetViewScaleComboBoxText()
 int Cotation_Main_BuildMenu(plat::Menu* m)
 {
     plat::DeleteMenuItems(m, 0, -1);
-    auto add = [m](const std::string& text) {
-        const int at = plat::AppendMenuItem(m, text, plat::FourCC("SCSU"));
+    // "<-> " tells these scales from the view's own in the toolbars.
+    auto add = [m](const std::string& text, const char* kind) {
+        const int at = plat::AppendMenuItem(m, "<-> " + text, plat::FourCC("SCSU"));
         plat::SetMenuItemStyle(m, at, 2);
+        plat::SetMenuItemProperty(m, at, plat::FourCC("SCSU"), int32_t(plat::FourCCFromText(kind)));
     };
     for (int i = 0; i < 21; ++i)
-        add("1:" + std::to_string(tabEchelle[i]));
-    add(UTIL_MacRomanToUtf8(LS(184)));
-    add(ScaleText(flCotationViewScale == kCotMixedFloat ? OrthoScale() : flCotationViewScale));
-    return iNumCurDimScale;
+        add("1:" + std::to_string(tabEchelle[i]), "iech");
+    add(UTIL_MacRomanToUtf8(LS(184)), "aech");
+    add(ScaleText(flCotationViewScale == kCotMixedFloat ? OrthoScale() : flCotationViewScale), "uech");
+    return plat::MenuItemCount(m);
 }
 
 int Cotation_Main_LocateThisScaleValue(float scale)

@@ -33,21 +33,32 @@ TVFRAMESTATS tvFrameStats;
 namespace {
 
 plat::OffscreenGL* g_root = nullptr;  // the drawing window's context (RootContext)
+bool g_contextDeferred = false;       // start-up left the context to the first need of it
 constexpr double kDeg = 0.017453292519943295;
 
+// The record's first set-up of the run.
+void setUpRecord(TvScene* s) {
+    if (s->size == 1068) return;
+    Tavrel_InitScene(s, pCurPov);
+    s->size = 1068;
+    Tavrel_ResetScene(s, 1);
+}
+
 int engineDraw(HWND window, GrafPtr, const MODELRECT*, int flags, const MODELRECT* clientRect) {
-    if (!tvScene.engineRunning) return 0;
+    if (!Tavrel_EngineAvailable()) return 0;
     Tavrel_Draw(window, 0, flags, clientRect, &tvScene, 0);
     return 1;
 }
 
 void setBit(uint32_t& word, uint32_t bits, bool on) { word = on ? (word | bits) : (word & ~bits); }
 
+// A point of view keeps a light's angles in the sense its stored record gives them (the sun due south at 30
+// degrees is azimuth 90, elevation 330); the engine takes the direction the light travels, z < 0 from above.
 void lightFromAngles(tvLightSource& l, double azimuthDeg, double elevationDeg) {
     const double a = azimuthDeg * kDeg, e = elevationDeg * kDeg;
-    l.direction[0] = -float(-std::cos(a) * std::cos(e));
-    l.direction[1] = -float(std::sin(a) * std::cos(e));
-    l.direction[2] = -float(std::sin(e));
+    l.direction[0] = float(-std::cos(a) * std::cos(e));
+    l.direction[1] = float(std::sin(a) * std::cos(e));
+    l.direction[2] = float(std::sin(e));
 }
 
 tvAngularCamera* cameraInUse(TvScene* s) {
@@ -81,6 +92,7 @@ void Tavrel_ErrorCallBack(unsigned kind, const char* message) {
 }
 
 bool Tavrel_MakeCurrent(int width, int height) {
+    if (!g_root) Tavrel_EngineAvailable();  // the context comes with the first need of it
     if (!g_root) return false;
     if (width > 0 && height > 0 &&
         (plat::OffscreenWidth(g_root) != width || plat::OffscreenHeight(g_root) != height))
@@ -88,13 +100,22 @@ bool Tavrel_MakeCurrent(int width, int height) {
     return plat::MakeCurrent(g_root);
 }
 
+bool Tavrel_EngineAvailable() {
+    if (g_contextDeferred && !tvScene.engineRunning) Tavrel_MakeOGLContext(&tvScene, 0);
+    return tvScene.engineRunning != 0;
+}
+
+bool Tavrel_EngineMayRun() { return tvScene.engineRunning || g_contextDeferred; }
+
+void Tavrel_DeferContext(TvScene* s) {
+    setUpRecord(s);
+    g_contextDeferred = true;
+    drawPass.drawEngine = &engineDraw;  // a 3D view drawn makes the context
+}
+
 void Tavrel_MakeOGLContext(TvScene* s, int) {
-    if (s->size != 1068) {
-        // The record's first set-up of the run.
-        Tavrel_InitScene(s, pCurPov);
-        s->size = 1068;
-        Tavrel_ResetScene(s, 1);
-    }
+    g_contextDeferred = false;
+    setUpRecord(s);
     if (s->engineRunning) {
         plat::MakeCurrent(g_root);
         tvEndEngine();
@@ -469,7 +490,7 @@ void CompositeGLBufferIntoWindow(const MODELRECT* rect, HWND window) {
 
 plat::PixelMap* Tavrel_DrawDeskObject(const MODELRECT* rect) {
     const int w = rect ? rect->right - rect->left : 0, h = rect ? rect->bottom - rect->top : 0;
-    if (w <= 0 || h <= 0 || !g_root || !tvScene.engineRunning) return nullptr;
+    if (w <= 0 || h <= 0 || !Tavrel_EngineAvailable() || !g_root) return nullptr;
     TvScene* saved = nullptr;
     Tavrel_SaveScene(&tvScene, &saved);
     Tavrel_DestroyScene(&tvScene, 0);

@@ -14,9 +14,17 @@ struct TvScene;
 namespace plat { struct PixelMap; }
 struct POV;
 
-// The drawing window's context: made once at start-up (multisample is not offered off screen and is ignored);
+// The drawing window's context: made once a run (multisample is not offered off screen and is ignored);
 // starts the engine in it and installs the error callback. Also sets up the live record on its first call.
 void Tavrel_MakeOGLContext(TvScene* s, int multisample);
+// Start-up: the live record's first set-up of the run (what documents store of it), the context and the engine
+// left to the first call that needs them (Tavrel_EngineAvailable).
+void Tavrel_DeferContext(TvScene* s);
+// Whether the display engine runs; after Tavrel_DeferContext the context is made by the first call.
+bool Tavrel_EngineAvailable();
+// Whether the display engine runs or may run (its context deferred, not tried yet): for the commands' states, which
+// must not make the context.
+bool Tavrel_EngineMayRun();
 // Makes the drawing window's context current, sized to width x height; false when there is none.
 bool Tavrel_MakeCurrent(int width, int height);
 void Tavrel_ErrorCallBack(unsigned kind, const char* message);

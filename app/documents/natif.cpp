@@ -859,6 +859,7 @@ enum : uint8_t {
   W_HELD,     // written when a payload is held
   W_COUNT0,   // held payload, else a count of 0
   W_EMPTY,    // held payload, else an empty payload
+  W_BYTE0,    // held payload, else one byte 0
   W_MADE,     // made by the writer
 };
 
@@ -875,7 +876,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
-    {OTSZ, W_MADE},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_MADE},
+    {OTSZ, W_MADE},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_BYTE0},   {FTYP, W_MADE},
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
@@ -1051,6 +1052,10 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     return Chunk_PutChunk(out, tag, zero, 4);
   }
   if (item.kind == W_EMPTY) return Chunk_PutChunk(out, tag, nullptr, 0);
+  if (item.kind == W_BYTE0) {
+    const uint8_t zero = 0;
+    return Chunk_PutChunk(out, tag, &zero, 1);
+  }
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotdraw.h"
+#include "drawing/dispatch.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/drawwin.h"
@@ -21,6 +23,7 @@
 #include "panels/palette.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/pathrecorder.h"
 #include "platform/system.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -379,6 +382,49 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     }
 }
 
+// The layer's dimensions as the view draws them (lines, end marks, texts as the outlines of their letters),
+// taken from the dimension drawing itself as paths of the view's pixels.
+void EncapsulateDimensionDrawing(std::string& out, LAYER* layer)
+{
+    if (!layer || layer->iNbCotation <= 0)
+        return;
+    const int w = rectDrawWin.right - rectDrawWin.left, h = rectDrawWin.bottom - rectDrawWin.top;
+    plat::PathRecording recording(std::max(1, w), std::max(1, h));
+    if (!recording.context())
+        return;
+    Cotation_DrawLayerInContext(recording.context(), layer, DRAWF_PRINT, &rectDrawWin, &rectDrawWin);
+    auto rgb = [](const plat::Colour& c) {
+        auto k = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
+        return RGBColor{k(c.r), k(c.g), k(c.b)};
+    };
+    Solid(out);
+    for (const plat::RecordedPath& p : recording.take()) {
+        if (p.colour.a <= 0)
+            continue;
+        if (p.fill)
+            SetRGBFillColor(out, rgb(p.colour));
+        else {
+            SetRGBColor(out, rgb(p.colour));
+            SetLineWidth(out, p.width);
+        }
+        for (size_t k = 0; k < p.contours.size(); ++k) {
+            const std::vector<plat::PointF>& c = p.contours[k];
+            if (c.size() < 2)
+                continue;
+            Pt(out, c[0].x, -c[0].y, "m");
+            for (size_t i = 1; i < c.size(); ++i)
+                Pt(out, c[i].x, -c[i].y, "L");
+            if (!p.fill && p.closed[k])
+                Pt(out, c[0].x, -c[0].y, "L");
+            if (!p.fill)
+                Op(out, "S");
+        }
+        if (p.fill)
+            Op(out, "F");
+        Spill(out);
+    }
+}
+
 void EncapsulateWireFrame(std::string& out)
 {
     const int slots = iLastLayer - iFirstLayer + 1;
@@ -389,6 +435,7 @@ void EncapsulateWireFrame(std::string& out)
             eps::EncapsulateDimensions(out, layer);
             eps::EncapsulateVectors(out, layer);
             eps::EncapsulateSplines(out, layer);
+            EncapsulateDimensionDrawing(out, layer);
         }
         Progress(-1, s - iFirstLayer + 1);
         Spill(out);
@@ -696,11 +743,11 @@ void EncapsulateBody(std::string& out)
 
 }  // namespace eps
 
-void EPSF_DialogMain()
+int EPSF_DialogMain()
 {
     HWND dialog = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_EPSExport", "EPSExport", &dialog))
-        return;
+        return 0;
     if (hwndDraw)
         CenterDialog(dialog, hwndDraw);
     ControlRef field = GrabCRef(dialog, plat::FourCC("Thik"), 0);
@@ -714,8 +761,11 @@ void EPSF_DialogMain()
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
             HWND window = static_cast<HWND>(user);
             const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
-            // The dialog has no Cancel: the close box, Return and Escape all mean the export goes on.
-            if (sig == kSigOK || sig == kSigCancel) {
+            if (sig == kSigCancel) {   // Cancel, Escape and the close box: nothing is written
+                UTIL_EndModalDialog(window, 0);
+                return plat::noErr;
+            }
+            if (sig == kSigOK) {
                 double width = 0;
                 if (!Edit_GetFloat(GrabCRef(window, plat::FourCC("Thik"), 0), -1, &width, 0, 1))
                     return plat::noErr;   // the field blinks; the dialog stays open
@@ -727,20 +777,30 @@ void EPSF_DialogMain()
             return plat::eventNotHandledErr;
         },
         dialog);
-    UTIL_ShowModalDialog(dialog, true);
+    const int result = UTIL_ShowModalDialog(dialog, true);
     UTIL_CloseModalDialog(dialog, true);
+    return result == 1 ? 1 : 0;
+}
+
+std::string eps::BoundingBoxComments(double width, double height)
+{
+    char box[160];
+    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %d %d\n%%%%HiResBoundingBox: 0 0 %.3f %.3f\n",
+                  int(std::ceil(width)), int(std::ceil(height)), width, height);
+    return box;
 }
 
 int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
 {
+    // The options come first: while they are asked and after a Cancel no file of the name exists.
+    if (askOptions && !EPSF_DialogMain())
+        return 0;
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
                                  kCreatorART5, kTypeEPSF);
     if (!file) {
         ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
         return 0;
     }
-    if (askOptions)
-        EPSF_DialogMain();
     std::string out;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY);
@@ -750,6 +810,11 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
         CloseFile(file);
         return 0;
     }
+    // The box in the header, where page layout programs and Ghostscript's EPS crop read it: the drawing from the
+    // page origin, where the prolog puts its bottom-left corner. DSC comments end in line feeds.
+    const size_t firstLine = out.find('\n');
+    out.insert(firstLine == std::string::npos ? out.size() : firstLine + 1,
+               eps::BoundingBoxComments(double(maxX) - minX, double(maxY) - minY));
     eps::AppendNumber(out, minX);
     eps::AppendNumber(out, minY);
     eps::AppendNumber(out, maxX);
@@ -767,12 +832,7 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     eps::EncapsulateBody(out);
     Hourglass(0, 0);
     WriteResource(502, out);
-    // The bounding box the header announced at the end: the drawing from the page origin.
-    char box[160];
-    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %d %d\r%%%%HiResBoundingBox: 0 0 %.3f %.3f\r%%%%EOF\r",
-                  int(std::ceil(double(maxX) - minX)), int(std::ceil(double(maxY) - minY)), double(maxX) - minX,
-                  double(maxY) - minY);
-    out += box;
+    out += "%%EOF\n";
     Spill(out, true);
     fMacFile = 0;
     SetEOFatCurrentPosition(file);

@@ -5,8 +5,9 @@
 // give no body. Coordinates are the view's pixels, y negated so that the drawing keeps its orientation.
 //
 // The header and prolog ("rsrc/WSTR/500.ps", "501.ps") turn the extent into a translation that puts the drawing's
-// bottom-left corner at the page origin; the trailer ("502.ps") ends the page, and the writer closes the file with
-// the bounding box the header announced at its end. No preview is carried: the desktop has no resource fork for it.
+// bottom-left corner at the page origin; the writer puts the bounding box of the drawing from that origin into the
+// header's comments, and the trailer ("502.ps") ends the page. No preview is carried: the desktop has no resource
+// fork for it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,11 @@ struct LAYER;
 struct EDITLINE;
 
 // Writes the file after the options dialog (without it, with the options kept); 1 when every byte was written, 0
-// after a report in the status bar.
+// after a Cancel of the dialog (no file is made) or a report in the status bar.
 int EPSF_FileSave(const FSSPEC* spec, bool askOptions = true);
-// The options dialog (line width, named palette colours); Return and Escape both confirm.
-void EPSF_DialogMain();
+// The options dialog (line width, named palette colours): 1 to export (Export or Return), 0 to cancel (Cancel,
+// Escape or the close box).
+int EPSF_DialogMain();
 
 // The options the dialog keeps for the run.
 extern float flEpsLineThickness;   // line width written before the body
@@ -42,6 +44,8 @@ void EncapsulateBezier(std::string& out, const LAYER* layer, const int32_t* node
 void EncapsulateDottedLine(std::string& out, float x1, float y1, float x2, float y2, const EDITLINE* style);
 // The stroke colour of a palette index, as RGB or (with the palette option) as a named CMYK colour.
 void SetColor(std::string& out, int index);
+// The header's box comments of a drawing of that size in points, each line ended by a line feed.
+std::string BoundingBoxComments(double width, double height);
 // The whole body for the current view and render type.
 void EncapsulateBody(std::string& out);
 // Forgets the dash state (a new file starts solid).

@@ -215,8 +215,17 @@ void FacetEdit_Gather(FACEPROPERTIES* st)
     *st = fresh;
 }
 
-void FacetEdit_Apply(const FACEPROPERTIES* st)
+int FacetEdit_Apply(const FACEPROPERTIES* st)
 {
+    // A facet keeps its type in six bits of its attribute byte: a type beyond them would come back as another.
+    if (st->applyType && st->type > FACET_ATTR_FACETYPE) {
+        Sound(2);
+        const std::string text = "Face type " + std::to_string(st->type) + " cannot be given to a facet: a facet " +
+                                 "keeps the face types 0 to " + std::to_string(int(FACET_ATTR_FACETYPE)) +
+                                 ". Nothing was changed.";
+        MessageBox(hwndDraw, text.c_str(), "Face Properties", MB_ONEBUTTON);
+        return 0;
+    }
     int finish = -1;
     for (int k = 0; k < 4 && finish < 0; ++k)
         if (st->surface[k] == 1)
@@ -238,8 +247,9 @@ void FacetEdit_Apply(const FACEPROPERTIES* st)
                 f.wFlags = uint16_t((f.wFlags & ~FACET_FINISHMASK) | (finish << 6));
         }
         if (st->applyType && st->type >= 0)
-            f.bAttr = uint8_t((f.bAttr & 0x80) | (st->type & 0x7f));
+            f.bAttr = uint8_t((f.bAttr & FACET_ATTR_XRAY) | st->type);
     });
+    return 1;
 }
 
 bool FacetEdit_IsFacetWithStyle(const FACET* f, const FACEPROPERTIES* st)

@@ -24,7 +24,8 @@ struct FACEPROPERTIES {
 // The state of the selection (unlocked user layers with selected facets).
 void FacetEdit_Gather(FACEPROPERTIES* state);
 // The attributes applied to every selected facet of the unlocked layers; the style boxes read 0, 1 or 2.
-void FacetEdit_Apply(const FACEPROPERTIES* state);
+// Answers 0, with a message and nothing changed, for a face type a facet cannot keep.
+int FacetEdit_Apply(const FACEPROPERTIES* state);
 bool FacetEdit_IsFacetWithStyle(const FACET* facet, const FACEPROPERTIES* state);
 // Extends (or with remove, reduces) the facet selection to the facets that match.
 void FacetEdit_AddFacetsWithStyle(const FACEPROPERTIES* state, bool remove);

@@ -60,7 +60,7 @@ void enable(HWND d, const char* s, bool on) {
 void setInfo(HWND d, const char* text) {
     if (ControlRef c = ctl(d, "KINF")) Static_SetTextCtrl(c, text);
 }
-bool speechAvailable() { return bSpeechReconAvailable != 0; }
+bool speechAvailable() { return Speech_Available(); }
 // Why the phrase controls are disabled: the standard text and the reason found at start-up.
 std::string speechUnavailableText() {
     std::string text = LS(122);

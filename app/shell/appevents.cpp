@@ -268,6 +268,10 @@ int scaleMenu(plat::Menu* m) {
     AideNum_BuildMenu(m);
     return iNumCurScale - 1;
 }
+int dimensionScaleMenu(plat::Menu* m) {
+    Cotation_Main_BuildMenu(m);
+    return iNumCurDimScale;
+}
 int dimensionStyleMenu(plat::Menu* m) {
     for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
         const int at = plat::AppendMenuItem(m, item.text == "-" ? "-" : UTIL_MacRomanToUtf8(item.text.c_str()), item.command);
@@ -301,7 +305,7 @@ int povDeskMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, true); }
 void Main_InstallComboMenus() {
     XToolBar_SetComboMenu(335, renderTypeMenu, false);
     XToolBar_SetComboMenu(365, scaleMenu, true);
-    XToolBar_SetComboMenu(607, Cotation_Main_BuildMenu, true);
+    XToolBar_SetComboMenu(607, dimensionScaleMenu, true);
     XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
     XToolBar_SetComboMenu(769, povMenu, false, povDeskMenu);
     XToolBar_SetComboMenu(387, LAY_ComboMenu, true);

@@ -4,6 +4,7 @@
 
 #include "booleans/clipper/bool2d.h"
 #include "display/scene.h"
+#include "display/view3d.h"
 #include "drawing/background.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -298,8 +299,9 @@ int32_t wireframeFacets(COMMANDCALL& call) {
 
 // The 3D view of the display engine; never set while the engine does not run.
 int32_t displayEngine(COMMANDCALL& call) {
-    int32_t bits = (bPaperSpaceActive || !tvScene.engineRunning) ? kCmdDisabled : 0;
-    if (tvScene.engineRunning) bits |= renderCheck(11);
+    const bool engine = call.execute ? Tavrel_EngineAvailable() : Tavrel_EngineMayRun();
+    int32_t bits = (bPaperSpaceActive || !engine) ? kCmdDisabled : 0;
+    if (engine) bits |= renderCheck(11);
     if (Command_Gate(call, bits)) return call.state;
     if (pCurPov) pCurPov->iRenderType = 11;
     tvScene.built = 0;
@@ -312,7 +314,8 @@ int32_t displayEngine(COMMANDCALL& call) {
 
 // X-ray in the 3D view: the engine view, its see-through display switched.
 int32_t engineSwitch(COMMANDCALL& call) {
-    int32_t bits = (bPaperSpaceActive || !tvScene.engineRunning) ? kCmdDisabled : 0;
+    const bool engine = call.execute ? Tavrel_EngineAvailable() : Tavrel_EngineMayRun();
+    int32_t bits = (bPaperSpaceActive || !engine) ? kCmdDisabled : 0;
     if (tvScene.displayFlags & TVF_XRAY) bits |= kCmdChecked;
     if (Command_Gate(call, bits)) return call.state;
     if (pCurPov) pCurPov->iRenderType = 11;

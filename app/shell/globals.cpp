@@ -303,7 +303,6 @@ void GLB_InitGlobals() {
     RINGCUT_Init(&RingCut3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
-    bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;
     i64nParam = -1;
     i64nParam1 = -1;
     i64nGhostMode = 0;

@@ -19,6 +19,7 @@
 #include "platform/media.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "display/scene.h"
 #include "display/view3d.h"
@@ -33,6 +34,7 @@
 #include "shell/globals.h"
 #include "shell/menus.h"
 #include "shell/prefs.h"
+#include "shell/splash.h"
 #include "shell/stock.h"
 #include "shell/hookload.h"
 #include "shell/worksession.h"
@@ -128,6 +130,8 @@ int Shell_Startup(int argc, char** argv) {
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
+    // The splash window while start-up runs, unless the Option (Alt) key is held.
+    if (!(plat::CurrentKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
     pump();
     Shell_LoadTestHook();
     GLB_InitGlobals();
@@ -165,8 +169,8 @@ int Shell_Startup(int argc, char** argv) {
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
-    // The OpenGL context of the 3D view, with the display engine started in it.
-    Tavrel_MakeOGLContext(&tvScene, 0);
+    // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
+    Tavrel_DeferContext(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
@@ -180,6 +184,7 @@ int Shell_Startup(int argc, char** argv) {
     CotationFonts_Init(&pDimFontData);
     if (!CotationFonts_LoadDimFonts(pDimFontData, 0)) CotationFonts_LoadDimFonts(pDimFontData, 1);
 
+    Init_SplashScreen(0, 1, !g_documents.empty());
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
     // The recent documents, and the autosave timer when the autosave is on.
@@ -251,6 +256,10 @@ int RunVornik(int argc, char** argv) {
         return 0;
     }
     int failure = Shell_Startup(argc, argv);
+    if (hwndSplash) {
+        plat::DisposeWindow(hwndSplash);
+        hwndSplash = nullptr;
+    }
     if (failure) {
         // Why, then the code.
         std::string why;

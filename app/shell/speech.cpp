@@ -24,6 +24,15 @@ int32_t Speech_InitSpeechRecognition(SPEECHINFO*) {
     return plat::SpeechRecognitionAvailable(&g_unavailable) ? 0 : kSpeechUnavailable;
 }
 
+bool Speech_Available() {
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;
+    }
+    return bSpeechReconAvailable != 0;
+}
+
 const std::string& Speech_UnavailableReason() { return g_unavailable; }
 
 int32_t Speech_MakeALanguageModel(SPEECHINFO* s) {

@@ -20,6 +20,9 @@ constexpr int32_t kSpeechNotListening = 131; // the recogniser could not listen
 
 // 0 when spoken commands can be understood here, else kSpeechUnavailable; the reason is kept for the user.
 int32_t Speech_InitSpeechRecognition(SPEECHINFO* s);
+// Whether spoken commands can be understood here (bSpeechReconAvailable), found out on the first call: asking for
+// the audio input reaches the sound server, which start-up leaves until something needs it.
+bool Speech_Available();
 const std::string& Speech_UnavailableReason();
 // Opens the recogniser, gives it the language model and starts listening; stopping ends all of it.
 int32_t Speech_StartSpeechRecognition(SPEECHINFO* s);

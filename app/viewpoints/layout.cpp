@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/byteorder.h"
 #include "documents/docrecords.h"
@@ -17,6 +18,7 @@
 #include "view/depthfilter.h"
 #include "viewpoints/povrobot.h"
 #include "windowing/messages.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -750,17 +752,29 @@ void Layout_Clear(LAYOUT* l) {
 
 void View_FrameName(int number, char out[40]) { std::snprintf(out, 40, "ViewPort-%.3i", number); }
 
-int VIEW_Create(LAYOUT* layout) {
+int View_FreeNumber(const LAYOUT* layout) {
     if (!layout) return -1;
-    int number = 0;
-    for (int n = 0; n <= 99; ++n) {
+    for (int n = 0; n < kLayoutViewNumbers; ++n) {
         bool used = false;
         for (int i = 0; i < layout->iNbView && !used; ++i) used = layout->pView[i].number == n;
-        if (!used) {
-            number = n;
-            break;
-        }
+        if (!used) return n;
     }
+    return -1;
+}
+
+int Layout_CanTakeAView(const LAYOUT* layout) {
+    if (!layout) return 0;
+    if (View_FreeNumber(layout) >= 0) return 1;
+    Sound(2);
+    const std::string text = "This layout already has " + std::to_string(kLayoutViewNumbers) +
+                             " views, each view number is in use. Delete a view to make room for a new one.";
+    MessageBox(hwndMain, text.c_str(), "Views of the Layout", MB_ONEBUTTON);
+    return 0;
+}
+
+int VIEW_Create(LAYOUT* layout) {
+    if (!layout || !Layout_CanTakeAView(layout)) return -1;
+    const int number = View_FreeNumber(layout);
     const int count = layout->iNbView;
     if (!AllocPtr2_(&layout->pView, count * int(sizeof(VIEW)), (count + 1) * int(sizeof(VIEW)))) return -1;
     layout->pView[count] = VIEW{};

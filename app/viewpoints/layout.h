@@ -31,6 +31,7 @@ constexpr uint32_t kPaperSheetStoredSize = 152;
 constexpr uint32_t kPrintDataStoredSize = 64;
 constexpr uint32_t kViewStoredSize = 456;
 constexpr int kLayoutNameMax = 255;
+constexpr int kLayoutViewNumbers = 100;  // a view is numbered 0 to 99
 
 // Document kinds of a view (four-character codes).
 constexpr uint32_t kViewNothing = plat::FourCC("Noth");
@@ -51,7 +52,7 @@ struct LAYOUT_PAPERSHEET {
 
 struct VIEW {
     uint32_t kind = kViewNothing;
-    int32_t number = 0;                      // 0 to 99; the frame is the draft object "ViewPort-%.3i"
+    int32_t number = 0;                      // 0 to kLayoutViewNumbers - 1; the frame is the draft object "ViewPort-%.3i"
     uint8_t reserved = 0;
     uint8_t notPrinted = 0;
     uint8_t nameShown = 0;
@@ -171,7 +172,13 @@ void Layout_DeleteAll(PAPERSPACE* ps);
 void Layout_Clear(LAYOUT* layout);
 void VIEW_ReleaseRefs(VIEW* view, uint8_t releaseRobot, uint8_t releaseCachedImage);
 void VIEW_DeleteAll(LAYOUT* layout);
+// Appends a view with the first free number of the layout and answers its index; -1 without a layout, or, with a
+// message, when every view number is in use.
 int VIEW_Create(LAYOUT* layout);
+// The first of the view numbers no view of the layout has, or -1.
+int View_FreeNumber(const LAYOUT* layout);
+// 1 when the layout can take another view; otherwise tells the user why and answers 0.
+int Layout_CanTakeAView(const LAYOUT* layout);
 void View_FrameName(int number, char out[40]);
 // The layout name as typed: cut to 255 characters, trailing then leading spaces removed, ':' made '-'.
 std::string Layout_StripName(const char* text);

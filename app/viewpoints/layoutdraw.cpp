@@ -1,6 +1,7 @@
 #include "viewpoints/layoutdraw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
 #include "platform/system.h"
+#include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -236,21 +238,34 @@ void failure(int status) {
 // pages then become PostScript with their vectors.
 // The file a sheet prints to: with `ask` the one the save panel gives (proposing the name in the folder, else in the
 // documents folder), otherwise the name in the folder. Empty when cancelled or without a folder.
-std::string outputFile(const std::string& name, const char* kind, const char* extension, const std::string& folder,
-                       uint8_t ask) {
+// The file keeps the kind it is written in: a name typed with another kind's extension (or none) gets its own.
+std::string withExtension(std::string path, const char* extension) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasOne = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    std::string current = hasOne ? path.substr(dot + 1) : std::string();
+    for (char& ch : current) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (current == extension) return path;
+    if (current == "pdf" || current == "eps" || current == "ps") path.resize(dot);
+    return path + "." + extension;
+}
+
+std::string outputFile(const std::string& name, const char* prompt, const char* kind, const char* extension,
+                       const std::string& folder, uint8_t ask) {
     if (!ask) return folder.empty() ? std::string() : folder + "/" + name;
     plat::FileDialogSpec spec;
     spec.save = true;
-    spec.prompt = LS(706);
+    spec.prompt = prompt;
     spec.kinds = {{kind, {extension}}};
     spec.proposedName = name;
     spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
     const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
-    return chosen.accepted ? chosen.path : std::string();
+    return chosen.accepted ? withExtension(chosen.path, extension) : std::string();
 }
 
 int printToEps(LAYOUT* l, std::string* path, uint8_t ask) {
-    const std::string file = outputFile(Layout_FileSafeName(l->name) + ".eps", "EPS", "eps", companionSubFolder(15), ask);
+    const std::string file = outputFile(Layout_FileSafeName(l->name) + ".eps", "Save the layout as EPS:", "EPS", "eps",
+                                        companionSubFolder(15), ask);
     if (file.empty()) return 0;
     std::string pdf;
     if (!Layout_PrintPaperSheet(l, kLayoutToTempPdf, &pdf, 0) || pdf.empty()) return 0;
@@ -408,7 +423,7 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp && *tmp ? tmp : "/tmp";
         }
-        file = outputFile(name, "PDF", "pdf", folder, ask);
+        file = outputFile(name, UTIL_MacRomanToUtf8(LS(706)).c_str(), "PDF", "pdf", folder, ask);
         if (file.empty()) return 0;
         settings.destination = plat::PrintDestination::File;
         settings.outputFile = file;
@@ -463,7 +478,12 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
                     Print_TransformPrintableScreen(flScale_X, iPrintPageXCumul + flPanPrintX, flScale_Y,
                                                    iPrintPageYCumul + flPanPrintY);
                     const MODELRECT P{0, 0, int16_t(ph), int16_t(pw)};
+                    // On paper every line is a path of its own width: the pixel passes build wide lines of
+                    // one-pixel strokes, hairlines of the printer's dots that a reader shows as a blank page.
+                    const uint8_t quartz = bDrawWithQuartz;
+                    bDrawWithQuartz = 1;
                     DRAW_Draw(nullptr, port, &P, DRAWF_PRINT, &rectDrawWin);
+                    bDrawWithQuartz = quartz;
                     Print_RestoreScreen(kept);
                 }
             });

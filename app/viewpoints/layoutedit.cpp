@@ -549,6 +549,7 @@ void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors) {
         return;
     }
     LAYOUT& l = ps->edit;
+    if (!Layout_CanTakeAView(&l)) return;
     int existing = -1;
     if (Object_DoesObjectExist(L->selNode.pList, L->selNode.iNb, L->pObject, L->iNbObject, &existing) && existing >= 0) {
         OBJECT& o = L->pObject[existing];
@@ -584,6 +585,7 @@ void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors) {
 void Layout_CreateMaxiView(PAPERSPACE* ps) {
     LAYER* L = ps ? ps->edit.draft : nullptr;
     if (!L) return;
+    if (!Layout_CanTakeAView(&ps->edit)) return;
     const LAYOUT_PAPERSHEET& s = ps->edit.sheet;
     Undo_AddToUndo(L->iNum, 1, 394, 1, 1 | 8 | 32);
     const double W = s.pagesX * s.pageWidth, H = s.pagesY * s.pageHeight;

@@ -123,6 +123,7 @@ int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot) {
 
 // Robotizing into view `index`, or into a new view when it is negative.
 int robotize(LAYOUT* l, int index) {
+    if (index < 0 && !Layout_CanTakeAView(l)) return 0;
     PaperSpace_ExitPaperSpace(&PaperSpace, 1);
     if (std::strcmp(szCurFileName, LS(3)) == 0) {
         if (MessageBox(hwndDraw, LS(708), LS(707), 0x22) != 1 || !File_SaveAs(0, 1) ||

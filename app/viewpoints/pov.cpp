@@ -50,8 +50,8 @@ void Pov_Init(POV* pov)
     pov->rcWindow[1] = -1;  // no windowed frame yet: placed on first use
     pov->iLightIntensity[0] = 10789;
     pov->iLightIntensity[4] = 6473;
-    pov->flSunAzimuth = 225.0f;
-    pov->flSunElevation = 45.0f;
+    pov->flSunAzimuth = 45.0f;     // from the south-west, 45 degrees up
+    pov->flSunElevation = 315.0f;
     Pov_Calcul(pov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
 }
 

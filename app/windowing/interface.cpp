@@ -363,7 +363,7 @@ bool INTF_InitInterface(HWND mainWindow) {
     SBAR_Action(SBAR_TEXTCOLOR, 1, nullptr, 0, &black, 0, hwndStatusBar);
     SBAR_Action(SBAR_TEXTCOLOR, 1, nullptr, 0, &black, 0, hwndStatusBar);
     // Spoken commands, when the user keeps them on and they can be heard here.
-    if (bSpeechReconON && (!bSpeechReconAvailable || Speech_StartSpeechRecognition(&theSpeechInfo) != 0))
+    if (bSpeechReconON && (!Speech_Available() || Speech_StartSpeechRecognition(&theSpeechInfo) != 0))
         bSpeechReconON = 0;
     // The world unit in pane 0.
     if (iWorldUnitCode >= 0 && iWorldUnitCode < 14)

@@ -19,6 +19,7 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/images.h"
 #include "platform/filedialogs.h"
 #include "managers/imagepool.h"
@@ -417,6 +418,20 @@ TEST_F(PaletteTest, TheScalePopUpFollowsTheScale)
     Cotation_Main_SetViewScaleComboBoxText();
     ComboBox_GetLBText(Cotation_Item(2), 22, shown, sizeof shown);
     EXPECT_EQ(std::string(shown).find("1:"), std::string::npos) << "an enlargement shows without 1:";
+    // The shared menu of the toolbars: 23 italic items, each "<-> " and its text, the count answered.
+    plat::Menu* menu = plat::NewMenu();
+    EXPECT_EQ(Cotation_Main_BuildMenu(menu), 23);
+    ASSERT_EQ(plat::MenuItemCount(menu), 23);
+    EXPECT_EQ(plat::MenuItemText(menu, 7), "<-> 1:100");
+    EXPECT_EQ(plat::MenuItemText(menu, 21), "<-> " + UTIL_MacRomanToUtf8(LS(184)));
+    std::snprintf(expected, sizeof expected, "<-> %.*f", int(iNbDecimales), 4.0);
+    EXPECT_EQ(plat::MenuItemText(menu, 22), expected);
+    for (auto [item, kind] : {std::pair{0, "iech"}, {20, "iech"}, {21, "aech"}, {22, "uech"}}) {
+        int32_t tag = 0;
+        EXPECT_TRUE(plat::GetMenuItemProperty(menu, item, plat::FourCC("SCSU"), &tag)) << item;
+        EXPECT_EQ(uint32_t(tag), plat::FourCCFromText(kind)) << item;
+    }
+    plat::DisposeMenu(menu);
     Cotation_Main_ChooseScale(21);
     EXPECT_EQ(flCotationViewScale, kCotMixedFloat);
     EXPECT_EQ(iNumCurDimScale, 21);

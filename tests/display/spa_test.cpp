@@ -174,12 +174,14 @@ TEST(SolarPosition, AzimuthFromNorthIsNotFolded) {
 }
 
 // An independent astronomy library (astropy, through a small script) over places and dates from the equator to
-// both polar circles, polar day and night included: the topocentric zenith and azimuth agree within 0.01 degree.
-TEST(SolarPosition, AgreesWithAstropy) {
+// both polar circles, polar day and night and dusk included: the topocentric zenith and azimuth agree within 0.001
+// degree. In a standard atmosphere the refraction lifts the sun only while its upper limb is above the horizon:
+// by night the apparent position is the true one, never lifted nor lowered.
+TEST(SolarPosition, AgreesWithAstropyByDayAndByNight) {
     const std::string script = std::string(VORNIK_TEST_DATA) + "/../display/sun_reference.py";
     FILE* p = popen(("/usr/bin/python3 " + script + " 2>/dev/null").c_str(), "r");
     ASSERT_NE(p, nullptr);
-    int lines = 0;
+    int lines = 0, nights = 0, days = 0;
     char line[512];
     while (std::fgets(line, sizeof line, p)) {
         int year, month, day, hour, minute, second;
@@ -199,15 +201,32 @@ TEST(SolarPosition, AgreesWithAstropy) {
         s.longitude = float(lon);
         s.elevation = float(elev);
         s.delta_t = float(deltaT);
-        s.pressure = 0;  // no refraction, as in the reference
+        s.pressure = 1010;
         s.temperature = 10;
+        s.atmos_refract = 0.5667f;
         s.function = SPA_ZA;
         ASSERT_EQ(spa_calculate(&s), 0) << line;
-        EXPECT_NEAR(s.zenith, zenith, 0.01) << line;
+        EXPECT_NEAR(90.0 - s.e0, zenith, 0.001) << line;
         double dAz = std::fmod(s.azimuth - azimuth + 540.0, 360.0) - 180.0;
-        EXPECT_NEAR(dAz, 0.0, 0.01) << line;
+        EXPECT_NEAR(dAz, 0.0, 0.001) << line;
+        const double trueElevation = 90.0 - zenith, limb = -(0.26667 + 0.5667);
+        if (trueElevation < limb - 0.01) {
+            EXPECT_EQ(s.e, s.e0) << "no refraction below the horizon: " << line;
+            EXPECT_NEAR(s.zenith, zenith, 0.001) << line;
+            ++nights;
+        } else if (trueElevation > limb + 0.01) {
+            EXPECT_GT(s.e - s.e0, 0.0) << line;
+            EXPECT_LT(s.e - s.e0, 0.6) << line;
+            ++days;
+        }
+        // Without air, the apparent position is the true one, day and night.
+        s.pressure = 0;
+        ASSERT_EQ(spa_calculate(&s), 0) << line;
+        EXPECT_NEAR(s.zenith, zenith, 0.001) << line;
         ++lines;
     }
     pclose(p);
-    EXPECT_GE(lines, 14) << "astropy (python3-astropy) gives the reference table";
+    EXPECT_GE(lines, 18) << "astropy (python3-astropy) gives the reference table";
+    EXPECT_GE(nights, 5);
+    EXPECT_GE(days, 10);
 }

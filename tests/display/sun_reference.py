@@ -4,7 +4,8 @@
 Reads nothing; prints one line per case of the table below:
   year month day hour minute second timezone latitude longitude elevation deltaT zenith azimuth
 with the topocentric zenith angle (no refraction) and the azimuth eastward from north, in degrees, and the
-difference TT - UT1 in seconds that astropy used (the solar position takes it as delta T). Offline only: the
+difference TT - UT1 in seconds that astropy used (the solar position takes it as delta T). The local clock times
+are UT1 plus the time zone. Offline only: the
 Earth-orientation tables bundled with astropy are used and nothing is downloaded.
 """
 import warnings
@@ -15,6 +16,9 @@ from astropy.utils import iers  # noqa: E402
 
 iers.conf.auto_download = False
 iers.conf.auto_max_age = None
+# Dates past the bundled tables keep the last Earth-orientation values; the clock times are taken as UT1, the time
+# the solar position reads, so that the two computations see the same Earth rotation whatever the tables hold.
+iers.conf.iers_degraded_accuracy = "warn"  # warnings are ignored above
 
 import astropy.units as u  # noqa: E402
 from astropy.coordinates import AltAz, EarthLocation, get_sun  # noqa: E402
@@ -36,11 +40,15 @@ CASES = [
     (2018, 11, 30, 16, 40, 0, 0, 64.1466, -21.9426, 20),             # Reykjavik, low winter sun
     (1988, 2, 29, 13, 0, 0, 2, -33.9249, 18.4241, 10),               # Cape Town, a leap day
     (2020, 8, 10, 23, 59, 59, 5.5, 28.6139, 77.209, 216),            # New Delhi, half-hour zone, at night
+    (2025, 12, 21, 12, 0, 0, 0, 78.2, 15.6, 0),                      # Longyearbyen, polar night at noon
+    (2024, 6, 21, 20, 21, 15, 0, 45.0, 0.0, 0),                      # 45 N at dusk, the sun 5 degrees down
+    (2024, 6, 21, 19, 47, 30, 0, 45.0, 0.0, 0),                      # the same evening, the limb still up
+    (2024, 6, 21, 19, 30, 0, 0, 45.0, 0.0, 0),                       # and a little before
 ]
 
 for c in CASES:
     year, month, day, hour, minute, second, tz, lat, lon, elev = c
-    local = Time(f"{year:04d}-{month:02d}-{day:02d}T{hour:02d}:{minute:02d}:{second:02d}", scale="utc")
+    local = Time(f"{year:04d}-{month:02d}-{day:02d}T{hour:02d}:{minute:02d}:{second:02d}", scale="ut1")
     t = local - tz * u.hour
     where = EarthLocation(lat=lat * u.deg, lon=lon * u.deg, height=elev * u.m)
     sun = get_sun(t).transform_to(AltAz(obstime=t, location=where, pressure=0 * u.hPa))

@@ -140,12 +140,16 @@ echo "$frames" | grep -q "nb_read_frames=6" || fail "the movie does not hold the
 tracks=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$home/sun.mov" | tr '\n' ' ')
 [ "$tracks" = "video subtitle audio " ] || fail "the movie's tracks are $tracks"
 captions=$(ffmpeg -v error -i "$home/sun.mov" -map 0:s:0 -f srt - | tr -d '\r')
-echo "captions: $(echo "$captions" | grep -c ' - Dec: ') lines, the first: $(echo "$captions" | grep -m1 ' - Dec: ')"
-[ "$(echo "$captions" | grep -c ' - Dec: ')" = 6 ] || fail "the movie has not one caption for each of its six images"
+echo "captions: $(echo "$captions" | grep -c ' - Elev: ') lines, the first: $(echo "$captions" | grep -m1 ' - Elev: ')"
+[ "$(echo "$captions" | grep -c ' - Elev: ')" = 6 ] || fail "the movie has not one caption for each of its six images"
 for hour in 10:00 11:00 12:00; do
-  echo "$captions" | grep -qE "Paris - 2010/06/21@$hour - Dec: [0-9.]+°/Azi: -?[0-9.]+°" ||
+  echo "$captions" | grep -qE "Paris - 2010/06/21@$hour - Elev: [0-9.]+°/Azi: -?[0-9.]+°" ||
     fail "no caption of $hour in the movie: $captions"
 done
+# The caption names the sun's elevation (not its declination, 23.4 degrees): at 12:00 in Paris on the solstice
+# the sun stands about 61 degrees high.
+noon=$(echo "$captions" | grep -oE "@12:00 - Elev: [-0-9.]+" | head -1 | sed 's/.*Elev: //')
+awk -v e="$noon" 'BEGIN { exit !(e > 56 && e < 66) }' || fail "the noon caption says elevation $noon"
 # The captions' track: a strip 15 pixels high across the top, bold black text on white at its left, as a player
 # reads it; drawn over the first image by one (libass), the text changes only the top left of the picture.
 IFS=, read -r size high <<< "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$home/sun.mov")"

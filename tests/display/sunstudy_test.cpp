@@ -170,8 +170,19 @@ TEST(SunStudyRecord, SunOfThePlaceAndPolarDay) {
 }
 
 // The first light travels away from the sun: its direction as the renderers compute it from the stored angles
-// (cos e cos a, -cos e sin a, -sin e) is the opposite of the vector towards the sun (east, north, up).
+// (-cos e cos a, cos e sin a, sin e) is the opposite of the vector towards the sun (east, north, up). The stored
+// angles keep the record's sense: the sun due south at 30 degrees is azimuth 90, elevation 330.
 TEST(SunStudyRecord, FirstLightShinesFromTheSun) {
+    {
+        HELIODON h;
+        Heliodon_Init(&h);
+        h.azimuth = 0, h.elevation = 30;
+        POV pov;
+        Pov_Init(&pov);
+        Heliodon_SunToLight(h, &pov, 0);
+        EXPECT_FLOAT_EQ(pov.flSunAzimuth, 90);
+        EXPECT_FLOAT_EQ(pov.flSunElevation, 330);
+    }
     const struct { double azimuth, elevation; float north; } cases[] = {
         {-82.4, 38.2, 0}, {85.5, 35.7, 0}, {0, 64.6, 0}, {170, 5, 0}, {-120, 20, 30}, {45, 50, -15},
     };
@@ -186,7 +197,7 @@ TEST(SunStudyRecord, FirstLightShinesFromTheSun) {
         Heliodon_SunToLight(h, &pov, c.north);
         EXPECT_TRUE(pov.dwFlags & POV_SUNFLOAT);
         const double a = pov.flSunAzimuth * M_PI / 180, e = pov.flSunElevation * M_PI / 180;
-        const double light[3] = {std::cos(e) * std::cos(a), -std::cos(e) * std::sin(a), -std::sin(e)};
+        const double light[3] = {-std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
         // Towards the sun in the drawing's axes: a north arrow turned by the north angle (counter-clockwise)
         // turns the geographic frame with it.
         const double A = c.azimuth * M_PI / 180, E = c.elevation * M_PI / 180, n = c.north * M_PI / 180;
@@ -384,10 +395,10 @@ TEST(SunStudyMovie, CaptionsNameThePlaceTheTimeAndTheSun) {
     h.elevation = 41.234567, h.azimuth = -75.004999;  // rounded to single precision, then to two decimals
     h.cityIndex = -1;
     h.latitude = 48.85f, h.longitude = -2.35f;
-    EXPECT_EQ(Heliodon_MovieCaption(h), "Lat: 48.85/Long: -2.35 - 2010/06/01@09:05 - Dec: 41.23\u00b0/Azi: -75.00\u00b0");
+    EXPECT_EQ(Heliodon_MovieCaption(h), "Lat: 48.85/Long: -2.35 - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");
     h.cityIndex = Heliodon_FindCity("Paris");
     ASSERT_GE(h.cityIndex, 0);
-    EXPECT_EQ(Heliodon_MovieCaption(h), "Paris - 2010/06/01@09:05 - Dec: 41.23\u00b0/Azi: -75.00\u00b0");
+    EXPECT_EQ(Heliodon_MovieCaption(h), "Paris - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");
     h.cityIndex = 100000;  // beyond the table: the coordinates
     EXPECT_EQ(Heliodon_MovieCaption(h).rfind("Lat: 48.85/", 0), 0u);
 }

@@ -38,15 +38,22 @@ TEST_F(View3DTest, LightsFromThePointOfView) {
     Frame();
     ASSERT_EQ(tvFrameStats.lights, 3);
     // Light 4 in the third place, from its own angles (the engine takes the direction the light travels).
-    EXPECT_NEAR(tvScene.lights[2].direction[1], -std::sin(M_PI / 2) * std::cos(M_PI / 6), 1e-5);
+    EXPECT_NEAR(tvScene.lights[2].direction[1], std::sin(M_PI / 2) * std::cos(M_PI / 6), 1e-5);
     EXPECT_NEAR(tvScene.lights[2].intensity, 5000 * 9.268699601445917e-05, 1e-6);
-    // The sun straight above lights straight down, whatever its azimuth.
-    pCurPov->flSunElevation = 90;
-    pCurPov->flSunAzimuth = 123;
-    Frame();
-    EXPECT_NEAR(tvScene.lights[0].direction[0], 0, 1e-6);
-    EXPECT_NEAR(tvScene.lights[0].direction[1], 0, 1e-6);
-    EXPECT_NEAR(tvScene.lights[0].direction[2], -1, 1e-6);
+    // The angles in the sense of the stored record: the sun due south at 30 degrees (azimuth 90, elevation 330)
+    // shines northwards and down; straight above (elevation 270) it lights straight down, whatever its azimuth.
+    const struct {
+        float azimuth, elevation;
+        float direction[3];
+    } suns[] = {{90, 330, {0, 0.8660254f, -0.5f}}, {270, 270, {0, 0, -1}}, {123, 270, {0, 0, -1}},
+                {0, 315, {-0.7071068f, 0, -0.7071068f}}};
+    for (const auto& sun : suns) {
+        pCurPov->flSunAzimuth = sun.azimuth;
+        pCurPov->flSunElevation = sun.elevation;
+        Frame();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(tvScene.lights[0].direction[k], sun.direction[k], 1e-5) << sun.azimuth << " " << sun.elevation;
+    }
     // Lights off clear the shadows even when the point of view asks for them.
     pCurPov->dwFlags &= ~uint32_t(POV_SHADING);
     Frame();

@@ -1,5 +1,5 @@
-// The program's 3D view as the user sees it: the real start-up (main window, drawing window, the 3D view's
-// context), then the test model (a box on a floor under a sun from the south-west), then the drawing window's
+// The program's 3D view as the user sees it: the real start-up (main window, drawing window), the 3D view's
+// context asked for, then the test model (a box on a floor under a sun from the south-west), then the drawing window's
 // picture is grabbed and checked: the faces shaded in the light's order and the shadow on the floor where the
 // light puts it.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
     static char name[] = "vornik";
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);
-    if (!tvScene.engineRunning) GTEST_SKIP() << "no OpenGL for the 3D view";
+    if (!Tavrel_EngineAvailable()) GTEST_SKIP() << "no OpenGL for the 3D view";
     // The model in the started program once its first commands have run, then a frame of it.
     for (int i = 0; i < 100 && plat::PendingEventCount() > 0; ++i) plat::ProcessPendingEvents();
     ASSERT_NE(Tavrel_MakeBoxOnFloor(), nullptr);

@@ -313,11 +313,13 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
     if (tags.back() == "POP2" || tags.back() == "PODB" || tags.back() == "PCDB" || tags.back() == "LYDT") {
       EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
     }
+    // The layers' positions start unlocked.
+    if (tags.back() == "LLOK") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0});
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "SCNC", "SNC1", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OTSZ", "OPER", "OXGN", "FTYP", "GRID"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OTSZ", "OPER", "OXGN", "LLOK", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
 

@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/priority.h"
 #include "exchange/eps.h"
 #include "fixture.h"
 #include "model/vector.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "panels/palette.h"
 #include "platform/images.h"
 #include "view/extrema.h"
@@ -182,10 +185,37 @@ TEST_F(EpsTest, RenderTypesWithoutVectorsGiveHeaderExtentPrologWidthAndTrailer)
         EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
         EXPECT_NE(text.find("100.000 100.000 200.000 100.000 \r] def"), std::string::npos);
         EXPECT_NE(text.find("newpath\n0.500 w\rend\n"), std::string::npos) << "no body for render type " << type;
-        EXPECT_NE(text.find("%%BoundingBox: 0 0 100 0\r"), std::string::npos);
-        EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\r");
+        // The box in the header, before the end of the comments, in lines that end in line feeds.
+        const size_t box = text.find("\n%%BoundingBox: 0 0 100 0\n%%HiResBoundingBox: 0 0 100.000 0.000\n");
+        ASSERT_NE(box, std::string::npos);
+        EXPECT_LT(box, text.find("%%EndComments\n"));
+        EXPECT_EQ(text.find("(atend)"), std::string::npos);
+        EXPECT_EQ(text.find("%%BoundingBox", box + 2), std::string::npos) << "one box";
+        EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
+        EXPECT_EQ(text.find("\r%%"), std::string::npos) << "no comment line ends in a carriage return";
     }
     SetModalDialogResponder({});
+}
+
+// Cancel in the options writes nothing: no file of the name while they are asked nor after.
+TEST_F(EpsTest, CancelInTheOptionsMakesNoFile)
+{
+    LAYER* l = Screen(0, {{100, 100}, {200, 100}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Model_CalculAllLayerImageExtrema();
+    static std::string path;
+    static bool existedWhileAsked;
+    path = Path("cancelled.eps");
+    existedWhileAsked = true;
+    SetModalDialogResponder([](HWND w) {
+        existedWhileAsked = access(path.c_str(), F_OK) == 0;
+        plat::PressControl(GrabCRef(w, kSigCancel, 0));
+    });
+    FSSPEC spec = Spec("cancelled.eps");
+    EXPECT_EQ(EPSF_FileSave(&spec), 0);
+    SetModalDialogResponder({});
+    EXPECT_FALSE(existedWhileAsked);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
 // A file that cannot be made deep in folders is reported with its whole path, which is longer than a name.
@@ -202,7 +232,9 @@ TEST_F(EpsTest, AFileThatCannotBeMadeDeepInFoldersIsReported)
     FSSPEC spec{};
     ASSERT_TRUE(UTIL_MakeFSSPEC(&parent, "plan.eps", &spec));
     ASSERT_EQ(mkdir((deep + "/plan.eps").c_str(), 0755), 0);   // a folder holds the name: no file can be made
+    SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
     EXPECT_EQ(EPSF_FileSave(&spec), 0);
+    SetModalDialogResponder({});
 }
 
 // The picture a reader makes of the file shows the walls where the view puts them.
@@ -269,6 +301,63 @@ TEST_F(EpsTest, GhostscriptDrawsTheWallsWhereTheViewPutsThem)
         last = now;
     }
     EXPECT_GE(changes, 4) << "a dashed wall";
+    // Cropped to the box the header gives, the page is the drawing's size, not a sheet of paper.
+    const std::string cropped = Path("cropped.png");
+    const std::string crop = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m -sOutputFile=" + cropped +
+                             " " + Path("room.eps") + " >" + Path("gs.log") + " 2>&1";
+    ASSERT_EQ(std::system(crop.c_str()), 0) << Read("gs.log");
+    const std::string small = Read("cropped.png");
+    ASSERT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(small.data()), small.size(), rgba, &width, &height));
+    EXPECT_NEAR(width, 200, 1);
+    EXPECT_NEAR(height, 150, 1);
+}
+
+// The plan's dimensions are in the EPS as the view draws them: their lines and their text, where a reader draws
+// them, beside the walls.
+TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
+{
+    if (std::system("gs --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;   // dimensions shown
+    auto write = [&](bool dimension, const char* name) {
+        LAY_FreeTable();
+        EXPECT_EQ(LAY_InitTable(), 1);
+        LAYER* l = Screen(0, {{50, 100}, {250, 100}});
+        LAY_ChangeCur(l, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        if (dimension) {
+            CDS st;
+            Cotation_CDSInit(&st);
+            st.iType = 0;
+            CLICKNODE picks[3];
+            for (int k = 0; k < 2; ++k) {
+                picks[k].x = l->pNode[k].x, picks[k].y = l->pNode[k].y, picks[k].z = 0;
+                picks[k].iNode = k, picks[k].layer = l;
+            }
+            picks[2].x = 150, picks[2].y = -60, picks[2].z = 0;   // the dimension line 40 pixels above the wall
+            EXPECT_EQ(Cotation_Add(l, 2, 0, 3, picks, &st), 1);
+            Cotation_CDSFree(&st);
+        }
+        Model_Calcul(0, &rectDrawWin);   // the view's own projection places the nodes and the dimension alike
+        FSSPEC spec = Spec(name);
+        EXPECT_EQ(EPSF_FileSave(&spec, false), 1);
+        const std::string png = Path(std::string(name) + ".png");
+        const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=pnggray -sOutputFile=" + png + " " +
+                                    Path(name) + " >" + Path("gs.log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << Read("gs.log");
+        const std::string bytes = Read(std::string(name) + ".png");
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        EXPECT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, &width, &height));
+        int ink = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            ink += rgba[i] < 128;
+        return ink;
+    };
+    const int without = write(false, "walls.eps");
+    const int with = write(true, "dimensioned.eps");
+    EXPECT_GT(without, 20) << "the wall";
+    EXPECT_GT(with, without + 100) << "the dimension line and its text";
 }
 
 }  // namespace

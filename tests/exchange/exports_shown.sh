@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The exports of the view as a user makes them, under a window manager: the Save As panel offers every kind the
-# program writes; Save As an EPS file answers the "EPS Export" options by Return, and Ghostscript draws the walls
-# the view shows; Save As an image answers the "Image Export" options by a click on Export, and the picture holds
+# program writes; Save As an EPS file asked "EPS Export" options and cancelled there writes nothing; answered by
+# Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives; Save As an image answers the "Image Export" options by a click on Export, and the picture holds
 # the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop).
@@ -30,8 +30,15 @@ waitlog "^Opened $home/room.txt" 100 || fail "the room was not opened"
 notebook=$(win_find "^Notebook$")
 [ -n "$notebook" ] && win_close "$notebook"
 
-# EPS: Return confirms the options (the dialog has no Cancel). The Save As panel's kinds offer every format the
-# program writes.
+# EPS: Cancel in the options writes nothing, and no file of the name is there while they are asked.
+save_as "$home/cancelled.eps" e
+modal_wait "EPS Export"
+[ -e "$home/cancelled.eps" ] && fail "a file is made while the EPS options are asked"
+modal_click "EPS Export" "Cancel"
+win_gone "^EPS Export$"
+sleep 0.5
+[ -e "$home/cancelled.eps" ] && fail "Cancel in the EPS options wrote a file"
+# EPS: Return confirms the options. The Save As panel's kinds offer every format the program writes.
 save_as "$home/room.eps" e
 for kind in "Vornik documents" "Compressed Vornik documents" "Text geometry files" "STL files" \
             "Wavefront OBJ files" "GSI survey points" "EPS files" "Images of the view"; do
@@ -48,6 +55,22 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile="$home/eps.png
   >"$home/gs.log" 2>&1 || fail "Ghostscript refused the EPS file: $(cat "$home/gs.log")"
 drawn=$(count_drawn "$home/eps.png" 0 0 600 842)
 [ "$drawn" -gt 100 ] || fail "Ghostscript drew nothing of the room ($drawn pixels)"
+# The drawing's box is in the header, where Ghostscript's crop and page layout programs read it.
+header=$(sed -n '1,/^%%EndComments/p' "$home/room.eps" | tr -d '\r')
+box=$(echo "$header" | grep -m1 "^%%BoundingBox:")
+echo "EPS header box: $box / $(echo "$header" | grep -m1 "^%%HiResBoundingBox:")"
+echo "$box" | grep -qE "^%%BoundingBox: 0 0 [1-9][0-9]* [1-9][0-9]*$" || fail "the EPS header gives no box: $box"
+echo "$header" | grep -qE "^%%HiResBoundingBox: 0 0 [0-9.]+ [0-9.]+$" || fail "the EPS header gives no fine box"
+grep -aq "(atend)" "$home/room.eps" && fail "the EPS box is still left to the end"
+gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=png16m -sOutputFile="$home/eps-crop.png" "$home/room.eps" \
+  >"$home/gs.log" 2>&1 || fail "Ghostscript refused to crop the EPS file: $(cat "$home/gs.log")"
+read -r _ _ _ bw bh <<<"$box"
+cropped=$(identify -format "%w %h" "$home/eps-crop.png")
+echo "cropped to the box: $cropped"
+read -r cw ch <<<"$cropped"
+# Ghostscript takes the fine box, which the whole-point box rounds up.
+[ $((bw - cw)) -ge 0 ] && [ $((bw - cw)) -le 1 ] && [ $((bh - ch)) -ge 0 ] && [ $((bh - ch)) -le 1 ] ||
+  fail "Ghostscript cropped the EPS to $cropped, its box is $bw x $bh"
 
 # Image: Cancel writes nothing; Export writes the picture in the format shown (PNG).
 save_as "$home/view" i

@@ -1883,6 +1883,11 @@ void paperStep(plat::TimerRef, void*) {
         Model_Calcul(0, &rectDrawWin);
         if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
     }
+    // The sheet's own vectors, as a drawing tool leaves them.
+    static int lastVectors = -1;
+    const int vectors = PaperSpace.inPaperSpace && PaperSpace.edit.draft ? PaperSpace.edit.draft->iNbVector : -1;
+    if (vectors != lastVectors && vectors >= 0) plat::LogLine("test-hook paper vectors " + std::to_string(vectors));
+    lastVectors = vectors;
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
                         "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
@@ -1942,6 +1947,7 @@ void startPaper(plat::TimerRef t, void* user) {
         Model_Calcul(0, &rectDrawWin);
         if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
     }
+    logButtons(true);
     plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
 }
 

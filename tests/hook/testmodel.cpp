@@ -69,8 +69,8 @@ LAYER* Tavrel_MakeBoxOnFloor() {
     Pov_Calcul(pov, POVCALC_FROMEYE | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
     pov->iLightIntensity[0] = 10789;
     pov->iLightIntensity[4] = 9000;
-    pov->flSunAzimuth = 300.0f;  // south-west: the light comes from (-0.35, -0.61, 0.71)
-    pov->flSunElevation = 45.0f;
+    pov->flSunAzimuth = 120.0f;  // south-west: the light comes from (-0.35, -0.61, 0.71)
+    pov->flSunElevation = 315.0f;
     iLastShow = 4;
     tvScene.built = 0;
     return l;

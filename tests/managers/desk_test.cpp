@@ -288,6 +288,38 @@ TEST_F(Desk, ImportMakesTheThumbnailAndRefusesWhatDoesNotDecode) {
     }
 }
 
+// An imported image keeps the density its file records (PNG's pixels per metre, JPEG's dots per inch or per
+// centimetre); 72 dpi only for a file that records none.
+TEST_F(Desk, ImportReadsTheDensityOfTheFile) {
+    std::vector<uint8_t> rgba(40 * 30 * 4, 128);
+    writeBytes(dir + "/at150.png", plat::EncodeImageAtDensity(rgba.data(), 40, 30, "PNG", 150, ""));
+    std::vector<uint8_t> jpeg = plat::EncodeImageAtDensity(rgba.data(), 40, 30, "JPEG", 300, "");
+    writeBytes(dir + "/at300.jpg", jpeg);
+    // The same JPEG with its density in dots per centimetre: 59 of them are 149.86 dpi.
+    ASSERT_GT(jpeg.size(), 20u);
+    ASSERT_EQ(std::memcmp(jpeg.data() + 6, "JFIF", 4), 0);
+    jpeg[13] = 2, jpeg[14] = 0, jpeg[15] = 59, jpeg[16] = 0, jpeg[17] = 59;
+    writeBytes(dir + "/percm.jpg", jpeg);
+    writeBytes(dir + "/plain.png", palettePNG(40, 30, 10, 20, 30));
+    const struct {
+        const char* name;
+        double dpi;
+    } cases[] = {{"at150.png", 150}, {"at300.jpg", 300}, {"percm.jpg", 149.86}, {"plain.png", 72}};
+    for (const auto& c : cases) {
+        const FSRef ref = refOf(dir + "/" + c.name);
+        std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&ref);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_NEAR(e->dpi, c.dpi, 0.05) << c.name;
+    }
+    // Bytes cut anywhere never read past their end.
+    const std::vector<uint8_t> png = readBytes(dir + "/at150.png");
+    for (size_t n = 0; n <= png.size(); ++n) {
+        const std::vector<uint8_t> cut(png.begin(), png.begin() + long(n));
+        const double dpi = plat::ImageDensityOfHeader(cut.data(), cut.size());
+        EXPECT_TRUE(dpi == 0 || std::fabs(dpi - 150) < 0.05) << n;
+    }
+}
+
 TEST_F(Desk, FolderImportSkipsWhatIsNotAnImage) {
     for (int i = 0; i < 5; ++i) writePicture(dir, "p" + std::to_string(i) + ".png", 40 + i, 30, 9, 9, 9);
     writeBytes(dir + "/broken.png", {0x89, 'P', 'N', 'G'});

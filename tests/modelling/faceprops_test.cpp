@@ -5,7 +5,9 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "../shell/shell_env.h"
 #include "modelling/faceprops.h"
+#include "platform/alerts.h"
 #include "shell/metrics.h"
 #include "view/selection.h"
 
@@ -91,6 +93,42 @@ TEST_F(FacePropsTest, TheSelectionsStateApplyAndSelectionByStyle)
     finish.transparency = finish.bit5 = finish.bit1 = 2;
     finish.surface[0] = 0, finish.surface[1] = 0, finish.surface[2] = 1, finish.surface[3] = 0;
     EXPECT_TRUE(FacetEdit_IsFacetWithStyle(&a->pFacet[1], &finish));
+}
+
+// A facet keeps the types its six bits hold; a larger one is refused with a message and changes nothing, so that
+// it never reads back as another type.
+TEST_F(FacePropsTest, AFaceTypeIsKeptOrRefused)
+{
+    ShellTestApplication();  // the message of a refusal
+    LAYER* a = Squares(0, 2, 5);
+    LAY_ChangeCur(a, 0);
+    a->pFacet[0].bAttr = FACET_ATTR_XRAY;
+    Facet_AddToSelection(a, 0, 1, 0, 0, nullptr);
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    const struct {
+        int type;
+        int applied;
+        int readBack;
+    } cases[] = {{63, 1, 63}, {70, 0, 63}, {64, 0, 63}, {5, 1, 5}};
+    for (const auto& c : cases) {
+        FACEPROPERTIES st;
+        FacetEdit_Gather(&st);
+        st.applyType = 1;
+        st.applyColour = 1;
+        st.colour = 11 + c.type;
+        st.type = c.type;
+        alerts = 0;
+        EXPECT_EQ(FacetEdit_Apply(&st), c.applied) << c.type;
+        EXPECT_EQ(alerts, c.applied ? 0 : 1) << c.type;
+        FacetEdit_Gather(&st);
+        EXPECT_EQ(st.type, c.readBack) << c.type;
+        EXPECT_EQ(a->pFacet[0].bAttr & FACET_ATTR_XRAY, FACET_ATTR_XRAY) << "the X-ray bit stays";
+        if (!c.applied)
+            EXPECT_NE(a->pFacet[0].iColor, 11 + c.type) << "a refused apply changes nothing";
+    }
+    plat::SetAlertResponder({});
 }
 
 TEST_F(FacePropsTest, TheAreaReportListsTypedFacetsByLayerAndTotals)

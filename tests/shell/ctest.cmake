@@ -191,3 +191,17 @@ add_test(NAME vornik_faroff_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/faroff_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_faroff_session PROPERTIES TIMEOUT 120)
+
+# Start-up as a user meets it, its system calls traced: the first painted frame comes before the OpenGL driver, the
+# sound server, the designer plugins and a second reading of the interface file; the 3D view loads its driver later.
+add_test(NAME vornik_first_frame_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_frame_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_first_frame_session PROPERTIES TIMEOUT 120)
+
+# The splash window while the program starts: its picture and version text, gone when the main window is ready, and
+# left out when Alt is held at the start.
+add_test(NAME vornik_splash_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/splash_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_splash_session PROPERTIES TIMEOUT 120)

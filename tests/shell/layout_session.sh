@@ -106,6 +106,19 @@ place_view -130 -190 130 -30 "$docs/page.pdf" 3
 # The last view writes its name over its page.
 menu_choose Layouts "Views of the Layout" "Show the Name of the View"
 sleep 1
+# A line of the sheet's own, drawn by the polygon tool (a click, then a long press to end) across the free strip
+# between the upper views and the lower one, at y = 0 from x = -100 to x = 100 millimetres of paper: its screen
+# place follows from the lower view's frame (x -130 to 130, y -190 to -30).
+read -r vl vt vr vb < <(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -1 | cut -f3-6)
+sx() { echo $(( vl + ($1 + 130) * (vr - vl) / 260 )); }
+sy() { echo $(( vt + (-30 - $1) * (vb - vt) / 160 )); }
+read -r bx by < <(grep "^test-hook button 408 " "$home/log" | tail -1 | cut -d' ' -f4-5)
+[ -n "${bx:-}" ] || fail "no polygon button on screen"
+click_at "$bx" "$by"
+sleep 0.5
+xdotool mousemove "$(sx -100)" "$(sy 0)"; sleep 0.3; xdotool click 1; sleep 0.5
+xdotool mousemove "$(sx 100)" "$(sy 0)"; sleep 0.3; xdotool mousedown 1; sleep 1.2; xdotool mouseup 1; sleep 0.8
+waitlog "test-hook paper vectors 1" || fail "the polygon tool drew no line on the sheet"
 shot "$home/sheet.png"
 
 # The sheet to a PDF file.
@@ -140,6 +153,19 @@ echo "rendered $w x $h: blue $blue, top view $toplines, perspective $persplines,
 [ "$toplines" -gt 10 ] || fail "the top view of the model is not in its frame"
 [ "$persplines" -gt 10 ] || fail "the perspective of the model is not in its frame"
 [ "$between" -eq 0 ] || fail "something is drawn between the two views"
+# The sheet's own line, on the page where it lies.
+line=$(count_drawn "$home/sheet60.png" "$(px -90)" "$(py 6)" "$(mm 180)" "$(mm 12)")
+echo "the sheet's own line: $line pixels"
+[ "$line" -gt 60 ] || fail "the line drawn on the sheet is not in the print ($line pixels)"
+
+# The sheet as EPS: its save panel says so, and a name typed with the PDF extension still gets an EPS file, named
+# for its kind.
+menu_choose Layouts "Print the Layout to EPS…"
+panel "Save the layout as EPS:" "$home/sheet-eps.pdf"
+for _ in $(seq 1 100); do [ -s "$home/sheet-eps.eps" ] && break; sleep 0.1; done
+[ -s "$home/sheet-eps.eps" ] || fail "the sheet was not exported as EPS"
+[ -e "$home/sheet-eps.pdf" ] && fail "EPS bytes were written under a PDF name"
+head -c 10 "$home/sheet-eps.eps" | grep -q '^%!PS-Adobe' || fail "the EPS export is not PostScript"
 
 # The last view's page turned a quarter turn by clicks: a centre near the top of the view (the part on screen), a
 # point to its right, then one above the centre.

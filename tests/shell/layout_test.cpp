@@ -20,6 +20,9 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "platform/filedialogs.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
@@ -109,6 +112,7 @@ void addLayout(const char* name, int views, int pagesX) {
 void enterSheetWithFullPageView(const char* paper, int pagesX) {
     PAPERSPACE& ps = PaperSpace;
     ps.edit = LAYOUT{};
+    ps.edit.flags = 0x01FD;  // the display switches of a new layout
     std::strcpy(ps.edit.name, "Sheet");
     plat::PageFormatForPaper(paper, &ps.edit.sheet.print.format);
     ps.edit.sheet.print.hasFormat = true;
@@ -313,12 +317,48 @@ TEST_F(Layouts, DraftLayersAndViewNumbersTakeTheLowestFreeNumber) {
     EXPECT_EQ(l.pView[made].number, 2);
     while (l.iNbView < 100) VIEW_Create(&l);
     for (int i = 0; i < 100; ++i) l.pView[i].number = i;
-    made = VIEW_Create(&l);
-    EXPECT_EQ(l.pView[made].number, 0);  // all hundred taken
+    // With all hundred numbers taken a new view is refused with a message, never given a number in use.
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    EXPECT_EQ(View_FreeNumber(&l), -1);
+    EXPECT_EQ(VIEW_Create(&l), -1);
+    EXPECT_EQ(l.iNbView, 100);
+    EXPECT_EQ(alerts, 1);
+    plat::SetAlertResponder({});
     char frame[40];
     View_FrameName(7, frame);
     EXPECT_STREQ(frame, "ViewPort-007");
     VIEW_DeleteAll(&l);
+}
+
+// The commands that make a view refuse, with one message and nothing changed, on a layout whose view numbers are
+// all in use.
+TEST_F(Layouts, AFullLayoutRefusesANewViewAtTheCommand) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);
+    while (ps.edit.iNbView < kLayoutViewNumbers) VIEW_Create(&ps.edit);
+    for (int i = 0; i < kLayoutViewNumbers; ++i) ps.edit.pView[i].number = i;
+    LAYER* L = ps.edit.draft;
+    ASSERT_NE(L, nullptr);
+    const int nodes = L->iNbNode, objects = L->iNbObject;
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    Layout_CreateMaxiView(&ps);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(ps.edit.iNbView, kLayoutViewNumbers);
+    EXPECT_EQ(L->iNbNode, nodes) << "no frame is drawn for a view that is refused";
+    // Four new nodes selected, as a frame drawn by the user.
+    for (int k = 0; k < 4; ++k) Node_AddLone(L, float(k & 1) * 10, float(k >> 1) * 10, 0, 0);
+    Selection_Free(L);
+    for (int k = 0; k < 4; ++k) Selection_AddNode(L, nodes + k, 0, 0, 0);
+    ASSERT_EQ(L->selNode.iNb, 4);
+    Layout_CreateAView(&ps, 0);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(ps.edit.iNbView, kLayoutViewNumbers);
+    EXPECT_EQ(L->iNbObject, objects);
+    plat::SetAlertResponder({});
 }
 
 TEST_F(Layouts, NamesAreStrippedAndSafeAsFileNames) {
@@ -453,6 +493,98 @@ TEST_F(Layouts, ASheetPrintsToPdfAsVectorPages) {
     // Cancelling the save panel prints nothing.
     plat::SetFileDialogResponder([](const plat::FileDialogSpec&) { return plat::FileDialogResult{}; });
     EXPECT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, &written, 1), 0);
+}
+
+// The sheet's own drawing prints, as vectors, on the page where it lies: on a sheet of two A4 pages side by side, a
+// line on the first page and a dimension with its text on the second.
+TEST_F(Layouts, TheSheetsOwnDrawingPrintsOnItsPage) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 2);
+    LAYER* L = ps.edit.draft;
+    ASSERT_NE(L, nullptr);
+    // The sheet is 2 x 210 mm wide, its origin at its centre: the first page's middle is at x = -105.
+    const int a = L->iNbNode;
+    Node_Add2(L, -150, 40, 0, nullptr);
+    Node_Add2(L, -60, 40, 0, nullptr);
+    Node_Add2(L, 60, -40, 0, nullptr);
+    Node_Add2(L, 150, -40, 0, nullptr);
+    ASSERT_GE(Vector_Add(L, a, a + 1, 0, nullptr, 0, 0), 0);
+    {
+        CDS st;
+        Cotation_CDSInit(&st);
+        st.iType = 0;
+        Cotation_CDSFree(&st);
+        st.pszText = static_cast<char*>(CloneMemoryBlock("DIMTEXT", 8));
+        st.Text.textSlot = 1;
+        CLICKNODE picks[3];
+        for (int k = 0; k < 2; ++k) {
+            picks[k].x = L->pNode[a + 2 + k].x, picks[k].y = L->pNode[a + 2 + k].y, picks[k].z = 0;
+            picks[k].iNode = a + 2 + k, picks[k].layer = L;
+        }
+        picks[2].x = 100, picks[2].y = -20, picks[2].z = 0;
+        ASSERT_EQ(Cotation_Add(L, 2, 0, 3, picks, &st), 1);
+        Cotation_CDSFree(&st);
+    }
+    Model_Calcul(0, &rectDrawWin);
+    char tmpl[] = "/tmp/vornik-drawn-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    // The view shows an image at the sheet's centre, clear of both.
+    {
+        const std::vector<uint8_t> green = [] {
+            std::vector<uint8_t> rgba(60 * 60 * 4, 0);
+            for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = 200, rgba[i + 3] = 255;
+            return rgba;
+        }();
+        const std::vector<uint8_t> png = plat::EncodeImage(green.data(), 60, 60, "PNG");
+        const std::string image = std::string(tmpl) + "/image.png";
+        std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+        ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, image.c_str()), 1);
+    }
+    static std::string target;
+    target = std::string(tmpl) + "/sheet.pdf";
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
+        plat::FileDialogResult r;
+        r.accepted = true, r.path = target;
+        return r;
+    });
+    // Drawn by either of the 2D paths.
+    for (const uint8_t quartz : {0, 1}) {
+    SCOPED_TRACE(quartz ? "path drawing" : "pixel drawing");
+    bDrawWithQuartz = quartz;
+    ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, nullptr, 1), 1);
+    bDrawWithQuartz = 0;
+    plat::PdfDocument* doc = plat::OpenPdfDocument(target);
+    ASSERT_NE(doc, nullptr);
+    // Ink inside a box of millimetres of a page (from its top left corner).
+    auto ink = [&](int page, double left, double top, double right, double bottom) {
+        plat::PixelMap* m = plat::RenderPdfPage(doc, page, 72);
+        if (!m) return -1;
+        const double k = 72 / 25.4;
+        int n = 0;
+        for (int y = int(top * k); y < int(bottom * k) && y < plat::PixelMapHeight(m); ++y)
+            for (int x = int(left * k); x < int(right * k) && x < plat::PixelMapWidth(m); ++x)
+                n += (plat::GetPixel(m, x, y) & 0xFFFFFF) != 0xFFFFFF;
+        plat::DisposePixelMap(m);
+        return n;
+    };
+    // The line: x from -150 to -60 on the sheet, 45 to 135 mm from the first page's left edge; 40 mm above the
+    // middle of a 297 mm page.
+    EXPECT_GT(ink(1, 50, 100, 130, 115), 40) << "the line on the first page";
+    EXPECT_EQ(ink(1, 50, 160, 130, 200), 0) << "nothing of the dimension on the first page";
+    // The dimension: its nodes 60 and 150 mm right of the sheet's middle, 40 mm below the page's middle.
+    EXPECT_GT(ink(2, 50, 150, 160, 200), 40) << "the dimension on the second page";
+    EXPECT_EQ(ink(2, 50, 100, 130, 115), 0) << "nothing of the line on the second page";
+    plat::ReleasePdfDocument(doc);
+    // In vectors: the text is text.
+    const std::string text = "pdftotext -f 2 -l 2 '" + target + "' - 2>/dev/null";
+    std::string read;
+    if (FILE* p = popen(text.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) read += buffer;
+        pclose(p);
+    }
+    EXPECT_NE(read.find("DIMTEXT"), std::string::npos) << read;
+    }
 }
 
 TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {

@@ -163,13 +163,13 @@ void Heliodon_ComputeSunFromHeliodon(HELIODON* h) {
     h->declination = spa.delta;
 }
 
-// The lights of the 3D view and of the 2D shading take a light's angles as the direction its light travels
-// (azimuth 0 along +x, 90 along -y; a positive elevation shines downwards): the sun at azimuth A west of south and
-// elevation e shines along azimuth A - 90 and elevation e.
+// A point of view's light angles in their stored sense: the sun at azimuth A west of south and elevation e is the
+// light of azimuth A + 90 and elevation 360 - e (due south at 30 degrees: 90 and 330); the 3D view and the 2D
+// shading turn them into the direction the light travels.
 void Heliodon_SunToLight(const HELIODON& h, POV* pov, float north) {
     pov->dwFlags |= POV_SUNFLOAT;
-    pov->flSunAzimuth = UTIL_Modulo360(float(h.azimuth - 90.0)) - north;
-    pov->flSunElevation = UTIL_Modulo360(float(h.elevation));
+    pov->flSunAzimuth = UTIL_Modulo360(float(h.azimuth + 90.0)) - north;
+    pov->flSunElevation = UTIL_Modulo360(float(360.0 - h.elevation));
 }
 
 void Heliodon_SunToCamera(const HELIODON& h, POV* pov, float north) {

@@ -179,11 +179,11 @@ std::string Heliodon_MovieCaption(const HELIODON& image) {
     const double elevation = float(image.elevation), azimuth = float(image.azimuth);
     const std::vector<CITY>& cities = Heliodon_Cities();
     if (image.cityIndex >= 0 && size_t(image.cityIndex) < cities.size())
-        std::snprintf(text, sizeof text, "%.32s - %.4i/%.2i/%.2i@%.2i:%.2i - Dec: %.2f\u00b0/Azi: %.2f\u00b0",
+        std::snprintf(text, sizeof text, "%.32s - %.4i/%.2i/%.2i@%.2i:%.2i - Elev: %.2f\u00b0/Azi: %.2f\u00b0",
                       cities[size_t(image.cityIndex)].name, int(image.year), int(image.month), int(image.day),
                       int(image.hour), int(image.minute), elevation, azimuth);
     else
-        std::snprintf(text, sizeof text, "Lat: %.2f/Long: %.2f - %.4i/%.2i/%.2i@%.2i:%.2i - Dec: %.2f\u00b0/Azi: %.2f\u00b0",
+        std::snprintf(text, sizeof text, "Lat: %.2f/Long: %.2f - %.4i/%.2i/%.2i@%.2i:%.2i - Elev: %.2f\u00b0/Azi: %.2f\u00b0",
                       double(image.latitude), double(image.longitude), int(image.year), int(image.month),
                       int(image.day), int(image.hour), int(image.minute), elevation, azimuth);
     return text;

@@ -382,8 +382,12 @@ int spa_calculate(SPADATA* s) {
 
     const double dp = deg2rad(s->delta_prime), hp = deg2rad(s->h_prime);
     s->e0 = rad2deg(std::asin(std::sin(lat) * std::sin(dp) + std::cos(lat) * std::cos(dp) * std::cos(hp)));
-    s->del_e = (s->pressure / 1010.0) * (283.0 / (273.0 + s->temperature)) * 1.02 /
-               (60.0 * std::tan(deg2rad(s->e0 + 10.3 / (s->e0 + 5.11))));
+    // The refraction lifts the sun only while its apparent upper limb is above the horizon; below, the formula
+    // means nothing (it diverges near -5 degrees and turns negative further down).
+    s->del_e = 0;
+    if (s->e0 >= -(kSunRadius + s->atmos_refract))
+        s->del_e = (s->pressure / 1010.0) * (283.0 / (273.0 + s->temperature)) * 1.02 /
+                   (60.0 * std::tan(deg2rad(s->e0 + 10.3 / (s->e0 + 5.11))));
     s->e = s->e0 + s->del_e;
     s->zenith = 90.0 - s->e;
 

@@ -1,0 +1,107 @@
+#include "shell/splash.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/images.h"
+#include "platform/overlay.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
+
+HWND hwndSplash = nullptr;
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
+
+Picture g_logo;        // the welcome picture while the window shows it
+plat::Rect g_bounds;   // the window's place
+
+bool loadPicture(const char* name, Picture* out) {
+    const std::string path = plat::BundleResourcePath(std::string("images/") + name);
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (path.empty() || !plat::ReadWholeFile(path, bytes, &err, 1 << 24)) return false;
+    return plat::DecodeImage(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height) && out->width > 0;
+}
+
+// The window's background and its picture at (10, 10).
+plat::Notice noticeWith(const Picture& picture) {
+    plat::Notice n;
+    n.bounds = g_bounds;
+    plat::NoticeBox back;
+    back.rect = plat::RectF{0, 0, double(g_bounds.width()), double(g_bounds.height())};
+    back.radius = 6;
+    back.fill = plat::NoticeColour{0.93, 0.93, 0.93, 1};
+    back.strokes = {{plat::NoticeColour{0.55, 0.55, 0.55, 1}, 1}};
+    n.boxes.push_back(back);
+    n.images.push_back(plat::NoticeImage{picture.rgba, picture.width, picture.height, 10, 10});
+    return n;
+}
+
+std::string infoString(const char* key) {
+    std::string value;
+    plat::BundleInfoString(key, value);
+    return value;
+}
+
+void dispose() {
+    if (hwndSplash && plat::IsValidWindow(hwndSplash)) plat::DisposeWindow(hwndSplash);
+    hwndSplash = nullptr;
+}
+
+}  // namespace
+
+std::string Splash_InformationText() {
+    char version[48];
+    std::snprintf(version, sizeof version, "(%d.%02d)", int(CurrentVersionMS), int(CurrentVersionLS));
+    const std::string quartz = infoString("QuartzGLEnable");
+    const bool quartzOn = quartz == "1" || quartz == "true" || quartz == "YES";
+    const char* mode = LS800(bArchiMode ? 357 : 358);
+    return infoString("CFBundleGetInfoString") + "\n" + version + "\n" + "QuartzGL " + (quartzOn ? "ON" : "OFF") +
+           "\n" + " Build " + infoString("BuildVersion") + " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
+}
+
+void Init_SplashScreen(int mode, int enable, bool documentPending) {
+    if (!enable) return;
+    if (mode == 1) {
+        if (hwndSplash || !loadPicture("Welcome.png", &g_logo)) return;
+        // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
+        const plat::Rect screen = plat::MainScreenAvailableBounds();
+        const int w = g_logo.width + 20, h = g_logo.height + 10 + 120;
+        const int left = screen.left + (screen.width() - w) / 2, top = screen.top + (screen.height() - h) / 2;
+        g_bounds = plat::Rect{left, top, left + w, top + h};
+        hwndSplash = plat::ShowNotice(noticeWith(g_logo));
+        plat::ProcessPendingEvents();  // drawn before start-up goes on
+        return;
+    }
+    if (!hwndSplash) return;
+    g_logo = Picture{};
+    if (!documentPending) {
+        Picture splash;
+        if (loadPicture("Splash.jpg", &splash)) {
+            plat::Notice n = noticeWith(splash);
+            // The information text, centred, from 240 points down.
+            const std::string text = Splash_InformationText();
+            double tw = 0, th = 0;
+            plat::MeasureNoticeText(text, "Arial", 18, false, &tw, &th);
+            n.texts.push_back(plat::NoticeText{text, "Arial", 18, false,
+                                               plat::RectF{0, 240, double(g_bounds.width()), 240 + th},
+                                               plat::NoticeColour{0, 0, 0, 1}});
+            plat::LogLine(text);
+            HWND shown = plat::ShowNotice(n);
+            dispose();
+            hwndSplash = shown;
+            plat::ProcessPendingEvents();
+        }
+    }
+    plat::FadeOutWindow(hwndSplash, 0.5);
+    dispose();
+}
