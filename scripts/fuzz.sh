@@ -37,11 +37,12 @@ run() {
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
   case $t in fuzz_documents | fuzz_chunkfile) cp -n "$top"/tests/data/documents/* "$corpus"/ 2>/dev/null || true ;; esac
   # Hostile input must be read or refused within 2 s and 600 MB where its reader promises it; 5 s and 1 GB
-  # elsewhere (the sanitizers' own cost included).
+  # elsewhere (the sanitizers' own cost included: AddressSanitizer keeps freed memory aside, 32 MB of it here, so
+  # that the limit measures the reader rather than that store).
   local limits=(-timeout=5 -rss_limit_mb=1024)
   case $t in fuzz_undopart | fuzz_nodetext) limits=(-timeout=2 -rss_limit_mb=600) ;; esac
   TMPDIR=$tmp QT_QPA_PLATFORM=offscreen \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=32 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
     "$build/bin/$t" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
