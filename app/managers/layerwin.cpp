@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "display/scene.h"
 #include "documents/filestate.h"
@@ -161,10 +163,8 @@ void drawTrash(plat::Context* c) {
 // The width of one digit of the icon font (its digits share one width), measured once per paint.
 double g_digitWidth = 5;
 
-void drawLayer(plat::Context* c, const LAYER* layer) {
-    if (!layer) return;
-    LAYERRECT r;
-    LAY_IconGetRect(layer, &r);
+// The layer's icon with its rectangle at r.
+void drawLayerAt(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const plat::RectF f = rectF(r);
     const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
     plat::Colour text;
@@ -212,6 +212,189 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
         plat::AddEllipse(c, plat::RectF{r.left + 8.5, r.top + 5.5, r.left + 13.5, r.top + 10.5});
         plat::StrokePath(c);
     }
+}
+
+// ---- The icons' pictures. An icon covers its rectangle whatever lay under it, so its look (what drawLayerAt reads
+// of the layer) gives its pixels there; a number wider than the icon also touches a few pixels beside it, each
+// given by its look and the pixel that lay under it. A repaint copies an icon from a picture kept per look and per
+// pixels under it, in place of drawing it again; icons across the map's edge are drawn.
+
+constexpr int kIconWidth = 22, kIconHeight = 16, kPictureMargin = 16;
+constexpr int kScratchWidth = kIconWidth + 2 * kPictureMargin, kScratchHeight = kIconHeight + 2 * kPictureMargin;
+constexpr size_t kMostLooks = 4096, kMostUnders = 8;
+
+struct IconLook {
+    int number = 0;
+    uint32_t state = 0;  // current, visible, empty, locked, temporarily locked
+    uint64_t colour = 0; // the bar's red, green and blue
+    bool operator==(const IconLook&) const = default;
+};
+struct IconLookHash {
+    size_t operator()(const IconLook& k) const {
+        const uint64_t h = (uint64_t(uint32_t(k.number)) << 8 | k.state) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (k.colour * 0xC2B2AE3D27D4EB4Full) ^ (h >> 29));
+    }
+};
+struct IconPicture {
+    std::vector<uint32_t> under;    // the pixels under the ones outside the rectangle
+    plat::PixelMap* map = nullptr;  // the icon's pixels, nothing where it leaves the map's pixels alone
+};
+struct IconPictures {
+    bool drawn = false;        // the look draws into no picture (too wide): drawn every time
+    LAYERRECT bounds{};        // what the icon touches, from its rectangle's top left corner
+    std::vector<int> outside;  // the pixels it touches outside its rectangle (x, y from the same corner)
+    std::vector<IconPicture> pictures;
+};
+
+struct IconCache {
+    std::unordered_map<IconLook, IconPictures, IconLookHash> looks;
+    double digitWidth = -1;
+    bool enabled = true;
+    plat::PixelMap* scratch = nullptr;
+    plat::Context* scratchContext = nullptr;  // open during a repaint that makes pictures
+
+    void clear() {
+        for (auto& [look, p] : looks)
+            for (IconPicture& picture : p.pictures) plat::DisposePixelMap(picture.map);
+        looks.clear();
+    }
+};
+IconCache g_icons;
+
+IconLook lookOf(const LAYER* layer) {
+    IconLook k;
+    k.number = layer->iNum;
+    const RGBColor bar = PALETTEINDEX(layer->iColor);
+    k.colour = uint64_t(bar.red) << 32 | uint64_t(bar.green) << 16 | bar.blue;
+    k.state = (layer == pLayerCur ? 1u : 0u) | ((layer->wFlags & LAYER_VISIBLE) ? 2u : 0u) |
+              (layer->iNbNode == 0 ? 4u : 0u) | ((layer->wFlags & LAYER_LOCKED) ? 8u : 0u) |
+              ((layer->wFlags & LAYER_TEMPLOCKED) ? 16u : 0u);
+    return k;
+}
+
+LAYERRECT scratchRect() {
+    LAYERRECT r;
+    r.left = r.top = int16_t(kPictureMargin);
+    r.right = int16_t(kPictureMargin + kIconWidth);
+    r.bottom = int16_t(kPictureMargin + kIconHeight);
+    return r;
+}
+
+// The scratch map with a context open on it, for the pictures made during a repaint.
+bool openScratch() {
+    if (!g_icons.scratch) g_icons.scratch = plat::NewPixelMap(kScratchWidth, kScratchHeight, true);
+    if (g_icons.scratch && !g_icons.scratchContext) {
+        g_icons.scratchContext = plat::BeginContext(g_icons.scratch);
+        if (g_icons.scratchContext) plat::SetFont(g_icons.scratchContext, FontFamilyOfNumber(21), 9);
+    }
+    return g_icons.scratchContext != nullptr;
+}
+
+// Draws the icon on the scratch map, its rectangle at the margin, over the pixels there.
+void drawOnScratch(const LAYER* layer) { drawLayerAt(g_icons.scratchContext, layer, scratchRect()); }
+
+int scratchStride() { return plat::PixelMapRowBytes(g_icons.scratch) / 4; }
+
+// Which pixels the look touches: drawn over nothing, every pixel it touches takes some opacity.
+IconPictures measureLook(const LAYER* layer) {
+    IconPictures p;
+    p.drawn = true;
+    if (!openScratch()) return p;
+    uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
+    const int stride = scratchStride();
+    for (int y = 0; y < kScratchHeight; ++y) std::memset(bits + y * stride, 0, kScratchWidth * sizeof(uint32_t));
+    drawOnScratch(layer);
+    // The number must lie well inside the scratch map for every pixel it touches to be seen.
+    char number[16];
+    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    const double textLeft = kPictureMargin + 18 - digits * g_digitWidth;
+    if (textLeft < 2 || textLeft + plat::MeasureText(g_icons.scratchContext, number).width > kScratchWidth - 2) return p;
+    const LAYERRECT r = scratchRect();
+    p.bounds.left = p.bounds.top = 0;
+    p.bounds.right = kIconWidth, p.bounds.bottom = kIconHeight;
+    for (int y = 0; y < kScratchHeight; ++y)
+        for (int x = 0; x < kScratchWidth; ++x) {
+            const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            if (inside || (bits[y * stride + x] >> 24) == 0) continue;
+            if (x == 0 || y == 0 || x == kScratchWidth - 1 || y == kScratchHeight - 1) return p;
+            const int dx = x - r.left, dy = y - r.top;
+            p.outside.push_back(dx), p.outside.push_back(dy);
+            p.bounds.left = int16_t(std::min<int>(p.bounds.left, dx)), p.bounds.top = int16_t(std::min<int>(p.bounds.top, dy));
+            p.bounds.right = int16_t(std::max(p.bounds.right, int16_t(dx + 1)));
+            p.bounds.bottom = int16_t(std::max(p.bounds.bottom, int16_t(dy + 1)));
+        }
+    p.drawn = false;
+    return p;
+}
+
+// The picture of the look over the pixels under it: drawn on the scratch map over the same pixels (unless the
+// look was just measured there and touches nothing outside its rectangle). None when a pixel comes out
+// translucent (a translucent map), which a copy could not give back.
+IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std::vector<uint32_t>& under, bool measured) {
+    IconPicture picture;
+    if (!openScratch()) return picture;
+    uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
+    const int stride = scratchStride();
+    for (size_t i = 0; i < under.size(); ++i)
+        bits[(kPictureMargin + look.outside[2 * i + 1]) * stride + kPictureMargin + look.outside[2 * i]] = under[i];
+    if (!measured || !look.outside.empty()) drawOnScratch(layer);
+    const int W = look.bounds.right - look.bounds.left, H = look.bounds.bottom - look.bounds.top;
+    plat::PixelMap* map = plat::NewPixelMap(W, H, true);
+    if (!map) return picture;
+    uint32_t* out = plat::PixelMapBits(map);
+    const int outStride = plat::PixelMapRowBytes(map) / 4;
+    auto copy = [&](int dx, int dy) {
+        const uint32_t v = bits[(kPictureMargin + dy) * stride + kPictureMargin + dx];
+        out[(dy - look.bounds.top) * outStride + dx - look.bounds.left] = v;
+        return (v >> 24) == 0xFF;
+    };
+    bool opaque = true;
+    for (int dy = 0; dy < kIconHeight; ++dy)
+        for (int dx = 0; dx < kIconWidth; ++dx) opaque = copy(dx, dy) && opaque;
+    for (size_t i = 0; i < look.outside.size(); i += 2) opaque = copy(look.outside[i], look.outside[i + 1]) && opaque;
+    if (!opaque) {
+        plat::DisposePixelMap(map);
+        return picture;
+    }
+    picture.under = under;
+    picture.map = map;
+    return picture;
+}
+
+void drawLayer(plat::Context* c, const LAYER* layer) {
+    if (!layer) return;
+    LAYERRECT r;
+    LAY_IconGetRect(layer, &r);
+    plat::PixelMap* target = g_icons.enabled ? plat::ContextPixelMap(c) : nullptr;
+    if (!target) return drawLayerAt(c, layer, r);
+    const IconLook key = lookOf(layer);
+    auto found = g_icons.looks.find(key);
+    const bool measured = found == g_icons.looks.end();
+    if (measured) {
+        if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
+        found = g_icons.looks.emplace(key, measureLook(layer)).first;
+    }
+    IconPictures& look = found->second;
+    const int left = r.left + look.bounds.left, top = r.top + look.bounds.top;
+    const int right = r.left + look.bounds.right, bottom = r.top + look.bounds.bottom;
+    if (look.drawn || left < 0 || top < 0 || right > plat::PixelMapWidth(target) || bottom > plat::PixelMapHeight(target))
+        return drawLayerAt(c, layer, r);
+    // The pixels under those it touches outside its rectangle choose the picture.
+    const uint32_t* bits = plat::PixelMapBits(target);
+    const int stride = plat::PixelMapRowBytes(target) / 4;
+    std::vector<uint32_t> under(look.outside.size() / 2);
+    for (size_t i = 0; i < under.size(); ++i)
+        under[i] = bits[(r.top + look.outside[2 * i + 1]) * stride + r.left + look.outside[2 * i]];
+    const IconPicture* picture = nullptr;
+    for (const IconPicture& p : look.pictures)
+        if (p.under == under) picture = &p;
+    if (!picture && look.pictures.size() < kMostUnders) {
+        IconPicture made = makePicture(layer, look, under, measured);
+        if (made.map) picture = &look.pictures.emplace_back(std::move(made));
+    }
+    if (!picture) return drawLayerAt(c, layer, r);
+    plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)}, nullptr,
+                       false, 1);
 }
 
 void drawStack(plat::Context* c, const COMBINAISON* comb, int index) {
@@ -921,6 +1104,10 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     drawTrash(c);
     plat::SetFont(c, FontFamilyOfNumber(21), 9);
     g_digitWidth = plat::MeasureText(c, "0").width;
+    if (g_digitWidth != g_icons.digitWidth) {
+        g_icons.clear();
+        g_icons.digitWidth = g_digitWidth;
+    }
     if (userLayers()) {
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             const LAYER* l = slotLayer(s);
@@ -930,6 +1117,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
             pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
             drawLayer(c, pLayerCur);
         }
+        plat::EndContext(g_icons.scratchContext);
+        g_icons.scratchContext = nullptr;
     }
     if (bDisplayGroupsOnDesk)
         for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
@@ -942,6 +1131,11 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
         plat::SetLineWidth(c, 2);
         plat::StrokeRect(c, plat::RectF{r.left - 1.0, r.top - 1.0, r.right + 1.0, r.bottom + 1.0});
     }
+}
+
+void LAY_KeepIconPictures(bool on) {
+    g_icons.enabled = on;
+    if (!on) g_icons.clear();
 }
 
 void LAY_OnPaint(HWND window) {

@@ -56,6 +56,9 @@ void LAY_OnContextualClick(HWND window, int x, int y);
 void LAY_OnPaint(HWND window);
 // Paints the whole window (background, trash, layers, the current one last, stacks) into a context of W x H.
 void LAY_PaintAll(plat::Context* context, int W, int H);
+// Whether the painting keeps a picture of each icon's look and copies it on later repaints (on by default); off,
+// every icon is drawn each time, the same pixels, slower.
+void LAY_KeepIconPictures(bool on);
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
 // A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
 // moved by the drag or put in the trash (with option, every object of their kind).

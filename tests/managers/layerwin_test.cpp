@@ -1,0 +1,130 @@
+// The layer window's repaint keeps a picture of each icon and copies it on later repaints: the pixels must be those
+// of every icon drawn in full, whatever the icons' looks, overlaps, places and the pixels under wide numbers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "managers/combination.h"
+#include "managers/layerwin.h"
+#include "model/layer.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 2100;
+
+std::vector<uint32_t> paint() {
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
+    plat::Context* c = plat::BeginContext(map);
+    LAY_PaintAll(c, kWidth, kHeight);
+    plat::EndContext(c);
+    const uint32_t* bits = plat::PixelMapBits(map);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        pixels.insert(pixels.end(), bits + y * plat::PixelMapRowBytes(map) / 4,
+                      bits + y * plat::PixelMapRowBytes(map) / 4 + kWidth);
+    plat::DisposePixelMap(map);
+    return pixels;
+}
+
+// The first pixel (x, y) where two pictures differ, or "same".
+std::string firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "(%zu, %zu): %08x, drawn %08x", i % kWidth, i / kWidth, a[i], b[i]);
+            return text;
+        }
+    return "same";
+}
+
+class LayerWindowPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pal_AllDelete(0);
+        Pal_Init();
+        Combinaison_AllDelete();
+        iFirstLayerIconPosX = 30, iFirstLayerIconPosY = kHeight - 21, iThrashIconPosY = kHeight - 21;
+        iFirstLayerStackIconPosY = kHeight - 64;
+        // Every look: hidden, locked, temporarily locked, with and without nodes, numbers of one to four digits.
+        for (int n = 0; n < 2000; ++n) {
+            LAYER* l = LAY_Create(n, 0, 0);
+            ASSERT_NE(l, nullptr);
+            l->iColor = n % 256;
+            l->iNbNode = n % 5 == 0 ? 3 : 0;
+            if (n % 3 == 0) l->wFlags &= uint16_t(~LAYER_VISIBLE);
+            else l->wFlags |= LAYER_VISIBLE;
+            if (n % 200 == 7) l->wFlags |= LAYER_LOCKED;
+            if (n % 150 == 11) l->wFlags |= LAYER_TEMPLOCKED;
+            l->iIconX = int16_t(23 * (n % 20));
+            l->iIconY = int16_t(-20 * (n / 20));
+        }
+        LAY_ChangeCur(LAY_GetPtr(1001), 0);
+        for (int k = 0; k < 5; ++k) {
+            COMBINAISON c = Combinaison_New();
+            c.layers = {k, k + 1};
+            c.iconX = int16_t(5 + 33 * k), c.iconY = 0;
+            Combinaison_Add(c);
+        }
+    }
+    void TearDown() override {
+        LAY_KeepIconPictures(true);
+        Combinaison_AllDelete();
+        LAY_FreeTable();
+    }
+};
+
+// Each case changes the model; the window painted from the pictures kept from the case before (with the pixels
+// under the wide numbers changed), again, and from no pictures must equal the window drawn icon by icon.
+TEST_F(LayerWindowPaintTest, PicturesGiveTheIconsDrawnInFull) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the grid as laid out", [] {}},
+        {"icons over one another and over wide numbers",
+         [] {
+             for (int n = 0; n < 2000; n += 7) LAY_GetPtr(n)->iIconX = int16_t(LAY_GetPtr(n)->iIconX - 9);
+             for (int n = 3; n < 2000; n += 11) LAY_GetPtr(n)->iIconY = int16_t(LAY_GetPtr(n)->iIconY + 5);
+         }},
+        {"icons across the window's edges",
+         [] {
+             for (int n = 0; n < 2000; n += 20) LAY_GetPtr(n)->iIconX = -40;
+             for (int n = 19; n < 2000; n += 20) LAY_GetPtr(n)->iIconX = 460;
+             LAY_GetPtr(0)->iIconY = 15;
+         }},
+        {"another current layer, hidden and shown layers",
+         [] {
+             LAY_ChangeCur(LAY_GetPtr(1500), 0);
+             for (int n = 2; n < 2000; n += 9) LAY_GetPtr(n)->wFlags ^= LAYER_VISIBLE;
+         }},
+        {"a palette colour changed in place",
+         [] {
+             peMillion[5].red = uint8_t(peMillion[5].red ^ 0x80);
+             peMillion[1234 % 256].green = uint8_t(peMillion[1234 % 256].green ^ 0x40);
+         }},
+        {"a lighter background under the wide numbers", [] { bInterLayerSelect = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::vector<uint32_t> kept = paint(), again = paint();
+        LAY_KeepIconPictures(false);
+        const std::vector<uint32_t> drawn = paint();
+        LAY_KeepIconPictures(true);
+        EXPECT_EQ(firstDifference(kept, drawn), "same") << "from the pictures kept";
+        EXPECT_EQ(firstDifference(again, drawn), "same") << "repainted";
+        EXPECT_EQ(firstDifference(paint(), drawn), "same") << "from no pictures";
+    }
+    bInterLayerSelect = 0;
+}
+
+}  // namespace
