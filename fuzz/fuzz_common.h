@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 #include "model/facet.h"
 #include "model/heap.h"
@@ -16,6 +19,29 @@
 #include "platform/alerts.h"
 #include "platform/events.h"
 
+// A folder of this run's own, for the readers that take a path (made once, under $TMPDIR or /tmp).
+inline const std::string& FuzzFolder()
+{
+    static const std::string folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornik-fuzz-XXXXXX";
+        const char* made = mkdtemp(name.data());
+        return std::string(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+// The input as the file `name` of that folder, whole; its path.
+inline std::string FuzzFile(const char* name, const uint8_t* data, size_t size)
+{
+    const std::string path = FuzzFolder() + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
+}
+
 // Once per run; then, for every input, the warnings of the previous damaged input are dropped (they pile up in
 // the alert record otherwise).
 inline void FuzzStart(const char* target)
@@ -25,6 +51,9 @@ inline void FuzzStart(const char* target)
         static char name[64];
         std::snprintf(name, sizeof name, "%s", target);
         static char* argv[] = {name, nullptr};
+        // The user's folders of this run's own: nothing a target reads or writes touches the real ones.
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            setenv(v, (FuzzFolder() + "/" + v).c_str(), 1);
         plat::InitApplication(argc, argv);
         plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
         return true;

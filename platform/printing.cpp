@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/graphics_internal.h"
+#include "platform/pdfplace_internal.h"
 #include "platform/system.h"
 
 #include <QDesktopServices>
@@ -17,10 +18,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QUrl>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "platform/windows_internal.h"
 
@@ -312,20 +309,12 @@ struct PrintJob {
     // Printing to a file writes beside it; the file is replaced once the job has ended whole.
     std::string temp, target;
     // The PDF pages placed on the job's pages, by the number their marks carry (their index).
-    struct PLACED {
-        std::string path;
-        int page;
-    };
-    std::vector<PLACED> placed;
+    std::vector<PlacedPdfPage> placed;
 };
 
 namespace {
 
 std::vector<PrintJob*> g_pdfJobs;  // the jobs that print to a PDF file, while they run
-
-// The mark of a placed page: four pixels, the outer three fixed, the second carrying the page's number in the job.
-constexpr uint8_t kMarkFirst[3] = {0x13, 0x57, 0x9B}, kMarkThird[3] = {0x24, 0x68, 0xAC},
-                  kMarkLast[3] = {0xC3, 0x3C, 0x96};
 
 QImage markOf(uint32_t number) {
     QImage mark(4, 1, QImage::Format_RGB32);
@@ -334,104 +323,6 @@ QImage markOf(uint32_t number) {
     mark.setPixel(2, 0, qRgb(kMarkThird[0], kMarkThird[1], kMarkThird[2]));
     mark.setPixel(3, 0, qRgb(kMarkLast[0], kMarkLast[1], kMarkLast[2]));
     return mark;
-}
-
-// The number a picture of the written file carries when it is a mark (its samples, RGB), or -1.
-int markNumber(const std::string& samples) {
-    if (samples.size() != 12) return -1;
-    const auto* b = reinterpret_cast<const uint8_t*>(samples.data());
-    if (std::memcmp(b, kMarkFirst, 3) != 0 || std::memcmp(b + 6, kMarkThird, 3) != 0 || std::memcmp(b + 9, kMarkLast, 3) != 0)
-        return -1;
-    return int((uint32_t(b[3]) << 16) | (uint32_t(b[4]) << 8) | b[5]);
-}
-
-// A form of a page of another file: the page's drawing as the file stores it (its one content stream, copied as it
-// is, neither decoded nor compressed again) with the page's resources, box and rotation; a page of several content
-// streams goes through their concatenation.
-QPDFObjectHandle formOfPage(QPDF& out, QPDF& source, QPDFPageObjectHelper& page) {
-    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-    if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
-    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-    if (!contents.isStream() || !resources.isDictionary())
-        return out.copyForeignObject(page.getFormXObjectForPage(true));
-    if (!resources.isIndirect()) resources = source.makeIndirectObject(resources);
-    const QPDFObjectHandle::Rectangle box = page.getTrimBox().getArrayAsRectangle();
-    QPDFObjectHandle form = out.copyForeignObject(contents);
-    QPDFObjectHandle d = form.getDict();
-    d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    d.replaceKey("/BBox", QPDFObjectHandle::newArray(box));
-    d.replaceKey("/Matrix", QPDFObjectHandle::newArray(page.getMatrixForTransformations()));
-    d.replaceKey("/Resources", out.copyForeignObject(resources));
-    return form;
-}
-
-// The marks of the written file replaced by the pages they stand for: each a form of its file's page (its own
-// rotation kept), mapped onto the mark's unit square as the picture was. False when a file or page cannot be read.
-bool placeMarkedPages(const std::string& file, const std::vector<PrintJob::PLACED>& placed) {
-    try {
-        QPDF out;
-        out.processFile(file.c_str());
-        std::map<std::string, std::unique_ptr<QPDF>> sources;  // alive until the file is written
-        std::vector<bool> done(placed.size(), false);
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(out).getAllPages()) {
-            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-            QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
-            if (!xobjects.isDictionary()) continue;
-            for (const std::string& key : xobjects.getKeys()) {
-                QPDFObjectHandle image = xobjects.getKey(key);
-                if (!image.isStream()) continue;
-                QPDFObjectHandle d = image.getDict();
-                if (!d.getKey("/Subtype").isNameAndEquals("/Image") || !d.getKey("/Width").isInteger() ||
-                    d.getKey("/Width").getIntValue() != 4 || !d.getKey("/Height").isInteger() ||
-                    d.getKey("/Height").getIntValue() != 1)
-                    continue;
-                const std::shared_ptr<Buffer> samples = image.getStreamData(qpdf_dl_generalized);
-                const int n = markNumber(std::string(reinterpret_cast<const char*>(samples->getBuffer()), samples->getSize()));
-                if (n < 0 || n >= int(placed.size())) continue;
-                std::unique_ptr<QPDF>& source = sources[placed[size_t(n)].path];
-                if (!source) {
-                    source = std::make_unique<QPDF>();
-                    source->processFile(placed[size_t(n)].path.c_str());
-                }
-                std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
-                const int p = placed[size_t(n)].page;
-                if (p < 1 || p > int(pages.size())) return false;
-                QPDFObjectHandle form = formOfPage(out, *source, pages[size_t(p - 1)]);
-                // The form's box, through its own matrix, onto the unit square.
-                double m[6] = {1, 0, 0, 1, 0, 0}, box[4] = {0, 0, 0, 0};
-                QPDFObjectHandle formDict = form.getDict();
-                QPDFObjectHandle matrix = formDict.getKey("/Matrix"), bbox = formDict.getKey("/BBox");
-                if (matrix.isArray() && matrix.getArrayNItems() == 6)
-                    for (int k = 0; k < 6; ++k) m[k] = matrix.getArrayItem(k).getNumericValue();
-                if (!bbox.isArray() || bbox.getArrayNItems() != 4) return false;
-                for (int k = 0; k < 4; ++k) box[k] = bbox.getArrayItem(k).getNumericValue();
-                double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-                for (int corner = 0; corner < 4; ++corner) {
-                    const double x = box[corner & 1 ? 2 : 0], y = box[corner & 2 ? 3 : 1];
-                    const double u = m[0] * x + m[2] * y + m[4], v = m[1] * x + m[3] * y + m[5];
-                    x0 = std::min(x0, u), x1 = std::max(x1, u), y0 = std::min(y0, v), y1 = std::max(y1, v);
-                }
-                const double w = x1 - x0, h = y1 - y0;
-                if (!(w > 0) || !(h > 0)) return false;
-                formDict.replaceKey("/Matrix", QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(
-                                               m[0] / w, m[1] / h, m[2] / w, m[3] / h, (m[4] - x0) / w, (m[5] - y0) / h)));
-                xobjects.replaceKey(key, form);
-                done[size_t(n)] = true;
-            }
-        }
-        for (bool placedHere : done)
-            if (!placedHere) return false;
-        const std::string again = file + ".placed";
-        {
-            QPDFWriter writer(out, again.c_str());
-            writer.setDecodeLevel(qpdf_dl_none);  // the streams go out as they came, compressed as they were
-            writer.write();
-        }
-        return std::rename(again.c_str(), file.c_str()) == 0;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -534,7 +425,7 @@ bool EndPrintJob(PrintJob* job) {
     if (job->onPage) EndVectorPage(job);
     g_pdfJobs.erase(std::remove(g_pdfJobs.begin(), g_pdfJobs.end(), job), g_pdfJobs.end());
     bool ok = !job->failed && job->painter.end();
-    if (ok && !job->placed.empty()) ok = placeMarkedPages(job->temp, job->placed);
+    if (ok && !job->placed.empty()) ok = PlaceMarkedPdfPages(job->temp, job->placed);
     if (!job->temp.empty()) {
         int16_t err = kErrNone;
         const FileHandle written = ok ? FileOpen(job->temp, OpenMode::Read, &err) : 0;

@@ -61,7 +61,7 @@ namespace {
 
 constexpr uint32_t kCOLO = plat::FourCC("COLO"), kCOLB = plat::FourCC("COLB"), kCOLR = plat::FourCC("COLR"),
                    kBRSH = plat::FourCC("BRSH"), kLTYP = plat::FourCC("LTYP"), kWTYP = plat::FourCC("WTYP");
-constexpr uint32_t kShift = 0x200, kControl = 0x1000, kOption = 0x800;
+constexpr uint32_t kControl = 0x1000, kOption = 0x800;
 
 uint8_t bLeftOfControl = 0;
 

@@ -110,14 +110,6 @@ void ShowStyle(int index)
     ComboBox_SetCurSel(c, 0);
 }
 
-// The palette's settings with their mixed fields reset.
-void PaletteStyle(CDS* s)
-{
-    std::memset(s, 0, sizeof *s);
-    if (Cotation_GetStyle(s))
-        Cotation_CDSResetTristateToStandard(s);
-}
-
 }  // namespace
 
 bool CotationStyle_ComboNotify(const CTRLNOTIFY& n)

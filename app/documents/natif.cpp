@@ -787,7 +787,7 @@ class FILECHUNKS {
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
     if (window_.size() < want) {
       std::vector<uint8_t> bigger(want);
-      std::memcpy(bigger.data(), window_.data() + (pos_ - start_), keep);
+      if (keep) std::memcpy(bigger.data(), window_.data() + (pos_ - start_), keep);
       window_.swap(bigger);
     } else if (keep) {
       std::memmove(window_.data(), window_.data() + (pos_ - start_), keep);

@@ -154,7 +154,7 @@ int Facet_DrawPriorityQUARTZ(plat::Context* c, const MODELRECT* updateRect, cons
     return done;
 }
 
-int Facet_DrawWireFramePlusFacet(plat::Context* c, const MODELRECT* updateRect, const MODELRECT* view) {
+int Facet_DrawWireFramePlusFacet(plat::Context* c, const MODELRECT* updateRect, const MODELRECT* /*view*/) {
     if (iNbPriority <= 0 || !pPriority) return 1;
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
     // The model length of 50 pixels at the window centre.

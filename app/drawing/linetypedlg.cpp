@@ -126,7 +126,7 @@ struct Sheet {
 };
 Sheet* g_sheet = nullptr;
 
-constexpr uint32_t kSigList = plat::FourCC("TLst"), kSigPreview = plat::FourCC("Prev");
+constexpr uint32_t kSigList = plat::FourCC("TLst");
 
 ControlRef control(const char* sig, int number = 0)
 {

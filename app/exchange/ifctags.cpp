@@ -237,14 +237,18 @@ int IFC_SaveTagDictionary(const IFCTAGDICT& dictionary, int which)
 {
     const std::string path = DictionaryPath(which);
     if (path.empty())
-        return 0;
+        return 1;  // no file for it in this installation: nothing to write, nothing failed
     int16_t err = 0;
-    if (plat::WriteFileSafely(path, dictionary.data(), dictionary.size() * sizeof(IFCTAG), &err)) {
-        FSRef ref;
-        UTIL_SetFSRef(&ref, path);
-        SetCreatorAndFileType(&ref, plat::FourCC("XCEL"), plat::FourCC("TEXT"));
+    // Written beside and renamed over the file: a failed write keeps the older file whole, and the user is told.
+    if (!plat::WriteFileSafely(path, dictionary.data(), dictionary.size() * sizeof(IFCTAG), &err)) {
+        OSErrLast = err;
+        UTIL_FileError(0, "IfcTags", __LINE__);
+        return 0;
     }
-    return 0;
+    FSRef ref;
+    UTIL_SetFSRef(&ref, path);
+    SetCreatorAndFileType(&ref, plat::FourCC("XCEL"), plat::FourCC("TEXT"));
+    return 1;
 }
 
 plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which)

@@ -56,7 +56,8 @@ using IFCTAGDICT = std::vector<IFCTAG>;
 // Loads dictionary 1 (object types) or 2 (face types): 1 with the entries; 0, no entries, when its file is missing
 // or empty. Without its key in the bundle, the one entry "No Type yet".
 int IFC_GetTagListAndCount(int* count, IFCTAGDICT* dictionary, int which);
-// Writes the dictionary's file (nothing without the key; a file that cannot be made is not written). 0.
+// Writes the dictionary's file: 1 when written (or, without the key, when there is no file to write); 0 when the file
+// could not be written, which the user is told (the older file is kept).
 int IFC_SaveTagDictionary(const IFCTAGDICT& dictionary, int which);
 // Appends the dictionary's entries to the menu (the face types after "000- No Type").
 plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which);
@@ -68,7 +69,8 @@ IFCTAG IFC_TagFromText(const char* text);
 // when nothing is selected or after the last entry.
 int IFC_InsertType(IFCTAGDICT& dictionary, int selected, bool before);
 // The editor of dictionary 1 or 2, modal, centred on the parent: it starts from the dictionary's file, locked; OK
-// writes the file (1), Cancel and the close box leave it as it was (0).
+// writes the file (1; a failed write is reported and the editor stays open), Cancel and the close box leave it as it
+// was (0).
 int IFC_TagDictionaryManager(plat::Window* parent, int which);
 
 // The document chunk "FTYP": the face-type dictionary's count, then (when not 0) its byte size and its entries.

@@ -99,8 +99,9 @@ void OnCommand(uint32_t sig)
     Editor& e = *g_editor;
     if (sig == kSigOK || sig == kSigCancel) {
         EndEditing();
-        if (sig == kSigOK)
-            IFC_SaveTagDictionary(e.tags, e.which);
+        // A dictionary that could not be written stays in the editor, so that nothing typed is lost.
+        if (sig == kSigOK && !IFC_SaveTagDictionary(e.tags, e.which))
+            return;
         UTIL_EndModalDialog(e.window, sig == kSigOK ? 1 : 2);
         return;
     }

@@ -1,5 +1,6 @@
 #include "exchange/obj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -418,6 +419,30 @@ void CloseState(ImportState& st, int state)
 
 void Notebook(const char* text, int newLine) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, newLine); }
 
+// The lines of the file's own that the report repeats (its comments and its faulty faces): the first ones shown,
+// those past them counted and summed up in one line at the end, so that a file of many never floods the notebook.
+constexpr int kReportedFileLines = 100;
+int g_fileLinesReported = 0, g_fileLinesNotShown = 0;
+
+void ReportFileLine(const char* text)
+{
+    if (g_fileLinesReported < kReportedFileLines) {
+        ++g_fileLinesReported;
+        Notebook(text, 1);
+    } else {
+        ++g_fileLinesNotShown;
+    }
+}
+
+void ReportLinesNotShown()
+{
+    if (g_fileLinesNotShown == 0)
+        return;
+    char text[120];
+    std::snprintf(text, sizeof text, "... and %d more comment or faulty face lines, not shown", g_fileLinesNotShown);
+    Notebook(text, 1);
+}
+
 // The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
 long FieldInteger(const char* p)
 {
@@ -459,7 +484,7 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
     if (fields < 3 || outside) {
         char text[80];
         std::snprintf(text, sizeof text, "Bad Facet detected on line %d", lineNumber);
-        Notebook(text, 1);
+        ReportFileLine(text);
         return false;
     }
     int n = int(nodes.size());
@@ -503,7 +528,8 @@ void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
 {
     if (!bill)
         return;
-    for (int i = 0; i < bill->count; ++i) {
+    const int shown = std::min(bill->count, kReportedMaterials);
+    for (int i = 0; i < shown; ++i) {
         const BILLMATERIAL& e = bill->entries[i];
         char text[80];
         std::snprintf(text, sizeof text, "Assigned palette index %03d ( color: ", e.iPaletteIndex);
@@ -524,6 +550,12 @@ void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
         Notebook(e.name, 0);
         NoteBook.style = saved;
         NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    }
+    // The rest summed up in one line (their palette indices go on in turn after the last one shown).
+    if (bill->count > shown) {
+        char text[120];
+        std::snprintf(text, sizeof text, "... and %d more materials, not listed", bill->count - shown);
+        Notebook(text, 1);
     }
 }
 
@@ -565,6 +597,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     Notebook(" - ", 0);
     NoteBook_InsertTime(NoteBook.hwndBar, 1, 0);
     Notebook(UTIL_Utf8ToMacRoman(ref->path).c_str(), 1);
+    g_fileLinesReported = g_fileLinesNotShown = 0;
     uint32_t got = 0;
     uint8_t eof = 0;
     ReadFile(file, text, size, &got, &eof);
@@ -629,7 +662,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         if (li % 256 == 0)
             SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++gauge, nullptr, 0, nullptr);
         if (line[0] == '#') {
-            Notebook(line, 1);
+            ReportFileLine(line);
         } else if (line[0] == 'v' && line[1] == ' ') {
             if (!st.vertices) {
                 CloseState(st, 2);
@@ -683,6 +716,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             }
         }
     }
+    ReportLinesNotShown();
     // End of the text.
     CloseState(st, st.iCurrentState);
     st.vertices = false;

@@ -41,6 +41,8 @@ struct OBJIMPORTCOUNTS {
 int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts);
 // Fills the bill from every "usemtl" line of the text [begin, end), whose lines end at null bytes.
 void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill);
+// The bill in the notebook, a line per material: the first kReportedMaterials, then one line for the rest.
+constexpr int kReportedMaterials = 200;
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill);
 // The size in bytes of a bill with room for n entries.
 int OBJ_BillSize(int n);

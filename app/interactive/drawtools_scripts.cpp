@@ -31,8 +31,6 @@ namespace {
 
 constexpr uint32_t P = LC_PLAIN, M = LC_MOUSELOOP, I = LC_INNERLOOP, E = LC_EPILOGUE, S = LC_LOOPSTART,
                    L = LC_LOOPBACK;
-constexpr int32_t kAlwaysWait = 0x7fffffff;
-
 // Writes the steps of one table in order; the step after the last is the end step.
 class Table {
 public:

@@ -513,7 +513,7 @@ void makeCurrent(LAYER* l) {
 }
 
 // The drop of a layer icon dragged inside the window (a release near the press is a click).
-void dropLayer(HWND w, int x, int y) {
+void dropLayer(HWND, int x, int y) {
     const int dx = x - g.x0, dy = y - g.y0;
     LAYER* l = g.layer;
     if (!l || LAY_GetPos(l) < iFirstLayer) return;

@@ -148,8 +148,8 @@ void ObjectBib_Block_OnDragStart()
     iObjOnDeskSelectIndex = index;
     plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
     down.set(plat::kParamMouseLocation, plat::GetGlobalMouse());
-    Point topLeft{b.top, b.left};
-    Rect rect{b.top, b.left, b.bottom, b.right};
+    Point topLeft{int16_t(b.top), int16_t(b.left)};
+    Rect rect{int16_t(b.top), int16_t(b.left), int16_t(b.bottom), int16_t(b.right)};
     UTIL_MyDoDragWithCGImage(down, hwndObjectManager, &topLeft, &image, &rect, nullptr, plat::FourCC("BKOB"),
                              payload.data(), payload.size(), nullptr, 0, true);
 }

@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int kUnitCodes[9] = {0, 1, 2, 3, 6, 8, 7, 12, 13};
-constexpr uint32_t kPropState = plat::FourCC("PROP");
 uint32_t FC(const char* s) { return plat::FourCCFromText(s); }
 
 int FinishOf(const FACET& f) { return (f.wFlags & FACET_FINISHMASK) >> 6; }

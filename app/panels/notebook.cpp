@@ -73,15 +73,6 @@ void Transcribe(const std::u16string& text, const CALEPIN_RUNSTYLE& style)
     gTranscript += mac;
 }
 
-// The run holding position `at` (the one ending there when at is the end), or null.
-NBRUN* RunAt(NBTEXT* t, uint32_t at)
-{
-    for (NBRUN& r : t->runs)
-        if (at >= r.start && at < r.end)
-            return &r;
-    return t->runs.empty() ? nullptr : &t->runs.back();
-}
-
 void DefaultStyle(CALEPIN_RUNSTYLE& s)
 {
     const uint8_t link = s.hasPovLink;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "viewpoints/layoutedit.h"
 #include "viewpoints/povarray.h"

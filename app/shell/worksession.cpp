@@ -30,6 +30,8 @@ double now() { return g_clock ? g_clock() : plat::AbsoluteTime(); }
 
 constexpr size_t kEntrySize = 56;
 constexpr double kUnixOf2001 = 978307200.0;
+// About three thousand years either side of 2001: a start beyond is no time the calendar can write.
+constexpr double kLatestStart = 1e11;
 
 void copyName(char (&to)[40], const char* from) {
     std::memset(to, 0, sizeof to);
@@ -52,9 +54,11 @@ namespace {
 
 // A start as the locale writes a date in full with a short time.
 std::string formatted(double absolute) {
+    if (!std::isfinite(absolute) || std::fabs(absolute) > kLatestStart) absolute = 0;
     std::time_t t = std::time_t(absolute + kUnixOf2001);
+    std::tm local{};
     char text[128] = {};
-    std::strftime(text, sizeof text, "%A %e %B %Y %H:%M", std::localtime(&t));
+    if (!localtime_r(&t, &local) || !std::strftime(text, sizeof text, "%A %e %B %Y %H:%M", &local)) return "?";
     return UTIL_Utf8ToMacRoman(text);
 }
 
@@ -144,7 +148,9 @@ bool Session_TableFromChunk(const uint8_t* p, size_t size, std::vector<SESSIONEN
         SESSIONENTRY s;
         s.start = BE_GetDouble(e);
         s.total = BE_GetDouble(e + 8);
-        if (!std::isfinite(s.total) || s.total < 0) s.total = 0;  // a damaged entry counts no time
+        // A damaged entry counts no time, and a start that cannot be a date is the start of the clock.
+        if (!std::isfinite(s.start) || std::fabs(s.start) > kLatestStart) s.start = 0;
+        if (!std::isfinite(s.total) || s.total < 0) s.total = 0;
         std::memcpy(s.oper, e + 16, 40);
         s.oper[39] = 0;  // a name without its end is cut
         table->push_back(s);

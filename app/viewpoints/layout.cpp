@@ -116,12 +116,6 @@ void Layout_SheetFromMemory(const uint8_t* m, LAYOUT_PAPERSHEET* s) {
 
 namespace {
 
-// Copies a name into a 256-byte field, cut to 255 characters.
-void setName(char (&field)[256], const char* name) {
-    std::memset(field, 0, sizeof field);
-    if (name) std::strncpy(field, name, kLayoutNameMax);
-}
-
 // The draft-layer slot of a layer, or -1.
 int draftSlot(const LAYER* layer) {
     if (!layer || !pDraftLayer) return -1;

@@ -22,6 +22,7 @@
 #include "model/vector.h"
 #include "panels/grid.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
@@ -723,10 +724,15 @@ plat::PixelMap* Layout_MyGetImageDocumentRef(const char* path, int16_t* hRes, in
 
 uint32_t View_DocumentKindOfFile(const char* path) {
     uint8_t head[16] = {0};
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    // A plain file only: a pipe or a device is refused before anything could wait on it.
+    int16_t err = 0;
+    const plat::FileHandle f = path ? plat::FileOpen(path, plat::OpenMode::Read, &err) : 0;
     if (!f) return 0;
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    size_t n = 0;
+    bool atEnd = false;
+    const bool read = plat::FileRead(f, head, sizeof head, &n, &atEnd, &err);
+    plat::FileClose(f);
+    if (!read) return 0;
     auto starts = [&](const char* magic, size_t len) { return n >= len && std::memcmp(head, magic, len) == 0; };
     if (starts("%PDF-", 5)) return kViewPdf;
     if (starts("\xFF\xD8\xFF", 3)) return plat::FourCC(".jpg");

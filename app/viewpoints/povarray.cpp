@@ -510,8 +510,11 @@ void Pov_TakeDocumentChunks(std::vector<HELDCHUNK>& held) {
             }
         } else {
             auto& cam = StaticCam[size_t(it->tag - natif_tag::CAM1)];
-            const uint32_t s = p.size() >= 4 ? Endian_GetBE32(p.data()) : 0;
-            if (s <= p.size() - 4) cam.assign(p.begin() + 4, p.begin() + 4 + s);
+            // Its size, then that many bytes; a chunk too short for either leaves the camera as it was.
+            if (p.size() >= 4) {
+                const uint32_t s = Endian_GetBE32(p.data());
+                if (s <= p.size() - 4) cam.assign(p.begin() + 4, p.begin() + 4 + s);
+            }
         }
         it = held.erase(it);
     }

@@ -9,7 +9,7 @@
 
 #include "viewpoints/pov.h"
 
-struct DOCSINK;
+class DOCSINK;
 struct HELDCHUNK;
 
 // A saved point of view: the live record, its stored image (the fields the live record does not hold travel in

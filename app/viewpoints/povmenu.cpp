@@ -16,7 +16,6 @@ namespace {
 
 const uint32_t kIndex = plat::FourCC("INDX");
 const uint32_t kRunning = plat::FourCC("MIDX");
-const uint32_t kRPOV = plat::FourCC("RPOV");
 
 int g_comboSelection = 0;  // the entry the combos show
 

@@ -14,6 +14,7 @@
 #include "model/heap.h"
 #include "model/objectdata.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/printing.h"
 #include "shell/globals.h"
@@ -57,11 +58,10 @@ bool fileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Written beside and renamed over the file: a longer older file leaves no tail, a failed write leaves it whole.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");  // truncates: a longer older file leaves no tail
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    int16_t err = 0;
+    return plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err);
 }
 
 void errorAlert() {
@@ -301,16 +301,11 @@ uint8_t* POVROBOT_FromFileBytes(const uint8_t* bytes, size_t size) {
 
 uint8_t* POVROBOT_GetRobotFromFile(const FSRef* file) {
     if (!file || !file->path[0]) return nullptr;
-    FILE* f = std::fopen(file->path, "rb");
-    if (!f) return nullptr;
+    // A plain file only (a pipe or a device is refused before anything waits on it), of a robot's size at most.
+    constexpr uint64_t kRobotLimit = 64u << 20;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= size_t(INT32_MAX))
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return nullptr;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(file->path, bytes, &err, kRobotLimit)) return nullptr;
     return POVROBOT_FromFileBytes(bytes.data(), bytes.size());
 }
 

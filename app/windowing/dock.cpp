@@ -40,12 +40,6 @@ std::vector<TBInfo*> sideBars(uint32_t side) {
     return out;
 }
 
-HWND windowOf(const TBInfo* t) {
-    for (HWND w : g_toolBars)
-        if (XToolBar_Record(w) == t) return w;
-    return nullptr;
-}
-
 // Size of a dock window's client area.
 int dockClientHi(uint32_t side) {
     HWND d = g_dockWindows[sideIndex(side)];

@@ -10,7 +10,6 @@
 #include "gl/kvglserver.h"
 #include "scene/kvscenecam.h"
 
-static const uint8_t kSurfaceKinds[2] = {0, 1};
 static const uint8_t kLineKinds[1] = {2};
 
 // ---- camera snapshots

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -146,11 +147,28 @@ TEST(IfcTags, DictionaryFilesMenusAndTypedTags)
     dict.push_back(IFC_TagFromText(std::string(45, 'x').c_str()));
     EXPECT_STREQ(dict[2].szName, "Timber frame");
     EXPECT_EQ(std::strlen(dict[3].szName), 39u);
-    IFC_SaveTagDictionary(dict, 2);
+    EXPECT_EQ(IFC_SaveTagDictionary(dict, 2), 1);
     IFCTAGDICT again;
     ASSERT_EQ(IFC_GetTagListAndCount(&count, &again, 2), 1);
     EXPECT_EQ(count, 4);
     EXPECT_STREQ(again[2].szName, "Timber frame");
+    {
+        // A save that cannot take the file's place (here a folder holding a file stands there): answered 0 and
+        // told to the user.
+        const std::string blocked = plat::SupportFolder() + "/ObjectTypes.tags";
+        ASSERT_EQ(plat::MakeFolder(blocked, 0755), 0);
+        std::ofstream(blocked + "/inside") << "x";
+        std::vector<std::string> told;
+        plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+            told.push_back(s.message + " " + s.explanation);
+            return s.defaultButton;
+        });
+        EXPECT_EQ(IFC_SaveTagDictionary(dict, 1), 0);
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        EXPECT_EQ(told.size(), 1u);
+        std::remove((blocked + "/inside").c_str());
+        std::remove(blocked.c_str());
+    }
 
     // A document with three face types, here where the local file holds four: the user is asked, and the first
     // button takes the document's.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An OBJ file of 10^5 materials opened as a user opens it: its axis question and its recolouring dialog answered by
-# clicks, the file opened with the notebook's report of every material shown, the program answering its menus while
-# the notebook lays the report out, and Quit asking about the unsaved import.
+# clicks, the file opened with the notebook's report (its first materials listed, the rest summed up), the program
+# answering its menus while the notebook lays the report out, and Quit asking about the unsaved import.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 python3 - "$home/materials.obj" <<'PY'

@@ -234,6 +234,31 @@ TEST_F(ObjImportTest, MaterialsGetPaletteIndicesInOrderAndGroupsGetChildrenPerMa
     EXPECT_NE(report.find("Objects  control (must be 0):  0"), std::string::npos) << report;
 }
 
+TEST_F(ObjImportTest, AReportOfManyMaterialsAndCommentsIsSummedUpPastItsFirstLines)
+{
+    // 1000 materials, each with a face, and 250 comment lines and 30 faulty faces.
+    std::string text = "v 0 0 0\nv 1 0 0\nv 1 1 0\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "usemtl m" + std::to_string(i) + "\nf 1 2 3\n";
+    for (int i = 0; i < 250; ++i)
+        text += "# note " + std::to_string(i) + "\n";
+    for (int i = 0; i < 30; ++i)
+        text += "f 1 2\n";
+    std::string before = NoteBook_Text();
+    ASSERT_EQ(Import(text), 1);
+    EXPECT_EQ(pLayerCur->iNbFacet, 1000);
+    const std::string report = NoteBook_Text().substr(before.size());
+    EXPECT_NE(report.find("to material : m199"), std::string::npos) << "the first materials are listed";
+    EXPECT_EQ(report.find("to material : m200"), std::string::npos) << "past them, none";
+    EXPECT_NE(report.find("... and 800 more materials, not listed"), std::string::npos);
+    EXPECT_NE(report.find("# note 99"), std::string::npos);
+    EXPECT_EQ(report.find("# note 100"), std::string::npos);
+    EXPECT_NE(report.find("... and 180 more comment or faulty face lines, not shown"), std::string::npos);
+    EXPECT_NE(report.find("Faces   1030 / 1030"), std::string::npos) << "the counts count them all";
+    EXPECT_LT(std::count(report.begin(), report.end(), '\r') + std::count(report.begin(), report.end(), '\n'), 400)
+        << "lines in the report";
+}
+
 TEST_F(ObjImportTest, TheBillWrapsAfterIndex255)
 {
     std::string text;

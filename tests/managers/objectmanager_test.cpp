@@ -403,7 +403,7 @@ TEST(ObjectBrowser, NameReplacement)
     const Case cases[] = {
         {"front door_door", "door", "Door", false, "front Door_Door"},
         {"front DOOR_door", "door", "Door", true, "front DOOR_Door"},
-        {"WallWall", "Wall", "", false, "WallWall" + 8},  // repetitions of the text leave nothing
+        {"WallWall", "Wall", "", false, ""},  // repetitions of the text leave nothing
         {"aaa", "aa", "b", true, "ba"},                      // from the left, not overlapping
         {"Chair", "", "x", false, "Chair"},
         {"Chair", "Table", "x", false, "Chair"},

@@ -146,7 +146,7 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/socket", dir.c_str());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     alarm(20);  // an open that waits ends the test here
-    for (const std::string path : {dir + "/pipe", dir + "/socket", std::string("/dev/zero"), dir}) {
+    for (const std::string& path : {dir + "/pipe", dir + "/socket", std::string("/dev/zero"), dir}) {
         int16_t err = 0;
         for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Write}) {
             EXPECT_EQ(FileOpen(path, mode, &err), 0) << path;

@@ -227,6 +227,13 @@ add_test(NAME vornik_engine_view_toggle
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_engine_view_toggle PROPERTIES TIMEOUT 120)
 
+# A document whose work-session table starts 1e300 s after 2001, opened from the command line and its work time
+# reported to the notebook from the File menu, under a virtual display.
+add_test(NAME vornik_faroff_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/faroff_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_faroff_session PROPERTIES TIMEOUT 120)
+
 # Start-up as a user meets it, its system calls traced: the first painted frame comes before the OpenGL driver, the
 # sound server, the designer plugins and a second reading of the interface file; the 3D view loads its driver later.
 add_test(NAME vornik_first_frame_session

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +320,45 @@ TEST_F(Robots, ARobotFileOnDiskIsReadWholeAndAViewKeepsItsRobotInTheDocument) {
     UTIL_SetFSRef(&ref, std::string(dir) + "/none.robt");
     EXPECT_EQ(POVROBOT_GetRobotFromFile(&ref), nullptr);
     ::unlink(path.c_str());
+    ::rmdir(dir);
+}
+
+TEST_F(Robots, APipeOrADeviceAsRobotFileIsRefusedAtOnce) {
+    char dir[] = "/tmp/vornik-robot-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pipe = std::string(dir) + "/Pipe.robt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A writer that hands a whole robot to whoever comes to read the pipe: a reader that waits on it gets a robot.
+    const Bytes file = robotFile(Generated{});
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // fails while nobody reads
+            if (fd >= 0) {
+                const ssize_t put = ::write(fd, file.data(), file.size());
+                (void)put;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    FSRef ref{};
+    UTIL_SetFSRef(&ref, pipe);
+    uint8_t* fromPipe = POVROBOT_GetRobotFromFile(&ref);
+    done = true;
+    writer.join();
+    EXPECT_EQ(fromPipe, nullptr) << "the pipe was read";
+    if (fromPipe) AllocPtr2_(&fromPipe, 0, 0);
+    // A device endless of zeros: refused before anything is read (no memory taken for it).
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    UTIL_SetFSRef(&ref, "/dev/zero");
+    EXPECT_EQ(POVROBOT_GetRobotFromFile(&ref), nullptr);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB taken reading /dev/zero";
+    ::unlink(pipe.c_str());
     ::rmdir(dir);
 }
 

@@ -207,9 +207,11 @@ void CheckEveryDefault()
         {"flGridOrg", flGridOrg[0], -10},    {"flGridSize", flGridSize[2], 20},   {"flGridRadius", flGridRadius, 20},
         {"flGridAngle", flGridAngle, 10},    {"flGridAngleEnd", flGridAngleEnd, 360},
         {"flGridStep", flGridStep[1], 1},    {"iGridSRatio", double(iGridSRatio[2]), 2},
-        {"bGridVisible", bGridVisible, 1},   {"bGridSVisible", bGridSVisible, 1}, {"bCursOnGrid", bCursOnGrid, 0},
-        {"b3Grid", b3Grid, 0},               {"GridRGBColor", GridRGBColor.green, 0xBBBB},
-        {"GridRGBSColor", GridRGBSColor.green, 0xE3E3}, {"AxisRGBColor", AxisRGBColor[1].green, 0x9F9F},
+        {"bGridVisible", double(bGridVisible), 1},   {"bGridSVisible", double(bGridSVisible), 1},
+        {"bCursOnGrid", double(bCursOnGrid), 0},     {"b3Grid", double(b3Grid), 0},
+        {"GridRGBColor", double(GridRGBColor.green), 0xBBBB},
+        {"GridRGBSColor", double(GridRGBSColor.green), 0xE3E3},
+        {"AxisRGBColor", double(AxisRGBColor[1].green), 0x9F9F},
     };
     for (const auto& g : grid)
         if (g.value != g.expected) {

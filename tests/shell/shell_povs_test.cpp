@@ -268,6 +268,21 @@ TEST_F(Povs, OpenedIntoTheArraysAndSavedBackIdentical) {
     }
 }
 
+TEST_F(Povs, CameraChunksTooShortForTheirSizeLeaveTheCameraAsItWas) {
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    ASSERT_STREQ(Pov_StaticCameraName(2).data(), "Cam2");
+    const uint32_t cam2 = Chunk_Tag("CAM2");
+    struct Case { const char* what; Bytes payload; };
+    Bytes longer = be32(100);
+    longer.resize(14);
+    for (const Case& c : {Case{"empty", {}}, Case{"three bytes", {0, 0, 0}}, Case{"size beyond the chunk", longer}}) {
+        std::vector<HELDCHUNK> held{HELDCHUNK{cam2, c.payload}};
+        Pov_TakeDocumentChunks(held);
+        EXPECT_TRUE(held.empty()) << c.what;
+        EXPECT_STREQ(Pov_StaticCameraName(2).data(), "Cam2") << c.what;
+    }
+}
+
 TEST_F(Povs, EachPointOfViewAndTheCameraMadeCurrentByTheCommands) {
     ASSERT_EQ(Open(DocumentWithPovs()), 1);
     struct {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ TEST_F(WorkSessions, StoredTablesAreCheckedAndNamesEnded) {
         EXPECT_FALSE(Session_TableFromChunk(bad.data(), bad.size(), &back)) << d.what;
     }
     EXPECT_FALSE(Session_TableFromChunk(chunk.data(), 6, &back));
+}
+
+TEST_F(WorkSessions, StartsThatAreNoTimeAreReadAsTheStartOfTheClock) {
+    // Stored starts no calendar can write: each entry is kept with its time, its start read as 1 January 2001, and
+    // the report writes them all.
+    std::vector<SESSIONENTRY> table;
+    for (double start : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), 1e12, 3e8}) {
+        SESSIONENTRY e;
+        e.start = start;
+        e.total = 61;
+        std::strcpy(e.oper, "Anne");
+        table.push_back(e);
+    }
+    const std::vector<uint8_t> chunk = Session_TableToChunk(table);
+    std::vector<SESSIONENTRY> back;
+    ASSERT_TRUE(Session_TableFromChunk(chunk.data(), chunk.size(), &back));
+    ASSERT_EQ(back.size(), table.size());
+    for (size_t i = 0; i + 1 < back.size(); ++i) EXPECT_EQ(back[i].start, 0) << i;
+    EXPECT_EQ(back.back().start, 3e8);
+    // The report copes with a table it was handed as is.
+    const std::string r = Session_Report(table, CurrentWorkingSession, "House.vrxx");
+    EXPECT_NE(r.find("6 sessions"), std::string::npos) << r;
+    EXPECT_NE(r.find("2001"), std::string::npos) << r;
 }
 
 TEST_F(WorkSessions, DurationsAreRoundedToWholeSeconds) {

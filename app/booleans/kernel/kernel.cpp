@@ -1397,7 +1397,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         f.colour = src->colour;
         f.attribute = src->attribute;
         for (int e = 0; e < 3; e++) {
-            const int p = k.v[e], q = k.v[(e + 1) % 3];
+            const int p = k.v[e];
             uint16_t mark = 0;
             const int side = owner[3 * i + size_t(e)];
             const int across = side < 0 ? -1 : side / 3;

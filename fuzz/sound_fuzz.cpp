@@ -1,0 +1,23 @@
+// Sound files from outside: any bytes as an AIFF or AIFC file (the sound track of the sun study's movies) have their
+// header read or refused, and as a WAV file (the bundle's sounds, the speech test's source) their samples.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_common.h"
+#include "platform/media.h"
+#include "platform/movie.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStart("fuzz_sound");
+    const std::string path = FuzzFile("sound.aif", data, size);
+    plat::SoundFileInfo info;
+    if (plat::ReadSoundFileInfo(path, &info)) {
+        if (info.dataOffset + info.dataBytes > size) __builtin_trap();  // the samples lie inside the file
+        info.Seconds();
+    }
+    std::vector<int16_t> samples;
+    int rate = 0;
+    plat::ReadWavMono16(path, &samples, &rate);
+    return 0;
+}
