@@ -230,6 +230,12 @@ int getNode(const SCRIPT& s) {
     return 1;
 }
 
+// Polish mode without a vector in the clicks made before the command: the user is told to pick one first.
+int noVectorPicked() {
+    MessageBox(nullptr, LS(3871), LS(7), 0x41);
+    return cancel(false);
+}
+
 int getVector(const SCRIPT& s) {
     if (!polishActive()) return waitFor(8);
     const int64_t a = s.i64Param1, b = s.i64Param2;
@@ -239,13 +245,13 @@ int getVector(const SCRIPT& s) {
     }
     if (!validClic(a) || !validClic(b)) return cancel(true);
     CLICKNODE &ka = clic[a], &kb = clic[b];
-    if (ka.x == kb.x && ka.y == kb.y && ka.z == kb.z && iCommand != 478) return cancel(true);
+    if (ka.x == kb.x && ka.y == kb.y && ka.z == kb.z && iCommand != 478) return noVectorPicked();
     checkLayers(ka);
     checkLayers(kb);
-    if ((s.i64Param & SP_NODEMUSTALLREADYEXIST) && (!ka.layerCur || !kb.layerCur)) return cancel(true);
+    if ((s.i64Param & SP_NODEMUSTALLREADYEXIST) && (!ka.layerCur || !kb.layerCur)) return noVectorPicked();
     if ((s.i64Param & (SP_NODECONSULTMUSTALLREADYEXIST | SP_NODEMUSTBEINSAMELAYER)) && (!ka.layer || !kb.layer))
-        return cancel(true);
-    if ((s.i64Param & SP_NODEMUSTBEINSAMELAYER) && ka.layer != kb.layer) return cancel(true);
+        return noVectorPicked();
+    if ((s.i64Param & SP_NODEMUSTBEINSAMELAYER) && ka.layer != kb.layer) return noVectorPicked();
     Interactive_AddInNode(&ka);
     Interactive_AddInNode(&kb);
     return 1;

@@ -11,6 +11,8 @@
 #include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "drawing/cursor.h"
+#include "interactive/drawtools.h"
+#include "windowing/strings.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "modelling/vectordlg.h"
@@ -1176,6 +1178,29 @@ TEST_F(VectorToolTest, TheMenusDeleteVectorTakesTheTwoClicksMadeBefore) {
     Command_OnCommand(nullptr, 693, 0, 0);
     EXPECT_EQ(layer->iNbVector, 1);
     EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);  // "no such vector"
+}
+
+// The Selection menu's delete, length and cut items with no vector clicked before them say so in an alert and
+// change nothing.
+TEST_F(VectorToolTest, TheMenusVectorItemsSayWhyWithoutTwoClickedNodes) {
+    DrawTools_Install();
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    for (int32_t id : {693, 694, 695}) {
+        SCOPED_TRACE(id);
+        for (CLICKNODE& k : clic) k = CLICKNODE{};
+        plat::TakeAlertRecord();
+        Command_OnCommand(nullptr, id, 0, 0);
+        const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message + alerts[0].explanation, std::string(LS(7)) + LS(3871));
+        Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);  // the cancel the tool posted, then its resume
+        Command_OnCommand(nullptr, int32_t(kCommandResumeTool), 0, 0);
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_EQ(layer->iNbVector, 1);
+        EXPECT_FLOAT_EQ(layer->pNode[1].x, 1.0f);
+    }
 }
 
 }  // namespace
