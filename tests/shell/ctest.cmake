@@ -247,3 +247,9 @@ add_test(NAME vornik_splash_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/splash_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_splash_session PROPERTIES TIMEOUT 120)
+
+# The Selection menu's vector items with no vector clicked before them say why, in the running program.
+add_test(NAME vornik_vector_items_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/vector_items_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_vector_items_session PROPERTIES TIMEOUT 120)
