@@ -29,7 +29,9 @@ name=$(awk -F' [|] ' '$1 == "349" { print $4 }' "$bundle/commands/FuncList.txt")
 [ "$name" = "Line of Sight" ] || { echo "FAIL: command 349 is named \"$name\""; fail=1; }
 grep -q "<string>Line widths</string>" "$bundle/interface/VRKNibRes.ui" && { echo "FAIL: a menu item still reads Line widths"; fail=1; }
 # Every status-bar text the code asks for by number is in the bundle: a missing one shows as its bare number.
-for n in $(grep -rhoE 'LS800\([0-9]+\)' "$bundle/../app" | sed -E 's/LS800\(([0-9]+)\)/\1/' | sort -un); do
+for n in $( (grep -rhoE 'LS800\([0-9]+\)' "$bundle/../app" | sed -E 's/LS800\(([0-9]+)\)/\1/'
+             grep -rhoE 'SBAR_Action\(0x8[0-9a-fA-F]{5}, *[^,]+, *nullptr, *[0-9]+' "$bundle/../app" | sed -E 's/.*, *//') |
+           sort -un); do
   grep -qP "^$n\t" "$bundle/strings/StatusBar.strings" || { echo "FAIL: status-bar text $n is missing"; fail=1; }
 done
 [ $fail -eq 0 ] && echo PASS
