@@ -100,6 +100,28 @@ ink=$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) 
 echo "dimension pixels in the picked colour ($rgb): $ink"
 [ "$ink" -gt 40 ] || fail "the dimension is not drawn in the picked colour ($ink pixels of $rgb)"
 
+# The palette's text size, bold and centre given to the dimension: typed and clicked in the palette, then applied
+# after Select All from the Dimensions menu; the dimension takes them, and one undo gives its own back.
+lastof() { stylelog | sed "s/.* last .* $1 \([0-9]*\).*/\1/"; }
+size0=$(lastof size) bold0=$(lastof bold) align0=$(lastof align)
+# shellcheck disable=SC2046
+click $(item 8)
+keys ctrl+a
+xdotool type --delay 20 '24'
+keys Tab
+# shellcheck disable=SC2046
+click $(item 11)
+# shellcheck disable=SC2046
+click $(item 17)
+win_focus "$main"
+keys ctrl+a
+sleep 0.5
+menu_choose "Dimensions" "Apply the Palette to the Dimensions"
+waitstyle "size 24 bold 1 align 2" || fail "the palette's size, bold and centre did not reach the dimension: $(stylelog)"
+win_focus "$main"
+keys ctrl+z
+waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not give the dimension its text back: $(stylelog)"
+
 # The palette's settings as a named style, then into a style file.
 menu_choose "Dimensions" "New Dimension Style…"
 modal_wait "New Dimension Style"

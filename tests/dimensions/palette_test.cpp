@@ -31,6 +31,7 @@
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -720,3 +721,38 @@ TEST_F(PaletteTest, ThePreviewDrawsASampleOfEachType)
 }
 
 }  // namespace
+
+// The size, bold and centre set in the palette reach a selected dimension, drawn with them, and one undo of the
+// step the command records gives the dimension its own text back.
+TEST_F(PaletteTest, TheTextSizeBoldAndCentreApplyToTheSelectionAsOneUndoStep)
+{
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.dimpalette", "REDO.dimpalette");
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2), 1);
+    Cotation_AddToSelection(layer, 0, false, false);
+    const E_TEXT before = layer->pCotation[0].pData->lin.Text;
+    ASSERT_NE(before.Font.flSize, 24.0f);
+    ASSERT_EQ(before.Font.iStyle & 1, 0);
+    ASSERT_EQ(before.uTextFlags & 7, 1u) << "the text starts on the left";
+    Type("24", 8);
+    plat::SetControlValue(Cotation_Item(11), 1);
+    plat::SetControlValue(Cotation_Item(17), 1);
+    Undo_AddToUndo(layer->iNum, 1, 470, 1, 48);
+    Cotation_Modify();
+    const E_TEXT& after = layer->pCotation[0].pData->lin.Text;
+    EXPECT_FLOAT_EQ(after.Font.flSize, 24.0f);
+    EXPECT_EQ(after.Font.iStyle & 1, 1);
+    EXPECT_EQ(after.uTextFlags & 7, 2u);
+    E_FONT drawn;
+    Cotation_CotationToCDSForFont(&layer->pCotation[0], &drawn);
+    EXPECT_FLOAT_EQ(drawn.flSize, 24.0f);
+    EXPECT_EQ(drawn.iStyle & 1, 1);
+    UNDO_Undo(pUndoSystem, 1);
+    ASSERT_EQ(layer->iNbCotation, 1);
+    const E_TEXT& undone = layer->pCotation[0].pData->lin.Text;
+    EXPECT_FLOAT_EQ(undone.Font.flSize, before.Font.flSize);
+    EXPECT_EQ(undone.Font.iStyle & 1, 0);
+    EXPECT_EQ(undone.uTextFlags & 7, 1u);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = nullptr;
+}

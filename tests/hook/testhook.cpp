@@ -551,7 +551,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
+        for (int item : {1, 2, 3, 5, 8, 10, 11, 17, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -573,7 +573,9 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
         const COTATION& d = l->pCotation[l->iNbCotation - 1];
         if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr)
             style += " last type " + std::to_string(d.iType) + " colour " + std::to_string(lin->TCote.Pen.iColor) +
-                     " ends " + std::to_string(lin->TCote.iEnd1) + " " + std::to_string(lin->TCote.iEnd2);
+                     " ends " + std::to_string(lin->TCote.iEnd1) + " " + std::to_string(lin->TCote.iEnd2) +
+                     " size " + std::to_string(std::lround(lin->Text.Font.flSize)) + " bold " +
+                     std::to_string(lin->Text.Font.iStyle & 1) + " align " + std::to_string(lin->Text.uTextFlags & 7);
         if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr) {
             const RGBColor c = PALETTEINDEX(lin->TCote.Pen.iColor);
             style += " rgb " + std::to_string(c.red >> 8) + "," + std::to_string(c.green >> 8) + "," +
