@@ -99,8 +99,7 @@ echo "layer browser: $whole, narrowed to $(win_geometry "$browser")"
 win_title_double_click "$browser"
 check_whole "$browser" "$whole" "$wide" "the layer browser"
 fixed_size "$browser" && fail "the widened layer browser is not resizable"
-win_close "$browser"
-win_gone "^Layer Browser$"
+win_close_until_gone "^Layer Browser$" "$browser"
 
 menu_choose "Render" "=opgl"
 

@@ -286,6 +286,18 @@ win_close() {
   keys alt+F4
 }
 
+# Closes window ID (title REGEX) by Alt+F4 until it has gone: on a loaded desktop the key may come while the
+# window manager is still busy with the window (3 tries, 5 s each).
+win_close_until_gone() {  # REGEX ID
+  for _ in 1 2 3; do
+    [ -z "$(win_find "$1")" ] && return 0
+    win_close "$2"
+    for _ in $(seq 1 50); do [ -z "$(win_find "$1")" ] && return 0; sleep 0.1; done
+    echo "\"$1\" still there after Alt+F4: given again"
+  done
+  fail "the window \"$1\" stayed after Alt+F4"
+}
+
 win_click() {
   xdotool mousemove --window "$1" "$2" "$3"
   sleep 0.1
