@@ -81,16 +81,28 @@ inline uint64_t EdgeKey(int a, int b)
 }
 inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
-// A sorted table of keyed values (edges to facets, pieces or triangles): filled, sorted once, then searched.
+// A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
+// once by key and value.
 struct KeyIndex {
     std::vector<std::pair<uint64_t, int>> entries;
     void Add(uint64_t key, int value) { entries.push_back({key, value}); }
-    void Sort() { std::sort(entries.begin(), entries.end()); }
-    // The first value stored under the key, or -1.
-    int Find(uint64_t key) const
+    // The order of one sort of all the entries, reached by buckets of the lower node (nodes below `nodes`): the
+    // entries are dealt into their buckets in one pass and only each small bucket is sorted.
+    void Sort(size_t nodes)
     {
-        auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<uint64_t, int>{key, INT32_MIN});
-        return it != entries.end() && it->first == key ? it->second : -1;
+        std::vector<int> start(nodes + 2, 0);
+        for (const auto& e : entries)
+            start[size_t(e.first >> 32) + 1]++;
+        for (size_t v = 1; v < start.size(); v++)
+            start[v] += start[v - 1];
+        std::vector<std::pair<uint64_t, int>> sorted(entries.size());
+        for (const auto& e : entries)
+            sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
+        // start[v] now ends bucket v
+        for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
+            if (size_t(start[v]) - first > 1)
+                std::sort(sorted.begin() + long(first), sorted.begin() + start[v]);
+        entries.swap(sorted);
     }
 };
 
@@ -291,16 +303,26 @@ struct BoxTree {
     {
         nodes.clear();
         order.resize(tris.size());
-        for (size_t i = 0; i < tris.size(); i++)
-            order[i] = int(i);
         if (tris.empty())
             return;
         nodes.reserve(2 * tris.size());
         nodes.push_back(Node{});
-        std::vector<float> centre(3 * tris.size());
-        for (size_t i = 0; i < tris.size(); i++)
-            for (int k = 0; k < 3; k++)
-                centre[3 * i + size_t(k)] = tris[i].lo[k] + tris[i].hi[k];
+        // The triangles' boxes and centres travel with their numbers through the splits, so that every level
+        // reads them in sequence.
+        struct Item {
+            float centre[3], lo[3], hi[3];
+            int tri;
+        };
+        std::vector<Item> items(tris.size());
+        for (size_t i = 0; i < tris.size(); i++) {
+            Item& it = items[i];
+            for (int k = 0; k < 3; k++) {
+                it.lo[k] = tris[i].lo[k];
+                it.hi[k] = tris[i].hi[k];
+                it.centre[k] = tris[i].lo[k] + tris[i].hi[k];
+            }
+            it.tri = int(i);
+        }
         struct Job {
             int node, first, count;
         };
@@ -309,17 +331,19 @@ struct BoxTree {
             const Job job = stack.back();
             stack.pop_back();
             Node nd;
-            for (int k = 0; k < 3; k++) {
-                nd.lo[k] = 1e30f;
-                nd.hi[k] = -1e30f;
-            }
+            // in locals, so that the bounds stay in registers through the loop
+            float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
             for (int i = job.first; i < job.first + job.count; i++) {
-                const Tri& t = tris[order[i]];
-                for (int k = 0; k < 3; k++) {
-                    nd.lo[k] = std::min(nd.lo[k], t.lo[k]);
-                    nd.hi[k] = std::max(nd.hi[k], t.hi[k]);
-                }
+                const Item& t = items[size_t(i)];
+                lx = std::min(lx, t.lo[0]);
+                ly = std::min(ly, t.lo[1]);
+                lz = std::min(lz, t.lo[2]);
+                hx = std::max(hx, t.hi[0]);
+                hy = std::max(hy, t.hi[1]);
+                hz = std::max(hz, t.hi[2]);
             }
+            nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
+            nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
             if (job.count <= 8) {
                 nd.first = job.first;
                 nd.count = job.count;
@@ -331,10 +355,8 @@ struct BoxTree {
                 if (nd.hi[k] - nd.lo[k] > nd.hi[axis] - nd.lo[axis])
                     axis = k;
             const int mid = job.first + job.count / 2;
-            std::nth_element(order.begin() + job.first, order.begin() + mid, order.begin() + job.first + job.count,
-                             [&](int a, int b) {
-                                 return centre[3 * size_t(a) + size_t(axis)] < centre[3 * size_t(b) + size_t(axis)];
-                             });
+            std::nth_element(items.begin() + job.first, items.begin() + mid, items.begin() + job.first + job.count,
+                             [axis](const Item& a, const Item& b) { return a.centre[axis] < b.centre[axis]; });
             nd.first = int(nodes.size());
             nd.count = -1;
             nodes[job.node] = nd;
@@ -343,6 +365,8 @@ struct BoxTree {
             stack.push_back({nd.first, job.first, mid - job.first});
             stack.push_back({nd.first + 1, mid, job.first + job.count - mid});
         }
+        for (size_t i = 0; i < items.size(); i++)
+            order[i] = items[i].tri;
     }
 
     template <class F>
@@ -424,7 +448,7 @@ V3 Newell(const std::vector<V3>& loop)
 {
     V3 n{0, 0, 0};
     for (size_t i = 0; i < loop.size(); i++) {
-        const V3 a = loop[i], b = loop[(i + 1) % loop.size()];
+        const V3 a = loop[i], b = loop[i + 1 == loop.size() ? 0 : i + 1];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -626,7 +650,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         }
     }
     // Two facets running along an edge the same way clash; an edge run one way only is a border.
-    dirUse.Sort();
+    dirUse.Sort(run.table.pts.size());
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
         int up = -1, down = -1;
@@ -679,6 +703,7 @@ struct Sections {
     std::vector<TriWork> work[2];
     std::unordered_map<uint64_t, std::vector<int>> onEdge;   // undirected edge -> points lying on it
     std::vector<std::pair<int, int>> lines;                  // every section segment (Action 10)
+    std::vector<char> edgeEnd;                               // node -> 1 when it ends an edge of onEdge
 
     void OnEdge(int a, int b, int p)
     {
@@ -687,6 +712,18 @@ struct Sections {
         auto& v = onEdge[EdgeKey(a, b)];
         if (std::find(v.begin(), v.end(), p) == v.end())
             v.push_back(p);
+        const size_t top = size_t(std::max(a, b));
+        if (edgeEnd.size() <= top)
+            edgeEnd.resize(std::max(top + 1, 2 * edgeEnd.size()), 0);
+        edgeEnd[size_t(a)] = edgeEnd[size_t(b)] = 1;
+    }
+    // The points lying on edge (a, b), or null when none does (most edges: told by their ends, without a lookup).
+    const std::vector<int>* PointsOn(int a, int b) const
+    {
+        if (size_t(std::max(a, b)) >= edgeEnd.size() || !edgeEnd[size_t(a)] || !edgeEnd[size_t(b)])
+            return nullptr;
+        auto it = onEdge.find(EdgeKey(a, b));
+        return it == onEdge.end() ? nullptr : &it->second;
     }
 };
 
@@ -932,13 +969,13 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
     for (int k = 0; k < 3; k++) {
         const int a = t.v[k], b = t.v[(k + 1) % 3];
         boundary.push_back(insert(a));
-        auto it = sec.onEdge.find(EdgeKey(a, b));
-        if (it == sec.onEdge.end())
+        const std::vector<int>* on = sec.PointsOn(a, b);
+        if (!on)
             continue;
         const V3 pa = run.table.pts[a], e = run.table.pts[b] - pa;
         const double ee = Dot(e, e);
         std::vector<std::pair<double, int>> along;
-        for (int p : it->second) {
+        for (int p : *on) {
             const double s = Dot(run.table.pts[p] - pa, e) / ee;
             if (s > 0 && s < 1)
                 along.push_back({s, p});
@@ -1161,8 +1198,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             TriWork& wk = sec.work[w][ti];
             bool onEdges = false;
             for (int k = 0; k < 3 && !onEdges; k++) {
-                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
-                onEdges = it != sec.onEdge.end() && !it->second.empty();
+                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
+                onEdges = on && !on->empty();
             }
             if (!onEdges && wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
                 continue;
@@ -1195,8 +1232,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 continue;
             const Tri& t = run.op[w].tris[ti];
             for (int k = 0; k < 3; k++) {
-                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
-                if (it != sec.onEdge.end() && !it->second.empty())
+                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
+                if (on && !on->empty())
                     touched[w][ti] = 1;
             }
         }
@@ -1316,7 +1353,18 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // A piece that both operands have (their surfaces meet over it) follows the rule of coplanar facets: the
     // first operand's copy is kept where both face the same way, the second's is dropped.
     {
-        std::unordered_map<uint64_t, size_t> firsts;
+        // key -> the first piece of the first operand with that key (open addressing, an index of -1 is empty)
+        size_t slots = 16;
+        while (slots < 2 * pieces[0].size())
+            slots *= 2;
+        std::vector<uint64_t> keys(slots);
+        std::vector<int> firsts(slots, -1);
+        auto slot = [&](uint64_t k) {
+            size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 17) & (slots - 1);
+            while (firsts[i] >= 0 && keys[i] != k)
+                i = (i + 1) & (slots - 1);
+            return i;
+        };
         auto key = [](const Piece& p) {
             int v[3] = {p.v[0], p.v[1], p.v[2]};
             std::sort(v, v + 3);
@@ -1329,19 +1377,25 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             std::sort(b, b + 3);
             return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
         };
-        for (size_t i = 0; i < pieces[0].size(); i++)
-            firsts.emplace(key(pieces[0][i]), i);
+        for (size_t i = 0; i < pieces[0].size(); i++) {
+            const uint64_t k = key(pieces[0][i]);
+            const size_t at = slot(k);
+            if (firsts[at] < 0) {
+                keys[at] = k;
+                firsts[at] = int(i);
+            }
+        }
         for (size_t j = 0; j < pieces[1].size(); j++) {
-            auto it = firsts.find(key(pieces[1][j]));
-            if (it == firsts.end() || !same(pieces[0][it->second], pieces[1][j]))
+            const int first = firsts[slot(key(pieces[1][j]))];
+            if (first < 0 || !same(pieces[0][size_t(first)], pieces[1][j]))
                 continue;
-            const Piece& p = pieces[0][it->second];
+            const Piece& p = pieces[0][size_t(first)];
             const Piece& q = pieces[1][j];
             int k = 0;
             while (k < 3 && q.v[k] != p.v[0])
                 k++;
             const bool sameWay = k < 3 && q.v[(k + 1) % 3] == p.v[1];
-            keep[0][it->second] = sameWay ? 1 : 0;
+            keep[0][size_t(first)] = sameWay ? 1 : 0;
             keep[1][j] = 0;
         }
     }
@@ -1396,6 +1450,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
+        f.nodes.reserve(3);
+        f.marks.reserve(3);
         for (int e = 0; e < 3; e++) {
             const int p = k.v[e];
             uint16_t mark = 0;
