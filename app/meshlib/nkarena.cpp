@@ -54,6 +54,9 @@ struct Arena {
             if (p == MAP_FAILED)
                 continue;
             gNkArenaBase = static_cast<char*>(p);
+            // Levels are written from end to end as they are built: 2 MiB pages spare all but a few of the page
+            // faults of a fresh level (each array wastes at most the rest of its last such page).
+            madvise(p, want, MADV_HUGEPAGE);
             size = want;
             gNkArenaSize = want;
             top = kAlign;  // offset 0 is the null link
