@@ -700,7 +700,24 @@ struct TriWork {
 };
 
 struct Sections {
-    std::vector<TriWork> work[2];
+    // The work of the triangles that sections reach (a few along the section line), made when first needed.
+    std::vector<int> workAt[2];   // operand triangle -> its place in works, -1 for none
+    std::vector<TriWork> works;
+    TriWork& Work(int w, int t)
+    {
+        int& at = workAt[w][size_t(t)];
+        if (at < 0) {
+            at = int(works.size());
+            works.emplace_back();
+        }
+        return works[size_t(at)];
+    }
+    const TriWork& WorkOf(int w, int t) const
+    {
+        static const TriWork none;
+        const int at = workAt[w][size_t(t)];
+        return at < 0 ? none : works[size_t(at)];
+    }
     std::unordered_map<uint64_t, std::vector<int>> onEdge;   // undirected edge -> points lying on it
     std::vector<std::pair<int, int>> lines;                  // every section segment (Action 10)
     std::vector<char> edgeEnd;                               // node -> 1 when it ends an edge of onEdge
@@ -773,15 +790,15 @@ void AddSegment(Sections& sec, int wa, int ta, int wb, int tb, int p, int q, boo
 {
     if (p == q)
         return;
-    sec.work[wa][ta].segments.push_back({p, q});
+    sec.Work(wa, ta).segments.push_back({p, q});
     if (both)
-        sec.work[wb][tb].segments.push_back({p, q});
+        sec.Work(wb, tb).segments.push_back({p, q});
     sec.lines.push_back({p, q});
 }
 
 void AddPoint(Sections& sec, int w, int t, int p)
 {
-    auto& v = sec.work[w][t].points;
+    auto& v = sec.Work(w, t).points;
     if (std::find(v.begin(), v.end(), p) == v.end())
         v.push_back(p);
 }
@@ -860,8 +877,8 @@ void PairSection(Run& run, Sections& sec, int ta, int tb)
         return;
     if (posB == 0 && negB == 0) {
         // Coplanar: each triangle is cut by the other's edges.
-        sec.work[0][ta].coplanar.push_back(tb);
-        sec.work[1][tb].coplanar.push_back(ta);
+        sec.Work(0, ta).coplanar.push_back(tb);
+        sec.Work(1, tb).coplanar.push_back(ta);
         ClipCoplanar(run, sec, 0, ta, 1, tb);
         ClipCoplanar(run, sec, 1, tb, 0, ta);
         return;
@@ -994,7 +1011,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         handles[id] = h;
     for (int id : interior)
         handles[id] = insert(id);
-    for (const auto& [p, q] : sec.work[w][ti].segments) {
+    for (const auto& [p, q] : sec.WorkOf(w, ti).segments) {
         auto hp = handles.find(p), hq = handles.find(q);
         if (hp == handles.end() || hq == handles.end() || hp->second == hq->second)
             continue;
@@ -1162,8 +1179,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     tree[0].Build(run.op[0].tris);
     tree[1].Build(run.op[1].tris);
     Sections sec;
-    sec.work[0].resize(run.op[0].tris.size());
-    sec.work[1].resize(run.op[1].tris.size());
+    sec.workAt[0].assign(run.op[0].tris.size(), -1);
+    sec.workAt[1].assign(run.op[1].tris.size(), -1);
     for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
         const Tri& t = run.op[0].tris[ta];
         tree[1].Query(t.lo, t.hi, [&](int tb) { PairSection(run, sec, int(ta), tb); });
@@ -1195,7 +1212,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         touched[w].assign(op.tris.size(), 0);
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
             const Tri& t = op.tris[ti];
-            TriWork& wk = sec.work[w][ti];
+            const TriWork& wk = sec.WorkOf(w, int(ti));
             bool onEdges = false;
             for (int k = 0; k < 3 && !onEdges; k++) {
                 const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
@@ -1222,7 +1239,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             std::sort(interior.begin(), interior.end());
             interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
             touched[w][ti] = 1;
-            wk.points = interior;
+            if (sec.workAt[w][ti] >= 0)
+                sec.Work(w, int(ti)).points = interior;
         }
     }
     // A triangle may gain edge points from its neighbours after it was looked at: look again.
@@ -1249,7 +1267,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 std::vector<Piece> cut;
                 bool made = false;
                 try {
-                    made = CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
+                    made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
                 } catch (...) {
                     made = false;
                 }
@@ -1321,7 +1339,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 }
                 const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][i] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], centre);
+                keep[w][i] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
                 queue.push_back(int(i));
             }
             while (!queue.empty()) {
@@ -1345,7 +1363,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 const Piece& p = pieces[w][size_t(i)];
                 const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], c);
+                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], c);
             }
         }
     }
