@@ -106,6 +106,60 @@ struct KeyIndex {
     }
 };
 
+// Values by 64-bit key in open addressing, for tables filled once and then read (no removal). A value is made 0
+// when its key is first asked for.
+struct FlatMap {
+    std::vector<uint64_t> keys;
+    std::vector<int> values;
+    std::vector<char> used;
+    size_t count = 0;
+
+    explicit FlatMap(size_t expected)
+    {
+        size_t slots = 16;
+        while (slots < 2 * expected)
+            slots *= 2;
+        keys.resize(slots);
+        values.resize(slots);
+        used.assign(slots, 0);
+    }
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = keys.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        while (used[i] && keys[i] != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+    int& operator[](uint64_t key)
+    {
+        if (2 * (count + 1) > keys.size())
+            Grow();
+        const size_t i = Slot(key);
+        if (!used[i]) {
+            used[i] = 1;
+            keys[i] = key;
+            values[i] = 0;
+            count++;
+        }
+        return values[i];
+    }
+    // The value stored under key, or null.
+    const int* Find(uint64_t key) const
+    {
+        const size_t i = Slot(key);
+        return used[i] ? &values[i] : nullptr;
+    }
+    void Grow()
+    {
+        FlatMap bigger(keys.size());
+        for (size_t i = 0; i < keys.size(); i++)
+            if (used[i])
+                bigger[keys[i]] = values[i];
+        std::swap(*this, bigger);
+    }
+};
+
 // ---- the point table: every node of the run, merged within the distance tolerance.
 struct PointTable {
     std::vector<V3> pts;
@@ -448,7 +502,8 @@ V3 Newell(const std::vector<V3>& loop)
 {
     V3 n{0, 0, 0};
     for (size_t i = 0; i < loop.size(); i++) {
-        const V3 a = loop[i], b = loop[i + 1 == loop.size() ? 0 : i + 1];
+        const V3& a = loop[i];
+        const V3& b = loop[i + 1 == loop.size() ? 0 : i + 1];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -1313,8 +1368,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // section takes the class of a neighbour of its own operand across an edge that the other operand does not
     // use (so not across the section), and only when it has none is it classified by its own ray.
     {
-        std::unordered_map<uint64_t, int> users;   // undirected edge -> operands using it (bits)
-        std::unordered_map<uint64_t, int> across[2];   // directed edge -> piece
+        size_t open = 0;   // pieces still to classify
+        for (int w = 0; w < 2; w++)
+            open += size_t(std::count(keep[w].begin(), keep[w].end(), -1));
+        FlatMap users(3 * open);                                       // undirected edge -> operands using it (bits)
+        FlatMap across[2] = {FlatMap(3 * open), FlatMap(3 * open)};   // directed edge -> piece
         for (int w = 0; w < 2; w++)
             for (size_t i = 0; i < pieces[w].size(); i++)
                 for (int k = 0; k < 3 && keep[w][i] < 0; k++) {
@@ -1350,11 +1408,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                     const int a = p.v[k], b = p.v[(k + 1) % 3];
                     if (users[EdgeKey(a, b)] != (1 << w))
                         continue;
-                    auto it = across[w].find(DirKey(b, a));
-                    if (it == across[w].end() || keep[w][size_t(it->second)] >= 0)
+                    const int* other = across[w].Find(DirKey(b, a));
+                    if (!other || keep[w][size_t(*other)] >= 0)
                         continue;
-                    keep[w][size_t(it->second)] = cls;
-                    queue.push_back(it->second);
+                    keep[w][size_t(*other)] = cls;
+                    queue.push_back(*other);
                 }
             }
             for (int i : pending) {
@@ -1477,7 +1535,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             const int across = side < 0 ? -1 : side / 3;
             if (across >= 0 && kept[size_t(across)].w == k.w &&
                 (kept[size_t(across)].face == k.face ||
-                 run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face))))
+                 (!run.op[k.w].smoothPairs.empty() &&
+                  run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
             f.nodes.push_back(node(p));
             f.marks.push_back(mark);
