@@ -54,9 +54,6 @@ struct Arena {
             if (p == MAP_FAILED)
                 continue;
             gNkArenaBase = static_cast<char*>(p);
-            // Levels are written from end to end as they are built: 2 MiB pages spare all but a few of the page
-            // faults of a fresh level (each array wastes at most the rest of its last such page).
-            madvise(p, want, MADV_HUGEPAGE);
             size = want;
             gNkArenaSize = want;
             top = kAlign;  // offset 0 is the null link
@@ -199,6 +196,17 @@ void NkArenaFree(void* p)
         A.top = from;  // the block at the top goes back to the unused end
     else
         A.free[from] = to - from;
+}
+
+void NkArenaPrepare(void* p, size_t bytes)
+{
+    if (!p || !gNkArenaBase)
+        return;
+    const uint64_t from = uint64_t(static_cast<char*>(p) - gNkArenaBase);
+    const uint64_t a = (from + kPage - 1) / kPage * kPage, b = (from + bytes) / kPage * kPage;
+    // A system without the request leaves the pages to be faulted in one by one, as before.
+    if (b > a)
+        madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
 }
 
 uint64_t NkArenaBytesInUse()
