@@ -1,6 +1,6 @@
 // Saving and opening a document of 50 layers and 2,000,000 facets, plain and compressed, against zlib's own
 // compress of the same bytes. Reports MB/s (bytes_per_second) and the peak resident memory (peak_rss_mb); the
-// whole-document save against compress also reports the ratio of their times, measured in turn.
+// whole-document save against compress is paired with it (order alternating, the median of the pairs' ratios).
 //
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "documents/endian.h"
+#include "paired.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
 #include "model/facet.h"
@@ -155,54 +155,47 @@ double CpuSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The whole-document compressed save against zlib's compress of the same plain bytes, timed in turn within each
-// iteration (the order alternating), so that both see the same machine. `ratio` is the save's elapsed time over
-// compress's, `pair_median` the median of the iterations' own ratios (the steadier figure on a shared machine); `cpu_ratio` the same in processor time of every thread (the save deflates on a thread of its own
-// while the document is made: this is the work, the ratio the wait); `plain_ms` is the making of the plain
-// document alone, in processor time.
+// The whole-document compressed save against zlib's compress of the same plain bytes, paired within each
+// iteration (the order alternating), so that both see the same machine. `ratio` is the median of the iterations'
+// own ratios of elapsed time, save over compress; `cpu_ratio` the same in processor time of every thread (the save
+// deflates on a thread of its own while the document is made: this is the work, the ratio the wait); `plain_ms` is
+// the making of the plain document alone, in processor time, outside the pairs.
 void BM_WholeDocumentSaveAgainstCompress(benchmark::State& state) {
   MakeDocument();
   const std::string path = Path("bench-whole.vrzz");
   MEMSINK plain;
   Natif_WriteDocument(plain);
   std::vector<uint8_t> out(compressBound(uLong(plain.bytes.size())));
-  double wall[2] = {0, 0}, cpu[2] = {0, 0}, plainCpu = 0;
-  std::vector<double> pairs;  // each iteration's save over compress
-  int turn = 0;
+  bench::Pairs wall, cpu;
+  double plainCpu = 0;
   for (auto _ : state) {
-    double pair[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-      const int which = (k + turn) % 2;  // 0 the save, 1 compress
-      const double w = WallSeconds(), c = CpuSeconds();
-      if (which == 0) {
-        benchmark::DoNotOptimize(Natif_FileZipSaveToPath(path, 0));
-      } else {
-        uLongf len = uLongf(out.size());
-        benchmark::DoNotOptimize(compress(out.data(), &len, plain.bytes.data(), uLong(plain.bytes.size())));
-      }
-      pair[which] = WallSeconds() - w;
-      wall[which] += pair[which];
-      cpu[which] += CpuSeconds() - c;
+    double cpuMs[2] = {0, 0};  // the save, compress
+    auto inCpu = [&](int which, auto&& work) {
+      const double c = CpuSeconds();
+      const bool ok = work();
+      cpuMs[which] = 1000 * (CpuSeconds() - c);
+      return ok;
+    };
+    const bool ok = wall.Run([&] { return inCpu(0, [&] { return Natif_FileZipSaveToPath(path, 0) == 1; }); },
+                             [&] {
+                               return inCpu(1, [&] {
+                                 uLongf len = uLongf(out.size());
+                                 return compress(out.data(), &len, plain.bytes.data(), uLong(plain.bytes.size())) == Z_OK;
+                               });
+                             });
+    if (!ok) {
+      state.SkipWithError("a save or a compress failed");
+      break;
     }
-    pairs.push_back(pair[1] > 0 ? pair[0] / pair[1] : 0);
-    ++turn;
+    cpu.Add(cpuMs[0], cpuMs[1]);
     const double c = CpuSeconds();
     MEMSINK again;
     Natif_WriteDocument(again);
     plainCpu += CpuSeconds() - c;
   }
-  const double n = double(state.iterations());
-  std::sort(pairs.begin(), pairs.end());
-  state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
-  state.counters["pair_median"] = pairs.empty() ? 0 : pairs[pairs.size() / 2];
-  state.counters["cpu_ratio"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
-  state.counters["save_ms"] = 1000 * wall[0] / n;
-  state.counters["compress_ms"] = 1000 * wall[1] / n;
-  state.counters["plain_ms"] = 1000 * plainCpu / n;
+  wall.Report(state, "save", "compress");
+  state.counters["cpu_ratio"] = cpu.Ratio();
+  state.counters["plain_ms"] = 1000 * plainCpu / double(std::max<int64_t>(1, int64_t(wall.Count())));
   Report(state, plain.bytes.size());
 }
 

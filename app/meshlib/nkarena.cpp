@@ -198,6 +198,17 @@ void NkArenaFree(void* p)
         A.free[from] = to - from;
 }
 
+void NkArenaPrepare(void* p, size_t bytes)
+{
+    if (!p || !gNkArenaBase)
+        return;
+    const uint64_t from = uint64_t(static_cast<char*>(p) - gNkArenaBase);
+    const uint64_t a = (from + kPage - 1) / kPage * kPage, b = (from + bytes) / kPage * kPage;
+    // A system without the request leaves the pages to be faulted in one by one, as before.
+    if (b > a)
+        madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
+}
+
 uint64_t NkArenaBytesInUse()
 {
     Arena& A = arena();

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "meshlib/nkarena.h"
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nkmesh.h"
 
@@ -117,6 +118,16 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     t.topologyError = 0;
     t.depth = depth + 1;
     t.EmptyBox();
+    // When every facet is split the new level's arrays are written from end to end: their pages are backed in one
+    // request for each array rather than faulted in one by one.
+    bool everyFacet = true;
+    for (int32_t i = 0; i < facetCount && everyFacet; ++i)
+        everyFacet = toSplit(*this, facets[i], adaptive);
+    if (everyFacet) {
+        NkArenaPrepare(t.vertices, size_t(V + E + Q) * sizeof(NkMeshVertex));
+        NkArenaPrepare(t.edges, size_t(2 * E + 3 * T + 5 * Q) * sizeof(NkMeshEdge));
+        NkArenaPrepare(t.facets, size_t(4 * F) * sizeof(NkMeshFacet));
+    }
     // The ring sums of the smoothing, added by each edge and facet as it is made. The sums of positions are added
     // in the order GatherRingSums adds them (edges, then facets, each in the order of the arrays, which is the
     // order they are made in), so the smoothed positions are the same to the bit; the counts need no order.

@@ -149,3 +149,52 @@ TEST(KernelBoolean, IntersectionLinesAndSurfaces)
     ASSERT_EQ(BoolKernel_Run(KACT_XOR, a, &b, false, false, &out, nullptr), KERR_OK);
     EXPECT_NEAR(-SignedVolume(out), 7 + 7, 1e-4);
 }
+
+namespace {
+
+// Whether facets f and g of m share an edge (two nodes).
+bool ShareAnEdge(const KMESH& m, size_t f, size_t g)
+{
+    int common = 0;
+    for (int32_t n : m.faces[f].nodes)
+        common += std::count(m.faces[g].nodes.begin(), m.faces[g].nodes.end(), n) > 0;
+    return common >= 2;
+}
+
+}  // namespace
+
+// The facets a fault is reported on, in a surface of some thousands of facets: a reversed facet and the neighbour
+// it clashes with, or a facet along a hole, wherever the fault lies in the facet list and in either operand.
+TEST(KernelBoolean, FaultsNameTheirFacets)
+{
+    const KMESH sphere = Sphere(1.0, 30, 60);   // 3480 facets
+    const KMESH cube = Box(-0.2, -0.2, -0.2, 0.2, 0.2, 0.2);
+    for (size_t at : {size_t(0), size_t(61), sphere.faces.size() / 2, sphere.faces.size() - 1}) {
+        for (bool second : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "facet " << at << (second ? ", second operand" : ", first operand"));
+            KMESH clash = sphere;
+            std::reverse(clash.faces[at].nodes.begin(), clash.faces[at].nodes.end());
+            KMESH out;
+            EXPECT_EQ(BoolKernel_Run(KACT_UNION, second ? cube : clash, second ? &clash : &cube, false, false, &out,
+                                     nullptr),
+                      KERR_ORIENTATION);
+            std::vector<int32_t> faulty = BoolKernel_FaultyFacets();
+            ASSERT_EQ(faulty.size(), 2u);
+            EXPECT_LT(faulty[0], faulty[1]);
+            EXPECT_TRUE(faulty[0] == int32_t(at) || faulty[1] == int32_t(at));
+            EXPECT_TRUE(ShareAnEdge(sphere, size_t(faulty[0]), size_t(faulty[1])));
+
+            KMESH holed = sphere;
+            holed.faces.erase(holed.faces.begin() + long(at));
+            EXPECT_EQ(BoolKernel_Run(KACT_UNION, second ? cube : holed, second ? &holed : &cube, false, false, &out,
+                                     nullptr),
+                      second ? KERR_BNOTCLOSED : KERR_ANOTCLOSED);
+            faulty = BoolKernel_FaultyFacets();
+            ASSERT_EQ(faulty.size(), 1u);
+            // numbered in the holed surface: facets after the hole moved down by one
+            const size_t f = size_t(faulty[0]) + (size_t(faulty[0]) >= at ? 1 : 0);
+            EXPECT_NE(f, at);
+            EXPECT_TRUE(ShareAnEdge(sphere, f, at));
+        }
+    }
+}

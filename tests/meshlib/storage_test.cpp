@@ -52,6 +52,30 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
     NkArenaFree(nullptr);  // ignored
 }
 
+// Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an
+// array, whatever its alignment.
+TEST(MeshStorage, PreparedPagesKeepTheirBytes)
+{
+    const size_t bytes = (size_t(3) << 20) + 100;
+    unsigned char* p = static_cast<unsigned char*>(NkArenaAllocate(bytes));
+    ASSERT_NE(p, nullptr);
+    for (size_t k = 0; k < (size_t(1) << 20); ++k)
+        p[k] = uint8_t(k * 7 + 1);   // the first MiB written before
+    struct Case {
+        size_t from, length;
+    } cases[] = {{0, bytes}, {13, 5000}, {(size_t(1) << 20) - 3, 9000}, {bytes - 1, 1}, {0, 0}};
+    for (const Case& c : cases)
+        nusko::NkArenaPrepare(p + c.from, c.length);
+    nusko::NkArenaPrepare(nullptr, 100);   // ignored
+    bool same = true;
+    for (size_t k = 0; k < (size_t(1) << 20) && same; ++k)
+        same = p[k] == uint8_t(k * 7 + 1);
+    EXPECT_TRUE(same);
+    p[bytes - 1] = 5;
+    EXPECT_EQ(p[bytes - 1], 5);
+    NkArenaFree(p);
+}
+
 TEST(MeshStorage, LevelBeyondTheRangeIsRefusedAndReported)
 {
     EXPECT_EQ(NkArenaAllocate(size_t(nusko::NkArenaReserved()) + 1), nullptr);

@@ -81,16 +81,82 @@ inline uint64_t EdgeKey(int a, int b)
 }
 inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
-// A sorted table of keyed values (edges to facets, pieces or triangles): filled, sorted once, then searched.
+// A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
+// once by key and value.
 struct KeyIndex {
     std::vector<std::pair<uint64_t, int>> entries;
     void Add(uint64_t key, int value) { entries.push_back({key, value}); }
-    void Sort() { std::sort(entries.begin(), entries.end()); }
-    // The first value stored under the key, or -1.
-    int Find(uint64_t key) const
+    // The order of one sort of all the entries, reached by buckets of the lower node (nodes below `nodes`): the
+    // entries are dealt into their buckets in one pass and only each small bucket is sorted.
+    void Sort(size_t nodes)
     {
-        auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<uint64_t, int>{key, INT32_MIN});
-        return it != entries.end() && it->first == key ? it->second : -1;
+        std::vector<int> start(nodes + 2, 0);
+        for (const auto& e : entries)
+            start[size_t(e.first >> 32) + 1]++;
+        for (size_t v = 1; v < start.size(); v++)
+            start[v] += start[v - 1];
+        std::vector<std::pair<uint64_t, int>> sorted(entries.size());
+        for (const auto& e : entries)
+            sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
+        // start[v] now ends bucket v
+        for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
+            if (size_t(start[v]) - first > 1)
+                std::sort(sorted.begin() + long(first), sorted.begin() + start[v]);
+        entries.swap(sorted);
+    }
+};
+
+// Values by 64-bit key in open addressing, for tables filled once and then read (no removal). A value is made 0
+// when its key is first asked for.
+struct FlatMap {
+    std::vector<uint64_t> keys;
+    std::vector<int> values;
+    std::vector<char> used;
+    size_t count = 0;
+
+    explicit FlatMap(size_t expected)
+    {
+        size_t slots = 16;
+        while (slots < 2 * expected)
+            slots *= 2;
+        keys.resize(slots);
+        values.resize(slots);
+        used.assign(slots, 0);
+    }
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = keys.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        while (used[i] && keys[i] != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+    int& operator[](uint64_t key)
+    {
+        if (2 * (count + 1) > keys.size())
+            Grow();
+        const size_t i = Slot(key);
+        if (!used[i]) {
+            used[i] = 1;
+            keys[i] = key;
+            values[i] = 0;
+            count++;
+        }
+        return values[i];
+    }
+    // The value stored under key, or null.
+    const int* Find(uint64_t key) const
+    {
+        const size_t i = Slot(key);
+        return used[i] ? &values[i] : nullptr;
+    }
+    void Grow()
+    {
+        FlatMap bigger(keys.size());
+        for (size_t i = 0; i < keys.size(); i++)
+            if (used[i])
+                bigger[keys[i]] = values[i];
+        std::swap(*this, bigger);
     }
 };
 
@@ -291,16 +357,26 @@ struct BoxTree {
     {
         nodes.clear();
         order.resize(tris.size());
-        for (size_t i = 0; i < tris.size(); i++)
-            order[i] = int(i);
         if (tris.empty())
             return;
         nodes.reserve(2 * tris.size());
         nodes.push_back(Node{});
-        std::vector<float> centre(3 * tris.size());
-        for (size_t i = 0; i < tris.size(); i++)
-            for (int k = 0; k < 3; k++)
-                centre[3 * i + size_t(k)] = tris[i].lo[k] + tris[i].hi[k];
+        // The triangles' boxes and centres travel with their numbers through the splits, so that every level
+        // reads them in sequence.
+        struct Item {
+            float centre[3], lo[3], hi[3];
+            int tri;
+        };
+        std::vector<Item> items(tris.size());
+        for (size_t i = 0; i < tris.size(); i++) {
+            Item& it = items[i];
+            for (int k = 0; k < 3; k++) {
+                it.lo[k] = tris[i].lo[k];
+                it.hi[k] = tris[i].hi[k];
+                it.centre[k] = tris[i].lo[k] + tris[i].hi[k];
+            }
+            it.tri = int(i);
+        }
         struct Job {
             int node, first, count;
         };
@@ -309,17 +385,19 @@ struct BoxTree {
             const Job job = stack.back();
             stack.pop_back();
             Node nd;
-            for (int k = 0; k < 3; k++) {
-                nd.lo[k] = 1e30f;
-                nd.hi[k] = -1e30f;
-            }
+            // in locals, so that the bounds stay in registers through the loop
+            float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
             for (int i = job.first; i < job.first + job.count; i++) {
-                const Tri& t = tris[order[i]];
-                for (int k = 0; k < 3; k++) {
-                    nd.lo[k] = std::min(nd.lo[k], t.lo[k]);
-                    nd.hi[k] = std::max(nd.hi[k], t.hi[k]);
-                }
+                const Item& t = items[size_t(i)];
+                lx = std::min(lx, t.lo[0]);
+                ly = std::min(ly, t.lo[1]);
+                lz = std::min(lz, t.lo[2]);
+                hx = std::max(hx, t.hi[0]);
+                hy = std::max(hy, t.hi[1]);
+                hz = std::max(hz, t.hi[2]);
             }
+            nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
+            nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
             if (job.count <= 8) {
                 nd.first = job.first;
                 nd.count = job.count;
@@ -331,10 +409,8 @@ struct BoxTree {
                 if (nd.hi[k] - nd.lo[k] > nd.hi[axis] - nd.lo[axis])
                     axis = k;
             const int mid = job.first + job.count / 2;
-            std::nth_element(order.begin() + job.first, order.begin() + mid, order.begin() + job.first + job.count,
-                             [&](int a, int b) {
-                                 return centre[3 * size_t(a) + size_t(axis)] < centre[3 * size_t(b) + size_t(axis)];
-                             });
+            std::nth_element(items.begin() + job.first, items.begin() + mid, items.begin() + job.first + job.count,
+                             [axis](const Item& a, const Item& b) { return a.centre[axis] < b.centre[axis]; });
             nd.first = int(nodes.size());
             nd.count = -1;
             nodes[job.node] = nd;
@@ -343,6 +419,8 @@ struct BoxTree {
             stack.push_back({nd.first, job.first, mid - job.first});
             stack.push_back({nd.first + 1, mid, job.first + job.count - mid});
         }
+        for (size_t i = 0; i < items.size(); i++)
+            order[i] = items[i].tri;
     }
 
     template <class F>
@@ -424,7 +502,8 @@ V3 Newell(const std::vector<V3>& loop)
 {
     V3 n{0, 0, 0};
     for (size_t i = 0; i < loop.size(); i++) {
-        const V3 a = loop[i], b = loop[(i + 1) % loop.size()];
+        const V3& a = loop[i];
+        const V3& b = loop[i + 1 == loop.size() ? 0 : i + 1];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -626,7 +705,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         }
     }
     // Two facets running along an edge the same way clash; an edge run one way only is a border.
-    dirUse.Sort();
+    dirUse.Sort(run.table.pts.size());
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
         int up = -1, down = -1;
@@ -676,9 +755,27 @@ struct TriWork {
 };
 
 struct Sections {
-    std::vector<TriWork> work[2];
+    // The work of the triangles that sections reach (a few along the section line), made when first needed.
+    std::vector<int> workAt[2];   // operand triangle -> its place in works, -1 for none
+    std::vector<TriWork> works;
+    TriWork& Work(int w, int t)
+    {
+        int& at = workAt[w][size_t(t)];
+        if (at < 0) {
+            at = int(works.size());
+            works.emplace_back();
+        }
+        return works[size_t(at)];
+    }
+    const TriWork& WorkOf(int w, int t) const
+    {
+        static const TriWork none;
+        const int at = workAt[w][size_t(t)];
+        return at < 0 ? none : works[size_t(at)];
+    }
     std::unordered_map<uint64_t, std::vector<int>> onEdge;   // undirected edge -> points lying on it
     std::vector<std::pair<int, int>> lines;                  // every section segment (Action 10)
+    std::vector<char> edgeEnd;                               // node -> 1 when it ends an edge of onEdge
 
     void OnEdge(int a, int b, int p)
     {
@@ -687,6 +784,18 @@ struct Sections {
         auto& v = onEdge[EdgeKey(a, b)];
         if (std::find(v.begin(), v.end(), p) == v.end())
             v.push_back(p);
+        const size_t top = size_t(std::max(a, b));
+        if (edgeEnd.size() <= top)
+            edgeEnd.resize(std::max(top + 1, 2 * edgeEnd.size()), 0);
+        edgeEnd[size_t(a)] = edgeEnd[size_t(b)] = 1;
+    }
+    // The points lying on edge (a, b), or null when none does (most edges: told by their ends, without a lookup).
+    const std::vector<int>* PointsOn(int a, int b) const
+    {
+        if (size_t(std::max(a, b)) >= edgeEnd.size() || !edgeEnd[size_t(a)] || !edgeEnd[size_t(b)])
+            return nullptr;
+        auto it = onEdge.find(EdgeKey(a, b));
+        return it == onEdge.end() ? nullptr : &it->second;
     }
 };
 
@@ -736,15 +845,15 @@ void AddSegment(Sections& sec, int wa, int ta, int wb, int tb, int p, int q, boo
 {
     if (p == q)
         return;
-    sec.work[wa][ta].segments.push_back({p, q});
+    sec.Work(wa, ta).segments.push_back({p, q});
     if (both)
-        sec.work[wb][tb].segments.push_back({p, q});
+        sec.Work(wb, tb).segments.push_back({p, q});
     sec.lines.push_back({p, q});
 }
 
 void AddPoint(Sections& sec, int w, int t, int p)
 {
-    auto& v = sec.work[w][t].points;
+    auto& v = sec.Work(w, t).points;
     if (std::find(v.begin(), v.end(), p) == v.end())
         v.push_back(p);
 }
@@ -823,8 +932,8 @@ void PairSection(Run& run, Sections& sec, int ta, int tb)
         return;
     if (posB == 0 && negB == 0) {
         // Coplanar: each triangle is cut by the other's edges.
-        sec.work[0][ta].coplanar.push_back(tb);
-        sec.work[1][tb].coplanar.push_back(ta);
+        sec.Work(0, ta).coplanar.push_back(tb);
+        sec.Work(1, tb).coplanar.push_back(ta);
         ClipCoplanar(run, sec, 0, ta, 1, tb);
         ClipCoplanar(run, sec, 1, tb, 0, ta);
         return;
@@ -932,13 +1041,13 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
     for (int k = 0; k < 3; k++) {
         const int a = t.v[k], b = t.v[(k + 1) % 3];
         boundary.push_back(insert(a));
-        auto it = sec.onEdge.find(EdgeKey(a, b));
-        if (it == sec.onEdge.end())
+        const std::vector<int>* on = sec.PointsOn(a, b);
+        if (!on)
             continue;
         const V3 pa = run.table.pts[a], e = run.table.pts[b] - pa;
         const double ee = Dot(e, e);
         std::vector<std::pair<double, int>> along;
-        for (int p : it->second) {
+        for (int p : *on) {
             const double s = Dot(run.table.pts[p] - pa, e) / ee;
             if (s > 0 && s < 1)
                 along.push_back({s, p});
@@ -957,7 +1066,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         handles[id] = h;
     for (int id : interior)
         handles[id] = insert(id);
-    for (const auto& [p, q] : sec.work[w][ti].segments) {
+    for (const auto& [p, q] : sec.WorkOf(w, ti).segments) {
         auto hp = handles.find(p), hq = handles.find(q);
         if (hp == handles.end() || hq == handles.end() || hp->second == hq->second)
             continue;
@@ -1125,8 +1234,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     tree[0].Build(run.op[0].tris);
     tree[1].Build(run.op[1].tris);
     Sections sec;
-    sec.work[0].resize(run.op[0].tris.size());
-    sec.work[1].resize(run.op[1].tris.size());
+    sec.workAt[0].assign(run.op[0].tris.size(), -1);
+    sec.workAt[1].assign(run.op[1].tris.size(), -1);
     for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
         const Tri& t = run.op[0].tris[ta];
         tree[1].Query(t.lo, t.hi, [&](int tb) { PairSection(run, sec, int(ta), tb); });
@@ -1158,11 +1267,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         touched[w].assign(op.tris.size(), 0);
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
             const Tri& t = op.tris[ti];
-            TriWork& wk = sec.work[w][ti];
+            const TriWork& wk = sec.WorkOf(w, int(ti));
             bool onEdges = false;
             for (int k = 0; k < 3 && !onEdges; k++) {
-                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
-                onEdges = it != sec.onEdge.end() && !it->second.empty();
+                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
+                onEdges = on && !on->empty();
             }
             if (!onEdges && wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
                 continue;
@@ -1185,7 +1294,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             std::sort(interior.begin(), interior.end());
             interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
             touched[w][ti] = 1;
-            wk.points = interior;
+            if (sec.workAt[w][ti] >= 0)
+                sec.Work(w, int(ti)).points = interior;
         }
     }
     // A triangle may gain edge points from its neighbours after it was looked at: look again.
@@ -1195,8 +1305,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 continue;
             const Tri& t = run.op[w].tris[ti];
             for (int k = 0; k < 3; k++) {
-                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
-                if (it != sec.onEdge.end() && !it->second.empty())
+                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
+                if (on && !on->empty())
                     touched[w][ti] = 1;
             }
         }
@@ -1212,7 +1322,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 std::vector<Piece> cut;
                 bool made = false;
                 try {
-                    made = CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
+                    made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
                 } catch (...) {
                     made = false;
                 }
@@ -1258,8 +1368,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // section takes the class of a neighbour of its own operand across an edge that the other operand does not
     // use (so not across the section), and only when it has none is it classified by its own ray.
     {
-        std::unordered_map<uint64_t, int> users;   // undirected edge -> operands using it (bits)
-        std::unordered_map<uint64_t, int> across[2];   // directed edge -> piece
+        size_t open = 0;   // pieces still to classify
+        for (int w = 0; w < 2; w++)
+            open += size_t(std::count(keep[w].begin(), keep[w].end(), -1));
+        FlatMap users(3 * open);                                       // undirected edge -> operands using it (bits)
+        FlatMap across[2] = {FlatMap(3 * open), FlatMap(3 * open)};   // directed edge -> piece
         for (int w = 0; w < 2; w++)
             for (size_t i = 0; i < pieces[w].size(); i++)
                 for (int k = 0; k < 3 && keep[w][i] < 0; k++) {
@@ -1284,7 +1397,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 }
                 const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][i] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], centre);
+                keep[w][i] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
                 queue.push_back(int(i));
             }
             while (!queue.empty()) {
@@ -1295,11 +1408,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                     const int a = p.v[k], b = p.v[(k + 1) % 3];
                     if (users[EdgeKey(a, b)] != (1 << w))
                         continue;
-                    auto it = across[w].find(DirKey(b, a));
-                    if (it == across[w].end() || keep[w][size_t(it->second)] >= 0)
+                    const int* other = across[w].Find(DirKey(b, a));
+                    if (!other || keep[w][size_t(*other)] >= 0)
                         continue;
-                    keep[w][size_t(it->second)] = cls;
-                    queue.push_back(it->second);
+                    keep[w][size_t(*other)] = cls;
+                    queue.push_back(*other);
                 }
             }
             for (int i : pending) {
@@ -1308,7 +1421,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 const Piece& p = pieces[w][size_t(i)];
                 const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], c);
+                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], c);
             }
         }
     }
@@ -1316,7 +1429,18 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // A piece that both operands have (their surfaces meet over it) follows the rule of coplanar facets: the
     // first operand's copy is kept where both face the same way, the second's is dropped.
     {
-        std::unordered_map<uint64_t, size_t> firsts;
+        // key -> the first piece of the first operand with that key (open addressing, an index of -1 is empty)
+        size_t slots = 16;
+        while (slots < 2 * pieces[0].size())
+            slots *= 2;
+        std::vector<uint64_t> keys(slots);
+        std::vector<int> firsts(slots, -1);
+        auto slot = [&](uint64_t k) {
+            size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 17) & (slots - 1);
+            while (firsts[i] >= 0 && keys[i] != k)
+                i = (i + 1) & (slots - 1);
+            return i;
+        };
         auto key = [](const Piece& p) {
             int v[3] = {p.v[0], p.v[1], p.v[2]};
             std::sort(v, v + 3);
@@ -1329,19 +1453,25 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             std::sort(b, b + 3);
             return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
         };
-        for (size_t i = 0; i < pieces[0].size(); i++)
-            firsts.emplace(key(pieces[0][i]), i);
+        for (size_t i = 0; i < pieces[0].size(); i++) {
+            const uint64_t k = key(pieces[0][i]);
+            const size_t at = slot(k);
+            if (firsts[at] < 0) {
+                keys[at] = k;
+                firsts[at] = int(i);
+            }
+        }
         for (size_t j = 0; j < pieces[1].size(); j++) {
-            auto it = firsts.find(key(pieces[1][j]));
-            if (it == firsts.end() || !same(pieces[0][it->second], pieces[1][j]))
+            const int first = firsts[slot(key(pieces[1][j]))];
+            if (first < 0 || !same(pieces[0][size_t(first)], pieces[1][j]))
                 continue;
-            const Piece& p = pieces[0][it->second];
+            const Piece& p = pieces[0][size_t(first)];
             const Piece& q = pieces[1][j];
             int k = 0;
             while (k < 3 && q.v[k] != p.v[0])
                 k++;
             const bool sameWay = k < 3 && q.v[(k + 1) % 3] == p.v[1];
-            keep[0][it->second] = sameWay ? 1 : 0;
+            keep[0][size_t(first)] = sameWay ? 1 : 0;
             keep[1][j] = 0;
         }
     }
@@ -1396,6 +1526,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
+        f.nodes.reserve(3);
+        f.marks.reserve(3);
         for (int e = 0; e < 3; e++) {
             const int p = k.v[e];
             uint16_t mark = 0;
@@ -1403,7 +1535,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             const int across = side < 0 ? -1 : side / 3;
             if (across >= 0 && kept[size_t(across)].w == k.w &&
                 (kept[size_t(across)].face == k.face ||
-                 run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face))))
+                 (!run.op[k.w].smoothPairs.empty() &&
+                  run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
             f.nodes.push_back(node(p));
             f.marks.push_back(mark);
