@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "documents/natif.h"
 #include "freshmodel.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
@@ -20,6 +22,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
 #include "platform/alerts.h"
 #include "platform/databrowser.h"
 #include "platform/events.h"
@@ -302,6 +305,63 @@ TEST_F(Reparent, ABlockMissingFromTheDeskIsMadeFirstWhenTheUserAgrees)
     const auto before = instances();
     INSTANCE_NewFather(0, 0);
     EXPECT_EQ(instances(), before);
+}
+
+// With VORNIK_REPARENT_DOC_DIR set: leaves "blocks.vrx" there for the running program (else the same document is
+// saved and read back): layer 0 "Shapes", current, holds two instances of a block "Square" that the document's
+// desk does not have ("Square#001" at the origin, "Square#002" beside it, squares of side 100) and a plain
+// triangle "Tri", each drawn by its edges; layer 1 "Other" holds one line.
+TEST(ReparentDocument, TwoSquareInstancesAndATriangle)
+{
+    FreshModel();
+    LAYER* shapes = LAY_Create(0, 0, 0);
+    LAYER* other = LAY_Create(1, 0, 0);
+    ASSERT_TRUE(shapes && other);
+    std::snprintf(shapes->szName, sizeof shapes->szName, "Shapes");
+    std::snprintf(other->szName, sizeof other->szName, "Other");
+    shapes->wFlags |= LAYER_VISIBLE;
+    other->wFlags |= LAYER_VISIBLE;
+    struct Shape {
+        const char* name;
+        bool instance;
+        std::vector<std::pair<float, float>> points;
+    } made[] = {{"Square#001", true, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}},
+                {"Square#002", true, {{200, 0}, {300, 0}, {300, 100}, {200, 100}}},
+                {"Tri", false, {{400, 0}, {600, 0}, {400, 200}}}};
+    for (const Shape& sh : made) {
+        const int first = shapes->iNbNode;
+        std::vector<int32_t> nodes;
+        for (const auto& p : sh.points) {
+            Node_AddLone(shapes, p.first, p.second, 0, 0);
+            nodes.push_back(shapes->iNbNode - 1);
+        }
+        for (size_t k = 0; k < nodes.size(); ++k)
+            Vector_Add(shapes, nodes[k], nodes[(k + 1) % nodes.size()], 0, nullptr, 0, 0);
+        OBJECT* o = Object_AddCopy(shapes, sh.name, nodes.data(), int(nodes.size()), 0, 0);
+        ASSERT_NE(o, nullptr);
+        std::snprintf(o->szName, OBJECT_NAMELEN, "%s", sh.name);
+        if (sh.instance)
+            o->wFlags |= OBJ_INSTANCE;
+        ASSERT_EQ(first + int(sh.points.size()), shapes->iNbNode);
+    }
+    Node_AddLone(other, 0, -100, 0, 0);
+    Node_AddLone(other, 600, -100, 0, 0);
+    Vector_Add(other, 0, 1, 0, nullptr, 0, 0);
+    LAY_ChangeCur(shapes, 0);
+    const char* dir = std::getenv("VORNIK_REPARENT_DOC_DIR");
+    const std::string path = std::string(dir && *dir ? dir : testing::TempDir().c_str()) + "/blocks.vrx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    LAYER* back = LAY_GetPtr(0);
+    ASSERT_NE(back, nullptr);
+    std::vector<std::string> instances;
+    for (int i = 0; i < back->iNbObject; ++i)
+        if (back->pObject[i].wFlags & OBJ_INSTANCE)
+            instances.push_back(back->pObject[i].szName);
+    std::sort(instances.begin(), instances.end());
+    EXPECT_EQ(instances, (std::vector<std::string>{"Square#001", "Square#002"}));
+    LAY_FreeTable();
 }
 
 }  // namespace
