@@ -609,22 +609,19 @@ const char* const kWildCards[] = {
 
 void Cotation_WildCardMenu(ControlRef field, int x, int y)
 {
-    std::vector<std::string> items(std::begin(kWildCards), std::end(kWildCards));
-    std::vector<std::string> variables;
-    for (int i = 0; pVar && i < iNbVar; ++i)
-        variables.push_back(UTIL_MacRomanToUtf8(pVar[i].name));
-    if (!variables.empty())
-        items.push_back("-");
-    items.insert(items.end(), variables.begin(), variables.end());
+    // The wild cards, then the document's variables.
     plat::Menu* menu = plat::NewMenu();
     plat::SetMenuTitle(menu, "Wild cards");
-    for (const std::string& item : items)
+    for (const char* item : kWildCards)
         plat::AppendMenuItem(menu, item, 0);
+    if (pVar && iNbVar > 0)
+        plat::AppendMenuItem(menu, "-", 0);
+    Variable_FillPopupMenu(menu, 0);
     const int chosen = plat::PopUpMenuObjectAt(menu, x, y, 0);
+    std::string text = chosen >= 0 ? plat::MenuItemAt(menu, chosen).title : "-";
     plat::DisposeMenu(menu);
-    if (chosen < 0 || size_t(chosen) >= items.size() || items[size_t(chosen)] == "-")
+    if (text == "-")
         return;
-    std::string text = items[size_t(chosen)];
     if (size_t(chosen) < std::size(kWildCards)) {
         const size_t dash = text.find('-');
         if (dash != std::string::npos)

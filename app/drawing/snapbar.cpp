@@ -212,7 +212,8 @@ HWND create(const DbInfoBar& stored) {
 
 int32_t barToggle(COMMANDCALL& call) {
     if (Command_Gate(call, MatchBox_IsVisible() ? kCmdChecked : 0)) return call.state;
-    XDialog_ToggleBar(bar(), call.p2, create, 1401, kDbKeepInside | kDbFromInterfaceFile, 220, 150);
+    if (call.p2 == 8000 || MatchBox_IsVisible()) MatchBox_Off();
+    else MatchBox_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -260,7 +261,10 @@ int32_t closestOrGrid(COMMANDCALL& call) {
 
 // ---- Showing -------------------------------------------------------------------------------------------------
 
-void MatchBox_On() { XDialog_SetVisible(bar(), 1); }
+void MatchBox_On() {
+    if (!bar()) XDialog_CreateUnplaced(create, 1401, kDbKeepInside | kDbFromInterfaceFile, 220, 150, true);
+    else XDialog_SetVisible(bar(), 1);
+}
 void MatchBox_Off() { XDialog_SetVisible(bar(), 0); }
 bool MatchBox_IsVisible() { return bar() && XDialog_IsVisible(bar()) == 1; }
 

@@ -132,7 +132,8 @@ void rebuild(plat::TimerRef, void*) {
 
 int32_t toggle(COMMANDCALL& call) {
     if (Command_Gate(call, Stamp_IsVisible() ? kCmdChecked : 0)) return call.state;
-    XDialog_ToggleBar(stamp(), call.p2, create, 1201, kDbKeepInside, 200, 150);
+    if (call.p2 == 8000 || Stamp_IsVisible()) Stamp_Off();
+    else Stamp_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -147,7 +148,10 @@ void Stamp_Fit(int W, int H, const MODELRECT& E, float* scale, float* panX, floa
     *cy = H / 2.0f;
 }
 
-void Stamp_On() { XDialog_SetVisible(stamp(), 1); }
+void Stamp_On() {
+    if (!stamp()) XDialog_CreateUnplaced(create, 1201, kDbKeepInside, 200, 150, true);
+    else XDialog_SetVisible(stamp(), 1);
+}
 void Stamp_Off() { XDialog_SetVisible(stamp(), 0); }
 bool Stamp_IsVisible() { return stamp() && XDialog_IsVisible(stamp()) == 1; }
 

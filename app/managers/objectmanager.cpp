@@ -1806,25 +1806,18 @@ int32_t browserCommand(COMMANDCALL& call)
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
-// 629: shows or hides the palette; a new palette fills its tree.
+// 629 and 630: the palette shown or hidden through its own services (8000 in p2 always hides it).
 int32_t toggleCommand(COMMANDCALL& call)
 {
     if (Command_Gate(call, ObjectManager_IsVisible() ? kCmdChecked : 0))
         return call.state;
-    const bool wasShown = ObjectManager_IsVisible();
-    if (!hwndObjectManager)
-        createUnplaced(true);
-    else
-        XDialog_ToggleBar(hwndObjectManager, call.p2, createBar, kObjectManagerBarId,
-                          kDbKeepInside | kDbFromInterfaceFile, 304, 506);
-    if (!wasShown && ObjectManager_IsVisible()) {
-        bIgnoreResetNeeded = iCurrentPanel == 0 ? 0 : 1;
-        if (iCurrentPanel == 0)
-            ObjectManager_Reset(0xffff);
-    } else if (!ObjectManager_IsVisible()) {
-        ObjectManager_Reset(8);
+    if (call.p2 == 8000 || ObjectManager_IsVisible()) {
+        ObjectManager_Off();
+    } else {
+        ObjectManager_On();
+        ObjectManager_ResetNeeded(0xFFFF);
     }
-    return Command_Finish(call, CommandOutcome::Acted);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
 // The object commands: available by their rule, then handed to the palette, which carries them out when it takes
@@ -1881,10 +1874,14 @@ bool ObjectManager_IsVisible() { return hwndObjectManager && XDialog_IsVisible(h
 
 void ObjectManager_On()
 {
+    const bool wasShown = ObjectManager_IsVisible();
     if (!hwndObjectManager)
         createUnplaced(true);
     else
         XDialog_SetVisible(hwndObjectManager, 1);
+    // Shown, the palette follows the model's changes while its tree is the panel in front; a new palette fills it.
+    if (!wasShown && ObjectManager_IsVisible())
+        bIgnoreResetNeeded = iCurrentPanel == 0 ? 0 : 1;
     if (iCurrentPanel == 0)
         ObjectManager_Reset(0xffff);
 }
@@ -2031,6 +2028,7 @@ void ObjectManager_Install()
 {
     XDialog_RegisterCreator(kObjectManagerBarId, createBar);
     Command_SetHandler(629, toggleCommand);
+    Command_SetHandler(630, toggleCommand);
     Command_SetHandler(897, browserCommand);
     for (int id = 1014; id <= 1033; ++id)
         Command_SetHandler(id, objectCommand);

@@ -12,16 +12,20 @@
 #include "drawing/drawwin.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/objsearch.h"
 #include "model/xmath.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "shell/globals.h"
 #include "view/depthfilter.h"
 #include "view/extrema.h"
+#include "view/fold.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
@@ -689,4 +693,251 @@ int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object)
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
     return 1;
+}
+
+// ---- The block menus and re-parenting.
+
+namespace {
+
+std::string PureNameOf(const OBJECT* o)
+{
+    char name[OBJECT_NAMELEN + 1] = {0};
+    std::memcpy(name, o->szName, OBJECT_NAMELEN);
+    INSTANCE_GetInstancePureName(name);
+    return name;
+}
+
+XYZ Cross(const XYZ& a, const XYZ& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The frame read again from its nodes, after they moved.
+void RereadFrame(const LAYER* layer, INSTANCEFRAME* f)
+{
+    const NODE* O = NodeOf(layer, f->snap.iOrigin);
+    const NODE* X = NodeOf(layer, f->snap.iAxis);
+    const NODE* P = NodeOf(layer, f->snap.iPlane);
+    if (!O || !X || !P)
+        return;
+    f->O = {O->x, O->y, O->z};
+    f->X = {X->x, X->y, X->z};
+    f->P = {P->x, P->y, P->z};
+    Math_VectorSub(&f->axis, &f->X, &f->O);
+    Math_VectorSub(&f->plane, &f->P, &f->O);
+    f->normal = Cross(f->axis, f->plane);
+}
+
+// How much larger the instance is than the turned block along one axis: from the axes when they have a length
+// along it, else from the plane vectors, else from the normals (which grow with the square).
+float AxisScale(float u, float v, float n, float axis, float plane, float normal)
+{
+    if (std::fabs(axis) > 1e-5f)
+        return std::fabs(u) / std::fabs(axis);
+    if (std::fabs(plane) > 1e-5f)
+        return std::fabs(v) / std::fabs(plane);
+    if (std::fabs(normal) > 1e-5f)
+        return std::sqrt(std::fabs(n) / std::fabs(normal));
+    return 1;
+}
+
+void SelectAllNodes(LAYER* layer)
+{
+    Node_SelectionFree(layer);
+    for (int n = 0; n < layer->iNbNode; ++n)
+        Selection_AddNode(layer, n, 0, 0, 0);
+}
+
+}  // namespace
+
+const DeskObject* BLOCKS_GetBlockByIndex(int blockNumber)
+{
+    int n = 0;
+    for (const DeskObject& o : ObjOnDesk_LayerDesk()->objects)
+        if (o.kind == kDeskBLOK && n++ == blockNumber)
+            return &o;
+    return nullptr;
+}
+
+void BLOCKS_AddBlockstoMenu(plat::Menu* menu, uint32_t command)
+{
+    if (!menu)
+        return;
+    plat::DeleteMenuItems(menu, 0, -1);
+    const OBJECT* chosen = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    const std::string own = chosen ? PureNameOf(chosen) : std::string();
+    const std::vector<std::string> names = BLOCKS_Names();
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string text = UTIL_MacRomanToUtf8(names[i].c_str());
+        if (text.empty() || text == "-")
+            text += " ";  // never a separator
+        const int at = plat::AppendMenuItem(menu, text, command);
+        plat::SetMenuItemProperty(menu, at, plat::FourCC("INDX"), int32_t(i));
+        if (command == plat::FourCC("BLOK") && (!chosen || names[i] == own))
+            plat::EnableMenuItem(menu, at, false);
+    }
+}
+
+int INSTANCE_ChangeFatherforObject(int index, LAYER* layer, const DeskObject* newBlock, const char* newName,
+                                   INSTANCEFRAME* oldFrame)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    INSTANCEFRAME f;
+    if (!work || !layer || !newBlock || !oldFrame || index < 0 || index >= layer->iNbObject ||
+        !INSTANCE_GetInstanceFrame(&layer->pObject[index], layer, &f))
+        return 0;
+    const XYZ n = Cross(f.axis, f.plane);
+    // The old block, alone in the working layer, turned onto the instance's frame.
+    const int first = iFirstLayer, last = iLastLayer;
+    SelectAllNodes(work);
+    iFirstLayer = iLastLayer = LAYER_SLOT_WORKING;
+    Model_RotateToVector(&oldFrame->O.x, &oldFrame->axis.x, &oldFrame->plane.x, &f.O.x, &f.axis.x, &f.plane.x, 0, 1);
+    iFirstLayer = first, iLastLayer = last;
+    Node_SelectionFree(work);
+    RereadFrame(work, oldFrame);
+    flScaleX = AxisScale(f.axis.x, f.plane.x, n.x, oldFrame->axis.x, oldFrame->plane.x, oldFrame->normal.x);
+    flScaleY = AxisScale(f.axis.y, f.plane.y, n.y, oldFrame->axis.y, oldFrame->plane.y, oldFrame->normal.y);
+    flScaleZ = AxisScale(f.axis.z, f.plane.z, n.z, oldFrame->axis.z, oldFrame->plane.z, oldFrame->normal.z);
+    // The new block put down on the same frame.
+    const int dimensions = layer->iNbCotation;
+    INSTANCEFRAME nf;
+    int made = -1;
+    if (!BLOCKS_ExtractBIBOToLayerAndGetSnap(newBlock, layer, &nf, nullptr, &made) || made < 0)
+        return 0;
+    if (layer->iNbCotation > dimensions)
+        Model_RotateToVectorWithDims(&nf.O.x, &nf.axis.x, &nf.plane.x, &f.O.x, &f.axis.x, &f.plane.x);
+    else
+        Model_RotateToVector(&nf.O.x, &nf.axis.x, &nf.plane.x, &f.O.x, &f.axis.x, &f.plane.x, 0, 1);
+    OBJECT* old = &layer->pObject[index];
+    std::memset(old->szName, 0, OBJECT_NAMELEN);
+    std::strncpy(old->szName, "*toDelete*", OBJECT_NAMELEN - 1);
+    old->wFlags |= OBJ_VISITED;
+    OBJECT* fresh = &layer->pObject[made];
+    std::memset(fresh->szName, 0, OBJECT_NAMELEN);
+    std::snprintf(fresh->szName, OBJECT_NAMELEN, "%s#", newName ? newName : "");
+    Object_CreateNumberedName(fresh->szName, OBJECT_NAMELEN);
+    Object_CreateNewName(fresh->szName, OBJECT_NAMELEN);
+    fresh->wFlags |= OBJ_INSTANCE;
+    // The fathers of the old instance hold the new one's nodes; the hierarchy follows from the node sets.
+    const std::vector<int32_t> nodes(fresh->pNodeList, fresh->pNodeList + fresh->iNbNode);
+    for (int j = 0; j < layer->iNbObject; ++j) {
+        uint8_t found = 0;
+        if (j != index && j != made && ObjectManager_IsParentOf(j, index, layer, &found))
+            Object_InsertNodeListInObject(&layer->pObject[j], nodes.data(), int(nodes.size()));
+    }
+    Object_AddToHierarchy(layer, made);
+    return 1;
+}
+
+void INSTANCE_NewFather(int blockNumber, uint8_t bySelection)
+{
+    OBJECT* chosen = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    if (!chosen || !work || !pLayerCur)
+        return;
+    const std::string oldName = PureNameOf(chosen);
+    int oldNumber = -1;
+    if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber)) {
+        // The chosen object's block is not on the desk: made of the object first, when the user agrees.
+        if (MessageBox(hwndDraw, _ParamText(LS(743), oldName.c_str()), LS(7), 18) != 1)
+            return;
+        BLOCKS_CreateABlockFromObject(chosen, pLayerCur);
+        if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber))
+            return;
+        ObjectBib_Block_UpdateFromExternalCommand(1);
+    }
+    const DeskObject* nb = BLOCKS_GetBlockByIndex(blockNumber);
+    const DeskObject* ob = BLOCKS_GetBlockByIndex(oldNumber);
+    if (!nb || !ob)
+        return;
+    const DeskObject newBlock = *nb, oldBlock = *ob;
+    char newName[kBibNameLen] = {};
+    ObjOnDesk_GetObjectName(&newBlock, newName);
+    // The instances to change, each layer's by index (the insertions below append objects and mark others).
+    if (bySelection) {
+        Object_FlagInstanceBySelection(nullptr, nullptr, 1);
+        for (int l = iFirstLayer; l <= iLastLayer; ++l)
+            for (int i = 0; i < pLayer[l]->iNbObject; ++i)
+                if ((pLayer[l]->pObject[i].wFlags & OBJ_FLAGGED) && PureNameOf(&pLayer[l]->pObject[i]) != oldName) {
+                    Sound(5);
+                    return;
+                }
+    } else {
+        Object_FlagInstanceByName(oldName.c_str(), 1);
+    }
+    std::vector<std::vector<int>> flagged(size_t(iLastLayer - iFirstLayer + 1));
+    bool any = false;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        for (int i = 0; i < pLayer[l]->iNbObject; ++i)
+            if ((pLayer[l]->pObject[i].wFlags & (OBJ_FLAGGED | OBJ_INSTANCE)) == (OBJ_FLAGGED | OBJ_INSTANCE)) {
+                flagged[size_t(l - iFirstLayer)].push_back(i);
+                any = true;
+            }
+    if (!any)
+        return;
+    const float insertion[6] = {flScaleX, flScaleY, flScaleZ, flRotX, flRotY, flRotZ};
+    flRotX = flRotY = flRotZ = 0;
+    HWND box = hwndDraw ? MessageBlackBox(1, hwndDraw, LS(744), LS(745)) : nullptr;
+    const unsigned char ignored = bIgnoreResetNeeded;
+    bIgnoreResetNeeded = 1;
+    // The old block alone in the working layer gives its frame.
+    LAY_HandleDispose(work);
+    UTIL_SavDrawParam(0);
+    iFirstLayer = iLastLayer = LAYER_SLOT_WORKING;
+    pLayerCur = work;
+    iLayerAction = LAYERACTION_CURRENT;
+    flScaleX = flScaleY = flScaleZ = 1;
+    INSTANCEFRAME oldFrame{};
+    const bool inserted = BLOCKS_ExtractBIBOToLayerAndGetSnap(&oldBlock, work, &oldFrame, nullptr, nullptr) == 1;
+    Node_SelectionFree(work);
+    UTIL_SavDrawParam(1);
+    if (inserted) {
+        oldFrame.normal = Cross(oldFrame.axis, oldFrame.plane);
+        int ordinal = 0;
+        for (int l = iFirstLayer; l <= iLastLayer; ++l)
+            if (!flagged[size_t(l - iFirstLayer)].empty())
+                Undo_AddToUndo(pLayer[l]->iNum, ++ordinal, 1151, 1, UNDO_ALL);
+        for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+            LAYER* layer = pLayer[l];
+            const std::vector<int>& mine = flagged[size_t(l - iFirstLayer)];
+            if (mine.empty() || LAY_IsLocked(layer))
+                continue;
+            for (int i = 0; i < layer->iNbObject; ++i)
+                layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_VISITED);
+            for (int index : mine)
+                INSTANCE_ChangeFatherforObject(index, layer, &newBlock, newName, &oldFrame);
+            // The old instances and what they hold go, with their nodes.
+            Selection_Free(nullptr);
+            for (int i = 0; i < layer->iNbObject; ++i)
+                if (layer->pObject[i].wFlags & OBJ_VISITED)
+                    INSTANCE_RecursiveMarkAllChildren(&layer->pObject[i], layer);
+            std::vector<uint8_t> gone(size_t(layer->iNbNode), 0);
+            for (int i = 0; i < layer->iNbObject; ++i) {
+                const OBJECT& o = layer->pObject[i];
+                if (o.wFlags & OBJ_VISITED)
+                    for (int k = 0; k < o.iNbNode; ++k)
+                        if (o.pNodeList[k] >= 0 && o.pNodeList[k] < layer->iNbNode)
+                            gone[size_t(o.pNodeList[k])] = 1;
+            }
+            for (int v = 0; v < layer->iNbNode; ++v)
+                if (gone[size_t(v)])
+                    Selection_AddNode(layer, v, 0, 0, 0);
+            for (int i = layer->iNbObject - 1; i >= 0; --i)
+                if (i < layer->iNbObject && (layer->pObject[i].wFlags & OBJ_VISITED))
+                    Object_Delete(layer, i);
+            Selection_Del();
+        }
+    }
+    LAY_HandleDispose(work);
+    flScaleX = insertion[0], flScaleY = insertion[1], flScaleZ = insertion[2];
+    flRotX = insertion[3], flRotY = insertion[4], flRotZ = insertion[5];
+    Model_Calcul(5, &rectDrawWin);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    if (box)
+        MessageBlackBox(0, box, nullptr, nullptr);
+    bIgnoreResetNeeded = ignored;
+    ObjectManager_ResetNeeded(0xffff);
+    if (inserted)
+        File_FileNeedSave(1);
 }

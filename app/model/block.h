@@ -11,6 +11,10 @@
 #include "model/object.h"
 #include "windowing/window.h"
 
+namespace plat {
+struct Menu;
+}
+
 // The placement frame of an object, from its "*i_snap".
 struct INSTANCEFRAME {
     int32_t iUnused;
@@ -38,8 +42,21 @@ void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo);
 // plain object (its name kept).
 void INSTANCE_UnIntanceObjectsSelectedInTreeView();
 
-// ---- Making blocks. The blocks of a document are the block objects of the layer window's desk.
 struct DeskObject;
+
+// Gives the instances of the block of the object chosen in the object manager's tree another block, the one of
+// that number among the blocks: all of them, or with bySelection only those the node selection touches (a beep
+// and nothing more when one of those belongs to another block). When the chosen object's block is not on the
+// desk the user is asked to make it from the object first. One undo step. Nothing without a chosen object.
+void INSTANCE_NewFather(int blockNumber, uint8_t bySelection);
+// Replaces the instance at `index` of the layer by an instance of the new block placed on its frame, scaled as
+// the old block (held alone in the working layer, its frame in `oldFrame`, which follows it) compares with the
+// instance. The old instance is renamed "*toDelete*" and marked visited; the fathers of the old instance take the
+// new one. 0 when the new block could not be inserted.
+int INSTANCE_ChangeFatherforObject(int index, LAYER* layer, const DeskObject* newBlock, const char* newName,
+                                   INSTANCEFRAME* oldFrame);
+
+// ---- Making blocks. The blocks of a document are the block objects of the layer window's desk.
 
 // 1 when the desk object is a block.
 int BLOCKS_isDeskObjectABlock(const DeskObject* object);
@@ -48,6 +65,11 @@ int BLOCKS_isDeskObjectABlock(const DeskObject* object);
 int BLOCKS_MayDelete(const DeskObject* object, HWND owner);
 // The names of the blocks, in desk order.
 std::vector<std::string> BLOCKS_Names();
+// The block of that number (its place among the blocks), or null.
+const DeskObject* BLOCKS_GetBlockByIndex(int blockNumber);
+// Empties the menu and gives it one item per block, in desk order, with the command. With 'BLOK' an item is
+// disabled when no object is chosen in the object manager or when it is the block of that object.
+void BLOCKS_AddBlockstoMenu(plat::Menu* menu, uint32_t command);
 // 1 when no block has that name; else 0 with the block's number (its place among the blocks) in *blockNumber.
 int BLOCKS_CheckUniqueName(const char* name, int* blockNumber);
 // The block name dialog over the blocks of the document: the proposal in `name` (40 bytes), the name accepted out

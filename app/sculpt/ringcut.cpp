@@ -750,9 +750,13 @@ void RINGCUT_OnCommand(RINGCUT3D* r, uint32_t signature)
         Help_OpenPage("C20-1SCL.htm", "RingCut");
         ghost = false;
     } else if (code == "OK__" || code == "Canc" || code == "Clos") {
-        if (code != "OK__" && pUndoSystem && g_mainUndo)
+        const bool cancelled = code != "OK__" && g_mainUndo;
+        if (cancelled && pUndoSystem)
             UNDO_UndoToLevel(pUndoSystem, -1);
         closePalette(r);
+        // Cancelled, nothing is left of what the command recorded at opening: its step goes unrestored.
+        if (cancelled && pUndoSystem)
+            UNDO_UndoToVoid(pUndoSystem);
         return;
     }
     if (ghost && r->window)

@@ -3,7 +3,6 @@
 // manager's second switch, and the Window items that stand for no window of their own.
 #include "shell/cmdoptions.h"
 
-#include "managers/objectmanager.h"
 #include "model/layer.h"
 #include "shell/cmdmesh.h"
 #include "shell/command.h"
@@ -69,18 +68,6 @@ int32_t lockLayerPositions(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
-// 630: the object manager shown or hidden through its own services (8000 in p2 always hides it).
-int32_t objectManagerShown(COMMANDCALL& call) {
-    if (Command_Gate(call, ObjectManager_IsVisible() ? kCmdChecked : 0)) return call.state;
-    if (call.p2 == 8000 || ObjectManager_IsVisible()) {
-        ObjectManager_Off();
-    } else {
-        ObjectManager_On();
-        ObjectManager_ResetNeeded(0xFFFF);
-    }
-    return Command_Finish(call, Outcome::ActedRedraw);
-}
-
 // 368 and 531 stand for windows that are not of their own: 368 is what a dialog bar sends when it closes itself
 // (each bar has its own item), and the layer combinations are the stacks of the layer window. Their items are
 // disabled, their help texts say where to look; a bar's own 368 passes quietly.
@@ -99,5 +86,4 @@ void Command_InstallOptionHandlers() {
     Command_SetHandler(644, repeatTools);
     Command_SetHandler(868, automaticCurrentLayer);
     Command_SetHandler(1195, lockLayerPositions);
-    Command_SetHandler(630, objectManagerShown);
 }

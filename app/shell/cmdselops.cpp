@@ -257,6 +257,15 @@ int32_t unInstanceTreeBlock(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted, true);
 }
 
+// 1151 and 1152: the items that hold the block menus, offered while an instance is chosen in the object manager;
+// a block chosen in their menu gives the instances that block.
+int32_t reparentInstances(COMMANDCALL& call) {
+    const OBJECT* o = treeObject();
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    if (Command_Gate(call, own)) return call.state;
+    return Command_Finish(call, Outcome::Acted);
+}
+
 // 1150: the instances the selection touches made plain objects.
 int32_t unInstanceSelection(COMMANDCALL& call) {
     if (Command_Gate(call, Command_ToolsGate() | Command_PaperGate())) return call.state;
@@ -286,6 +295,8 @@ void Command_InstallSelectionOperationHandlers() {
     Command_SetHandler(1148, blockFromSelection);
     Command_SetHandler(1149, unInstanceTreeBlock);
     Command_SetHandler(1150, unInstanceSelection);
+    Command_SetHandler(1151, reparentInstances);
+    Command_SetHandler(1152, reparentInstances);
     Command_SetHandler(1153, blockFromTreeObject);
     Command_SetHandler(1166, cleanObjectNames);
     Command_SetHandler(1167, sortObjects);

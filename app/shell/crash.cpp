@@ -119,6 +119,7 @@ void CRASH_OpenDefaultMail() {
 }
 
 void CRASH_OnStart() {
+    if (CRASH_GetCrashLogFilesCount() <= 0) return;  // none, or the folder cannot be read
     std::vector<std::string> reports = CRASH_GetCrashLogFiles();
     if (reports.empty()) return;
     plat::LogLine("Crash reports found: " + std::to_string(reports.size()));

@@ -23,6 +23,7 @@
 #include "shell/menucodes.h"
 #include "managers/combination.h"
 #include "managers/imagepoolwin.h"
+#include "model/block.h"
 #include "shell/stock.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -35,6 +36,9 @@ int32_t iLastItem = -1;
 namespace {
 
 constexpr int kLayersMenuId = 207;  // the Layers menu of the menu bar
+// The blocks of the Construct menu: the chosen block's instances, the selected instances given another block.
+constexpr int kBlocksOfChosenMenuId = 18;
+constexpr int kBlocksOfSelectedMenuId = 20;
 
 constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
 
@@ -106,6 +110,10 @@ bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITE
         return false;
     }
     if (c == code("COMB") && values.hasIndex && Combinaison_MenuShow(values.index)) return true;
+    if ((c == code("BLOK") || c == code("BLKK")) && values.hasIndex) {
+        INSTANCE_NewFather(values.index, c == code("BLKK") ? 1 : 0);
+        return true;
+    }
     if (c == code("RIMA") && values.hasIndex) {
         Image_Pool_HighlightImageAtIndex((values.index - 1) / 2);
         return true;
@@ -126,10 +134,12 @@ bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITE
 }  // namespace
 
 void Main_OnMenuPopup(plat::Menu* menu) {
-    // The layer combinations in the Layers menu. (Recent files, styles, blocks and layouts come with the subsystems
-    // that own them.)
+    // The layer combinations in the Layers menu, the layouts' views and the blocks of the Construct menu. (Recent
+    // files and styles come with the subsystems that own them.)
     if (menu && plat::GetMenuId(menu) == kLayersMenuId) Combinaison_FillLayersMenu(menu);
     if (menu && plat::GetMenuId(menu) == kLayoutMenuId) PaperSpace_AddViewsToMenu(&PaperSpace, menu);
+    if (menu && plat::GetMenuId(menu) == kBlocksOfChosenMenuId) BLOCKS_AddBlockstoMenu(menu, code("BLOK"));
+    if (menu && plat::GetMenuId(menu) == kBlocksOfSelectedMenuId) BLOCKS_AddBlockstoMenu(menu, code("BLKK"));
     Image_Pool_BuildImageListinMenu(menu);
     FILE_ShowCompanionUtilityInMenu(menu);
 }
@@ -140,7 +150,10 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
     Main_SetAcceleratorsInMenu(menu, count);
     for (int i = 0; i < count; ++i) {
         if (plat::Menu* sub = plat::MenuItemSubmenu(menu, i)) {
-            plat::EnableMenuItem(menu, i, plat::GetMenuId(sub) != 18);
+            // The block menus stand for the re-parenting commands and are offered by their rules.
+            const int sid = plat::GetMenuId(sub);
+            const int32_t stands = sid == kBlocksOfChosenMenuId ? 1151 : sid == kBlocksOfSelectedMenuId ? 1152 : 0;
+            plat::EnableMenuItem(menu, i, !stands || !(Command_CommandAndState(nullptr, stands, 0, 0, 0, 0) & kCmdDisabled));
             continue;
         }
         uint32_t c = plat::MenuItemAt(menu, i).command;

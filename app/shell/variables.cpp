@@ -11,6 +11,7 @@
 #include "documents/filestate.h"
 #include "model/heap.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -362,9 +363,13 @@ std::vector<std::string> Variable_PopupTexts(int values) {
     return texts;
 }
 
-void Variable_FillPopupMenu(plat::Control* popup, int values) {
-    if (!popup) return;
-    for (const std::string& text : Variable_PopupTexts(values)) plat::AddPopupItem(popup, UTIL_MacRomanToUtf8(text.c_str()));
+void Variable_FillPopupMenu(plat::Menu* menu, int values) {
+    if (!menu) return;
+    for (const std::string& text : Variable_PopupTexts(values)) {
+        std::string item = UTIL_MacRomanToUtf8(text.c_str());
+        if (item == "-") item += " ";  // a name, never a separator
+        plat::AppendMenuItem(menu, item, 0);
+    }
 }
 
 namespace {

@@ -65,9 +65,9 @@ void Variable_PurgeModelVariable();
 // The texts of the variables' popup menu: every name in table order, or, with `values` 1, every value with
 // iNbDecimales decimals, each text once.
 std::vector<std::string> Variable_PopupTexts(int values);
-namespace plat { struct Control; }
-// Appends those texts to a popup control; nothing when the table is empty.
-void Variable_FillPopupMenu(plat::Control* popup, int values);
+namespace plat { struct Menu; }
+// Appends those texts to a menu as items without a command; nothing when the table is empty.
+void Variable_FillPopupMenu(plat::Menu* menu, int values);
 
 // True when `name` is one of the six immutable names.
 bool Variable_IsImmutableName(const char* name);

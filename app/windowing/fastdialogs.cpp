@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "drawing/dispatch.h"
+#include "managers/layerbrowser.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/text.h"
@@ -33,7 +34,8 @@ void onDelete(void* block) {
 }
 
 bool isOpen(const FASTDIALOGBUTTON& e) {
-    // The four windows that are not bars are not part of this program yet: they count as closed.
+    // Of the windows that are not bars, the layer browser says whether it is shown; the others count as closed.
+    if (e.iBarID == 1708 && !e.hwndTarget) return Info_IsVisible();
     if (e.iBarID >= 1704 && e.iBarID != 1705 && e.iBarID != 1706 && !e.hwndTarget) return false;
     return e.hwndTarget && XDialog_IsVisible(e.hwndTarget) == 1;
 }
@@ -85,7 +87,8 @@ HWND create(const DbInfoBar& stored) {
 
 int32_t toggle(COMMANDCALL& call) {
     if (Command_Gate(call, FastDialogs_IsVisible() ? kCmdChecked : 0)) return call.state;
-    XDialog_ToggleBar(hwndFastDialogbar, call.p2, create, 1706, 0x60300, 94, 18);
+    if (call.p2 == 8000 || FastDialogs_IsVisible()) FastDialogs_Off();
+    else FastDialogs_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -217,7 +220,10 @@ void FastDialogs_WindowShown(int32_t id, bool shown) {
     if (changed && hwndFastDialogbar) FastDialogs_ReConfigure(hwndFastDialogbar);
 }
 
-void FastDialogs_On() { XDialog_SetVisible(hwndFastDialogbar, 1); }
+void FastDialogs_On() {
+    if (!hwndFastDialogbar) XDialog_CreateUnplaced(create, 1706, 0x60300, 94, 18, true);
+    else XDialog_SetVisible(hwndFastDialogbar, 1);
+}
 void FastDialogs_Off() { XDialog_SetVisible(hwndFastDialogbar, 0); }
 bool FastDialogs_IsVisible() { return hwndFastDialogbar && XDialog_IsVisible(hwndFastDialogbar) == 1; }
 

@@ -2306,3 +2306,58 @@ extern "C" void vornik_testhook_start() {
     g_barsToo = std::strcmp(hook, "bars") == 0;
     if (g_barsToo) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
 }
+
+// ---- Watches a session asks for by the words of VORNIK_TEST_WATCH, with any hook: "tree" the object manager's
+// rows (their object's name and the middle of the row on the screen), "facing" the current layer's facets by the
+// turn of their corners on the screen (+ counterclockwise, - clockwise, . not drawn), whenever they change.
+namespace {
+
+void logWatches(plat::TimerRef, void*) {
+    const char* words = std::getenv("VORNIK_TEST_WATCH");
+    static std::string lastTree, lastFacing;
+    if (words && std::strstr(words, "tree")) {
+        std::string now;
+        if (ObjectManager_IsVisible() && pLayerObjectManager)
+            for (uint32_t id : ObjectManager_TreeItems()) {
+                const int i = ObjectManager_ItemIndex(id);
+                if (i < 0 || i >= pLayerObjectManager->iNbObject) continue;
+                const ObjectManagerRowPlace p = ObjectManager_RowPlace(id);
+                now += "test-hook treerow " + std::string(pLayerObjectManager->pObject[i].szName) + " " +
+                       std::to_string((p.left + p.right) / 2) + " " + std::to_string((p.top + p.bottom) / 2) + "\n";
+            }
+        if (now != lastTree) {
+            lastTree = now;
+            if (!now.empty()) now.pop_back();
+            plat::LogLine(now.empty() ? "test-hook treerow none" : now);
+        }
+    }
+    if (words && std::strstr(words, "facing") && pLayerCur) {
+        const LAYER* l = pLayerCur;
+        std::string turns;
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            const FACET* facet = &l->pFacet[f];
+            const uint32_t* w = FACET_NodeWords(facet);
+            const int n = FACET_NodeCount(facet);
+            double area = 0;
+            bool drawn = w && n >= 3;
+            for (int k = 0; drawn && k < n; ++k) {
+                const uint32_t a = w[k] & NODEWORD_INDEX, b = w[(k + 1) % n] & NODEWORD_INDEX;
+                if (int(a) >= l->iNbNode || int(b) >= l->iNbNode) { drawn = false; break; }
+                area += double(l->pNode[a].xs) * l->pNode[b].ys - double(l->pNode[b].xs) * l->pNode[a].ys;
+            }
+            // Screen y grows downward: a positive sum turns clockwise as seen.
+            turns += !drawn || area == 0 ? '.' : area < 0 ? '+' : '-';
+        }
+        const std::string now = "test-hook facing " + (turns.empty() ? std::string("none") : turns);
+        if (now != lastFacing) plat::LogLine(lastFacing = now);
+    }
+}
+
+// Installed as the module is loaded, so that it goes with every hook.
+const bool g_watchesInstalled = [] {
+    if (!std::getenv("VORNIK_TEST_WATCH")) return false;
+    plat::InstallTimer(1.0, 0.2, &logWatches, nullptr);
+    return true;
+}();
+
+}  // namespace

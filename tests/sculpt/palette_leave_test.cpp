@@ -18,6 +18,7 @@
 #include "platform/alerts.h"
 #include "platform/drag.h"
 #include "platform/events.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -194,3 +195,23 @@ TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
 }
 
 }  // namespace
+
+// The ring-cut palette cancelled leaves the main journal as it was before the command: the step the command
+// recorded at opening goes with the cuts; ended by OK, that step stays for the user to undo.
+TEST_F(LeavingPalettes, ACancelledRingCutLeavesNoStepOfItsOwn)
+{
+    for (const char* end : {"Canc", "OK__"}) {
+        SCOPED_TRACE(end);
+        const size_t before = UNDO_Steps(mainUndo, 1).size();
+        Command_OnCommand(nullptr, 851, 0, 0);
+        plat::ProcessPendingEvents();
+        ASSERT_TRUE(RINGCUT_DialogIsOpen());
+        EXPECT_EQ(UNDO_Steps(mainUndo, 1).size(), before + 1);
+        RINGCUT_OnCommand(&RingCut3D, plat::FourCCFromText(end));
+        plat::ProcessPendingEvents();
+        EXPECT_FALSE(RINGCUT_DialogIsOpen());
+        EXPECT_EQ(pUndoSystem, mainUndo);
+        EXPECT_EQ(UNDO_Steps(mainUndo, 1).size(), std::string(end) == "Canc" ? before : before + 1);
+        EXPECT_EQ(layer->iNbNode, 8);
+    }
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The commands that came last to the menus and to the toolbar classes, under a window manager as a user meets them:
 # a box opened on the command line, chosen by menu clicks and by the buttons of toolbars made from their classes in
-# the customisation dialog, each dialog answered by a click, each effect read in the observing hook's log.
+# the customisation dialog, each dialog answered by a click, each effect read in the observing hook's log (with the
+# turn of the facets on the screen, for the orientation to the view).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool xwininfo openbox convert; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -17,6 +18,7 @@ box_obj "$home/b.obj" 3 0 0 5 2 2
 { grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; grep "^f " "$home/a.obj"; echo "g Alpha"
   grep "^f " "$home/b.obj" | awk '{ printf "f"; for (i = 2; i <= NF; ++i) printf " %d", $i + 8; print "" }'
 } >"$home/box.obj"
+export VORNIK_TEST_WATCH=facing
 wm_start
 app_start view-log "$home/box.obj"
 obj_opened "$home/box.obj" "the box"
@@ -157,6 +159,20 @@ press 637
 await "options:" "polish 1" "the polish button did not switch polish mode on"
 press 644
 await "options:" "one-shot 0" "the repeat button did not make the tools repeat"
+# The facets turned to the viewer by the button of the Meshes class, in the wireframe drawn with its facets (from
+# the Render menu): the box's facets that the view shows turn over, the hidden ones stay.
+menu_choose "Render" "=646 "
+await "render" "render 10$" "the Render menu did not draw the wireframe with its facets"
+sleep 1
+facing=$(last "facing" | cut -d' ' -f3)
+echo "the box's facets as seen before: $facing"
+toolbar_of Meshes
+press 670
+for _ in $(seq 1 50); do [ "$(last "facing" | cut -d' ' -f3)" != "$facing" ] && break; sleep 0.1; done
+turned=$(last "facing" | cut -d' ' -f3)
+echo "and after: $turned"
+# The facets shown turn as the facets seen from behind do (clockwise on the screen), which stay as they were.
+[ "$turned" = "$(echo "$facing" | tr '+' '-')" ] || fail "Orient the Facets to the View turned $facing into $turned"
 # Quit: the changed document is not saved (Don't Save clicked).
 menu_choose "File" "=quit"
 modal_wait "vornik"

@@ -192,6 +192,13 @@ add_test(NAME vornik_commands_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_commands_session PROPERTIES TIMEOUT 300)
 
+# Blocks made from the selection and from the chosen object, the chosen block's instances and the selected ones given
+# another block and made plain objects from the Construct menu, the locked layer positions refusing a drag.
+add_test(NAME vornik_blocks_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/blocks_session.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>)
+set_tests_properties(vornik_blocks_session PROPERTIES TIMEOUT 300)
+
 # With no outside viewer, the items that need one say so; status-bar help in its own characters, without command
 # numbers, and the opened document's version.
 add_test(NAME vornik_no_viewer_session

@@ -57,7 +57,7 @@ await "selected 11" || fail "Select All selected nothing: $(state)"
 grep "^test-hook menubar	" "$home/log" | cut -f2 | awk '!seen[$0]++' >"$home/titles"
 while read -r title; do
   menu_open "$title"
-  subs=$(grep "^test-hook menuitem	$title	" "$home/log" | awk -F'\t' '$7 == "submenu" { print $3 }' | awk '!s[$0]++')
+  subs=$(grep "^test-hook menuitem	$title	" "$home/log" | awk -F'\t' '$7 == "submenu" && $5 == "enabled" { print $3 }' | awk '!s[$0]++')
   keys Escape
   while IFS= read -r sub; do
     [ -n "$sub" ] || continue
@@ -91,7 +91,9 @@ while IFS='|' read -r path item enabled why text; do
   problem=""
   if [ "$enabled" = "disabled" ]; then
     case $kind in
-      off) [ "$why" = "state" ] || problem="\"$text\" is disabled because of \"$why\", not by its state" ;;
+      # A submenu's item carries no command: its "-" is the state of the command it stands for.
+      off) [ "$why" = "state" ] || { [ "${item:0:1}" != "=" ] && [ "$why" = "-" ]; } ||
+             problem="\"$text\" is disabled because of \"$why\", not by its state" ;;
       unbuilt) [ "$why" = "no handler" ] || problem="\"$text\" is marked unbuilt, but is disabled by \"$why\"" ;;
       placeholder) [ "$why" = "no command" ] || problem="\"$text\" is marked a placeholder, but carries a command" ;;
       *) problem="\"$text\" is disabled (\"$why\"), its row expects it enabled ($kind)" ;;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/events.h"
+#include "platform/menus.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
 #include "windowing/files.h"
@@ -154,6 +156,31 @@ TEST_F(Variables, PopupTextsOfNamesAndValues) {
     EXPECT_EQ(values[0], "0.00");
     EXPECT_EQ(values[6], "6.00");
     iNbDecimales = 3;
+}
+
+// The variables' menu (the wild-card menus take it): the same texts as items, after what the menu held.
+TEST_F(Variables, TheMenuOfTheVariablesHoldsTheirNamesOrValues) {
+    static int argc = 1;
+    static char name[] = "test_shell";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(plat::InitApplication(argc, argv));
+    ASSERT_TRUE(Variable_Append(&pVar, &iNbVar, "-", 2.5f, 1));  // a name like a separator stays a name
+    for (int values : {0, 1}) {
+        plat::Menu* menu = plat::NewMenu();
+        ASSERT_NE(menu, nullptr);
+        plat::AppendMenuItem(menu, "\\M - the measured value", 0);
+        Variable_FillPopupMenu(menu, values);
+        const std::vector<std::string> texts = Variable_PopupTexts(values);
+        ASSERT_EQ(plat::MenuItemCount(menu), int(texts.size()) + 1) << values;
+        EXPECT_EQ(plat::MenuItemAt(menu, 0).title, "\\M - the measured value");
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string title = plat::MenuItemAt(menu, int(i) + 1).title;
+            EXPECT_EQ(title == "- " ? std::string("-") : title, texts[i]) << values;
+            EXPECT_EQ(plat::MenuItemAt(menu, int(i) + 1).command, 0u);
+        }
+        plat::DisposeMenu(menu);
+    }
+    Variable_FillPopupMenu(nullptr, 0);
 }
 
 TEST_F(Variables, DialogButtonsFollowTheNameAndTheSelection) {

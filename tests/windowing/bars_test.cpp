@@ -781,3 +781,37 @@ TEST_F(BarsTest, TemporarySnappingAlwaysGivesTheSettingsBack) {
     }
     match = saved;
 }
+
+// The commands of the snap options, the stamp and the quick dialogs show and hide their bars through the bars' own
+// services: made when there is none, hidden and shown again as the same window, always hidden by 8000 (a bar's
+// own close box), which makes no bar where there is none.
+TEST_F(BarsTest, EachBarsCommandShowsAndHidesItThroughItsOwnServices) {
+    struct Case {
+        int32_t id;
+        HWND* bar;
+        bool (*visible)();
+        void (*off)();
+    } cases[] = {{361, &hwndMatchBoxDialogbar, MatchBox_IsVisible, MatchBox_Off},
+                 {320, &hwndStampDialogbar, Stamp_IsVisible, Stamp_Off},
+                 {786, &hwndFastDialogbar, FastDialogs_IsVisible, FastDialogs_Off}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(*c.bar, nullptr) << c.id;
+        Command_OnCommand(hwndMain, c.id, 0, 8000);
+        EXPECT_EQ(*c.bar, nullptr) << c.id;
+        EXPECT_FALSE(Command_CommandAndState(nullptr, c.id, 0, 0, 0, 0) & kCmdChecked) << c.id;
+        Command_OnCommand(hwndMain, c.id, 0, 0);
+        ASSERT_NE(*c.bar, nullptr) << c.id;
+        const HWND made = *c.bar;
+        EXPECT_TRUE(c.visible()) << c.id;
+        EXPECT_TRUE(Command_CommandAndState(nullptr, c.id, 0, 0, 0, 0) & kCmdChecked) << c.id;
+        Command_OnCommand(hwndMain, c.id, 0, 0);
+        EXPECT_FALSE(c.visible()) << c.id;
+        Command_OnCommand(hwndMain, c.id, 0, 0);
+        EXPECT_TRUE(c.visible()) << c.id;
+        EXPECT_EQ(*c.bar, made) << c.id;
+        Command_OnCommand(hwndMain, c.id, 0, 8000);
+        EXPECT_FALSE(c.visible()) << c.id;
+        c.off();
+        EXPECT_FALSE(c.visible()) << c.id;
+    }
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Blocks and their instances as a user meets them, under a window manager, on a document of two instances of a
+# block "Square" that the desk does not hold and a plain triangle "Tri": each object chosen by a click on its row
+# in the object manager, each command from the Construct menu, each dialog answered by a click, each effect read in
+# the observing hook's log. A block of the selected triangle, then one of a chosen square; the chosen square's
+# block's instances given the triangle's block from the Construct menu's block submenu (one undo step, taken back),
+# then only the selected one from the other submenu; the chosen block's instances made plain objects. At the end
+# the layer positions locked from the Layers menu refuse a drag of a layer in the layer window, and take it again
+# once unlocked.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
+for tool in xdotool openbox; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=ReparentDocument.* >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the document was not made"; }
+export VORNIK_TEST_WATCH=tree
+wm_start
+app_start layer-window "$home/blocks.vrx"
+last() { grep "^test-hook $1" "$home/log" | tail -1; }
+await() {  # LINE-KIND PATTERN WHAT
+  for _ in $(seq 1 100); do last "$1" | grep -qE "$2" && return 0; sleep 0.1; done
+  fail "$3: $(last "$1")"
+}
+row() { grep "^test-hook treerow $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+choose() {  # OBJECT: its row clicked in the tree, its nodes then selected in the drawing
+  local at
+  for _ in $(seq 1 50); do at=$(row "$1"); [ -n "$at" ] && break; sleep 0.1; done
+  [ -n "$at" ] || fail "the object manager has no row $1"
+  # shellcheck disable=SC2086
+  click_at $at
+  sleep 0.5
+}
+block_named() {  # the block name dialog answered by OK, the name it proposes kept
+  modal_wait "Block Name"
+  modal_click "Block Name" "OK"
+  modal_closed "Block Name"
+}
+await "objects:" "instances 2 blocks 0 names Square#001,Square#002,Tri$" "the document's objects are not as written"
+menu_choose "Window" "=tObj"
+waitlog "^test-hook treerow Tri " 50 || fail "the object manager does not list the objects"
+
+# A block of the selected triangle (its row clicked), then one of the chosen square.
+choose Tri
+await "model:" "selected 3 " "the click on the row did not select the triangle"
+menu_choose "Construct" "=cbws"
+block_named
+await "objects:" "blocks 1 " "no block was made of the selection"
+choose Square#001
+menu_choose "Construct" "=obCB"
+block_named
+await "objects:" "blocks 2 " "no block was made of the chosen object"
+
+# The chosen square's block's instances given the triangle's block: the submenu offers the other block only.
+choose Square#001
+menu_open "Construct"
+menu_choose "Construct" "Give the Chosen Block's Instances Another Block" "Tri"
+await "objects:" "instances 2 blocks 2 names [^ ]*Tri#[0-9]+,[^ ]*Tri#[0-9]+" "the squares did not become triangles"
+last "objects:" | grep -q "Square#" && fail "a square instance is left: $(last "objects:")"
+[ "$(menu_item_line "Give the Chosen Block's Instances Another Block" "Square" | cut -f5)" = "disabled" ] ||
+  fail "the submenu offered the chosen object's own block"
+await "model:" "nodes 11 " "the squares' nodes did not go: $(last "model:")"
+# One step of undo brings the squares back.
+menu_choose "Edit" "=undo"
+await "objects:" "instances 2 blocks 2 names Square#001,Square#002,Tri$" "undo did not bring the squares back"
+
+# Only the selected square (its row clicked) given the triangle's block.
+waitlog "^test-hook treerow Square#002 " 50 || fail "the tree does not list the squares again"
+choose Square#002
+menu_choose "Construct" "Give the Selected Instances Another Block" "Tri"
+await "objects:" "instances 2 blocks 2 names .*Square#001.*Tri#[0-9]+" "the selected square did not become a triangle"
+last "objects:" | grep -q "Square#002" && fail "the selected square is left: $(last "objects:")"
+
+# The chosen square's block's instances made plain objects: one instance is left, the triangle.
+choose Square#001
+menu_choose "Construct" "=obFZ"
+await "objects:" "instances 1 blocks 2 " "the chosen block's instances were not made plain objects"
+
+# The layer positions locked: a drag of a layer in the layer window is refused; unlocked, it moves the layer.
+menu_choose "Layers" "=lokp"
+await "options:" "layer-lock 1" "the layer positions were not locked"
+menu_choose "Display" "Layers window"
+waitlog "test-hook layer 1 Other icon" 50 || fail "the layer window does not show layer 1"
+icon() { grep "test-hook layer 1 Other icon" "$home/log" | tail -1 | awk '{print $6, $7}'; }
+drag_layer() {
+  read -r x y <<<"$(icon)"
+  xdotool mousemove "$x" "$y"; sleep 0.3
+  xdotool mousedown 1
+  for s in 1 2 3 4 5 6; do xdotool mousemove $((x + 15 * s)) $((y + 10 * s)); sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.8
+}
+before=$(icon)
+drag_layer
+waitlog "^Layer positions are locked" 30 || fail "the locked layer window did not say so"
+[ "$(icon)" = "$before" ] || fail "the locked layer moved from $before to $(icon)"
+win_focus "$main"
+menu_choose "Layers" "=lokp"
+await "options:" "layer-lock 0" "the layer positions were not unlocked"
+drag_layer
+[ "$(icon)" != "$before" ] || fail "the unlocked layer did not move from $before"
+
+menu_choose "File" "=quit"
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo "blocks made, instances given another block and made plain, by the menus; the locked layers stayed in place"
