@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "dimensions/cotation.h"
+#include "display/lights/sources2.h"
+#include "display/sunstudy/sunbar.h"
 #include "display/capture.h"
 #include "documents/filecmds.h"
 #include "documents/filestate.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/grids.h"
+#include "drawing/stamp.h"
 #include "managers/imagepool.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -57,6 +60,9 @@ POV TransiantPOVSave{};
 UNDOSYSTEM* g_modelUndo = nullptr;  // the model's journal while paper space keeps its own
 uint8_t g_autoSaveSaved = 0;
 int32_t g_unitSaved = 0;
+// The model's palettes hidden while a sheet is edited, shown again on leaving it.
+bool g_sourcesWereShown = false;
+bool g_sunWasShown = false;
 
 ControlRef hitControl(plat::Event& e) {
     return reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
@@ -345,6 +351,13 @@ void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     Model_Calcul(0, &rectDrawWin);
     setTitle(ps);
     redraw(6);
+    if (transient) return;
+    // The overview stamp, the light sources and the sun study speak of the model, not of the sheet.
+    Stamp_Off();
+    g_sourcesWereShown = Sources2_IsVisible();
+    if (g_sourcesWereShown) Sources2_Off();
+    g_sunWasShown = Heliodon_IsVisible();
+    if (g_sunWasShown) Heliodon_Off();
 }
 
 void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
@@ -371,6 +384,11 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     ObjectManager_ResetNeeded(0xFFFF);
     if (hwndDraw) plat::SetWindowTitle(hwndDraw, "");
     if (ps->pending < 0) return;
+    if (!transient) {
+        if (g_sourcesWereShown) Sources2_On();
+        if (g_sunWasShown) Heliodon_On();
+        g_sourcesWereShown = g_sunWasShown = false;
+    }
     if (pCurPov) Pov_Calcul(pCurPov, 47);
     Model_Calcul(0, &rectDrawWin);
     redraw(14);

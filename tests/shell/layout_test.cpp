@@ -22,6 +22,7 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "dimensions/cotops.h"
+#include "display/sunstudy/sunbar.h"
 #include "dimensions/cotstyle.h"
 #include "platform/filedialogs.h"
 #include "platform/pdfdocs.h"
@@ -417,6 +418,25 @@ TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
     EXPECT_NE(pLayer, pDraftLayer);
     ASSERT_EQ(ps.layouts.size(), 1u);
     EXPECT_EQ(ps.layouts[0].iNbView, 1);
+}
+
+// The sun study speaks of the model: it goes while a sheet is edited and comes back when the sheet is left.
+TEST_F(Layouts, TheSunStudyStepsAsideWhileASheetIsEdited) {
+    Heliodon_On();
+    ASSERT_TRUE(Heliodon_IsVisible());
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    ps.edit.sheet.pageWidth = 190, ps.edit.sheet.pageHeight = 277;
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    EXPECT_FALSE(Heliodon_IsVisible());
+    PaperSpace_ExitPaperSpace(&ps, 0);
+    EXPECT_TRUE(Heliodon_IsVisible());
+    Heliodon_Off();
+    // Not shown before, not shown after.
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    PaperSpace_ExitPaperSpace(&ps, 0);
+    EXPECT_FALSE(Heliodon_IsVisible());
 }
 
 TEST_F(Layouts, ASheetPrintsToPdfAsVectorPages) {
