@@ -33,7 +33,8 @@ inline int16_t Math_ClampToInt16(double v)
 // The larger and the smaller of two numbers, a NaN giving the other, as std::fmax and std::fmin answer (of equal
 // ones, and of two NaNs, the first); inline where those are library calls, for the inner loops of the hidden-line
 // and hidden-surface methods. For floats and doubles one max or min instruction after the pick of a NaN, without a
-// branch: a branch on the comparison goes either way at random.
+// branch: a branch on the comparison goes either way at random. (Where denormals are read as zero, as on the mesh
+// library's threads, a denormal answer comes back as a zero: the same number to every comparison.)
 template <class T> inline T Math_Max(T a, T b) { return (a >= b || b != b) ? a : b; }
 template <class T> inline T Math_Min(T a, T b) { return (a <= b || b != b) ? a : b; }
 #if defined(__SSE2__)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "model/xmath.h"
 #include "view/projection.h"
@@ -141,9 +142,12 @@ TEST(Math, SideOfAScreenLine)
 }
 
 // The larger and the smaller of two numbers, bit for bit what the plain comparisons give: a NaN gives the other
-// number, of equal numbers (the two zeros) and of two NaNs the first comes back.
+// number, of equal numbers (the two zeros) and of two NaNs the first comes back. Denormals as they are: the mesh
+// library's threads read them as zero (then a denormal answer is a zero, the same number to every comparison).
 TEST(Math, LargerAndSmallerWithZerosAndNaNs)
 {
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~0x8040u);
     const double nan = std::nan(""), negativeNan = -std::nan("");
     const double values[] = {0.0, -0.0, 1.5, -1.5, 1e300, -INFINITY, INFINITY, 5e-324, nan, negativeNan};
     auto bits = [](double v) {
@@ -161,4 +165,5 @@ TEST(Math, LargerAndSmallerWithZerosAndNaNs)
             EXPECT_EQ(bits(double(Math_Max(fa, fb))), bits(double(fLarger))) << a << " " << b;
             EXPECT_EQ(bits(double(Math_Min(fa, fb))), bits(double(fSmaller))) << a << " " << b;
         }
+    _mm_setcsr(saved);
 }
