@@ -1,9 +1,11 @@
 // Opening a document of about 10^6 nodes in the running program, as File > Open does, to its first drawn frame:
-// the reading, the view's computation and the synchronous paint of the drawing window. The document (20 layers
-// of a triangulated grid with the vectors of its edges) is made and saved by a child run of this program.
-// BM_OpenPeakMemory opens it once, first of the run, so that its peak resident memory is the program's and that
-// opening's alone: peak_rss_mb, rss_over_file (over the file's size) and rss_growth_over_file (the growth from
-// start-up over the file's size), every figure in MB of 10^6 bytes. BM_OpenToFirstFrame times the open to the
+// the reading, the view's computation and the synchronous paint of the drawing window. Two documents, each made
+// and saved by a child run of this program: grid 0, 20 layers of a triangulated grid with the vectors of its
+// edges; grid 1, one layer of a grid of 999 x 999 cells (10^6 nodes, 2 x 10^6 vectors, 10^6 quadrangles).
+// BM_OpenPeakMemory opens each once in a new run of the program after its start-up, so that its peak resident
+// memory is the program's and that opening's alone (the picture painted): peak_rss_mb, rss_over_file (over the
+// file's size) and rss_growth_over_file (the growth from start-up over the file's size), every figure in MB of
+// 10^6 bytes. BM_OpenToFirstFrame times the open to the
 // frame on the screen (seen_ms: from the call until the X server shows the document's picture in the drawing
 // window, the loop running meanwhile as it does for the user), the open's own return (open_ms), the reader alone
 // (read_ms) and the same reader over the whole file read into memory first (whole_read_ms), the three in turn in
@@ -47,7 +49,8 @@ constexpr int kLayers = 20;
 constexpr int kSide = 250;  // grid columns; (kSide + 1) x (kRows + 1) nodes a layer
 constexpr int kRows = 199;  // 20 x 251 x 200 = 1,004,000 nodes
 
-std::string g_path;
+std::string g_paths[2];  // the document of 20 layers, the grid document
+std::string g_self;      // this program
 
 // In MB of 10^6 bytes, as the file's size (the kernel counts in KiB).
 double PeakRssMb() {
@@ -77,16 +80,42 @@ void FillLayer(LAYER* layer, float z) {
     }
 }
 
-// The child run: the program makes the document in its perspective view, fitted to it, and saves it to path.
-int MakeDocument(const std::string& path) {
+// One layer of a grid of 999 x 999 cells: 10^6 nodes, the 1,998,000 vectors of the cells' sides and the
+// 998,001 quadrangles of the cells.
+void FillGridLayer(LAYER* layer) {
+  constexpr int kCells = 999, cols = kCells + 1;
+  Node_AddNb(layer, cols * cols);
+  for (int r = 0; r < cols; ++r)
+    for (int c = 0; c < cols; ++c) Node_AddLone(layer, float(c), float(r), 0.01f * float((r * c) % 7), 1);
+  Vector_AddNb(layer, 2 * kCells * cols);
+  for (int r = 0; r < cols; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int a = r * cols + c;
+      if (c + 1 < cols) Vector_Add(layer, a, a + 1, 0, nullptr, 0, 1);
+      if (r + 1 < cols) Vector_Add(layer, a, a + cols, 0, nullptr, 0, 1);
+    }
+  Facet_AddNb(layer, kCells * kCells);
+  for (int r = 0; r < kCells; ++r)
+    for (int c = 0; c < kCells; ++c) {
+      const uint32_t a = uint32_t(r * cols + c);
+      Facet_Add(layer, 1, 1 + (r % 200), 4, a, a + 1, a + uint32_t(cols) + 1, a + uint32_t(cols), nullptr, 1, 0);
+    }
+}
+
+// The child run: the program makes the document (the layers of triangles, or with grid the one grid layer) in its
+// perspective view, fitted to it, and saves it to path.
+int MakeDocument(const std::string& path, bool grid) {
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";
   static char* argv[] = {name, nullptr};
   if (Shell_Startup(1, argv) != 0) return 1;
-  for (int l = 0; l < kLayers; ++l) {
+  for (int l = 0; l < (grid ? 1 : kLayers); ++l) {
     LAYER* layer = LAY_Create(l + 1, 0, 0);
     layer->wFlags |= LAYER_VISIBLE;
-    FillLayer(layer, float(l) * 3);
+    if (grid)
+      FillGridLayer(layer);
+    else
+      FillLayer(layer, float(l) * 3);
   }
   LAY_ChangeCur(LAY_GetPtr(1), 0);
   Model_CalculGroupExtrema(&globalModelExtrema);
@@ -116,26 +145,45 @@ bool WaitForShownChange(const std::vector<uint8_t>& before) {
   return false;
 }
 
-// One open from the new document after start-up, first of the run, so that the peak resident memory is the
-// program's and this opening's alone.
-void BM_OpenPeakMemory(benchmark::State& state) {
-  FSRef ref{};
-  std::snprintf(ref.path, sizeof ref.path, "%s", g_path.c_str());
-  const double fileMb = double(std::filesystem::file_size(g_path)) / 1e6;
+// The child run for the peak: start-up, one open of the document, and the figures on its standard output.
+int PeakChild(const std::string& path) {
+  plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+  static char name[] = "vornik";
+  static char* argv[] = {name, nullptr};
+  if (Shell_Startup(1, argv) != 0) return 1;
   const double before = PeakRssMb();
-  for (auto _ : state)
-    if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+  if (File_Open(0, &ref) != 1) return 1;
+  plat::RunLoopFor(0.2);  // the picture painted, as the user sees it
+  std::printf("%f %f\n", before, PeakRssMb());
+  return 0;
+}
+
+// One open of the document in a new run of the program after its start-up, so that the peak resident memory is
+// the program's and this opening's alone.
+void BM_OpenPeakMemory(benchmark::State& state) {
+  const std::string& path = g_paths[state.range(0)];
+  const double fileMb = double(std::filesystem::file_size(path)) / 1e6;
+  double before = 0, peak = 0;
+  for (auto _ : state) {
+    const std::string command = "\"" + g_self + "\" --peak \"" + path + "\"";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child || std::fscanf(child, "%lf %lf", &before, &peak) != 2) state.SkipWithError("the document did not open");
+    if (child && pclose(child) != 0) state.SkipWithError("the child run failed");
+  }
   state.counters["file_mb"] = fileMb;
   state.counters["startup_rss_mb"] = before;
-  state.counters["peak_rss_mb"] = PeakRssMb();
-  state.counters["rss_over_file"] = PeakRssMb() / fileMb;
-  state.counters["rss_growth_over_file"] = (PeakRssMb() - before) / fileMb;
+  state.counters["peak_rss_mb"] = peak;
+  state.counters["rss_over_file"] = peak / fileMb;  // goal: at most 2
+  state.counters["rss_growth_over_file"] = (peak - before) / fileMb;
 }
-BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenPeakMemory)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenToFirstFrame(benchmark::State& state) {
+  const std::string& path = g_paths[state.range(0)];
   FSRef ref{};
-  std::snprintf(ref.path, sizeof ref.path, "%s", g_path.c_str());
+  std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
   double open = 0, seen = 0, read = 0, whole = 0;
   int turn = 0;
   for (auto _ : state) {
@@ -155,13 +203,13 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
         if (!WaitForShownChange(empty)) state.SkipWithError("the document's picture did not come on the screen");
         seen += Ms(t0, std::chrono::steady_clock::now());
       } else if (which == 1) {
-        benchmark::DoNotOptimize(Natif_LoadFromPath(g_path));
+        benchmark::DoNotOptimize(Natif_LoadFromPath(path));
         read += Ms(t0, std::chrono::steady_clock::now());
       } else {
         // The same reading from the whole file held in memory.
         std::vector<uint8_t> bytes;
         int16_t err = 0;
-        plat::ReadWholeFile(g_path, bytes, &err);
+        plat::ReadWholeFile(path, bytes, &err);
         benchmark::DoNotOptimize(Natif_ReadDocument(bytes.data(), bytes.size()));
         whole += Ms(t0, std::chrono::steady_clock::now());
       }
@@ -171,7 +219,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   // The frame of the last open is in the window.
   File_Open(0, &ref);
   const double n = double(state.iterations());
-  state.counters["seen_ms"] = seen / n;  // goal: under 500
+  state.counters["seen_ms"] = seen / n;  // goal: under 500 (the grid: under 800)
   state.counters["open_ms"] = open / n;
   state.counters["read_ms"] = read / n;
   state.counters["after_read_ms"] = (open - read) / n;
@@ -185,26 +233,32 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     if (std::memcmp(&px[i], px.data(), 3) != 0) ++drawn;
   state.counters["drawn_share"] = px.empty() ? 0 : double(drawn) / double(px.size() / 4);
 }
-BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return MakeDocument(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return MakeDocument(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--make-grid") == 0) return MakeDocument(argv[2], true);
+  if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2]);
+  g_self = std::filesystem::read_symlink("/proc/self/exe").string();
   // The run's own folder, removed at the end.
   std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
   if (!mkdtemp(folder.data())) return 1;
-  g_path = folder + "/big.vrxx";
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/proc/self/exe", argv[0], "--make", g_path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::filesystem::remove_all(folder);
-    return 1;
+  g_paths[0] = folder + "/big.vrxx";
+  g_paths[1] = folder + "/grid.vrxx";
+  for (int d = 0; d < 2; ++d) {
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(g_self.c_str(), argv[0], d == 0 ? "--make" : "--make-grid", g_paths[d].c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::filesystem::remove_all(folder);
+      return 1;
+    }
   }
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";

@@ -3,7 +3,7 @@
 // EpsFacets: the EPS export of 10^5 facets in hidden-surface order (filled, outlined), its options as kept (the
 // options dialog is not timed), in megabytes written a second, paired in each repetition with a plain write of
 // the same number of bytes into the same folder, the order alternating (the median of the repetitions' ratios
-// says how far the formatting is from the disk's own speed).
+// says how far the formatting is from the disk's own speed); body_in_memory_ms is the body alone made in memory.
 // QuantityReport: the report of n linear dimensions over a layer of n vectors, at 10^4 and 10^5 (the time per
 // dimension stays the same when the report is linear).
 // ImageExport: the peak memory of an image export 8000 x 6000 pixels large.
@@ -132,6 +132,18 @@ void EpsFacets(benchmark::State& state)
         state.SetIterationTime(pairs.OursLastMs() / 1000);
         rates.push_back(double(st.st_size) / (pairs.OursLastMs() / 1000) / 1e6);
     }
+    // The body alone, made in memory (no file): the formatting's own time.
+    std::vector<double> body;
+    for (int k = 0; k < 5; ++k) {
+        std::string text;
+        text.reserve(size_t(st.st_size));
+        eps::ResetState();
+        const auto t0 = std::chrono::steady_clock::now();
+        eps::EncapsulateBody(text);
+        body.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["body_in_memory_ms"] = bench::MedianOf(body);
     state.counters["bytes"] = double(st.st_size);
     state.counters["MB_per_s"] = bench::MedianOf(rates);  // goal: at least 250
     pairs.Report(state, "eps", "plain_write", "eps_to_plain_write");  // goal: at most 1.3

@@ -139,7 +139,7 @@ void BM_HiddenWires(benchmark::State& state)
 }
 BENCHMARK(BM_HiddenWires)
     ->ArgNames({"facets", "threads"})
-    ->ArgsProduct({{300, 1000, 3000, 10000, 100000}, {1, 0}})
+    ->ArgsProduct({{300, 1000, 3000, 10000, 100000}, {1, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);

@@ -355,6 +355,24 @@ struct CuttingEdge {
 
 }  // namespace
 
+namespace {
+
+// The candidates that misses(candidate) does not answer true for, listed in met in order without a branch each
+// (most are missed); their count.
+template <class Candidate, class Misses>
+size_t listMet(const std::vector<Candidate>& candidates, std::vector<uint32_t>& met, Misses misses)
+{
+    met.resize(candidates.size());
+    size_t n = 0;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        met[n] = uint32_t(c);
+        n += !misses(candidates[c]);
+    }
+    return n;
+}
+
+}  // namespace
+
 int couper_les_fils(double x1, double y1, double x2, double y2, int top)
 {
     WireStore& s = store();
@@ -365,12 +383,7 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
     // The candidates the edge's box meets are listed first, without a branch each (most are not met); the pieces
     // that cuts add at the end are looked at after them, in the order they come.
     const size_t listed = s.candidates.size();
-    s.met.resize(listed);
-    size_t met = 0;
-    for (size_t c = 0; c < listed; ++c) {
-        s.met[met] = uint32_t(c);
-        met += !misses(s.candidates[c]);
-    }
+    const size_t met = listMet(s.candidates, s.met, misses);
     for (size_t k = 0, c; (c = k < met ? s.met[k] : listed + (k - met)) < s.candidates.size(); ++k) {
         WireStore::Candidate& w = s.candidates[c];
         if (c >= listed && misses(w)) continue;
@@ -690,12 +703,15 @@ struct Sweep {
         struct Candidate {
             float minX, maxX, minY, maxY;
             uint32_t piece, slot;
+            int16_t bottom;  // the piece's
             void set(const Piece& p)
             {
                 minX = Math_Min(p.x1, p.x2), maxX = Math_Max(p.x1, p.x2), minY = Math_Min(p.y1, p.y2), maxY = Math_Max(p.y1, p.y2);
+                bottom = p.bottom;
             }
         };
         std::vector<Candidate> candidates;
+        std::vector<uint32_t> met;  // the candidates an edge's box meets
         // The live pieces of the wires followed, with their boxes (slots of the candidates).
         struct Box {
             int16_t left, right, top, bottom;
@@ -870,6 +886,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
     s.live.clear();
     for (uint32_t q = first; q < out.size(); ++q) s.live.push_back({out[q].left, out[q].right, out[q].top, out[q].bottom, q});
     for (const Near& g : later) {
+        if (s.live.empty()) break;  // every piece gone: the facets after have nothing to cut
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it).
         s.candidates.clear();
@@ -883,7 +900,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back({0, 0, 0, 0, b.piece, k});
+            s.candidates.push_back({0, 0, 0, 0, b.piece, k, 0});
             s.candidates.back().set(p);
         }
         if (s.candidates.empty()) continue;
@@ -893,12 +910,18 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
-            for (size_t k = 0; k < s.candidates.size(); ++k) {
+            auto misses = [&](const Scratch::Candidate& d) {
+                return edge.misses(d.minX, d.maxX, d.minY, d.maxY) | (d.bottom < top);
+            };
+            // The candidates the edge's box meets listed first without a branch each (a cut changes only the
+            // piece cut), then taken in order, the pieces the cuts add at the end after them.
+            const size_t listed = s.candidates.size();
+            const size_t met = listMet(s.candidates, s.met, misses);
+            for (size_t j = 0, k; (k = j < met ? s.met[j] : listed + (j - met)) < s.candidates.size(); ++j) {
                 Scratch::Candidate& d = s.candidates[k];
-                if (edge.misses(d.minX, d.maxX, d.minY, d.maxY)) continue;
+                if (k >= listed && misses(d)) continue;
                 const uint32_t q = d.piece;
                 Piece& w = out[q];
-                if (w.bottom < top) continue;
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
@@ -912,7 +935,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
                 s.live.push_back({cut.left, cut.right, cut.top, cut.bottom, uint32_t(out.size() - 1)});
-                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1)});
+                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), 0});
                 s.candidates.back().set(cut);
             }
         }
@@ -1002,13 +1025,17 @@ int HidenWires_Compute(int mode)
 {
     if (iNbPriority <= 0 || !pPriority) return 0;
     flag_optimiser_vue = uint8_t(mode);
-    Bsp_CalcPriorityParams();
-    Sweep sweep;
     // Unless told, one thread per core for lists of some thousands of facets or more (a thread for every 1024).
     const int threads = HidenWires_Threads > 0 ? std::min(HidenWires_Threads, 64)
                                                : std::clamp(int(std::thread::hardware_concurrency()), 1,
                                                             std::max(1, std::min(64, iNbPriority / 1024)));
+    Sweep sweep;
     try {
+        // The facets' boxes and depths, in chunks on every thread (each entry its own facet).
+        constexpr int kChunk = 4096;
+        inParallel(threads, (iNbPriority + kChunk - 1) / kChunk, [](int part) {
+            for (int i = part * kChunk; i < std::min(iNbPriority, (part + 1) * kChunk); ++i) Bsp_CalcFacetParams(i);
+        });
         sweep.prepare(mode, threads);
     } catch (const std::bad_alloc&) {
         Sound(1);

@@ -4,7 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -22,6 +27,7 @@
 #include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/pathrecorder.h"
 #include "platform/system.h"
@@ -41,10 +47,74 @@ namespace {
 
 constexpr uint32_t kTypeEPSF = plat::FourCC("EPSF");
 constexpr uint32_t kCreatorART5 = plat::FourCC("ART5");
-constexpr size_t kSpillSize = 1 << 16;
+constexpr size_t kSpillSize = 1 << 20;
 constexpr double kInchPerHundredthMm = 0.0003937008;
 
+// The longest text WriteNumber writes.
+constexpr size_t kNumberMax = 48;
+char* WriteNumber(char* p, double value);
+
+// Writes the parts of the text handed to it on a thread of its own, in order, while the next part is made.
+class Writer {
+public:
+    explicit Writer(FILEHANDLE file) : file_(file), thread_([this] { run(); }) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { finish(); }
+
+    // Hands the text over once the part before it is written; out gets back an empty buffer.
+    void hand(std::string& out)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return !busy_; });
+        pending_.swap(out);
+        out.clear();
+        busy_ = true;
+        changed_.notify_all();
+    }
+    // Waits for the last part; 0 when every byte was written, else the code of the first failure.
+    int16_t finish()
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            changed_.wait(lock, [&] { return !busy_; });
+            quit_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+        return error_;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            changed_.wait(lock, [&] { return busy_ || quit_; });
+            if (!busy_)
+                return;
+            lock.unlock();
+            int16_t err = plat::kErrNone;
+            if (!error_ && !plat::FileWrite(file_, pending_.data(), pending_.size(), &err))
+                error_ = err ? err : int16_t(plat::kErrIO);
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    FILEHANDLE file_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::string pending_;
+    bool busy_ = false, quit_ = false;
+    int16_t error_ = plat::kErrNone;
+    std::thread thread_;   // last: it starts once the rest is set
+};
+
 FILEHANDLE fMacFile = 0;  // 0 while no file is written
+Writer* writer = nullptr;  // the file's writer, when its thread could be made
 bool bWriteFailed = false;
 bool bDashInForce = false;   // the last pattern written was a dash pattern
 
@@ -54,6 +124,10 @@ void Spill(std::string& out, bool force = false)
 {
     if (!fMacFile || out.empty() || (!force && out.size() < kSpillSize))
         return;
+    if (writer) {
+        writer->hand(out);
+        return;
+    }
     uint32_t written = 0;
     if (!WriteFile(fMacFile, out.data(), uint32_t(out.size()), &written) || written != out.size())
         bWriteFailed = true;
@@ -66,14 +140,23 @@ void Op(std::string& out, const char* op)
     out += '\r';
 }
 
+// Numbers followed by an operator (of at most 7 letters) and its line's end, appended at once.
+template <size_t N> void NumbersOp(std::string& out, const double (&values)[N], const char* op)
+{
+    char text[N * kNumberMax + 8];
+    char* p = text;
+    for (double v : values)
+        p = WriteNumber(p, v);
+    for (int k = 0; k < 7 && op[k]; ++k)
+        *p++ = op[k];
+    *p++ = '\r';
+    out.append(text, size_t(p - text));
+}
+
 // Output units (pixels of the output medium) of a length in hundredths of a millimetre.
 double OutputWidth(double hundredths) { return hundredths * double(flCurMediaHRes) * kInchPerHundredthMm + 0.5; }
 
-void SetLineWidth(std::string& out, double width)
-{
-    eps::AppendNumber(out, width);
-    Op(out, "w");
-}
+void SetLineWidth(std::string& out, double width) { NumbersOp(out, {width}, "w"); }
 
 void SetInt(std::string& out, int value, const char* op)
 {
@@ -83,37 +166,19 @@ void SetInt(std::string& out, int value, const char* op)
     Op(out, op);
 }
 
-void SetGray(std::string& out, int g)
-{
-    eps::AppendNumber(out, std::min(g / 64.0, 1.0));
-    Op(out, "G");
-}
-
-void AppendRGB(std::string& out, const RGBColor& c)
-{
-    eps::AppendNumber(out, c.red / 65535.0);
-    eps::AppendNumber(out, c.green / 65535.0);
-    eps::AppendNumber(out, c.blue / 65535.0);
-}
+void SetGray(std::string& out, int g) { NumbersOp(out, {std::min(g / 64.0, 1.0)}, "G"); }
 
 void SetRGBColor(std::string& out, const RGBColor& c)
 {
-    AppendRGB(out, c);
-    Op(out, "XA");
+    NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "XA");
 }
 
 void SetRGBFillColor(std::string& out, const RGBColor& c)
 {
-    AppendRGB(out, c);
-    Op(out, "Xa");
+    NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
 }
 
-void Pt(std::string& out, double x, double y, const char* op)
-{
-    eps::AppendNumber(out, x);
-    eps::AppendNumber(out, y);
-    Op(out, op);
-}
+void Pt(std::string& out, double x, double y, const char* op) { NumbersOp(out, {x, y}, op); }
 
 void Solid(std::string& out)
 {
@@ -131,13 +196,10 @@ void SolidIfDashed(std::string& out)
 // The cubic segment of the quadratic piece from s with control q to e, y negated.
 void QuadraticPiece(std::string& out, const float s[2], const float q[2], const float e[2])
 {
-    eps::AppendNumber(out, (s[0] + 2.0 * q[0]) / 3.0);
-    eps::AppendNumber(out, -(s[1] + 2.0 * q[1]) / 3.0);
-    eps::AppendNumber(out, (e[0] + 2.0 * q[0]) / 3.0);
-    eps::AppendNumber(out, -(e[1] + 2.0 * q[1]) / 3.0);
-    eps::AppendNumber(out, e[0]);
-    eps::AppendNumber(out, -e[1]);
-    Op(out, "c");
+    NumbersOp(out,
+              {(s[0] + 2.0 * q[0]) / 3.0, -(s[1] + 2.0 * q[1]) / 3.0, (e[0] + 2.0 * q[0]) / 3.0,
+               -(e[1] + 2.0 * q[1]) / 3.0, double(e[0]), -double(e[1])},
+              "c");
 }
 
 bool ScreenPoint(const LAYER* layer, int32_t node, float p[2])
@@ -329,7 +391,8 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     const int n = words ? FACET_NodeCount(f) : 0;
     if (n <= 0)
         return;
-    std::vector<std::array<float, 2>> pts(static_cast<size_t>(n));
+    thread_local std::vector<std::array<float, 2>> pts;   // kept from facet to facet
+    pts.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
         if (!ScreenPoint(layer, int32_t(words[k]), pts[size_t(k)].data()))
             return;
@@ -442,6 +505,89 @@ void EncapsulateWireFrame(std::string& out)
     }
 }
 
+// The facets' text made part by part on several cores and taken in the list's order: each facet's text stands on
+// its own when no object's wire-frame is drawn (the wire-frames keep a cache and a dash state) and no dash pattern
+// is in force. False, with nothing written, when they cannot be.
+bool EncapsulateFacetsOnCores(std::string& out)
+{
+    constexpr int kPart = 1024;   // facets a part
+    const int parts = (iNbPriority + kPart - 1) / kPart;
+    const int threads = std::min({int(std::thread::hardware_concurrency()), 8, parts});
+    if (threads < 2 || bDashInForce || (pCurPov && (pCurPov->dwFlags & POV_OBJECTWIREFRAMES)))
+        return false;
+    // A window of parts in making: those taken wait for the file, the next ones for a free place.
+    const int window = 2 * threads;
+    std::vector<std::string> texts(static_cast<size_t>(window));
+    std::vector<uint8_t> ready(static_cast<size_t>(window), 0);
+    std::mutex m;
+    std::condition_variable changed;
+    int next = 0, taken = 0;
+    bool failed = false;
+    auto work = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            changed.wait(lock, [&] { return failed || next >= parts || next < taken + window; });
+            if (failed || next >= parts)
+                return;
+            const int part = next++;
+            std::string text = std::move(texts[size_t(part % window)]);
+            lock.unlock();
+            bool ok = true;
+            try {
+                text.clear();
+                for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
+                    EncapsulateThisFace(text, pPriority[i]);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+            lock.lock();
+            texts[size_t(part % window)] = std::move(text);
+            ready[size_t(part % window)] = 1;
+            failed = failed || !ok;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 0; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (helpers.empty())
+        return false;
+    std::unique_lock<std::mutex> lock(m);
+    for (int part = 0; part < parts; ++part) {
+        const size_t slot = size_t(part % window);
+        changed.wait(lock, [&] { return failed || ready[slot]; });
+        if (failed)
+            break;
+        std::string text = std::move(texts[slot]);
+        lock.unlock();
+        if (out.empty())
+            out.swap(text);
+        else
+            out += text;
+        text.clear();
+        const int done = std::min(iNbPriority, (part + 1) * kPart);
+        Progress(-1, done / 100);
+        AvanceWatch(1);
+        Spill(out, true);   // each part to the file as it is (out empty again: the next part is taken, not copied)
+        lock.lock();
+        texts[slot] = std::move(text);   // its buffer for a later part
+        ready[slot] = 0;
+        ++taken;
+        changed.notify_all();
+    }
+    lock.unlock();
+    for (std::thread& t : helpers)
+        t.join();
+    if (failed)
+        throw std::bad_alloc();
+    return true;
+}
+
 void EncapsulateFacets(std::string& out)
 {
     if (!pPriority || iNbPriority <= 0)
@@ -451,6 +597,8 @@ void EncapsulateFacets(std::string& out)
     SetInt(out, 2, "j");
     SetRGBColor(out, PencilColour());
     SetLineWidth(out, PencilWidth());
+    if (EncapsulateFacetsOnCores(out))
+        return;
     wireCache = {};
     for (int i = 0; i < iNbPriority; ++i) {
         EncapsulateThisFace(out, pPriority[i]);
@@ -481,11 +629,10 @@ void ReportError(const char* format, const FSSPEC* spec)
     SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
 }
 
-}  // namespace
+__extension__ typedef unsigned __int128 U128;
 
-namespace eps {
-
-void AppendNumber(std::string& out, double value)
+// A number as AppendNumber writes it, at p (room for kNumberMax bytes); the end of what it wrote.
+char* WriteNumber(char* p, double value)
 {
     if (!std::isfinite(value))
         value = 0;   // a point the view cannot place: PostScript has no name for it
@@ -493,32 +640,53 @@ void AppendNumber(std::string& out, double value)
     // Below 100000 (three decimals), away from a tie, integer arithmetic gives what printf's "%.3f" would.
     if (a < 99999.0) {
         const double scaled = a * 1000.0;
-        const double frac = scaled - std::floor(scaled);
+        const double frac = scaled - double(uint64_t(scaled));   // scaled >= 0: its integer part by truncation
         if (std::fabs(frac - 0.5) > 1e-6) {
-            const uint64_t units = uint64_t(scaled + 0.5);
-            char text[24];
-            char* end = text + sizeof text;
-            char* p = end;
-            *--p = ' ';
-            uint64_t fraction = units % 1000, whole = units / 1000;
-            for (int k = 0; k < 3; ++k, fraction /= 10)
-                *--p = char('0' + fraction % 10);
-            *--p = '.';
-            do {
-                *--p = char('0' + whole % 10);
-                whole /= 10;
-            } while (whole);
-            if (std::signbit(value))
-                *--p = '-';
-            out.append(p, size_t(end - p));
-            return;
+            static constexpr char kPairs[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            const uint32_t units = uint32_t(scaled + 0.5);   // below 10^8
+            const uint32_t whole = units / 1000, fraction = units % 1000;
+            // Five digits of the whole part, the point, three decimals and the blank, made in a register (bytes in
+            // the order written), less as many leading zeros as the whole part has fewer digits: no branch on the
+            // digits (they vary) and no bytes stored to be read back.
+            auto pair = [](uint32_t v) {
+                uint16_t two;
+                std::memcpy(&two, kPairs + 2 * v, 2);
+                return U128(two);
+            };
+            const uint32_t high = whole / 100;
+            U128 text = U128('0' + high / 100) | pair(high % 100) << 8 |
+                                     pair(whole % 100) << 24 | U128('.') << 40 |
+                                     U128('0' + fraction / 100) << 48 | pair(fraction % 100) << 56 |
+                                     U128(' ') << 72;
+            const int skip = 4 - (whole >= 10) - (whole >= 100) - (whole >= 1000) - (whole >= 10000);
+            text >>= 8 * skip;
+            *p = '-';
+            p += std::signbit(value);
+            std::memcpy(p, &text, 16);   // bytes past the number's end too, which the next text covers
+            return p + (10 - skip);
         }
     }
     const int digits = a >= 1e15 ? 16 : int(std::to_string(static_cast<long long>(a)).size());
     const int decimals = std::clamp(8 - digits, 0, 3);
-    char text[48];
+    // As printf writes it in kNumberMax bytes (a longer text is cut there, as it always was).
+    char text[kNumberMax];
     std::snprintf(text, sizeof text, "%.*f ", decimals, value);
-    out += text;
+    const size_t n = std::strlen(text);
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+}  // namespace
+
+namespace eps {
+
+void AppendNumber(std::string& out, double value)
+{
+    char text[kNumberMax];
+    out.append(text, size_t(WriteNumber(text, value) - text));
 }
 
 void ResetState() { bDashInForce = false; }
@@ -616,11 +784,7 @@ void EncapsulateBezier(std::string& out, const LAYER* layer, const int32_t* node
             ok = ScreenPoint(layer, nodes[3 * i + 1 + k], q[k]);
         if (!ok)
             break;
-        for (auto& pt : q) {
-            AppendNumber(out, pt[0]);
-            AppendNumber(out, -pt[1]);
-        }
-        Op(out, "c");
+        NumbersOp(out, {q[0][0], -q[0][1], q[1][0], -q[1][1], q[2][0], -q[2][1]}, "c");
     }
     Op(out, "S");
 }
@@ -795,7 +959,7 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     // The options come first: while they are asked and after a Cancel no file of the name exists.
     if (askOptions && !EPSF_DialogMain())
         return 0;
-    FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
+    FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_EMPTY, 0, nullptr,
                                  kCreatorART5, kTypeEPSF);
     if (!file) {
         ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
@@ -826,6 +990,14 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     }
     fMacFile = file;
     bWriteFailed = false;
+    // The file is written on a thread of its own while the body is made (in order, part by part); without that
+    // thread, here between the parts.
+    std::unique_ptr<Writer> parts;
+    try {
+        parts = std::make_unique<Writer>(file);
+    } catch (const std::system_error&) {
+    }
+    writer = parts.get();
     eps::ResetState();
     SetLineWidth(out, flEpsLineThickness);
     Hourglass(1, 0);
@@ -834,6 +1006,13 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     WriteResource(502, out);
     out += "%%EOF\n";
     Spill(out, true);
+    if (parts) {
+        if (const int16_t err = parts->finish()) {
+            bWriteFailed = true;
+            ReportFailedWrite(file, err);
+        }
+    }
+    writer = nullptr;
     fMacFile = 0;
     SetEOFatCurrentPosition(file);
     CloseFile(file);

@@ -115,6 +115,7 @@ struct FACET {
     // keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the plane,
     // which the hidden-surface code recomputes before every use.
     float crease[4];
+    int32_t iOriginFacet;     // with pOriginLayer; here, where it fills the room before the union's pointer
     union {
         uint32_t iNode[4];    // triangle or quadrangle: node words
         struct {
@@ -124,8 +125,9 @@ struct FACET {
         } poly;
     };
     LAYER* pOriginLayer;      // pieces of cut facets in the ghost layer: the facet they came from
-    int32_t iOriginFacet;
 };
+// Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes).
+static_assert(sizeof(FACET) == 88, "a FACET is 88 bytes");
 
 // A crease weight read from outside: a weight that is not a finite number of zero or more counts as smooth.
 inline float Facet_SoundCrease(float w)

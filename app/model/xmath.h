@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/model.h"
 
@@ -27,10 +30,49 @@ inline int16_t Math_ClampToInt16(double v)
     return static_cast<int16_t>(i < INT16_MIN ? INT16_MIN : i > INT16_MAX ? INT16_MAX : i);
 }
 
-// The larger and the smaller of two numbers, a NaN giving the other, as std::fmax and std::fmin answer; inline
-// comparisons where those are library calls, for the inner loops of the hidden-line and hidden-surface methods.
+// The larger and the smaller of two numbers, a NaN giving the other, as std::fmax and std::fmin answer (of equal
+// ones, and of two NaNs, the first); inline where those are library calls, for the inner loops of the hidden-line
+// and hidden-surface methods. For floats and doubles one max or min instruction after the pick of a NaN, without a
+// branch: a branch on the comparison goes either way at random. (Where denormals are read as zero, as on the mesh
+// library's threads, a denormal answer comes back as a zero: the same number to every comparison.)
 template <class T> inline T Math_Max(T a, T b) { return (a >= b || b != b) ? a : b; }
 template <class T> inline T Math_Min(T a, T b) { return (a <= b || b != b) ? a : b; }
+#if defined(__SSE2__)
+namespace xmath {
+// b where a is a NaN and b is not, else a: then max(b, that) and min(b, that) answer as above (the instructions
+// give their second operand when the first is the larger or smaller by no comparison, or a NaN).
+inline __m128d First(__m128d a, __m128d b)
+{
+    const __m128d pick = _mm_and_pd(_mm_cmpunord_sd(a, a), _mm_cmpord_sd(b, b));
+    return _mm_or_pd(_mm_and_pd(pick, b), _mm_andnot_pd(pick, a));
+}
+inline __m128 First(__m128 a, __m128 b)
+{
+    const __m128 pick = _mm_and_ps(_mm_cmpunord_ss(a, a), _mm_cmpord_ss(b, b));
+    return _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a));
+}
+}  // namespace xmath
+template <> inline double Math_Max<double>(double a, double b)
+{
+    const __m128d vb = _mm_set_sd(b);
+    return _mm_cvtsd_f64(_mm_max_sd(vb, xmath::First(_mm_set_sd(a), vb)));
+}
+template <> inline double Math_Min<double>(double a, double b)
+{
+    const __m128d vb = _mm_set_sd(b);
+    return _mm_cvtsd_f64(_mm_min_sd(vb, xmath::First(_mm_set_sd(a), vb)));
+}
+template <> inline float Math_Max<float>(float a, float b)
+{
+    const __m128 vb = _mm_set_ss(b);
+    return _mm_cvtss_f32(_mm_max_ss(vb, xmath::First(_mm_set_ss(a), vb)));
+}
+template <> inline float Math_Min<float>(float a, float b)
+{
+    const __m128 vb = _mm_set_ss(b);
+    return _mm_cvtss_f32(_mm_min_ss(vb, xmath::First(_mm_set_ss(a), vb)));
+}
+#endif
 
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);

@@ -233,7 +233,7 @@ std::string ExecutablePath() {
 
 namespace {
 
-// A file written under CREATE_ALWAYS: a temporary file beside its target until it is closed.
+// A file written under CREATE_ALWAYS or CREATE_EMPTY: a temporary file beside its target until it is closed.
 struct SafeSave {
     std::string temp, target;
     uint32_t type = 0, creator = 0;  // the codes the target gets (those it had where the caller gives 0)
@@ -270,10 +270,10 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
     bool read = (access & GENERIC_READ) != 0;
     bool write = (access & GENERIC_WRITE) != 0;
     int16_t err = 0;
-    if (disposition == CREATE_ALWAYS && write) {
+    if ((disposition == CREATE_ALWAYS || disposition == CREATE_EMPTY) && write) {
         // Written in a copy beside the target, which takes its place when it is closed whole: a full disk or a
         // failed write never leaves a ruin of the old file. The copy starts as the file was, as an existing file
-        // opened unchanged does.
+        // opened unchanged does, or empty for a writer that writes the whole file (no copy of the old bytes).
         if (IsDir(path) || (Exists(path) && plat::PlainFileSize(path) < 0)) return 0;
         if (!Exists(path)) {
             plat::FileHandle made = plat::FileCreate(path, true, &err);
@@ -290,7 +290,8 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
             OSErrLast = err;
             return 0;
         }
-        if (!CopyInto(path, h, &err) || plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) < 0) {
+        if ((disposition == CREATE_ALWAYS && !CopyInto(path, h, &err)) ||
+            plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) < 0) {
             OSErrLast = err;
             plat::FileClose(h);
             plat::FileDelete(save.temp);
@@ -361,6 +362,11 @@ bool WriteFile(FILEHANDLE file, const void* buffer, uint32_t count, uint32_t* ac
     if (!ok) MarkFailed(file);
     if (actualCount) *actualCount = ok ? count : 0;
     return ok;
+}
+
+void ReportFailedWrite(FILEHANDLE file, int16_t err) {
+    OSErrLast = err ? err : plat::kErrIO;
+    MarkFailed(file);
 }
 
 uint32_t SetFilePointer(FILEHANDLE file, int32_t offset, void*, int method) {

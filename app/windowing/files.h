@@ -37,6 +37,7 @@ constexpr uint32_t GENERIC_WRITE = 0x40000000u;
 constexpr uint32_t CREATE_NEW = 1;     // fails when the file exists
 constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged; written in a copy (CloseFile)
 constexpr uint32_t OPEN_EXISTING = 3;
+constexpr uint32_t CREATE_EMPTY = 6;   // as CREATE_ALWAYS, the copy starting empty: for a writer of the whole file
 // SetFilePointer methods.
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
@@ -50,7 +51,7 @@ constexpr int8_t fsRdWrPerm = 3;
 FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t share, void* security, uint32_t disposition,
                       uint32_t flags, void* templateFile, uint32_t creator, uint32_t type);
 FILEHANDLE OpenFile(const FSRef* ref, int8_t permission);
-// Closes a file. One opened with CREATE_ALWAYS for writing was written in a copy beside it: only now, when every
+// Closes a file. One opened with CREATE_ALWAYS or CREATE_EMPTY for writing was written in a copy beside it: only now, when every
 // write succeeded and the bytes are on the disk, does it take the target's place (false, with OSErrLast, when not;
 // the target then stays as it was).
 bool CloseFile(FILEHANDLE file);
@@ -60,6 +61,9 @@ bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCou
 // Writes at the current position; true only without error. OSErrLast gets the code.
 bool WriteFile(FILEHANDLE file, const void* buffer, uint32_t count, uint32_t* actualCount = nullptr,
                void* ignored = nullptr);
+// A write into the file made by the platform's own call (on another thread, say) failed with err: one written in
+// a copy then does not take its target's place at CloseFile. OSErrLast gets the code.
+void ReportFailedWrite(FILEHANDLE file, int16_t err);
 // Moves the position (method 1 current, 2 end, 3 start), growing the file when needed; the new position
 // (low 32 bits) or 0xFFFFFFFF.
 uint32_t SetFilePointer(FILEHANDLE file, int32_t offset, void* ignored, int method);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,20 @@ protected:
                   0, 0);
         if (transparent) layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
         return layer->iNbFacet - 1;
+    }
+    // count facets (triangles and some quadrilaterals) at random over the view, some transparent, some with a
+    // hidden edge, their corners within spread of their centre.
+    void Crowd(unsigned seed, int count, float spread) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-spread, spread);
+        std::uniform_int_distribution<int> pick(0, 9);
+        for (int i = 0; i < count; ++i) {
+            const float x = cx(rng), y = cy(rng), z = cz(rng);
+            std::vector<P3> pts;
+            for (int k = 0, n = pick(rng) < 3 ? 4 : 3; k < n; ++k) pts.push_back({x + off(rng), y + off(rng), z + off(rng)});
+            const int f = Add(pts, 2, pick(rng) == 0);
+            if (pick(rng) == 1) FACET_NodeWords(&layer->pFacet[f])[0] |= NODEWORD_VIRTUAL;
+        }
     }
     // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
     int Order(int render) {
@@ -427,16 +442,7 @@ TEST_F(Hidden, WireEdgeCases) {
 // (virtual) edges, quadrilaterals, and facets crowded enough for many cuts. A stop leaves wires that are all in the
 // whole answer.
 TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
-    std::mt19937 rng(2024);
-    std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-0.6f, 0.6f);
-    std::uniform_int_distribution<int> pick(0, 9);
-    for (int i = 0; i < 900; ++i) {
-        const float x = cx(rng), y = cy(rng), z = cz(rng);
-        std::vector<P3> pts;
-        for (int k = 0, n = pick(rng) < 3 ? 4 : 3; k < n; ++k) pts.push_back({x + off(rng), y + off(rng), z + off(rng)});
-        const int f = Add(pts, 2, pick(rng) == 0);
-        if (pick(rng) == 1) FACET_NodeWords(&layer->pFacet[f])[0] |= NODEWORD_VIRTUAL;
-    }
+    Crowd(2024, 900, 0.6f);
     ASSERT_EQ(Order(2), 1);
     auto steps = [](int mode) {
         EXPECT_EQ(HiddenWiresBySteps(mode), 0);
@@ -474,6 +480,34 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
         foreign += std::none_of(whole.begin(), whole.end(), [&](const WIRE& v) { return same(v, w); });
     EXPECT_EQ(foreign, 0u);
     HidenWires_End();
+}
+
+// The wires of a fixed crowded scene, in both modes and on one thread and on several, are the list they have
+// always been, bit for bit (each wire's ends, box and source, in order), down to a digest kept here.
+TEST_F(Hidden, TheWiresOfAFixedSceneStayTheSame) {
+    Crowd(77, 3000, 0.8f);
+    ASSERT_EQ(Order(2), 1);
+    auto digest = [] {
+        uint64_t h = 1469598103934665603ull;
+        for (const WIRE& w : Fil) {
+            uint32_t v[7];
+            std::memcpy(v, &w.x1, 16);
+            v[4] = uint32_t(uint16_t(w.left)) | uint32_t(uint16_t(w.right)) << 16;
+            v[5] = uint32_t(uint16_t(w.top)) | uint32_t(uint16_t(w.bottom)) << 16;
+            v[6] = w.source;
+            for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+        }
+        return h;
+    };
+    const uint64_t expected[2] = {9754695699012658678ull, 3237440470802240426ull};
+    for (int mode : {0, 1})
+        for (int threads : {1, 4}) {
+            HidenWires_Threads = threads;
+            ASSERT_EQ(HidenWires_Compute(mode), 0);
+            EXPECT_EQ(digest(), expected[mode]) << "mode " << mode << " threads " << threads << ", " << Fil.size() << " wires";
+            HidenWires_End();
+        }
+    HidenWires_Threads = 0;
 }
 
 // The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex

@@ -10,13 +10,17 @@
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/priority.h"
+#include "model/facet.h"
+#include "platform/files.h"
 #include "exchange/eps.h"
 #include "fixture.h"
+#include "../filelimit.h"
 #include "model/vector.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotstyle.h"
 #include "panels/palette.h"
 #include "platform/images.h"
+#include "view/clip.h"
 #include "view/extrema.h"
 #include "windowing/dialog.h"
 
@@ -96,6 +100,123 @@ TEST_F(EpsTest, NumbersAreWhatPrintfWrites)
         std::snprintf(expected, sizeof expected, "%.*f ", std::clamp(8 - digits, 0, 3), v);
         ASSERT_EQ(out, expected) << v;
     }
+}
+
+// Hard cases, each with the text the writer has always given it: signs of zero and of what rounds to zero, ties of
+// the third decimal (exact ones round to even as printf does, the others by their true value), the edge of the
+// three-decimal range, long integer parts and values with no place.
+TEST_F(EpsTest, NumbersOfHardCasesKeepTheirText)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.000 "}, {-0.0, "-0.000 "}, {-1e-9, "-0.000 "}, {1e-300, "0.000 "}, {5e-324, "0.000 "},
+        {-5e-324, "-0.000 "}, {0.0004999, "0.000 "}, {0.0005, "0.001 "}, {-0.0005, "-0.001 "}, {0.0015, "0.002 "},
+        {1.0005, "1.000 "}, {1.0625, "1.062 "}, {2.5625, "2.562 "}, {-2.5625, "-2.562 "}, {0.9995, "1.000 "},
+        {-0.9995, "-1.000 "}, {12.3455, "12.345 "}, {1023.99951171875, "1024.000 "},
+        {-1023.99951171875, "-1024.000 "}, {99998.9995, "99999.000 "}, {99998.99951, "99999.000 "},
+        {99999.0, "99999.000 "}, {-99999.0, "-99999.000 "}, {99999.4995, "99999.500 "},
+        {99999.9996, "100000.000 "}, {123456.785, "123456.79 "}, {1234567.25, "1234567.2 "},
+        {-12345678.0, "-12345678 "}, {99999999.5, "100000000 "}, {123456789012.5, "123456789012 "},
+        {999999999999999.0, "999999999999999 "}, {1e15, "1000000000000000 "}, {-1e15, "-1000000000000000 "},
+        {1.5e17, "150000000000000000 "}, {NAN, "0.000 "}, {INFINITY, "0.000 "}, {-INFINITY, "0.000 "},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x ";   // after text already there
+        eps::AppendNumber(out, c.value);
+        EXPECT_EQ(out, std::string("x ") + c.text) << c.value;
+    }
+    // Every digit count of the whole part, both signs, with the decimals that round up across a power of ten.
+    for (double whole = 1; whole < 1e5; whole *= 10)
+        for (double v : {whole, whole - 0.0004, whole - 0.0006, whole + 0.123, -(whole - 0.0006)}) {
+            std::string out;
+            eps::AppendNumber(out, v);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.3f ", v);
+            EXPECT_EQ(out, expected) << v;
+        }
+}
+
+// A layer of n triangles in rows over the screen, with coordinates of every digit count and sign, some
+// transparent, some with a hidden edge, in the priority list with their shades.
+static LAYER* FacetRows(int n)
+{
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    Node_AddNb(l, n + 2);
+    for (int k = 0; k < n + 2; ++k) {
+        const float x = float(k % 700) * 13.37f - 400.0f, y = float(k / 700) * 9.5f + (k % 2 ? 7.25f : 0.0f) - 3.0f;
+        Node_AddLone(l, x, -y, 0, 1);
+        l->pNode[k].xs = x, l->pNode[k].ys = y;
+    }
+    for (int k = 0; k < n; ++k) {
+        Facet_Add(l, 1, 3 + k % 40, 3, uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0, nullptr, 0, 0);
+        FACET* f = &l->pFacet[l->iNbFacet - 1];
+        if (k % 17 == 0)
+            f->wFlags |= FACET_TRANSPARENT;
+        if (k % 5 == 0)
+            FACET_NodeWords(f)[1] |= NODEWORD_VIRTUAL;
+    }
+    Model_CalculAllLayerImageExtrema();
+    Model_DisposePriorityList();
+    Priority_Reserve(n);
+    for (int k = 0; k < n; ++k)
+        Priority_Append(PRIORITY{int16_t(k % 16), float(k % 32000), l, k});
+    return l;
+}
+
+// The facets' text is made on several cores when it can be: the same text, byte for byte, as facet by facet
+// (which the drawing of objects' wire-frames asks for; none of these facets has one).
+TEST_F(EpsTest, TheFacetsTextIsTheSameMadeOnSeveralCoresAsFacetByFacet)
+{
+    FacetRows(5000);
+    pCurPov->iRenderType = 2;
+    for (uint32_t flags : {POV_COLOURS | POV_SHADING | POV_OUTLINES, uint32_t(POV_OUTLINES), uint32_t(POV_COLOURS)}) {
+        pCurPov->dwFlags = (pCurPov->dwFlags & ~uint32_t(POV_COLOURS | POV_SHADING | POV_OUTLINES)) | flags;
+        std::string cores, byFacet;
+        pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
+        eps::ResetState();
+        eps::EncapsulateBody(cores);
+        pCurPov->dwFlags |= POV_OBJECTWIREFRAMES;
+        eps::ResetState();
+        eps::EncapsulateBody(byFacet);
+        ASSERT_GT(cores.size(), 100000u);
+        EXPECT_TRUE(cores == byFacet) << "flags " << flags;
+        // The first facet (a transparent one): its edges but the hidden one.
+        if (flags & POV_OUTLINES)
+            EXPECT_NE(cores.find("-400.000 3.000 m\r-386.630 -4.250 L\rS\r-373.260 3.000 m\r-400.000 3.000 L\rS\r"),
+                      std::string::npos)
+                << cores.substr(0, 400);
+    }
+    pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
+}
+
+// An export over a larger file leaves only its own bytes; one whose writing fails leaves the old file as it was.
+TEST_F(EpsTest, AnExportReplacesTheWholeFileOrLeavesItWhenAWriteFails)
+{
+    FacetRows(20000);
+    pCurPov->iRenderType = 2;
+    pCurPov->dwFlags |= POV_COLOURS | POV_OUTLINES;
+    FSSPEC fresh = Spec("fresh.eps");
+    ASSERT_EQ(EPSF_FileSave(&fresh, false), 1);
+    const std::string made = Read("fresh.eps");
+    ASSERT_GT(made.size(), 2000000u);
+    Write("over.eps", std::string(made.size() + 12345, '#'));
+    FSSPEC over = Spec("over.eps");
+    ASSERT_EQ(EPSF_FileSave(&over, false), 1);
+    EXPECT_TRUE(Read("over.eps") == made);
+
+    const std::string old = "%!PS-Adobe-3.0 EPSF-3.0\nan older drawing\n";
+    Write("full.eps", old);
+    {
+        FileSizeLimit limit(1 << 20);   // the disk fills after a megabyte
+        FSSPEC full = Spec("full.eps");
+        EXPECT_EQ(EPSF_FileSave(&full, false), 0);
+    }
+    EXPECT_EQ(Read("full.eps"), old);
+    for (const std::string& name : plat::ListFolder(Path("")))
+        EXPECT_EQ(name.find(".saving-"), std::string::npos) << "a copy left beside the file: " << name;
 }
 
 TEST_F(EpsTest, CurvesBecomeCubicSegmentsByTheirNodeCounts)

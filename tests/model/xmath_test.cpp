@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "model/xmath.h"
 #include "view/projection.h"
@@ -138,4 +139,31 @@ TEST(Math, SideOfAScreenLine)
     p.ys = 0;
     EXPECT_EQ(Math_PuissancePoint(&p, &a, &b), 0);
     EXPECT_EQ(Math_PuissancePoint(&p, &a, &a), 0);
+}
+
+// The larger and the smaller of two numbers, bit for bit what the plain comparisons give: a NaN gives the other
+// number, of equal numbers (the two zeros) and of two NaNs the first comes back. Denormals as they are: the mesh
+// library's threads read them as zero (then a denormal answer is a zero, the same number to every comparison).
+TEST(Math, LargerAndSmallerWithZerosAndNaNs)
+{
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~0x8040u);
+    const double nan = std::nan(""), negativeNan = -std::nan("");
+    const double values[] = {0.0, -0.0, 1.5, -1.5, 1e300, -INFINITY, INFINITY, 5e-324, nan, negativeNan};
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, 8);
+        return b;
+    };
+    for (double a : values)
+        for (double b : values) {
+            const double larger = (a >= b || b != b) ? a : b, smaller = (a <= b || b != b) ? a : b;
+            EXPECT_EQ(bits(Math_Max(a, b)), bits(larger)) << a << " " << b;
+            EXPECT_EQ(bits(Math_Min(a, b)), bits(smaller)) << a << " " << b;
+            const float fa = float(a), fb = float(b);
+            const float fLarger = (fa >= fb || fb != fb) ? fa : fb, fSmaller = (fa <= fb || fb != fb) ? fa : fb;
+            EXPECT_EQ(bits(double(Math_Max(fa, fb))), bits(double(fLarger))) << a << " " << b;
+            EXPECT_EQ(bits(double(Math_Min(fa, fb))), bits(double(fSmaller))) << a << " " << b;
+        }
+    _mm_setcsr(saved);
 }
