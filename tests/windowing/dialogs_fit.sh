@@ -15,6 +15,8 @@ rows=(
   "Layers|New Layers…|New Layers|Close"
   "Render|Camera by Values…|Camera by Values|Cancel"
   "Render|Light Sources…|Light sources|Cancel"
+  "Draw|Thick Polyline Settings…|Thick Polyline|Cancel"
+  "Construct|Automatic contour settings…|Automatic Contour|Cancel"
 )
 
 failed=()
