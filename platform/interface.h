@@ -74,8 +74,8 @@ void SetControlMinMax(Control* c, int32_t min, int32_t max);
 void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
 Rect GetControlBounds(const Control* c);  // in its window's content coordinates
 // Whether the control shows with its window (its own and its parents' visibility), and the width its text needs
-// in its own font, its indicator included (0 for a control without text): what a check of a window's layout
-// compares with its bounds.
+// in its own font, its indicator included (a group's title, the tabs of a tab pane side by side; 0 for a control
+// without text or a label that wraps): what a check of a window's layout compares with its bounds.
 bool IsControlShown(const Control* c);
 int ControlNeededWidth(const Control* c);
 // The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),

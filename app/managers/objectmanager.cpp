@@ -1793,7 +1793,7 @@ HWND createBar(const DbInfoBar& stored)
 
 HWND createUnplaced(bool visible)
 {
-    return XDialog_CreateUnplaced(createBar, kObjectManagerBarId, kDbKeepInside | kDbFromInterfaceFile, 352, 506,
+    return XDialog_CreateUnplaced(createBar, kObjectManagerBarId, kDbKeepInside | kDbFromInterfaceFile, 304, 506,
                                   visible);
 }
 
@@ -1816,7 +1816,7 @@ int32_t toggleCommand(COMMANDCALL& call)
         createUnplaced(true);
     else
         XDialog_ToggleBar(hwndObjectManager, call.p2, createBar, kObjectManagerBarId,
-                          kDbKeepInside | kDbFromInterfaceFile, 352, 506);
+                          kDbKeepInside | kDbFromInterfaceFile, 304, 506);
     if (!wasShown && ObjectManager_IsVisible()) {
         bIgnoreResetNeeded = iCurrentPanel == 0 ? 0 : 1;
         if (iCurrentPanel == 0)
