@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractSlider>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QTabBar>
 #include <QAction>
 #include <QComboBox>
 #include <QBuffer>
@@ -617,24 +620,61 @@ bool IsControlReadOnly(const Control* c) {
 
 namespace plat {
 
-ControlKind GetControlKind(const Control* c) {
-    if (!c) return ControlKind::Unknown;
-    QWidget* w = c->widget;
-    if (qobject_cast<QCheckBox*>(w)) return ControlKind::CheckBox;
-    if (qobject_cast<QRadioButton*>(w)) return ControlKind::Radio;
-    if (qobject_cast<QAbstractButton*>(w)) return ControlKind::PushButton;
-    if (qobject_cast<QComboBox*>(w)) return ControlKind::Popup;
-    if (qobject_cast<QSpinBox*>(w)) return ControlKind::LittleArrows;
-    if (qobject_cast<QAbstractSlider*>(w)) return ControlKind::Slider;
-    if (qobject_cast<QLineEdit*>(w)) return ControlKind::Edit;
-    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return ControlKind::TextArea;
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->pixmap().isNull() ? ControlKind::StaticText : ControlKind::Image;
-    if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) return ControlKind::List;
-    if (qobject_cast<QTabWidget*>(w)) return ControlKind::Tabs;
-    if (qobject_cast<QProgressBar*>(w)) return ControlKind::Progress;
-    if (qobject_cast<QGroupBox*>(w)) return ControlKind::Group;
+namespace {
+
+ControlKind kindOf(const QWidget* w) {
+    if (qobject_cast<const QCheckBox*>(w)) return ControlKind::CheckBox;
+    if (qobject_cast<const QRadioButton*>(w)) return ControlKind::Radio;
+    if (qobject_cast<const QAbstractButton*>(w)) return ControlKind::PushButton;
+    if (qobject_cast<const QComboBox*>(w)) return ControlKind::Popup;
+    if (qobject_cast<const QSpinBox*>(w)) return ControlKind::LittleArrows;
+    if (qobject_cast<const QAbstractSlider*>(w)) return ControlKind::Slider;
+    if (qobject_cast<const QLineEdit*>(w)) return ControlKind::Edit;
+    if (qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)) return ControlKind::TextArea;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->pixmap().isNull() ? ControlKind::StaticText : ControlKind::Image;
+    if (qobject_cast<const QListWidget*>(w) || qobject_cast<const QTableWidget*>(w)) return ControlKind::List;
+    if (qobject_cast<const QTabWidget*>(w)) return ControlKind::Tabs;
+    if (qobject_cast<const QProgressBar*>(w)) return ControlKind::Progress;
+    if (qobject_cast<const QGroupBox*>(w)) return ControlKind::Group;
     return ControlKind::Unknown;
 }
+
+// The width a widget's text needs in its own font, its indicator or bevel included (0 without text).
+int neededWidthOf(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || l->wordWrap()) return 0;
+        int widest = 0;
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+        return widest;
+    }
+    // Check boxes and radio buttons: the indicator, its gap and the text, as the style lays them out.
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+        return static_cast<QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    // A push button's text inside its bevel.
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(b->text()) + 4;
+    // A group's title in its frame, the tabs of a tab pane side by side.
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().isEmpty() ? 0 : g->minimumSizeHint().width();
+    if (auto* t = qobject_cast<QTabWidget*>(w)) return t->count() ? t->tabBar()->sizeHint().width() : 0;
+    return 0;
+}
+
+// The height it needs: its lines (a label that wraps, at its width), a button's line of text.
+int neededHeightOf(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return 0;
+        if (l->wordWrap()) return l->heightForWidth(l->width());
+        return int(l->text().count(QLatin1Char('\n')) + 1) * l->fontMetrics().height();
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().isEmpty() ? 0 : b->fontMetrics().height();
+    return 0;
+}
+
+}  // namespace
+
+ControlKind GetControlKind(const Control* c) { return c ? kindOf(c->widget) : ControlKind::Unknown; }
 
 void SetControlMinMax(Control* c, int32_t min, int32_t max) {
     if (!c) return;
@@ -666,18 +706,58 @@ bool IsControlShown(const Control* c) {
     return c && c->window && c->window->content && c->widget->isVisibleTo(c->window->content);
 }
 
-int ControlNeededWidth(const Control* c) {
-    if (!c) return 0;
-    QWidget* w = c->widget;
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text().isEmpty() || !l->pixmap().isNull() ? 0 : l->fontMetrics().horizontalAdvance(l->text());
-    // Check boxes and radio buttons: the indicator, its gap and the text, as the style lays them out.
-    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
-        return static_cast<QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
-    // A push button's text inside its bevel.
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(b->text()) + 4;
-    return 0;
+int ControlNeededWidth(const Control* c) { return c ? neededWidthOf(c->widget) : 0; }
+
+std::vector<ShownItem> WindowShownItems(Window* w) {
+    std::vector<ShownItem> out;
+    if (!IsValidWindow(w) || !w->content) return out;
+    QWidget* content = w->content;
+    auto boundsOf = [content](const QWidget* c) {
+        const QPoint tl = c->mapTo(content, QPoint(0, 0));
+        return Rect{tl.x(), tl.y(), tl.x() + c->width(), tl.y() + c->height()};
+    };
+    // The items of the interface file: named widgets, less the toolkit's own parts of a widget ("qt_...", the
+    // insides of popups, spin boxes, tab bars and scrolled lists) and the layers that carry a panel's items.
+    auto isItem = [](const QWidget* c) {
+        const QString name = c->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("vornik.panel"))
+            return false;
+        for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+                qobject_cast<const QTabBar*>(p) || qobject_cast<const QAbstractScrollArea*>(p))
+                return false;
+        return true;
+    };
+    std::vector<const QWidget*> widgets;
+    for (QWidget* c : content->findChildren<QWidget*>()) {
+        if (!isItem(c) || !c->isVisibleTo(content)) continue;
+        ShownItem item;
+        item.name = c->objectName().toStdString();
+        item.kind = kindOf(c);
+        item.bounds = boundsOf(c);
+        item.parentBounds = Rect{0, 0, content->width(), content->height()};
+        if (auto* l = qobject_cast<QLabel*>(c)) item.text = l->text().toStdString();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c)) item.text = b->text().toStdString();
+        else if (auto* g = qobject_cast<QGroupBox*>(c)) item.text = g->title().toStdString();
+        item.neededWidth = neededWidthOf(c);
+        item.neededHeight = neededHeightOf(c);
+        widgets.push_back(c);
+        out.push_back(std::move(item));
+    }
+    // Each item's holder: the nearest item above it.
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (const QWidget* p = widgets[i]->parentWidget(); p && p != content; p = p->parentWidget()) {
+            auto at = std::find(widgets.begin(), widgets.end(), p);
+            if (at == widgets.end()) continue;
+            out[size_t(at - widgets.begin())].holder = true;
+            out[i].holderIndex = int(at - widgets.begin());
+            out[i].parentBounds = boundsOf(p);
+            break;
+        }
+    }
+    for (ShownItem& item : out)
+        if (item.kind == ControlKind::Group || item.kind == ControlKind::Tabs) item.holder = true;
+    return out;
 }
 
 std::vector<Rect> WindowTextBounds(Window* w) {

@@ -74,13 +74,31 @@ void SetControlMinMax(Control* c, int32_t min, int32_t max);
 void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
 Rect GetControlBounds(const Control* c);  // in its window's content coordinates
 // Whether the control shows with its window (its own and its parents' visibility), and the width its text needs
-// in its own font, its indicator included (0 for a control without text): what a check of a window's layout
-// compares with its bounds.
+// in its own font, its indicator included (a group's title, the tabs of a tab pane side by side; 0 for a control
+// without text or a label that wraps): what a check of a window's layout compares with its bounds.
 bool IsControlShown(const Control* c);
 int ControlNeededWidth(const Control* c);
 // The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),
 // in its content's coordinates.
 std::vector<Rect> WindowTextBounds(Window* w);
+// Every item the window shows, whether or not it is a control, for a check of its layout: its name in the
+// interface file, its kind, its bounds in the content's coordinates, the bounds of the item that holds it (the
+// content for an item of the window itself), its text, and the size that text needs in its own font (0 without
+// text; a label that wraps needs the height of its lines at its width). A holder (a group, a tab pane, a panel
+// with items of its own) may have other items inside it; `holderIndex` is the index of an item's holder in the list
+// (-1 for an item of the window itself), `parentBounds` that holder's bounds (the content's for -1).
+struct ShownItem {
+    std::string name;
+    ControlKind kind = ControlKind::Unknown;
+    Rect bounds;
+    Rect parentBounds;
+    int holderIndex = -1;
+    std::string text;  // UTF-8
+    int neededWidth = 0;
+    int neededHeight = 0;
+    bool holder = false;
+};
+std::vector<ShownItem> WindowShownItems(Window* w);
 void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);

@@ -72,15 +72,11 @@ int Place(int group, bool shown, int y, int x = 6, int gap = 3)
     return shown ? top + h + gap : y;
 }
 
-// A pane and its additional pane just below it.
+// A pane and its additional pane just below it; the next pane goes below them, clear of both.
 int PlacePair(int group, int more, bool shown, bool moreOpen, int y)
 {
     const int below = Place(group, shown, y);
-    if (!shown) {
-        Place(more, false, y);
-        return y;
-    }
-    return Place(more, moreOpen, below - 5);
+    return Place(more, shown && moreOpen, shown ? below : y);
 }
 
 void Show(int item, bool on)

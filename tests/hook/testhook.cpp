@@ -7,6 +7,7 @@
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "testhook.h"
+#include "layoutcheck.h"
 
 #include "display/scene.h"
 #include "view/planes.h"
@@ -1800,68 +1801,9 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     (void)timer;
 }
 
-// The "layout" hook: every shown window with controls is checked twice a second, and its faults are logged
-// whenever they change: a text wider than its control ("cut"), a control that the window's edge cuts through
-// ("edge"), two controls over each other ("overlap"; a group or frame only when it is crossed, not when it holds
-// the other), an edit field with no text over it or to its left ("unlabelled"). A window without any logs "fits".
-std::string sigText(uint32_t sig) {
-    std::string t(4, ' ');
-    for (int i = 0; i < 4; ++i) t[size_t(i)] = char((sig >> (24 - 8 * i)) & 0xff);
-    return t;
-}
-
-std::string layoutFaults(HWND w) {
-    const plat::Rect content = plat::GetWindowContentBounds(w);
-    const int width = content.width(), height = content.height();
-    struct Shown {
-        ControlRef c;
-        plat::Rect r;
-        bool holder;
-    };
-    std::vector<Shown> shown;
-    for (ControlRef c : plat::WindowControls(w)) {
-        if (!plat::IsControlShown(c)) continue;
-        const plat::Rect r = plat::GetControlBounds(c);
-        if (r.width() <= 0 || r.height() <= 0 || r.left >= width || r.top >= height) continue;  // folded away
-        const plat::ControlKind k = plat::GetControlKind(c);
-        shown.push_back({c, r, k == plat::ControlKind::Group || k == plat::ControlKind::Tabs ||
-                                   k == plat::ControlKind::Unknown});
-    }
-    std::string faults;
-    for (const Shown& s : shown) {
-        const std::string name = sigText(plat::GetControlSignature(s.c)) + "/" + std::to_string(plat::GetControlId(s.c));
-        const int needed = plat::ControlNeededWidth(s.c);
-        if (!s.holder && needed > s.r.width())
-            faults += " cut " + name + " \"" + plat::GetControlText(s.c) + "\"";
-        if (s.r.right > width || s.r.bottom > height) faults += " edge " + name;
-    }
-    // An edit field is labelled by a text over it or anywhere to its left on its row.
-    const std::vector<plat::Rect> texts = plat::WindowTextBounds(w);
-    for (const Shown& e : shown) {
-        if (plat::GetControlKind(e.c) != plat::ControlKind::Edit) continue;
-        bool labelled = false;
-        for (const plat::Rect& t : texts) {
-            const bool column = t.left < e.r.right && e.r.left < t.right;
-            const bool row = t.top < e.r.bottom && e.r.top < t.bottom;
-            labelled |= (column && t.bottom <= e.r.top + 2 && t.bottom >= e.r.top - 24) || (row && t.right <= e.r.left);
-        }
-        if (!labelled)
-            faults += " unlabelled " + sigText(plat::GetControlSignature(e.c)) + "/" + std::to_string(plat::GetControlId(e.c));
-    }
-    auto inside = [](const plat::Rect& a, const plat::Rect& b) {
-        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
-    };
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            const Shown &a = shown[i], &b = shown[j];
-            const bool meet = a.r.left < b.r.right && b.r.left < a.r.right && a.r.top < b.r.bottom && b.r.top < a.r.bottom;
-            if (!meet || (a.holder && inside(b.r, a.r)) || (b.holder && inside(a.r, b.r))) continue;
-            faults += " overlap " + sigText(plat::GetControlSignature(a.c)) + "/" +
-                      std::to_string(plat::GetControlId(a.c)) + " " + sigText(plat::GetControlSignature(b.c)) + "/" +
-                      std::to_string(plat::GetControlId(b.c));
-        }
-    return faults.empty() ? " fits" : faults;
-}
+// The "layout" hook: every shown window with controls is checked twice a second, and its faults (layoutcheck.h)
+// are logged whenever they change: "cut", "edge", "overlap", "unlabelled"; a window without any logs "fits".
+std::string layoutFaults(HWND w) { return layoutcheck::Describe(layoutcheck::WindowFaults(w)); }
 
 void logLayouts(plat::TimerRef, void*) {
     static std::map<std::string, std::string> last;

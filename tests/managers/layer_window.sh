@@ -186,7 +186,7 @@ dialog=$(win_wait "^New Layer Stack$" 50)
 win_focus "$dialog"
 win_click "$dialog" 170 57
 xdotool type --delay 30 "Upper"
-win_click "$dialog" 275 102
+win_click "$dialog" 335 102
 win_gone "^New Layer Stack$"
 read -r left top right bottom <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
 front

@@ -54,3 +54,10 @@ add_test(NAME four_views_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/four_views.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(four_views_session PROPERTIES TIMEOUT 120)
+
+# Dialogs laid out anew, opened from their menus in the running program: their texts whole and their items apart as
+# the test hook sees them on the screen, each ended by a click.
+add_test(NAME vornik_dialogs_fit
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/dialogs_fit.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_dialogs_fit PROPERTIES TIMEOUT 120)
