@@ -598,13 +598,10 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
-// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
-// toolbars of the transform and the selection tools, every shown button's place, the screen places of the model
-// points (0, 0) and (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the
-// running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
+// The "tools" hooks (see startTools).
 bool g_tools = false;
-bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
-bool g_sculptTools = false;  // "sculpt-tools": the tools hook's lattice with a cube in the same layer
+bool g_menuWalk = false;  // "menu-walk": with the menu commands chosen and the drawing area
+bool g_sculptTools = false;  // "sculpt-tools"
 void logPoint(const char* what, float x, float y);
 
 // The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
@@ -740,38 +737,6 @@ void buildModel(plat::TimerRef, void*) {
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
-    // A cube of side 2 from (0.25, 0.25, 0.25), its corners clear of the lattice's nodes.
-    if (g_sculptTools) addCube(g_layer, 0.25f, "Cube");
-    if (g_tools) {
-        Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
-        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
-        addClassToolBars({11});
-        // The selection tools' toolbar below the transform tools', clear of them.
-        if (HWND bar = XCustomize_MakeToolBarFromClass(7)) {
-            const plat::Rect b = plat::GetWindowContentBounds(bar);
-            plat::MoveWindowTo(bar, b.left, b.bottom + 40);
-            XToolBar_OnPaint(bar);
-        }
-        Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
-            if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
-        });
-        if (g_menuWalk) Main_SetMenuCommandObserver(&logMenuCommand);
-        if (g_menuWalk) {
-            // A closed box (an object of six facets) in a second layer, beside the lattice.
-            if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own
-            plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
-        }
-        // The model's counts and the view kind, for the tools that change the view.
-        plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
-        showInTopView(g_layer);
-        logButtons(true);
-        logPoint("origin", 0, 0);
-        logPoint("unit", 1, 1);
-        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
-        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
-                      std::to_string(d.right) + " " + std::to_string(d.bottom));
-        plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
-    }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_povMenu) {
         addCloserPointOfView();
@@ -785,6 +750,50 @@ void buildModel(plat::TimerRef, void*) {
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     }
+    plat::LogLine("test-hook ready");
+}
+
+// The screen places of the model points (0, 0) and (1, 1) ("test-hook origin X Y", "test-hook unit X Y", then
+// "test-hook points placed in view KIND") whenever the view moves them.
+void logReferencePointsWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!hwndDraw) return;
+    std::string now;
+    for (float m : {0.f, 1.f}) {
+        float p[5] = {m, m, 0, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        now += std::string(now.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
+               std::to_string(int(c.left + p[3])) + " " + std::to_string(int(c.top + p[4]));
+    }
+    now += "\ntest-hook points placed in view " + std::to_string(iLastShow);
+    if (now != last) logLines(last = now);
+}
+
+// The "tools", "menu-walk" and "sculpt-tools" hooks only watch the document opened, with the toolbars the user's
+// arrangement holds: every shown button's place, the drawing's bounds, the commands run (and for "menu-walk" every
+// menu command chosen and once carried out, and the drawing area), the model's counts and the view, and whenever
+// they change the screen places of the model points (0, 0) and (1, 1) (the top view maps the rest linearly), the
+// running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
+void startTools(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+        if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
+    });
+    if (g_menuWalk) {
+        Main_SetMenuCommandObserver(&logMenuCommand);
+        plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
+    }
+    logModelAndView(nullptr, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
+    logButtons(true);
+    logReferencePointsWhenChanged(nullptr, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logReferencePointsWhenChanged, nullptr);
+    const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+                  std::to_string(d.right) + " " + std::to_string(d.bottom));
+    logToolState(nullptr, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -2263,9 +2272,9 @@ extern "C" void vornik_testhook_start() {
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
+    if (g_tools) plat::InstallTimer(1.0, 0, &startTools, nullptr);
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu ||
-             g_dimTool || g_tools)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu || g_dimTool)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);

@@ -6,8 +6,7 @@
 # The polygon drawn while the polygon selection runs is checked on screen.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
-app_start tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" tools documents/lattice-two-vectors.vrxx
 selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
 # w TITLE: the modal window must open; d TITLE: BUTTON: a click on that button of it; g TITLE: it must have closed; f PATTERN: the near and far fading distances must

@@ -10,8 +10,7 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 table=${2:-$(dirname "$0")/tools.table}
 wm_start
-app_start tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" tools documents/lattice-two-vectors.vrxx
 nodes() { grep "test-hook nodes:" "$home/log" | tail -1 | sed 's/.*nodes://'; }
 # The counts of the current layer and where its nodes are.
 model() { echo "$(state | sed 's/.* nodes /nodes /; s/ selected.*//'):$(nodes)"; }
