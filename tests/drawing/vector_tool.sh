@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Under a virtual display: a document of a lattice of nodes is opened, the top view and the vector tool are chosen
-# by their buttons; xdotool clicks node 0, moves towards node 5 while a screenshot must show the rubber band from
+# Under a virtual display: a document of a lattice of nodes is opened, with the transform tools' toolbar in the
+# user's arrangement; the top view and the vector tool are chosen by their buttons; xdotool clicks node 0, moves towards node 5 while a screenshot must show the rubber band from
 # node 0 to the pointer, and clicks node 5: the layer must then hold the vector 0-5, from (0,0) to (2,1).
-. "$(dirname "$0")/hooked.sh" "$1" document lattice.txt
+. "$(dirname "$0")/hooked.sh" "$1" document lattice.txt tool-bars.env
 top_view
 choose 395 "test-hook state: tool 1 command 395 " "vector tool"
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }

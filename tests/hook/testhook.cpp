@@ -136,44 +136,27 @@ void logLines(const std::string& text) {
 }
 
 LAYER* g_layer = nullptr;
-bool g_vectorTool = false;  // "tool-vector": the vector tool is started once the model is up
 
-void logSelection() {
-    std::string line = "test-hook selected:";
-    if (g_layer && g_layer == pLayerCur)
-        for (int i = 0; i < g_layer->selNode.iNb; ++i) line += " " + std::to_string(g_layer->selNode.pList[i]);
-    plat::LogLine(line);
-    // Where the selected nodes are, for the tools that move or copy them.
-    if (g_layer && g_layer == pLayerCur)
-        for (int i = 0; i < g_layer->selNode.iNb; ++i) {
-            const int n = g_layer->selNode.pList[i];
-            if (n < 0 || n >= g_layer->iNbNode) continue;
-            const NODE& p = g_layer->pNode[n];
-            plat::LogLine("test-hook at " + std::to_string(n) + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                          " " + std::to_string(p.z));
-        }
+// The current layer's selected nodes ("test-hook selected: N …") and where they are ("test-hook at N X Y Z" each,
+// for the tools that move or copy them).
+std::string selectionText() {
+    std::string text = "test-hook selected:";
+    const LAYER* l = pLayerCur;
+    for (int i = 0; l && i < l->selNode.iNb; ++i) text += " " + std::to_string(l->selNode.pList[i]);
+    for (int i = 0; l && i < l->selNode.iNb; ++i) {
+        const int n = l->selNode.pList[i];
+        if (n < 0 || n >= l->iNbNode) continue;
+        const NODE& p = l->pNode[n];
+        text += "\ntest-hook at " + std::to_string(n) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                std::to_string(p.z);
+    }
+    return text;
 }
-
-void logVectors() {
-    const INTERACTIVESTATE tool = Interactive_State();
-    std::string line = "test-hook tool " + std::to_string(int(tool.running)) + " picked " + std::to_string(tool.picked) +
-                       " vectors:";
-    if (g_layer)
-        for (int i = 0; i < g_layer->iNbVector; ++i)
-            line += " " + std::to_string(g_layer->pVector[i].iNode1) + "-" + std::to_string(g_layer->pVector[i].iNode2);
-    plat::LogLine(line);
-}
+void logSelection() { logLines(selectionText()); }
 
 void releaseAndLog(HWND window, int x, int y, uint32_t modifiers) {
     DRAW_OnLButtonUp(window, x, y, modifiers);
     logSelection();
-}
-
-// The tool's pick is resumed by a posted command: the model is logged on the turn after it ran.
-void logVectorsLater(plat::TimerRef, void*) { logVectors(); }
-void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
-    DRAW_OnLButtonUp(window, x, y, modifiers);
-    plat::InstallTimer(0.2, 0, &logVectorsLater, nullptr);
 }
 
 // The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
@@ -228,15 +211,18 @@ void logNodePlaces(plat::TimerRef, void*) {
 std::string toolState(const LAYER* l);
 // The running tool, undo and the current layer's counts ("test-hook state: …"), whenever they change.
 void logStateWhenChanged(plat::TimerRef, void*) {
-    static std::string last;
+    static std::string last, lastSelection;
     if (!pLayerCur) return;
+    // The selection first: once the state shows a tool ended, the selection it left is logged.
+    const std::string selection = selectionText();
+    if (selection != lastSelection) logLines(lastSelection = selection);
     const std::string now = "test-hook state: " + toolState(pLayerCur);
     if (now != last) plat::LogLine(last = now);
 }
 
 // The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
 // every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
-// every layer's counts and the running tool.
+// every layer's counts, the selected nodes and the running tool.
 void logMenuBar();
 void logLayersWhenChanged(plat::TimerRef, void*);
 void startDocument(plat::TimerRef, void*) {
@@ -730,14 +716,13 @@ void buildModel(plat::TimerRef, void*) {
     Node_AddLone(g_layer, -1, -1, 0, 0);
     Node_AddLone(g_layer, 3, 3, 0, 0);
     showInTopView(g_layer);
-    drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
+    drawMouseProcs.onLButtonUp = &releaseAndLog;
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     for (int i = 0; i < g_layer->iNbNode; ++i) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
-    if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_povMenu) {
         addCloserPointOfView();
         logScaleWhenChanged(nullptr, nullptr);
@@ -784,17 +769,11 @@ void startTools(plat::TimerRef, void*) {
         Main_SetMenuCommandObserver(&logMenuCommand);
         plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
     }
-    logModelAndView(nullptr, nullptr);
-    plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
-    logButtons(true);
     logReferencePointsWhenChanged(nullptr, nullptr);
     plat::InstallTimer(0.1, 0.1, &logReferencePointsWhenChanged, nullptr);
-    const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
-    plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
-                  std::to_string(d.right) + " " + std::to_string(d.bottom));
     logToolState(nullptr, nullptr);
     plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
-    plat::LogLine("test-hook ready");
+    startViewLog(nullptr, nullptr);
 }
 
 // The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
@@ -2259,7 +2238,6 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
-    g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
@@ -2274,7 +2252,7 @@ extern "C" void vornik_testhook_start() {
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (g_tools) plat::InstallTimer(1.0, 0, &startTools, nullptr);
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu || g_dimTool)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_toolRun || g_povMenu || g_dimTool)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);

@@ -13,7 +13,7 @@ until_facets() {
   fail "$2: $(facets)"
 }
 
-# The hook's lattice of nodes, and a box of six facets in a second layer; the selection tools' toolbar shown.
+# A document of a lattice of nodes and a box of six facets in a second layer; the selection tools' toolbar shown.
 wm_start
 . "$(dirname "$0")/../lib/tools_hook.sh" menu-walk documents/lattice-and-box.vrxx
 # In node selection mode the item is there and disabled: the dialog edits selected facets.
