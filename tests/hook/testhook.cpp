@@ -222,9 +222,10 @@ void logStateWhenChanged(plat::TimerRef, void*) {
 
 // The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
 // every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
-// every layer's counts, the selected nodes and the running tool.
+// every layer's counts, the selected nodes, the running tool and the view's scale.
 void logMenuBar();
 void logLayersWhenChanged(plat::TimerRef, void*);
+void logScaleWhenChanged(plat::TimerRef, void*);
 void startDocument(plat::TimerRef, void*) {
     logMenuBar();
     logButtons(true);
@@ -232,6 +233,7 @@ void startDocument(plat::TimerRef, void*) {
     plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     plat::InstallTimer(0.1, 0.1, &logStateWhenChanged, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -461,7 +463,6 @@ void showInTopView(LAYER* l) {
     RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
 
-bool g_povMenu = false;  // "pov-menu": the lattice and a saved point of view "Closer", the view scale logged
 
 // The document gets a saved point of view of the current view zoomed in twice, showing the current layer.
 void addCloserPointOfView() {
@@ -722,11 +723,6 @@ void buildModel(plat::TimerRef, void*) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
-    }
-    if (g_povMenu) {
-        addCloserPointOfView();
-        logScaleWhenChanged(nullptr, nullptr);
-        plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
@@ -2239,7 +2235,6 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
-    g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
     g_dimTool = g_dimPalette;
     // "dimension-tool": the document's log, and the dimensions of the current layer.
@@ -2252,7 +2247,7 @@ extern "C" void vornik_testhook_start() {
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (g_tools) plat::InstallTimer(1.0, 0, &startTools, nullptr);
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_toolRun || g_povMenu || g_dimTool)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_toolRun || g_dimTool)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
