@@ -449,8 +449,6 @@ void startViewLog(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-bool g_toolRun = false;
-
 // The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
 // starts in its standard perspective.
 void showInTopView(LAYER* l) {
@@ -502,7 +500,6 @@ void logScaleWhenChanged(plat::TimerRef, void*) {
 
 // The "dimension-tool" hook: the document's log; the running tool's state and the current layer's dimensions
 // (their count, then the last one's type, nodes and line offset) logged whenever they change.
-bool g_dimTool = false;
 void logDimensionsWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
@@ -526,15 +523,12 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-palette" hook: the lattice of tool-run and the dimension log of "dimension-tool", the last
+// The "dimension-palette" hook: the dimension log of "dimension-tool", the last
 // dimension's colours and ends, the palette's shown items (their screen middles) whenever they move, and the named
 // styles.
 bool g_dimPalette = false;
-void buildModel(plat::TimerRef, void*);
 void logPaletteWhenChanged(plat::TimerRef, void*) {
     static std::string lastItems, lastStyle;
-    // A new document gets the lattice again.
-    if (pLayerCur && pLayerCur->iNbNode == 0 && !bInteractive) buildModel(nullptr, nullptr);
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
@@ -704,34 +698,6 @@ void logDrawingArea(plat::TimerRef, void*) {
     std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
     now += "\ntest-hook layerdesk " + std::to_string(ObjOnDesk_LayerDesk()->objects.size());
     if (now != last) logLines(last = now);
-}
-
-void buildModel(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) Node_AddLone(g_layer, float(i), float(j), 0, 0);
-    // Two more at the corners, so that the fitted view leaves room around the lattice.
-    Node_AddLone(g_layer, -1, -1, 0, 0);
-    Node_AddLone(g_layer, 3, 3, 0, 0);
-    showInTopView(g_layer);
-    drawMouseProcs.onLButtonUp = &releaseAndLog;
-    plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    for (int i = 0; i < g_layer->iNbNode; ++i) {
-        const NODE& n = g_layer->pNode[i];
-        plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
-                      std::to_string(int(c.top + n.ys)));
-    }
-    if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
-    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
-    if (g_toolRun) {
-        logMenuBar();
-        logButtons();
-        plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
-    }
-    plat::LogLine("test-hook ready");
 }
 
 // The screen places of the model points (0, 0) and (1, 1) ("test-hook origin X Y", "test-hook unit X Y", then
@@ -1563,24 +1529,6 @@ void logTextOutlines(plat::TimerRef, void*) {
     if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
-// A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
-void logPicked(int32_t id, uint32_t, uint32_t) {
-    if (id != 576 || !pinNode || inNbNode < 1) return;
-    const CLICKNODE& n = pinNode[inNbNode - 1];
-    char line[120];
-    std::snprintf(line, sizeof line, "test-hook picked %.4f %.4f %.4f", n.x, n.y, n.z);
-    plat::LogLine(line);
-    bFlag[7] = 1;
-}
-
-void waitForNodes(plat::TimerRef t, void* user) {
-    buildModel(t, user);
-    bInteractive = 1;
-    bFlag[7] = 1;
-    i64nParam = 0;  // a step that takes any point
-    Command_SetTrace(&logPicked);
-    plat::LogLine("test-hook waiting for a node");
-}
 
 // The interface's windows: each registered bar's id, whether it is shown and its content bounds, then the status
 // bar's; the menu commands of the environments follow, one step every two seconds, as a user chooses them.
@@ -2234,21 +2182,18 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
-    g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
-    g_dimTool = g_dimPalette;
-    // "dimension-tool": the document's log, and the dimensions of the current layer.
-    if (std::strcmp(hook, "dimension-tool") == 0) {
+    // "dimension-tool": the document's log, and the dimensions of the current layer; "dimension-palette" with the
+    // palette's log.
+    if (std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette) {
         plat::InstallTimer(1.0, 0, &startDocument, nullptr);
         plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     }
+    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (g_tools) plat::InstallTimer(1.0, 0, &startTools, nullptr);
-    if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_toolRun || g_dimTool)
-        plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
