@@ -152,15 +152,8 @@ std::string selectionText() {
     }
     return text;
 }
-void logSelection() { logLines(selectionText()); }
 
-void releaseAndLog(HWND window, int x, int y, uint32_t modifiers) {
-    DRAW_OnLButtonUp(window, x, y, modifiers);
-    logSelection();
-}
-
-// The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
-// the current layer's counts each time they change.
+// Where the buttons of the drawing tools are on screen (every shown button with `all`).
 void logButtons(bool all = false) {
     for (const TBShown& bar : XToolBar_Shown())
         for (const TBShownButton& b : bar.buttons) {
@@ -214,6 +207,8 @@ void logStateWhenChanged(plat::TimerRef, void*) {
     static std::string last, lastSelection;
     if (!pLayerCur) return;
     // The selection first: once the state shows a tool ended, the selection it left is logged.
+    static int lastMode = -1;
+    if (iSelMode != lastMode) plat::LogLine("test-hook selection mode " + std::to_string(lastMode = iSelMode));
     const std::string selection = selectionText();
     if (selection != lastSelection) logLines(lastSelection = selection);
     const std::string now = "test-hook state: " + toolState(pLayerCur);
@@ -222,7 +217,7 @@ void logStateWhenChanged(plat::TimerRef, void*) {
 
 // The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
 // every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
-// every layer's counts, the selected nodes, the running tool and the view's scale.
+// every layer's counts, the selection mode and the selected nodes, the running tool and the view's scale.
 void logMenuBar();
 void logLayersWhenChanged(plat::TimerRef, void*);
 void logScaleWhenChanged(plat::TimerRef, void*);
@@ -738,39 +733,13 @@ void startTools(plat::TimerRef, void*) {
     startViewLog(nullptr, nullptr);
 }
 
-// The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
-// selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
-// point two units above it logged; the node selection is logged after every release.
+// The screen place of a model point of the plane z = 0: "test-hook WHAT X Y".
 void logPoint(const char* what, float x, float y) {
     float p[5] = {x, y, 0, 0, 0};
     Model_GetScreenCoord(p, nullptr, &rectDrawWin);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     plat::LogLine(std::string("test-hook ") + what + " " + std::to_string(int(c.left + p[3])) + " " +
                   std::to_string(int(c.top + p[4])));
-}
-
-void buildCurve(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    Selection_Free(nullptr);
-    const float nodes[3][2] = {{-4, -2}, {0, 4}, {4, -2}};
-    for (const auto& p : nodes) {
-        Node_AddLone(g_layer, p[0], p[1], 0, 0);
-        Selection_AddNode(g_layer, g_layer->iNbNode - 1, 0, 0, 1);
-    }
-    Object_CreateFromSelection(g_layer, "SPN", 1, 0);
-    Selection_Free(nullptr);
-    Node_AddLone(g_layer, -6, -4, 0, 0);
-    Node_AddLone(g_layer, 6, 6, 0, 0);
-    g_layer->iColor = 0;
-    g_layer->iThickness = 50;
-    iSelMode = 4;
-    showInTopView(g_layer);
-    drawMouseProcs.onLButtonUp = &releaseAndLog;
-    logPoint("curve", -1.6f, 0.52f);
-    logPoint("offcurve", -1.6f, 2.52f);
-    plat::LogLine("test-hook ready");
 }
 
 // Every layer's counts and first object, whenever they change.
@@ -2220,7 +2189,6 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
-    if (std::strcmp(hook, "curve-click") == 0) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
