@@ -135,8 +135,6 @@ void logLines(const std::string& text) {
     }
 }
 
-LAYER* g_layer = nullptr;
-
 // The current layer's selected nodes ("test-hook selected: N …") and where they are ("test-hook at N X Y Z" each,
 // for the tools that move or copy them).
 std::string selectionText() {
@@ -1373,9 +1371,7 @@ void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
     }
 }
 
-// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
-// (1,0) and (2,1) for the clicks of a profile to snap to; the
-// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// The solid of the "sweep-profile" hook, whenever they change: the current layer's counts,
 // its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
 // rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
 void logSolidWhenChanged(plat::TimerRef, void*) {
@@ -1398,30 +1394,39 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-void buildSweepProfile(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    Node_AddLone(g_layer, -3, -3, 0, 0);
-    Node_AddLone(g_layer, 4, 3, 0, 0);
-    // Two corners for the clicks to snap to.
-    Node_AddLone(g_layer, 1, 0, 0, 0);
-    Node_AddLone(g_layer, 2, 1, 0, 0);
-    showInTopView(g_layer);
-    logButtons();
+// The "sweep-profile" hook watches the document opened (its session's: a layer framed by two lone nodes at (-3,-3)
+// and (4,3), with two more at (1,0) and (2,1) for the clicks of a profile to snap to): the shown buttons and the
+// drawing's bounds once;
+// whenever they change, the screen places of the model points the session clicks (then "test-hook points placed
+// in view KIND") and the current layer's solid.
+void logSweepPointsWhenChanged(plat::TimerRef, void*) {
+    static int lastView = -1;
+    static float lastScale = 0, lastPan[2] = {0, 0};
+    if (!hwndDraw || !pCurPov) return;
+    if (iLastShow == lastView && pCurPov->flOrthoScale == lastScale && pCurPov->flPanX == lastPan[0] &&
+        pCurPov->flPanY == lastPan[1])
+        return;
+    lastView = iLastShow, lastScale = pCurPov->flOrthoScale, lastPan[0] = pCurPov->flPanX, lastPan[1] = pCurPov->flPanY;
     const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
     const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
     for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    plat::LogLine("test-hook points placed in view " + std::to_string(iLastShow));
+}
+
+void startSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    logButtons(true);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
                   std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSweepPointsWhenChanged, nullptr);
     plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
-// The "assembly" hook: a layer in the top view holding two unit squares side by side, x from -1.5 to -0.5 and from
-// 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both; everything selected. Then,
-// whenever they change: the counts, the box of the selected nodes, the x of the first node, the explosion factors
+// The "assembly" hook watches the document opened (its sessions': a layer holding two unit squares side by side, x
+// from -1.5 to -0.5 and from 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both):
+// whenever they change, the counts, the box of the selected nodes, the x of the first node, the explosion factors
 // and the wrapping shape.
 void logAssemblyWhenChanged(plat::TimerRef, void*) {
     static std::string last;
@@ -1441,30 +1446,7 @@ void logAssemblyWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-void buildAssembly(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    for (float x0 : {-1.5f, 0.5f}) {
-        const int first = g_layer->iNbNode;
-        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-            Node_AddLone(g_layer, x0 + float(dx), float(dy), 0, 0);
-        for (int k = 0; k < 4; ++k) Vector_Add(g_layer, first + k, first + (k + 1) % 4, 0, nullptr, 0, 0);
-        Facet_Add(g_layer, 1, 5, 4, uint32_t(first), uint32_t(first + 1), uint32_t(first + 2), uint32_t(first + 3),
-                  nullptr, 0, 0);
-    }
-    auto object = [](const char* name, std::initializer_list<int32_t> nodes) {
-        std::vector<int32_t> v(nodes);
-        auto* list = static_cast<int32_t*>(CloneMemoryBlock(v.data(), int(v.size() * 4)));
-        Object_AddToLayer(g_layer, name, list, int(v.size()), 0, 1);
-    };
-    object("Assembly", {0, 1, 2, 3, 4, 5, 6, 7});
-    object("Left", {0, 1, 2, 3});
-    object("Right", {4, 5, 6, 7});
-    Object_DeleteHierarchy(g_layer);
-    Object_RebuildHierarchyByQZR(g_layer);
-    for (int i = 0; i < 8; ++i) Selection_AddNode(g_layer, i, 0, 0, 0);
-    showInTopView(g_layer);
+void startAssembly(plat::TimerRef, void*) {
     plat::InstallTimer(0.1, 0.1, &logAssemblyWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
@@ -2189,8 +2171,8 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
-    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
-    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &startSweepProfile, nullptr);
+    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &startAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
