@@ -1273,10 +1273,10 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The "primitives" hook: two lone nodes of layer 1 at (-2,-2,0) and (6,5,3) frame the view; the shown buttons are
-// logged once; every layer's counts,
-// the extent of the current layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0)
-// are logged whenever they change (a change of view moves the probes), the model point of the last click, and
+// The "primitives" hook watches the document opened (its sessions': two lone nodes of layer 1 at (-2,-2,0) and
+// (6,5,3) that frame the view): the shown buttons are logged once; every layer's counts, the extent of the current
+// layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0) (then
+// the view they are placed in) are logged whenever they change (a change of view moves the probes), the model point of the last click, and
 // whether a tool runs and the command that started it, and the last area report on one line.
 void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     logLayersWhenChanged(t, user);
@@ -1292,6 +1292,7 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
         probes += std::string("test-hook probe ") + p.name + " " + std::to_string(int(c.left + q[3])) + " " +
                   std::to_string(int(c.top + q[4])) + "\n";
     }
+    probes += "test-hook probes placed in view " + std::to_string(iLastShow) + "\n";
     if (probes != lastProbes) {
         lastProbes = probes;
         logLines(probes);
@@ -1346,13 +1347,8 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     }
 }
 
-void framePrimitives(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    LAYER* l = hookModelLayer();
-    if (!l) return;
-    Node_AddLone(l, -2, -2, 0, 0);
-    Node_AddLone(l, 6, 5, 3, 0);
-    showInTopView(l);
+void startPrimitives(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
     logButtons(true);
     plat::InstallTimer(0.2, 0.2, &logPrimitivesWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
@@ -2170,7 +2166,7 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
-    if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
+    if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &startPrimitives, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &startSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &startAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
