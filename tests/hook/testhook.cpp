@@ -793,8 +793,8 @@ void buildBoxes(plat::TimerRef, void*) {
 }
 
 
-// The "object-manager" hook: two boxes "Chair" and "Table" apart from each other in the top view of a new layer;
-// their corners on the screen, then, whenever it changes: the object manager (shown, panel, the places of its
+// The "object-manager" hook watches the document opened (its sessions': two boxes "Chair" and "Table" apart from
+// each other in layer 1): the shown buttons once; the cubes' corners on the screen, then, whenever it changes: the object manager (shown, panel, the places of its
 // controls), its rows (id, name, bold when the object is fully selected, the row's centre on the screen), the
 // fully selected objects of the current layer, the library's path and rows, and the layers' contents.
 void logObjectManager(plat::TimerRef, void*) {
@@ -969,28 +969,30 @@ void logObjectManager(plat::TimerRef, void*) {
     logLines(now);
 }
 
-void buildObjectManagerModel(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    LAYER* l = hookModelLayer();
-    if (!l) return;
-    addCube(l, 0, "Chair");
-    addCube(l, 4, "Table");
-    // The Table box also has its twelve edges, as the modelling tools make a box (the Chair is faces only).
-    for (int a = 0; a < 8; ++a)
-        for (int bit : {1, 2, 4})
-            if (!(a & bit)) Vector_Add(l, 8 + a, 8 + (a | bit), 0, nullptr, 0, 0);
-    Node_AddLone(l, -2, -2, 0, 0);
-    Node_AddLone(l, 8, 8, 0, 0);
-    showInTopView(l);
+// The screen boxes of the two cubes of layer 1 (their nodes 0 and 3, 8 and 11 are opposite corners of the bottom
+// faces), then "test-hook cubes placed in view KIND", whenever they change.
+void logCubesWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = LAY_GetPtr(1);
+    if (!hwndDraw || !l || l->iNbNode < 16) return;
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    // The screen boxes of the two cubes (their nodes 0 and 3, 8 and 11 are opposite corners of the bottom faces).
+    std::string now;
     for (int b = 0; b < 2; ++b) {
-        const NODE& p = l->pNode[8 * b];
-        const NODE& q = l->pNode[8 * b + 3];
-        plat::LogLine(std::string("test-hook cube ") + (b ? "Table" : "Chair") + " " + std::to_string(int(c.left + p.xs)) +
-                      " " + std::to_string(int(c.top + p.ys)) + " " + std::to_string(int(c.left + q.xs)) + " " +
-                      std::to_string(int(c.top + q.ys)));
+        float p[5] = {l->pNode[8 * b].x, l->pNode[8 * b].y, l->pNode[8 * b].z, 0, 0};
+        float q[5] = {l->pNode[8 * b + 3].x, l->pNode[8 * b + 3].y, l->pNode[8 * b + 3].z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        Model_GetScreenCoord(q, nullptr, &rectDrawWin);
+        now += std::string("test-hook cube ") + (b ? "Table" : "Chair") + " " + std::to_string(int(c.left + p[3])) +
+               " " + std::to_string(int(c.top + p[4])) + " " + std::to_string(int(c.left + q[3])) + " " +
+               std::to_string(int(c.top + q[4])) + "\n";
     }
+    now += "test-hook cubes placed in view " + std::to_string(iLastShow);
+    if (now != last) logLines(last = now);
+}
+
+void startObjectManager(plat::TimerRef, void*) {
+    logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logCubesWhenChanged, nullptr);
     plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::LogLine("test-hook ready");
 }
@@ -2160,10 +2162,10 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
-    if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+    if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
     // "object-texture": the object manager's boxes with the image pool's lines.
     if (std::strcmp(hook, "object-texture") == 0) {
-        plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+        plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &startPrimitives, nullptr);
