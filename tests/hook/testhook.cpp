@@ -578,14 +578,6 @@ bool g_menuWalk = false;  // "menu-walk": with the menu commands chosen and the 
 bool g_sculptTools = false;  // "sculpt-tools"
 void logPoint(const char* what, float x, float y);
 
-// The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
-// toolbar shows are clicked there.
-void addClassToolBars(std::initializer_list<int> classes) {
-    for (int c : classes) XCustomize_MakeToolBarFromClass(c);
-    XResize_Resize();
-    for (HWND w : g_toolBars) XToolBar_OnPaint(w);
-}
-
 // The running tool, whether undo is enabled and the current layer's counts ("tool 1 command 395 picked 0 undo 1
 // nodes 11 …").
 std::string toolState(const LAYER* l) {
@@ -633,10 +625,9 @@ void logMenuCommand(uint32_t code, bool done) {
 
 void logPovListWhenChanged(plat::TimerRef, void*);
 
-// The "combos" hook: the view log, with the toolbar of the combo buttons shown, and the points of view and the
+// The "combos" hook: the view log (the toolbar of the combo buttons is the user's arrangement's), and the points of view and the
 // rows of their list window as the "pov-list" hook logs them.
 void startCombos(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     startViewLog(t, user);
     plat::InstallTimer(0.3, 0.3, &logPovListWhenChanged, nullptr);
 }
@@ -1108,9 +1099,9 @@ void startLayerWindow(plat::TimerRef, void*) {
     startViewLog(nullptr, nullptr);
 }
 
-// The "layer-info" hook: the layer-window hook with the toolbar of the combo buttons shown.
+// The "layer-info" hook: the layer-window hook with the shown buttons (the combo buttons' toolbar the user's
+// arrangement's).
 void startLayerInfo(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     startLayerWindow(t, user);
 }
 
@@ -1873,9 +1864,9 @@ void startPaper(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
 }
 
-// "paper-combos": the "paper" hook with the toolbar of the combo buttons shown and its buttons' places logged.
+// "paper-combos": the "paper" hook with the shown buttons' places logged (the combo buttons' toolbar the user's
+// arrangement's).
 void startPaperCombos(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     logButtons(true);
     startPaper(t, user);
 }
