@@ -1518,7 +1518,8 @@ void interfaceStep(plat::TimerRef timer, void*) {
 }
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
-// of its lists and buttons. With "toolbar-custom" the dialog is opened from its menu item after the first report.
+// of its lists and buttons. With "toolbar-custom" the dialog's opening (from its menu item, by the session) and
+// closing are reported.
 // A toolbar as the reports show it: "TITLE COUNT l t r b".
 std::string toolBarText(const TBShown& bar) {
     const plat::Rect& c = bar.bounds;
@@ -1549,7 +1550,6 @@ void logControls(std::initializer_list<const char*> sigs, HWND dialog) {
         }
 }
 
-void openCustomize(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcus")); }
 
 int g_tbStep = 0;
 void toolBarStep(plat::TimerRef timer, void* user) {
@@ -1558,7 +1558,6 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         logToolBars("start");
         plat::LogLine("test-hook ready");
         if (!custom) plat::RemoveTimer(timer);
-        else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
     } else if (hwndCustomizeTb && g_tbStep < 100) {
         logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"}, nullptr);
         plat::LogLine("test-hook dialog open");
@@ -1571,13 +1570,12 @@ void toolBarStep(plat::TimerRef timer, void* user) {
     ++g_tbStep;
 }
 
-// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
-// "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
-// bounds of its icon area and its close button are reported. With "bars", the dialog bars and the status bar too
+// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change, and while
+// the customisation dialog is open, the global bounds of its icon area and its close button. With "bars", the dialog bars and the status bar too
 // ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...").
 std::string g_lastToolBars;
 bool g_barsToo = false;
-void toolBarDragStep(plat::TimerRef, void* open) {
+void toolBarDragStep(plat::TimerRef, void*) {
     std::string now;
     for (const TBShown& bar : XToolBar_Shown())
         now += "test-hook now toolbar " + toolBarText(bar) + " " + bar.side + toolBarIds(bar) + "\n";
@@ -1604,10 +1602,7 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     logLines(now);
     if (hwndCustomizeTb) logControls({"Icon", "OK__"}, nullptr);
     plat::LogLine("test-hook reported");
-    if (first) {
-        plat::LogLine("test-hook ready");
-        if (open) plat::InstallTimer(1.0, 0, &openCustomize, nullptr);
-    }
+    if (first) plat::LogLine("test-hook ready");
 }
 
 // With "accelerators": every command run is logged; the drawing window's bounds are logged, then the accelerator
@@ -2167,7 +2162,7 @@ extern "C" void vornik_testhook_start() {
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
-    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
+    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
     if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
     g_barsToo = std::strcmp(hook, "bars") == 0;
     if (g_barsToo) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
