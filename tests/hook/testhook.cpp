@@ -1605,14 +1605,12 @@ void toolBarDragStep(plat::TimerRef, void*) {
     if (first) plat::LogLine("test-hook ready");
 }
 
-// With "accelerators": every command run is logged; the drawing window's bounds are logged, then the accelerator
-// dialog is opened from its menu item, its gesture pane and buttons are logged, the select-all item of the menus is
-// chosen (it must be selected in the dialog, not run) and the dialog's selection is logged whenever it changes;
-// once it is closed, the gesture stored for select all is logged.
+// With "accelerators": every command run is logged; the drawing window's bounds are logged; once the accelerator
+// dialog is open (from its menu item, by the session), its gesture pane and buttons, and the dialog's selection
+// whenever it changes (an item of the menus chosen meanwhile must be selected there, not run); once it is closed,
+// the gesture stored for select all, then the current layer's selected nodes whenever they change.
 int g_accStep = 0;
 int g_accSelected = -2;
-void openAccelerators(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcmd")); }
-void chooseSelectAll(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("sall")); }
 void acceleratorStep(plat::TimerRef timer, void*) {
     if (g_accStep == 0) {
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) { plat::LogLine("test-hook command " + std::to_string(id)); });
@@ -1622,16 +1620,7 @@ void acceleratorStep(plat::TimerRef timer, void*) {
             plat::LogLine("test-hook draw " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
                           std::to_string(r.right) + " " + std::to_string(r.bottom));
         }
-        // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
-        if (!plat::SpeechSource().empty() && pLayer) {
-            LAYER* l = pLayerCur && pLayerCur->iNbNode > 0 ? pLayerCur : hookModelLayer();
-            if (l) {
-                if (l != pLayerCur) LAY_ChangeCur(l, 0);
-                addCube(l, 0, "BOX");
-            }
-        }
         plat::LogLine("test-hook ready");
-        plat::InstallTimer(1.0, 0, &openAccelerators, nullptr);
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
         logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
@@ -1642,7 +1631,6 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         plat::LogLine(std::string("test-hook accelerators voice ") +
                       (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
-        plat::InstallTimer(0.5, 0, &chooseSelectAll, nullptr);
         g_accStep = 2;
     } else if (g_accStep == 2 && hwndAccTb) {
         const int i = Accelerator_CurSel(hwndAccTb);
