@@ -1,29 +1,14 @@
-# Sourced by the tool scripts run under a virtual display: starts vornik with the test hook's 3 x 3 lattice of nodes
-# (0 to 8, row by row from (0, 0); positions logged), selects the lower-left square (nodes 0, 1, 3, 4) with a zone,
-# and reads back what a tool made. $1 is the program.
-set -u
-exe=$1
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=mouse-zone
-unset QT_QPA_PLATFORM
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-"$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
+# Sourced by the tool scripts run under a virtual display: starts vornik on a document of a 3 x 3 lattice of nodes
+# (0 to 8, row by row from (0, 0)), chooses the top view by its button, selects the lower-left square (nodes 0, 1,
+# 3, 4) with a zone, and reads back what a tool made. $1 is the program.
+. "$(dirname "${BASH_SOURCE[0]}")/../drawing/hooked.sh" "$1" document lattice.txt
+top_view
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 read -r x0 y0 < <(pos 0)
 read -r x4 y4 < <(pos 4)
 read -r x8 y8 < <(pos 8)
-logs() { grep -c "test-hook selected:" "$home/log"; }
+# How many lines the log has: a mark before a tool's clicks.
+logs() { wc -l <"$home/log"; }
 
 # The selection logged last, sorted.
 selected() {
@@ -48,7 +33,7 @@ select_square() {
   done
   sleep 0.2
   xdotool mouseup 1
-  for _ in $(seq 1 50); do grep -q "test-hook selected: " "$home/log" && break; sleep 0.1; done
+  for _ in $(seq 1 50); do [ "$(selected)" = "0 1 3 4 " ] && break; sleep 0.1; done
   [ "$(selected)" = "0 1 3 4 " ] || fail "the zone did not select the square: $(selected)"
 }
 
@@ -60,18 +45,17 @@ click_at() {
   xdotool click 1; sleep 0.5
 }
 
-# The hook logs the selection as the button comes up, before the tool has run on that click (tools run once: one-shot
-# is the default): a shift-click on empty space, which keeps the selection, logs what the tool made. $1: the count
-# of logs before the tool's clicks, $2: how many clicks the tool took.
+# The hook logs the selection whenever it changes, before the running tool's state: once a tool has run after the
+# mark $1 (a state line of a running tool, then one of none), the lines logged last are what it made. $2, how many
+# clicks the tool took, is for the reader.
 log_result() {
-  xdotool mousemove $(( (x4 + x8) / 2 )) $(( (y4 + y0) / 2 )); sleep 0.3
-  xdotool keydown shift; sleep 0.1
-  xdotool click 1; sleep 0.1
-  xdotool keyup shift
-  for _ in $(seq 1 50); do
-    [ "$(logs)" -gt $(($1 + $2)) ] && break
+  local k
+  for _ in $(seq 1 100); do
+    k=$(tail -n +"$(($1 + 1))" "$home/log" | grep -n "^test-hook state: tool 1 " | head -1 | cut -d: -f1)
+    [ -n "$k" ] && tail -n +"$(($1 + k))" "$home/log" | grep -q "^test-hook state: tool 0 " && return 0
     sleep 0.1
   done
+  fail "no tool ran to its end after $2 clicks"
 }
 
 # The document is modified: a quit would ask to save.

@@ -11,9 +11,23 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 wm_start
-app_start dimension-palette
+cp "$(dirname "$0")/../data/lattice.txt" "$home/lattice.txt"
+app_start dimension-palette "$home/lattice.txt"
 waitlog "test-hook node 8" || fail "no lattice on screen"
 pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+# The top view by its button, until the nodes are placed in it anew.
+top_view() {
+  local before x y
+  before=$(grep -c "test-hook nodes placed in view 1$" "$home/log")
+  read -r x y < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+  [ -n "${x:-}" ] || fail "no top view button on screen"
+  click "$x" "$y"
+  for _ in $(seq 1 100); do
+    [ "$(grep -c "test-hook nodes placed in view 1$" "$home/log")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the top view button did not show the top view"
+}
 item() {   # the screen middle of a palette item, as last logged
   grep "test-hook palette items:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[@,]' -v n="$1" '$1 == n { print $2, $3 }'
 }
@@ -23,6 +37,7 @@ waitstyle() {
   return 1
 }
 click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.5; }
+top_view
 
 menu_choose "Dimensions" "Dimension Palette"
 waitlog "test-hook palette items: 1@" 50 || fail "the palette did not open from its menu item"
@@ -160,6 +175,13 @@ modal_wait "Projects"
 modal_click "Projects" "New Document"
 modal_closed "Projects"
 waitlog "test-hook dimensions: tool 0 picked 0 count 0" 50 || fail "no new document"
+# The lattice's document opened into it by File > Open, in the top view.
+win_focus "$main"
+keys ctrl+o
+panel "Open a document:" "$home/lattice.txt"
+for _ in $(seq 1 100); do [ "$(grep -c "^Opened " "$home/log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "^Opened " "$home/log")" -ge 2 ] || fail "File > Open did not open the lattice"
+top_view
 waitstyle "styles 1 'House'" || fail "the document's style outlived it or the library's went: $(stylelog)"
 # shellcheck disable=SC2046
 click $(item 3)
@@ -182,7 +204,6 @@ modal_closed "Dimension Styles"
 click $(item 189)
 keys Down Return
 waitstyle "type 2 colour $colour text 'L = " || fail "the loaded style did not reach the palette: $(stylelog)"
-waitlog "test-hook node 8" || fail "no lattice in the new document"
 dimension
 waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the loaded style: $(stylelog)"
 

@@ -1,5 +1,6 @@
 # Sourced by the scripts run under a virtual display: starts the program $1 with the test hook $2 and private
-# folders, on a copy of the fixture document $3 of tests/data when one is given, waits until the hook is ready (and
+# folders, on a copy of the fixture document $3 of tests/data when one is given (with $4, a fixture of tests/data,
+# as the user's arrangement of the bars), waits until the hook is ready (and
 # the document is open), and gives fail, pos (the screen place logged under a label) and darkest (the darkest grey,
 # 0 black to 1000 white, of a 7 x 7 box around a point of a screenshot); with a document, button (the screen place
 # of a toolbar button), choose (a click on a button, until the program logs what it did) and top_view.
@@ -17,6 +18,10 @@ document=()
 if [ -n "${3:-}" ]; then
   cp "$(dirname "${BASH_SOURCE[0]}")/../data/$3" "$home/" || fail "no fixture $3"
   document=("$home/$(basename "$3")")
+fi
+if [ -n "${4:-}" ]; then
+  mkdir -p "$XDG_DATA_HOME/vornik"
+  cp "$(dirname "${BASH_SOURCE[0]}")/../data/$4" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env" || fail "no fixture $4"
 fi
 "$exe" "${document[@]}" 2>"$home/log" &
 pid=$!

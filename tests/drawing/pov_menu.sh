@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Under a virtual display: the test hook's lattice with a saved point of view "Closer" (the view zoomed in twice).
+# Under a virtual display: a document of the lattice with a saved point of view "Closer" (its top view zoomed in
+# twice) is opened.
 # xdotool right-clicks beside the lattice: a screenshot must show the view menu open, whose last item is the point
 # of view; Up (from no item, the last one) and Return choose it, and the view must then be the point of view's (its scale logged, the picture
 # changed on the screen).
-. "$(dirname "$0")/hooked.sh" "$1" pov-menu
+. "$(dirname "$0")/hooked.sh" "$1" document documents/lattice-closer-view.vrxx
 scale() { grep "test-hook view scale" "$home/log" | tail -1 | awk '{print $NF}'; }
+for _ in $(seq 1 50); do [ -n "$(scale)" ] && break; sleep 0.1; done
 s0=$(scale)
 [ -n "$s0" ] || fail "no view scale logged"
 read -r x y < <(pos "node 10")   # the corner node (3, 3): the view menu opens beside it, over nothing

@@ -1,22 +1,9 @@
 #!/usr/bin/env bash
-# Under a virtual display: vornik builds a 3 x 3 lattice of nodes through its test hook, xdotool drags a zone over
-# the four nodes of the lower-left square, and the selection logged after the release must be those four.
-set -u
-exe=$1
-home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=mouse-zone
-unset QT_QPA_PLATFORM
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-"$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || { echo "the test hook did not run"; cat "$home/log"; exit 1; }
+# Under a virtual display: vornik opens a document of a 3 x 3 lattice of nodes and the top view is chosen by its
+# button; xdotool drags a zone over the four nodes of the lower-left square, and the selection logged after the
+# release must be those four.
+. "$(dirname "$0")/hooked.sh" "$1" document lattice.txt
+top_view
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 read -r x0 y0 < <(pos 0)   # node (0, 0)
 read -r x4 y4 < <(pos 4)   # node (1, 1)
@@ -31,10 +18,10 @@ for k in 1 2 3 4 5 6 7 8; do
 done
 sleep 0.2
 xdotool mouseup 1
-for _ in $(seq 1 50); do grep -q "test-hook selected:" "$home/log" && break; sleep 0.1; done
+for _ in $(seq 1 50); do grep -q "test-hook selected: ." "$home/log" && break; sleep 0.1; done
 line=$(grep "test-hook selected:" "$home/log" | tail -1)
 got=$(echo "${line#*selected:}" | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' ')
-kill -TERM $pid; wait $pid 2>/dev/null
+kill -9 $pid; wait $pid 2>/dev/null
 if [ "$got" != "0 1 3 4 " ]; then
   echo "selected: '$got', expected '0 1 3 4 '"; cat "$home/log"; exit 1
 fi

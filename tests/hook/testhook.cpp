@@ -136,49 +136,23 @@ void logLines(const std::string& text) {
     }
 }
 
-LAYER* g_layer = nullptr;
-bool g_vectorTool = false;  // "tool-vector": the vector tool is started once the model is up
-
-void logSelection() {
-    std::string line = "test-hook selected:";
-    if (g_layer && g_layer == pLayerCur)
-        for (int i = 0; i < g_layer->selNode.iNb; ++i) line += " " + std::to_string(g_layer->selNode.pList[i]);
-    plat::LogLine(line);
-    // Where the selected nodes are, for the tools that move or copy them.
-    if (g_layer && g_layer == pLayerCur)
-        for (int i = 0; i < g_layer->selNode.iNb; ++i) {
-            const int n = g_layer->selNode.pList[i];
-            if (n < 0 || n >= g_layer->iNbNode) continue;
-            const NODE& p = g_layer->pNode[n];
-            plat::LogLine("test-hook at " + std::to_string(n) + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                          " " + std::to_string(p.z));
-        }
+// The current layer's selected nodes ("test-hook selected: N …") and where they are ("test-hook at N X Y Z" each,
+// for the tools that move or copy them).
+std::string selectionText() {
+    std::string text = "test-hook selected:";
+    const LAYER* l = pLayerCur;
+    for (int i = 0; l && i < l->selNode.iNb; ++i) text += " " + std::to_string(l->selNode.pList[i]);
+    for (int i = 0; l && i < l->selNode.iNb; ++i) {
+        const int n = l->selNode.pList[i];
+        if (n < 0 || n >= l->iNbNode) continue;
+        const NODE& p = l->pNode[n];
+        text += "\ntest-hook at " + std::to_string(n) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                std::to_string(p.z);
+    }
+    return text;
 }
 
-void logVectors() {
-    const INTERACTIVESTATE tool = Interactive_State();
-    std::string line = "test-hook tool " + std::to_string(int(tool.running)) + " picked " + std::to_string(tool.picked) +
-                       " vectors:";
-    if (g_layer)
-        for (int i = 0; i < g_layer->iNbVector; ++i)
-            line += " " + std::to_string(g_layer->pVector[i].iNode1) + "-" + std::to_string(g_layer->pVector[i].iNode2);
-    plat::LogLine(line);
-}
-
-void releaseAndLog(HWND window, int x, int y, uint32_t modifiers) {
-    DRAW_OnLButtonUp(window, x, y, modifiers);
-    logSelection();
-}
-
-// The tool's pick is resumed by a posted command: the model is logged on the turn after it ran.
-void logVectorsLater(plat::TimerRef, void*) { logVectors(); }
-void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
-    DRAW_OnLButtonUp(window, x, y, modifiers);
-    plat::InstallTimer(0.2, 0, &logVectorsLater, nullptr);
-}
-
-// The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
-// the current layer's counts each time they change.
+// Where the buttons of the drawing tools are on screen (every shown button with `all`).
 void logButtons(bool all = false) {
     for (const TBShown& bar : XToolBar_Shown())
         for (const TBShownButton& b : bar.buttons) {
@@ -229,17 +203,23 @@ void logNodePlaces(plat::TimerRef, void*) {
 std::string toolState(const LAYER* l);
 // The running tool, undo and the current layer's counts ("test-hook state: …"), whenever they change.
 void logStateWhenChanged(plat::TimerRef, void*) {
-    static std::string last;
+    static std::string last, lastSelection;
     if (!pLayerCur) return;
+    // The selection first: once the state shows a tool ended, the selection it left is logged.
+    static int lastMode = -1;
+    if (iSelMode != lastMode) plat::LogLine("test-hook selection mode " + std::to_string(lastMode = iSelMode));
+    const std::string selection = selectionText();
+    if (selection != lastSelection) logLines(lastSelection = selection);
     const std::string now = "test-hook state: " + toolState(pLayerCur);
     if (now != last) plat::LogLine(last = now);
 }
 
 // The "document" hook: nothing is made or chosen, the model is the document the program opened. The menu bar and
 // every shown button once, then, whenever they change, the current layer's counts and edges, its nodes' places,
-// every layer's counts and the running tool.
+// every layer's counts, the selection mode and the selected nodes, the running tool and the view's scale.
 void logMenuBar();
 void logLayersWhenChanged(plat::TimerRef, void*);
+void logScaleWhenChanged(plat::TimerRef, void*);
 void startDocument(plat::TimerRef, void*) {
     logMenuBar();
     logButtons(true);
@@ -247,6 +227,7 @@ void startDocument(plat::TimerRef, void*) {
     plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     plat::InstallTimer(0.1, 0.1, &logStateWhenChanged, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -462,8 +443,6 @@ void startViewLog(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-bool g_toolRun = false;
-
 // The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
 // starts in its standard perspective.
 void showInTopView(LAYER* l) {
@@ -476,7 +455,6 @@ void showInTopView(LAYER* l) {
     RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
 
-bool g_povMenu = false;  // "pov-menu": the lattice and a saved point of view "Closer", the view scale logged
 
 // The document gets a saved point of view of the current view zoomed in twice, showing the current layer.
 void addCloserPointOfView() {
@@ -516,7 +494,6 @@ void logScaleWhenChanged(plat::TimerRef, void*) {
 
 // The "dimension-tool" hook: the document's log; the running tool's state and the current layer's dimensions
 // (their count, then the last one's type, nodes and line offset) logged whenever they change.
-bool g_dimTool = false;
 void logDimensionsWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
@@ -540,15 +517,12 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "dimension-palette" hook: the lattice of tool-run and the dimension log of "dimension-tool", the last
+// The "dimension-palette" hook: the dimension log of "dimension-tool", the last
 // dimension's colours and ends, the palette's shown items (their screen middles) whenever they move, and the named
 // styles.
 bool g_dimPalette = false;
-void buildModel(plat::TimerRef, void*);
 void logPaletteWhenChanged(plat::TimerRef, void*) {
     static std::string lastItems, lastStyle;
-    // A new document gets the lattice again.
-    if (pLayerCur && pLayerCur->iNbNode == 0 && !bInteractive) buildModel(nullptr, nullptr);
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
@@ -599,22 +573,11 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
-// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
-// toolbars of the transform and the selection tools, every shown button's place, the screen places of the model
-// points (0, 0) and (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the
-// running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
+// The "tools" hooks (see startTools).
 bool g_tools = false;
-bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
-bool g_sculptTools = false;  // "sculpt-tools": the tools hook's lattice with a cube in the same layer
+bool g_menuWalk = false;  // "menu-walk": with the menu commands chosen and the drawing area
+bool g_sculptTools = false;  // "sculpt-tools"
 void logPoint(const char* what, float x, float y);
-
-// The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
-// toolbar shows are clicked there.
-void addClassToolBars(std::initializer_list<int> classes) {
-    for (int c : classes) XCustomize_MakeToolBarFromClass(c);
-    XResize_Resize();
-    for (HWND w : g_toolBars) XToolBar_OnPaint(w);
-}
 
 // The running tool, whether undo is enabled and the current layer's counts ("tool 1 command 395 picked 0 undo 1
 // nodes 11 …").
@@ -663,10 +626,9 @@ void logMenuCommand(uint32_t code, bool done) {
 
 void logPovListWhenChanged(plat::TimerRef, void*);
 
-// The "combos" hook: the view log, with the toolbar of the combo buttons shown, and the points of view and the
+// The "combos" hook: the view log (the toolbar of the combo buttons is the user's arrangement's), and the points of view and the
 // rows of their list window as the "pov-list" hook logs them.
 void startCombos(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     startViewLog(t, user);
     plat::InstallTimer(0.3, 0.3, &logPovListWhenChanged, nullptr);
 }
@@ -723,105 +685,51 @@ void logDrawingArea(plat::TimerRef, void*) {
     if (now != last) logLines(last = now);
 }
 
-void buildModel(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) Node_AddLone(g_layer, float(i), float(j), 0, 0);
-    // Two more at the corners, so that the fitted view leaves room around the lattice.
-    Node_AddLone(g_layer, -1, -1, 0, 0);
-    Node_AddLone(g_layer, 3, 3, 0, 0);
-    showInTopView(g_layer);
-    drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
-    plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    for (int i = 0; i < g_layer->iNbNode; ++i) {
-        const NODE& n = g_layer->pNode[i];
-        plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
-                      std::to_string(int(c.top + n.ys)));
+// The screen places of the model points (0, 0) and (1, 1) ("test-hook origin X Y", "test-hook unit X Y", then
+// "test-hook points placed in view KIND") whenever the view moves them.
+void logReferencePointsWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!hwndDraw) return;
+    std::string now;
+    for (float m : {0.f, 1.f}) {
+        float p[5] = {m, m, 0, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        now += std::string(now.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
+               std::to_string(int(c.left + p[3])) + " " + std::to_string(int(c.top + p[4]));
     }
-    // A cube of side 2 from (0.25, 0.25, 0.25), its corners clear of the lattice's nodes.
-    if (g_sculptTools) addCube(g_layer, 0.25f, "Cube");
-    if (g_tools) {
-        Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
-        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
-        addClassToolBars({11});
-        // The selection tools' toolbar below the transform tools', clear of them.
-        if (HWND bar = XCustomize_MakeToolBarFromClass(7)) {
-            const plat::Rect b = plat::GetWindowContentBounds(bar);
-            plat::MoveWindowTo(bar, b.left, b.bottom + 40);
-            XToolBar_OnPaint(bar);
-        }
-        Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
-            if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
-        });
-        if (g_menuWalk) Main_SetMenuCommandObserver(&logMenuCommand);
-        if (g_menuWalk) {
-            // A closed box (an object of six facets) in a second layer, beside the lattice.
-            if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own
-            plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
-        }
-        // The model's counts and the view kind, for the tools that change the view.
-        plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
-        showInTopView(g_layer);
-        logButtons(true);
-        logPoint("origin", 0, 0);
-        logPoint("unit", 1, 1);
-        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
-        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
-                      std::to_string(d.right) + " " + std::to_string(d.bottom));
-        plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
-    }
-    if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
-    if (g_povMenu) {
-        addCloserPointOfView();
-        logScaleWhenChanged(nullptr, nullptr);
-        plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
-    }
-    if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
-    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
-    if (g_toolRun) {
-        logMenuBar();
-        logButtons();
-        plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
-    }
-    plat::LogLine("test-hook ready");
+    now += "\ntest-hook points placed in view " + std::to_string(iLastShow);
+    if (now != last) logLines(last = now);
 }
 
-// The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
-// selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
-// point two units above it logged; the node selection is logged after every release.
+// The "tools", "menu-walk" and "sculpt-tools" hooks only watch the document opened, with the toolbars the user's
+// arrangement holds: every shown button's place, the drawing's bounds, the commands run (and for "menu-walk" every
+// menu command chosen and once carried out, and the drawing area), the model's counts and the view, and whenever
+// they change the screen places of the model points (0, 0) and (1, 1) (the top view maps the rest linearly), the
+// running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
+void startTools(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+        if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
+    });
+    if (g_menuWalk) {
+        Main_SetMenuCommandObserver(&logMenuCommand);
+        plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
+    }
+    logReferencePointsWhenChanged(nullptr, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logReferencePointsWhenChanged, nullptr);
+    logToolState(nullptr, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
+    startViewLog(nullptr, nullptr);
+}
+
+// The screen place of a model point of the plane z = 0: "test-hook WHAT X Y".
 void logPoint(const char* what, float x, float y) {
     float p[5] = {x, y, 0, 0, 0};
     Model_GetScreenCoord(p, nullptr, &rectDrawWin);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     plat::LogLine(std::string("test-hook ") + what + " " + std::to_string(int(c.left + p[3])) + " " +
                   std::to_string(int(c.top + p[4])));
-}
-
-void buildCurve(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    Selection_Free(nullptr);
-    const float nodes[3][2] = {{-4, -2}, {0, 4}, {4, -2}};
-    for (const auto& p : nodes) {
-        Node_AddLone(g_layer, p[0], p[1], 0, 0);
-        Selection_AddNode(g_layer, g_layer->iNbNode - 1, 0, 0, 1);
-    }
-    Object_CreateFromSelection(g_layer, "SPN", 1, 0);
-    Selection_Free(nullptr);
-    Node_AddLone(g_layer, -6, -4, 0, 0);
-    Node_AddLone(g_layer, 6, 6, 0, 0);
-    g_layer->iColor = 0;
-    g_layer->iThickness = 50;
-    iSelMode = 4;
-    showInTopView(g_layer);
-    drawMouseProcs.onLButtonUp = &releaseAndLog;
-    logPoint("curve", -1.6f, 0.52f);
-    logPoint("offcurve", -1.6f, 2.52f);
-    plat::LogLine("test-hook ready");
 }
 
 // Every layer's counts and first object, whenever they change.
@@ -877,8 +785,8 @@ void buildBoxes(plat::TimerRef, void*) {
 }
 
 
-// The "object-manager" hook: two boxes "Chair" and "Table" apart from each other in the top view of a new layer;
-// their corners on the screen, then, whenever it changes: the object manager (shown, panel, the places of its
+// The "object-manager" hook watches the document opened (its sessions': two boxes "Chair" and "Table" apart from
+// each other in layer 1): the shown buttons once; the cubes' corners on the screen, then, whenever it changes: the object manager (shown, panel, the places of its
 // controls), its rows (id, name, bold when the object is fully selected, the row's centre on the screen), the
 // fully selected objects of the current layer, the library's path and rows, and the layers' contents.
 void logObjectManager(plat::TimerRef, void*) {
@@ -1053,28 +961,30 @@ void logObjectManager(plat::TimerRef, void*) {
     logLines(now);
 }
 
-void buildObjectManagerModel(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    LAYER* l = hookModelLayer();
-    if (!l) return;
-    addCube(l, 0, "Chair");
-    addCube(l, 4, "Table");
-    // The Table box also has its twelve edges, as the modelling tools make a box (the Chair is faces only).
-    for (int a = 0; a < 8; ++a)
-        for (int bit : {1, 2, 4})
-            if (!(a & bit)) Vector_Add(l, 8 + a, 8 + (a | bit), 0, nullptr, 0, 0);
-    Node_AddLone(l, -2, -2, 0, 0);
-    Node_AddLone(l, 8, 8, 0, 0);
-    showInTopView(l);
+// The screen boxes of the two cubes of layer 1 (their nodes 0 and 3, 8 and 11 are opposite corners of the bottom
+// faces), then "test-hook cubes placed in view KIND", whenever they change.
+void logCubesWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = LAY_GetPtr(1);
+    if (!hwndDraw || !l || l->iNbNode < 16) return;
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    // The screen boxes of the two cubes (their nodes 0 and 3, 8 and 11 are opposite corners of the bottom faces).
+    std::string now;
     for (int b = 0; b < 2; ++b) {
-        const NODE& p = l->pNode[8 * b];
-        const NODE& q = l->pNode[8 * b + 3];
-        plat::LogLine(std::string("test-hook cube ") + (b ? "Table" : "Chair") + " " + std::to_string(int(c.left + p.xs)) +
-                      " " + std::to_string(int(c.top + p.ys)) + " " + std::to_string(int(c.left + q.xs)) + " " +
-                      std::to_string(int(c.top + q.ys)));
+        float p[5] = {l->pNode[8 * b].x, l->pNode[8 * b].y, l->pNode[8 * b].z, 0, 0};
+        float q[5] = {l->pNode[8 * b + 3].x, l->pNode[8 * b + 3].y, l->pNode[8 * b + 3].z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        Model_GetScreenCoord(q, nullptr, &rectDrawWin);
+        now += std::string("test-hook cube ") + (b ? "Table" : "Chair") + " " + std::to_string(int(c.left + p[3])) +
+               " " + std::to_string(int(c.top + p[4])) + " " + std::to_string(int(c.left + q[3])) + " " +
+               std::to_string(int(c.top + q[4])) + "\n";
     }
+    now += "test-hook cubes placed in view " + std::to_string(iLastShow);
+    if (now != last) logLines(last = now);
+}
+
+void startObjectManager(plat::TimerRef, void*) {
+    logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logCubesWhenChanged, nullptr);
     plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::LogLine("test-hook ready");
 }
@@ -1190,9 +1100,9 @@ void startLayerWindow(plat::TimerRef, void*) {
     startViewLog(nullptr, nullptr);
 }
 
-// The "layer-info" hook: the layer-window hook with the toolbar of the combo buttons shown.
+// The "layer-info" hook: the layer-window hook with the shown buttons (the combo buttons' toolbar the user's
+// arrangement's).
 void startLayerInfo(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     startLayerWindow(t, user);
 }
 
@@ -1357,10 +1267,10 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The "primitives" hook: two lone nodes of layer 1 at (-2,-2,0) and (6,5,3) frame the view; the shown buttons are
-// logged once; every layer's counts,
-// the extent of the current layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0)
-// are logged whenever they change (a change of view moves the probes), the model point of the last click, and
+// The "primitives" hook watches the document opened (its sessions': two lone nodes of layer 1 at (-2,-2,0) and
+// (6,5,3) that frame the view): the shown buttons are logged once; every layer's counts, the extent of the current
+// layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0) (then
+// the view they are placed in) are logged whenever they change (a change of view moves the probes), the model point of the last click, and
 // whether a tool runs and the command that started it, and the last area report on one line.
 void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     logLayersWhenChanged(t, user);
@@ -1376,6 +1286,7 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
         probes += std::string("test-hook probe ") + p.name + " " + std::to_string(int(c.left + q[3])) + " " +
                   std::to_string(int(c.top + q[4])) + "\n";
     }
+    probes += "test-hook probes placed in view " + std::to_string(iLastShow) + "\n";
     if (probes != lastProbes) {
         lastProbes = probes;
         logLines(probes);
@@ -1430,13 +1341,8 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     }
 }
 
-void framePrimitives(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    LAYER* l = hookModelLayer();
-    if (!l) return;
-    Node_AddLone(l, -2, -2, 0, 0);
-    Node_AddLone(l, 6, 5, 3, 0);
-    showInTopView(l);
+void startPrimitives(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
     logButtons(true);
     plat::InstallTimer(0.2, 0.2, &logPrimitivesWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
@@ -1455,9 +1361,7 @@ void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
     }
 }
 
-// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
-// (1,0) and (2,1) for the clicks of a profile to snap to; the
-// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// The solid of the "sweep-profile" hook, whenever they change: the current layer's counts,
 // its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
 // rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
 void logSolidWhenChanged(plat::TimerRef, void*) {
@@ -1480,30 +1384,39 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-void buildSweepProfile(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    Node_AddLone(g_layer, -3, -3, 0, 0);
-    Node_AddLone(g_layer, 4, 3, 0, 0);
-    // Two corners for the clicks to snap to.
-    Node_AddLone(g_layer, 1, 0, 0, 0);
-    Node_AddLone(g_layer, 2, 1, 0, 0);
-    showInTopView(g_layer);
-    logButtons();
+// The "sweep-profile" hook watches the document opened (its session's: a layer framed by two lone nodes at (-3,-3)
+// and (4,3), with two more at (1,0) and (2,1) for the clicks of a profile to snap to): the shown buttons and the
+// drawing's bounds once;
+// whenever they change, the screen places of the model points the session clicks (then "test-hook points placed
+// in view KIND") and the current layer's solid.
+void logSweepPointsWhenChanged(plat::TimerRef, void*) {
+    static int lastView = -1;
+    static float lastScale = 0, lastPan[2] = {0, 0};
+    if (!hwndDraw || !pCurPov) return;
+    if (iLastShow == lastView && pCurPov->flOrthoScale == lastScale && pCurPov->flPanX == lastPan[0] &&
+        pCurPov->flPanY == lastPan[1])
+        return;
+    lastView = iLastShow, lastScale = pCurPov->flOrthoScale, lastPan[0] = pCurPov->flPanX, lastPan[1] = pCurPov->flPanY;
     const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
     const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
     for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    plat::LogLine("test-hook points placed in view " + std::to_string(iLastShow));
+}
+
+void startSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw) return;
+    logButtons(true);
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
                   std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSweepPointsWhenChanged, nullptr);
     plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
-// The "assembly" hook: a layer in the top view holding two unit squares side by side, x from -1.5 to -0.5 and from
-// 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both; everything selected. Then,
-// whenever they change: the counts, the box of the selected nodes, the x of the first node, the explosion factors
+// The "assembly" hook watches the document opened (its sessions': a layer holding two unit squares side by side, x
+// from -1.5 to -0.5 and from 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both):
+// whenever they change, the counts, the box of the selected nodes, the x of the first node, the explosion factors
 // and the wrapping shape.
 void logAssemblyWhenChanged(plat::TimerRef, void*) {
     static std::string last;
@@ -1523,30 +1436,7 @@ void logAssemblyWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-void buildAssembly(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    g_layer = hookModelLayer();
-    if (!g_layer) return;
-    for (float x0 : {-1.5f, 0.5f}) {
-        const int first = g_layer->iNbNode;
-        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-            Node_AddLone(g_layer, x0 + float(dx), float(dy), 0, 0);
-        for (int k = 0; k < 4; ++k) Vector_Add(g_layer, first + k, first + (k + 1) % 4, 0, nullptr, 0, 0);
-        Facet_Add(g_layer, 1, 5, 4, uint32_t(first), uint32_t(first + 1), uint32_t(first + 2), uint32_t(first + 3),
-                  nullptr, 0, 0);
-    }
-    auto object = [](const char* name, std::initializer_list<int32_t> nodes) {
-        std::vector<int32_t> v(nodes);
-        auto* list = static_cast<int32_t*>(CloneMemoryBlock(v.data(), int(v.size() * 4)));
-        Object_AddToLayer(g_layer, name, list, int(v.size()), 0, 1);
-    };
-    object("Assembly", {0, 1, 2, 3, 4, 5, 6, 7});
-    object("Left", {0, 1, 2, 3});
-    object("Right", {4, 5, 6, 7});
-    Object_DeleteHierarchy(g_layer);
-    Object_RebuildHierarchyByQZR(g_layer);
-    for (int i = 0; i < 8; ++i) Selection_AddNode(g_layer, i, 0, 0, 0);
-    showInTopView(g_layer);
+void startAssembly(plat::TimerRef, void*) {
     plat::InstallTimer(0.1, 0.1, &logAssemblyWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
@@ -1580,24 +1470,6 @@ void logTextOutlines(plat::TimerRef, void*) {
     if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
-// A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
-void logPicked(int32_t id, uint32_t, uint32_t) {
-    if (id != 576 || !pinNode || inNbNode < 1) return;
-    const CLICKNODE& n = pinNode[inNbNode - 1];
-    char line[120];
-    std::snprintf(line, sizeof line, "test-hook picked %.4f %.4f %.4f", n.x, n.y, n.z);
-    plat::LogLine(line);
-    bFlag[7] = 1;
-}
-
-void waitForNodes(plat::TimerRef t, void* user) {
-    buildModel(t, user);
-    bInteractive = 1;
-    bFlag[7] = 1;
-    i64nParam = 0;  // a step that takes any point
-    Command_SetTrace(&logPicked);
-    plat::LogLine("test-hook waiting for a node");
-}
 
 // The interface's windows: each registered bar's id, whether it is shown and its content bounds, then the status
 // bar's; the menu commands of the environments follow, one step every two seconds, as a user chooses them.
@@ -1647,7 +1519,8 @@ void interfaceStep(plat::TimerRef timer, void*) {
 }
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
-// of its lists and buttons. With "toolbar-custom" the dialog is opened from its menu item after the first report.
+// of its lists and buttons. With "toolbar-custom" the dialog's opening (from its menu item, by the session) and
+// closing are reported.
 // A toolbar as the reports show it: "TITLE COUNT l t r b".
 std::string toolBarText(const TBShown& bar) {
     const plat::Rect& c = bar.bounds;
@@ -1678,7 +1551,6 @@ void logControls(std::initializer_list<const char*> sigs, HWND dialog) {
         }
 }
 
-void openCustomize(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcus")); }
 
 int g_tbStep = 0;
 void toolBarStep(plat::TimerRef timer, void* user) {
@@ -1687,7 +1559,6 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         logToolBars("start");
         plat::LogLine("test-hook ready");
         if (!custom) plat::RemoveTimer(timer);
-        else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
     } else if (hwndCustomizeTb && g_tbStep < 100) {
         logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"}, nullptr);
         plat::LogLine("test-hook dialog open");
@@ -1700,13 +1571,12 @@ void toolBarStep(plat::TimerRef timer, void* user) {
     ++g_tbStep;
 }
 
-// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
-// "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
-// bounds of its icon area and its close button are reported. With "bars", the dialog bars and the status bar too
+// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change, and while
+// the customisation dialog is open, the global bounds of its icon area and its close button. With "bars", the dialog bars and the status bar too
 // ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...").
 std::string g_lastToolBars;
 bool g_barsToo = false;
-void toolBarDragStep(plat::TimerRef, void* open) {
+void toolBarDragStep(plat::TimerRef, void*) {
     std::string now;
     for (const TBShown& bar : XToolBar_Shown())
         now += "test-hook now toolbar " + toolBarText(bar) + " " + bar.side + toolBarIds(bar) + "\n";
@@ -1733,20 +1603,15 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     logLines(now);
     if (hwndCustomizeTb) logControls({"Icon", "OK__"}, nullptr);
     plat::LogLine("test-hook reported");
-    if (first) {
-        plat::LogLine("test-hook ready");
-        if (open) plat::InstallTimer(1.0, 0, &openCustomize, nullptr);
-    }
+    if (first) plat::LogLine("test-hook ready");
 }
 
-// With "accelerators": every command run is logged; the drawing window's bounds are logged, then the accelerator
-// dialog is opened from its menu item, its gesture pane and buttons are logged, the select-all item of the menus is
-// chosen (it must be selected in the dialog, not run) and the dialog's selection is logged whenever it changes;
-// once it is closed, the gesture stored for select all is logged.
+// With "accelerators": every command run is logged; the drawing window's bounds are logged; once the accelerator
+// dialog is open (from its menu item, by the session), its gesture pane and buttons, and the dialog's selection
+// whenever it changes (an item of the menus chosen meanwhile must be selected there, not run); once it is closed,
+// the gesture stored for select all, then the current layer's selected nodes whenever they change.
 int g_accStep = 0;
 int g_accSelected = -2;
-void openAccelerators(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcmd")); }
-void chooseSelectAll(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("sall")); }
 void acceleratorStep(plat::TimerRef timer, void*) {
     if (g_accStep == 0) {
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) { plat::LogLine("test-hook command " + std::to_string(id)); });
@@ -1756,16 +1621,7 @@ void acceleratorStep(plat::TimerRef timer, void*) {
             plat::LogLine("test-hook draw " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
                           std::to_string(r.right) + " " + std::to_string(r.bottom));
         }
-        // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
-        if (!plat::SpeechSource().empty() && pLayer) {
-            LAYER* l = pLayerCur && pLayerCur->iNbNode > 0 ? pLayerCur : hookModelLayer();
-            if (l) {
-                if (l != pLayerCur) LAY_ChangeCur(l, 0);
-                addCube(l, 0, "BOX");
-            }
-        }
         plat::LogLine("test-hook ready");
-        plat::InstallTimer(1.0, 0, &openAccelerators, nullptr);
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
         logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
@@ -1776,7 +1632,6 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         plat::LogLine(std::string("test-hook accelerators voice ") +
                       (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
-        plat::InstallTimer(0.5, 0, &chooseSelectAll, nullptr);
         g_accStep = 2;
     } else if (g_accStep == 2 && hwndAccTb) {
         const int i = Accelerator_CurSel(hwndAccTb);
@@ -1934,9 +1789,9 @@ void startPaper(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
 }
 
-// "paper-combos": the "paper" hook with the toolbar of the combo buttons shown and its buttons' places logged.
+// "paper-combos": the "paper" hook with the shown buttons' places logged (the combo buttons' toolbar the user's
+// arrangement's).
 void startPaperCombos(plat::TimerRef t, void* user) {
-    addClassToolBars({27});
     logButtons(true);
     startPaper(t, user);
 }
@@ -2192,23 +2047,18 @@ extern "C" void vornik_testhook_start() {
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
-    g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
-    g_toolRun = std::strcmp(hook, "tool-run") == 0;
-    g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
-    g_dimTool = g_dimPalette;
-    // "dimension-tool": the document's log, and the dimensions of the current layer.
-    if (std::strcmp(hook, "dimension-tool") == 0) {
+    // "dimension-tool": the document's log, and the dimensions of the current layer; "dimension-palette" with the
+    // palette's log.
+    if (std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette) {
         plat::InstallTimer(1.0, 0, &startDocument, nullptr);
         plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     }
+    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
     g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
-    if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_povMenu ||
-             g_dimTool || g_tools)
-        plat::InstallTimer(1.0, 0, &buildModel, nullptr);
+    if (g_tools) plat::InstallTimer(1.0, 0, &startTools, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
@@ -2228,22 +2078,21 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
-    if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+    if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
     // "object-texture": the object manager's boxes with the image pool's lines.
     if (std::strcmp(hook, "object-texture") == 0) {
-        plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+        plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
         plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
     }
-    if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
-    if (std::strcmp(hook, "curve-click") == 0) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
-    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
-    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
+    if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &startPrimitives, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &startSweepProfile, nullptr);
+    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &startAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
-    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
+    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
     if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
     g_barsToo = std::strcmp(hook, "bars") == 0;
     if (g_barsToo) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);

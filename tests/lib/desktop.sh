@@ -15,6 +15,8 @@
 #   app_start HOOK [ARGS…]     starts the program ("" for no test hook) with ARGS, waits until it is ready ("test-hook
 #                              ready", or the main window without a hook); sets $pid and $main (the main window,
 #                              found by $main_title)
+#   arrangement FIXTURE        before app_start: the user's arrangement of the bars is the fixture FIXTURE of tests/data
+#                              (an arrangement file the program wrote at quit, with toolbars the user made)
 #   app_running                true while the program runs
 #   app_quit                   quits by the Quit item's key (Ctrl+Q) and expects status 0
 #   app_wait_exit [TRIES]      waits for the program to end and expects status 0 (after a quit asked otherwise)
@@ -152,6 +154,11 @@ own_display() {
   export DISPLAY=":$(head -1 "$home/display")"
   unset XAUTHORITY
   echo "the display given was not there: started $DISPLAY"
+}
+
+arrangement() {
+  mkdir -p "$XDG_DATA_HOME/vornik"
+  cp "$(dirname "${BASH_SOURCE[0]}")/../data/$1" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env" || fail "no fixture $1"
 }
 
 app_start() {

@@ -33,6 +33,8 @@ inside() {  # screenshot, logged line, layer, offset
 }
 
 : >"$home/log"
+# The toolbar of the combo buttons in the user's arrangement (as the customisation dialog makes it).
+arrangement combo-bar.env
 app_start layer-info "$home/layers.vrx"
 show_layer_window
 sleep 1

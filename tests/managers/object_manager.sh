@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The object manager as a user meets it, under a virtual display with a window manager: two boxes "Chair" and
-# "Table" lie apart in the top view. The object manager, opened from the Window menu, lists both; a click on
+# "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
@@ -32,7 +32,12 @@ changed() {
   region_diff "$1" "$2" "$x1" "$y2" $((x2 - x1)) $((y1 - y2))
 }
 
-app_start object-manager
+cp "$(dirname "$0")/../data/documents/chair-and-table.vrxx" "$home/chair-and-table.vrxx"
+app_start object-manager "$home/chair-and-table.vrxx"
+# The top view by its button, until the cubes are placed in it.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+click_at "${vx:-0}" "${vy:-0}"
+waitlog "test-hook cubes placed in view 1$" || fail "the top view button did not show the top view"
 menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the layer's objects"

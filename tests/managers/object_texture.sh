@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The texture of an object as a user gives it, under a virtual display with a window manager: two boxes "Chair" and
-# "Table" lie apart in the top view, a folder of two pictures is taken into the image pool from its own menu. With
+# "Table" lie apart in a fixture document, shown in the top view by its button; a folder of two pictures is taken into the image pool from its own menu. With
 # both boxes selected, the object manager's Data tab lists them; Table is chosen in its list and a picture dragged
 # from the pool onto the texture well becomes Table's texture (the screenshot shows it in the well). The best frame
 # gives Table its "UV_snap" (the 3D view then shows the picture on Table, not on Chair), the cylindrical map and the Fit button set the U scale from the picture's proportions,
@@ -55,7 +55,12 @@ choose_in() {  # a pop-up control, the keys that reach the item
   sleep 0.3
 }
 
-app_start object-texture
+cp "$(dirname "$0")/../data/documents/chair-and-table.vrxx" "$home/chair-and-table.vrxx"
+app_start object-texture "$home/chair-and-table.vrxx"
+# The top view by its button, until the cubes are placed in it.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+click_at "${vx:-0}" "${vy:-0}"
+waitlog "test-hook cubes placed in view 1$" || fail "the top view button did not show the top view"
 menu_choose "Window" "Image Pool"
 waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
 pool=$(win_wait "^Image$")

@@ -13,10 +13,9 @@ until_facets() {
   fail "$2: $(facets)"
 }
 
-# The hook's lattice of nodes, and a box of six facets in a second layer; the selection tools' toolbar shown.
+# A document of a lattice of nodes and a box of six facets in a second layer; the selection tools' toolbar shown.
 wm_start
-app_start menu-walk
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" menu-walk documents/lattice-and-box.vrxx
 # In node selection mode the item is there and disabled: the dialog edits selected facets.
 if menu_item_enabled "Construct" "Face Properties.*"; then fail "Face Properties is enabled in node selection mode"; fi
 # The starting face types were put in the support folder at start-up.

@@ -1,5 +1,6 @@
-# Sourced by the modelling scripts run under a virtual display: starts openbox and vornik with the "sweep-profile"
-# test hook (through the shared desktop library), draws a unit square from (1,0) to (2,1) with the rectangle tool
+# Sourced by the modelling scripts run under a virtual display: starts openbox and vornik on a fixture document of
+# four lone nodes under the observing "sweep-profile" test hook (through the shared desktop library), chooses the
+# top view by its button, draws a unit square from (1,0) to (2,1) with the rectangle tool
 # (its corners snap to two lone nodes) and selects it with a zone, then takes a screenshot "before". Helpers: the
 # last logged state of the layer and waits for it, screenshots and the pixels that changed around a point, a menu
 # item chosen by a click, and clicks and typing at points of the content of the modal dialog last shown. $1 is the
@@ -9,8 +10,14 @@ for tool in xdotool xwininfo openbox import compare; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 wm_start
-app_start sweep-profile
+cp "$(dirname "$0")/../data/documents/profile-corners.vrxx" "$home/profile-corners.vrxx"
+app_start sweep-profile "$home/profile-corners.vrxx"
 pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+# The top view by its button, until the hook's points are placed in it.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+waitlog "^Opened " || fail "the program did not open the document"
+click_at "${vx:-0}" "${vy:-0}"
+waitlog "test-hook points placed in view 1$" || fail "the top view button did not show the top view"
 solid() { grep "test-hook solid:" "$home/log" | tail -1; }
 # Waits until the last logged state of the layer starts with the given counts, or holds the given text.
 waitsolid() {

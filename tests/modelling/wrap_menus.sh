@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Under a virtual display with a window manager (the shared desktop library), on two unit squares side by side,
-# each an object under a root object, all selected (the "assembly" test hook): the explosion dialog moves the left
-# square by its full offset along x; the isolation of the objects and their sub-objects copies the eight shared
+# Under a virtual display with a window manager (the shared desktop library), on a fixture document of two unit
+# squares side by side, each an object under a root object, all selected by Select All's key (the observing
+# "assembly" test hook): the explosion dialog moves the left square by its full offset along x; the isolation of the objects and their sub-objects copies the eight shared
 # nodes; the triangulation's question, answered by a click, covers the nodes with six triangles and vectors on
 # their edges; the level-curve settings (a plane y = 0.5, no optimisation) and the level curves cut every
 # triangle; the wrapping dialog, its start handle dragged in the preview to straight below the centre, puts the
@@ -12,7 +12,9 @@ for tool in xdotool xwininfo openbox convert; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 wm_start
-app_start assembly
+cp "$(dirname "$0")/../data/documents/two-squares-assembly.vrxx" "$home/assembly.vrxx"
+app_start assembly "$home/assembly.vrxx"
+waitlog "^Opened " || fail "the program did not open the document"
 state() { grep "test-hook assembly:" "$home/log" | tail -1; }
 logged() {
   for _ in $(seq 1 80); do case "$(state)" in *"$1"*) return 0 ;; esac; sleep 0.1; done
@@ -20,6 +22,10 @@ logged() {
 }
 . "$(dirname "$0")/dialogs.sh"
 undo() { win_focus "$main"; xdotool key ctrl+z; sleep 0.8; }
+# Everything selected by Select All's key.
+logged "nodes 8 vectors 8 facets 2 objects 3 "
+win_focus "$main"
+xdotool key ctrl+a
 logged "nodes 8 vectors 8 facets 2 objects 3 selected 8"
 
 choose "Construct" "Explode the Objects…"

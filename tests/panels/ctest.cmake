@@ -16,7 +16,7 @@ if(VORNIK_SANITIZE)
 endif()
 
 # The numeric entry bar in the running program: shown from its menu item, following the pointer, and giving a tool
-# that waits for a node (the test hook's) the point typed in its fields.
+# that waits for a node (the vector tool, after its first click) the point typed in its fields.
 add_test(NAME vornik_numeric_entry
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
                  $<TARGET_FILE:vornik>)

@@ -1,23 +1,13 @@
 #!/usr/bin/env bash
-# The numeric entry bar in the running program, under a virtual X display: shown from its item in the Display menu
-# (a screenshot shows it), it follows the pointer over the drawing window while a tool waits for a node (the test
-# hook's); a click on its x field, "1.5", a click on its y field, "2*3" and Return give the tool the node (1.5, 6)
-# at the pointer's depth, logged by the hook.
-set -u
-exe=$1
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=numeric-entry
-unset QT_QPA_PLATFORM
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
-command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
-"$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do grep -q "test-hook waiting for a node" "$home/log" && break; sleep 0.1; done
-grep -q "test-hook waiting for a node" "$home/log" || fail "the test hook did not run"
-wid=$(xdotool search --onlyvisible --name "vornik" | head -1)
+# The numeric entry bar in the running program, under a virtual X display: a document of a lattice of nodes is
+# opened (with the transform tools' toolbar in the user's arrangement) and the top view chosen by its button; the bar
+# is shown from its item in the Display menu (a screenshot shows it), the vector tool is chosen by its button and
+# node 0 is clicked; the bar follows the pointer over the drawing window while the tool waits for its second node; a click on its x field,
+# "1.5", a click on its y field, "2*3" and Return give the tool the node (1.5, 6) at the pointer's depth: the layer
+# then holds the vector from (0, 0) to (1.5, 6).
+. "$(dirname "$0")/../drawing/hooked.sh" "$1" document lattice.txt tool-bars.env
+top_view
+wid=$(xdotool search --onlyvisible --name "^Vornik \\(" | head -1)
 [ -n "$wid" ] || fail "no main window found"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
@@ -39,6 +29,11 @@ import -window root -crop "${WIDTH}x${HEIGHT}+$bx+$by" +repage "$home/bar.png" |
 # The bar is drawn: its fields are white boxes on the window's grey.
 white=$(convert "$home/bar.png" -fill black +opaque white -format "%[fx:round(w*h*mean)]" info:)
 [ "${white:-0}" -gt 2000 ] || fail "the bar's fields are not on the screen ($white white pixels)"
+choose 395 "test-hook state: tool 1 command 395 " "vector tool"
+read -r x0 y0 < <(pos "node 0")
+xdotool mousemove "$x0" "$y0"; sleep 0.3; xdotool click 1
+for _ in $(seq 1 50); do grep -q "test-hook state: tool 1 command 395 picked 1 " "$home/log" && break; sleep 0.1; done
+grep -q "test-hook state: tool 1 command 395 picked 1 " "$home/log" || fail "the vector tool did not take node 0"
 # The pointer over node 4 of the lattice (1, 1): the bar follows it.
 read -r nx ny < <(grep "test-hook node 4 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}')
 xdotool mousemove "$nx" "$ny"; sleep 0.2
@@ -51,9 +46,12 @@ xdotool mousemove $((bx + 114)) $((by + 34)); sleep 0.2
 xdotool click 1; sleep 0.3
 xdotool type --delay 50 "2*3"; sleep 0.2
 xdotool key Return
-for _ in $(seq 1 50); do grep -q "test-hook picked" "$home/log" && break; sleep 0.1; done
-line=$(grep "test-hook picked" "$home/log" | tail -1)
-[ "$line" = "test-hook picked 1.5000 6.0000 0.0000" ] || fail "the tool got '${line#test-hook picked }', not 1.5 6 0"
-kill -TERM $pid; wait $pid 2>/dev/null
+for _ in $(seq 1 50); do grep -q "test-hook layer: .*vectors 1 " "$home/log" && break; sleep 0.1; done
+line=$(grep "test-hook layer: " "$home/log" | tail -1)
+case "$line" in
+  *"vectors 1 "*"(0,0)-(1.5,6)"*) ;;
+  *) fail "the tool did not get the node (1.5, 6, 0): ${line#test-hook }" ;;
+esac
+kill -9 $pid; wait $pid 2>/dev/null
 pid=""
 echo "vornik: the numeric entry bar gave the waiting tool its typed node"

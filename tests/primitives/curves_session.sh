@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Curves, area reports and the draped sheet as a user meets them, under a window manager. Layer 1 holds two
+# Curves, area reports and the draped sheet as a user meets them, under a window manager. Layer 1 of a fixture
+# document holds two
 # framing nodes, (-2,-2,0) and (6,5,3). Draw > Curve Settings switches fitted splines to the regular split into
 # four pieces; the two nodes, selected, become a fitted spline, which Draw > Curve to Geometry turns into five
 # nodes, drawn on the screen and undone in one step. Dimensions > Area and Perimeter reports on the selected nodes in
@@ -16,8 +17,13 @@ extent() { grep "test-hook extent " "$home/log" | tail -1 | cut -d' ' -f3-; }
 probe() { grep "test-hook probe $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 
 wm_start
-app_start primitives
-waitlayers " 1:2/0/0" || fail "the framing nodes were not made: $(layers)"
+cp "$(dirname "$0")/../data/documents/two-frame-nodes.vrxx" "$home/frame.vrxx"
+app_start primitives "$home/frame.vrxx"
+waitlayers " 1:2/0/0" || fail "the framing nodes were not opened: $(layers)"
+# The top view by its button, until the probes are placed in it.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+click_at "${vx:-0}" "${vy:-0}"
+waitlog "test-hook probes placed in view 1$" || fail "the top view button did not show the top view"
 sleep 0.5
 read -r ax ay < <(probe a)
 read -r bx by < <(probe b)
@@ -79,7 +85,7 @@ win_click "$modal" 259 79
 keys ctrl+a; xdotool type --delay 20 "4"
 modal_click "Draped Sheet" "OK"
 modal_closed "Draped Sheet" || fail "the sheet's dialog did not close"
-waitlayers " 0:25/" || fail "no sheet of 25 nodes in a new layer: $(layers)"
+waitlayers " [02-9]:25/" || fail "no sheet of 25 nodes in a new layer: $(layers)"
 sleep 0.5
 shot "$home/sheet.png"
 drawn=$(count_drawn "$home/sheet.png" "$rx" "$ry" "$rw" "$rh")
@@ -99,7 +105,7 @@ for _ in $(seq 1 50); do [ "$(grep -c "answered: OK\]$" "$home/log")" -gt "$answ
 [ "$(grep -c "answered: OK\]$" "$home/log")" -gt "$answers" ] || fail "the sheet of the facets' area was not answered"
 win_focus "$main"
 keys ctrl+z
-for _ in $(seq 1 50); do layers | grep -q " 0:25/" || break; sleep 0.1; done
-layers | grep -q " 0:25/" && fail "one undo did not take the sheet away: $(layers)"
+for _ in $(seq 1 50); do layers | grep -qE " [02-9]:25/" || break; sleep 0.1; done
+layers | grep -qE " [02-9]:25/" && fail "one undo did not take the sheet away: $(layers)"
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "a curve turned into five nodes, an area report and a draped sheet were made from their menus, drawn and undone"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The primitive volumes as a user makes them, under a window manager. Layer 1 holds two framing nodes. In the
+# The primitive volumes as a user makes them, under a window manager. Layer 1 of a fixture document holds two
+# framing nodes, and the top view is chosen by its button. In the
 # perspective Draw > Cube and three clicks (two base corners, then the height) make a box object of eight
 # nodes and six facets from (0,0,0) to (4,3,2), drawn on the screen, once the box's settings turned the three-point
 # base off; one undo takes it away. The cylinder's
@@ -66,8 +67,13 @@ seen_in_3d() {  # name, pixels, x, y, w, h
 }
 
 wm_start
-app_start primitives
-waitlayers " 1:2/0/0" || fail "the framing nodes were not made: $(layers)"
+cp "$(dirname "$0")/../data/documents/two-frame-nodes.vrxx" "$home/frame.vrxx"
+app_start primitives "$home/frame.vrxx"
+waitlayers " 1:2/0/0" || fail "the framing nodes were not opened: $(layers)"
+# The top view by its button, until the probes are placed in it.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+click_at "${vx:-0}" "${vy:-0}"
+waitlog "test-hook probes placed in view 1$" || fail "the top view button did not show the top view"
 
 # The perspective shows the height: the probe above b is no longer on it.
 menu_choose "View" "Perspective"

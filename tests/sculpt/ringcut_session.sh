@@ -102,7 +102,14 @@ lines_at() {  # picture, row: pixels of lines (cyan vectors, black ghost: little
   convert "$1" -crop "${seen}x5+$(( el + 10 ))+$(( $2 - 2 ))" +repage -channel R -separate +channel \
     -threshold 50% -negate -format "%[fx:round(w*h*mean)]" info:
 }
-down=$(lines_at "$home/cut.png" $(( et + (eb - et) / 4 )))
+# The view is redrawn after the cut: the screen is looked at again until the loop is there (a loaded machine
+# draws late), 10 s at most.
+for _ in $(seq 1 30); do
+  down=$(lines_at "$home/cut.png" $(( et + (eb - et) / 4 )))
+  [ "$down" -gt $(( seen * 9 / 10 )) ] && break
+  sleep 0.3
+  shot "$home/cut.png"
+done
 up=$(lines_at "$home/cut.png" $(( eb - (eb - et) / 4 )))
 echo "lines a quarter down from the top: $down pixels; a quarter up from the bottom: $up"
 [ "$down" -gt $(( seen * 9 / 10 )) ] || fail "the loop is not drawn a quarter down from the top"

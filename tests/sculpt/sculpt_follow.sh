@@ -7,8 +7,7 @@
 # Cancel leaves the layer as it was. The ring cut's preview follows such a drag the same way.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
-app_start sculpt-tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" sculpt-tools documents/lattice-and-cube.vrxx
 main=$(win_find "$main_title")
 awaitstate() {
   for _ in $(seq 1 50); do state | grep -qE "$1" && return 0; sleep 0.1; done

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Under a virtual display with a window manager: vornik starts with the "tools" test hook (the 3 x 3 lattice of
-# nodes 0 to 8 at (i, j), then (-1,-1) and (3,3), with the vectors (0,0)-(2,0) and (0,1)-(1,2), in the top view).
+# Under a virtual display with a window manager: vornik opens a fixture document under the observing "tools" test
+# hook (the 3 x 3 lattice of nodes 0 to 8 at (i, j), then (-1,-1) and (3,3), with the vectors (0,0)-(2,0) and
+# (0,1)-(1,2)), with the selection toolbar in the user's arrangement, and the top view is chosen by its button.
 # Each row of the table is what a user does, by xdotool clicks and keys on the toolbar buttons, the menus and the
 # drawing, and what the current layer must then hold: the selected nodes (sorted) and the state the hook logs.
 # The polygon drawn while the polygon selection runs is checked on screen.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
-app_start tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" tools documents/lattice-two-vectors.vrxx
 selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
 # w TITLE: the modal window must open; d TITLE: BUTTON: a click on that button of it; g TITLE: it must have closed; f PATTERN: the near and far fading distances must

@@ -3,6 +3,7 @@
 # dialog opened from its menu item, select all chosen from the menus while it is open (selected there, not run),
 # the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
 # Command key (Ctrl here) held in the drawing window runs select all. The test hook logs every command run.
+. "$(dirname "$0")/../lib/menu_pick.sh"
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -36,7 +37,10 @@ lightness() {  # file left top right bottom
 VORNIK_TEST_HOOK=accelerators "$exe" 2>"$home/log" &
 pid=$!
 waitfor "test-hook ready" 200 || fail "the program did not start"
+# Display > Keyboard, voice and gestures, then Edit > Select All while the dialog is open, by clicks.
+menu_pick "$home/log" Display tcmd || fail "the Display menu or its accelerator item is not shown"
 waitfor "test-hook accelerators open" 100 || fail "the accelerator dialog did not open from its menu item"
+menu_pick "$home/log" Edit sall || fail "the Edit menu or its select all item is not shown"
 waitfor "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
 # No microphone here: the voice controls are disabled and say why.
 grep -q "test-hook accelerators voice disabled: Speech recognition is not available\. No microphone" "$home/log" ||

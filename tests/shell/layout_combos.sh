@@ -11,6 +11,8 @@ docs=$home/docs
 mkdir -p "$docs"
 
 wm_start
+# The toolbar of the combo buttons in the user's arrangement (as the customisation dialog makes it).
+arrangement combo-bar.env
 app_start paper-combos
 waitlog "test-hook paper	0" || fail "no paper-space log"
 read -r _ _ _ cx cy <<<"$(grep "test-hook button 779 " "$home/log" | tail -1)"

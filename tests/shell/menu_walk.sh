@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every item of the menu bar, in one session of the running program under a window manager, as a user meets it.
-# The program starts with the "menu-walk" test hook: a lattice of nodes with two vectors in the current layer and a
-# box object of six facets in a second layer, everything selected first. Every menu and submenu is opened and each
+# The program opens a fixture document under the observing "menu-walk" test hook: a lattice of nodes with two vectors
+# in the current layer and a box object of six facets in a second layer, everything selected first. Every menu and submenu is opened and each
 # item shown must have its row in the table (menu_walk.table): a disabled item is disabled for the reason its row
 # gives (the hook tells whether the command's own state refuses it or nothing performs it yet); an enabled item is
 # chosen and must act (a line of the hook's log shows its effect), open the modal dialog or file panel its row names
@@ -11,8 +11,7 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 table=${2:-$(dirname "$0")/menu_walk.table}
 wm_start
-app_start menu-walk
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" menu-walk documents/lattice-and-box.vrxx
 # On a loaded machine the walk outlasts the autosave's quarter of an hour, whose panel would come up in the middle of
 # an item: the user switches autosave off in the preferences first.
 menu_choose "Display" "=tprf"

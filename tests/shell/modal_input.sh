@@ -39,7 +39,11 @@ modal_click "vornik" "Cancel"
 waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
 # The notebook tells what was read; its close box puts it away.
 notebook=$(win_wait "^Notebook$")
-win_close "$notebook"
+# A loaded desktop may lose the close: it is given again (3 tries, 5 s each) until the window has gone.
+for _ in 1 2 3; do
+  win_close "$notebook"
+  for _ in $(seq 1 50); do [ -z "$(win_find "^Notebook$")" ] && break 2; sleep 0.1; done
+done
 win_gone "^Notebook$"
 free "opening the box"
 

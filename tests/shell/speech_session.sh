@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A spoken command as a user sets it up, under a virtual X display with a window manager: the accelerator dialog
+# A spoken command as a user sets it up, under a virtual X display with a window manager, on a document of two
+# squares: the accelerator dialog
 # opened from its menu item, select all chosen from the menus (selected there), a phrase typed into the phrase
 # field, assigned, spoken commands switched on, OK. Then "select all" spoken by a speech synthesiser is heard
 # (a WAV file stands in for the microphone this machine lacks) and runs select all on the model.
@@ -12,9 +13,14 @@ click() {  # left top right bottom
   xdotool click 1; sleep 0.4
 }
 
-app_start accelerators
+# A document of a box of eight nodes (two squares) with nothing selected.
+cp "$(dirname "$0")/../data/documents/two-squares-assembly.vrxx" "$home/box.vrxx"
+app_start accelerators "$home/box.vrxx"
+waitlog "^Opened " || fail "the program did not open the document"
+menu_choose "Display" "=tcmd"
 waitlog "test-hook accelerators open" 100 || fail "the accelerator dialog did not open from its menu item"
 waitlog "test-hook accelerators voice enabled" 10 || fail "the voice controls are disabled with a sound source"
+menu_choose "Edit" "=sall"
 waitlog "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
 
 click $(bounds "control VSTR")
@@ -24,7 +30,7 @@ click $(bounds "control VVOI")
 click $(bounds "control OK__")
 waitlog 'closed, gesture of 371: [0-9]* points, phrase "select all", listening 1' 50 ||
   fail "the phrase was not kept for select all, or spoken commands are not listening"
-waitlog "test-hook accelerators nodes selected 0" 30 || fail "the box is not there unselected"
+waitlog "test-hook accelerators nodes selected 0" 30 || fail "the squares are not there unselected"
 grep -q "test-hook command 371" "$home/log" && fail "select all ran before anything was said"
 
 # "select all" said into the stand-in microphone.
@@ -32,7 +38,7 @@ flite -voice slt -t "select all" -o "$home/said.wav" || fail "flite could not sp
 mv "$home/said.wav" "$home/heard.wav"
 waitlog 'Spoken commands: heard "select all"' 100 || fail "the spoken phrase was not heard"
 waitlog "test-hook command 371" 30 || fail "the spoken phrase did not run select all"
-waitlog "test-hook accelerators nodes selected 8" 30 || fail "select all did not select the box's nodes"
+waitlog "test-hook accelerators nodes selected 8" 30 || fail "select all did not select the squares' nodes"
 
 win_focus "$main"
 keys ctrl+q

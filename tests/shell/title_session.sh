@@ -51,16 +51,27 @@ keep_axes() {
 printf 'v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 2 3\nf 1 3 4\n' >"$home/cube.obj"
 
 # A new document: the title names it untitled, without the mark.
-app_start tool-run
-waitlog "test-hook layer: nodes" 50 || fail "no model"
+app_start document
+waitlog "test-hook layer: nodes" 50 || fail "no layer"
+# The top view by its button.
+read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+[ -n "${vx:-}" ] || fail "no top view button on screen"
+click_at "$vx" "$vy"
 until_title '^Vornik \(Untitled\) Top \(XY\)$' || fail "the untitled title is '$(title)'"
-# A change marks it.
+# A change marks it: a spline drawn by the Draw menu's keys and clicks in the drawing, ended by a long click.
 first=$(lastcount)
-xdotool key ctrl+a; sleep 0.3
-xdotool key ctrl+c; sleep 0.3
-xdotool key ctrl+v
+read -r gx gy gw gh < <(win_geometry "$main")
+win_focus "$main"
+xdotool key alt+r; sleep 0.5; xdotool key s
+waitlog "test-hook state: tool 1 command 413 " || fail "Draw > Spline started no tool"
+for p in "-80 40" "0 -60" "80 40"; do
+  set -- $p
+  xdotool mousemove $((gx + gw / 2 + $1)) $((gy + gh / 2 + $2)); sleep 0.4; xdotool click 1; sleep 0.6
+done
+xdotool mousemove $((gx + gw / 2 + 40)) $((gy + gh / 2 + 90)); sleep 0.4
+xdotool mousedown 1; sleep 1; xdotool mouseup 1
 for _ in $(seq 1 50); do [ "$(lastcount)" -gt "$first" ] && break; sleep 0.1; done
-[ "$(lastcount)" -gt "$first" ] || fail "copy and paste changed nothing"
+[ "$(lastcount)" -gt "$first" ] || fail "the spline's clicks changed nothing"
 until_title '\*$' || fail "the change is not marked in '$(title)'"
 
 # Save As names the document, and the mark goes.

@@ -7,6 +7,8 @@
 for tool in xdotool openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
 box_obj "$home/box.obj" 0 0 0 4 3 2
+# The toolbar of the combo buttons in the user's arrangement (as the customisation dialog makes it).
+arrangement combo-bar.env
 app_start combos "$home/box.obj"
 modal_wait "vornik"
 modal_click "vornik" "Cancel"

@@ -6,8 +6,7 @@
 # the square by a quarter turn.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
-app_start tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" tools documents/lattice-two-vectors.vrxx
 angle() { grep "test-hook angle field: " "$home/log" | tail -1 | sed 's/.*field: //'; }
 
 # The square (0, 0) - (1, 1) selected by a zone.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Under a virtual display with a window manager: vornik starts with the "tools" test hook (the 3 x 3 lattice of
-# nodes with two vectors, in the top view, and the transform toolbar shown) and each row of the table runs one tool
+# Under a virtual display with a window manager: vornik opens a fixture document of the 3 x 3 lattice of nodes with
+# two vectors under the observing "tools" test hook, with the transform toolbar in the user's arrangement, and the
+# top view is chosen by its button; and each row of the table runs one tool
 # as a user does: its toolbar button or menu item, then clicks at model points mapped to the screen through the
 # hook's two reference points. The tool is first cancelled by Escape part way, which must end it and leave the
 # model alone; then it is run whole, after which the model must hold what the row expects and the tool must have
@@ -10,8 +11,7 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 table=${2:-$(dirname "$0")/tools.table}
 wm_start
-app_start tools
-. "$(dirname "$0")/../lib/tools_hook.sh"
+. "$(dirname "$0")/../lib/tools_hook.sh" tools documents/lattice-two-vectors.vrxx
 nodes() { grep "test-hook nodes:" "$home/log" | tail -1 | sed 's/.*nodes://'; }
 # The counts of the current layer and where its nodes are.
 model() { echo "$(state | sed 's/.* nodes /nodes /; s/ selected.*//'):$(nodes)"; }

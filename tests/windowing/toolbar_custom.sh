@@ -2,6 +2,7 @@
 # The customisation dialog opened from its menu item in the running program: a button of the first class is
 # chosen in its list and added to the standard toolbar with the dialog's Add button, the dialog is closed, and the
 # toolbar shows one button more on the screen. After quitting and starting again the button is still there.
+. "$(dirname "$0")/../lib/menu_pick.sh"
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -34,6 +35,8 @@ before=$(icons "$home/before.png" $left $top $right $bottom)
 echo "standard toolbar: $count buttons at $left $top $right $bottom, $before icon pixels"
 [ "$before" -gt 200 ] || fail "the standard toolbar shows no icons ($before)"
 
+# Window > Customise the toolbars, by clicks.
+menu_pick "$home/log" Window tcus || fail "the Window menu or its customisation item is not shown"
 wait_for "$home/log" "test-hook dialog open" || fail "the customisation dialog did not open from its menu item"
 sleep 0.3
 # The class's buttons: the row of the twelfth (below the ones the standard toolbar holds already).

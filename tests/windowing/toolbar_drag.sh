@@ -4,6 +4,7 @@
 # onto the view toolbar; after the dialog is closed, the view toolbar is dragged by one of its buttons to the right
 # edge, where it docks. Each step is checked in the program's report and on a screenshot, and the arrangement is
 # still there after quitting and starting again.
+. "$(dirname "$0")/../lib/menu_pick.sh"
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -40,6 +41,8 @@ drag() {
 VORNIK_TEST_HOOK=toolbar-drag "$exe" 2>"$home/log" &
 pid=$!
 wait_for "$home/log" "test-hook ready" || fail "the program did not come up"
+# Window > Customise the toolbars, by clicks.
+menu_pick "$home/log" Window tcus || fail "the Window menu or its customisation item is not shown"
 wait_for "$home/log" "test-hook customising yes" || fail "the customisation dialog did not open from its menu item"
 sleep 0.5
 set -- $(bar "$home/log" Standard)
