@@ -9,8 +9,9 @@
 #                  the same way
 #   roof           a pyramid on three typed corners of the house, its height typed: the apex over the middle
 #   dimensions     two dimensions by clicks, 10.00 m along the inner south wall and 12.00 m along the outer
-#                  north wall, each drawn readable on screen; the plan printed to a PDF file whose text pdftotext reads, in the
-#                  document's unit and in a readable size
+#                  north wall, each drawn readable on screen; the plan printed to a PDF file whose text pdftotext
+#                  reads, in the document's unit, in a readable size and as large against the house as the window
+#                  shows it
 #   layout         the 3D view printed too; a new layout with a view over the whole page holding the plan's print
 #                  and a view from a typed rectangle holding the 3D view's; Print the Layout to PDF... gives a vector
 #                  page whose text pdftotext reads (both measures) and that shows the 3D view's colours; Back to the
@@ -135,7 +136,19 @@ dimensions() {
   pdftotext "$home/plan.pdf" - | tr '\n' ' ' | tee "$home/plan.txt"; echo
   grep -q "10.00 m" "$home/plan.txt" || { echo "the plan's print has no 10.00 m"; return 1; }
   grep -q "12.00 m" "$home/plan.txt" || { echo "the plan's print has no 12.00 m"; return 1; }
-  readable_on_paper "$home/plan.pdf" "10.00"
+  readable_on_paper "$home/plan.pdf" "10.00" || return 1
+  # As the window shows it: the measure's height against the house's width is the same on paper as on screen (the
+  # black box the text is drawn on, against the outer walls' width; the word's box against the page's drawing as
+  # its crop finds it).
+  local on_screen on_paper
+  on_screen=$(convert "$home/dimensions.png" -crop "$(( $(sx 5.8) - $(sx 4.2) ))x$(( $(sy 1.5) - $(sy 2.5) ))+$(sx 4.2)+$(sy 2.5)" \
+    +repage -fuzz 5% -fill white +opaque black -trim -format %h info:)
+  pdftoppm -r 72 -png -singlefile "$home/plan.pdf" "$home/plan72" || return 1
+  on_paper=$(convert "$home/plan72.png" -trim -format %w info:)
+  echo "the measure's height: $on_screen of $(( $(sx 11) - $(sx -1) )) pixels on screen; $height of $on_paper pt on paper"
+  awk -v a="$on_screen" -v w="$(( $(sx 11) - $(sx -1) ))" -v b="$height" -v p="$on_paper" \
+    'BEGIN { r = (b / p) / (a / w); exit !(r > 0.7 && r < 1.4) }' ||
+    { echo "the measure is not in the window's proportion on paper"; return 1; }
 }
 
 layout() {

@@ -174,10 +174,9 @@ new_sheet_of() {  # plan.pdf view3d.pdf
 }
 
 # The height on paper of a word of a PDF page, as pdftotext places it: the word is readable from 5 pt.
-readable_on_paper() {  # file word
+readable_on_paper() {  # file word; sets $height
   pdftotext -bbox "$1" "$home/words.html" || return 1
   grep -A1 ">$2<" "$home/words.html"
-  local height
   height=$(awk -F'"' -v w=">$2<" 'index($0, w) { print $8 - $4 }' "$home/words.html" | head -1)
   echo "the measure's height on paper: ${height:-none} pt"
   awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
