@@ -610,6 +610,10 @@ void FillRectWithPattern(Context* c, const RectF& r, const PixelMap* pattern) {
 void SetFont(Context* c, const std::string& family, double pointSize, bool bold, bool italic) {
     if (c) c->painter.setFont(fontOf(family, pointSize, bold, italic));
 }
+double ContextPixelsPerPoint(Context* c) {
+    const QPaintDevice* d = c ? c->painter.device() : nullptr;
+    return d && d->logicalDpiY() > 0 ? d->logicalDpiY() / 72.0 : 96.0 / 72.0;
+}
 
 namespace {
 TextExtent extentOf(const QFontMetricsF& fm, const std::string& utf8) {

@@ -156,6 +156,9 @@ void FillRectWithPattern(Context* c, const RectF& r, const PixelMap* pattern);
 // Text. Families are mapped to installed faces ("Lucida Grande", "Geneva", "Helvetica" and "Arial" to the
 // interface's sans-serif face when they are missing).
 void SetFont(Context* c, const std::string& family, double pointSize, bool bold = false, bool italic = false);
+// How many pixels of the context's surface a point of its fonts covers: 96 to the inch on screens and pictures,
+// the job's resolution on a printed page.
+double ContextPixelsPerPoint(Context* c);
 struct TextExtent {
     double width = 0;    // advance of the whole text
     double ascent = 0, descent = 0, leading = 0;

@@ -1215,9 +1215,11 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     const E_TEXT& tx = st->Text;
     const int size = textPixels(tx.Font.flSize, s.ratio, flags);
     const bool bold = tx.Font.iStyle & 1, italic = tx.Font.iStyle & 4;
-    // Sizes are pixels: the platform's points are 96 to the inch on its surfaces.
+    // Sizes are pixels: the platform's points are 96 to the inch on screens and pictures, and the job's
+    // resolution on a printed page, where the sizes are pixels of the page.
+    const double perPoint = (flags & DRAWF_PRINT) ? plat::ContextPixelsPerPoint(c) : 96.0 / 72.0;
     const std::string fontName(tx.Font.szName, strnlen(tx.Font.szName, sizeof tx.Font.szName));
-    plat::SetFont(c, fontName, size * 0.75, bold, italic);
+    plat::SetFont(c, fontName, size / perPoint, bold, italic);
     // Widths in the font the text is drawn with, so that its box and its tolerance room fit it.
     auto widthOf = [&](const std::string& t) {
         return bUseVectorialFonts ? VFonts_StringWidth(t, size) : int(plat::MeasureText(c, plat::MacRomanToUtf8(t)).width);
@@ -1392,14 +1394,14 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             int x;
             std::vector<int> y;
             Cotation_TolerancePlaces(tol, left, ex.toleranceOffset, top, L, &x, &y);
-            plat::SetFont(c, tol.font, tol.size * 0.75, tol.bold, tol.italic);
+            plat::SetFont(c, tol.font, tol.size / perPoint, tol.bold, tol.italic);
             for (size_t k = 0; k < y.size(); ++k) {
                 if (bUseVectorialFonts)
                     toleranceLines.push_back(Cotation_StrokeLineAt(Tx, Ty, x, y[k], 0, h, tol.texts[k]));
                 else
                     plat::DrawText(c, x, y[k], plat::MacRomanToUtf8(tol.texts[k]));
             }
-            plat::SetFont(c, fontName, size * 0.75, bold, italic);
+            plat::SetFont(c, fontName, size / perPoint, bold, italic);
         }
     }
     plat::RestoreState(c);

@@ -5,6 +5,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/vectorsqd.h"
+#include "interactive/script.h"
 #include "interactive/tools.h"
 #include "interactive/vectoractions.h"
 #include "model/layer.h"
@@ -15,6 +16,9 @@
 #include "modelling/vectordlg.h"
 #include "panels/linestyle.h"
 #include "windowing/dialog.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
 #include "display/scene.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -112,14 +116,21 @@ uint8_t Interactive_DelVector(const SCRIPT* step) {
     CLICKNODE *pa = picked(2), *pb = picked(1);
     if (!pa || !pb || !pb->layer) return 1;
     LAYER* layer = pb->layer;
-    Interactive_AddToUndo(layer);
-    // p2 1: the deleted vector's style becomes the current one, for the vectors that replace it.
+    // p2 1: the vector is replaced (an opening, a shortening): the deleted vector's style becomes the current one,
+    // for the vectors that replace it. Two picked nodes that no vector joins have nothing to replace: the tool
+    // stops and says so (in polish mode the nodes came from the clicks made before the command).
     if (step && step->i64Param2 == 1) {
         const int index = Vector_Exist(layer, pa->iNode, pb->iNode, 1);
-        if (index >= 0) {
-            CurrentLineStyleSave = csCurrentStyle;
-            LineStyle_SetStyleFromVector(layer, index, &csCurrentStyle);
+        if (index < 0) {
+            if (binPolish) MessageBox(nullptr, LS(3871), LS(7), 0x41);
+            else Sound(1);
+            return 0;
         }
+        Interactive_AddToUndo(layer);
+        CurrentLineStyleSave = csCurrentStyle;
+        LineStyle_SetStyleFromVector(layer, index, &csCurrentStyle);
+    } else {
+        Interactive_AddToUndo(layer);
     }
     Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step && step->i64Param1 == 1));
     tvScene.sceneCreated = 0;

@@ -10,3 +10,10 @@ add_test(NAME drawtools_house_tools
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_tools.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_tools PROPERTIES TIMEOUT 240)
+# A user's whole job on a small house in the running program under a window manager, by clicks, keys and typed
+# values: walls with a door and two windows, a roof, two dimensions, a layout printed to PDF, Save As, the OBJ, STL,
+# EPS and image exports read by their outside readers, Quit by its question, and the document opened again.
+add_test(NAME drawtools_house_job
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_job.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_job PROPERTIES TIMEOUT 420)

@@ -28,75 +28,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
-export HOME=$home
-mkdir -p "$home/Documents"
 
-# The hook's reference points: the screen places of (0, 0) and (1, 1) in the top view.
-sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
-sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
-refs() {
-  read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
-  read -r ux uy < <(grep "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
-}
-state() { grep "test-hook state: " "$home/log" | tail -1; }
-geometry() { grep "test-hook geometry: " "$home/log" | tail -1; }
-layers() { grep "test-hook layers: " "$home/log" | tail -1; }
-await() {  # which line (state, geometry, layers), extended regular expression, tries of 0.1 s
-  for _ in $(seq 1 "${3:-50}"); do $1 | grep -qE -- "$2" && return 0; sleep 0.1; done
-  echo "no $1 line matching '$2': $($1)"
-  return 1
-}
-button() { grep -o "test-hook button $1 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-; }
-# The pointer brought over a point with a small wiggle, so that the snap is evaluated there.
-point_at() {
-  xdotool mousemove $(($1 - 4)) $(($2 - 3)); sleep 0.1
-  xdotool mousemove "$1" "$2"; sleep 0.3
-}
-click_model() { point_at "$(sx "$1")" "$(sy "$2")"; xdotool click 1; sleep 0.5; }
-# A value typed into a field of the numeric entry bar (0 x, 1 y, 2 z), clicked where the hook sees it now.
-field() { grep "test-hook numfields:" "$home/log" | tail -1 | tr ' ' '\n' | grep "^$1@" | cut -d@ -f2 | tr ',' ' '; }
-type_field() {
-  local at
-  at=$(field "$1")
-  [ -n "$at" ] || { echo "the numeric entry bar shows no field $1: $(grep "test-hook numfields:" "$home/log" | tail -1)"; return 1; }
-  # shellcheck disable=SC2086
-  click_at $at; sleep 0.2
-  xdotool key ctrl+a; xdotool type --delay 30 "$2"; sleep 0.1
-}
-# A point typed: x, y (and z), then Return hands it to the tool; waits until the tool has taken it.
-type_point() {
-  local before
-  before=$(state | grep -o "picked [0-9]*")
-  type_field 0 "$1" && type_field 1 "$2" || return 1
-  if [ -n "${3:-}" ]; then type_field 2 "$3" || return 1; fi
-  keys Return
-  for _ in $(seq 1 30); do [ "$(state | grep -o "picked [0-9]*")" != "$before" ] && break; sleep 0.1; done
-  sleep 0.3
-}
-tool_button() {  # command
-  local b
-  b=$(button "$1")
-  [ -n "$b" ] || { echo "no button $1 on screen"; return 1; }
-  # shellcheck disable=SC2086
-  click_at $b; sleep 0.3
-  await state "tool 1 command $1 " 30
-}
-# An item of the drawing window's right-click menu while a tool runs.
-context_item() {
-  local mark line
-  mark=$(wc -l <"$home/log")
-  point_at 1100 700
-  xdotool click 3
-  for _ in $(seq 1 30); do
-    line=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t$1\t" | tail -1)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || { echo "no item \"$1\" in the drawing window's menu"; keys Escape; return 1; }
-  # shellcheck disable=SC2046
-  click_at $(echo "$line" | cut -f6)
-}
-fit_all() { win_focus "$main"; keys ctrl+f; sleep 1; refs; }
+. "$here/house_lib.sh"
 
 # ---- The rows.
 
@@ -116,15 +49,7 @@ new_document_layer() {
 }
 
 closed_wall() {
-  menu_choose View "Top view"
-  fit_all
-  tool_button 410 || return 1
-  for p in "0 0" "10 0" "10 8" "0 8" "0 0"; do
-    # shellcheck disable=SC2086
-    type_point $p || return 1
-  done
-  context_item "Validate" || return 1
-  await state "tool 0 .* facets 4 " || return 1
+  house_walls || return 1
   local g
   g=$(geometry)
   echo "walls: $g"
@@ -161,13 +86,7 @@ opening_by_button() {
 pyramid_typed() {
   local before
   before=$(geometry | grep -o ' [0-9]*(' | wc -l)
-  tool_button 487 || return 1
-  type_point 0 0 && type_point 10 0 && type_point 10 8 || return 1
-  # The height: the pointer over the drawing, the z field shown, 4 typed in it.
-  point_at 900 650; point_at 910 640
-  await state "picked 4 " 30 || return 1
-  type_point 7 3 4 || return 1
-  await state "tool 0 " 30 || return 1
+  pyramid_roof || return 1
   local g
   g=$(geometry)
   echo "pyramid: $g"
@@ -235,48 +154,17 @@ dimension_readable() {
   [ "$ink" -gt 150 ] || { echo "no readable text on the dimension line"; return 1; }
   local pdf
   pdf=$(print_pdf) || { echo "no PDF printed"; return 1; }
-  pdftotext -bbox "$pdf" "$home/words.html" || return 1
-  grep -A1 ">10.00<" "$home/words.html"
-  local height
-  height=$(awk -F'"' '/>10.00</ { print $8 - $4 }' "$home/words.html" | head -1)
-  echo "the measure's height on paper: ${height:-none} pt"
+  readable_on_paper "$pdf" "10.00" || return 1
   grep -q ">m<" "$home/words.html" || { echo "the measure is not in metres"; return 1; }
-  awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
-}
-
-# Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled "Print") and
-# Return takes its proposed PDF file; later prints go to the same file at once. Prints the file's path.
-print_pdf() {
-  local pdf=$HOME/Documents/MyViewPDF.pdf before
-  rm -f "$pdf"
-  before=$(modal_count "Print")
-  win_focus "$main"
-  keys ctrl+p
-  for _ in $(seq 1 100); do
-    [ -s "$pdf" ] && break
-    if [ "$(modal_count "Print")" -gt "$before" ]; then
-      sleep 0.5
-      keys Return
-      before=999
-    fi
-    sleep 0.1
-  done
-  sleep 1
-  [ -s "$pdf" ] && echo "$pdf"
 }
 
 print_3d_view() {
-  menu_choose Render "=opgl"
-  waitlog "^3D view: scene built" 50 || { echo "the 3D view was not built"; return 1; }
-  fit_all
-  sleep 1
-  local pdf coloured
-  pdf=$(print_pdf) || { echo "no PDF printed from the 3D view"; menu_choose Render "=wirf"; return 1; }
-  pdftoppm -r 30 -png -singlefile "$pdf" "$home/page3d" || return 1
+  local coloured
+  print_3d "$home/page3d.pdf" || return 1
+  pdftoppm -r 30 -png -singlefile "$home/page3d.pdf" "$home/page3d" || return 1
   coloured=$(convert "$home/page3d.png" -fx '(max(r,max(g,b))-min(r,min(g,b)))>0.1||(r<0.9&&g<0.9&&b<0.9)' \
     -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
   echo "pixels of the printed 3D page that are not white: $coloured"
-  menu_choose Render "=wirf"
   [ "$coloured" -gt 500 ]
 }
 
@@ -286,48 +174,10 @@ layout_of_house() {
   local pdf
   pdf=$(print_pdf) || { echo "no print of the plan"; return 1; }
   mv "$pdf" "$home/plan.pdf"
-  menu_choose Render "=opgl"
-  sleep 2
-  pdf=$(print_pdf) || { echo "no print of the 3D view"; menu_choose Render "=wirf"; return 1; }
-  mv "$pdf" "$home/view3d.pdf"
-  menu_choose Render "=wirf"
-  menu_choose Layouts "New Layout…"
-  modal_wait "Page Setup"
-  modal_click "Page Setup" "OK"
-  modal_wait "New Layout.*"
-  modal_click "New Layout.*" "OK"
-  modal_closed "New Layout.*"
-  sleep 1
-  menu_choose Layouts "Views of the Layout" "View over the Whole Page"
-  sleep 0.5
-  menu_item_enabled Layouts "Views of the Layout" 2>/dev/null
-  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
-  panel ".*" "$home/plan.pdf"
-  sleep 1
-  # A rectangle typed on the lower part of the sheet (millimetres from its middle), its nodes left selected: a view
-  # of its own, which shows the middle of its document, where the 3D picture is.
-  tool_button 412 || return 1
-  type_point -100 -145 && type_point 100 -35 || return 1
-  await state "tool 0 " 30 || return 1
-  menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
-  sleep 0.5
-  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
-  panel ".*" "$home/view3d.pdf"
-  sleep 1
+  print_3d "$home/view3d.pdf" || return 1
+  new_sheet_of "$home/plan.pdf" "$home/view3d.pdf" || return 1
   shot "$home/sheet-views.png"
-  menu_choose Layouts "Print the Layout to PDF…"
-  panel ".*" "$home/sheet.pdf"
-  for _ in $(seq 1 100); do [ -s "$home/sheet.pdf" ] && break; sleep 0.1; done
-  [ -s "$home/sheet.pdf" ] || { echo "the sheet was not printed"; return 1; }
-  sleep 0.5
-  pdftotext "$home/sheet.pdf" - | tee "$home/sheet.txt"
-  grep -q "10.00 m" "$home/sheet.txt" || { echo "the sheet's print has no readable dimension"; return 1; }
-  # The 3D view's walls are red on the sheet (the plan's lines are not).
-  pdftoppm -r 30 -png -singlefile "$home/sheet.pdf" "$home/sheet30" || return 1
-  local red
-  red=$(convert "$home/sheet30.png" -fx 'r>0.7&&g<0.3&&b<0.3' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
-  echo "red pixels of the 3D view on the printed sheet: $red"
-  [ "$red" -gt 100 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
+  print_sheet "$home/sheet.pdf" "10.00 m"
 }
 
 palette_applies() {
@@ -342,13 +192,6 @@ palette_applies() {
   win_focus "$main"
   keys ctrl+z
   await state "tool 0 .* dimensions 1 " 30
-}
-
-tool_button_nowait() {
-  local b
-  b=$(button "$1")
-  # shellcheck disable=SC2086
-  click_at $b; sleep 0.3
 }
 
 failed=()

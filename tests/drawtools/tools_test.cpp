@@ -516,6 +516,45 @@ TEST_F(DrawToolsTest, PolishedFilletTakesItsVectorsFromTheClicksOnlyOnce) {
     iConge_Nb = 20;
 }
 
+// Opening in a Vector Again takes the two nodes clicked before it: the vector they end is opened; two nodes that
+// no vector joins (the tool's own picks of a vector opened before, say) change nothing and the tool says why.
+TEST_F(DrawToolsTest, OpeningAgainOpensOnlyAVectorOfTheClickedNodes) {
+    bOpenVector_Centered = 1, flOpenVector_Width = 1;
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    struct Case {
+        const char* name;
+        int first, second;  // the clicked nodes; the layer's one vector joins nodes 0 and 1
+        int nodes, vectors;
+        size_t alerts;
+    } cases[] = {
+        {"the two ends of the vector", 0, 1, 5, 2, 0},
+        {"its ends clicked the other way", 1, 0, 5, 2, 0},
+        {"two nodes of no vector", 0, 2, 3, 1, 1},
+        {"one node clicked twice", 2, 2, 3, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        LAYER* l = LAY_GetPtr(1);
+        for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{0, 4, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Project();
+        DRAW_PushClic(DRAW_ClicFromNode(l, k.first));
+        DRAW_PushClic(DRAW_ClicFromNode(l, k.second));
+        plat::TakeAlertRecord();
+        ASSERT_EQ(Command_OnCommand(nullptr, 713, 0, 0), 0);
+        if (k.alerts == 0) EXPECT_FALSE(bInteractive);  // a refusal posts the tool's cancel, run by Reset here
+        EXPECT_EQ(l->iNbNode, k.nodes);
+        EXPECT_EQ(l->iNbVector, k.vectors);
+        EXPECT_EQ(plat::TakeAlertRecord().size(), k.alerts);
+        if (k.nodes == 5) {  // a gap of 1 in the middle
+            EXPECT_NEAR(std::fmin(l->pNode[3].x, l->pNode[4].x), 1.5f, 1e-6);
+            EXPECT_NEAR(std::fmax(l->pNode[3].x, l->pNode[4].x), 2.5f, 1e-6);
+        }
+    }
+    plat::SetAlertResponder(nullptr);
+}
+
 // The adjust commands keep the segment counts between 3 and 999, and reverse the parallel's reference.
 TEST_F(DrawToolsTest, ScannersClampCountsAndReverseTheReference) {
     iDDPolyStep = 998;

@@ -99,7 +99,7 @@ fail() {
   [ -n "${FAIL_SHOT:-}" ] && import -window root "$FAIL_SHOT" 2>/dev/null
   echo "FAIL: $*"
   echo "--- log"
-  grep -v "test-hook button\|test-hook menu" "$home/log"
+  grep -av "test-hook button\|test-hook menu" "$home/log"
   exit 1
 }
 
@@ -366,16 +366,16 @@ region_diff() {
 
 # The place of a menu bar title or of a shown menu item, as the test hook logs it: "x y" (its middle).
 menu_title_place() {
-  grep "^test-hook menubar	" "$home/log" | awk -F'\t' -v t="$1" '$2 == t { p = $3 } END { print p }'
+  grep -a "^test-hook menubar	" "$home/log" | awk -F'\t' -v t="$1" '$2 == t { p = $3 } END { print p }'
 }
 menu_item_line() {  # menu title, item pattern or =command: the last logged line of that item of that menu
   if [ "${2:0:1}" = "=" ]; then
-    grep "^test-hook menuitem	" "$home/log" | T=$1 C=${2:1} \
+    grep -a "^test-hook menuitem	" "$home/log" | T=$1 C=${2:1} \
       awk -F'\t' '$2 == ENVIRON["T"] && $4 == ENVIRON["C"] { l = $0 } END { print l }'
     return
   fi
   local pattern=${2//…/(…|\.\.\.)}
-  grep "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
+  grep -a "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
     awk -F'\t' '$2 == ENVIRON["T"] && tolower($3) ~ tolower(ENVIRON["I"]) { l = $0 } END { print l }'
 }
 # A pop-up menu opened by a click of the caller: waits until a pop-up of that title is shown after the one chosen

@@ -607,19 +607,47 @@ TEST_F(Layouts, TheSheetsOwnDrawingPrintsOnItsPage) {
     }
 }
 
+// A print job of A5 pages into a PDF file at a resolution.
+static plat::PrintJob* a5Job(const std::string& file, double dpi) {
+    plat::PageFormat f;
+    plat::PageFormatForPaper("A5", &f);
+    f.hRes = f.vRes = dpi;
+    plat::PrintSettings s;
+    s.destination = plat::PrintDestination::File, s.outputFile = file;
+    int err = 0;
+    return plat::BeginPrintJob(f, s, &err);
+}
+
+// A page of a job at 300 dpi counts 300 / 72 of its pixels to a point of its fonts (a window's surface 96 / 72): a
+// text sized in the page's pixels is printed at that height, as large on paper as the drawing around it.
+TEST_F(Layouts, APrintedPageCountsItsPixelsPerPointAtTheJobsResolution) {
+    char tmpl[] = "/tmp/vornik-points-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string page = std::string(tmpl) + "/page.pdf";
+    plat::PrintJob* job = a5Job(page, 300);
+    ASSERT_NE(job, nullptr);
+    double perPoint = 0, textHeight = 0;
+    ASSERT_TRUE(Print_DrawVectorPage(job, 1200, 1600, [&](GrafPtr port) {
+        plat::Context* c = BeginPortContext(port);
+        perPoint = plat::ContextPixelsPerPoint(c);
+        plat::SetFont(c, "Helvetica", 100 / perPoint);  // 100 pixels of the page: 24 points
+        const plat::TextExtent e = plat::MeasureText(c, "Hg");
+        textHeight = e.ascent + e.descent;
+        plat::EndContext(c);
+    }));
+    ASSERT_TRUE(plat::EndPrintJob(job));
+    EXPECT_NEAR(perPoint, 300.0 / 72.0, 1e-9);
+    EXPECT_NEAR(textHeight, 100 * 1.16, 100 * 0.25);  // a face's ascent and descent: about 1.16 of its size
+    EXPECT_NEAR(plat::ContextPixelsPerPoint(nullptr), 96.0 / 72.0, 1e-9);
+}
+
 TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     // A one-page PDF of a blue square and a word, made by a print job of the program's own.
     char tmpl[] = "/tmp/vornik-placed-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string page = std::string(tmpl) + "/page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
     {
-        plat::PageFormat f;
-        plat::PageFormatForPaper("A5", &f);
-        f.hRes = f.vRes = 72;
-        plat::PrintSettings s;
-        s.destination = plat::PrintDestination::File, s.outputFile = page;
-        int err = 0;
-        plat::PrintJob* job = plat::BeginPrintJob(f, s, &err);
+        plat::PrintJob* job = a5Job(page, 72);
         ASSERT_NE(job, nullptr);
         ASSERT_TRUE(Print_DrawVectorPage(job, 300, 400, [](GrafPtr port) {
             plat::Context* c = BeginPortContext(port);

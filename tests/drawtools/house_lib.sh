@@ -1,0 +1,196 @@
+# shellcheck shell=bash
+# Sourced by the house scripts after the shared desktop library: the steps of a user drawing in the top view
+# under the "job" test hook, which only watches (the running tool, the layers, the current layer's nodes and
+# vectors, the numeric bar's fields and the screen places of two model points). The script's home is the user's:
+# the prints go to its Documents folder.
+
+export HOME=$home
+mkdir -p "$home/Documents"
+
+# The hook's reference points: the screen places of (0, 0) and (1, 1) in the top view.
+sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
+sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
+refs() {
+  read -r ox oy < <(grep -a "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
+  read -r ux uy < <(grep -a "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
+}
+state() { grep -a "test-hook state: " "$home/log" | tail -1; }
+geometry() { grep -a "test-hook geometry: " "$home/log" | tail -1; }
+layers() { grep -a "test-hook layers: " "$home/log" | tail -1; }
+await() {  # which line (state, geometry, layers), extended regular expression, tries of 0.1 s
+  for _ in $(seq 1 "${3:-50}"); do $1 | grep -qE -- "$2" && return 0; sleep 0.1; done
+  echo "no $1 line matching '$2': $($1)"
+  return 1
+}
+button() { grep -ao "test-hook button $1 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-; }
+# The pointer brought over a point with a small wiggle, so that the snap is evaluated there.
+point_at() {
+  xdotool mousemove $(($1 - 4)) $(($2 - 3)); sleep 0.1
+  xdotool mousemove "$1" "$2"; sleep 0.3
+}
+click_model() { point_at "$(sx "$1")" "$(sy "$2")"; xdotool click 1; sleep 0.5; }
+# A value typed into a field of the numeric entry bar (0 x, 1 y, 2 z), clicked where the hook sees it now.
+field() { grep -a "test-hook numfields:" "$home/log" | tail -1 | tr ' ' '\n' | grep "^$1@" | cut -d@ -f2 | tr ',' ' '; }
+type_field() {
+  local at
+  at=$(field "$1")
+  [ -n "$at" ] || { echo "the numeric entry bar shows no field $1: $(grep -a "test-hook numfields:" "$home/log" | tail -1)"; return 1; }
+  # shellcheck disable=SC2086
+  click_at $at; sleep 0.2
+  xdotool key ctrl+a; xdotool type --delay 30 -- "$2"; sleep 0.1
+}
+# A point typed: x, y (and z), then Return hands it to the tool; waits until the tool has taken it.
+type_point() {
+  local before
+  before=$(state | grep -o "picked [0-9]*")
+  type_field 0 "$1" && type_field 1 "$2" || return 1
+  if [ -n "${3:-}" ]; then type_field 2 "$3" || return 1; fi
+  keys Return
+  for _ in $(seq 1 30); do [ "$(state | grep -o "picked [0-9]*")" != "$before" ] && break; sleep 0.1; done
+  sleep 0.3
+}
+tool_button() {  # command
+  local b
+  b=$(button "$1")
+  [ -n "$b" ] || { echo "no button $1 on screen"; return 1; }
+  # shellcheck disable=SC2086
+  click_at $b; sleep 0.3
+  await state "tool 1 command $1 " 30
+}
+# An item of the drawing window's right-click menu while a tool runs.
+context_item() {
+  local mark line
+  mark=$(wc -l <"$home/log")
+  point_at 1100 700
+  xdotool click 3
+  for _ in $(seq 1 30); do
+    line=$(tail -n +"$mark" "$home/log" | grep -aP "^test-hook menuitem\t[^\t]*\t$1\t" | tail -1)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || { echo "no item \"$1\" in the drawing window's menu"; keys Escape; return 1; }
+  # shellcheck disable=SC2046
+  click_at $(echo "$line" | cut -f6)
+}
+# The walls of a 10 x 8 m house typed point by point in the top view, the first point typed again to close the run,
+# then validated.
+house_walls() {
+  menu_choose View "Top view"
+  fit_all
+  tool_button 410 || return 1
+  for p in "0 0" "10 0" "10 8" "0 8" "0 0"; do
+    # shellcheck disable=SC2086
+    type_point $p || return 1
+  done
+  context_item "Validate" || return 1
+  await state "tool 0 .* facets 4 "
+}
+# A pyramid on three typed corners of the house, its height typed: the pointer over the drawing, the z field shown,
+# 4 typed in it.
+pyramid_roof() {
+  tool_button 487 || return 1
+  type_point 0 0 && type_point 10 0 && type_point 10 8 || return 1
+  point_at 900 650; point_at 910 640
+  await state "picked 4 " 30 || return 1
+  type_point 7 3 4 || return 1
+  await state "tool 0 " 30
+}
+fit_all() { win_focus "$main"; keys ctrl+f; sleep 1; refs; }
+
+tool_button_nowait() {
+  local b
+  b=$(button "$1")
+  # shellcheck disable=SC2086
+  click_at $b; sleep 0.3
+}
+
+# Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled "Print") and
+# Return takes its proposed PDF file; later prints go to the same file at once. Prints the file's path.
+print_pdf() {
+  local pdf=$HOME/Documents/MyViewPDF.pdf before
+  rm -f "$pdf"
+  before=$(modal_count "Print")
+  win_focus "$main"
+  keys ctrl+p
+  for _ in $(seq 1 100); do
+    [ -s "$pdf" ] && break
+    if [ "$(modal_count "Print")" -gt "$before" ]; then
+      sleep 0.5
+      keys Return
+      before=999
+    fi
+    sleep 0.1
+  done
+  sleep 1
+  [ -s "$pdf" ] && echo "$pdf"
+}
+
+# The layout shown printed to a PDF file by Layouts > Print the Layout to PDF...: the text pdftotext reads holds
+# each measure given, and the page shows the 3D view's red walls (the plan's lines are not red).
+print_sheet() {  # file measure...
+  local file=$1 measure
+  shift
+  menu_choose Layouts "Print the Layout to PDF…"
+  panel ".*" "$file"
+  for _ in $(seq 1 100); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || { echo "the sheet was not printed"; return 1; }
+  sleep 0.5
+  pdftotext "$file" - | tr '\n' ' ' | tee "$file.txt"; echo
+  for measure in "$@"; do
+    grep -q "$measure" "$file.txt" || { echo "the sheet's print has no readable $measure"; return 1; }
+  done
+  pdftoppm -r 30 -png -singlefile "$file" "$file-30" || return 1
+  local red
+  red=$(convert "$file-30.png" -fx 'r>0.7&&g<0.3&&b<0.3' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+  echo "red pixels of the 3D view on the printed sheet: $red"
+  [ "$red" -gt 100 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
+}
+
+# A new layout holding two prints: a view over the whole page with the plan's, then a view from a rectangle typed on
+# the lower part of the sheet (millimetres from its middle, its nodes left selected) with the 3D view's, which shows
+# the middle of its document, where the 3D picture is.
+new_sheet_of() {  # plan.pdf view3d.pdf
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  sleep 1
+  menu_choose Layouts "Views of the Layout" "View over the Whole Page"
+  sleep 0.5
+  # The new view is the current one: placing a document in it is offered at once.
+  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+  panel ".*" "$1"
+  sleep 1
+  tool_button 412 || return 1
+  type_point -100 -145 && type_point 100 -35 || return 1
+  await state "tool 0 " 30 || return 1
+  menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
+  sleep 0.5
+  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+  panel ".*" "$2"
+  sleep 1
+}
+
+# The height on paper of a word of a PDF page, as pdftotext places it: the word is readable from 5 pt.
+readable_on_paper() {  # file word; sets $height
+  pdftotext -bbox "$1" "$home/words.html" || return 1
+  grep -A1 ">$2<" "$home/words.html"
+  height=$(awk -F'"' -v w=">$2<" 'index($0, w) { print $8 - $4 }' "$home/words.html" | head -1)
+  echo "the measure's height on paper: ${height:-none} pt"
+  awk -v h="${height:-0}" 'BEGIN { exit !(h >= 5) }' || { echo "the measure is not readable on paper"; return 1; }
+}
+
+# The 3D view of the display engine shown, printed to a PDF file by print_pdf and moved to FILE, and the wire view
+# back.
+print_3d() {  # file
+  menu_choose Render "=opgl"
+  waitlog "^3D view: scene built" 50 || { echo "the 3D view was not built"; return 1; }
+  fit_all
+  sleep 1
+  local pdf
+  pdf=$(print_pdf) || { echo "no PDF printed from the 3D view"; menu_choose Render "=wirf"; return 1; }
+  mv "$pdf" "$1"
+  menu_choose Render "=wirf"
+}
