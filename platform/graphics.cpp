@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -92,18 +93,54 @@ uint32_t PixelOfColour(const Colour& c) {
 
 // ---- Pixel maps.
 
+namespace {
+
+// The pixels of a new map: erased to white, or to nothing (all bits zero) in memory that comes zeroed from the
+// system, whose pages cost nothing until they are drawn into. A window's overlay layers are as large as the
+// window, and every window has some.
+QImage newImage(int width, int height, bool transparent) {
+    QImage image;
+    if (!transparent) {
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull()) image.fill(Qt::white);
+    } else if (void* bits = std::calloc(size_t(width) * size_t(height), 4)) {
+        image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
+                       QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, bits);
+        if (image.isNull()) std::free(bits);
+    }
+    image.setDotsPerMeterX(kDotsPerMeter72);
+    image.setDotsPerMeterY(kDotsPerMeter72);
+    return image;
+}
+
+// Whether every pixel is zero (erased to nothing).
+bool allZero(const QImage& image) {
+    const size_t row = size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        uint64_t any = 0;
+        size_t x = 0;
+        for (uint64_t word; x + 8 <= row; x += 8) {
+            std::memcpy(&word, p + x, 8);
+            any |= word;
+        }
+        for (; x < row; ++x) any |= p[x];
+        if (any) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PixelMap* NewPixelMap(int width, int height, bool transparent) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     auto* m = new PixelMap;
-    m->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m->image = newImage(width, height, transparent);
     if (m->image.isNull()) {
         delete m;
         return nullptr;
     }
-    m->image.setDotsPerMeterX(kDotsPerMeter72);
-    m->image.setDotsPerMeterY(kDotsPerMeter72);
     m->transparent = transparent;
-    m->image.fill(transparent ? Qt::transparent : Qt::white);
     return m;
 }
 
@@ -118,12 +155,10 @@ bool ResizePixelMap(PixelMap* m, int width, int height) {
     if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
     if (!m || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     if (m->image.width() == width && m->image.height() == height) return true;
-    QImage next(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage next = newImage(width, height, m->transparent);
     if (next.isNull()) return false;
-    next.setDotsPerMeterX(kDotsPerMeter72);
-    next.setDotsPerMeterY(kDotsPerMeter72);
-    next.fill(m->transparent ? Qt::transparent : Qt::white);
-    {
+    // An overlay erased to nothing stays so without its pixels being copied.
+    if (!m->transparent || !allZero(m->image)) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m->image);
