@@ -23,6 +23,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "platform/files.h"
 #include "platform/windows_internal.h"
 
@@ -95,18 +97,32 @@ uint32_t PixelOfColour(const Colour& c) {
 
 namespace {
 
-// The pixels of a new map: erased to white, or to nothing (all bits zero) in memory that comes zeroed from the
-// system, whose pages cost nothing until they are drawn into. A window's overlay layers are as large as the
-// window, and every window has some.
+// Pixels mapped from the system: they come zeroed, and their pages cost nothing until they are drawn into.
+struct MappedPixels {
+    void* bits;
+    size_t size;
+};
+
+void unmapPixels(void* info) {
+    auto* m = static_cast<MappedPixels*>(info);
+    ::munmap(m->bits, m->size);
+    delete m;
+}
+
+// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one erased to nothing is mapped
+// from the system (the allocator would hand back, and erase, memory it already has): a window's overlay layers are
+// as large as the window, and every window has some.
 QImage newImage(int width, int height, bool transparent) {
     QImage image;
-    if (!transparent) {
+    const size_t size = size_t(width) * size_t(height) * 4;
+    if (!transparent || size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (!image.isNull()) image.fill(Qt::white);
-    } else if (void* bits = std::calloc(size_t(width) * size_t(height), 4)) {
+        if (!image.isNull()) image.fill(transparent ? Qt::transparent : Qt::white);
+    } else {
+        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (bits == MAP_FAILED) return image;
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
-                       QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, bits);
-        if (image.isNull()) std::free(bits);
+                       QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
     }
     image.setDotsPerMeterX(kDotsPerMeter72);
     image.setDotsPerMeterY(kDotsPerMeter72);
