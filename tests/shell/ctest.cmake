@@ -29,7 +29,8 @@ if(VORNIK_SANITIZE)
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 
-# The installed layout: launcher, program, engine and bundle together, the desktop entry and the document types.
+# The installed layout: launcher, program, engine, modules and bundle together, the desktop entry and the document
+# types.
 add_test(NAME vornik_install_layout
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_install_layout PROPERTIES TIMEOUT 120)
