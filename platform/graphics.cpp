@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "platform/files.h"
 #include "platform/windows_internal.h"
@@ -92,18 +95,68 @@ uint32_t PixelOfColour(const Colour& c) {
 
 // ---- Pixel maps.
 
+namespace {
+
+// Pixels mapped from the system: they come zeroed, and their pages cost nothing until they are drawn into.
+struct MappedPixels {
+    void* bits;
+    size_t size;
+};
+
+void unmapPixels(void* info) {
+    auto* m = static_cast<MappedPixels*>(info);
+    ::munmap(m->bits, m->size);
+    delete m;
+}
+
+// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one erased to nothing is mapped
+// from the system (the allocator would hand back, and erase, memory it already has): a window's overlay layers are
+// as large as the window, and every window has some.
+QImage newImage(int width, int height, bool transparent) {
+    QImage image;
+    const size_t size = size_t(width) * size_t(height) * 4;
+    if (!transparent || size < (size_t(1) << 18)) {
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull()) image.fill(transparent ? Qt::transparent : Qt::white);
+    } else {
+        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (bits == MAP_FAILED) return image;
+        image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
+                       QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
+    }
+    image.setDotsPerMeterX(kDotsPerMeter72);
+    image.setDotsPerMeterY(kDotsPerMeter72);
+    return image;
+}
+
+// Whether every pixel is zero (erased to nothing).
+bool allZero(const QImage& image) {
+    const size_t row = size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        uint64_t any = 0;
+        size_t x = 0;
+        for (uint64_t word; x + 8 <= row; x += 8) {
+            std::memcpy(&word, p + x, 8);
+            any |= word;
+        }
+        for (; x < row; ++x) any |= p[x];
+        if (any) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PixelMap* NewPixelMap(int width, int height, bool transparent) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     auto* m = new PixelMap;
-    m->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m->image = newImage(width, height, transparent);
     if (m->image.isNull()) {
         delete m;
         return nullptr;
     }
-    m->image.setDotsPerMeterX(kDotsPerMeter72);
-    m->image.setDotsPerMeterY(kDotsPerMeter72);
     m->transparent = transparent;
-    m->image.fill(transparent ? Qt::transparent : Qt::white);
     return m;
 }
 
@@ -118,12 +171,10 @@ bool ResizePixelMap(PixelMap* m, int width, int height) {
     if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
     if (!m || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     if (m->image.width() == width && m->image.height() == height) return true;
-    QImage next(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage next = newImage(width, height, m->transparent);
     if (next.isNull()) return false;
-    next.setDotsPerMeterX(kDotsPerMeter72);
-    next.setDotsPerMeterY(kDotsPerMeter72);
-    next.fill(m->transparent ? Qt::transparent : Qt::white);
-    {
+    // An overlay erased to nothing stays so without its pixels being copied.
+    if (!m->transparent || !allZero(m->image)) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m->image);

@@ -1,6 +1,7 @@
 // Image encoding and decoding through Qt's image plugins.
 #include "platform/images.h"
 #include "platform/files_internal.h"
+#include "platform/images_internal.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -46,10 +47,34 @@ std::vector<uint8_t> EncodeImageAtDensity(const uint8_t* rgba, int width, int he
     return encode(rgba, width, height, format, -1, dpi, description, true);
 }
 
+void ChooseImageFormat(QImageReader& reader, QIODevice* device) {
+    const QByteArray head = device->peek(8);
+    static const char png[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    const char* format = head.size() == 8 && std::memcmp(head.constData(), png, 8) == 0 ? "png"
+                         : head.startsWith("\xFF\xD8\xFF")                              ? "jpeg"
+                                                                                        : nullptr;
+    if (format) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
+}
+
+QImage ReadImage(QIODevice* device) {
+    QImageReader reader(device);
+    ChooseImageFormat(reader, device);
+    QImage image;
+    return reader.read(&image) ? image : QImage();
+}
+
 bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width, int* height) {
     if (!bytes || size == 0 || size > size_t(INT32_MAX)) return false;
-    QImage image;
-    if (!image.loadFromData(bytes, int(size))) return false;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    const QImage image = ReadImage(&buffer);
+    if (image.isNull()) return false;
     QImage converted = image.convertToFormat(QImage::Format_RGBA8888);
     rgba.resize(size_t(converted.width()) * size_t(converted.height()) * 4);
     for (int y = 0; y < converted.height(); ++y)
@@ -136,7 +161,7 @@ bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
     PlainFileReader file(path);
     if (!file.isOpen()) return false;
     QImageReader reader(file.device());
-    reader.setDecideFormatFromContent(true);
+    ChooseImageFormat(reader, file.device());
     if (!reader.canRead()) return false;
     const QSize size = reader.size();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return false;
@@ -159,7 +184,7 @@ bool DecodeImageFileScaled(const std::string& path, int width, int height, std::
     PlainFileReader file(path);
     if (!file.isOpen()) return false;
     QImageReader reader(file.device());
-    reader.setDecideFormatFromContent(true);
+    ChooseImageFormat(reader, file.device());
     return readScaled(reader, width, height, rgba);
 }
 
@@ -169,7 +194,7 @@ bool DecodeImageScaled(const uint8_t* bytes, size_t size, int width, int height,
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    ChooseImageFormat(reader, &buffer);
     return readScaled(reader, width, height, rgba);
 }
 

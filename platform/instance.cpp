@@ -1,18 +1,32 @@
-// The single-instance socket over QLocalServer.
+// The single-instance socket: a Unix-domain stream socket, watched by the event loop (Qt's network module is not
+// needed for it, and the start-up maps none of it).
 #include "platform/instance.h"
 #include "platform/system.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QList>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace plat {
 
 namespace {
 
 constexpr qint64 kMaxRequest = 64 * 1024;
-QLocalServer* g_server = nullptr;
 
 // Request: "vornik-open\n", then one absolute path a line, then an empty line. Answer: "ok\n".
 QByteArray encode(const std::vector<std::string>& documents) {
@@ -24,79 +38,197 @@ QByteArray encode(const std::vector<std::string>& documents) {
     return out + "\n";
 }
 
+// The socket's address; false when the path does not fit in one.
+bool addressOf(const std::string& path, sockaddr_un* a) {
+    std::memset(a, 0, sizeof *a);
+    a->sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof a->sun_path) return false;
+    std::memcpy(a->sun_path, path.data(), path.size());
+    return true;
+}
+
+// Waits until the descriptor is ready for `events`, at most `ms` milliseconds.
+bool waitFor(int fd, short events, int ms) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, ms);
+        if (r < 0 && errno == EINTR) continue;
+        return r > 0 && (p.revents & events);
+    }
+}
+
+// A socket connected to the one at `path`, waiting at most `ms` milliseconds; -1 when nobody listens there.
+int connectTo(const std::string& path, int ms) {
+    sockaddr_un a;
+    if (!addressOf(path, &a)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (errno == EAGAIN || errno == EINPROGRESS) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (waitFor(fd, POLLOUT, ms) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// One connection of another launch: its request gathered as it comes.
+struct Connection {
+    int fd = -1;
+    QByteArray received;
+    std::unique_ptr<QSocketNotifier> notifier;
+    ~Connection() {
+        notifier.reset();
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct Server {
+    int fd = -1;
+    std::string path;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::function<void(const std::vector<std::string>&)> onRequest;
+    std::map<int, std::unique_ptr<Connection>> connections;  // by descriptor
+    ~Server() {
+        connections.clear();
+        notifier.reset();
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+    }
+    void drop(int connection) {
+        auto it = connections.find(connection);
+        if (it == connections.end()) return;
+        // Its notifier is the one calling: it goes once the call has returned, and hears nothing more.
+        QSocketNotifier* notifier = it->second->notifier.release();
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        connections.erase(it);
+    }
+    void accept();
+    void read(Connection* c);
+};
+
+Server* g_server = nullptr;
+
+void Server::accept() {
+    for (;;) {
+        const int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (c < 0) return;
+        auto connection = std::make_unique<Connection>();
+        connection->fd = c;
+        connection->notifier = std::make_unique<QSocketNotifier>(c, QSocketNotifier::Read);
+        Connection* raw = connection.get();
+        QObject::connect(raw->notifier.get(), &QSocketNotifier::activated, [this, raw] { read(raw); });
+        connections[c] = std::move(connection);
+    }
+}
+
+void Server::read(Connection* c) {
+    const int id = c->fd;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(c->fd, buffer, sizeof buffer);
+        if (n > 0) {
+            c->received.append(buffer, qsizetype(n));
+            if (c->received.size() > kMaxRequest) return drop(id);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        // The other launch closed its end: whatever came is all there is.
+        if (!c->received.endsWith("\n\n")) return drop(id);
+        break;
+    }
+    const QByteArray all = c->received;
+    if (!all.endsWith("\n\n")) return;  // wait for the rest
+    QList<QByteArray> lines = all.split('\n');
+    if (lines.isEmpty() || lines[0] != "vornik-open") return drop(id);
+    std::vector<std::string> documents;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        // A path holds no null byte: one in a request would cut the path short where it is used.
+        if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+            LogLine("A request from another launch named no plain path: refused.");
+            return drop(id);
+        }
+        documents.push_back(lines[i].toStdString());
+    }
+    const char answer[] = "ok\n";
+    if (::send(c->fd, answer, sizeof answer - 1, MSG_NOSIGNAL) != ssize_t(sizeof answer - 1)) return drop(id);
+    drop(id);
+    // Served from the event loop, not from inside this socket's notice: opening a document can run a modal dialog.
+    auto onRequest = this->onRequest;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [onRequest, documents] { onRequest(documents); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 bool HandOverToRunningInstance(const std::string& socketPath, const std::vector<std::string>& documents) {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(1000)) return false;
-    socket.write(encode(documents));
-    if (!socket.waitForBytesWritten(2000)) return false;
+    const int fd = connectTo(socketPath, 1000);
+    if (fd < 0) return false;
+    const QByteArray request = encode(documents);
+    qsizetype sent = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (sent < request.size()) {
+        const ssize_t n = ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || left <= 0 || !waitFor(fd, POLLOUT, left)) {
+            ::close(fd);
+            return false;
+        }
+    }
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(5000)) answer += socket.readAll();
+    while (!answer.contains('\n') && waitFor(fd, POLLIN, 5000)) {
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        answer.append(buffer, qsizetype(n));
+    }
+    ::close(fd);
     return answer.startsWith("ok");
 }
 
 bool ListenForOtherInstances(const std::string& socketPath,
                              std::function<void(const std::vector<std::string>&)> onRequest) {
     StopListeningForOtherInstances();
-    QString path = QString::fromStdString(socketPath);
-    auto* server = new QLocalServer;
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
+    sockaddr_un a;
+    if (!addressOf(socketPath, &a)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    auto bound = [&] { return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0; };
+    if (!bound()) {
         // A socket file with nobody behind it is what an ended instance leaves.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(200)) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(path);
-        if (!server->listen(path)) {
-            delete server;
+        const bool inUse = errno == EADDRINUSE;
+        const int probe = inUse ? connectTo(socketPath, 200) : -1;
+        const bool replace = inUse && probe < 0;
+        if (probe >= 0) ::close(probe);
+        if (!replace || ::unlink(socketPath.c_str()) != 0 || !bound()) {
+            ::close(fd);
             return false;
         }
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, onRequest] {
-        while (QLocalSocket* s = server->nextPendingConnection()) {
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            QObject::connect(s, &QLocalSocket::readyRead, s, [s, onRequest] {
-                if (s->bytesAvailable() > kMaxRequest) {
-                    s->abort();
-                    return;
-                }
-                QByteArray all = s->peek(kMaxRequest + 1);
-                if (!all.endsWith("\n\n") && !(all == "vornik-open\n\n")) {
-                    if (all.size() > kMaxRequest) s->abort();
-                    return;  // wait for the rest
-                }
-                s->readAll();
-                QList<QByteArray> lines = all.split('\n');
-                if (lines.isEmpty() || lines[0] != "vornik-open") {
-                    s->abort();
-                    return;
-                }
-                std::vector<std::string> documents;
-                for (int i = 1; i < lines.size(); ++i) {
-                    if (lines[i].isEmpty()) continue;
-                    // A path holds no null byte: one in a request would cut the path short where it is used.
-                    if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
-                        LogLine("A request from another launch named no plain path: refused.");
-                        s->abort();
-                        return;
-                    }
-                    documents.push_back(lines[i].toStdString());
-                }
-                s->write("ok\n");
-                s->flush();
-                // Served from the event loop, not from inside this socket's signal: opening a document can run a
-                // modal dialog, whose loop would delete the socket (the other instance disconnects) under us.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [onRequest, documents] { onRequest(documents); },
-                    Qt::QueuedConnection);
-            });
-        }
-    });
+    // Only this user reaches it: the mode is set before anyone can connect.
+    if (::chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        ::unlink(socketPath.c_str());
+        return false;
+    }
+    auto* server = new Server;
+    server->fd = fd;
+    server->path = socketPath;
+    server->onRequest = std::move(onRequest);
+    server->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(server->notifier.get(), &QSocketNotifier::activated, [server] { server->accept(); });
     g_server = server;
     return true;
 }

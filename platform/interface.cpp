@@ -47,8 +47,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/files.h"
+#include "platform/images_internal.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -60,21 +62,30 @@ namespace {
 std::vector<QAction*> g_menuActions;
 QMenuBar* g_menuBar = nullptr;
 
+// While it lives the application has no library path: nothing made meanwhile looks for a plugin.
+class WithoutLibraryPaths {
+public:
+    WithoutLibraryPaths() : paths_(QCoreApplication::libraryPaths()) { QCoreApplication::setLibraryPaths({}); }
+    ~WithoutLibraryPaths() { QCoreApplication::setLibraryPaths(paths_); }
+    WithoutLibraryPaths(const WithoutLibraryPaths&) = delete;
+    WithoutLibraryPaths& operator=(const WithoutLibraryPaths&) = delete;
+
+private:
+    QStringList paths_;
+};
+
 // One loader for the run. A loader loads every designer plugin of the library paths as it is made (one of them
 // brings a whole scene-graph runtime with it); the files use the toolkit's own widgets only, so it is made while
 // the application has no library path.
 QUiLoader& interfaceLoader() {
     static QUiLoader* loader = [] {
-        const QStringList paths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        auto* made = new QUiLoader;
-        QCoreApplication::setLibraryPaths(paths);
-        return made;
+        WithoutLibraryPaths none;
+        return new QUiLoader;
     }();
     return *loader;
 }
 
-std::unique_ptr<QWidget> loadFile(const std::string& file) {
+std::unique_ptr<QWidget> loadFile(const std::string& file, bool withoutPlugins = false) {
     std::string path = BundleResourcePath("interface/" + SanitizeFileName(file) + ".ui");
     if (path.empty()) return nullptr;
     std::vector<uint8_t> bytes;
@@ -83,7 +94,10 @@ std::unique_ptr<QWidget> loadFile(const std::string& file) {
     QByteArray text(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer f(&text);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    return std::unique_ptr<QWidget>(interfaceLoader().load(&f));
+    QUiLoader& loader = interfaceLoader();
+    std::optional<WithoutLibraryPaths> none;
+    if (withoutPlugins) none.emplace();
+    return std::unique_ptr<QWidget>(loader.load(&f));
 }
 
 // "OKAY" or "OKAY_3": a four-character signature and an optional number.
@@ -401,8 +415,12 @@ void ShowControl(Control* c, bool show) {
 
 bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png) {
     auto* b = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr;
-    QPixmap picture;
-    if (!b || png.empty() || !picture.loadFromData(png.data(), uint(png.size()), "PNG")) return false;
+    if (!b || png.empty() || png.size() > size_t(INT32_MAX)) return false;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    const QPixmap picture = QPixmap::fromImage(ReadImage(&buffer));
+    if (picture.isNull()) return false;
     b->setIcon(QIcon(picture));
     const int side = std::max(8, std::min(b->width(), b->height()) - 8);
     b->setIconSize(QSize(side, side));
@@ -445,7 +463,9 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         window->setMenuBar(g_menuBar);
         return true;
     }
-    std::unique_ptr<QWidget> top = loadFile(file);
+    // A menu bar needs no plugin, but its extension button's icon would have every image reader loaded to tell
+    // the built-in format of its picture.
+    std::unique_ptr<QWidget> top = loadFile(file, true);
     if (!top) return false;
     QString qname = QString::fromStdString(name);
     QMenuBar* bar = top->objectName() == qname ? qobject_cast<QMenuBar*>(top.get())

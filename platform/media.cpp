@@ -1,17 +1,14 @@
-// Sound files through Qt Multimedia's audio output. Each play has its own output, fed from the file's samples,
-// and is released when it has played them all and, for those still playing, at quit. No shared sample cache is
-// used: the one behind Qt's sound effects can deadlock in its destructor at exit while it still holds samples.
+// Sounds: the files asked for are recorded here; playing them, through Qt Multimedia's audio output, is the audio
+// module's (platform/audio_devices.cpp), loaded at the first sound.
 #include "platform/media.h"
+#include "platform/media_internal.h"
+#include "platform/modules.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QMediaDevices>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
-#include <map>
 #include <mutex>
 
 #include "platform/files.h"
@@ -21,16 +18,9 @@ namespace plat {
 namespace {
 std::mutex g_recordMutex;
 std::vector<std::string> g_record;
+}  // namespace
 
-struct Playing {
-    QAudioSink* sink;
-    QBuffer* buffer;
-};
-std::map<QAudioSink*, Playing> g_playing;
-
-// The samples of a PCM WAV file and their format; false for anything else.
-bool ReadWav(const std::string& path, QAudioFormat* format, QByteArray* samples)
-{
+bool ReadWav(const std::string& path, WavSamples* out) {
     std::vector<uint8_t> b;
     int16_t err = 0;
     if (!ReadWholeFile(path, b, &err) || b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) ||
@@ -49,44 +39,29 @@ bool ReadWav(const std::string& path, QAudioFormat* format, QByteArray* samples)
             bits = le16(at + 22);
         } else if (!std::memcmp(&b[at], "data", 4)) {
             const uint64_t n = std::min<uint64_t>(size, b.size() - (at + 8));
-            *samples = QByteArray(reinterpret_cast<const char*>(&b[at + 8]), qsizetype(n));
+            out->bytes.assign(b.begin() + ptrdiff_t(at + 8), b.begin() + ptrdiff_t(at + 8 + n));
             data = true;
         }
         at += 8 + size + (size & 1);
     }
-    if (!pcm || !data || !channels || !rate) return false;
-    format->setChannelCount(int(channels));
-    format->setSampleRate(int(rate));
-    if (bits == 8) format->setSampleFormat(QAudioFormat::UInt8);
-    else if (bits == 16) format->setSampleFormat(QAudioFormat::Int16);
-    else if (bits == 32) format->setSampleFormat(QAudioFormat::Int32);
-    else return false;
+    if (!pcm || !data || !channels || !rate || rate > uint32_t(INT32_MAX) || (bits != 8 && bits != 16 && bits != 32))
+        return false;
+    out->channels = int(channels);
+    out->rate = int(rate);
+    out->bits = int(bits);
     return true;
 }
 
-void Release(QAudioSink* sink)
-{
-    auto it = g_playing.find(sink);
-    if (it == g_playing.end()) return;
-    Playing p = it->second;
-    g_playing.erase(it);
-    p.sink->stop();
-    p.sink->deleteLater();
-    p.buffer->deleteLater();
-}
-}  // namespace
-
 bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-    QAudioFormat format;
-    QByteArray bytes;
-    if (!ReadWav(path, &format, &bytes)) return false;
-    const int channels = format.channelCount();
-    const int width = format.bytesPerSample();
+    WavSamples wav;
+    if (!ReadWav(path, &wav)) return false;
+    const int channels = wav.channels;
+    const int width = wav.bits / 8;
     if (channels <= 0 || width <= 0) return false;
-    const qsizetype frames = bytes.size() / (qsizetype(channels) * width);
-    samples->assign(size_t(frames), 0);
-    const auto* raw = reinterpret_cast<const uint8_t*>(bytes.constData());
-    for (qsizetype f = 0; f < frames; ++f) {
+    const size_t frames = wav.bytes.size() / (size_t(channels) * size_t(width));
+    samples->assign(frames, 0);
+    const uint8_t* raw = wav.bytes.data();
+    for (size_t f = 0; f < frames; ++f) {
         int64_t sum = 0;
         for (int c = 0; c < channels; ++c) {
             const uint8_t* at = raw + (f * channels + c) * width;
@@ -98,7 +73,7 @@ bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* 
         }
         (*samples)[size_t(f)] = int16_t(sum / channels);
     }
-    *rate = format.sampleRate();
+    *rate = wav.rate;
     return true;
 }
 
@@ -108,45 +83,21 @@ bool PlaySoundFile(const std::string& path) {
         std::lock_guard<std::mutex> lock(g_recordMutex);
         g_record.push_back(path);
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return true;
-    QAudioFormat format;
-    QByteArray samples;
-    if (!ReadWav(path, &format, &samples)) return false;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return true;  // no audio output: nothing to hear, not an error
-    static bool releaseAtQuit = [app] {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, [] { ReleaseSounds(); });
-        return true;
-    }();
-    (void)releaseAtQuit;
-    auto* buffer = new QBuffer;
-    buffer->setData(samples);
-    buffer->open(QIODevice::ReadOnly);
-    auto* sink = new QAudioSink(device, format);
-    g_playing[sink] = Playing{sink, buffer};
-    QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
-        // Idle: every sample played; stopped: the output failed or was stopped.
-        if (state == QAudio::IdleState || state == QAudio::StoppedState) Release(sink);
-    });
-    sink->start(buffer);
-    if (sink->error() != QAudio::NoError) Release(sink);
+    if (!QCoreApplication::instance()) return true;
+    WavSamples wav;
+    if (!ReadWav(path, &wav)) return false;
+    if (const AudioModuleTable* m = Module<AudioModuleTable>("audio")) m->play(path);
     return true;
 }
 
 void ReleaseSounds() {
-    std::map<QAudioSink*, Playing> playing;
-    playing.swap(g_playing);
-    for (auto& [sink, p] : playing) {
-        p.sink->stop();
-        delete p.sink;
-        delete p.buffer;
-    }
-    // Those already let go wait in the event queue: they go now too.
-    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (const AudioModuleTable* m = LoadedModule<AudioModuleTable>("audio")) m->releaseSounds();
 }
 
-size_t PlayingSoundCount() { return g_playing.size(); }
+size_t PlayingSoundCount() {
+    const AudioModuleTable* m = LoadedModule<AudioModuleTable>("audio");
+    return m ? m->playingCount() : 0;
+}
 
 std::vector<std::string> TakeSoundRecord() {
     std::lock_guard<std::mutex> lock(g_recordMutex);

@@ -52,7 +52,7 @@ QPDFObjectHandle formOfPage(QPDF& out, QPDF& source, QPDFPageObjectHelper& page)
 // Each mark becomes a form of its file's page (its own rotation kept), mapped onto the mark's unit square as the
 // picture was.
 
-bool PlaceMarkedPdfPages(const std::string& file, const std::vector<PlacedPdfPage>& placed) {
+bool PlaceMarkedPages(const std::string& file, const std::vector<PlacedPdfPage>& placed) {
     try {
         QPDF out;
         out.processFile(file.c_str());

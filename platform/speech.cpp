@@ -1,29 +1,16 @@
-// Spoken commands through PocketSphinx: the phrases become a JSGF grammar over the English acoustic model and its
-// dictionary; the audio input is read through Qt Multimedia, cut into utterances by the decoder's voice detection,
-// and each utterance heard is matched back to its phrases. Speech synthesis runs flite as a separate process.
+// Spoken commands: the recogniser is the audio module's (platform/audio_devices.cpp), loaded when spoken commands
+// are first asked for; speech synthesis runs flite as a separate process.
 #include "platform/speech.h"
+#include "platform/media_internal.h"
+#include "platform/modules.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QObject>
-#include <QTimer>
-
-#include <pocketsphinx.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cctype>
-#include <memory>
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/media.h"
 
 extern char** environ;
 
@@ -31,102 +18,21 @@ namespace plat {
 
 namespace {
 
-const char* const kModelFolder = "/usr/share/pocketsphinx/model/en-us/en-us";
-const char* const kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
-constexpr int kRate = 16000;
-
 std::string g_source;
 
-// Lower case, words of letters, digits and apostrophes separated by single blanks.
-std::string normalised(const std::string& text) {
-    std::string out;
-    bool gap = false;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '\'') {
-            if (gap && !out.empty()) out += ' ';
-            gap = false;
-            out += char(std::tolower(c));
-        } else {
-            gap = true;
-        }
-    }
-    return out;
-}
-
-// Linear resampling to the decoder's rate.
-std::vector<int16_t> resampled(const std::vector<int16_t>& in, int rate) {
-    if (rate == kRate || in.empty() || rate <= 0) return in;
-    const size_t n = size_t(double(in.size()) * kRate / rate);
-    std::vector<int16_t> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double at = double(i) * rate / kRate;
-        const size_t k = std::min(size_t(at), in.size() - 1);
-        const double f = at - double(k);
-        const double b = k + 1 < in.size() ? in[k + 1] : in[k];
-        out[i] = int16_t(in[k] * (1 - f) + b * f);
-    }
-    return out;
-}
+const AudioModuleTable* audioModule() { return Module<AudioModuleTable>("audio"); }
 
 }  // namespace
-
-struct SpeechRecognizer {
-    ps_decoder_t* decoder = nullptr;
-    std::vector<std::pair<std::string, int32_t>> phrases;  // normalised text, reference
-    bool hasGrammar = false;
-    SpeechResultProc proc;
-    bool listening = false;
-    bool inUtterance = false;
-    bool heardSpeech = false;
-    QAudioSource* input = nullptr;
-    QIODevice* stream = nullptr;
-    QAudioFormat format;
-    QTimer* fileTimer = nullptr;
-    std::unique_ptr<QObject> context;  // owns the connections of the audio input
-
-    bool resultOf(SpeechResult* out) {
-        int32_t score = 0;
-        const char* hyp = ps_get_hyp(decoder, &score);
-        if (!hyp || !*hyp) return false;
-        out->text = hyp;
-        out->references.clear();
-        const std::string heard = normalised(hyp);
-        for (const auto& [text, reference] : phrases)
-            if (text == heard) out->references.push_back(reference);
-        return !out->references.empty();
-    }
-    // Samples of the audio input: utterances are cut where the decoder's voice detection hears speech end.
-    void feed(const int16_t* samples, size_t n) {
-        if (!listening) return;
-        if (!inUtterance) {
-            ps_start_utt(decoder);
-            inUtterance = true;
-            heardSpeech = false;
-        }
-        ps_process_raw(decoder, samples, n, FALSE, FALSE);
-        const bool speaking = ps_get_in_speech(decoder) != 0;
-        if (speaking) heardSpeech = true;
-        if (!speaking && heardSpeech) endUtterance();
-    }
-    void endUtterance() {
-        if (!inUtterance) return;
-        ps_end_utt(decoder);
-        inUtterance = false;
-        SpeechResult r;
-        if (heardSpeech && resultOf(&r) && proc) proc(r);
-        heardSpeech = false;
-    }
-};
 
 void SetSpeechSource(const std::string& wavPath) { g_source = wavPath; }
 const std::string& SpeechSource() { return g_source; }
 
 bool SpeechRecognitionAvailable(std::string* why) {
     std::string reason;
-    if (!IsFolder(kModelFolder) || !FileExists(kDictionary))
+    if (!IsFolder(kSpeechModelFolder) || !FileExists(kSpeechDictionary))
         reason = "The speech recogniser's English model is not installed.";
     else if (!g_source.empty() ? !IsFolder(g_source.substr(0, g_source.find_last_of('/') + 1) + ".")
-                               : QMediaDevices::audioInputs().isEmpty())
+                               : !audioModule() || !audioModule()->audioInputConnected())
         reason = "No microphone or other audio input is connected.";
     if (why) *why = reason;
     return reason.empty();
@@ -138,159 +44,44 @@ SpeechRecognizer* SpeechRecognizerOpen(std::string* error) {
         if (error) *error = why;
         return nullptr;
     }
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModelFolder, "-dict", kDictionary, "-logfn",
-                                   "/dev/null", nullptr);
-    ps_decoder_t* d = config ? ps_init(config) : nullptr;
-    if (config) cmd_ln_free_r(config);
-    if (!d) {
+    const AudioModuleTable* m = audioModule();
+    if (!m) {
         if (error) *error = "The speech recogniser could not be started.";
         return nullptr;
     }
-    auto* r = new SpeechRecognizer;
-    r->decoder = d;
-    return r;
+    return m->recognizerOpen(error);
 }
 
+// A recogniser exists only where the module is loaded.
 void SpeechRecognizerClose(SpeechRecognizer* r) {
-    if (!r) return;
-    SpeechStopListening(r);
-    ps_free(r->decoder);
-    delete r;
+    if (r) audioModule()->recognizerClose(r);
 }
 
 bool SpeechSetPhrases(SpeechRecognizer* r, const std::vector<SpeechPhrase>& phrases, std::vector<bool>* accepted) {
-    if (accepted) accepted->assign(phrases.size(), false);
-    if (!r) return false;
-    r->phrases.clear();
-    std::string rule;
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        const std::string text = normalised(phrases[i].text);
-        if (text.empty()) continue;
-        bool known = true;
-        for (size_t at = 0; at < text.size() && known;) {
-            size_t end = text.find(' ', at);
-            if (end == std::string::npos) end = text.size();
-            char* phones = ps_lookup_word(r->decoder, text.substr(at, end - at).c_str());
-            known = phones != nullptr;
-            std::free(phones);
-            at = end + 1;
-        }
-        if (!known) continue;
-        if (accepted) (*accepted)[i] = true;
-        if (std::none_of(r->phrases.begin(), r->phrases.end(), [&](const auto& p) { return p.first == text; }))
-            rule += (rule.empty() ? "" : " | ") + text;
-        r->phrases.emplace_back(text, phrases[i].reference);
-    }
-    r->hasGrammar = false;
-    if (rule.empty()) return false;
-    const bool listening = r->listening;
-    if (r->inUtterance) r->endUtterance();
-    const std::string grammar = "#JSGF V1.0;\ngrammar commands;\npublic <command> = " + rule + ";\n";
-    if (ps_set_jsgf_string(r->decoder, "commands", grammar.c_str()) < 0 || ps_set_search(r->decoder, "commands") < 0)
+    if (!r) {
+        if (accepted) accepted->assign(phrases.size(), false);
         return false;
-    r->hasGrammar = true;
-    r->listening = listening;
-    return true;
-}
-
-bool SpeechRecognise(SpeechRecognizer* r, const std::vector<int16_t>& samples, int rate, SpeechResult* out) {
-    if (!r || !r->hasGrammar || r->inUtterance) return false;
-    const std::vector<int16_t> s = resampled(samples, rate);
-    if (ps_start_utt(r->decoder) < 0) return false;
-    ps_process_raw(r->decoder, s.data(), s.size(), FALSE, TRUE);
-    ps_end_utt(r->decoder);
-    SpeechResult result;
-    if (!r->resultOf(&result)) return false;
-    if (out) *out = result;
-    return true;
+    }
+    return audioModule()->setPhrases(r, phrases, accepted);
 }
 
 bool SpeechStartListening(SpeechRecognizer* r, SpeechResultProc proc, std::string* error) {
-    auto failed = [error](const char* why) {
-        if (error) *error = why;
+    if (!r) {
+        if (error) *error = "There is no phrase to listen for.";
         return false;
-    };
-    if (!r || !r->hasGrammar) return failed("There is no phrase to listen for.");
-    if (r->listening) return true;
-    r->proc = std::move(proc);
-    r->context = std::make_unique<QObject>();
-    if (!g_source.empty()) {
-        // A WAV file at the source's path is taken away and heard a tenth of a second at a time, as an audio input
-        // delivers it, with some silence after it so that its end is heard.
-        auto samples = std::make_shared<std::vector<int16_t>>();
-        auto at = std::make_shared<size_t>(0);
-        r->listening = true;
-        r->fileTimer = new QTimer(r->context.get());
-        QObject::connect(r->fileTimer, &QTimer::timeout, r->context.get(), [r, samples, at] {
-            if (*at >= samples->size()) {
-                std::vector<int16_t> raw;
-                int rate = 0;
-                if (!FileExists(g_source)) return;
-                const bool read = ReadWavMono16(g_source, &raw, &rate);
-                std::remove(g_source.c_str());
-                if (!read) return;
-                *samples = resampled(raw, rate);
-                samples->insert(samples->end(), kRate / 2, 0);
-                *at = 0;
-            }
-            const size_t n = std::min<size_t>(kRate / 10, samples->size() - *at);
-            r->feed(samples->data() + *at, n);
-            *at += n;
-            if (*at >= samples->size()) r->endUtterance();
-        });
-        r->fileTimer->start(20);
-        return true;
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) return failed("No microphone or other audio input is connected.");
-    QAudioFormat want;
-    want.setSampleRate(kRate);
-    want.setChannelCount(1);
-    want.setSampleFormat(QAudioFormat::Int16);
-    r->format = device.isFormatSupported(want) ? want : device.preferredFormat();
-    r->input = new QAudioSource(device, r->format, r->context.get());
-    r->stream = r->input->start();
-    if (!r->stream) {
-        r->context.reset();
-        r->input = nullptr;
-        return failed("The audio input cannot be opened.");
-    }
-    r->listening = true;
-    QObject::connect(r->stream, &QIODevice::readyRead, r->context.get(), [r] {
-        const QByteArray bytes = r->stream->readAll();
-        const int channels = std::max(1, r->format.channelCount());
-        const int width = r->format.bytesPerSample();
-        if (width <= 0) return;
-        const qsizetype frames = bytes.size() / (qsizetype(channels) * width);
-        std::vector<int16_t> mono(static_cast<size_t>(frames));
-        for (qsizetype f = 0; f < frames; ++f) {
-            float sum = 0;
-            for (int c = 0; c < channels; ++c)
-                sum += r->format.normalizedSampleValue(bytes.constData() + (f * channels + c) * width);
-            mono[size_t(f)] = int16_t(std::clamp(sum / channels, -1.0f, 1.0f) * 32767);
-        }
-        const std::vector<int16_t> s = resampled(mono, r->format.sampleRate());
-        r->feed(s.data(), s.size());
-    });
-    return true;
+    return audioModule()->startListening(r, std::move(proc), error);
 }
 
 void SpeechStopListening(SpeechRecognizer* r) {
-    if (!r || !r->listening) return;
-    r->listening = false;
-    if (r->input) r->input->stop();
-    if (r->inUtterance) {
-        ps_end_utt(r->decoder);
-        r->inUtterance = false;
-    }
-    r->context.reset();
-    r->input = nullptr;
-    r->stream = nullptr;
-    r->fileTimer = nullptr;
-    r->proc = nullptr;
+    if (r) audioModule()->stopListening(r);
 }
 
-bool SpeechIsListening(const SpeechRecognizer* r) { return r && r->listening; }
+bool SpeechIsListening(const SpeechRecognizer* r) { return r && audioModule()->isListening(r); }
+
+bool SpeechRecognise(SpeechRecognizer* r, const std::vector<int16_t>& samples, int rate, SpeechResult* out) {
+    return r && audioModule()->recognise(r, samples, rate, out);
+}
 
 bool SpeakString(const std::string& textUtf8) {
     std::string text = textUtf8.substr(0, 254);

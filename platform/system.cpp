@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/windows_internal.h"
 
 namespace plat {
 
@@ -413,7 +414,7 @@ std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime)
 
 bool ClipboardHasFlavour(const std::string& mime) {
     QClipboard* c = clipboard();
-    if (!c) return false;
+    if (!c || ClipboardHasNoOwner()) return false;
     const QMimeData* m = c->mimeData();
     return m && m->hasFormat(QString::fromStdString(mime));
 }
@@ -421,7 +422,7 @@ bool ClipboardHasFlavour(const std::string& mime) {
 std::vector<std::string> ClipboardFlavours() {
     std::vector<std::string> out;
     QClipboard* c = clipboard();
-    if (!c) return out;
+    if (!c || ClipboardHasNoOwner()) return out;
     const QMimeData* m = c->mimeData();
     if (!m) return out;
     for (const QString& f : m->formats()) out.push_back(f.toStdString());

@@ -107,6 +107,17 @@ public:
 
 }  // namespace
 
+bool ClipboardHasNoOwner() {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    static const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    if (clipboard == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    const bool none = r && r->owner == XCB_WINDOW_NONE;
+    std::free(r);
+    return none;
+}
+
 void InstallWindowFoldWatcher() {
     static FoldWatcher* watcher = nullptr;
     if (watcher || !connection()) return;

@@ -1,5 +1,7 @@
 // Windows over Qt widgets: real input becomes our events, sent to the window's target.
 #include "platform/windows.h"
+#include "platform/images_internal.h"
+#include <QFile>
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -729,7 +731,9 @@ struct Cursor {
 Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
     std::string path = BundleResourcePath(relative);
     if (path.empty()) return nullptr;
-    QPixmap pm(QString::fromStdString(path));
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QPixmap pm = QPixmap::fromImage(ReadImage(&file));
     if (pm.isNull()) return nullptr;
     return new Cursor{QCursor(pm, hotX, hotY)};
 }

@@ -51,6 +51,9 @@ bool RunToolkitDialog(QDialog& dialog);
 // Starts watching the window manager's folding of the program's windows (once the application object exists), and
 // forgets a disposed window.
 void InstallWindowFoldWatcher();
+// On X11, whether no client owns the clipboard: then it holds nothing, and its contents need not be asked for (which
+// would have every image reader loaded to list the kinds of picture it could be turned into). False elsewhere.
+bool ClipboardHasNoOwner();
 void ForgetWindowFold(const Window* w);
 // Moves a folded window's content to that place through the window manager (which ignores a folded window's own
 // moves).

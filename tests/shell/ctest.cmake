@@ -29,7 +29,8 @@ if(VORNIK_SANITIZE)
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 
-# The installed layout: launcher, program, engine and bundle together, the desktop entry and the document types.
+# The installed layout: launcher, program, engine, modules and bundle together, the desktop entry and the document
+# types.
 add_test(NAME vornik_install_layout
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_install_layout PROPERTIES TIMEOUT 120)
@@ -242,7 +243,8 @@ add_test(NAME vornik_faroff_session
 set_tests_properties(vornik_faroff_session PROPERTIES TIMEOUT 120)
 
 # Start-up as a user meets it, its system calls traced: the first painted frame comes before the OpenGL driver, the
-# sound server, the designer plugins and a second reading of the interface file; the 3D view loads its driver later.
+# sound server, the designer plugins, the libraries of movies, PDF files, audio, speech and the network, and a second
+# reading of the interface file; the 3D view loads its driver later.
 add_test(NAME vornik_first_frame_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_frame_session.sh
                  $<TARGET_FILE:vornik>)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vornik's start-up as a user meets it, under a window manager, with its system calls traced: the main window's
 # first painted frame (the "First frame painted" line) comes before any work that frame does not need: no OpenGL
-# driver loaded, no connection to the sound server, no designer plugin, the interface file read once. The 3D view
+# driver loaded, no connection to the sound server, no designer plugin, no library of movies, PDF files, audio,
+# speech or the network, no image reader plugin, the interface file read once. The 3D view
 # chosen from the Render menu afterwards loads the driver then, and the program quits cleanly.
 vornik=$1
 . "$(dirname "$0")/../lib/desktop.sh" strace
@@ -23,7 +24,13 @@ before=$(head -n "$frame" "$trace" | grep -v ENOENT)
 gl='openat\(.*(swrast_dri|libgallium|libLLVM|libEGL_mesa|libGLX_mesa)'
 sound='connect\(.*(pulse|pipewire)|openat\(.*/pulse/client\.conf'
 designer='openat\(.*plugins/designer/'
-for check in "OpenGL driver:$gl" "sound server:$sound" "designer plugin:$designer"; do
+# The libraries of movies, PDF files, audio devices, speech and the network, and the modules that hold them.
+later='openat\(.*(libav(codec|format|util)|libswscale|libpoppler|libqpdf|libpocketsphinx|libsphinxbase|libQt6Multimedia|libQt6Network|libpulse|libvornik_(movie|pdf|audio|network))'
+# The image readers' plugins that no picture of the start-up needs, seen by the libraries they bring (the plugins'
+# files themselves are only listed; the splash picture's JPEG reader is the one loaded).
+readers='openat\(.*(libwebp|libtiff|libmng)\.so'
+for check in "OpenGL driver:$gl" "sound server:$sound" "designer plugin:$designer" "library of later work:$later" \
+             "image reader plugin:$readers"; do
   what=${check%%:*} pattern=${check#*:}
   if grep -Eq "$pattern" <<<"$before"; then
     fail "before the first frame, the $what: $(grep -E "$pattern" <<<"$before" | head -3)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built program into a scratch prefix and checks what a desktop needs: the launcher, the program with
-# its engine and bundle in one folder, the desktop entry and the document types; then the installed program starts
-# and quits cleanly.
+# its engine, modules and bundle in one folder, the desktop entry and the document types; then the installed program
+# starts and quits cleanly.
 set -u
 build=$1 source=$2
 prefix=$(mktemp -d)
@@ -13,6 +13,10 @@ exe=$(readlink -f "$prefix/bin/vornik")
 [ -x "$exe" ] || fail "the launcher does not lead to the program"
 dir=$(dirname "$exe")
 [ -f "$dir/libtavrel.so" ] || fail "the engine is not beside the program"
+# The modules loaded at their first use (movies, PDF files, audio and speech, the network).
+for module in movie pdf audio network; do
+  [ -f "$dir/libvornik_$module.so" ] || fail "the $module module is not beside the program"
+done
 [ -f "$dir/resources/FuncList" ] || fail "the bundle is not beside the program"
 # The test hook stays in the build: neither its module nor any of its code or log lines are installed.
 [ -e "$dir/libvornik_testhook.so" ] && fail "the test hook module is installed"
