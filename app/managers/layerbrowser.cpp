@@ -125,7 +125,7 @@ void refresh() {
 void fillCombinations() {
     ControlRef menu = ctl("Grup");
     if (!menu) return;
-    ComboBox_PurgeMenu(menu, 4, -1);
+    ComboBox_PurgeMenu(menu, 4, ComboBox_GetCount(menu));
     for (const COMBINAISON& c : pCombinaison) ComboBox_AddString(menu, c.name);
 }
 
