@@ -10,3 +10,9 @@ add_test(NAME drawtools_house_tools
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_tools.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_tools PROPERTIES TIMEOUT 240)
+# Undo and Escape while a drawing tool runs (the numeric entry bar's field holding the keyboard too), in the running
+# program under a window manager.
+add_test(NAME drawtools_tool_keys
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/tool_keys.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)
