@@ -101,13 +101,14 @@ shot "$home/preview.png"
 walls=$(inside "$home/preview.png" "$(preview)" 1 0)
 echo "layer 1's colour in the preview window: $walls pixels"
 [ "$walls" -gt 40 ] || fail "the preview window shows no picture of layer 1's lines"
-# Its buttons: Front gives the front view, with Control the back one; Perspective a perspective.
+# Its buttons: Front gives the view from the back (-XZ), with Control the one from the front (XZ), as its tooltip
+# says; Perspective a perspective.
 click_at $(control VFrt)
 for _ in $(seq 1 30); do preview | grep -q "kind 8 " && break; sleep 0.1; done
-preview | grep -q "kind 8 " || fail "Front did not give the front view: $(preview)"
+preview | grep -q "kind 8 " || fail "Front did not give the view from the back: $(preview)"
 xdotool mousemove $(control VFrt); sleep 0.2; xdotool keydown ctrl; sleep 0.3; xdotool click 1; sleep 0.5; xdotool keyup ctrl
 for _ in $(seq 1 30); do preview | grep -q "kind 3 " && break; sleep 0.1; done
-preview | grep -q "kind 3 " || fail "Front with Control did not give the back view: $(preview)"
+preview | grep -q "kind 3 " || fail "Front with Control did not give the view from the front: $(preview)"
 click_at $(control VPrs)
 for _ in $(seq 1 30); do preview | grep -q "kind 4 content 1" && break; sleep 0.1; done
 preview | grep -q "kind 4 content 1" || fail "Perspective did not give a perspective: $(preview)"
