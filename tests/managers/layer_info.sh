@@ -208,8 +208,10 @@ sleep 0.8
 keys End Return
 for _ in $(seq 1 50); do last 2 | grep -q " visible" && break; sleep 0.1; done
 last 2 | grep -q " visible" || fail "the pop-up's last entry did not show the new combination"
-win_close "$browser"
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
 win_gone "^Layer Browser$"
+sleep 1
 
 # The layer names to the clipboard and into the notebook's project pane, from the Layers menu.
 win_focus "$main"
