@@ -642,8 +642,6 @@ HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const cha
     d.pfnEvent = proc;
     HWND made = XDialog_Create(parent, &d, w);
     if (!made) plat::DisposeWindow(w);
-    // Its close box hides it through its handlers, which keep its shown state (and its menu item's mark) true.
-    else plat::CloseBoxAsksHandlers(made);
     return made;
 }
 
