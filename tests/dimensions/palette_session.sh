@@ -126,7 +126,8 @@ keys ctrl+z
 waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not give the dimension its text back: $(stylelog)"
 # The same by clicks: with nothing selected, the palette given the size, bold and centre again (a selected
 # dimension shows its own in the palette), Apply the Palette to Dimensions by Clicks, then a click on the
-# dimension's text (drawn over the middle of its line); one undo gives the dimension its own text back.
+# dimension's text (drawn over the middle of its line) after a click beside it; one undo gives the dimension its own
+# text back.
 tx=$(( (x0 + x2) / 2 )) ty=$(( y0 + (y0 - y3) / 2 - 7 ))
 click "$tx" $((ty + 60))
 sleep 0.5
@@ -134,6 +135,8 @@ size_bold_centre
 win_focus "$main"
 menu_choose "Dimensions" "Apply the Palette to Dimensions by Clicks"
 sleep 0.5
+# A click beside the dimension finds none: the tool waits for the next click.
+click "$tx" $((ty - 60))
 click "$tx" "$ty"
 waitstyle "size 24 bold 1 align 2" || fail "a click on the dimension's text did not give it the palette's style: $(stylelog)"
 win_focus "$main"
