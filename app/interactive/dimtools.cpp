@@ -345,7 +345,12 @@ uint8_t Interactive_CotationSetStyle(const SCRIPT*) {
     int slot = -1, index = -1;
     if (!Cotation_Search(int(k.xs), int(k.ys), &slot, &index) || slot < 0 || !pLayer[slot] ||
         LAY_IsLocked(pLayer[slot])) {
-        Sound(1);  // no dimension there: the next click is awaited
+        // No dimension there: the next click is awaited, by a tool that runs once too.
+        Sound(1);
+        if (bScriptShotMode) {
+            Interactive_KeepPickedNodes(0, 0);
+            iSubScriptNumber = iLoopMS;
+        }
         return 1;
     }
     if (Interactive_AddToUndo(pLayer[slot]) == 2) return 0;

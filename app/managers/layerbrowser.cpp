@@ -125,7 +125,7 @@ void refresh() {
 void fillCombinations() {
     ControlRef menu = ctl("Grup");
     if (!menu) return;
-    ComboBox_PurgeMenu(menu, 4, -1);
+    ComboBox_PurgeMenu(menu, 4, ComboBox_GetCount(menu));
     for (const COMBINAISON& c : pCombinaison) ComboBox_AddString(menu, c.name);
 }
 
@@ -284,7 +284,8 @@ void onButton(uint32_t sig, uint32_t modifiers) {
         DisplayLayer_On(hWndInspectorDialog);
         previewLayer();
     } else if (is("LHlp")) {
-        std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", "Inspecteur de calques");
+        // The help's own words that open its section on the browser, found nowhere else: the page opens there.
+        std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", "The layer browser lists");
         Command_Post(645);
     } else if (is("LUnd") || is("LRed")) {
         if (!pUndoSystem) return;

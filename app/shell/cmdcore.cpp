@@ -51,6 +51,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/toolbar.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -181,8 +182,12 @@ int32_t undo(COMMANDCALL& call) {
     call.state |= bits;
     if (!call.execute) return call.state;
     if (call.state & kCmdDisabled) {
-        // Only the sound, and only outside a modal dialog.
+        // Only the sound, and only outside a modal dialog; inside a tool the status bar says why.
         if (bFlag[5] != 1) Sound(1);
+        if (inTool)
+            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3,
+                        "Undo waits for the end of this tool: Return keeps its work, Escape cancels it", 0,
+                        &COLOR_TIPYELLOW, 0, nullptr);
         return call.state;
     }
     if (inTool) {

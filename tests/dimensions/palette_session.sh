@@ -119,15 +119,18 @@ echo "dimension pixels in the picked colour ($rgb): $ink"
 # after Select All from the Dimensions menu; the dimension takes them, and one undo gives its own back.
 lastof() { stylelog | sed "s/.* last .* $1 \([0-9]*\).*/\1/"; }
 size0=$(lastof size) bold0=$(lastof bold) align0=$(lastof align)
-# shellcheck disable=SC2046
-click $(item 8)
-keys ctrl+a
-xdotool type --delay 20 '24'
-keys Tab
-# shellcheck disable=SC2046
-click $(item 11)
-# shellcheck disable=SC2046
-click $(item 17)
+size_bold_centre() {   # the palette's text size 24 typed, bold and centre clicked
+  # shellcheck disable=SC2046
+  click $(item 8)
+  keys ctrl+a
+  xdotool type --delay 20 '24'
+  keys Tab
+  # shellcheck disable=SC2046
+  click $(item 11)
+  # shellcheck disable=SC2046
+  click $(item 17)
+}
+size_bold_centre
 win_focus "$main"
 keys ctrl+a
 sleep 0.5
@@ -136,6 +139,24 @@ waitstyle "size 24 bold 1 align 2" || fail "the palette's size, bold and centre 
 win_focus "$main"
 keys ctrl+z
 waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not give the dimension its text back: $(stylelog)"
+# The same by clicks: with nothing selected, the palette given the size, bold and centre again (a selected
+# dimension shows its own in the palette), Apply the Palette to Dimensions by Clicks, then a click on the
+# dimension's text (drawn over the middle of its line) after a click beside it; one undo gives the dimension its own
+# text back.
+tx=$(( (x0 + x2) / 2 )) ty=$(( y0 + (y0 - y3) / 2 - 7 ))
+click "$tx" $((ty + 60))
+sleep 0.5
+size_bold_centre
+win_focus "$main"
+menu_choose "Dimensions" "Apply the Palette to Dimensions by Clicks"
+sleep 0.5
+# A click beside the dimension finds none: the tool waits for the next click.
+click "$tx" $((ty - 60))
+click "$tx" "$ty"
+waitstyle "size 24 bold 1 align 2" || fail "a click on the dimension's text did not give it the palette's style: $(stylelog)"
+win_focus "$main"
+keys ctrl+z
+waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not take back the style given by a click: $(stylelog)"
 
 # The palette's settings as a named style, then into a style file.
 menu_choose "Dimensions" "New Dimension Style…"

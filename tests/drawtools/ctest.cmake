@@ -17,3 +17,10 @@ add_test(NAME drawtools_house_job
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_job.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_job PROPERTIES TIMEOUT 420)
+
+# Undo and Escape while a drawing tool runs (the numeric entry bar's field holding the keyboard too), in the running
+# program under a window manager.
+add_test(NAME drawtools_tool_keys
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/tool_keys.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)

@@ -6,7 +6,7 @@
 # layers and makes the one chosen current. In the layer browser, Preview shows the current layer alone, a click on
 # a row previews that layer, the view buttons turn the preview; Option changes two buttons' titles; Help opens the
 # browser's help page. A combination made there: held on its stack, the panel shows it and the drawing its layers
-# alone until the release. The names of the layers go into the notebook.
+# alone until the release; a second one is chosen from the browser's pop-up. The names of the layers go into the notebook.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 tests=$2
@@ -103,13 +103,14 @@ shot "$home/preview.png"
 walls=$(inside "$home/preview.png" "$(preview)" 1 0)
 echo "layer 1's colour in the preview window: $walls pixels"
 [ "$walls" -gt 40 ] || fail "the preview window shows no picture of layer 1's lines"
-# Its buttons: Front gives the front view, with Control the back one; Perspective a perspective.
+# Its buttons: Front gives the view from the back (-XZ), with Control the one from the front (XZ), as its tooltip
+# says; Perspective a perspective.
 click_at $(control VFrt)
 for _ in $(seq 1 30); do preview | grep -q "kind 8 " && break; sleep 0.1; done
-preview | grep -q "kind 8 " || fail "Front did not give the front view: $(preview)"
+preview | grep -q "kind 8 " || fail "Front did not give the view from the back: $(preview)"
 xdotool mousemove $(control VFrt); sleep 0.2; xdotool keydown ctrl; sleep 0.3; xdotool click 1; sleep 0.5; xdotool keyup ctrl
 for _ in $(seq 1 30); do preview | grep -q "kind 3 " && break; sleep 0.1; done
-preview | grep -q "kind 3 " || fail "Front with Control did not give the back view: $(preview)"
+preview | grep -q "kind 3 " || fail "Front with Control did not give the view from the front: $(preview)"
 click_at $(control VPrs)
 for _ in $(seq 1 30); do preview | grep -q "kind 4 content 1" && break; sleep 0.1; done
 preview | grep -q "kind 4 content 1" || fail "Perspective did not give a perspective: $(preview)"
@@ -179,6 +180,40 @@ echo "layer 2's pixels: $(roofcount "$home/onground.png") on layer 0, $(roofcoun
 [ "$(roofcount "$home/onground.png")" -gt 300 ] || fail "layer 2 is not drawn while layer 0's panel is up"
 [ "$(roofcount "$home/onstack.png")" -lt 100 ] || fail "the combination's layers were not drawn alone"
 [ "$(roofcount "$home/released.png")" -gt 300 ] || fail "the whole drawing did not come back after the release"
+
+# A second combination made in the browser opened again, of the three layers: with layer 2 hidden, the pop-up's
+# last entry, the new combination, shows them all again (a pop-up that listed the first combination twice had no
+# second one there). The pop-up lies where the interface file puts it beside the logged New Combination button.
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
+browser=$(win_wait "^Layer Browser$" 50)
+sleep 0.5
+click_at $(control GNam)
+xdotool type --delay 30 "Upper"
+click_at $(control NGrp)
+waitlog "test-hook combinations 2 Lower:0,1, Upper:0,1,2," 50 || fail "the browser made no second combination"
+front
+xdotool mousemove $(icon 2); sleep 0.3; xdotool keydown shift click 1 keyup shift
+for _ in $(seq 1 50); do last 2 | grep -q " hidden" && break; sleep 0.1; done
+last 2 | grep -q " hidden" || fail "the shift-click did not hide layer 2 again"
+ui_middle() {  # the middle of a control of the browser's interface file, "x y"
+  grep -o "name=\"$1\"><property name=\"geometry\"><rect><x>[0-9]*</x><y>[0-9]*</y><width>[0-9]*</width><height>[0-9]*" \
+    "$(dirname "$exe")/resources/interface/VRKNib_LayerEdit.ui" | grep -o "[0-9]*" | tr '\n' ' ' |
+    awk '{ print $1 + $3 / 2, $2 + $4 / 2 }'
+}
+read -r gx gy <<<"$(ui_middle Grup)"
+read -r nx ny <<<"$(ui_middle NGrp)"
+read -r bx by <<<"$(control NGrp)"
+win_focus "$browser"
+click_at $((bx + gx - nx)) $((by + gy - ny))
+sleep 0.8
+keys End Return
+for _ in $(seq 1 50); do last 2 | grep -q " visible" && break; sleep 0.1; done
+last 2 | grep -q " visible" || fail "the pop-up's last entry did not show the new combination"
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
+win_gone "^Layer Browser$"
+sleep 1
 
 # The layer names to the clipboard and into the notebook's project pane, from the Layers menu.
 win_focus "$main"

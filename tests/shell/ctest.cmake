@@ -262,3 +262,10 @@ add_test(NAME vornik_vector_items_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/vector_items_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_vector_items_session PROPERTIES TIMEOUT 120)
+
+# One click on a menu title after a dialog and after a palette closed by its close box, and the palette's menu item
+# showing it again at once, in the running program under a window manager.
+add_test(NAME shell_menu_first_click
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_first_click.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(shell_menu_first_click PROPERTIES TIMEOUT 150)

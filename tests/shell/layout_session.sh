@@ -106,6 +106,37 @@ place_view -130 -190 130 -30 "$docs/page.pdf" 3
 # The last view writes its name over its page.
 menu_choose Layouts "Views of the Layout" "Show the Name of the View"
 sleep 1
+# A double click in a view makes it the current one, Shift with a double click on the current view leaves none
+# current; a double click gives the last view back its place as the current one for the steps below.
+# The middle of the part of a view that lies on the drawing (clear of the toolbars and the status bar).
+view_middle() {
+  local wx wy ww wh
+  read -r wx wy ww wh <<<"$(win_geometry "$main")"
+  grep -P "^test-hook paperview\t$1\t" "$home/log" | tail -1 | cut -f3-6 |
+    awk -v top=$((wy + 150)) -v bottom=$((wy + wh - 80)) '{
+      t = $2 > top ? $2 : top; b = $4 < bottom ? $4 : bottom; print int(($1 + $3) / 2), int((t + b) / 2) }'
+}
+current_is() {
+  for _ in $(seq 1 50); do
+    grep "^test-hook paper	" "$home/log" | tail -1 | grep -qP "^test-hook paper\t1\t0\t3\t$1\t" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+double_click_view() {  # view, modifier key or ""
+  # shellcheck disable=SC2046
+  xdotool mousemove $(view_middle "$1"); sleep 0.3
+  [ -n "$2" ] && xdotool keydown "$2"
+  xdotool click --repeat 2 --delay 80 1
+  [ -n "$2" ] && xdotool keyup "$2"
+  sleep 0.3
+}
+double_click_view 0 ""
+current_is 0 || fail "a double click in the first view did not make it current: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+double_click_view 0 shift
+current_is -1 || fail "Shift and a double click on the current view left it current"
+double_click_view 2 ""
+current_is 2 || fail "a double click in the last view did not make it current"
 # A line of the sheet's own, drawn by the polygon tool (a click, then a long press to end) across the free strip
 # between the upper views and the lower one, at y = 0 from x = -100 to x = 100 millimetres of paper: its screen
 # place follows from the lower view's frame (x -130 to 130, y -190 to -30).

@@ -4,7 +4,8 @@
 # one opens it, and a name typed with blanks around it is added without them. Anne is chosen, works a while, then
 # Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
 # time report lists both and goes to the text file chosen in its panel. The help search finds "extrusion", finds
-# "étage" from "etage", and its Open button hands the marked page to the desktop's browser.
+# "étage" from "etage", and its Open button hands the marked page of the chosen hit (the second of several too) to
+# the desktop's browser.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
@@ -117,6 +118,24 @@ xdotool type --delay 20 "extrusion"
 modal_click "Search the Help" "Search"
 waitlog "Help search for extrusion: [1-9]" 30 || fail "the search for extrusion found nothing"
 grep -q "Help found C08CONS.htm" "$home/log" || fail "the Construct page was not listed"
+# The second hit chosen in the list (a click on the first row, then Down) and opened: the browser is given the
+# marked copy of that hit's page, marked where that hit lies.
+read -r file2 offset2 < <(awk '/Help search for extrusion/ { n = 0 } /^Help found / { if (++n == 2) l = $3 " " $4 } END { print l }' "$home/log")
+[ -n "${offset2:-}" ] || fail "the search for extrusion found one page only"
+win_click "$h" 200 94
+sleep 0.3
+keys Down
+sleep 0.3
+modal_click "Search the Help" "Open"
+for _ in $(seq 1 50); do [ -s "$home/browser.log" ] && break; sleep 0.1; done
+grep -q "HTMLFINDER.HTM#HTMLFINDER" "$home/browser.log" || fail "Open gave the browser no marked page"
+copy=$home/data/vornik/Help/HTMLFINDER.HTM
+page=$(dirname "$exe")/resources/help/$file2
+base=$(head -c 300 "$copy" | grep -o '^<base href="[^"]*">')
+mark=$(grep -bo '<a name="HTMLFINDER"></a>' "$copy" | head -1 | cut -d: -f1)
+[ "$((mark - ${#base}))" = "$offset2" ] || fail "the marked copy is not marked at the second hit ($file2 at $offset2, mark at $((mark - ${#base})))"
+cmp -s <(tail -c +$((offset2 + 1)) "$page") <(tail -c +$((mark + 26)) "$copy") || fail "the marked copy is not the second hit's page"
+: >"$home/browser.log"
 win_click "$h" 200 28
 keys ctrl+a
 xdotool type --delay 20 "etage"
