@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
@@ -305,8 +306,24 @@ public:
         }
         if (e->type() == QEvent::Show && g_shownObserver)
             if (auto* q = qobject_cast<QMenu*>(o)) reportShown(q);
+        // A disabled item is never made active, so the menu tells nothing of it; the pointer over it still
+        // reaches the program as the targeted item, which then says why it cannot be chosen.
+        if (e->type() == QEvent::MouseMove)
+            if (auto* q = qobject_cast<QMenu*>(o)) {
+                QAction* a = q->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                auto it = g_barMenus.find(q);
+                if (a != lastDisabled_ && a && !a->isEnabled() && !a->isSeparator() && !a->menu() &&
+                    it != g_barMenus.end()) {
+                    const int index = int(q->actions().indexOf(a));
+                    if (index >= 0) sendMenuEvent(it->second, kEventMenuTargetItem, index, commandOf(a));
+                }
+                lastDisabled_ = a && !a->isEnabled() ? a : nullptr;
+            }
         return false;
     }
+
+private:
+    QPointer<QAction> lastDisabled_;
 };
 
 void adopt(QMenu* q) {

@@ -195,7 +195,29 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
         text = "Menu Management failure\n";
         Sound(1);
     }
+    if (!plat::MenuItemAt(menu, item - 1).enabled) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        text += " - ";
+        text += Main_DisabledReason(id);
+    }
     showHelp(text.c_str());
+}
+
+const char* Main_DisabledReason(int32_t id) {
+    // The first mode that the command's permissions refuse names the reason; any other refusal comes from what
+    // the command needs of the model or the selection.
+    static const char* const modes[13] = {
+        "not while the view is being turned",       "not while the four views are shown",
+        "not in this mode",                         "not while a zoom window is drawn",
+        "not while the view is being panned",       "not while a dialog is open",
+        "not in this mode",                         "not while a tool waits for a node",
+        "not while a tool waits for a vector",      "not while a tool waits for a vector",
+        "not while the object manager's snap tab is shown", "not while the object manager's data tab is shown",
+        "not while the relief dialog is open"};
+    if (const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr)
+        for (int i = 0; i < 13; ++i)
+            if (bFlag[i] == 1 && f->iPermission[i] == 0) return modes[i];
+    return "not available now: it needs something the document or the selection does not hold";
 }
 
 void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count) {

@@ -28,6 +28,8 @@ void Main_OnMenuPopup(plat::Menu* menu);
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);
 // item counts from 1, as the menus number their items.
 void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t code);
+// Why a disabled command cannot be chosen now, for the status bar (the mode that refuses it when one does).
+const char* Main_DisabledReason(int32_t id);
 // Writes the accelerator keys of the first count items (0: all of them).
 void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count);
 // Every menu of the menu bar gets its accelerators (start-up, after the interface is built).

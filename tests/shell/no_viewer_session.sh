@@ -2,7 +2,7 @@
 # Help and status texts in the running program under a window manager, on a desktop with no outside viewer (no
 # browser, file manager or mail program on the program's path): the help index, the three folder items, Report a
 # Crash and Help on the Last Tooltip each say so in an alert; the status bar shows a menu item's help in its own
-# characters, a toolbar button's help without the command's number, and an opened document's version after a space.
+# characters (and for a disabled one, why it cannot be chosen), a toolbar button's help without the command's number, and an opened document's version after a space.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
 
@@ -35,6 +35,16 @@ line=$(menu_item_line "File" "Operators…")
 # shellcheck disable=SC2046
 xdotool mousemove $(echo "$line" | cut -f6)
 status_wait 3 "^Operators…$" "the status bar does not show the item's help in its characters"
+keys Escape
+
+# A disabled item's help says why it cannot be chosen: with nothing undone, Redo List… has nothing to take.
+menu_open "Edit"
+line=$(menu_item_line "Edit" "Redo List…")
+[ -n "$line" ] || fail "the Edit menu shows no Redo List item"
+[ "$(echo "$line" | cut -f5)" = "disabled" ] || fail "Redo List… is enabled with nothing to redo"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$line" | cut -f6)
+status_wait 3 " - not available now: " "the status bar does not say why a disabled item cannot be chosen"
 keys Escape
 
 # A toolbar button's help: its text alone.

@@ -28,6 +28,7 @@
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/menus.h"
 #include "shell_env.h"
 #include "shell/stock.h"
 #include "view/fold.h"
@@ -183,6 +184,21 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
 
 // The commands whose work belongs to windows not in this build (the current-layer combo) are shown disabled and
 // refused with the standard two beeps when chosen anyway.
+// A disabled item's status text names the mode that refuses its command, or says it needs something else.
+TEST_F(Commands, ADisabledCommandSaysWhy) {
+    int32_t refusedInDialogs = 0;
+    for (int32_t id = 300; id <= iFuncIdMax && !refusedInDialogs; ++id)
+        if (const FUNC* f = Func_ById(id); f && f->iPermission[5] == 0) refusedInDialogs = id;
+    ASSERT_NE(refusedInDialogs, 0);
+    const std::string other = Main_DisabledReason(refusedInDialogs);
+    EXPECT_NE(other.find("not available now"), std::string::npos) << other;
+    bFlag[5] = 1;
+    EXPECT_STREQ(Main_DisabledReason(refusedInDialogs), "not while a dialog is open");
+    bFlag[5] = 0;
+    EXPECT_EQ(Main_DisabledReason(refusedInDialogs), other);
+    EXPECT_EQ(std::string(Main_DisabledReason(5000)), other);  // no record: the general reason
+}
+
 TEST_F(Commands, CommandsWithoutTheirWindowsAreDisabledAndRefused) {
     for (int32_t id : {387}) {
         EXPECT_EQ(state(id) & kCmdDisabled, kCmdDisabled) << id;
