@@ -997,7 +997,8 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         ASSERT_EQ(l->iNbNode, before + 12 * r.rings);
         for (int i = 0; i < l->iNbNode; ++i)
             EXPECT_TRUE(std::isfinite(l->pNode[i].x) && std::isfinite(l->pNode[i].y) && std::isfinite(l->pNode[i].z));
-        EXPECT_EQ(g_alerts.size(), size_t(r.scale && !(r.factor > 0) ? 1 : 0));
+        EXPECT_EQ(g_alerts.size(), size_t(r.scale && !(r.factor > 0) ? 1 : 0))
+            << (g_alerts.empty() ? std::string() : g_alerts.front());
         if (r.rings == 0)
             continue;  // refused: the model as it was
         EXPECT_EQ(l->selNode.iNb, 48);
