@@ -761,7 +761,7 @@ void addCube(LAYER* l, float o, const char* name) {
     Selection_Free(nullptr);
 }
 
-// The "two-boxes" hook, and the paper hooks' model: two overlapping cubes, each an object of layer 1
+// The paper hooks' model: two overlapping cubes, each an object of layer 1
 // ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in the top view; the screen place of a corner that belongs to one cube only
 // is logged for each, and every layer's counts and first object whenever they change.
 void buildBoxes(plat::TimerRef, void*) {
@@ -2075,7 +2075,6 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
-    if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
