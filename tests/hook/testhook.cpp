@@ -455,19 +455,6 @@ void showInTopView(LAYER* l) {
     RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
 
-
-// The document gets a saved point of view of the current view zoomed in twice, showing the current layer.
-void addCloserPointOfView() {
-    POVENTRY e;
-    e.pov = *pCurPov;
-    std::memset(e.pov.szName, 0, sizeof e.pov.szName);
-    std::strcpy(e.pov.szName, "Closer");
-    e.pov.flOrthoScale *= 2.0f;
-    POV_LiveToStored(e.pov, nullptr, e.stored.data());
-    e.layers.push_back(uint32_t(pLayerCur->iNum));
-    pPov.push_back(e);
-}
-
 // The sun study's sun and the first light of the current view, whenever they change.
 void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
@@ -1178,24 +1165,15 @@ void logImagePool(plat::TimerRef, void*) {
 }
 
 // The "desk-objects" hook: the layer-window hook with the layer desk's objects, every layer's counts and the view
-// scale logged whenever they change, and a point of view "Closer" added to the document opened.
+// scale logged whenever they change.
 void logCustomizeOnce(plat::TimerRef, void*) {
     static HWND logged = nullptr;
     if (hwndCustomizeTb && logged != hwndCustomizeTb) logControls({"Icon", "OK__"}, logged = hwndCustomizeTb);
     if (!hwndCustomizeTb) logged = nullptr;
 }
 
-// Once the document is there, a point of view "Closer" of its own (the view zoomed in twice), for the points of
-// view's pop-up.
-void addCloserOnce(plat::TimerRef timer, void*) {
-    if (!pCurPov || !pLayerCur || pLayerCur->iNbNode == 0) return;
-    addCloserPointOfView();
-    plat::RemoveTimer(timer);
-}
-
 void startDeskObjects(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.2, &logCustomizeOnce, nullptr);
-    plat::InstallTimer(0.2, 0.2, &addCloserOnce, nullptr);
     plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
