@@ -1181,8 +1181,7 @@ void startDeskObjects(plat::TimerRef t, void* user) {
 }
 
 // The "library-drags" hook: the desk-objects hook with the object manager's places and library, the palette
-// editor's grid and the merge dialog's tabs, list and preview once they are the front window, and a block "Door" of the document's layer 1 on the layer desk (for
-// the blocks tab's well).
+// editor's grid and the merge dialog's tabs, list and preview once they are the front window.
 void logPaletteGrid(plat::TimerRef, void*) {
     static HWND editor = nullptr, merge = nullptr;
     HWND shownEditor = nullptr, shownMerge = nullptr;
@@ -1207,30 +1206,9 @@ void logPaletteGrid(plat::TimerRef, void*) {
     lastMerge = now;
 }
 
-void addDoorBlockOnce(plat::TimerRef timer, void*) {
-    LAYER* l = LAY_GetPtr(1);
-    if (!l || l->iNbNode == 0) return;
-    plat::RemoveTimer(timer);
-    BIBOBJECT entry;
-    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, iWorldUnitCode, 1.0f, nullptr);
-    if (!ObjectBib_LayerToEntryModel(l, &entry)) return;
-    ObjectBib_ObjectCreatePicture(64, 64, &entry);
-    DeskObject block;
-    block.kind = kDeskBLOK;
-    block.payloadSize = kBibEntrySize;
-    block.width = block.height = 32;
-    block.x = 40, block.y = 60;
-    block.draw = ObjOnDesk_DrawBIBO;
-    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
-    ObjOnDesk_Add(block, ObjOnDesk_LayerDesk());
-    ObjectBib_Block_UpdateFromExternalCommand(1);
-    plat::LogLine("test-hook door block made");
-}
-
 void startLibraryDrags(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::InstallTimer(0.3, 0.2, &logPaletteGrid, nullptr);
-    plat::InstallTimer(0.2, 0.2, &addDoorBlockOnce, nullptr);
     startDeskObjects(t, user);
 }
 

@@ -80,8 +80,8 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_NE(LAY_GetPtr(2), nullptr);
     EXPECT_STREQ(LAY_GetPtr(1)->szName, "Walls");
     EXPECT_EQ(LAY_GetPtr(2)->iNbVector, 8);
-    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), in
-    // "BLOC" chunks after the rest.
+    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), each with
+    // its picture, in "BLOC" chunks after the rest.
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> doc((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(doc.empty());
@@ -89,6 +89,7 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
         BIBOBJECT entry;
         ObjectBib_InitRecord(&entry, k == 1 ? "Door" : "Window", kBibKindBlock, 3, 1.0f, nullptr);
         ASSERT_TRUE(ObjectBib_LayerToEntryModel(LAY_GetPtr(k), &entry));
+        EXPECT_TRUE(ObjectBib_ObjectCreatePicture(64, 64, &entry));  // as a block made in the program has its picture
         DeskObject block;
         block.kind = kDeskBLOK;
         block.width = block.height = 32;
