@@ -1428,50 +1428,32 @@ void logTextOutlines(plat::TimerRef, void*) {
 
 
 // The interface's windows: each registered bar's id, whether it is shown and its content bounds, then the status
-// bar's; the menu commands of the environments follow, one step every two seconds, as a user chooses them.
-void logInterface() {
+// bar's; logged once the program is up, then whenever any of it changes.
+std::string interfaceText() {
+    std::string text;
     for (HWND w : XDialog_List()) {
         DbInfoBar* d = GetWindowDescriptor(w);
         if (!d) continue;
         plat::Rect c = plat::GetWindowContentBounds(w);
-        plat::LogLine("test-hook bar " + std::to_string(d->iID) + " " + (plat::IsWindowVisible(w) ? "shown" : "hidden") +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-                      std::to_string(c.bottom));
+        text += "test-hook bar " + std::to_string(d->iID) + " " + (plat::IsWindowVisible(w) ? "shown" : "hidden") + " " +
+                std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                std::to_string(c.bottom) + "\n";
     }
     if (hwndStatusBar) {
         plat::Rect c = plat::GetWindowContentBounds(hwndStatusBar);
-        plat::LogLine(std::string("test-hook statusbar ") + (plat::IsWindowVisible(hwndStatusBar) ? "shown" : "hidden") +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-                      std::to_string(c.bottom));
+        text += std::string("test-hook statusbar ") + (plat::IsWindowVisible(hwndStatusBar) ? "shown" : "hidden") + " " +
+                std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                std::to_string(c.bottom) + "\n";
     }
+    return text;
 }
 
-int g_step = 0;
-void interfaceStep(plat::TimerRef timer, void*) {
-    switch (g_step++) {
-        case 0:
-            logInterface();
-            plat::LogLine("test-hook ready");
-            break;
-        case 1:
-            // Save as the standard arrangement, then the status bar off.
-            plat::TriggerMenuCommand(plat::FourCC("envS"));
-            plat::TriggerMenuCommand(plat::FourCC("sbTG"));
-            break;
-        case 2:
-            logInterface();
-            plat::LogLine("test-hook step 2");
-            break;
-        case 3:
-            // Back to the standard arrangement: the one saved, with its status bar.
-            plat::TriggerMenuCommand(plat::FourCC("envt"));
-            break;
-        case 4:
-            logInterface();
-            plat::LogLine("test-hook step 3");
-            plat::RemoveTimer(timer);
-            break;
-    }
+void logInterfaceWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    static bool ready = false;
+    const std::string now = interfaceText();
+    if (now != last) logLines(last = now);
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
@@ -2043,7 +2025,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &startSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &startAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
-    if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
+    if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 0.2, &logInterfaceWhenChanged, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
