@@ -455,19 +455,6 @@ void showInTopView(LAYER* l) {
     RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
 
-
-// The document gets a saved point of view of the current view zoomed in twice, showing the current layer.
-void addCloserPointOfView() {
-    POVENTRY e;
-    e.pov = *pCurPov;
-    std::memset(e.pov.szName, 0, sizeof e.pov.szName);
-    std::strcpy(e.pov.szName, "Closer");
-    e.pov.flOrthoScale *= 2.0f;
-    POV_LiveToStored(e.pov, nullptr, e.stored.data());
-    e.layers.push_back(uint32_t(pLayerCur->iNum));
-    pPov.push_back(e);
-}
-
 // The sun study's sun and the first light of the current view, whenever they change.
 void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
@@ -761,7 +748,7 @@ void addCube(LAYER* l, float o, const char* name) {
     Selection_Free(nullptr);
 }
 
-// The "two-boxes" hook, and the paper hooks' model: two overlapping cubes, each an object of layer 1
+// The paper hooks' model: two overlapping cubes, each an object of layer 1
 // ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in the top view; the screen place of a corner that belongs to one cube only
 // is logged for each, and every layer's counts and first object whenever they change.
 void buildBoxes(plat::TimerRef, void*) {
@@ -1178,24 +1165,15 @@ void logImagePool(plat::TimerRef, void*) {
 }
 
 // The "desk-objects" hook: the layer-window hook with the layer desk's objects, every layer's counts and the view
-// scale logged whenever they change, and a point of view "Closer" added to the document opened.
+// scale logged whenever they change.
 void logCustomizeOnce(plat::TimerRef, void*) {
     static HWND logged = nullptr;
     if (hwndCustomizeTb && logged != hwndCustomizeTb) logControls({"Icon", "OK__"}, logged = hwndCustomizeTb);
     if (!hwndCustomizeTb) logged = nullptr;
 }
 
-// Once the document is there, a point of view "Closer" of its own (the view zoomed in twice), for the points of
-// view's pop-up.
-void addCloserOnce(plat::TimerRef timer, void*) {
-    if (!pCurPov || !pLayerCur || pLayerCur->iNbNode == 0) return;
-    addCloserPointOfView();
-    plat::RemoveTimer(timer);
-}
-
 void startDeskObjects(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.2, &logCustomizeOnce, nullptr);
-    plat::InstallTimer(0.2, 0.2, &addCloserOnce, nullptr);
     plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
@@ -1203,8 +1181,7 @@ void startDeskObjects(plat::TimerRef t, void* user) {
 }
 
 // The "library-drags" hook: the desk-objects hook with the object manager's places and library, the palette
-// editor's grid and the merge dialog's tabs, list and preview once they are the front window, and a block "Door" of the document's layer 1 on the layer desk (for
-// the blocks tab's well).
+// editor's grid and the merge dialog's tabs, list and preview once they are the front window.
 void logPaletteGrid(plat::TimerRef, void*) {
     static HWND editor = nullptr, merge = nullptr;
     HWND shownEditor = nullptr, shownMerge = nullptr;
@@ -1229,30 +1206,9 @@ void logPaletteGrid(plat::TimerRef, void*) {
     lastMerge = now;
 }
 
-void addDoorBlockOnce(plat::TimerRef timer, void*) {
-    LAYER* l = LAY_GetPtr(1);
-    if (!l || l->iNbNode == 0) return;
-    plat::RemoveTimer(timer);
-    BIBOBJECT entry;
-    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, iWorldUnitCode, 1.0f, nullptr);
-    if (!ObjectBib_LayerToEntryModel(l, &entry)) return;
-    ObjectBib_ObjectCreatePicture(64, 64, &entry);
-    DeskObject block;
-    block.kind = kDeskBLOK;
-    block.payloadSize = kBibEntrySize;
-    block.width = block.height = 32;
-    block.x = 40, block.y = 60;
-    block.draw = ObjOnDesk_DrawBIBO;
-    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
-    ObjOnDesk_Add(block, ObjOnDesk_LayerDesk());
-    ObjectBib_Block_UpdateFromExternalCommand(1);
-    plat::LogLine("test-hook door block made");
-}
-
 void startLibraryDrags(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::InstallTimer(0.3, 0.2, &logPaletteGrid, nullptr);
-    plat::InstallTimer(0.2, 0.2, &addDoorBlockOnce, nullptr);
     startDeskObjects(t, user);
 }
 
@@ -1472,50 +1428,32 @@ void logTextOutlines(plat::TimerRef, void*) {
 
 
 // The interface's windows: each registered bar's id, whether it is shown and its content bounds, then the status
-// bar's; the menu commands of the environments follow, one step every two seconds, as a user chooses them.
-void logInterface() {
+// bar's; logged once the program is up, then whenever any of it changes.
+std::string interfaceText() {
+    std::string text;
     for (HWND w : XDialog_List()) {
         DbInfoBar* d = GetWindowDescriptor(w);
         if (!d) continue;
         plat::Rect c = plat::GetWindowContentBounds(w);
-        plat::LogLine("test-hook bar " + std::to_string(d->iID) + " " + (plat::IsWindowVisible(w) ? "shown" : "hidden") +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-                      std::to_string(c.bottom));
+        text += "test-hook bar " + std::to_string(d->iID) + " " + (plat::IsWindowVisible(w) ? "shown" : "hidden") + " " +
+                std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                std::to_string(c.bottom) + "\n";
     }
     if (hwndStatusBar) {
         plat::Rect c = plat::GetWindowContentBounds(hwndStatusBar);
-        plat::LogLine(std::string("test-hook statusbar ") + (plat::IsWindowVisible(hwndStatusBar) ? "shown" : "hidden") +
-                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
-                      std::to_string(c.bottom));
+        text += std::string("test-hook statusbar ") + (plat::IsWindowVisible(hwndStatusBar) ? "shown" : "hidden") + " " +
+                std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                std::to_string(c.bottom) + "\n";
     }
+    return text;
 }
 
-int g_step = 0;
-void interfaceStep(plat::TimerRef timer, void*) {
-    switch (g_step++) {
-        case 0:
-            logInterface();
-            plat::LogLine("test-hook ready");
-            break;
-        case 1:
-            // Save as the standard arrangement, then the status bar off.
-            plat::TriggerMenuCommand(plat::FourCC("envS"));
-            plat::TriggerMenuCommand(plat::FourCC("sbTG"));
-            break;
-        case 2:
-            logInterface();
-            plat::LogLine("test-hook step 2");
-            break;
-        case 3:
-            // Back to the standard arrangement: the one saved, with its status bar.
-            plat::TriggerMenuCommand(plat::FourCC("envt"));
-            break;
-        case 4:
-            logInterface();
-            plat::LogLine("test-hook step 3");
-            plat::RemoveTimer(timer);
-            break;
-    }
+void logInterfaceWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    static bool ready = false;
+    const std::string now = interfaceText();
+    if (now != last) logLines(last = now);
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
 }
 
 // The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
@@ -2075,7 +2013,6 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
-    if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
@@ -2088,7 +2025,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &startSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &startAssembly, nullptr);
     if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(0.2, 0.2, &logTextOutlines, nullptr);
-    if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
+    if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 0.2, &logInterfaceWhenChanged, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);

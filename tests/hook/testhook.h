@@ -5,10 +5,9 @@
 // instead and logs the layer's vectors after every release; with "tool-run" it also logs where the rectangle and circle
 // buttons are and the current layer's counts and vectors whenever they change; with "numeric-entry" the same model has
 // a tool waiting for a node, and every point given to it is logged; with "interface" it logs the dialog bars' and the
-// status bar's places, then chooses menu commands of the environments step by step; with "toolbars" it logs the shown
+// status bar's places whenever they change; with "toolbars" it logs the shown
 // toolbars (title, button count, bounds), and with "toolbar-custom" it then opens the customisation dialog from its
-// menu item, logs where its lists and buttons are, and logs the toolbars again once it is closed; with "two-boxes" it
-// builds two overlapping cube objects, logs a corner of each on screen and every layer's counts as they change; with
+// menu item, logs where its lists and buttons are, and logs the toolbars again once it is closed; with
 // "curve-click" it builds an open spline in the curve selection mode, logs where the curve and a point beside it are,
 // and the selection after each release; with "view-log" it logs every shown toolbar button's place and the drawing
 // window's bounds, then the model's counts and the view's state whenever they change; with "accelerators" it logs every

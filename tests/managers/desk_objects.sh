@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Library objects on the layer window's desk as a user meets them, under a virtual display with a window manager,
-# over a document of three layers of lines. With nothing selected, the Layers menu puts the current layer on the
-# desk as a model snippet (its picture drawn there); dragged onto another layer's icon it goes into that layer (one
-# undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
+# over a document of three layers of lines that keeps a point of view "Closer". With nothing selected, the Layers
+# menu puts the current layer on the desk as a model snippet (its picture drawn there); dragged onto another
+# layer's icon it goes into that layer (one undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
 # mouse until a click puts it down. Option-Command and a drag scale it live, the wheel with the middle button held
 # scales it by steps; its menu makes a block of it. The Layers menu hides and shows the desk's library objects. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
 # button dragged onto the desk stays there and runs its command when clicked. The user's environment keeps the
@@ -24,7 +24,7 @@ desk() { grep "test-hook deskobject [0-9]* $1 " "$home/log" | tail -1; }  # the 
 front() { win_focus "$(win_wait "^Layers$")"; }
 
 wm_start
-app_start desk-objects "$home/layers.vrx"
+app_start desk-objects "$home/closer.vrx"
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 n0=$(nodes 0); n2=$(nodes 2)

@@ -1,4 +1,5 @@
-// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks) there for the running program, three layers of lines in three
+// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks, and "closer.vrx",
+// the same with a saved point of view "Closer", the document's view zoomed in twice) there for the running program, three layers of lines in three
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
 // same document is saved and read back.
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "model/vector.h"
 #include "panels/palette.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 
 TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_EQ(LAY_InitTable(), 1);
@@ -56,6 +59,18 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     const std::string base = dir && *dir ? dir : testing::TempDir();
     const std::string path = base + "/layers.vrx";
     ASSERT_EQ(Natif_SaveToPath(path), 1);
+    {
+        POVENTRY closer;
+        closer.pov = *pCurPov;
+        std::memset(closer.pov.szName, 0, sizeof closer.pov.szName);
+        std::snprintf(closer.pov.szName, sizeof closer.pov.szName, "Closer");
+        closer.pov.flOrthoScale *= 2.0f;
+        POV_LiveToStored(closer.pov, nullptr, closer.stored.data());
+        closer.layers.push_back(0);
+        pPov.push_back(closer);
+        ASSERT_EQ(Natif_SaveToPath(base + "/closer.vrx"), 1);
+        pPov.pop_back();
+    }
     if (FILE* f = std::fopen((base + "/colours.txt").c_str(), "w")) {
         std::fputs(table.c_str(), f);
         std::fclose(f);
@@ -65,8 +80,8 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_NE(LAY_GetPtr(2), nullptr);
     EXPECT_STREQ(LAY_GetPtr(1)->szName, "Walls");
     EXPECT_EQ(LAY_GetPtr(2)->iNbVector, 8);
-    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), in
-    // "BLOC" chunks after the rest.
+    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), each with
+    // its picture, in "BLOC" chunks after the rest.
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> doc((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(doc.empty());
@@ -74,6 +89,7 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
         BIBOBJECT entry;
         ObjectBib_InitRecord(&entry, k == 1 ? "Door" : "Window", kBibKindBlock, 3, 1.0f, nullptr);
         ASSERT_TRUE(ObjectBib_LayerToEntryModel(LAY_GetPtr(k), &entry));
+        EXPECT_TRUE(ObjectBib_ObjectCreatePicture(64, 64, &entry));  // as a block made in the program has its picture
         DeskObject block;
         block.kind = kDeskBLOK;
         block.width = block.height = 32;

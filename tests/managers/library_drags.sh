@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drags out of the object library, the blocks tab and the palette editor as a user makes them, under a virtual
-# display with a window manager, over a document of three layers of lines and a block "Door" on the layer desk.
+# display with a window manager, over a document of three layers of lines and a block "Door" merged onto the layer
+# desk from a document of two blocks.
 # A library is made from the object manager's library tab and the whole model stored in it. A row of its list,
 # dragged by the mouse: onto layer 2's icon it goes into that layer (one undo step, taken back by Ctrl+Z); onto the
 # layer window's desk it lies there as a library object; onto the drawing it goes into the current layer and follows
@@ -33,11 +34,39 @@ put_down() {
   sleep 0.5
 }
 
+# File > Merge of the document of two blocks, its Blocks tab and a click on the first row, Door: sets the tabs' (tl
+# tt), the list's (ll lt) and the preview's places (vl vt vr vb, its middle vx vy).
+merge_blocks_door() {
+  local views tabs doors
+  views=$(grep -c "test-hook control View " "$home/log")
+  tabs=$(grep -c "test-hook merge tab 2 " "$home/log")
+  doors=$(grep -c "test-hook merge tab 2 preview Door$" "$home/log")
+  more() { for _ in $(seq 1 "$3"); do [ "$(grep -c "$1" "$home/log")" -gt "$2" ] && return 0; sleep 0.1; done; return 1; }
+  win_focus "$main"
+  menu_choose "File" "=merg"
+  panel "Open a document" "$home/blocks.vrx"
+  modal_wait "Merge a document"
+  more "test-hook control View " "$views" 50 || fail "the merge dialog's preview is not reported"
+  read -r tl tt _ _ <<<"$(grep "test-hook control GTab " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  read -r ll lt _ _ <<<"$(grep "test-hook control List " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  read -r vl vt vr vb <<<"$(grep "test-hook control View " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  vx=$(((vl + vr) / 2)); vy=$(((vt + vb) / 2))
+  click_at $((tl + 85)) $((tt + 12))
+  more "test-hook merge tab 2 " "$tabs" 30 || fail "the Blocks tab of the merge dialog did not show"
+  click_at $((ll + 40)) $((lt + 8))
+  more "test-hook merge tab 2 preview Door$" "$doors" 30 || fail "a click on the first block row did not preview Door"
+}
+
 wm_start alt-press
 app_start library-drags "$home/layers.vrx"
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
-waitlog "test-hook door block made" 50 || fail "the Door block was not put on the desk"
+# The Door block onto the desk as a user puts it there: File > Merge of the document of two blocks, its Blocks tab,
+# the first row (Door) and the dialog's Merge button.
+merge_blocks_door
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+waitlog "test-hook deskobject [0-9]* BLOK .* name Door$" 50 || fail "the merged Door block is not on the desk"
 n0=$(nodes 0); n1=$(nodes 1); n2=$(nodes 2)
 all=$((n0 + n1 + n2))
 door=$n1  # the Door block is layer 1 as it was at the start
@@ -140,19 +169,7 @@ n2=$((n2 + door)); n0=$((n0 + door))
 # takes the place of the desk's Door. In its Layers tab the preview of layer 0 dragged onto layer 2's icon goes
 # into that layer.
 d0=$(desk_count)
-win_focus "$main"
-menu_choose "File" "=merg"
-panel "Open a document" "$home/blocks.vrx"
-modal_wait "Merge a document"
-waitlog "test-hook control View " 50 || fail "the merge dialog's preview is not reported"
-read -r tl tt _ _ <<<"$(grep "test-hook control GTab " "$home/log" | tail -1 | cut -d' ' -f4-)"
-read -r ll lt _ _ <<<"$(grep "test-hook control List " "$home/log" | tail -1 | cut -d' ' -f4-)"
-read -r vl vt vr vb <<<"$(grep "test-hook control View " "$home/log" | tail -1 | cut -d' ' -f4-)"
-vx=$(((vl + vr) / 2)); vy=$(((vt + vb) / 2))
-click_at $((tl + 85)) $((tt + 12))
-waitlog "test-hook merge tab 2 " 30 || fail "the Blocks tab of the merge dialog did not show"
-click_at $((ll + 40)) $((lt + 8))
-waitlog "test-hook merge tab 2 preview Door$" 30 || fail "a click on the first block row did not preview Door"
+merge_blocks_door
 keys Down
 waitlog "test-hook merge tab 2 preview Window$" 30 || fail "the Down key did not preview Window"
 sleep 0.5

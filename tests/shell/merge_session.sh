@@ -3,7 +3,8 @@
 # As (its panel shows the preview the document keeps), then merged into itself from the File menu: the open panel,
 # the merge dialog with its layer list, its preview, the first free layer number and its default button. New, then
 # the start window's Reorganise moves that document's layers back under new numbers and offers Save As. The model
-# comes from the test hook's log of every layer's counts.
+# (two cube objects "A" and "B" in layer 1, beside the empty layer 0 every opened document has) comes from a document
+# opened on the command line; the test hook's log of every layer's counts shows it.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -29,10 +30,11 @@ focusmain() {
   sleep 0.3
 }
 
-VORNIK_TEST_HOOK=two-boxes "$exe" 2>"$home/log" &
+cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/two-boxes.vrxx"
+VORNIK_TEST_HOOK=document "$exe" "$home/two-boxes.vrxx" 2>"$home/log" &
 pid=$!
 waitfor "test-hook ready" 200 || fail "the program did not start"
-waitfor "test-hook layers: 1:18/12/2/A$" 50 || fail "no model"
+waitfor "test-hook layers: 0:0/0/0 1:18/12/2/A$" 50 || fail "the document's two boxes are not shown"
 main=$(xdotool search --onlyvisible --name "vornik" | head -1)
 [ -n "$main" ] || fail "no main window"
 focusmain
@@ -61,10 +63,12 @@ xdotool type --delay 20 "$home/boxes.vrxx"
 xdotool key Return
 dialog=$(window "^Merge a document$" 50) || fail "the merge dialog did not open"
 sleep 0.5
-# The first row of the layer list (in the Layers tab the list starts 104 pixels down, 16 across), then the default
-# button.
+# The first row of the layer list (in the Layers tab the list starts 104 pixels down, 16 across), the empty layer 0,
+# then Down to layer 1 with the boxes, then the default button.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + 60)) $((Y + 114)) click 1
+sleep 0.5
+xdotool key Down
 sleep 0.8
 # The preview (332 across, 76 down, 300 by 270) draws the chosen layer's boxes.
 import -window root "$home/dialog.png" || fail "no screenshot"
@@ -72,7 +76,7 @@ inked=$(convert "$home/dialog.png" -crop 296x266+$((X + 334))+$((Y + 78)) +repag
         -format "%[fx:1-mean]" info:)
 awk -v f="$inked" 'BEGIN { exit !(f > 0.002) }' || fail "the merge preview shows nothing (dark part $inked)"
 xdotool key Return
-waitfor "test-hook layers: 1:18/12/2/A 2:18/12/2" 50 || fail "the merge did not bring the boxes in as layer 2"
+waitfor "test-hook layers: 0:0/0/0 1:18/12/2/A 2:18/12/2" 50 || fail "the merge did not bring the boxes in as layer 2"
 sleep 0.5
 window "^Merge a document$" 5 >/dev/null && fail "the merge dialog stayed open"
 

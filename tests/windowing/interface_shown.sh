@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
 # The running program starts with its default arrangement: the toolbars docked, the dialog bars (snap options,
 # stamp, quick dialogs) and the status bar shown, checked on a screenshot of the virtual display. Then the
-# environment commands are chosen from the menus: save as the standard arrangement, the status bar off, and the
-# standard arrangement back (with its status bar), each checked on the screen.
-set -u
-exe=$1
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=interface
+# environment commands are chosen from the Window menu by clicks: save as the standard arrangement, the status bar
+# off, and the standard arrangement back (with its status bar), each checked on the screen.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 unset QT_QPA_PLATFORM
-fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
-wait_for() { for _ in $(seq 1 200); do grep -q "$1" "$home/log" && return 0; sleep 0.1; done; return 1; }
+wait_for() { waitlog "$1" 200; }
 # The pixels of a rectangle (left top right bottom) that are neither white nor black: drawn content.
 drawn() {
   convert "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -fuzz 8% -fill black -opaque white \
@@ -25,9 +19,8 @@ yellow() {
 }
 rect() { grep "test-hook $1" "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 
-"$exe" 2>"$home/log" &
-pid=$!
-wait_for "test-hook ready" || fail "the program did not come up"
+wm_start
+app_start interface
 sleep 0.5
 import -window root "$home/shot1.png" || fail "no screenshot"
 for id in 1401 1201 1706; do
@@ -46,33 +39,37 @@ y=$(yellow "$home/shot1.png" $status)
 echo "status bar at $status: $y pale yellow pixels"
 [ "$y" -gt 200 ] || fail "the status bar's panes are not on the screen ($y)"
 # The docked toolbars' icons above the bars (the standard toolbar at the top left of the main window).
-wid=$(xdotool search --onlyvisible --name "vornik" | head -1)
-[ -n "$wid" ] || fail "no main window found"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+eval "$(xdotool getwindowgeometry --shell "$main")"
 icons=$(convert "$home/shot1.png" -crop "240x50+$((X + 4))+$Y" +repage -colorspace HSL -channel G -separate +channel \
   -threshold 25% -format "%[fx:round(w*h*mean)]" info:)
 echo "toolbar icon pixels: $icons"
 [ "$icons" -gt 300 ] || fail "the toolbars are not docked ($icons)"
 
-# The environment commands from the menus.
-wait_for "test-hook step 2" || fail "the menu commands did not run"
+# The environment commands from the Window menu.
+win_focus "$main"
+menu_choose "Window" "=envS"
+for _ in $(seq 1 50); do [ -f "$home/data/vornik/Standard.env" ] && break; sleep 0.1; done
+win_focus "$main"
+menu_choose "Window" "=sbTG"
+wait_for "test-hook statusbar hidden" || fail "the status bar command did not hide it"
 sleep 0.5
 import -window root "$home/shot2.png"
-grep -q "test-hook statusbar hidden" "$home/log" || fail "the status bar command did not hide it"
 y=$(yellow "$home/shot2.png" $status)
 echo "status bar hidden: $y pale yellow pixels"
 [ "$y" -lt 20 ] || fail "the status bar is still on the screen ($y)"
 [ -f "$home/data/vornik/Standard.env" ] || fail "save as the standard arrangement wrote nothing"
 head -c 4 "$home/data/vornik/Standard.env" | grep -q VREV || fail "Standard.env is no environment file"
-wait_for "test-hook step 3" || fail "the standard arrangement did not come back"
+shown=$(grep -c "test-hook statusbar shown" "$home/log")
+win_focus "$main"
+menu_choose "Window" "=envt"
+for _ in $(seq 1 50); do [ "$(grep -c "test-hook statusbar shown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
 sleep 0.5
 import -window root "$home/shot3.png"
 y=$(yellow "$home/shot3.png" $status)
 echo "standard arrangement back: $y pale yellow pixels"
 [ "$y" -gt 200 ] || fail "the standard arrangement's status bar is not back ($y)"
-tail -2 "$home/log" | grep -q "test-hook statusbar shown" || fail "the standard arrangement has no status bar"
-kill $pid
-wait $pid 2>/dev/null
-pid=""
+grep "test-hook statusbar " "$home/log" | tail -1 | grep -q "test-hook statusbar shown" ||
+  fail "the standard arrangement has no status bar"
+app_quit
 [ -f "$home/data/vornik/UserEnvV19_00.env" ] || fail "the arrangement was not saved at quit"
 echo "vornik: default arrangement shown and the environment commands run from the menus"
