@@ -16,8 +16,7 @@ if [ -z "$book" ]; then
   menu_choose "Window" "Notebook"
   book=$(win_wait "^Notebook$")
 fi
-eval "$(xwininfo -id "$book" | awk '/Absolute upper-left X/ {print "bx=" $NF} /Absolute upper-left Y/ {print "by=" $NF}
-  /Width:/ {print "bw=" $NF} /Height:/ {print "bh=" $NF}')"
+read -r bx by bw bh < <(win_geometry "$book")
 px=$((bx + bw / 2)) py=$((by + bh * 2 / 3))
 click_at "$px" "$py"
 keys ctrl+End
