@@ -1,4 +1,5 @@
 #include "panels/notebook.h"
+#include "panels/notebookpovlist.h"
 
 #include <algorithm>
 #include <cctype>
@@ -969,6 +970,85 @@ void NoteBook_InsertLayoutList(const std::vector<std::string>& names)
 {
     for (const std::string& name : names)
         NoteBook_DisplayText(NoteBook.hwndBar, (name.substr(0, 255) + "\n").c_str(), 0, 0);
+}
+
+namespace {
+
+// One piece of the list at the caret, in the typing font and size with the given colour, bold and underline, linked
+// to a view when a block is given; the caret goes after it.
+void InsertListPiece(NBTEXT* t, const std::string& mac, bool red, bool bold, bool underline,
+                     const std::vector<uint8_t>* block)
+{
+    NBRUN run;
+    run.style = t->typing.style;
+    std::memcpy(run.style.fontName, NoteBook.style.fontName, sizeof run.style.fontName);
+    run.style.fontSize = NoteBook.style.fontSize;
+    run.style.textColor[0] = red ? 0xFFFF : 0;
+    run.style.textColor[1] = run.style.textColor[2] = 0;
+    run.style.bold = bold ? 1 : 0;
+    run.style.underline = underline ? 1 : 0;
+    if (block && !block->empty())
+        run.pov = std::make_shared<const std::vector<uint8_t>>(*block);
+    const std::u16string u = ToUnicode(mac.c_str());
+    const uint32_t at = t->selStart;
+    NBText_Insert(t, at, u, run);
+    Transcribe(u, run.style);
+    t->selStart = t->selEnd = at + uint32_t(u.size());
+}
+
+std::string NameOf(const char* name, size_t size) { return std::string(name, strnlen(name, size)); }
+
+}  // namespace
+
+int NoteBook_InsertPOVList(const std::vector<POVENTRY>& povs, const std::vector<STOREDSCENE>& scenes,
+                           const std::vector<POVF>& folders, const std::array<std::vector<uint8_t>, 4>& cameras)
+{
+    NBTEXT* t = Shown();
+    NoteBook_SyncFromView(t);
+    if (t->typing.style.fontSize == 0)
+        DefaultStyle(t->typing.style);
+    if (t->selEnd > t->selStart) {
+        // The selection goes: the list takes its place.
+        t->selStart = t->selEnd = t->selStart;
+    }
+    const CALEPIN_RUNSTYLE kept = NoteBook.style;
+    const auto blockOf = [&](size_t k) {
+        return Pov_MakeHyperPOVfromSaved(povs[k], k < scenes.size() ? scenes[k] : Pov_CurrentStoredScene());
+    };
+    for (const POVF& folder : folders) {
+        if (folder.names.empty())
+            continue;
+        InsertListPiece(t, NameOf(folder.name, sizeof folder.name) + "\n", false, true, false, nullptr);
+        for (const auto& member : folder.names) {
+            const std::string name = NameOf(member.data(), member.size());
+            const int k = POVFOLDER_GetPOVIndexFromPOVName(povs, name.c_str());
+            if (k < 0)
+                continue;
+            const std::vector<uint8_t> block = blockOf(size_t(k));
+            InsertListPiece(t, "\t", false, false, false, nullptr);
+            InsertListPiece(t, name + "\n", true, false, true, &block);
+        }
+    }
+    for (size_t k = 0; k < povs.size(); ++k) {
+        if (POVFOLDER_IsPOVInAFolder(folders, povs[k].pov, nullptr) != -1)
+            continue;
+        const std::vector<uint8_t> block = blockOf(k);
+        InsertListPiece(t, NameOf(povs[k].pov.szName, sizeof povs[k].pov.szName) + "\n", true, false, true, &block);
+    }
+    for (const std::vector<uint8_t>& camera : cameras) {
+        if (camera.size() < kHyperHead2)
+            continue;
+        POV pov{};
+        POV_StoredToLive(camera.data() + 4, pov);
+        InsertListPiece(t, NameOf(pov.szName, sizeof pov.szName) + "\n", true, false, true, &camera);
+    }
+    NoteBook_PaneChanged(t);
+    NoteBook.style.bold = kept.bold, NoteBook.style.underline = kept.underline;
+    std::memcpy(NoteBook.style.textColor, kept.textColor, sizeof kept.textColor);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, -1, nullptr);
+    NoteBook_SetCurrentTextStyleForSelection(NoteBook.hwndBar);
+    NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    return 1;
 }
 
 // ---- The preference image.

@@ -9,6 +9,7 @@
 #include "documents/scenerecords.h"
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
+#include "panels/notebookpovlist.h"
 #include "managers/objectmanager.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
@@ -370,6 +371,7 @@ const MENUITEM kMenu[] = {
     {"Lock the pane", FC("cLOK"), kUnlocked},             {"Unlock the pane", FC("cULO"), kAlways},
     {"Load a notebook...", FC("cLOD"), kUnlocked},       {"Save the pane...", FC("cSAV"), kText},
     {"Clear the pane", FC("cCLR"), kUnlocked | kText},    {"Insert the list of layouts", FC("cLay"), kUnlocked},
+    {"Insert the list of points of view", FC("cPdV"), kUnlocked},
     {"Convert into outlines", FC("cVEC"), kSelection},  {"Outline options...", FC("cOPT"), kAlways},
 };
 
@@ -798,6 +800,7 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
         NoteBook_InsertLayoutList(names);
         return true;
     }
+    case FC("cPdV"): NoteBook_InsertPOVList(pPov, pTvScene, pPovFolders, StaticCam); return true;
     case FC("cVEC"): NoteBook_VectorizeSelection(bar); return true;
     case FC("cOPT"): GLYPH_VectorizeOptions(&GlyphVectorizer); return true;
     default: return false;

@@ -415,6 +415,18 @@ std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name) {
     return block;
 }
 
+std::vector<uint8_t> Pov_MakeHyperPOVfromSaved(const POVENTRY& e, const STOREDSCENE& scene) {
+    std::vector<uint8_t> pov;
+    Pov_AppendStored(e, pov, false);
+    std::vector<uint8_t> block(4);
+    Endian_PutBE32(block.data(), 2);
+    block.insert(block.end(), pov.begin(), pov.begin() + kPovSize);
+    block.insert(block.end(), scene.begin(), scene.end());
+    block.insert(block.end(), pov.begin() + kPovSize, pov.end());
+    block.resize(block.size() + 4, 0);
+    return block;
+}
+
 int Pov_AddCurrent(bool presentation) {
     Pov_MatchScenes();
     POVENTRY e = entryOfCurrent();

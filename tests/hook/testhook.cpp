@@ -1063,6 +1063,13 @@ void logLayerWindow(plat::TimerRef, void*) {
         for (char16_t ch : pane->text.substr(0, 200)) text += ch == u'\r' || ch == u'\n' ? '|' : char(ch < 128 ? ch : '?');
         now += "test-hook projectpane " + text + "\n";
     }
+    // The shown pane's number and the end of its text, its line ends shown as "|".
+    if (const NBTEXT* shown = NoteBook_Pane(NoteBook_ActivePane()); shown && !shown->text.empty()) {
+        std::string text;
+        const size_t from = shown->text.size() > 200 ? shown->text.size() - 200 : 0;
+        for (char16_t ch : shown->text.substr(from)) text += ch == u'\r' || ch == u'\n' ? '|' : char(ch < 128 ? ch : '?');
+        now += "test-hook shownpane " + std::to_string(NoteBook_ActivePane()) + " " + text + "\n";
+    }
     static HWND previewLogged = nullptr;
     if (DisplayLayer_IsVisible()) {
         if (previewLogged != hWndDisplayLayer)

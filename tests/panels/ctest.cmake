@@ -25,3 +25,10 @@ if(VORNIK_SANITIZE)
   set_tests_properties(vornik_numeric_entry PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The notebook's list of points of view in the running program: a document with two saved views opened on the
+# command line, the list inserted from the notebook's contextual menu.
+add_test(NAME vornik_notebook_povlist
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_notebook_povlist PROPERTIES TIMEOUT 120)

@@ -12,6 +12,7 @@
 #include "../filelimit.h"
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
+#include "panels/notebookpovlist.h"
 #include "documents/povrecords.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -454,4 +455,88 @@ TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
     EXPECT_EQ(NoteBook_DefaultFileName("Plans:house.vrxx"), "house.nbook");
     EXPECT_EQ(NoteBook_DefaultFileName("house"), "house.nbook");
     EXPECT_EQ(NoteBook_DefaultFileName("../up/.hidden.vrxx"), "-up-.hidden.nbook");
+}
+
+// The list of points of view: the folders that list names (bold, their members after a tab), the points of view in
+// no folder, then the static cameras, every name red, underlined and linked to its own view.
+TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
+{
+    ASSERT_NE(pCurPov, nullptr);
+    const POV kept = *pCurPov;
+    const auto entry = [&](const char* name, float targetX, std::vector<uint32_t> layers) {
+        POVENTRY e;
+        e.pov = *pCurPov;
+        std::snprintf(e.pov.szName, sizeof e.pov.szName, "%s", name);
+        e.pov.flTargetX = targetX;
+        e.layers = std::move(layers);
+        return e;
+    };
+    const std::vector<POVENTRY> povs = {entry("Top", 2, {1}), entry("Plan", 3, {1, 0x80000002u}),
+                                        entry("Front", 7, {1, 2, 3})};
+    const std::vector<STOREDSCENE> scenes(3);
+    std::vector<POVF> folders;
+    POVFOLDER_Add(folders, "Empty");
+    POVFOLDER_Add(folders, "Views");
+    for (const char* name : {"Front", "Gone", "Top"})
+        POVFOLDER_AddPovNameToFolderIndex(folders, 1, name);
+    std::array<std::vector<uint8_t>, 4> cameras;
+    POV camera = *pCurPov;
+    std::snprintf(camera.szName, sizeof camera.szName, "Camera");
+    cameras[2].assign(1460, 0);
+    Endian_PutBE32(cameras[2].data(), 2);
+    POV_LiveToStored(camera, nullptr, cameras[2].data() + 4);
+
+    NoteBook_DisplayText(NoteBook.hwndBar, "Views:\n", 1, 0);
+    NoteBook.style.bold = 1;  // the typing style is given back after the list
+    EXPECT_EQ(NoteBook_InsertPOVList(povs, scenes, folders, cameras), 1);
+    NBTEXT* t = Shown();
+    EXPECT_EQ(t->text, u"Views:\nViews\n\tFront\n\tTop\nPlan\nCamera\n");
+    EXPECT_EQ(t->selStart, uint32_t(t->text.size()));
+    EXPECT_EQ(t->selEnd, t->selStart);
+    EXPECT_EQ(NoteBook.style.bold, 1);
+    EXPECT_EQ(NoteBook.style.underline, 0);
+    EXPECT_EQ(NoteBook.style.textColor[0], 0);
+    EXPECT_FALSE(t->typing.pov);
+
+    struct Expected {
+        std::u16string text;
+        bool bold, red, linked;
+        size_t blockSize;
+    };
+    const Expected expected[] = {
+        {u"Views\n", true, false, false, 0},    {u"\t", false, false, false, 0},
+        {u"Front\n", false, true, true, 1476},  {u"\t", false, false, false, 0},
+        {u"Top\n", false, true, true, 1468},    {u"Plan\n", false, true, true, 1472},
+        {u"Camera\n", false, true, true, 1460},
+    };
+    uint32_t at = 7;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.text.begin(), e.text.end()));
+        const auto run = std::find_if(t->runs.begin(), t->runs.end(), [&](const NBRUN& r) { return r.start == at; });
+        ASSERT_NE(run, t->runs.end());
+        at += uint32_t(e.text.size());
+        EXPECT_EQ(run->end, at);
+        EXPECT_EQ(run->style.bold, e.bold ? 1 : 0);
+        EXPECT_EQ(run->style.underline, e.red ? 1 : 0);
+        EXPECT_EQ(run->style.textColor[0], e.red ? 0xFFFF : 0);
+        EXPECT_EQ(run->style.fontSize, NoteBook.style.fontSize);
+        ASSERT_EQ(bool(run->pov), e.linked);
+        if (e.linked)
+            EXPECT_EQ(run->pov->size(), e.blockSize);
+    }
+
+    // A click on a listed name restores that view.
+    pCurPov->flTargetX = 0;
+    ASSERT_TRUE(NoteBook_FollowPovLinkAt(15));
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 7);
+    ASSERT_TRUE(NoteBook_FollowPovLinkAt(26));
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 3);
+    *pCurPov = kept;
+
+    // A document without points of view, folders or cameras adds nothing; the caret goes to the end.
+    NoteBook_SetSelection(&NoteBook, 2, 2);
+    const std::u16string before = t->text;
+    NoteBook_InsertPOVList({}, {}, {}, {});
+    EXPECT_EQ(t->text, before);
+    EXPECT_EQ(t->selStart, uint32_t(before.size()));
 }
