@@ -950,12 +950,15 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
             x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
             y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+        // Those with both ends within it listed first without a branch each, from their ends' smaller and larger
+        // x and y.
+        const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
+            return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
+        });
         bool outlined = false, killed = false;
-        for (const Scratch::Candidate& d : s.candidates) {
+        for (size_t h = 0; h < inside; ++h) {
+            const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
-            if (w.bottom < top) continue;
-            if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
                 outlined = true;
