@@ -719,6 +719,7 @@ struct Sweep {
         };
         std::vector<Box> live;
         ScreenPolygon outline;
+        size_t largestBlock = 0;  // the most pieces a block on this thread made
     };
 
     void prepare(int wantedMode, int threads);
@@ -888,12 +889,16 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
     for (const Near& g : later) {
         if (s.live.empty()) break;  // every piece gone: the facets after have nothing to cut
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
-        // left the one it was placed with, only where its cells give it).
+        // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
+        // facet's are listed first, without a branch each (about half are met).
         s.candidates.clear();
         const uint32_t made = uint32_t(out.size());
-        for (uint32_t k = 0; k < s.live.size(); ++k) {
+        const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
+            return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
+        });
+        for (size_t h = 0; h < meeting; ++h) {
+            const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
-            if (!g.meets(b.left, b.right, b.top, b.bottom)) continue;
             const Piece& p = out[b.piece];
             if (p.strayed) {
                 const Cutter& c = cutters[g.facet];
@@ -945,12 +950,15 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
             x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
             y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+        // Those with both ends within it listed first without a branch each, from their ends' smaller and larger
+        // x and y.
+        const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
+            return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
+        });
         bool outlined = false, killed = false;
-        for (const Scratch::Candidate& d : s.candidates) {
+        for (size_t h = 0; h < inside; ++h) {
+            const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
-            if (w.bottom < top) continue;
-            if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
                 outlined = true;
@@ -1052,10 +1060,14 @@ int HidenWires_Compute(int mode)
         if (b >= sweep.blockCount) return false;
         Sweep::Block& block = sweep.blocks[size_t(b)];
         try {
+            // Room for the block's pieces asked for at once, a quarter more than the thread's largest block so far
+            // (pages not written are not taken), so that they are seldom moved as they grow.
+            block.pieces.reserve(s.largestBlock + s.largestBlock / 4);
             for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i) {
                 if (i + 1 < block.end) __builtin_prefetch(&sweep.cutters[sweep.sequence[size_t(i) + 1]]);
                 sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
             }
+            s.largestBlock = std::max(s.largestBlock, block.pieces.size());
             if (!stop.load()) {
                 block.listLive();
                 block.done.store(1, std::memory_order_release);
