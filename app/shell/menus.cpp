@@ -27,6 +27,7 @@
 #include "shell/stock.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "windowing/tooltips.h"
 
 int32_t iLastMenuFuncSelected = -1;
@@ -144,6 +145,23 @@ void Main_OnMenuPopup(plat::Menu* menu) {
     FILE_ShowCompanionUtilityInMenu(menu);
 }
 
+int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
+    if (!(state & kCmdSecondText)) return 0;
+    // The commands whose items have two texts: the first while unchecked, the second while checked.
+    struct TwoTexts {
+        int32_t id, first, second;
+    };
+    static const TwoTexts items[] = {
+        {510, 3890, 3891},  // asking before layers go to the trash
+        {596, 57, 56},      // the layer trash, open or closed
+        {1069, 57, 56},     // the image pool's trash, open or locked
+        {1195, 902, 903},   // the layer icons held in their places
+    };
+    for (const TwoTexts& t : items)
+        if (t.id == id) return (state & kCmdChecked) ? t.second : t.first;
+    return 0;
+}
+
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
     if (!menu || forKeyEvent || plat::GetMenuId(menu) == 155) return;
     int count = plat::MenuItemCount(menu);
@@ -161,6 +179,8 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         int32_t id = itemCommandId(c);
         if (id < 300 || id > 1205) continue;
         int32_t state = Command_CommandAndState(nullptr, id, 0, 0, 0, 0);
+        if (const int32_t text = Main_ItemTextNumber(id, state))
+            plat::SetMenuItemText(menu, i, plat::MacRomanToUtf8(LS(text)));
         plat::CheckMenuItem(menu, i, (state & kCmdChecked) != 0);
         // While the accelerator dialog is open every command can be chosen, to be selected there; not the Help menu.
         if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;

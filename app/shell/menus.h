@@ -26,6 +26,9 @@ void Main_SetMenuCommandObserver(MENUCOMMANDPROC proc);
 
 void Main_OnMenuPopup(plat::Menu* menu);
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);
+// The number of the text that the item of command id shows for its state: an item with two texts (state bit 16)
+// shows its first text unchecked and its second checked; 0 for an item that keeps the text it has.
+int32_t Main_ItemTextNumber(int32_t id, int32_t state);
 // item counts from 1, as the menus number their items.
 void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t code);
 // Why a disabled command cannot be chosen now, for the status bar (the mode that refuses it when one does).

@@ -235,6 +235,12 @@ add_test(NAME vornik_engine_view_toggle
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_engine_view_toggle PROPERTIES TIMEOUT 120)
 
+# The Layers menu's items with two texts show the one their switch chooses each time the menu is opened.
+add_test(NAME vornik_two_texts
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/two_texts.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_two_texts PROPERTIES TIMEOUT 120)
+
 # A document whose work-session table starts 1e300 s after 2001, opened from the command line and its work time
 # reported to the notebook from the File menu, under a virtual display.
 add_test(NAME vornik_faroff_session

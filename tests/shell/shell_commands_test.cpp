@@ -25,6 +25,7 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -39,6 +40,7 @@
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -491,4 +493,54 @@ TEST_F(Commands, ThePlaneAndProjectionMenusChooseTheCurrentOneOrRunTheirCommands
     EXPECT_EQ(state(559) & kCmdDisabled, kCmdDisabled);
     bPaperSpaceActive = 0;
     plat::SetPopUpResponder({});
+}
+
+// An item with two texts shows its first while its command is unchecked and its second while checked; an item
+// without them keeps the text it has.
+TEST_F(Commands, ItemsWithTwoTextsShowTheOneTheirStateChooses) {
+    struct Row {
+        int32_t id, state, number;
+    } rows[] = {
+        {596, kCmdSecondText, 57},
+        {596, kCmdSecondText | kCmdChecked, 56},
+        {596, kCmdSecondText | kCmdChecked | kCmdDisabled, 56},
+        {596, kCmdChecked, 0},  // without the bit the item keeps its text
+        {1195, kCmdSecondText, 902},
+        {1195, kCmdSecondText | kCmdChecked, 903},
+        {1069, kCmdSecondText | kCmdChecked, 56},
+        {510, kCmdSecondText, 3890},
+        {510, kCmdSecondText | kCmdChecked, 3891},
+        {306, kCmdSecondText | kCmdChecked, 0},  // a command with one text
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Main_ItemTextNumber(r.id, r.state), r.number) << r.id << " in state " << r.state;
+    // The texts are the bundle's, a different one for each state.
+    for (int32_t n : {56, 57, 902, 903, 3890, 3891}) EXPECT_STRNE(LS(n), "Dubious string") << n;
+    EXPECT_STRNE(LS(56), LS(57));
+
+    // A menu of such items, as it is about to be shown.
+    plat::Menu* m = plat::NewMenu();
+    plat::AppendMenuItem(m, "Confirm", plat::FourCC("lpro"));
+    plat::AppendMenuItem(m, "Lock", plat::FourCC("lokp"));
+    plat::AppendMenuItem(m, "Cut", plat::FourCC("cut "));
+    const auto title = [&](int i) { return plat::MenuItemAt(m, i).title; };
+    bProtectLayer = 0;
+    bLayerPositionLocked = 0;
+    Main_OnMenuEnableItems(m, false);
+    EXPECT_EQ(title(0), plat::MacRomanToUtf8(LS(3890)));
+    EXPECT_EQ(title(1), plat::MacRomanToUtf8(LS(902)));
+    EXPECT_EQ(title(2), "Cut");
+    EXPECT_FALSE(plat::MenuItemAt(m, 1).checked);
+    bLayerPositionLocked = 1;
+    Main_OnMenuEnableItems(m, false);
+    EXPECT_EQ(title(0), plat::MacRomanToUtf8(LS(3890)));
+    EXPECT_EQ(title(1), plat::MacRomanToUtf8(LS(903)));
+    EXPECT_TRUE(plat::MenuItemAt(m, 1).checked);
+    bProtectLayer = 1;
+    bLayerPositionLocked = 0;
+    Main_OnMenuEnableItems(m, false);
+    EXPECT_EQ(title(0), plat::MacRomanToUtf8(LS(3891)));
+    EXPECT_EQ(title(1), plat::MacRomanToUtf8(LS(902)));
+    bProtectLayer = 0;
+    plat::DisposeMenu(m);
 }
