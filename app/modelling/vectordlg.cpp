@@ -24,7 +24,26 @@ struct Fields {
     bool plainFirst;  // the first field is a plain number, the others lengths
     bool triangle;    // the two distances are checked against the base
     float base;
+    bool disclosed = false;  // the numeric length's information pane is shown
 };
+
+constexpr int kInfoPaneHeight = 69;
+
+// The numeric length's information pane follows its disclosure box: opened, its frame and the window grow at the
+// bottom by the pane's height; closed, both shrink back.
+void discloseInfo(Fields* f) {
+    ControlRef box = GrabCRef(f->dialog, plat::FourCC("Info"), 0), frame = GrabCRef(f->dialog, plat::FourCC("Cadr"), 0);
+    if (!box || !frame) return;
+    const bool open = plat::GetControlValue(box) != 0;
+    if (open == f->disclosed) return;
+    f->disclosed = open;
+    const int by = open ? kInfoPaneHeight : -kInfoPaneHeight;
+    plat::Rect r = plat::GetControlBounds(frame);
+    r.bottom += by;
+    plat::SetControlBounds(frame, r);
+    const plat::Rect w = plat::GetWindowContentBounds(f->dialog);
+    plat::SizeWindow(f->dialog, w.width(), w.height() + by);
+}
 
 // OK reads the fields as lengths, in order; a field that does not evaluate keeps the dialog open.
 plat::OSStatus readOnOK(plat::HandlerCall*, plat::Event& e, void* user) {
@@ -32,6 +51,8 @@ plat::OSStatus readOnOK(plat::HandlerCall*, plat::Event& e, void* user) {
     const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
     if (sig == kSigCancel) {
         UTIL_EndModalDialog(f->dialog, 2);
+    } else if (sig == plat::FourCC("Info")) {
+        discloseInfo(f);
     } else if (sig == kSigOK) {
         for (int i = 0; i < f->count; ++i) {
             double d = 0;

@@ -1,10 +1,10 @@
 # Sourced by the scripts that run vornik with one of the "tools" test hooks, after desktop.sh and wm_start:
 #
-#   . "$(dirname "$0")/../lib/tools_hook.sh" HOOK DOCUMENT
+#   . "$(dirname "$0")/../lib/tools_hook.sh" HOOK DOCUMENT [ARRANGEMENT]
 #
 # starts the program with the test hook HOOK on a copy of the fixture document DOCUMENT of tests/data, the user's
 # arrangement being tests/data/tool-bars.env (the standard one with the toolbars of the transform tools and of the
-# selection tools, as the customisation dialog makes them), chooses the top view by its button, reads the hook's
+# selection tools, as the customisation dialog makes them; or the fixture ARRANGEMENT of tests/data), chooses the top view by its button, reads the hook's
 # reference points and gives
 #
 #   sx X, sy Y       the screen place of a model point of the top view (the hook logs where (0, 0) and (1, 1) are)
@@ -15,7 +15,7 @@
 #   trim TEXT        TEXT without its leading and trailing spaces
 tools_data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
 mkdir -p "$XDG_DATA_HOME/vornik"
-cp "$tools_data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
+cp "$tools_data/${3:-tool-bars.env}" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
 cp "$tools_data/$2" "$home/" || fail "no fixture $2"
 app_start "$1" "$home/$(basename "$2")"
 waitlog "^Opened " || fail "the program did not open $2"

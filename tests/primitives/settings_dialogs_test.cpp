@@ -111,6 +111,53 @@ TEST_F(SettingsDialogs, TheOpeningAndThePolygonConstraintStoreOnlyOnOK) {
     EXPECT_EQ(iPolygonMode, -1);
 }
 
+// The numeric length shows the present length; its information box opens a pane that grows its frame and the
+// window by 69 pixels at the bottom, and closes it again; Cancel leaves the new length.
+TEST_F(SettingsDialogs, TheNumericLengthShowsItsLengthAndItsInformationPaneOnDemand) {
+    auto ctl = [](HWND d, const char (&sig)[5]) { return GrabCRef(d, plat::FourCC(sig), 0); };
+    double newLength = -1;
+    bool ran = false;
+    Answer([&](HWND d) {
+        ran = true;
+        EXPECT_EQ(plat::GetControlText(ctl(d, "OLen")), "2.5000");
+        EXPECT_EQ(plat::GetControlText(ctl(d, "NLen")), "2.5000");
+        const int height = plat::GetWindowContentBounds(d).height();
+        const plat::Rect frame = plat::GetControlBounds(ctl(d, "Cadr"));
+        // Closed, the pane's text lies below the window's edge.
+        EXPECT_GE(plat::GetControlBounds(ctl(d, "Text")).top, height);
+        // Each click on the box: the pixels added to the frame and the window since the opening.
+        for (const int grown : {69, 0, 69}) {
+            plat::PressControl(ctl(d, "Info"));
+            EXPECT_EQ(plat::GetControlValue(ctl(d, "Info")), grown ? 1 : 0);
+            EXPECT_EQ(plat::GetWindowContentBounds(d).height(), height + grown);
+            const plat::Rect now = plat::GetControlBounds(ctl(d, "Cadr"));
+            EXPECT_EQ(now.top, frame.top);
+            EXPECT_EQ(now.bottom, frame.bottom + grown);
+        }
+        // Open, the pane shows its text whole inside its frame and the window.
+        const plat::Rect text = plat::GetControlBounds(ctl(d, "Text"));
+        const plat::Rect now = plat::GetControlBounds(ctl(d, "Cadr"));
+        EXPECT_GE(text.top, now.top);
+        EXPECT_LE(text.bottom, now.bottom);
+        EXPECT_LE(now.bottom, plat::GetWindowContentBounds(d).height());
+        EXPECT_NE(plat::GetControlText(ctl(d, "Text")).find("second end moves along the vector"), std::string::npos);
+        Edit_SetTextCtl(ctl(d, "NLen"), "7");
+        plat::PressControl(ctl(d, "Canc"));
+    });
+    EXPECT_EQ(VectorChangeLengthNumeric_DialogMain(2.5, &newLength), kSigCancel);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(newLength, -1);
+    // Opened and closed again, OK reads the new length.
+    Answer([&](HWND d) {
+        plat::PressControl(ctl(d, "Info"));
+        plat::PressControl(ctl(d, "Info"));
+        Edit_SetTextCtl(ctl(d, "NLen"), "4");
+        plat::PressControl(ctl(d, "OK__"));
+    });
+    EXPECT_EQ(VectorChangeLengthNumeric_DialogMain(2.5, &newLength), kSigOK);
+    EXPECT_DOUBLE_EQ(newLength, 4);
+}
+
 TEST_F(SettingsDialogs, ThePolylineSplitLinksItsPointsOnlyWithoutInsertion) {
     uint8_t insert = 1, byLength = 0;
     int parts = 2;

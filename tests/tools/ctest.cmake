@@ -10,3 +10,10 @@ add_test(NAME tools_rotate_angle
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/tools/rotate_angle.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(tools_rotate_angle PROPERTIES TIMEOUT 120)
+
+# The length window of the vector of a typed length: its information pane opened and closed by its box, then the
+# typed length applied by OK.
+add_test(NAME tools_numeric_length
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/tools/numeric_length.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(tools_numeric_length PROPERTIES TIMEOUT 120)
