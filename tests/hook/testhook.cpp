@@ -1621,51 +1621,13 @@ void startLayoutLog(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.5, 0.5, &logLayouts, nullptr);
 }
 
-// "paper": the two boxes, then paper space logged whenever it changes (the layouts, the views with their frames
-// in screen pixels, the drawing window's title). A rectangle of draft nodes, selected as a drawing tool leaves
-// them, is put on the sheet whenever the file named by VORNIK_TEST_PAPER_NODES appears with "x1 y1 x2 y2" in
-// millimetres of paper (the file is then removed).
+void logJob(plat::TimerRef, void*);
+
+// "paper" and "paper-combos" only watch the document opened and its paper space: the shown buttons, what the "job"
+// hook watches (the running tool, the layers, the numeric entry bar's fields), then whenever it changes paper space
+// (the layouts, the views with their frames in screen pixels, the drawing window's title) and the sheet's vectors.
 void paperStep(plat::TimerRef, void*) {
     static std::string last;
-    const char* nodesFile = std::getenv("VORNIK_TEST_PAPER_NODES");
-    if (nodesFile && PaperSpace.inPaperSpace && PaperSpace.edit.draft) {
-        if (FILE* f = std::fopen(nodesFile, "r")) {
-            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            const int got = std::fscanf(f, "%f %f %f %f", &x1, &y1, &x2, &y2);
-            std::fclose(f);
-            std::remove(nodesFile);
-            if (got == 4) {
-                LAYER* L = PaperSpace.edit.draft;
-                Selection_Free(L);
-                const float xy[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-                for (const auto& p : xy) Node_Add2(L, p[0], p[1], 0, nullptr);
-                Model_Calcul(0, &rectDrawWin);
-                plat::LogLine("test-hook paper nodes " + std::to_string(L->selNode.iNb));
-            }
-        }
-    }
-    // The model changed as a user would change it: a third box where the top view has room for it, higher than
-    // the two, when the file named by VORNIK_TEST_PAPER_MODEL appears (from the layout editor, the model is put
-    // in force for the change and the editor comes back).
-    const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
-    if (modelFile && access(modelFile, F_OK) == 0) {
-        std::remove(modelFile);
-        const bool paper = PaperSpace.inPaperSpace != 0;
-        if (paper) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
-        if (LAYER* l = LAY_GetPtr(1)) {
-            const int base = l->iNbNode;
-            for (int k = 0; k < 8; ++k)
-                Node_AddLone(l, (k & 1) ? 3.8f : 2.2f, (k & 2) ? 0.8f : -0.8f, (k & 4) ? 4.5f : 3.5f, 0);
-            for (int k = 0; k < 8; ++k)
-                for (int bit : {1, 2, 4})
-                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
-            Model_CalculLayerExtrema(l);
-            plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
-        }
-        if (paper) PaperSpace_EnterPaperSpace(&PaperSpace, 1);
-        Model_Calcul(0, &rectDrawWin);
-        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
-    }
     // The sheet's own vectors, as a drawing tool leaves them.
     static int lastVectors = -1;
     const int vectors = PaperSpace.inPaperSpace && PaperSpace.edit.draft ? PaperSpace.edit.draft->iNbVector : -1;
@@ -1719,26 +1681,11 @@ void paperStep(plat::TimerRef, void*) {
     }
 }
 
-void startPaper(plat::TimerRef t, void* user) {
-    buildBoxes(t, user);
-    // The boxes' edges as vectors, so that a plain drawing of the model shows them.
-    if (LAYER* l = LAY_GetPtr(1)) {
-        for (int base : {0, 8})
-            for (int k = 0; k < 8; ++k)
-                for (int bit : {1, 2, 4})
-                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
-        Model_Calcul(0, &rectDrawWin);
-        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
-    }
+void startPaper(plat::TimerRef, void*) {
     logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logJob, nullptr);
     plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
-}
-
-// "paper-combos": the "paper" hook with the shown buttons' places logged (the combo buttons' toolbar the user's
-// arrangement's).
-void startPaperCombos(plat::TimerRef t, void* user) {
-    logButtons(true);
-    startPaper(t, user);
+    plat::LogLine("test-hook ready");
 }
 
 // VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
@@ -2021,7 +1968,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
-    if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
+    if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &startObjectManager, nullptr);
     // "object-texture": the object manager's boxes with the image pool's lines.
     if (std::strcmp(hook, "object-texture") == 0) {

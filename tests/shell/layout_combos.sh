@@ -3,17 +3,19 @@
 # made from the new-layout dialog; in the first a view is made from selected nodes, taken back by Ctrl+Z and made
 # again by Ctrl+Shift+Z; the layout combo of the toolbar pops up both layouts and a click opens the one chosen, from
 # the model and from the other layout; the layout list deletes the selected layout by the Delete key once its
-# padlock is open, and comes back after making a thumbnail and after printing the layout to PDF.
+# padlock is open, and comes back after making a thumbnail and after printing the layout to PDF. The model comes
+# from a fixture document opened on the command line.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../drawtools/house_lib.sh"
 for t in xdotool openbox; do command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"; done
-export VORNIK_TEST_PAPER_NODES=$home/nodes
 docs=$home/docs
 mkdir -p "$docs"
 
 wm_start
 # The toolbar of the combo buttons in the user's arrangement (as the customisation dialog makes it).
 arrangement combo-bar.env
-app_start paper-combos
+cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
+app_start paper-combos "$home/start.vrxx"
 waitlog "test-hook paper	0" || fail "no paper-space log"
 read -r _ _ _ cx cy <<<"$(grep "test-hook button 779 " "$home/log" | tail -1)"
 [ -n "$cy" ] || fail "the layout combo is not on the toolbar"
@@ -42,10 +44,11 @@ back_to_model() {  # number of layouts then
 }
 
 new_layout "Plans" 0
-# A view from four selected nodes, then Ctrl+Z and Ctrl+Shift+Z: the view goes and comes back with its frame.
-before=$(grep -c "test-hook paper nodes" "$home/log")
-echo "-80 -60 80 60" >"$home/nodes.tmp" && mv "$home/nodes.tmp" "$VORNIK_TEST_PAPER_NODES"
-for _ in $(seq 1 50); do [ "$(grep -c "test-hook paper nodes" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+# A view from four selected nodes (a rectangle's, typed on the sheet: its nodes are left selected), then Ctrl+Z and
+# Ctrl+Shift+Z: the view goes and comes back with its frame.
+tool_button 412 || fail "the rectangle tool did not start"
+type_point -80 -60 && type_point 80 60 || fail "the rectangle's corners were not taken"
+await state "tool 0 " 30 || fail "the rectangle tool did not end"
 menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
 waitlog "test-hook paper	1	0	1	0	" || fail "the view was not made"
 win_focus "$main"

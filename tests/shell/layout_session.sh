@@ -8,12 +8,14 @@
 # The sheet is exported as a PNG image at the density its dialog proposes, the layout's thumbnail made, and the
 # layout list shows the layout with its thumbnail and names a new folder in place.
 # The layout stays with the document: saved, the document reopens with it and its folder.
+# The model comes from a fixture document opened on the command line; the views' rectangles are typed on the sheet
+# with the rectangle tool.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../drawtools/house_lib.sh"
 for t in pdfinfo pdftoppm pdftotext pdfimages convert xdotool; do
   command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
 done
 FAIL_SHOT=${FAIL_SHOT:-}
-export VORNIK_TEST_PAPER_NODES=$home/nodes
 docs=$home/docs
 mkdir -p "$docs"
 
@@ -30,8 +32,12 @@ PS
 gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/page.pdf" "$home/page.ps" || fail "no text page"
 
 wm_start
-app_start paper
+cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
+app_start paper "$home/start.vrxx"
 waitlog "test-hook paper	0" || fail "no paper-space log"
+# The model in the top view, fitted to the window.
+menu_choose View "=vtop"
+fit_all
 
 # The document is saved first: prints of the model ask for it, and the sheet's exports go beside it.
 menu_choose File "=svas"
@@ -88,12 +94,12 @@ modal_click "New Layout.*" "OK"
 modal_closed "New Layout.*"
 waitlog "test-hook paper	1	0	0	-1	Sheet A3 (297mm x 420mm)" || fail "paper space did not open on the new layout"
 
-# Three views from selected nodes, each given its document.
+# Three views from selected nodes (a rectangle's, typed on the sheet: its nodes are left selected), each given its
+# document.
 place_view() {  # x1 y1 x2 y2 (millimetres of paper), document, number of views after
-  local before
-  before=$(grep -c "test-hook paper nodes" "$home/log")
-  echo "$1 $2 $3 $4" >"$home/nodes.tmp" && mv "$home/nodes.tmp" "$VORNIK_TEST_PAPER_NODES"
-  for _ in $(seq 1 50); do [ "$(grep -c "test-hook paper nodes" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+  tool_button 412 || fail "the rectangle tool did not start"
+  type_point "$1" "$2" && type_point "$3" "$4" || fail "the rectangle's corners were not taken"
+  await state "tool 0 " 30 || fail "the rectangle tool did not end"
   menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
   waitlog "test-hook paper	1	0	$6	$(($6 - 1))	" || fail "view $6 was not made"
   menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
@@ -145,11 +151,12 @@ sx() { echo $(( vl + ($1 + 130) * (vr - vl) / 260 )); }
 sy() { echo $(( vt + (-30 - $1) * (vb - vt) / 160 )); }
 read -r bx by < <(grep "^test-hook button 408 " "$home/log" | tail -1 | cut -d' ' -f4-5)
 [ -n "${bx:-}" ] || fail "no polygon button on screen"
+drawn=$(grep "^test-hook paper vectors " "$home/log" | tail -1 | cut -d' ' -f4)
 click_at "$bx" "$by"
 sleep 0.5
 xdotool mousemove "$(sx -100)" "$(sy 0)"; sleep 0.3; xdotool click 1; sleep 0.5
 xdotool mousemove "$(sx 100)" "$(sy 0)"; sleep 0.3; xdotool mousedown 1; sleep 1.2; xdotool mouseup 1; sleep 0.8
-waitlog "test-hook paper vectors 1" || fail "the polygon tool drew no line on the sheet"
+waitlog "test-hook paper vectors $((drawn + 1))$" || fail "the polygon tool drew no line on the sheet"
 shot "$home/sheet.png"
 
 # The sheet to a PDF file.
@@ -290,7 +297,7 @@ waitlog "test-hook paperview	2	.*	.pdf	page.pdf" || fail "the placed page did no
 waitlog "test-hook paperfolders	Plans:" || fail "the layout folder did not come back with the document"
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close"
-# The second opening added its boxes again: quit without saving them.
+# Going into the layout and back leaves the document to be saved: quit without saving.
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"

@@ -5,12 +5,13 @@
 # changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); the view
 # is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
 # rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
-# dialog's wheel changes again; the layout is duplicated without its documents and renamed.
+# dialog's wheel changes again; the layout is duplicated without its documents and renamed. The model comes from a
+# fixture document opened on the command line; its change is drawn with the rectangle tool.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../drawtools/house_lib.sh"
 for t in gs convert xdotool; do
   command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
 done
-export VORNIK_TEST_PAPER_MODEL=$home/model
 docs=$home/docs
 mkdir -p "$docs"
 
@@ -22,8 +23,12 @@ mkdir -p "$docs"
 gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/three.pdf" "$home/three.ps" || fail "no three-page PDF"
 
 wm_start
-app_start paper
+cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
+app_start paper "$home/start.vrxx"
 waitlog "test-hook paper	0" || fail "no paper-space log"
+# The model in the top view, fitted to the window.
+menu_choose View "=vtop"
+fit_all
 
 menu_choose File "=svas"
 panel ".*" "$docs/boxes.vrxx"
@@ -63,9 +68,25 @@ sleep 1
 shot "$home/before.png"
 before=$(count_drawn "$home/before.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
 
-# The model gains a box; the view is made again from its robot (the extents changed: the preview comes first).
-touch "$VORNIK_TEST_PAPER_MODEL"
-waitlog "test-hook paper model 26" || fail "the model did not change"
+# The model gains a rectangle beside the boxes, reaching beyond them (drawn in its top view with the rectangle
+# tool, corners typed); back in the layout, the view is made again from its robot (the extents changed: the preview
+# comes first).
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+tool_button 412 || fail "the rectangle tool did not start"
+type_point 2.2 -0.8 && type_point 4.6 0.8 || fail "the rectangle's corners were not taken"
+await state "tool 0 " 30 || fail "the rectangle tool did not end"
+await layers "\[1 '[^']*' 22/" 30 || fail "the model did not change"
+mark=$(wc -l <"$home/log")
+menu_choose Layouts "Sheet One"
+for _ in $(seq 1 100); do tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	1	.*	Sheet One " && break; sleep 0.1; done
+tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	1	.*	Sheet One " || fail "the layout did not open again"
+if ! grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	1	1	0	"; then
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)); sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  for _ in $(seq 1 50); do grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	1	1	0	" && break; sleep 0.1; done
+  grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	1	1	0	" || fail "a double click did not make the view current"
+fi
 sleep 0.5
 menu_choose Layouts "Views of the Layout" "=VUpd"
 modal_wait "Print Preview.*"
