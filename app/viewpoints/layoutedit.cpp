@@ -175,6 +175,8 @@ bool acceptName(NEWLAYOUTDIALOG* st) {
     std::strncpy(ps->edit.name, name.c_str(), kLayoutNameMax);
     if (ps->current >= 0 && ps->current < int(ps->layouts.size()))
         std::memcpy(ps->layouts[size_t(ps->current)].name, ps->edit.name, sizeof ps->edit.name);
+    else if (ps->current == -1)
+        PaperSpace_ComboListNewLayout(ps);  // listed in the combos from now on, not only once stored
     return true;
 }
 
@@ -362,6 +364,7 @@ void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
 
 void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (!ps || !ps->inPaperSpace) return;
+    if (!transient) PaperSpace_ComboForgetNewLayout();
     if (ps->transparency) plat::HideWindow(ps->transparency);
     if (transient && pCurPov) TransiantPOVSave = *pCurPov;
     if (!transient && ps->current >= 0 && ps->current < int(ps->layouts.size())) {

@@ -90,8 +90,13 @@ constexpr int kLayoutMenuFixedItems = 16;
 // The combos' menu emptied and filled with the entries (string 709 alone without layouts or folders); its item
 // count.
 int PaperSpace_PopupCreate(PAPERSPACE* ps, plat::Menu* menu);
+// The new layout whose dialog was just accepted (the edit layout, no layout current) listed in the combos after the
+// stored ones and shown by them, until it is stored, the list is emptied or the editor left.
+void PaperSpace_ComboListNewLayout(PAPERSPACE* ps);
+void PaperSpace_ComboForgetNewLayout();
 // The position of the entry that stands for the layout in a combo's menu (a layout in a folder: the folder's
-// entry); the item count when none does, 0 for an empty menu or no layouts.
+// entry; the new layout's, index -1, while it is listed); the item count when none does, 0 for an empty menu or no
+// layouts.
 int PaperSpace_LocateLayoutInComboMenu(PAPERSPACE* ps, plat::Menu* menu, int layoutIndex);
 // What a layout combo pops up: the entries, with the one last selected under the pointer.
 int PaperSpace_ComboMenu(plat::Menu* menu);

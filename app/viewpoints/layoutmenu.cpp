@@ -18,6 +18,11 @@ const uint32_t kRunning = plat::FourCC("MIDX");
 const uint32_t kRLAY = plat::FourCC("RLAY");
 
 int g_comboSelection = 0;  // the entry the combos show
+// The new layout whose dialog was accepted is listed in the combos, under its name, while the editor is open on it
+// and it is not stored yet.
+bool g_newListed = false;
+
+bool newListed(const PAPERSPACE* ps) { return g_newListed && ps == &PaperSpace && ps->current == -1 && ps->inPaperSpace; }
 
 std::string literal(const char* name) { return PovMenu_LiteralName(name, std::strlen(name)); }
 
@@ -63,16 +68,31 @@ void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* m) {
 int PaperSpace_PopupCreate(PAPERSPACE* ps, plat::Menu* m) {
     if (!ps || !m) return 0;
     plat::DeleteMenuItems(m, 0, -1);
-    if (ps->layouts.empty() && ps->folders.empty()) {
+    const bool listed = newListed(ps);
+    if (ps->layouts.empty() && ps->folders.empty() && !listed) {
         appendNoLayout(m);
         return 1;
     }
     appendEntries(ps, m);
+    if (listed) plat::AppendMenuItem(m, literal(ps->edit.name), 0);  // the editor is already on it: no command
     return plat::MenuItemCount(m);
 }
 
+void PaperSpace_ComboListNewLayout(PAPERSPACE* ps) {
+    if (!ps) return;
+    g_newListed = true;
+    plat::Menu* m = plat::NewMenu();
+    appendEntries(ps, m);
+    const int at = plat::MenuItemCount(m);  // the new entry comes after every stored one
+    plat::DisposeMenu(m);
+    XControl_Notify(XCN_COMBOSELECT, 779, at + 1, at);
+}
+
+void PaperSpace_ComboForgetNewLayout() { g_newListed = false; }
+
 int PaperSpace_LocateLayoutInComboMenu(PAPERSPACE* ps, plat::Menu* m, int layoutIndex) {
     const int n = m ? plat::MenuItemCount(m) : 0;
+    if (layoutIndex == -1 && newListed(ps) && n > 0) return n - 1;  // the new layout's entry is the last
     if (!ps || ps->layouts.empty() || n == 0) return 0;
     if (layoutIndex < 0 || layoutIndex >= int(ps->layouts.size())) return n;
     const std::string name = literal(ps->layouts[size_t(layoutIndex)].name);
@@ -106,6 +126,7 @@ bool PaperSpace_ComboNotify(const CTRLNOTIFY& n) {
             g_comboSelection = int(n.extra);
             break;
         case XCN_COMBOSETVALUE: {
+            if (int(n.value) >= 0) g_newListed = false;  // stored, or another layout shown
             plat::Menu* m = plat::NewMenu();
             PaperSpace_PopupCreate(&PaperSpace, m);
             g_comboSelection = PaperSpace_LocateLayoutInComboMenu(&PaperSpace, m, int(n.value));
@@ -113,6 +134,7 @@ bool PaperSpace_ComboNotify(const CTRLNOTIFY& n) {
             break;
         }
         case XCN_COMBOCLEAR:
+            g_newListed = false;
             g_comboSelection = 0;
             break;
         case XCN_COMBOREFILL:

@@ -123,6 +123,26 @@ modal_wait "Layouts"
 modal_click "Layouts" "Close"
 modal_closed "Layouts"
 
+# A new layout is in the layout combo as soon as its dialog is accepted, shown by it, before it is stored; leaving
+# the editor stores it, listed once.
+new_layout "Sections" 1
+shown=$(grep -c "^test-hook menushown" "$home/log")
+click_at "$cx" "$cy"
+for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] || fail "the layout combo showed no menu in the new layout"
+popped=$(awk -v n="$shown" '/^test-hook menushown/ {k++; next} k == n && /^test-hook menuitem/' "$home/log")
+grep -q "^test-hook menuitem		Facades	" <<<"$popped" || fail "the layout combo no longer offers Facades"
+grep -q "^test-hook menuitem		Sections	.*current$" <<<"$popped" ||
+  fail "the layout combo does not show the new layout before it is stored"
+keys Escape
+back_to_model 2
+shown=$(grep -c "^test-hook menushown" "$home/log")
+click_at "$cx" "$cy"
+for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+popped=$(awk -v n="$shown" '/^test-hook menushown/ {k++; next} k == n && /^test-hook menuitem/' "$home/log")
+[ "$(grep -c "^test-hook menuitem		Sections	" <<<"$popped")" = 1 ] || fail "the stored layout is not listed once"
+keys Escape
+
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"

@@ -28,6 +28,8 @@
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
 #include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/appevents.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell_env.h"
@@ -47,6 +49,7 @@
 #include "windowing/files.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 #include "viewpoints/print.h"
 
 namespace {
@@ -1130,4 +1133,78 @@ TEST_F(Layouts, UndoInTheLayoutEditorTakesTheViewsBackWithTheirFrames) {
     PaperSpace_ExitLayoutEditor(&ps);
     ASSERT_EQ(ps.layouts.size(), 1u);
     EXPECT_EQ(ps.layouts[0].iNbView, 1);
+}
+
+TEST_F(Layouts, ANewLayoutIsListedInTheCombosFromItsDialogsOkNotOnlyOnceStored) {
+    PAPERSPACE& ps = PaperSpace;
+    // A main window that passes the toolkit's notifications to the combos' owners, as the shell's does.
+    HWND main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+    DbInfoBar bar;
+    bar.pfnEvent = [](plat::HandlerCall*, plat::Event& e, void*) {
+        CommandMessage m;
+        if (!GetCommandMessage(e, &m) || m.id != WM_XCONTROLNOTIFY) return plat::OSStatus(plat::eventNotHandledErr);
+        const auto* n = reinterpret_cast<const CTRLNOTIFY*>(uintptr_t(m.param));
+        return n && Main_OnNotify(hwndMain, *n) ? plat::OSStatus(plat::noErr) : plat::OSStatus(plat::eventNotHandledErr);
+    };
+    SetWindowDescriptor(main, DbInfoBar_Copy(&bar));
+    hwndMain = main;
+    static const char* typed;
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetTextCtl(GrabCRef(d, plat::FourCC("PNam"), 0), typed);
+        plat::PressControl(GrabCRef(d, typed ? kSigOK : kSigCancel, 0));
+    });
+    auto titles = [] {
+        plat::Menu* m = plat::NewMenu();
+        const int shown = PaperSpace_ComboMenu(m);
+        std::vector<std::string> t;
+        for (int k = 0; k < plat::MenuItemCount(m); ++k) t.push_back(plat::MenuItemAt(m, k).title);
+        plat::DisposeMenu(m);
+        return std::make_pair(t, shown);
+    };
+    using Titles = std::vector<std::string>;
+    // The first layout of a document: the entry replaces the "no layout" item and is shown.
+    typed = "Plans";
+    ASSERT_EQ(Layout_CreateAndEditNew(&ps, 1), 1);
+    ASSERT_TRUE(ps.inPaperSpace);
+    EXPECT_EQ(titles(), std::make_pair(Titles{"Plans"}, 0));
+    // The editor's own refresh of the combos keeps it shown; choosing it opens nothing more.
+    PaperSpace_ComboNotify(CTRLNOTIFY{XCN_COMBOSETVALUE, 779, uint32_t(-1), 0});
+    EXPECT_EQ(titles(), std::make_pair(Titles{"Plans"}, 0));
+    plat::Menu* m = plat::NewMenu();
+    PaperSpace_ComboMenu(m);
+    EXPECT_EQ(plat::MenuItemAt(m, 0).command, 0u);
+    plat::DisposeMenu(m);
+    // Stored on leaving the editor: listed once, as a layout.
+    PaperSpace_QuitLayoutEditor(&ps);
+    ASSERT_FALSE(ps.inPaperSpace);
+    ASSERT_EQ(ps.layouts.size(), 1u);
+    EXPECT_EQ(titles(), std::make_pair(Titles{"Plans"}, 0));
+
+    // After stored layouts and a folder: the new one comes last, and is shown.
+    addLayout("Roof", 0, 1);
+    DRAFTFOLDERS_Add(&ps, "Floors");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "Roof");
+    typed = "Sections";
+    ASSERT_EQ(Layout_CreateAndEditNew(&ps, 1), 1);
+    EXPECT_EQ(titles(), std::make_pair(Titles{"Floors", "Plans", "Sections"}, 2));
+    // Stored, then another layout opened: the combos show that one.
+    PaperSpace_QuitLayoutEditor(&ps);
+    PaperSpace_EnterLayoutEditor(&ps, 0);
+    EXPECT_EQ(titles(), std::make_pair(Titles{"Floors", "Plans", "Sections"}, 1));
+    PaperSpace_QuitLayoutEditor(&ps);
+
+    // A dialog cancelled lists nothing; a new layout deleted in the editor leaves the combos.
+    typed = nullptr;
+    EXPECT_EQ(Layout_CreateAndEditNew(&ps, 1), 2);
+    EXPECT_EQ(titles().first, (Titles{"Floors", "Plans", "Sections"}));
+    typed = "Scrap";
+    ASSERT_EQ(Layout_CreateAndEditNew(&ps, 1), 1);
+    EXPECT_EQ(titles().first, (Titles{"Floors", "Plans", "Sections", "Scrap"}));
+    PaperSpace_DeleteCurrentLayout(&ps);
+    plat::ProcessPendingEvents();
+    if (ps.inPaperSpace) PaperSpace_ExitPaperSpace(&ps, 0);
+    EXPECT_EQ(titles().first, (Titles{"Floors", "Plans", "Sections"}));
+    SetModalDialogResponder({});
+    hwndMain = nullptr;
+    plat::DisposeWindow(main);
 }
