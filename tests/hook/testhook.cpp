@@ -115,18 +115,6 @@
 
 namespace {
 
-// The layer the hooks that build a model build it in, layer 1 as their scripts know it: the current layer when it
-// is still empty (the start's layer 0 takes the number 1 then), else a new layer 1.
-LAYER* hookModelLayer() {
-    LAYER* l = pLayerCur;
-    if (!l || l->iNbNode != 0) return LAY_Create(1, 0, 0);
-    if (l->iNum == 0 && iNbLayer == 1) {
-        l->iNum = 1;
-        std::snprintf(l->szName, LAYER_NAMELEN, "%s 1", LS(29));
-    }
-    return l;
-}
-
 // Each line of a text into the log.
 void logLines(const std::string& text) {
     for (size_t at = 0; at < text.size();) {
@@ -443,18 +431,6 @@ void startViewLog(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
-// starts in its standard perspective.
-void showInTopView(LAYER* l) {
-    LAY_ChangeCur(l, 0);
-    Model_CalculLayerExtrema(l);
-    Command_OnCommand(hwndMain, 327, 0, 0);
-    Model_CalculGroupExtrema(&globalModelExtrema);
-    Model_FitInWindow(&rectDrawWin, 0);
-    Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
-    RedrawWindow(hwndDraw, nullptr, 0, 6);
-}
-
 // The sun study's sun and the first light of the current view, whenever they change.
 void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
@@ -659,7 +635,6 @@ void logMenuBar() {
     }
 }
 
-void addCube(LAYER* l, float o, const char* name);
 void logModelAndView(plat::TimerRef, void*);
 
 // The drawing area's size whenever it changes.
@@ -733,43 +708,6 @@ void logLayersWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-void addCube(LAYER* l, float o, const char* name) {
-    const int base = l->iNbNode;
-    for (int k = 0; k < 8; ++k)
-        Node_AddLone(l, o + ((k & 1) ? 2.f : 0.f), o + ((k & 2) ? 2.f : 0.f), o + ((k & 4) ? 2.f : 0.f), 0);
-    // Clockwise seen from outside.
-    static const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : q)
-        Facet_Add(l, 1, 3, 4, uint32_t(base + f[0]), uint32_t(base + f[1]), uint32_t(base + f[2]),
-                  uint32_t(base + f[3]), nullptr, 0, 0);
-    Selection_Free(nullptr);
-    for (int k = 0; k < 8; ++k) Selection_AddNode(l, base + k, 0, 0, 1);
-    Object_CreateFromSelection(l, name, 1, 0);
-    Selection_Free(nullptr);
-}
-
-// The paper hooks' model: two overlapping cubes, each an object of layer 1
-// ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in the top view; the screen place of a corner that belongs to one cube only
-// is logged for each, and every layer's counts and first object whenever they change.
-void buildBoxes(plat::TimerRef, void*) {
-    if (!hwndDraw || !pLayer) return;
-    LAYER* l = hookModelLayer();
-    if (!l) return;
-    addCube(l, 0, "A");
-    addCube(l, 1, "B");
-    // Two lone nodes beyond the cubes, so that the fitted view leaves room around them.
-    Node_AddLone(l, -1, -1, 0, 0);
-    Node_AddLone(l, 4, 4, 0, 0);
-    showInTopView(l);
-    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    for (int node : {0, 15}) {  // (0,0,0) of A, (3,3,3) of B
-        const NODE& n = l->pNode[node];
-        plat::LogLine("test-hook corner " + std::string(node == 0 ? "A" : "B") + " " + std::to_string(int(c.left + n.xs)) +
-                      " " + std::to_string(int(c.top + n.ys)));
-    }
-    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
-    plat::LogLine("test-hook ready");
-}
 
 
 // The "object-manager" hook watches the document opened (its sessions': two boxes "Chair" and "Table" apart from
