@@ -143,20 +143,10 @@ void Server::read(Connection* c) {
         if (!c->received.endsWith("\n\n")) return drop(id);
         break;
     }
-    const QByteArray all = c->received;
-    if (!all.endsWith("\n\n")) return;  // wait for the rest
-    QList<QByteArray> lines = all.split('\n');
-    if (lines.isEmpty() || lines[0] != "vornik-open") return drop(id);
     std::vector<std::string> documents;
-    for (int i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty()) continue;
-        // A path holds no null byte: one in a request would cut the path short where it is used.
-        if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
-            LogLine("A request from another launch named no plain path: refused.");
-            return drop(id);
-        }
-        documents.push_back(lines[i].toStdString());
-    }
+    const int parsed = ParseOpenRequest(c->received.toStdString(), &documents);
+    if (parsed == 0) return;  // wait for the rest
+    if (parsed < 0) return drop(id);
     const char answer[] = "ok\n";
     if (::send(c->fd, answer, sizeof answer - 1, MSG_NOSIGNAL) != ssize_t(sizeof answer - 1)) return drop(id);
     drop(id);
@@ -167,6 +157,24 @@ void Server::read(Connection* c) {
 }
 
 }  // namespace
+
+int ParseOpenRequest(const std::string& request, std::vector<std::string>* documents) {
+    documents->clear();
+    if (request.size() < 2 || request.compare(request.size() - 2, 2, "\n\n") != 0) return 0;
+    const QList<QByteArray> lines = QByteArray::fromStdString(request).split('\n');
+    if (lines.isEmpty() || lines[0] != "vornik-open") return -1;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        // A path holds no null byte: one in a request would cut the path short where it is used.
+        if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+            LogLine("A request from another launch named no plain path: refused.");
+            documents->clear();
+            return -1;
+        }
+        documents->push_back(lines[i].toStdString());
+    }
+    return 1;
+}
 
 bool HandOverToRunningInstance(const std::string& socketPath, const std::vector<std::string>& documents) {
     const int fd = connectTo(socketPath, 1000);
