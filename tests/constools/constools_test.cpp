@@ -113,6 +113,9 @@ protected:
             Interactive_ScriptAction(SCRIPT_RESUME);
         }
         plat::DispatchPostedEvents();
+        // A sheet is answered from the event loop: answer this test's before the next one counts its alerts.
+        for (int i = 0; i < 200 && plat::OpenSheetCount() > 0; ++i)
+            plat::RunLoopFor(0.01);
         UNDO_Free(pUndoSystem, 1);
         pUndoSystem = nullptr;
         ViewTest::TearDown();
