@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The exports of the view as a user makes them, under a window manager: the Save As panel offers every kind the
 # program writes; Save As an EPS file asked "EPS Export" options and cancelled there writes nothing; answered by
-# Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives; Save As an image answers the "Image Export" options by a click on Export, and the picture holds
+# Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives, and the
+# preview after the header's comments shows them too (none when its box is cleared); Save As an image answers the "Image Export" options by a click on Export, and the picture holds
 # the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop).
@@ -71,6 +72,44 @@ read -r cw ch <<<"$cropped"
 # Ghostscript takes the fine box, which the whole-point box rounds up.
 [ $((bw - cw)) -ge 0 ] && [ $((bw - cw)) -le 1 ] && [ $((bh - ch)) -ge 0 ] && [ $((bh - ch)) -le 1 ] ||
   fail "Ghostscript cropped the EPS to $cropped, its box is $bw x $bh"
+
+# The preview follows the header's comments: its size, depth and line count, each line a comment of hexadecimal
+# grey levels, the walls drawn in it where Ghostscript draws them on the page it crops to the box.
+preview=$(grep -a -m1 "^%%BeginPreview:" "$home/room.eps" | tr -d '\r')
+echo "EPS preview: $preview"
+read -r _ pw ph pd pl <<<"$preview"
+[ "$pd" = 8 ] && [ "$pw" -ge 50 ] && [ "$ph" -ge 50 ] || fail "the EPS file has no preview of the view: '$preview'"
+awk '/^%%EndComments/ { c = NR } /^%%BeginPreview:/ { p = NR } /^%%EndPreview/ { e = NR } /^%%BeginProlog/ { b = NR }
+     END { exit !(c && p == c + 1 && e > p && b == e + 1) }' "$home/room.eps" ||
+  fail "the preview is not between the header's comments and the prolog"
+sed -n '/^%%BeginPreview:/,/^%%EndPreview/p' "$home/room.eps" | sed '1d;$d' >"$home/preview.hex"
+[ "$(wc -l <"$home/preview.hex")" -eq "$pl" ] || fail "the preview has $(wc -l <"$home/preview.hex") lines, not $pl"
+grep -qv '^% [0-9A-F]*$' "$home/preview.hex" && fail "a preview line is not a comment of hexadecimal digits"
+# Its grey levels as a picture (0 is white in a preview): 255 less each level.
+{ printf 'P5\n%s %s\n255\n' "$pw" "$ph"; sed 's/^% //' "$home/preview.hex" | tr -d '\n' | xxd -r -p; } >"$home/preview.pgm"
+convert "$home/preview.pgm" -negate "$home/preview.png" || fail "the preview's levels do not make a $pw x $ph picture"
+convert "$home/eps-crop.png" -resize "${pw}x${ph}!" -colorspace Gray "$home/page-small.png"
+dark_preview=$(convert "$home/preview.png" -threshold 80% -negate -format "%[fx:mean*w*h]" info:)
+dark_page=$(convert "$home/page-small.png" -threshold 80% -negate -format "%[fx:mean*w*h]" info:)
+both=$(convert "$home/preview.png" "$home/page-small.png" -threshold 80% -negate -compose multiply -composite \
+       -format "%[fx:mean*w*h]" info:)
+echo "dark pixels: preview $dark_preview, page $dark_page, both $both"
+awk -v a="$dark_preview" -v b="$dark_page" -v c="$both" 'BEGIN { exit !(a > 50 && b > 50 && c > 0.3 * a && c > 0.3 * b) }' ||
+  fail "the preview does not show the walls where the page has them"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox "$home/room.eps" >"$home/bbox.log" 2>&1 ||
+  fail "Ghostscript stopped on the file with its preview: $(cat "$home/bbox.log")"
+
+# Without the preview (its box cleared by a click): the same drawing, no preview.
+save_as "$home/bare.eps" e
+modal_wait "EPS Export"
+modal_click "EPS Export" "A preview picture.*"
+sleep 0.3
+modal_click "EPS Export" "Export"
+win_gone "^EPS Export$"
+written "$home/bare.eps" || fail "the EPS file without preview was not written"
+grep -aq "^%%BeginPreview" "$home/bare.eps" && fail "the preview is written with its box cleared"
+[ "$(sed '/^%%BeginPreview/,/^%%EndPreview/d' "$home/room.eps" | md5sum)" = "$(md5sum <"$home/bare.eps")" ] ||
+  fail "the file without preview is not the same drawing"
 
 # Image: Cancel writes nothing; Export writes the picture in the format shown (PNG).
 save_as "$home/view" i
