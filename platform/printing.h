@@ -75,7 +75,7 @@ void ObservePrintedPage(const PixelMap* page);
 // stands for that picture (image bytes the desktop reads: PNG, JPEG...), each pixel a point, in place of its text.
 // RichTextPageCount tells how many pages the text fills (at least 1), for the print dialog's page range;
 // PrintRichText prints pages first to last of them (1-based, clamped to the text's pages) as pages of the job, the
-// text staying text in a PDF. False when a page could not be begun.
+// text staying text in a PDF (the page observer does not see these pages). False when a page could not be begun.
 int RichTextPageCount(const PageFormat& f, const std::vector<RichSpan>& spans, const RichPictures& pictures);
 bool PrintRichText(PrintJob* job, const std::vector<RichSpan>& spans, const RichPictures& pictures, int first,
                    int last);
