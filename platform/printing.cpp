@@ -5,8 +5,10 @@
 #include "platform/files.h"
 #include "platform/graphics_internal.h"
 #include "platform/pdfplace_internal.h"
+#include "platform/richtext_internal.h"
 #include "platform/system.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QImage>
 #include <QPageLayout>
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "platform/windows_internal.h"
@@ -250,11 +253,13 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
     }
     QPrinter printer(QPrinter::HighResolution);
     applyPrinter(printer, f, s);
-    // Without a printer the dialog still offers printing to a PDF file.
+    // Without a printer the dialog still offers printing to a PDF file: the one the settings propose, else one in the
+    // documents folder.
     if (PrinterNames().empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        if (s->outputFile.empty())
-            printer.setOutputFileName(QDir(QString::fromStdString(DocumentsFolder())).filePath("MyViewPDF.pdf"));
+        printer.setOutputFileName(s->outputFile.empty()
+                                      ? QDir(QString::fromStdString(DocumentsFolder())).filePath("MyViewPDF.pdf")
+                                      : QString::fromStdString(s->outputFile));
     }
     QPrintDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
     dialog.setWindowTitle("Print");  // the job's name goes to the printer, not into the title bar
@@ -411,6 +416,56 @@ bool EndVectorPage(PrintJob* job) {
     if (!job || !job->onPage) return false;
     job->painter.restore();
     job->onPage = false;
+    return true;
+}
+
+namespace {
+
+// The text laid out on a printer's printable page, in its device pixels (the points of its fonts at its resolution).
+QSizeF layOutRichText(QTextDocument& doc, QPrinter& printer, const std::vector<RichSpan>& spans,
+                      const RichPictures& pictures) {
+    doc.documentLayout()->setPaintDevice(&printer);
+    doc.setDocumentMargin(0);
+    FillRichDocument(&doc, spans, pictures, printer.resolution() / 72.0);
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    doc.setPageSize(page);
+    return page;
+}
+
+}  // namespace
+
+int RichTextPageCount(const PageFormat& f, const std::vector<RichSpan>& spans, const RichPictures& pictures) {
+    // Laid out as a PDF job of the format lays it out.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    applyPrinter(printer, f, nullptr);
+    QTextDocument doc;
+    layOutRichText(doc, printer, spans, pictures);
+    return std::max(1, doc.pageCount());
+}
+
+bool PrintRichText(PrintJob* job, const std::vector<RichSpan>& spans, const RichPictures& pictures, int first,
+                   int last) {
+    if (!job || job->failed || job->onPage) return false;
+    QTextDocument doc;
+    const QSizeF page = layOutRichText(doc, job->printer, spans, pictures);
+    const int pages = std::max(1, doc.pageCount());
+    first = std::clamp(first, 1, pages), last = std::clamp(last, first, pages);
+    for (int p = first; p <= last; ++p) {
+        if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
+        ++job->pages;
+        const QRectF shown(0, (p - 1) * page.height(), page.width(), page.height());
+        job->painter.save();
+        job->painter.translate(0, -shown.top());
+        job->painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // The lines of the pages before and after (touching the page's edges) are left out, not only hidden: a
+        // PDF would keep their text.
+        context.clip = shown.adjusted(0, 0.5, 0, -0.5);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&job->painter, context);
+        job->painter.restore();
+    }
     return true;
 }
 

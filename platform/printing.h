@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/richtext.h"
 
 namespace plat {
 
@@ -70,6 +71,14 @@ Context* BeginPageContext(PrintJob* job);  // null outside a vector page
 bool EndVectorPage(PrintJob* job);
 bool PrintPagesObserved();
 void ObservePrintedPage(const PixelMap* page);
+// Styled text laid out over the printable page of a format, page after page: a span whose key is among `pictures`
+// stands for that picture (image bytes the desktop reads: PNG, JPEG...), each pixel a point, in place of its text.
+// RichTextPageCount tells how many pages the text fills (at least 1), for the print dialog's page range;
+// PrintRichText prints pages first to last of them (1-based, clamped to the text's pages) as pages of the job, the
+// text staying text in a PDF (the page observer does not see these pages). False when a page could not be begun.
+int RichTextPageCount(const PageFormat& f, const std::vector<RichSpan>& spans, const RichPictures& pictures);
+bool PrintRichText(PrintJob* job, const std::vector<RichSpan>& spans, const RichPictures& pictures, int first,
+                   int last);
 // Ends the job (the file is complete, or the job is sent to the printer); false when it failed.
 bool EndPrintJob(PrintJob* job);
 // Tests see each page's pixels as it is printed (an empty function removes the observer).

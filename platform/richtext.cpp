@@ -15,9 +15,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QImage>
 #include <QTimer>
 
 #include "platform/interface_internal.h"
+#include "platform/richtext_internal.h"
 
 namespace plat {
 
@@ -254,6 +257,34 @@ bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selS
     if (stepwise) w->selectOnceLaidOut(selStart, selEnd);
     else RichTextSetSelection(c, selStart, selEnd);
     return true;
+}
+
+void FillRichDocument(QTextDocument* doc, const std::vector<RichSpan>& spans, const RichPictures& pictures,
+                      double pictureScale) {
+    if (!doc) return;
+    doc->clear();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    Formats formats;
+    int named = 0;
+    for (const RichSpan& s : spans) {
+        const auto found = s.key ? pictures.find(s.key) : pictures.end();
+        QImage image;
+        if (found != pictures.end() && found->second && !found->second->empty() &&
+            image.loadFromData(found->second->data(), int(found->second->size()))) {
+            const QUrl name(QString("vornik-picture:%1").arg(++named));
+            doc->addResource(QTextDocument::ImageResource, name, image);
+            QTextImageFormat f;
+            f.setName(name.toString());
+            f.setWidth(image.width() * pictureScale);
+            f.setHeight(image.height() * pictureScale);
+            cursor.insertImage(f);
+            continue;
+        }
+        if (found != pictures.end()) continue;
+        insertSpan(cursor, s, 0, formats);
+    }
+    cursor.endEditBlock();
 }
 
 bool RichTextLayoutPending(const Control* c) {

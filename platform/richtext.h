@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct RichSpan {
 
     bool operator==(const RichSpan&) const = default;
 };
+
+// Pictures that spans stand for, by the spans' keys: image bytes the desktop reads (PNG, JPEG...).
+using RichPictures = std::map<uint32_t, std::shared_ptr<const std::vector<uint8_t>>>;
 
 // False for a control that is not a rich-text view.
 bool IsRichTextView(const Control* c);

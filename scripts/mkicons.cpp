@@ -7,6 +7,8 @@
 //   colour NAME RRGGBB           names a colour of the palette (the only way colours are written)
 //   part NAME ... end            a reusable drawing, placed by "use"
 //   icon N ... end               the drawing of icon N
+//   picture NAME W H ... end     a picture of its own, W x H pixels (1 to 512), written as NAME.png (letters and
+//                                digits) by the second usage below; its coordinates are its own pixels
 // Inside a part or an icon, coordinates are pixels of the 22 x 22 icon, integers at pixel centres (0 to 21):
 //   pen COLOUR | none            outline colour            fill COLOUR | none        fill colour
 //   width W                      outline width (1)         dash ON OFF | none        dashed outlines
@@ -24,6 +26,7 @@
 // Closed shapes are filled with the fill colour, then outlined. Each icon starts with pen "ink", no fill, width 1.
 //
 // usage: vornik_mkicons SOURCE_FILE OUTPUT_PNG [SCALE]   (SCALE 2 to 8: the same stock enlarged, to look at)
+//        vornik_mkicons SOURCE_FILE --pictures OUTPUT_FOLDER   (each picture of the source, on a transparent ground)
 // Any malformed statement, an unknown colour or part, an icon defined twice or an icon that draws nothing stops
 // with a message naming the file and the line.
 #include <QFont>
@@ -32,6 +35,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +64,11 @@ struct Drawing {
 std::map<std::string, QColor> g_colours;
 std::map<std::string, Drawing> g_parts;
 std::map<int, Drawing> g_icons;
+struct Picture {
+    Drawing drawing;
+    int width = 0, height = 0;
+};
+std::map<std::string, Picture> g_pictures;
 
 [[noreturn]] void fail(const std::string& where, const std::string& why) {
     std::cerr << "vornik_mkicons: " << where << ": " << why << "\n";
@@ -88,7 +97,7 @@ void readFile(const std::string& folder, const std::string& name, int depth) {
             if (w[0] == "end") {
                 if (open->body.empty()) fail(open->where, "draws nothing");
                 open = nullptr;
-            } else if (w[0] == "part" || w[0] == "icon" || w[0] == "colour" || w[0] == "include") {
+            } else if (w[0] == "part" || w[0] == "icon" || w[0] == "picture" || w[0] == "colour" || w[0] == "include") {
                 fail(where, "\"" + w[0] + "\" inside a drawing (missing \"end\")");
             } else {
                 open->body.push_back({where, w});
@@ -113,8 +122,19 @@ void readFile(const std::string& folder, const std::string& name, int depth) {
             if (g_icons.count(int(id))) fail(where, "icon " + w[1] + " defined twice");
             open = &g_icons[int(id)];
             open->where = where;
+        } else if (w[0] == "picture" && w.size() == 4) {
+            bool named = !w[1].empty();
+            for (char c : w[1]) named = named && std::isalnum(static_cast<unsigned char>(c));
+            if (!named) fail(where, "a picture's name is letters and digits");
+            if (g_pictures.count(w[1])) fail(where, "picture " + w[1] + " defined twice");
+            Picture& pic = g_pictures[w[1]];
+            pic.width = std::atoi(w[2].c_str()), pic.height = std::atoi(w[3].c_str());
+            if (pic.width < 1 || pic.width > 512 || pic.height < 1 || pic.height > 512)
+                fail(where, "a picture is 1 to 512 pixels wide and high");
+            open = &pic.drawing;
+            open->where = where;
         } else {
-            fail(where, "expected include, colour, part or icon");
+            fail(where, "expected include, colour, part, icon or picture");
         }
     }
     if (open) fail(open->where, "no \"end\"");
@@ -302,7 +322,7 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::cerr << "usage: vornik_mkicons SOURCE_FILE OUTPUT_PNG [SCALE]\n";
+        std::cerr << "usage: vornik_mkicons SOURCE_FILE OUTPUT_PNG [SCALE] | SOURCE_FILE --pictures OUTPUT_FOLDER\n";
         return 2;
     }
     // Glyphs need the font database; no display is used.
@@ -313,6 +333,23 @@ int main(int argc, char** argv) {
     std::string source = argv[1], folder = ".", name = source;
     if (size_t slash = source.rfind('/'); slash != std::string::npos) folder = source.substr(0, slash), name = source.substr(slash + 1);
     readFile(folder, name, 0);
+    if (argc == 4 && std::string(argv[2]) == "--pictures") {
+        if (g_pictures.empty()) fail(source, "defines no picture");
+        for (const auto& [pictureName, pic] : g_pictures) {
+            QImage image(pic.width, pic.height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            Renderer r(p);
+            p.translate(0.5, 0.5);  // integer coordinates at pixel centres
+            r.drawIcon(pic.drawing);
+            p.end();
+            const std::string out = std::string(argv[3]) + "/" + pictureName + ".png", tmp = out + ".tmp.png";
+            if (!image.save(QString::fromStdString(tmp), "PNG")) fail(out, "cannot be written");
+            if (std::rename(tmp.c_str(), out.c_str()) != 0) fail(out, "cannot be written");
+        }
+        return 0;
+    }
     if (g_icons.empty()) fail(source, "defines no icon");
     const double scale = argc == 4 ? std::atof(argv[3]) : 1;
     if (scale < 1 || scale > 8) fail(argv[3], "the scale lies between 1 and 8");

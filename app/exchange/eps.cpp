@@ -21,6 +21,7 @@
 #include "drawing/editline.h"
 #include "drawing/facetdraw.h"
 #include "drawing/priority.h"
+#include "exchange/picture.h"
 #include "exchange/textfile.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -28,6 +29,7 @@
 #include "panels/palette.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/pathrecorder.h"
 #include "platform/system.h"
@@ -42,6 +44,7 @@
 
 float flEpsLineThickness = 0.5f;
 uint8_t bEpsUsePalette = 0;
+uint8_t bEpsImage = 1;
 
 namespace {
 
@@ -920,6 +923,7 @@ int EPSF_DialogMain()
     std::snprintf(text, sizeof text, "%.3f", double(flEpsLineThickness));
     Edit_SetTextCtl(field, text);
     Button_SetCheckCtl(palette, 0);
+    Button_SetCheckCtl(GrabCRef(dialog, plat::FourCC("Imag"), 0), 1);
     plat::InstallEventHandler(
         plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
@@ -935,6 +939,7 @@ int EPSF_DialogMain()
                     return plat::noErr;   // the field blinks; the dialog stays open
                 flEpsLineThickness = float(width);
                 bEpsUsePalette = Button_GetCheckCtl(GrabCRef(window, plat::FourCC("UPal"), 0)) == 1 ? 1 : 0;
+                bEpsImage = Button_GetCheckCtl(GrabCRef(window, plat::FourCC("Imag"), 0)) == 1 ? 1 : 0;
                 UTIL_EndModalDialog(window, 1);
                 return plat::noErr;
             }
@@ -953,6 +958,52 @@ std::string eps::BoundingBoxComments(double width, double height)
                   int(std::ceil(width)), int(std::ceil(height)), width, height);
     return box;
 }
+
+std::string eps::PreviewComments(const uint8_t* rgba, int width, int height)
+{
+    if (!rgba || width < 1 || height < 1)
+        return {};
+    constexpr int kPerLine = 40;
+    const int linesPerRow = (width + kPerLine - 1) / kPerLine;
+    std::string out = "%%BeginPreview: " + std::to_string(width) + " " + std::to_string(height) + " 8 " +
+                      std::to_string(linesPerRow * height) + "\n";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x % kPerLine == 0)
+                out += "% ";
+            const uint8_t* p = rgba + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            // Light on the page (the picture over white paper), then inverted: 0 is white in a preview.
+            const double a = p[3] / 255.0;
+            const double light = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * a + 255.0 * (1 - a);
+            const int ink = 255 - std::clamp(int(std::lround(light)), 0, 255);
+            out += kHex[ink >> 4];
+            out += kHex[ink & 15];
+            if (x % kPerLine == kPerLine - 1 || x == width - 1)
+                out += '\n';
+        }
+    return out + "%%EndPreview\n";
+}
+
+namespace {
+
+// The preview of the view over its extent: at most 600 pixels on its longer side.
+std::string ViewPreview(float minX, float minY, float maxX, float maxY)
+{
+    const double side = std::max(double(maxX) - minX, double(maxY) - minY);
+    if (!(side > 0))
+        return {};
+    GWorldPtr world = PICT_DrawnView(minX, minY, maxX, maxY, std::min(1.0, 600.0 / side));
+    if (!world)
+        return {};
+    const plat::PixelMap* map = GetGWorldPixMap(world);
+    const std::vector<uint8_t> rgba = plat::PixelMapRGBA(map);
+    std::string preview = eps::PreviewComments(rgba.data(), plat::PixelMapWidth(map), plat::PixelMapHeight(map));
+    DisposeGWorld(world);
+    return preview;
+}
+
+}  // namespace
 
 int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
 {
@@ -979,6 +1030,13 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     const size_t firstLine = out.find('\n');
     out.insert(firstLine == std::string::npos ? out.size() : firstLine + 1,
                eps::BoundingBoxComments(double(maxX) - minX, double(maxY) - minY));
+    // The preview follows the header's comments.
+    if (bEpsImage) {
+        const size_t end = out.find("%%EndComments");
+        const size_t after = end == std::string::npos ? std::string::npos : out.find('\n', end);
+        if (after != std::string::npos)
+            out.insert(after + 1, ViewPreview(minX, minY, maxX, maxY));
+    }
     eps::AppendNumber(out, minX);
     eps::AppendNumber(out, minY);
     eps::AppendNumber(out, maxX);

@@ -6,8 +6,9 @@
 //
 // The header and prolog ("rsrc/WSTR/500.ps", "501.ps") turn the extent into a translation that puts the drawing's
 // bottom-left corner at the page origin; the writer puts the bounding box of the drawing from that origin into the
-// header's comments, and the trailer ("502.ps") ends the page. No preview is carried: the desktop has no resource
-// fork for it.
+// header's comments, and the trailer ("502.ps") ends the page. The view's picture goes into the file as its preview
+// (an 8-bit grey EPSI preview after the header's comments), where page layout programs of the desktop look for it:
+// the desktop has no resource fork to hold a picture beside the data.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ int EPSF_DialogMain();
 // The options the dialog keeps for the run.
 extern float flEpsLineThickness;   // line width written before the body
 extern uint8_t bEpsUsePalette;     // stroke colours as named CMYK palette colours
+extern uint8_t bEpsImage;          // the view's picture as the file's preview
 
 // The body's fragments, for the writer and its tests: each appends to the text being written.
 namespace eps {
@@ -46,6 +48,9 @@ void EncapsulateDottedLine(std::string& out, float x1, float y1, float x2, float
 void SetColor(std::string& out, int index);
 // The header's box comments of a drawing of that size in points, each line ended by a line feed.
 std::string BoundingBoxComments(double width, double height);
+// The preview comments of a picture (RGBA rows from the top): "%%BeginPreview: width height 8 lines", its grey
+// levels (0 white, 255 black) in hexadecimal, 40 pixels a comment line, then "%%EndPreview"; lines end in line feeds.
+std::string PreviewComments(const uint8_t* rgba, int width, int height);
 // The whole body for the current view and render type.
 void EncapsulateBody(std::string& out);
 // Forgets the dash state (a new file starts solid).

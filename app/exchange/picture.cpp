@@ -255,6 +255,26 @@ int PICT_DialogMain()
     return result == 1 ? 1 : 2;
 }
 
+GWorldPtr PICT_DrawnView(double left, double top, double right, double bottom, double scale)
+{
+    const double w = std::ceil((right - left) * scale), h = std::ceil((bottom - top) * scale);
+    if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
+        return nullptr;
+    const int width = int(w), height = int(h);
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)});
+    if (!world)
+        return nullptr;
+    plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
+    // The drawing is moved so that the rectangle's corner is the picture's origin, then put back exactly.
+    GridAndAxesHidden hidden;
+    const std::vector<float> screen = Print_KeepScreen();
+    Print_TransformPrintableScreen(scale, -left * scale, scale, -top * scale);
+    const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
+    DRAW_Draw(nullptr, world, &area, kPictureDrawing, &rectDrawWin);
+    Print_RestoreScreen(screen);
+    return world;
+}
+
 int PICT_FileSave(const FSSPEC* spec)
 {
     MODELRECT r;
@@ -274,35 +294,34 @@ int PICT_FileSave(const FSSPEC* spec)
         Alert(LS(7));
         return 0;
     }
-    GridAndAxesHidden hidden;
     GWorldPtr world = nullptr;
+    Hourglass(1, 0);
     if (!vector) {
-        world = width > 0 && height > 0 ? NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)}) : nullptr;
+        world = PICT_DrawnView(r.left, r.top, r.right, r.bottom, 1.0);
         if (!world) {
+            Hourglass(0, 0);
             char text[256];
             std::snprintf(text, sizeof text, "%s (%0.2f MB)", LS(68), double(PictOptions.flEstimatedMB));
             Alert(text);
             return 0;
         }
-        plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
     }
-    // The drawing is moved so that the export rectangle's corner is the picture's origin, then put back exactly.
-    const std::vector<float> screen = Print_KeepScreen();
-    Print_TransformPrintableScreen(1, -r.left, 1, -r.top);
-    const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
     int16_t err = 0;
     bool ok;
-    Hourglass(1, 0);
     if (vector) {
+        // The drawing is moved so that the export rectangle's corner is the picture's origin, then put back exactly.
+        GridAndAxesHidden hidden;
+        const std::vector<float> screen = Print_KeepScreen();
+        Print_TransformPrintableScreen(1, -r.left, 1, -r.top);
+        const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
         ok = WriteVectorPicture(PathWithExtension(spec, ".pdf"), width, height, area, &err);
+        Print_RestoreScreen(screen);
     } else {
-        DRAW_Draw(nullptr, world, &area, kPictureDrawing, &rectDrawWin);
         ok = plat::WritePixelMapFile(GetGWorldPixMap(world), PathWithExtension(spec, PictOptions.exportType), format,
                                      -1, &err);
         DisposeGWorld(world);
     }
     Hourglass(0, 0);
-    Print_RestoreScreen(screen);
     if (!ok) {
         OSErrLast = err;
         UTIL_FileError(0, "Pict", __LINE__);

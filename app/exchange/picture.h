@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "windowing/files.h"
+#include "windowing/gdi.h"
 
 struct PICTOPTIONS {
     uint8_t bPicture;        // 1: the vector picture (a PDF file); 0: a bitmap in the format of exportType
@@ -22,6 +23,10 @@ extern PICTOPTIONS PictOptions;
 // Writes the image file after the options dialog: 1 when written; 0 for no extent (silently), Cancel, or a
 // failure that was reported. The file takes the extension of the chosen format in place of the panel's.
 int PICT_FileSave(const FSSPEC* spec);
+// The view as the image export draws it (the layers in scope, without grid and axes, on white) over the screen
+// rectangle from (left, top) to (right, bottom), scaled by `scale`, in a new off-screen world of that size (the caller
+// disposes of it); null when no world of that size can be made.
+GWorldPtr PICT_DrawnView(double left, double top, double right, double bottom, double scale);
 // The options dialog: 1 OK (the options stored), 2 Cancel (the options as they were).
 int PICT_DialogMain();
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -179,6 +181,15 @@ void OnCommand(HWND w, uint32_t sig)
         Show(w, "ShoA");
     } else if (sig == FC("VTyp")) {
         d->bLeftFirst = GetCheckedRadioButtonCtl(w, FC("VTyp"), 1, 2) == 1;
+        Show(w, "ShoS");
+    } else if (sig == FC("RedL") || sig == FC("RedR")) {
+        // A picture chooses as its radio button does.
+        d->bLeftFirst = sig == FC("RedL");
+        CheckRadioButtonCtl(w, FC("RedS"), 1, 2, d->bLeftFirst ? 1 : 2);
+        Show(w, "ShoA");
+    } else if (sig == FC("Cros") || sig == FC("Parl")) {
+        d->bLeftFirst = sig == FC("Cros");
+        CheckRadioButtonCtl(w, FC("VTyp"), 1, 2, d->bLeftFirst ? 1 : 2);
         Show(w, "ShoS");
     } else if (sig == FC("Base")) {
         for (int n : {0, 1})
@@ -475,6 +486,11 @@ void ANA_MainDialog(POV* pov)
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassWindow, plat::kEventWindowClose}},
                               Handler, w);
+    // The pictures of the choices, from the bundle.
+    for (const auto& [sig, name] : {std::pair{"RedL", "RedLeft"}, std::pair{"RedR", "RedRight"},
+                                    std::pair{"Cros", "PairCross"}, std::pair{"Parl", "PairParal"}})
+        if (auto png = plat::ReadBundleResource(std::string("images/") + name + ".png"))
+            plat::SetButtonPicture(Ctl(w, sig), *png);
     SetCurrentValues(w);
     if (d->rectRelief[0] != d->rectRelief[2])
         SetWindowPos(w, 0, d->rectRelief[1], d->rectRelief[0], 0, 0);

@@ -112,6 +112,10 @@ double NoteBook_EvaluateFormula(HWND bar);
 // run between tabs and line ends in its font and size at the place it is drawn in the pane.
 void NoteBook_VectorizeSelection(HWND bar);
 
+// Prints the shown pane: its text with its fonts, sizes, colours and styles and its pictures, laid out over the pages
+// chosen in the page set-up (its links and background are not printed), then the print dialog and the job.
+void NoteBook_Print(NOTEBOOK* notebook);
+
 // Inserts the clipboard's picture into the shown pane (after a line feed when asked); 1 when there was one.
 int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst);
 

@@ -15,6 +15,7 @@
 #include "model/layer.h"
 #include "modelling/glyph.h"
 #include "platform/menus.h"
+#include "platform/printing.h"
 #include "platform/system.h"
 #include "shell/command.h"
 #include "view/extrema.h"
@@ -61,13 +62,12 @@ std::string FontName(const CALEPIN_RUNSTYLE& s)
     return plat::MacRomanToUtf8(std::string(reinterpret_cast<const char*>(s.fontName + 1), s.fontName[0]));
 }
 
-void Push(NBTEXT* t)
+// The spans of a pane's runs; the runs that carry a link or a picture are numbered by the spans' keys in `keyed`.
+// Links are shown as links (blue, underlined) when asked.
+std::vector<plat::RichSpan> SpansOf(const NBTEXT* t, std::map<uint32_t, NBRUN>& keyed, bool showLinks)
 {
-    VIEWSTATE& v = StateOf(t);
-    if (!v.view)
-        return;
     std::vector<plat::RichSpan> spans;
-    v.keyed.clear();
+    keyed.clear();
     uint32_t key = 0;
     for (const NBRUN& r : t->runs) {
         plat::RichSpan s;
@@ -79,12 +79,21 @@ void Push(NBTEXT* t)
         s.strike = r.style.strikeThrough;
         if (r.picture || r.pov || !r.url.empty()) {
             s.key = ++key;
-            v.keyed[key] = r;
-            if (!r.url.empty())
+            keyed[key] = r;
+            if (!r.url.empty() && showLinks)
                 s.underline = true, s.blue = 0xFFFF;
         }
         spans.push_back(std::move(s));
     }
+    return spans;
+}
+
+void Push(NBTEXT* t)
+{
+    VIEWSTATE& v = StateOf(t);
+    if (!v.view)
+        return;
+    const std::vector<plat::RichSpan> spans = SpansOf(t, v.keyed, true);
     plat::RichTextSetContent(v.view, spans, int(t->selStart), int(t->selEnd));
     v.modelNewer = v.viewNewer = false;
 }
@@ -372,6 +381,7 @@ const MENUITEM kMenu[] = {
     {"Load a notebook...", FC("cLOD"), kUnlocked},       {"Save the pane...", FC("cSAV"), kText},
     {"Clear the pane", FC("cCLR"), kUnlocked | kText},    {"Insert the list of layouts", FC("cLay"), kUnlocked},
     {"Insert the list of points of view", FC("cPdV"), kUnlocked},
+    {"Print the pane...", FC("cPNT"), kText},
     {"Convert into outlines", FC("cVEC"), kSelection},  {"Outline options...", FC("cOPT"), kAlways},
 };
 
@@ -728,6 +738,51 @@ void NoteBook_SetURLonSelection(HWND bar, int kind)
     NoteBook.linkText = nullptr;
 }
 
+void NoteBook_Print(NOTEBOOK* notebook)
+{
+    if (!notebook)
+        return;
+    // The paper and the printer chosen last in this run are offered again.
+    static plat::PageFormat format;
+    static plat::PrintSettings settings;
+    NBTEXT* t = notebook->curPane == 2 ? NoteBook_Pane(2) : NoteBook_Pane(1);
+    NoteBook_SyncFromView(t);
+    // A copy of the pane's text and pictures: its links and background stay on the screen.
+    std::map<uint32_t, NBRUN> keyed;
+    const std::vector<plat::RichSpan> spans = SpansOf(t, keyed, false);
+    plat::RichPictures pictures;
+    for (const auto& [key, run] : keyed)
+        if (run.picture)
+            pictures[key] = run.pict;
+    if (!plat::RunPageSetupDialog(&format))
+        return;
+    const int pages = plat::RichTextPageCount(format, spans, pictures);
+    settings.jobName = notebook->curPane == 2 ? "Project notebook" : "Notebook";
+    settings.minPage = settings.firstPage = 1;
+    settings.maxPage = settings.lastPage = pages;
+    if (settings.outputFile.empty())
+        settings.outputFile = plat::DocumentsFolder() + "/Notebook.pdf";
+    if (!plat::RunPrintDialog(&settings, format))
+        return;
+    int status = 0;
+    plat::PrintJob* job = plat::BeginPrintJob(format, settings, &status);
+    bool printed = false;
+    if (job) {
+        const bool drawn = plat::PrintRichText(job, spans, pictures, settings.firstPage, settings.lastPage);
+        printed = plat::EndPrintJob(job) && drawn;
+        if (!printed)
+            status = -30870;
+    }
+    if (!printed) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s: %i", LS(586), status);
+        MessageBox(notebook->hwndBar, text, LS(7), MB_ONEBUTTON | MB_TINTRED);
+        return;
+    }
+    plat::LogLine("Notebook printed: " + std::to_string(settings.lastPage - settings.firstPage + 1) + " of " +
+                  std::to_string(pages) + " pages");
+}
+
 void NoteBook_VectorizeSelection(HWND)
 {
     LAYER* layer = pLayerCur;
@@ -801,6 +856,7 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
         return true;
     }
     case FC("cPdV"): NoteBook_InsertPOVList(pPov, pTvScene, pPovFolders, StaticCam); return true;
+    case FC("cPNT"): NoteBook_Print(&NoteBook); return true;
     case FC("cVEC"): NoteBook_VectorizeSelection(bar); return true;
     case FC("cOPT"): GLYPH_VectorizeOptions(&GlyphVectorizer); return true;
     default: return false;

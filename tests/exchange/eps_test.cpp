@@ -482,3 +482,42 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EpsPreview, GreyLevelsAreInkFromTheTopRowFortyPixelsALine)
+{
+    // Three rows of 41 pixels: white, black, then transparent black (paper), mid red, and blue.
+    const int w = 41, h = 3;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    for (int x = 0; x < w; ++x) {
+        uint8_t* white = &rgba[size_t(x) * 4];
+        white[0] = white[1] = white[2] = white[3] = 255;
+        rgba[(size_t(w) + x) * 4 + 3] = 255;  // black
+    }
+    uint8_t* red = &rgba[(size_t(2) * w + 1) * 4];
+    red[0] = 255, red[3] = 255;
+    uint8_t* blue = &rgba[(size_t(2) * w + 40) * 4];
+    blue[2] = 255, blue[3] = 255;
+    const std::string text = eps::PreviewComments(rgba.data(), w, h);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "every line ends in a line feed";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "%%BeginPreview: 41 3 8 6");
+    EXPECT_EQ(lines[1], "% " + std::string(80, '0'));
+    EXPECT_EQ(lines[2], "% 00");
+    EXPECT_EQ(lines[3], "% " + std::string(80, 'F'));
+    EXPECT_EQ(lines[4], "% FF");
+    // 255 - 0.299 x 255 = 179 for the red; 255 - 0.114 x 255 = 226 for the blue.
+    EXPECT_EQ(lines[5], "% 00B3" + std::string(76, '0'));
+    EXPECT_EQ(lines[6], "% E2");
+    EXPECT_EQ(lines[7], "%%EndPreview");
+    EXPECT_EQ(eps::PreviewComments(rgba.data(), 0, 3), "");
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The exports of the view as a user makes them, under a window manager: the Save As panel offers every kind the
 # program writes; Save As an EPS file asked "EPS Export" options and cancelled there writes nothing; answered by
-# Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives; Save As an image answers the "Image Export" options by a click on Export, and the picture holds
+# Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives, and the
+# preview after the header's comments shows them too (none when its box is cleared); Save As an image answers the "Image Export" options by a click on Export, and the picture holds
 # the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
-# the document (or on the desktop).
+# the document (or on the desktop); its choices have their pictures, and a click on the red-right one checks its radio button
+# and makes the anaglyph again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
 mkdir -p "$home/Desktop"
@@ -72,6 +74,44 @@ read -r cw ch <<<"$cropped"
 [ $((bw - cw)) -ge 0 ] && [ $((bw - cw)) -le 1 ] && [ $((bh - ch)) -ge 0 ] && [ $((bh - ch)) -le 1 ] ||
   fail "Ghostscript cropped the EPS to $cropped, its box is $bw x $bh"
 
+# The preview follows the header's comments: its size, depth and line count, each line a comment of hexadecimal
+# grey levels, the walls drawn in it where Ghostscript draws them on the page it crops to the box.
+preview=$(grep -a -m1 "^%%BeginPreview:" "$home/room.eps" | tr -d '\r')
+echo "EPS preview: $preview"
+read -r _ pw ph pd pl <<<"$preview"
+[ "$pd" = 8 ] && [ "$pw" -ge 50 ] && [ "$ph" -ge 50 ] || fail "the EPS file has no preview of the view: '$preview'"
+awk '/^%%EndComments/ { c = NR } /^%%BeginPreview:/ { p = NR } /^%%EndPreview/ { e = NR } /^%%BeginProlog/ { b = NR }
+     END { exit !(c && p == c + 1 && e > p && b == e + 1) }' "$home/room.eps" ||
+  fail "the preview is not between the header's comments and the prolog"
+sed -n '/^%%BeginPreview:/,/^%%EndPreview/p' "$home/room.eps" | sed '1d;$d' >"$home/preview.hex"
+[ "$(wc -l <"$home/preview.hex")" -eq "$pl" ] || fail "the preview has $(wc -l <"$home/preview.hex") lines, not $pl"
+grep -qv '^% [0-9A-F]*$' "$home/preview.hex" && fail "a preview line is not a comment of hexadecimal digits"
+# Its grey levels as a picture (0 is white in a preview): 255 less each level.
+{ printf 'P5\n%s %s\n255\n' "$pw" "$ph"; sed 's/^% //' "$home/preview.hex" | tr -d '\n' | xxd -r -p; } >"$home/preview.pgm"
+convert "$home/preview.pgm" -negate "$home/preview.png" || fail "the preview's levels do not make a $pw x $ph picture"
+convert "$home/eps-crop.png" -resize "${pw}x${ph}!" -colorspace Gray "$home/page-small.png"
+dark_preview=$(convert "$home/preview.png" -threshold 80% -negate -format "%[fx:mean*w*h]" info:)
+dark_page=$(convert "$home/page-small.png" -threshold 80% -negate -format "%[fx:mean*w*h]" info:)
+both=$(convert "$home/preview.png" "$home/page-small.png" -threshold 80% -negate -compose multiply -composite \
+       -format "%[fx:mean*w*h]" info:)
+echo "dark pixels: preview $dark_preview, page $dark_page, both $both"
+awk -v a="$dark_preview" -v b="$dark_page" -v c="$both" 'BEGIN { exit !(a > 50 && b > 50 && c > 0.3 * a && c > 0.3 * b) }' ||
+  fail "the preview does not show the walls where the page has them"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox "$home/room.eps" >"$home/bbox.log" 2>&1 ||
+  fail "Ghostscript stopped on the file with its preview: $(cat "$home/bbox.log")"
+
+# Without the preview (its box cleared by a click): the same drawing, no preview.
+save_as "$home/bare.eps" e
+modal_wait "EPS Export"
+modal_click "EPS Export" "A preview picture.*"
+sleep 0.3
+modal_click "EPS Export" "Export"
+win_gone "^EPS Export$"
+written "$home/bare.eps" || fail "the EPS file without preview was not written"
+grep -aq "^%%BeginPreview" "$home/bare.eps" && fail "the preview is written with its box cleared"
+[ "$(sed '/^%%BeginPreview/,/^%%EndPreview/d' "$home/room.eps" | md5sum)" = "$(md5sum <"$home/bare.eps")" ] ||
+  fail "the file without preview is not the same drawing"
+
 # Image: Cancel writes nothing; Export writes the picture in the format shown (PNG).
 save_as "$home/view" i
 modal_wait "Image Export"
@@ -129,6 +169,48 @@ size=$(identify -format "%w %h" "$saved")
 red=$(count_colour "$saved" 0 0 ${size% *} ${size#* } 255 0 0 40)
 cyan=$(count_colour "$saved" 0 0 ${size% *} ${size#* } 0 255 255 40)
 [ "$red" -gt 3 ] && [ "$cyan" -gt 3 ] || fail "the saved anaglyph holds $red red and $cyan cyan pixels"
+# The pictures of the two choices above their radio buttons: red and cyan glasses, the red lens on the chosen side.
+radio_place() {  # the middle of a radio button of the relief window, "x y"
+  awk -F'\t' -v b="$1" '$1 == "test-hook modalbutton" && $2 == "Anaglyph and Stereo Pair" && $3 == b { p = $5 }
+                         END { print p }' "$home/log"
+}
+read -r lx ly <<<"$(radio_place "Red on the left eye")"
+read -r rx ry <<<"$(radio_place "Red on the right eye")"
+[ -n "$lx" ] && [ -n "$rx" ] || fail "the relief window's choices are not shown"
+# Each picture is 56 pixels square, its middle 67 pixels left of its radio button's and 45 above.
+shot "$home/relief.png"
+picture_colours() {  # middle x y: "red-left red-right cyan-left cyan-right" pixel counts of the picture's halves
+  local x=$(($1 - 67 - 24)) y=$(($2 - 45 - 24))
+  echo "$(count_colour "$home/relief.png" $x $y 24 48 224 32 28 40) $(count_colour "$home/relief.png" $((x + 24)) $y 24 48 224 32 28 40)" \
+       "$(count_colour "$home/relief.png" $x $y 24 48 24 196 216 40) $(count_colour "$home/relief.png" $((x + 24)) $y 24 48 24 196 216 40)"
+}
+read -r a b c e <<<"$(picture_colours "$lx" "$ly")"
+echo "red-left picture: red $a | $b, cyan $c | $e"
+[ "$a" -gt 50 ] && [ "$b" -lt 10 ] && [ "$e" -gt 50 ] && [ "$c" -lt 10 ] || fail "no picture of red on the left eye"
+read -r a b c e <<<"$(picture_colours "$rx" "$ry")"
+echo "red-right picture: red $a | $b, cyan $c | $e"
+[ "$b" -gt 50 ] && [ "$a" -lt 10 ] && [ "$c" -gt 50 ] && [ "$e" -lt 10 ] || fail "no picture of red on the right eye"
+# A click on the red-right picture chooses it: its radio button is checked in place of the other one, and the
+# anaglyph is made again (another picture, saved as the next one).
+click_at $((rx - 67)) $((ry - 45))
+sleep 1.5
+shot "$home/relief-right.png"
+# The radio buttons' round boxes: the left 20 pixels of each button.
+changed_left=$(region_diff "$home/relief.png" "$home/relief-right.png" $((lx - 95)) $((ly - 10)) 20 20)
+changed_right=$(region_diff "$home/relief.png" "$home/relief-right.png" $((rx - 95)) $((ry - 10)) 20 20)
+echo "radio boxes changed by the click: left $changed_left, right $changed_right pixels"
+[ "$changed_left" -gt 5 ] && [ "$changed_right" -gt 5 ] || fail "the picture's click did not check its radio button"
+modal_click "Anaglyph and Stereo Pair" "Save"
+swapped=""
+for _ in $(seq 1 50); do
+  swapped=$(find "$home" -path "*/Relief (Anaglyphs_Stereo Pairs)/Anaglyph-*.png" ! -path "$saved" | head -1)
+  [ -n "$swapped" ] && break
+  sleep 0.1
+done
+[ -n "$swapped" ] || fail "the anaglyph chosen by its picture was not saved"
+other=$(compare -metric AE "$saved" "$swapped" /dev/null 2>&1 || true)
+echo "the anaglyph with red on the right differs in $other pixels"
+[ "${other%% *}" -gt 20 ] 2>/dev/null || fail "the anaglyph is the same with red on the right ($other)"
 modal_click "Anaglyph and Stereo Pair" "Close"
 win_gone "^Anaglyph and Stereo Pair$"
 menu_item_enabled "File" "Quit" || fail "the program stayed held after the relief window closed"

@@ -32,3 +32,10 @@ add_test(NAME vornik_notebook_povlist
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_notebook_povlist PROPERTIES TIMEOUT 120)
+
+# The notebook's pane printed in the running program: a notebook file loaded from the contextual menu, printed from
+# it through the page set-up and the print dialog into a PDF file, checked with pdftotext, pdfinfo and pdfimages.
+add_test(NAME vornik_notebook_print
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_print.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_notebook_print PROPERTIES TIMEOUT 120)
