@@ -68,3 +68,11 @@ add_test(NAME layer_questions_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)
+
+# The merge dialog's Layouts and Blocks tabs in the real program: a layout of the other document into paper space,
+# a block onto the desk, and after a block-name clash the dialog asked again for the blocks still to merge.
+add_test(NAME merge_parts_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/merge_parts.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(merge_parts_session PROPERTIES TIMEOUT 150)
