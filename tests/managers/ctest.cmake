@@ -76,3 +76,12 @@ add_test(NAME merge_parts_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(merge_parts_session PROPERTIES TIMEOUT 150)
+
+# Clipping files dragged from the desktop onto the layer window in the real program (a drag source program of the
+# tests stands for the file manager): into a layer (and undone), onto the desk as a library object; a plain file
+# refused.
+add_test(NAME clipping_drop_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/clipping_drop.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers> $<TARGET_FILE:vornik_dragsource>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(clipping_drop_session PROPERTIES TIMEOUT 150)

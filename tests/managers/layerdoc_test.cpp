@@ -1,5 +1,5 @@
 // With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks and two layouts
-// "Plan" and "Elevation", and "closer.vrx",
+// "Plan" and "Elevation", "door.pkob", the blob of a library object "Door" of layer 1's lines, and "closer.vrx",
 // the same with a saved point of view "Closer", the document's view zoomed in twice) there for the running program, three layers of lines in three
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
@@ -128,6 +128,14 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
         Endian_PutBE32(head + 8, uint32_t(blob.size()));
         doc.insert(doc.end(), head, head + 12);
         doc.insert(doc.end(), blob.begin(), blob.end());
+    }
+    {
+        BIBOBJECT door;
+        ObjectBib_InitRecord(&door, "Door", kBibKindObject, 3, 1.0f, nullptr);
+        ASSERT_TRUE(ObjectBib_LayerToEntryModel(LAY_GetPtr(1), &door));
+        const std::vector<uint8_t> blob = ObjectBib_ObjectSerialize(door);
+        std::ofstream(base + "/door.pkob", std::ios::binary).write(reinterpret_cast<const char*>(blob.data()),
+                                                                   std::streamsize(blob.size()));
     }
     std::ofstream(base + "/blocks.vrx", std::ios::binary).write(reinterpret_cast<const char*>(doc.data()),
                                                                 std::streamsize(doc.size()));
