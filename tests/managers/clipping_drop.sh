@@ -5,7 +5,8 @@
 # "Door clipping" is what the Mac leaves of a library object dragged out of the desk: its resource fork (beside
 # it as "._Door clipping", as copies of Mac files keep it) holds the object "Door", layer 1's lines.
 # Dropped on layer 2's icon, the clipping's lines go into layer 2 (one undo step: Ctrl+Z takes them out); dropped
-# on the empty desk it lies there as the library object "Door"; a plain text file dropped on the desk is refused.
+# on the empty desk it lies there as the library object "Door"; on a hidden layer's icon it is taken and changes
+# nothing; a plain text file dropped on the desk is refused, the status bar saying it cannot be opened.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 tests=$2
@@ -74,13 +75,23 @@ grep "test-hook deskobject [0-9]* BIBO " "$home/log" | tail -1 | grep -q " name 
   fail "the desk's new object is not the clipping's: $(grep 'test-hook deskobject [0-9]* BIBO ' "$home/log" | tail -1)"
 shot "$home/desk.png"
 
+# Layer 2 hidden by a shift-click on its icon: the clipping dropped on that icon is taken and changes nothing.
+win_focus "$(win_wait "^Layers$")"
+xdotool mousemove $(icon 2); sleep 0.3; xdotool keydown shift click 1 keyup shift
+waitlog "test-hook layer 2 Roof .* hidden" 50 || fail "the shift-click did not hide layer 2"
+drag_file "$home/Door clipping" $(icon 2)
+sleep 1
+[ "$(nodes 2)" = "$n2" ] || fail "the clipping dropped on the hidden layer 2 changed it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
+[ "$(desk_count)" = $((d0 + 1)) ] || fail "the clipping dropped on the hidden layer went onto the desk (desk of $(desk_count))"
+grep "test-hook layer 2 " "$home/log" | tail -1 | grep -q " hidden" || fail "the clipping showed the hidden layer 2"
+
 # A plain text file onto the desk: refused, the desk as it was.
 drag_file "$home/notes.txt" $((wl + 440)) $((wt + 40))
 waitlog "^test-hook status	[0-9]	Cannot open that file$" 30 || fail "the status bar does not say the plain file cannot be opened"
 sleep 0.5
 [ "$(desk_count)" = $((d0 + 1)) ] || fail "the plain file changed the desk (desk of $(desk_count))"
 
-echo "clipping files: into layer 2 and out by undo, onto the desk, a plain file refused"
+echo "clipping files: into layer 2 and out by undo, onto the desk, nothing on a hidden layer; a plain file refused"
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"
