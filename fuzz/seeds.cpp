@@ -57,6 +57,30 @@ Bytes picked(uint8_t form, const Bytes& bytes)
     return out;
 }
 
+// A resource fork holding one resource of that type, id 128, without a name.
+Bytes oneResourceFork(const char* type, const Bytes& data)
+{
+    auto be = [](Bytes& out, uint32_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    const uint32_t dataAt = 256, dataLength = 4 + uint32_t(data.size()), mapAt = dataAt + dataLength;
+    const uint32_t mapLength = 28 + 2 + 8 + 12;
+    Bytes head;
+    be(head, dataAt, 4), be(head, mapAt, 4), be(head, dataLength, 4), be(head, mapLength, 4);
+    Bytes fork = head;
+    fork.resize(dataAt, 0);
+    be(fork, uint32_t(data.size()), 4);
+    fork.insert(fork.end(), data.begin(), data.end());
+    fork.insert(fork.end(), head.begin(), head.end());
+    be(fork, 0, 4), be(fork, 0, 2), be(fork, 0, 2);  // next map, file reference, attributes
+    be(fork, 28, 2), be(fork, mapLength, 2);         // the type list, the (empty) name list
+    be(fork, 0, 2);                                  // one type
+    fork.insert(fork.end(), type, type + 4);
+    be(fork, 0, 2), be(fork, 2 + 8, 2);              // one resource, its reference after the type list
+    be(fork, 128, 2), be(fork, 0xFFFF, 2), be(fork, 0, 1), be(fork, 0, 3), be(fork, 0, 4);
+    return fork;
+}
+
 Bytes fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -106,6 +130,7 @@ int main(int argc, char** argv)
     // The desk's flavours.
     const Bytes blob = ObjectBib_ObjectSerialize(entry);
     seed("deskflavours", "pkob", picked(0, blob));
+    seed("deskflavours", "clipping", picked(4, oneResourceFork("PKOB", blob)));
     seed("deskflavours", "bobj", picked(1, Bytes(reinterpret_cast<const uint8_t*>(&entry.rec),
                                                  reinterpret_cast<const uint8_t*>(&entry.rec) + kBibEntrySize)));
     DeskObject object;

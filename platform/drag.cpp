@@ -154,6 +154,13 @@ DropRequest requestOf(const QMimeData* mime) {
     return r;
 }
 
+// No flavour of the request holds any data.
+bool readNothing(const DropRequest& r) {
+    for (const DragFlavour& f : r.flavours)
+        if (!f.data.empty()) return false;
+    return true;
+}
+
 class DropFilter : public QObject {
 public:
     DropFilter(Window* w, QObject* parent) : QObject(parent), window(w) {}
@@ -197,6 +204,11 @@ protected:
         if (e->type() != QEvent::Drop) return QObject::eventFilter(o, e);
         auto* de = static_cast<QDropEvent*>(e);
         DropRequest r = requestAt(o, de);
+        // Another program's data can fail to come at the drop itself (an X11 drag ended by a synthetic release
+        // reads empty formats there): what the drag offered while it moved over the window stands for it.
+        if (tracked && !r.fromThisProgram && !it->second.last.fromThisProgram && readNothing(r) &&
+            !readNothing(it->second.last))
+            r.flavours = it->second.last.flavours;
         if (DeliverDrop(window, r) == noErr) de->acceptProposedAction();
         else de->ignore();
         if (tracked) DeliverDragTrack(window, kDragTrackingLeaveWindow, r);

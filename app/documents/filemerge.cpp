@@ -49,6 +49,8 @@
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "viewpoints/layout.h"
+#include "windowing/messages.h"
 
 using namespace natif_tag;
 
@@ -335,6 +337,8 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
     d->rows.clear();
     d->rowLayers.clear();
     d->blocks.clear();
+    d->layouts.clear();
+    d->layoutsBlock.clear();
     d->combinations.clear();
     d->bPreviewShown = 0;
     d->bConvertUnits = 1;
@@ -420,6 +424,15 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
         d->blocks.emplace_back(name);
         DeskObject o = block;
         ObjOnDesk_PurgeBlocks(&o);
+    }
+    // The layouts: the names in the document's flattened paper space, which is kept for the merge.
+    CHUNK paper;
+    if (FindChunk(doc, PSPA, &paper) && paper.length >= 4) {
+        const uint32_t size = Endian_GetBE32(paper.payload);
+        if (size <= paper.length - 4) {
+            d->layoutsBlock.assign(paper.payload + 4, paper.payload + 4 + size);
+            d->layouts = PaperSpace_ExtractLayoutNamesFromFlattenedBlock(d->layoutsBlock.data(), d->layoutsBlock.size());
+        }
     }
     d->povPreview.dwFlags &= ~uint32_t(0x8);
     d->iCurUnitCode = iWorldUnitCode;
@@ -635,11 +648,13 @@ int File_Merge_PreviewBlock(FILEMERGEDATA* d, int row)
 }
 
 
-int File_Merge_MergeBlocks(FILEMERGEDATA* d, const std::vector<int>& rows)
+int File_Merge_MergeBlocks(FILEMERGEDATA* d, const std::vector<int>& rows, std::vector<int>* waiting)
 {
     DESK* desk = ObjOnDesk_LayerDesk();
     int made = 0;
-    for (int row : rows) {
+    std::vector<int> rest;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int row = rows[k];
         DeskObject block;
         if (row < 0 || size_t(row) >= d->blocks.size() || !File_Merge_ExtractBloc(d->document, d->blocks[size_t(row)], &block))
             continue;
@@ -654,7 +669,14 @@ int File_Merge_MergeBlocks(FILEMERGEDATA* d, const std::vector<int>& rows)
         pObjOnDeskSelect = added;
         ObjOnDesk_InvalIcon(added, desk);
         ++made;
+        // After a replaced block the user confirms the rest again.
+        if (held >= 0) {
+            rest.assign(rows.begin() + std::ptrdiff_t(k) + 1, rows.end());
+            break;
+        }
     }
+    if (waiting)
+        *waiting = std::move(rest);
     if (made > 0) {
         bDisplayBlocksOnDesk = 1;
         File_FileNeedSave(1);
@@ -663,6 +685,26 @@ int File_Merge_MergeBlocks(FILEMERGEDATA* d, const std::vector<int>& rows)
             plat::InvalidateWindow(desk->window);
     }
     return made;
+}
+
+int File_Merge_MergeLayouts(FILEMERGEDATA* d, const std::vector<int>& rows)
+{
+    // Each layout comes in as the last one; the layout shown, and the one being edited in paper space, stay.
+    const int32_t current = PaperSpace.current;
+    const LAYOUT edit = PaperSpace.edit;
+    int added = 0;
+    for (int row : rows)
+        if (row >= 0 && size_t(row) < d->layouts.size() &&
+            Layout_ExtractLayoutFromFlattenedBlock(d->layouts[size_t(row)].c_str(), d->layoutsBlock.data(),
+                                                   d->layoutsBlock.size()))
+            ++added;
+    PaperSpace.current = current;
+    PaperSpace.edit = edit;
+    if (added > 0) {
+        File_FileNeedSave(1);
+        XControl_Notify(XCN_COMBOSETVALUE, 779, PaperSpace.current, 0);
+    }
+    return added;
 }
 
 namespace {
@@ -887,9 +929,16 @@ void UndoGroup(FILEMERGEDATA* d)
     Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
 }
 
-int16_t g_lastTab = 1;  // the tab shown last (1 layers, 3 blocks), kept between dialogs
+int16_t g_lastTab = 1;  // the tab shown last (1 layers, 2 layouts, 3 blocks), kept between dialogs
 
 std::vector<int> SelectedBlocks(HWND w) { return plat::ListSelectedRows(Ctl(w, "List", 2)); }
+std::vector<int> SelectedLayouts(HWND w) { return plat::ListSelectedRows(Ctl(w, "List", 1)); }
+
+// The rows of the tab's list that are chosen.
+std::vector<int> SelectedOfTab(FILEMERGEDATA* d)
+{
+    return d->tab == 3 ? SelectedBlocks(d->window) : d->tab == 2 ? SelectedLayouts(d->window) : SelectedRows(d->window);
+}
 
 void ShowBlockPreview(FILEMERGEDATA* d)
 {
@@ -905,13 +954,16 @@ void ShowTab(FILEMERGEDATA* d, int tab)
     HWND w = d->window;
     d->tab = tab;
     g_lastTab = int16_t(tab);
-    plat::SetControlValue(Ctl(w, "GTab"), tab == 3 ? 2 : 1);
+    plat::SetControlValue(Ctl(w, "GTab"), tab);
     if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     d->bPreviewShown = 0;
     Static_SetTextCtrl(Ctl(w, "LNam"), "");
+    // Layouts have no preview: the view, its buttons and the previewed name are hidden on their tab.
+    for (const char* sig : {"View", "LNam", "Wire", "Soli", "VTop", "VFrt", "VRit", "VPrs", "Left", "Up__", "Down", "Rigt"})
+        if (ControlRef c = GrabCRef(w, plat::FourCCFromText(sig), 0)) plat::ShowControl(c, tab != 2);
     if (tab == 3) ShowBlockPreview(d);
-    else ShowPreview(d);
-    Control_SetState(Ctl(w, "OK__"), !(tab == 3 ? SelectedBlocks(w) : SelectedRows(w)).empty());
+    else if (tab == 1) ShowPreview(d);
+    Control_SetState(Ctl(w, "OK__"), !SelectedOfTab(d).empty());
 }
 
 // A press on the preview drags what it shows out: a block of the blocks tab as its stored desk object ('BLOB'),
@@ -970,16 +1022,19 @@ void OnCommand(FILEMERGEDATA* d, uint32_t sig, int id)
         UndoGroup(d);
     } else if (d->organizer && is("Chek")) {
         d->bCheckLayers = Button_GetCheckCtl(Ctl(w, "Chek")) ? 1 : 0;
-    } else if (is("OK__") && d->tab == 3) {
-        if (SelectedBlocks(w).empty()) return;
-        d->iResult = 4;
-        UTIL_EndModalDialog(w, 4);
+    } else if (is("OK__") && (d->tab == 2 || d->tab == 3)) {
+        if (SelectedOfTab(d).empty()) return;
+        d->iResult = d->tab == 2 ? 3 : 4;
+        UTIL_EndModalDialog(w, d->iResult);
     } else if (is("GTab")) {
-        const int tab = plat::GetControlValue(Ctl(w, "GTab")) == 2 ? 3 : 1;
+        const int tab = std::clamp(plat::GetControlValue(Ctl(w, "GTab")), 1, 3);
         if (tab != d->tab) ShowTab(d, tab);
     } else if (is("List") && id == 2) {
         Control_SetState(Ctl(w, "OK__"), !SelectedBlocks(w).empty());
         ShowBlockPreview(d);
+    } else if (is("List") && id == 1) {
+        Control_SetState(Ctl(w, "OK__"), !SelectedLayouts(w).empty());
+        return;
     } else if (is("OK__")) {
         if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
         d->bConvertUnits = Button_GetCheckCtl(Ctl(w, "Conv")) ? 1 : 0;
@@ -1052,9 +1107,11 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
     plat::SetControlValue(grup, 1);
     plat::SetUserPaneProcs(Ctl(w, "View"), PaintPreview, d->organizer ? nullptr : PreviewMouse, d);
     plat::SetKeyboardFocus(w, Ctl(w, "From"));
+    if (ControlRef layouts = Ctl(w, "List", 1))
+        for (const std::string& name : d->layouts) plat::ListInsertRow(layouts, -1, {plat::MacRomanToUtf8(name)});
     if (ControlRef blocks = Ctl(w, "List", 2)) {
         for (const std::string& name : d->blocks) plat::ListInsertRow(blocks, -1, {plat::MacRomanToUtf8(name)});
-        ShowTab(d, g_lastTab == 3 ? 3 : 1);
+        ShowTab(d, std::clamp(int(g_lastTab), 1, 3));
     }
 }
 
@@ -1084,15 +1141,28 @@ void File_Merge(const FSRef* file)
     FillDialog(&d, path);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     UTIL_ShowModalDialog(w, true);
+    // Blocks: after a block that replaced one of the desk, the dialog asks again, the rows still to merge chosen.
+    while (d.iResult == 4) {
+        std::vector<int> waiting;
+        File_Merge_MergeBlocks(&d, SelectedBlocks(w), &waiting);
+        if (waiting.empty())
+            break;
+        ControlRef list = Ctl(w, "List", 2);
+        for (int r = 0; r < plat::ListRowCount(list); ++r)
+            plat::ListSetRowSelected(list, r, std::find(waiting.begin(), waiting.end(), r) != waiting.end());
+        d.iResult = 2;
+        ShowTab(&d, 3);
+        UTIL_RunModalDialog(w);
+    }
     const std::vector<int> rows = SelectedEntries(&d);
-    const std::vector<int> blocks = SelectedBlocks(w);
+    const std::vector<int> layouts = SelectedLayouts(w);
     plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
     UTIL_CloseModalDialog(w, true);
     d.window = nullptr;
     if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     d.bPreviewShown = 0;
-    if (d.iResult == 4)
-        File_Merge_MergeBlocks(&d, blocks);
+    if (d.iResult == 3)
+        File_Merge_MergeLayouts(&d, layouts);
     if (d.iResult != 1)
         return;
     if (File_Merge_MergeLayers(&d, rows) != 0) {

@@ -2,7 +2,7 @@
 // document, renumbered from a first free number or merged into the layers of the same number, with their colours
 // and pens adapted and their unit converted; the other document's palettes and line types may come too. The merge
 // dialog lists the other document's layers, previews the one chosen and can select the layers of one of its
-// layer combinations.
+// layer combinations; its other tabs bring in chosen layouts of the document's paper space and chosen blocks.
 //
 // The other document is read as a plain native document in memory (documents of other kinds go through their
 // reader first), and its chunks are walked directly: it is never opened as the current document.
@@ -25,7 +25,7 @@ struct FILEMERGEDATA {
     int iDocUnitCode = 3;          // unit code of the other document (fourth value of its "CVAR" chunk)
     int iCurUnitCode = 3;          // iWorldUnitCode when the dialog opened
     std::vector<uint8_t> document; // the other document, plain native bytes
-    int iResult = 2;               // 1 merge layers, 2 cancel, 4 merge blocks
+    int iResult = 2;               // 1 merge layers, 2 cancel, 3 merge layouts, 4 merge blocks
     float flDocViewScale = 1.0f;   // the other document's dimension view scale ("CTSC")
     float flPreviewViewScale = 1.0f;
     POV povPreview{};              // camera of the preview, from the document's current point of view
@@ -46,7 +46,10 @@ struct FILEMERGEDATA {
     std::vector<COMBINATION> combinations;
     // The other document's blocks (its "BLOC" chunks), by name, in file order.
     std::vector<std::string> blocks;
-    int tab = 1;                   // the tab shown: 1 layers, 3 blocks
+    // The other document's layouts: their names, in file order, and its flattened paper space (its "PSPA" block).
+    std::vector<std::string> layouts;
+    std::vector<uint8_t> layoutsBlock;
+    int tab = 1;                   // the tab shown: 1 layers, 2 layouts, 3 blocks
     std::string headerLine;        // "Document ... written by ... version ..."
     HWND window = nullptr;
     // The rows the list shows, as indices of `rows` (all of them for the merge; those not yet moved back for the
@@ -84,8 +87,12 @@ std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& documen
 // caller: ObjOnDesk_PurgeBlocks); false when the document holds none.
 bool File_Merge_ExtractBloc(const std::vector<uint8_t>& document, const std::string& name, DeskObject* out);
 // The blocks of rows `rows` of the block list onto the layer window's desk, in list order; a block whose name the
-// desk holds already replaces it, after a notice. Returns the number of blocks put on the desk.
-int File_Merge_MergeBlocks(FILEMERGEDATA* data, const std::vector<int>& rows);
+// desk holds already replaces it, after a notice, and the rows after it wait for the user's next confirmation:
+// they are given in `waiting` (when not null) and are not merged now. Returns the number of blocks put on the desk.
+int File_Merge_MergeBlocks(FILEMERGEDATA* data, const std::vector<int>& rows, std::vector<int>* waiting = nullptr);
+// The layouts of rows `rows` of the layout list into paper space, after the layouts it holds, in list order.
+// Returns the number of layouts added.
+int File_Merge_MergeLayouts(FILEMERGEDATA* data, const std::vector<int>& rows);
 // The preview of the block of row `row` in working layer 0 (cleared when row is -1). 1 when it is shown.
 int File_Merge_PreviewBlock(FILEMERGEDATA* data, int row);
 

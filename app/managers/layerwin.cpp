@@ -905,6 +905,37 @@ plat::OSStatus dropToolbar(HWND, const plat::DropRequest& r, const plat::DragFla
     return plat::noErr;
 }
 
+// A file from the desktop: a clipping of a library object (its resource fork holds the object). Onto the trash it
+// is refused; onto a layer icon that can take it (shown, unlocked) its object goes into that layer with an undo
+// step, onto one that cannot the drop is taken and does nothing; elsewhere the object lies on the desk at the drop
+// point. A file that holds no such object says so in the status bar and passes the drop on.
+plat::OSStatus dropClippingFile(HWND, const plat::DropRequest&, const plat::DragFlavour& f, int x, int y) {
+    if (inRect(trashRect(), x, y)) return plat::dragNotAcceptedErr;
+    LAYER* l = LAY_LayerAt(x, y);
+    if (l && (l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED)) != LAYER_VISIBLE) return plat::noErr;
+    const std::string path(f.data.begin(), f.data.end());
+    SBAR_Action(SBAR_SETTEXT, 3, path.substr(path.find_last_of('/') + 1).c_str(), 0, nullptr, 0, nullptr);
+    BIBOBJECT e;
+    if (!ObjectBib_ReadClippingFile(path, &e)) {
+        SBAR_Action(SBAR_SETTEXT, 3, "Cannot open that file", 0, nullptr, 0, nullptr);
+        return 1;
+    }
+    if (l) {
+        if (ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, l->iNum, true)) {
+            l->wFlags |= LAYER_VISIBLE;
+            redrawDrawing();
+        }
+        pLayerCopy = nullptr;
+        return plat::noErr;
+    }
+    DESK* d = ObjOnDesk_LayerDesk();
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginLIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
 struct DROPCASE {
     uint32_t flavour;
     plat::OSStatus (*take)(HWND, const plat::DropRequest&, const plat::DragFlavour&, int x, int y);
@@ -921,6 +952,7 @@ const DROPCASE kDropCases[] = {
     {plat::FourCC("BOBJ"), dropLibraryRecord},
     {plat::FourCC("KLUT"), dropPalette},
     {plat::FourCC("BLOB"), dropMergedBlock},
+    {plat::FourCC("hfs "), dropClippingFile},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "dimensions/cotation.h"
+#include "documents/macrsrc.h"
 #include "display/view3d.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -474,6 +475,20 @@ bool ObjectBib_ObjectDeSerialize(const uint8_t* blob, size_t size, BIBOBJECT* ou
     o.rec.bytes444[0] = o.picture.empty() ? 0 : 1;
     *out = std::move(o);
     return true;
+}
+
+bool ObjectBib_ClippingObject(const MACRESFORK& fork, BIBOBJECT* out)
+{
+    for (const char* type : {"PKOB", "PKOL"})
+        if (const MACRESOURCE* r = fork.Get(plat::FourCCFromText(type), 1))
+            return ObjectBib_ObjectDeSerialize(fork.Data(*r), r->size, out);
+    return false;
+}
+
+bool ObjectBib_ReadClippingFile(const std::string& path, BIBOBJECT* out)
+{
+    MACRESFORK fork;
+    return MacRsrc_OpenForkOf(path, &fork) && ObjectBib_ClippingObject(fork, out);
 }
 
 // ---- The style prefix.

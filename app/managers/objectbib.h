@@ -116,6 +116,16 @@ std::vector<uint8_t> ObjectBib_ObjectSerialize(const BIBOBJECT& entry);
 // The entry of a blob (kind 'BIBO' whatever was stored); false when the blob is short or its lengths exceed it.
 bool ObjectBib_ObjectDeSerialize(const uint8_t* blob, size_t size, BIBOBJECT* out);
 
+// ---- Clipping files: what the desktop keeps of a library object or block dragged out of the program on the Mac,
+// a file whose resource fork holds the object's blob.
+
+struct MACRESFORK;
+// The library object of a clipping's fork: its first 'PKOB' resource, else its first 'PKOL' (a block clipping,
+// 'BKOB', is not read back); false when it holds neither or the blob is damaged.
+bool ObjectBib_ClippingObject(const MACRESFORK& fork, BIBOBJECT* out);
+// The same from the clipping file at the path (its fork found where copies of Mac files keep it).
+bool ObjectBib_ReadClippingFile(const std::string& path, BIBOBJECT* out);
+
 // ---- The style prefix of a model block.
 
 // Palette (256 entries of red, green, blue, flags), line types and pens, as the model block begins.

@@ -1149,6 +1149,12 @@ void logPaletteGrid(plat::TimerRef, void*) {
     }
     if (now != lastMerge && !now.empty()) plat::LogLine(now);
     lastMerge = now;
+    // The layouts of paper space, in list order.
+    static std::string lastLayouts;
+    std::string layouts = "test-hook paper layouts:";
+    for (const LAYOUT& l : PaperSpace.layouts) layouts += std::string(" ") + l.name;
+    if (layouts != lastLayouts) plat::LogLine(layouts);
+    lastLayouts = layouts;
 }
 
 void startLibraryDrags(plat::TimerRef t, void* user) {

@@ -5,6 +5,11 @@
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2
 #   nodes L                     the nodes of layer L, as the hook logged the layers last
 #   desk_count, desk_count_is N the objects on the layer desk (and waiting for N of them, 5 s)
+#   more PATTERN N TRIES        waits (TRIES of 0.1 s) until the log holds more than N lines of the pattern
+#   merge_dialog DOCUMENT       File > Merge of the document, its dialog shown; sets the places of its tabs (tl tt),
+#                               its list (ll lt) and its preview (vl vt vr vb) ("library-drags" hook)
+#   tab_click X Y TAB           clicks a tab of the merge dialog until the hook logs that tab shown ("library-drags"
+#                               hook)
 
 make_layer_document() {
   VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$1" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
@@ -22,3 +27,29 @@ show_layer_window() {
 nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
 desk_count() { grep "test-hook layerdesk " "$home/log" | tail -1 | awk '{print $3}'; }
 desk_count_is() { for _ in $(seq 1 50); do [ "$(desk_count)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
+
+tab_click() {  # x y tab: clicked until the dialog shows that tab
+  local before
+  before=$(grep -c "^test-hook merge tab $3 " "$home/log")
+  for _ in 1 2 3 4 5; do
+    click_at "$1" "$2"
+    for _ in $(seq 1 10); do [ "$(grep -c "^test-hook merge tab $3 " "$home/log")" -gt "$before" ] && return 0; sleep 0.1; done
+    sleep 0.5
+  done
+  return 1
+}
+
+more() { for _ in $(seq 1 "$3"); do [ "$(grep -c "$1" "$home/log")" -gt "$2" ] && return 0; sleep 0.1; done; return 1; }
+
+merge_dialog() {
+  local views
+  views=$(grep -c "test-hook control View " "$home/log")
+  win_focus "$main"
+  menu_choose "File" "=merg"
+  panel "Open a document" "$1"
+  modal_wait "Merge a document"
+  more "test-hook control View " "$views" 50 || fail "the merge dialog's preview is not reported"
+  read -r tl tt _ _ <<<"$(grep "test-hook control GTab " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  read -r ll lt _ _ <<<"$(grep "test-hook control List " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  read -r vl vt vr vb <<<"$(grep "test-hook control View " "$home/log" | tail -1 | cut -d' ' -f4-)"
+}

@@ -68,3 +68,20 @@ add_test(NAME layer_questions_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)
+
+# The merge dialog's Layouts and Blocks tabs in the real program: a layout of the other document into paper space,
+# a block onto the desk, and after a block-name clash the dialog asked again for the blocks still to merge.
+add_test(NAME merge_parts_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/merge_parts.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(merge_parts_session PROPERTIES TIMEOUT 150)
+
+# Clipping files dragged from the desktop onto the layer window in the real program (a drag source program of the
+# tests stands for the file manager): into a layer (and undone), onto the desk as a library object; a plain file
+# refused.
+add_test(NAME clipping_drop_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/clipping_drop.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers> $<TARGET_FILE:vornik_dragsource>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(clipping_drop_session PROPERTIES TIMEOUT 150)

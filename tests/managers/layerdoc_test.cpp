@@ -1,4 +1,5 @@
-// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks, and "closer.vrx",
+// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks and two layouts
+// "Plan" and "Elevation", "door.pkob", the blob of a library object "Door" of layer 1's lines, and "closer.vrx",
 // the same with a saved point of view "Closer", the document's view zoomed in twice) there for the running program, three layers of lines in three
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
@@ -25,6 +26,9 @@
 #include "panels/palette.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/print.h"
 
 TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_EQ(LAY_InitTable(), 1);
@@ -75,14 +79,35 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
         std::fputs(table.c_str(), f);
         std::fclose(f);
     }
+    // Two layouts on A4, kept in the document read back below (which then has paper space of its own).
+    Print_InitPrintEngin();
+    PaperSpace_InitPaperSpace(&PaperSpace);
+    PaperSpace_ResetDocument();
+    for (const char* name : {"Plan", "Elevation"}) {
+        PaperSpace_PushDraftTable();
+        LAYOUT l;
+        std::snprintf(l.name, sizeof l.name, "%s", name);
+        plat::PageFormatForPaper("A4", &l.sheet.print.format);
+        l.sheet.print.hasFormat = true;
+        Layout_SheetFromPageFormat(&l.sheet);
+        l.draft = Layout_CreateNewDraftLayer(-1);
+        PaperSpace.current = -1;
+        PaperSpace_AddOrUpdateLayout(&PaperSpace, &l, 0);
+        PaperSpace_PopDraftTable();
+    }
+    const std::string withLayouts = base + "/layouts.vrx";
+    ASSERT_EQ(Natif_SaveToPath(withLayouts), 1);
+    PaperSpace_ResetDocument();
     ASSERT_EQ(LAY_InitTable(), 1);
-    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    ASSERT_EQ(Natif_LoadFromPath(withLayouts), 1);
     ASSERT_NE(LAY_GetPtr(2), nullptr);
     EXPECT_STREQ(LAY_GetPtr(1)->szName, "Walls");
     EXPECT_EQ(LAY_GetPtr(2)->iNbVector, 8);
-    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), each with
-    // its picture, in "BLOC" chunks after the rest.
-    std::ifstream in(path, std::ios::binary);
+    ASSERT_EQ(PaperSpace.layouts.size(), 2u);
+    PaperSpace_ResetDocument();
+    // "blocks.vrx": the same document with its two layouts and two blocks, "Door" (layer 1's lines) and "Window"
+    // (layer 2's), each with its picture, in "BLOC" chunks after the rest.
+    std::ifstream in(withLayouts, std::ios::binary);
     std::vector<uint8_t> doc((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(doc.empty());
     for (int k : {1, 2}) {
@@ -104,11 +129,29 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
         doc.insert(doc.end(), head, head + 12);
         doc.insert(doc.end(), blob.begin(), blob.end());
     }
+    {
+        BIBOBJECT door;
+        ObjectBib_InitRecord(&door, "Door", kBibKindObject, 3, 1.0f, nullptr);
+        ASSERT_TRUE(ObjectBib_LayerToEntryModel(LAY_GetPtr(1), &door));
+        const std::vector<uint8_t> blob = ObjectBib_ObjectSerialize(door);
+        std::ofstream(base + "/door.pkob", std::ios::binary).write(reinterpret_cast<const char*>(blob.data()),
+                                                                   std::streamsize(blob.size()));
+    }
     std::ofstream(base + "/blocks.vrx", std::ios::binary).write(reinterpret_cast<const char*>(doc.data()),
                                                                 std::streamsize(doc.size()));
     FILEMERGEDATA merge;
     ASSERT_EQ(File_Merge_Prepare(&merge, base + "/blocks.vrx"), 1);
     EXPECT_EQ(merge.blocks, (std::vector<std::string>{"Door", "Window"}));
+    EXPECT_EQ(merge.layouts, (std::vector<std::string>{"Plan", "Elevation"}));
+    // The chosen layouts come in after those paper space holds, the one shown staying so.
+    ASSERT_EQ(File_Merge_MergeLayouts(&merge, {1}), 1);
+    ASSERT_EQ(File_Merge_MergeLayouts(&merge, {0, 1, 7}), 2);
+    ASSERT_EQ(PaperSpace.layouts.size(), 3u);
+    EXPECT_STREQ(PaperSpace.layouts[0].name, "Elevation");
+    EXPECT_STREQ(PaperSpace.layouts[1].name, "Plan");
+    EXPECT_STREQ(PaperSpace.layouts[2].name, "Elevation");
+    EXPECT_EQ(PaperSpace.current, -1);
+    PaperSpace_ResetDocument();
     // The preview of "Window" holds layer 2's lines; the two merged go onto the layer desk as blocks.
     ASSERT_EQ(File_Merge_PreviewBlock(&merge, 1), 1);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 16);
@@ -121,6 +164,17 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_EQ(desk->objects.size(), 2u);
     EXPECT_EQ(ObjOnDesk_FindBlock(desk, "Window"), 1);
     EXPECT_EQ(ObjOnDesk_FindBlock(desk, "Roof"), -1);
+    // With Door on the desk, merging Door, Window and Door: the first replaces the desk's Door and the two others
+    // wait for the user's next word; in the second round Window comes in, the last Door replaces the desk's again
+    // and nothing is left waiting.
+    ObjOnDesk_Delete(ObjOnDesk_FindBlock(desk, "Window"), desk);
+    std::vector<int> waiting;
+    EXPECT_EQ(File_Merge_MergeBlocks(&merge, {0, 1, 0}, &waiting), 1);
+    EXPECT_EQ(waiting, (std::vector<int>{1, 0}));
+    ASSERT_EQ(desk->objects.size(), 1u);
+    EXPECT_EQ(File_Merge_MergeBlocks(&merge, waiting, &waiting), 2);
+    EXPECT_TRUE(waiting.empty());
+    EXPECT_EQ(desk->objects.size(), 2u);
     ObjOnDesk_AllDelete(desk);
     LAY_FreeTable();
 }

@@ -37,24 +37,15 @@ put_down() {
 # File > Merge of the document of two blocks, its Blocks tab and a click on the first row, Door: sets the tabs' (tl
 # tt), the list's (ll lt) and the preview's places (vl vt vr vb, its middle vx vy).
 merge_blocks_door() {
-  local views tabs doors
-  views=$(grep -c "test-hook control View " "$home/log")
-  tabs=$(grep -c "test-hook merge tab 2 " "$home/log")
-  doors=$(grep -c "test-hook merge tab 2 preview Door$" "$home/log")
-  more() { for _ in $(seq 1 "$3"); do [ "$(grep -c "$1" "$home/log")" -gt "$2" ] && return 0; sleep 0.1; done; return 1; }
-  win_focus "$main"
-  menu_choose "File" "=merg"
-  panel "Open a document" "$home/blocks.vrx"
-  modal_wait "Merge a document"
-  more "test-hook control View " "$views" 50 || fail "the merge dialog's preview is not reported"
-  read -r tl tt _ _ <<<"$(grep "test-hook control GTab " "$home/log" | tail -1 | cut -d' ' -f4-)"
-  read -r ll lt _ _ <<<"$(grep "test-hook control List " "$home/log" | tail -1 | cut -d' ' -f4-)"
-  read -r vl vt vr vb <<<"$(grep "test-hook control View " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  local tabs doors
+  tabs=$(grep -c "test-hook merge tab 3 " "$home/log")
+  doors=$(grep -c "test-hook merge tab 3 preview Door$" "$home/log")
+  merge_dialog "$home/blocks.vrx"
   vx=$(((vl + vr) / 2)); vy=$(((vt + vb) / 2))
-  click_at $((tl + 85)) $((tt + 12))
-  more "test-hook merge tab 2 " "$tabs" 30 || fail "the Blocks tab of the merge dialog did not show"
+  click_at $((tl + 160)) $((tt + 12))
+  more "test-hook merge tab 3 " "$tabs" 30 || fail "the Blocks tab of the merge dialog did not show"
   click_at $((ll + 40)) $((lt + 8))
-  more "test-hook merge tab 2 preview Door$" "$doors" 30 || fail "a click on the first block row did not preview Door"
+  more "test-hook merge tab 3 preview Door$" "$doors" 30 || fail "a click on the first block row did not preview Door"
 }
 
 wm_start alt-press
@@ -171,7 +162,7 @@ n2=$((n2 + door)); n0=$((n0 + door))
 d0=$(desk_count)
 merge_blocks_door
 keys Down
-waitlog "test-hook merge tab 2 preview Window$" 30 || fail "the Down key did not preview Window"
+waitlog "test-hook merge tab 3 preview Window$" 30 || fail "the Down key did not preview Window"
 sleep 0.5
 shot "$home/window.png"
 drawn=$(count_drawn "$home/window.png" $((vl + 10)) $((vt + 10)) $((vr - vl - 20)) $((vb - vt - 20)))
@@ -183,29 +174,20 @@ grep "test-hook deskobject [0-9]* BLOK " "$home/log" | tail -1 | grep -q " name 
   fail "the desk's new block is not Window: $(grep 'test-hook deskobject [0-9]* BLOK ' "$home/log" | tail -1)"
 win_focus "$(win_wait "^Merge a document$")"
 keys Up
-waitlog "test-hook merge tab 2 preview Door$" 30 || fail "the Up key did not preview Door"
+waitlog "test-hook merge tab 3 preview Door$" 30 || fail "the Up key did not preview Door"
 drag_to "$vx" "$vy" $((wl + 480)) $((wt + 40))
 sleep 1
 [ "$(desk_count)" = $((d0 + 1)) ] || fail "a second Door block was put on the desk"
-# (The notice of the refusal lies over the drawing, and the dialog, for a second: a click meanwhile goes to it.)
-tab_click() {  # x y tab: clicked until the dialog shows that tab
-  local before
-  before=$(grep -c "^test-hook merge tab $3 " "$home/log")
-  for _ in 1 2 3 4 5; do
-    click_at "$1" "$2"
-    for _ in $(seq 1 10); do [ "$(grep -c "^test-hook merge tab $3 " "$home/log")" -gt "$before" ] && return 0; sleep 0.1; done
-    sleep 0.5
-  done
-  return 1
-}
+# (The notice of the refusal lies over the drawing, and the dialog, for a second: a click meanwhile goes to it;
+# tab_click clicks again.)
 tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
 click_at $((ll + 40)) $((lt + 8))
 waitlog "test-hook merge tab 1 preview 000 - Ground$" 30 || fail "a click on the first layer row did not preview it"
 drag_to "$vx" "$vy" $(icon 2)
 nodes_are 2 $((n2 + ground)) || fail "the layer's preview dropped on layer 2 did not go into it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
-tab_click $((tl + 85)) $((tt + 12)) 2 || fail "the Blocks tab did not come back"
+tab_click $((tl + 160)) $((tt + 12)) 3 || fail "the Blocks tab did not come back"
 click_at $((ll + 40)) $((lt + 8))
-waitlog "test-hook merge tab 2 preview Door$" 30 || fail "a click on the first block row did not preview Door again"
+waitlog "test-hook merge tab 3 preview Door$" 30 || fail "a click on the first block row did not preview Door again"
 modal_click "Merge a document" "Merge"
 modal_closed "Merge a document"
 sleep 1

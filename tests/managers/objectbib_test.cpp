@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "managers/objectbib.h"
+#include "documents/macrsrc.h"
 #include "freshmodel.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -374,6 +375,59 @@ TEST_F(ObjectLibrary, NewLibraryAndBlobs)
     EXPECT_EQ(back.picture, e.picture);
     EXPECT_FALSE(ObjectBib_ObjectDeSerialize(blob.data(), blob.size() - 1, &back));
     EXPECT_FALSE(ObjectBib_ObjectDeSerialize(blob.data(), 503, &back));
+}
+
+// A clipping's fork: its library object is the first 'PKOB' resource, else the first 'PKOL'; a block clipping
+// ('BKOB') is not read back, nor a damaged blob.
+TEST(ObjectLibraryClipping, TheObjectIsTheFirstLibraryResourceOfTheFork)
+{
+    auto blobOf = [](const char* name) {
+        BIBOBJECT e;
+        ObjectBib_InitRecord(&e, name, kBibKindObject, 3, 1, nullptr);
+        ObjectBib_SetPicture(&e, std::vector<uint8_t>(12, 5), 3, 1);
+        return ObjectBib_ObjectSerialize(e);
+    };
+    struct Res {
+        const char* type;
+        int16_t id;
+        std::vector<uint8_t> data;
+    };
+    auto forkOf = [](const std::vector<Res>& list) {
+        MACRESFORK fork;
+        for (const Res& r : list) {
+            MACRESOURCE m;
+            m.type = plat::FourCCFromText(r.type);
+            m.id = r.id;
+            m.offset = uint32_t(fork.bytes.size());
+            m.size = uint32_t(r.data.size());
+            fork.bytes.insert(fork.bytes.end(), r.data.begin(), r.data.end());
+            fork.resources.push_back(m);
+        }
+        return fork;
+    };
+    std::vector<uint8_t> damaged = blobOf("Damaged");
+    damaged.pop_back();
+    struct Case {
+        std::vector<Res> resources;
+        const char* read;  // the object's name, or null when none is read
+    } const cases[] = {
+        {{{"PKOB", 128, blobOf("Chair")}, {"PKOB", 129, blobOf("Table")}}, "Chair"},
+        {{{"PKOL", 128, blobOf("Lamp")}, {"PKOB", 200, blobOf("Desk")}}, "Desk"},
+        {{{"PKOL", 128, blobOf("Lamp")}}, "Lamp"},
+        {{{"BKOB", 128, blobOf("Door")}}, nullptr},
+        {{{"TEXT", 256, {'h', 'i'}}}, nullptr},
+        {{{"PKOB", 128, damaged}, {"PKOL", 128, blobOf("Lamp")}}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        BIBOBJECT out;
+        const bool read = ObjectBib_ClippingObject(forkOf(c.resources), &out);
+        EXPECT_EQ(read, c.read != nullptr) << (c.read ? c.read : "(none)");
+        if (read && c.read) EXPECT_STREQ(out.rec.name, c.read);
+    }
+    // A file without a fork anywhere beside it holds no clipping.
+    BIBOBJECT out;
+    EXPECT_FALSE(ObjectBib_ReadClippingFile(testing::TempDir() + "/no-such-clipping", &out));
 }
 
 TEST_F(ObjectLibrary, TheSelectionStoredAndExtractedAtTheSelectedNodes)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The merge dialog's Layouts and Blocks tabs as a user works them, under a virtual display with a window manager,
+# over the three layers' document, merging from the document of two layouts ("Plan", "Elevation") and two blocks
+# ("Door", "Window"). The Layouts tab lists the two layouts, hides the preview, and its Merge button brings the
+# chosen one into paper space. In the Blocks tab Door is merged onto the desk; merged again together with Window,
+# Door replaces the desk's Door after a notice, and the dialog comes back with Window alone chosen: its Merge
+# button brings Window in, its Cancel (another round) would have left it out.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/layers.sh"
+tests=$2
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+make_layer_document "$tests"
+unset QT_QPA_PLATFORM
+
+# The names of the blocks on the desk as the hook logged the desk last, sorted.
+desk_blocks() {
+  awk '/^test-hook layerdesk / { n = 0; delete names } /^test-hook deskobject [0-9]* BLOK / { sub(/.* name /, ""); names[n++] = $0 }
+       END { for (i = 0; i < n; i++) print names[i] }' "$home/log" | sort | tr '\n' ' '
+}
+
+wm_start
+app_start library-drags "$home/layers.vrx"
+show_layer_window
+waitlog "^test-hook paper layouts:$" 50 || fail "paper space is not reported empty at the start"
+
+# The Layouts tab: the tab bar's middle tab (Layers, Layouts, Blocks), its list of the document's two layouts.
+merge_dialog "$home/blocks.vrx"
+tab_click $((tl + 90)) $((tt + 12)) 2 || fail "the Layouts tab of the merge dialog did not show"
+sleep 0.5
+shot "$home/layouts.png"
+# The preview is hidden on this tab: its place shows the dialog's plain background, no framed view.
+drawn=$(count_drawn "$home/layouts.png" "$vl" "$vt" $((vr - vl)) $((vb - vt)))
+echo "the preview's place on the Layouts tab: $drawn pixels drawn"
+[ "$drawn" -lt 50 ] || fail "the Layouts tab still shows the preview ($drawn pixels drawn)"
+# Its list shows the two names.
+listed=$(count_drawn "$home/layouts.png" "$ll" "$lt" 200 40)
+[ "$listed" -gt 100 ] || fail "the Layouts tab's list shows no rows ($listed pixels drawn)"
+# The second row, Elevation, and the Merge button.
+click_at $((ll + 40)) $((lt + 24))
+sleep 0.5
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+waitlog "^test-hook paper layouts: Elevation$" 50 ||
+  fail "the chosen layout did not come into paper space: $(grep 'test-hook paper layouts' "$home/log" | tail -1)"
+
+# The Blocks tab (the dialog opens on the tab shown last): Door merged onto the desk.
+d0=$(desk_count)
+layouts_shown=$(grep -c "^test-hook merge tab 2 " "$home/log")
+merge_dialog "$home/blocks.vrx"
+more "^test-hook merge tab 2 " "$layouts_shown" 10 || fail "the dialog did not open on the Layouts tab shown last"
+tab_click $((tl + 160)) $((tt + 12)) 3 || fail "the Blocks tab of the merge dialog did not show"
+click_at $((ll + 40)) $((lt + 8))
+waitlog "test-hook merge tab 3 preview Door$" 30 || fail "a click on the first block row did not preview Door"
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+desk_count_is $((d0 + 1)) || fail "the merged Door block is not on the desk (desk of $(desk_count))"
+[ "$(desk_blocks)" = "Door " ] || fail "the desk's blocks are not Door alone: $(desk_blocks)"
+
+# Door and Window together (Shift-click on the second row): Door clashes with the desk's, replaces it after the
+# notice, and the dialog asks again with Window chosen.
+merge_dialog "$home/blocks.vrx"
+click_at $((ll + 40)) $((lt + 8))
+waitlog "test-hook merge tab 3 preview Door$" 30 || fail "a click on the first block row did not preview Door"
+xdotool keydown shift; click_at $((ll + 40)) $((lt + 24)); xdotool keyup shift
+sleep 0.5
+asked=$(modal_count "Merge a document")
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+modal_wait "Merge a document" 60
+[ "$(modal_count "Merge a document")" -gt "$asked" ] || fail "after the clash the dialog did not ask again"
+# (The clash's notice lies over the drawing, and the dialog, for a second: a click meanwhile goes to it.)
+sleep 1.5
+[ "$(desk_blocks)" = "Door " ] || fail "Window came in before the dialog asked again: $(desk_blocks)"
+waitlog "test-hook merge tab 3 preview Window$" 30 || fail "the dialog asked again without Window chosen"
+shot "$home/again.png"
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+desk_count_is $((d0 + 2)) || fail "Window confirmed is not on the desk (desk of $(desk_count))"
+[ "$(desk_blocks)" = "Door Window " ] || fail "the desk's blocks are not Door and Window: $(desk_blocks)"
+
+echo "merge dialog: a layout into paper space; blocks merged, a clash replaced and the rest confirmed again"
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
