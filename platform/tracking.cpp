@@ -19,6 +19,7 @@ namespace plat {
 namespace {
 
 std::deque<TrackedMouse> g_fed;
+QPointer<QWidget> g_holder;  // the widget of the window that holds the pointer
 class TrackFilter;
 TrackFilter* g_running = nullptr;
 
@@ -125,6 +126,14 @@ void CancelMouseTracking() {
     g_running->finish(r);
 }
 
+void HoldPointer(Window* window) {
+    if (g_holder) g_holder->releaseMouse();
+    g_holder = nullptr;
+    if (!window || !IsValidWindow(window) || !window->widget || !HasDisplay()) return;
+    g_holder = window->widget;
+    g_holder->grabMouse();
+}
+
 void FeedTrackedMouse(const TrackedMouse& event) { g_fed.push_back(event); }
 int FedTrackedMouseCount() { return int(g_fed.size()); }
 
@@ -147,7 +156,7 @@ TrackedMouse WaitNextMouseEvent() {
     TrackFilter filter;
     filter.loop = &loop;
     QPointer<QWidget> grabbed;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    if (!g_holder && QGuiApplication::mouseButtons() != Qt::NoButton) {
         grabbed = QApplication::activeWindow();
         if (grabbed) grabbed->grabMouse();
     }

@@ -29,6 +29,11 @@ struct TrackedMouse {
 // pointer is grabbed so that moves outside the windows arrive too. Timers and posted events go on meanwhile.
 TrackedMouse WaitNextMouseEvent();
 
+// While a window holds the pointer, every move, press and release anywhere on the screen, over other programs'
+// windows too, is this program's: the waits above take them, with or without a button held. Null gives the
+// pointer back; a window that goes away gives it back too.
+void HoldPointer(Window* window);
+
 // The keyboard's modifier keys held now (kMod... bits), asked of the window server.
 uint32_t CurrentKeyModifiers();
 

@@ -219,13 +219,13 @@ void PickTransparency(int item, int32_t* global, int capPercent)
 // the pointer is shown in the fill swatch and the preview; released, it becomes the fill colour (Escape keeps it).
 void PickFillFromScreen()
 {
-    int width = 0, height = 0;
-    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
-    if (screen.empty() || width <= 0 || height <= 0)
+    CGImageRef desktop = UTIL_GetDesktopImage();
+    if (!desktop)
         return;
     SetCursorPipette();
+    // Over other programs' windows too.
+    plat::HoldPointer(hwndCotationDialogbar);
     const int32_t kept = iFillColor;
-    const double scale = plat::MainScreenScale();
     int entry = -1;
     bool cancelled = false;
     for (;;) {
@@ -236,11 +236,9 @@ void PickFillFromScreen()
         }
         if (m.kind == plat::kEventMouseUp)
             break;
-        const int x = int(m.global.x * scale), y = int(m.global.y * scale);
-        if (x < 0 || y < 0 || x >= width || y >= height)
+        RGBColor rgb;
+        if (!UTIL_GetDesktopPixel(desktop, m.global, &rgb))
             continue;
-        const uint8_t* px = &screen[(size_t(y) * size_t(width) + size_t(x)) * 4];
-        const RGBColor rgb{uint16_t(px[0] * 257), uint16_t(px[1] * 257), uint16_t(px[2] * 257)};
         const int nearest = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
         if (nearest < 0 || nearest == entry)
             continue;
@@ -252,6 +250,8 @@ void PickFillFromScreen()
             plat::InvalidateControl(c);
         Cotation_Preview_Redraw();
     }
+    plat::HoldPointer(nullptr);
+    plat::DisposePixelMap(desktop);
     iFillColor = kept;
     if (!cancelled && entry >= 0)
         iFillColor = kept < 0 ? entry : int32_t((uint32_t(kept) & 0xffff0000u) | uint32_t(entry));

@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/menus.h"
 #include "drawing/cursor.h"
 #include "windowing/clipboard.h"
 #include "windowing/dialog.h"
@@ -259,6 +260,9 @@ plat::OSStatus receiveDrop(HWND w, const plat::DropRequest& req) {
 void showMenu(HWND w, int x, int y, bool overObject) {
     plat::Menu* m = plat::MenuFromInterface("VRKNibRes", overObject ? "PopUpImageCollection" : "PopUpImageDesk");
     if (!m) return;
+    // The items as their commands' states give them: enabled, checked, and the text that the state chooses (the
+    // trash's lock item names what choosing it does).
+    Main_OnMenuEnableItems(m, false);
     // Copying out and arranging need images.
     if (!overObject && pool()->objects.empty())
         for (int i : {2, 4})

@@ -16,13 +16,16 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/tracking.h"
 #include "platform/userpanes.h"
+#include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/undo.h"
 #include "windowing/clipboard.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/drag.h"
+#include "windowing/gdi.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -38,6 +41,9 @@ struct EDITOR {
     uint32_t editing = 0;     // the command of the open name editor, 0 when closed
     PALETTEOBJECT working = nullptr;  // the working copy: the palette current at the opening
     bool transposed = false;
+    // While the eyedropper is dragged: the 7 x 7 screen pixels around the pointer, shown in the grid's place.
+    bool loupe = false;
+    RGBColor around[49]{};
 };
 EDITOR* gEd = nullptr;
 
@@ -83,6 +89,22 @@ void MakeSelectedCurrent(EDITOR& e)
     Repaint(e);
 }
 
+// The screen around the eyedropper, magnified into the grid (inset by one pixel), its middle pixel framed.
+void PaintLoupe(plat::Context* ctx, const EDITOR& e)
+{
+    constexpr double kInset = 1, kSide = 181 - 2 * kInset, kCell = kSide / 7;
+    plat::SetAntialias(ctx, false);
+    for (int i = 0; i < 49; ++i) {
+        const double x = kInset + (i % 7) * kCell, y = kInset + (i / 7) * kCell;
+        plat::SetFillColour(ctx, ColourOfRGB(e.around[i]));
+        plat::FillRect(ctx, plat::RectF{x, y, x + kCell, y + kCell});
+    }
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 2);
+    plat::StrokeRect(ctx, plat::RectF{kInset + 3 * kCell + 1, kInset + 3 * kCell + 1, kInset + 4 * kCell - 1,
+                                      kInset + 4 * kCell - 1});
+}
+
 void PaintGrid(plat::Control*, plat::Context* ctx, void* user)
 {
     auto* e = static_cast<EDITOR*>(user);
@@ -90,7 +112,84 @@ void PaintGrid(plat::Control*, plat::Context* ctx, void* user)
     plat::BeginPath(ctx);
     plat::AddRect(ctx, plat::RectF{0, 0, 181, 181});
     plat::FillPath(ctx);
-    Palette_DrawPalette(ctx, 0, 0, 0, e->current);
+    if (e->loupe)
+        PaintLoupe(ctx, *e);
+    else
+        Palette_DrawPalette(ctx, 0, 0, 0, e->current);
+}
+
+// The eyedropper's button: a pipette drawn in a frame.
+void PaintPipette(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    plat::SetFillColour(ctx, plat::Colour{0.93, 0.93, 0.93, 1});
+    plat::FillRect(ctx, plat::RectF{0, 0, w, h});
+    plat::SetStrokeColour(ctx, plat::Colour{0.45, 0.45, 0.45, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::StrokeRect(ctx, plat::RectF{0.5, 0.5, w - 0.5, h - 0.5});
+    // The tube from the tip (bottom left) to the bulb (top right).
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 4;
+    plat::SetStrokeColour(ctx, plat::Colour{0.1, 0.1, 0.1, 1});
+    plat::SetLineWidth(ctx, 2.5);
+    plat::BeginPath(ctx);
+    plat::MoveTo(ctx, cx - r, cy + r);
+    plat::LineTo(ctx, cx + r * 0.45, cy - r * 0.45);
+    plat::StrokePath(ctx);
+    plat::SetFillColour(ctx, plat::Colour{0.1, 0.1, 0.1, 1});
+    plat::BeginPath(ctx);
+    plat::AddEllipse(ctx, plat::RectF{cx + r * 0.25, cy - r, cx + r, cy - r * 0.25});
+    plat::FillPath(ctx);
+}
+
+// Pressed on its button and dragged over the screen, the eyedropper shows the pixels around the pointer in the
+// grid's place; released, the current colour of the selected palette takes the colour under the pointer (Escape
+// takes none).
+void Eyedropper(EDITOR& e)
+{
+    CGImageRef desktop = UTIL_GetDesktopImage();
+    if (!desktop) {
+        Sound(1);
+        return;
+    }
+    ControlRef grid = GrabCRef(e.window, FC("Grid"), 0);
+    SetCursorPipette();
+    plat::HoldPointer(e.window);
+    const double scale = plat::MainScreenScale();
+    bool taken = false;
+    RGBColor under{};
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled)
+            break;
+        const bool over = UTIL_GetDesktopPixel(desktop, m.global, &under);
+        if (m.kind == plat::kEventMouseUp) {
+            taken = over;
+            break;
+        }
+        e.loupe = true;
+        for (int i = 0; i < 49; ++i) {
+            const plat::PointF at{m.global.x + (i % 7 - 3) / scale, m.global.y + (i / 7 - 3) / scale};
+            if (!UTIL_GetDesktopPixel(desktop, at, &e.around[i]))
+                e.around[i] = COLOR_BLACK;
+        }
+        if (grid)
+            plat::InvalidateControl(grid);
+    }
+    plat::HoldPointer(nullptr);
+    plat::DisposePixelMap(desktop);
+    SetCursorArrow();
+    e.loupe = false;
+    PALETTE* p = Selected(e);
+    if (taken && p && e.current >= 0 && e.current <= 255)
+        p->palette[e.current] = PALETTEENTRY{uint8_t(under.red >> 8), uint8_t(under.green >> 8), uint8_t(under.blue >> 8), 0};
+    MakeSelectedCurrent(e);
+}
+
+void PipetteMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t, void* user)
+{
+    if (kind == plat::PaneMouse::Down && button == 1)
+        Eyedropper(*static_cast<EDITOR*>(user));
 }
 
 // Option alone held on the grid: the palette dragged out ('KLUT': the selected palette's name and the current
@@ -414,6 +513,8 @@ int Pal_DialogMain()
     plat::SetControlValue(GrabCRef(e.window, FC("Used"), 0), bPalShowUsedColors);
     if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
         plat::SetUserPaneProcs(g, PaintGrid, GridMouse, &e);
+    if (ControlRef pipe = GrabCRef(e.window, FC("Pipe"), 0))
+        plat::SetUserPaneProcs(pipe, PaintPipette, PipetteMouse, &e);
     for (int k = 1; k <= 3; ++k) {
         gPreviews[k - 1] = PREVIEW{&e, k};
         if (ControlRef p = GrabCRef(e.window, FC("Prvw"), k))
@@ -461,8 +562,9 @@ int Pal_DialogMain()
         },
         &e);
     UTIL_ShowModalDialog(e.window, false);
-    if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
-        plat::SetUserPaneProcs(g, nullptr, nullptr, nullptr);
+    for (uint32_t pane : {FC("Grid"), FC("Pipe")})
+        if (ControlRef c = GrabCRef(e.window, pane, 0))
+            plat::SetUserPaneProcs(c, nullptr, nullptr, nullptr);
     for (int k = 1; k <= 3; ++k)
         if (ControlRef p = GrabCRef(e.window, FC("Prvw"), k))
             plat::SetUserPaneProcs(p, nullptr, nullptr, nullptr);

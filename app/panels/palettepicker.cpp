@@ -7,9 +7,13 @@
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "platform/userpanes.h"
+#include "platform/system.h"
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
+#include "windowing/gdi.h"
+#include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
@@ -25,8 +29,10 @@ bool bNoReentry = false;
 struct PICKER {
     PALETEVENTDATA record{};
     const PALETTEENTRY* palette = nullptr;
+    plat::Control* grid = nullptr;
     int large = 0, current = -1, hovered = -1;
     void (*hover)(PALETEVENTDATA*) = nullptr;
+    bool dropping = false;  // the eyedropper runs
 };
 
 plat::Colour ColourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1}; }
@@ -103,24 +109,98 @@ void PaintPicker(plat::Control*, plat::Context* ctx, void* user)
     DrawGrid(ctx, p->palette, 0, 0, p->large, p->current, p->hovered);
 }
 
-void PickerMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+// The cell under the pointer, framed, and shown to the caller's preview.
+void Hover(PICKER& p, int cell)
+{
+    if (cell == p.hovered || cell < 0 || cell > 255)
+        return;
+    p.hovered = cell;
+    if (p.grid)
+        plat::InvalidateControl(p.grid);
+    if (p.hover) {
+        p.record.index = cell;
+        p.record.colour = EntryColour(p.palette, cell);
+        p.hover(&p.record);
+    }
+}
+
+bool OverSheet(const PICKER& p, plat::PointF global)
+{
+    const plat::Rect b = plat::GetWindowContentBounds(p.record.window);
+    return global.x >= b.left && global.x < b.right && global.y >= b.top && global.y < b.bottom;
+}
+
+// The pointer has left the sheet: while it moves over the screen, the palette entry nearest the colour under it
+// (in one picture of the desktop taken as it left) is hovered, and a click anywhere on the screen picks it; Escape
+// closes the picker with none. The pointer back over the sheet gives the hover tracking back (true); a click there
+// picks the cell under it. False once the picker is closed.
+bool Eyedropper(PICKER& p)
+{
+    bPalPickerFirst = 1;
+    CGImageRef desktop = UTIL_GetDesktopImage();
+    if (!desktop)
+        return true;
+    p.dropping = true;
+    SetCursorPipette();
+    plat::HoldPointer(p.record.window);
+    int result = -2;  // -2 back over the sheet, -1 cancelled, else the picked index
+    while (result == -2) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled) {
+            result = -1;
+            break;
+        }
+        const bool down = m.kind == plat::kEventMouseDown || m.kind == plat::kEventMouseDragged;
+        if (OverSheet(p, m.global)) {
+            if (m.kind == plat::kEventMouseDown) {
+                const plat::Rect b = plat::GetWindowContentBounds(p.record.window);
+                result = Palette_CellAt(int(m.global.x - b.left), int(m.global.y - b.top), p.large);
+            }
+            break;
+        }
+        RGBColor colour;
+        if (UTIL_GetDesktopPixel(desktop, m.global, &colour))
+            Hover(p, std::max(0, Palette_GetNearestPaletteIndex(p.palette, &colour)));
+        if (down)
+            result = p.hovered;
+    }
+    plat::HoldPointer(nullptr);
+    plat::DisposePixelMap(desktop);
+    SetCursorArrow();
+    p.dropping = false;
+    if (result == -2)
+        return true;
+    UTIL_EndModalDialog(p.record.window, result >= 0 ? result + 1 : -1);
+    return false;
+}
+
+// The pointer is this sheet's wherever it goes: one outside the sheet, where the sheet gets no moves (it opened
+// beside the pointer, or the pointer left it unseen), starts the eyedropper too.
+void WatchPointer(plat::TimerRef, void* user)
 {
     auto* p = static_cast<PICKER*>(user);
+    if (!p->dropping && p->record.window && plat::IsWindowVisible(p->record.window) &&
+        !OverSheet(*p, plat::GetGlobalMouse()))
+        Eyedropper(*p);
+}
+
+void PickerMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+{
+    auto* p = static_cast<PICKER*>(user);
+    if (p->dropping)
+        return;
+    if (kind == plat::PaneMouse::Exited) {
+        Eyedropper(*p);
+        return;
+    }
+    if (kind == plat::PaneMouse::Entered)
+        return;
     const int cell = Palette_CellAt(int(at.x), int(at.y), p->large);
     if (kind == plat::PaneMouse::Down) {
         UTIL_EndModalDialog(p->record.window, cell >= 0 ? cell + 1 : -1);
         return;
     }
-    if (cell == p->hovered || cell < 0)
-        return;
-    p->hovered = cell;
-    plat::InvalidateControl(c);
-    if (p->hover) {
-        p->record.index = cell;
-        PALETTEINDEX(cell, &p->record.colour);
-        p->record.colour = EntryColour(p->palette, cell);
-        p->hover(&p->record);
-    }
+    Hover(*p, cell);
 }
 
 }  // namespace
@@ -197,12 +277,15 @@ int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int curr
     const int size = 16 * (g.cell + 1) + 2 * g.border + 1;
     plat::SizeWindow(sheet, size, size);
     ControlRef grid = GrabCRef(sheet, plat::FourCC("Grid"), 0);
+    p.grid = grid;
     if (grid) {
         plat::SetControlBounds(grid, plat::Rect{0, 0, size, size});
         plat::SetUserPaneProcs(grid, PaintPicker, PickerMouse, &p);
     }
     (void)owner;
+    plat::TimerRef watch = plat::HasDisplay() ? plat::InstallTimer(0.1, 0.1, WatchPointer, &p) : nullptr;
     const int result = Palette_RunPickerSheet(sheet, grid, size, size, LS(151));
+    plat::RemoveTimer(watch);
     bNoReentry = false;
     return result >= 1 && result <= 256 ? result - 1 : -1;
 }

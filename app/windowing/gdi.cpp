@@ -13,6 +13,7 @@
 
 #include "platform/images.h"
 #include "platform/userpanes.h"
+#include "platform/windows.h"
 #include "windowing/strings.h"
 
 const RGBColor COLOR_BLACK{0, 0, 0}, COLOR_WHITE{0xFFFF, 0xFFFF, 0xFFFF}, COLOR_RED{0xFFFF, 0, 0},
@@ -603,6 +604,22 @@ void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out) {
     if (!out) return;
     uint32_t p = plat::GetPixel(image, x, y);
     *out = RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+}
+
+CGImageRef UTIL_GetDesktopImage() {
+    int width = 0, height = 0;
+    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
+    if (screen.empty() || width <= 0 || height <= 0) return nullptr;
+    return plat::PixelMapFromRGBA(screen.data(), width, height);
+}
+
+bool UTIL_GetDesktopPixel(CGImageRef desktop, plat::PointF global, RGBColor* out) {
+    if (!desktop || !out) return false;
+    const double scale = plat::MainScreenScale();
+    const double x = std::floor(global.x * scale), y = std::floor(global.y * scale);
+    if (x < 0 || y < 0 || x >= plat::PixelMapWidth(desktop) || y >= plat::PixelMapHeight(desktop)) return false;
+    UTIL_GetCPixel(desktop, int(x), int(y), out);
+    return true;
 }
 
 int UTIL_CreateCGImageFromPixMaps(PixMapHandle source, CGImageRef* out) {

@@ -178,3 +178,10 @@ CGImageRef UTIL_UnFlattenCGImage(const uint8_t* data, int length);
 CGImageRef UTIL_ChangeSizeOfCGImageFixedWidth(CGImageRef image, int width, int* height);
 CGImageRef UTIL_ChangeSizeOfCGImageFixedHeight(CGImageRef image, int height, int* width);
 void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out);
+// One picture of the whole desktop as the screen shows it now, in the screen's own pixels (released with
+// plat::DisposePixelMap); null when the screen cannot be read. The eyedroppers read the colours under the pointer
+// from it.
+CGImageRef UTIL_GetDesktopImage();
+// The colour of such a picture under a point of the screen (global, in points: times the display's scale); false
+// off the picture.
+bool UTIL_GetDesktopPixel(CGImageRef desktop, plat::PointF global, RGBColor* out);

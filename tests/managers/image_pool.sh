@@ -322,14 +322,14 @@ waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the tr
 read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
 click_at $((left + 400)) $((top + 30)) 3
 popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
-popup_choose "Image Pool" "Lock the Trash"
+popup_choose "Image Pool" "Close the Trash"
 waitlog "test-hook poolwin .* images 19 locked" 50 || fail "the trash was not locked: $(pool_line)"
 read -r x3 y3 <<<"$(grep "test-hook image [0-9]* pic03.jpg " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 drag_to "$x3" "$y3" "$tx" "$ty"
 sleep 1
 pool_line | grep -q "images 19 locked" || fail "the locked trash took an image: $(pool_line)"
 click_at $((left + 400)) $((top + 30)) 3
-popup_choose "Image Pool" "Lock the Trash"
+popup_choose "Image Pool" "Open the Trash"
 sleep 1
 pool_line | grep -q "images 19\$" || fail "the trash was not unlocked: $(pool_line)"
 placed 19 >"$home/before.txt"

@@ -39,3 +39,11 @@ add_test(NAME vornik_notebook_print
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_print.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_notebook_print PROPERTIES TIMEOUT 120)
+
+# The colour picker's eyedropper in the running program: the picker opened from the dimension palette (from its
+# menu), a colour of another program's window picked by a click there, Escape, and the pointer back over the sheet;
+# the palette editor's eyedropper dragged over that window.
+add_test(NAME vornik_picker_eyedropper
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/eyedropper_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_picker_eyedropper PROPERTIES TIMEOUT 150)

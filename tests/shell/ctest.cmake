@@ -235,7 +235,8 @@ add_test(NAME vornik_engine_view_toggle
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_engine_view_toggle PROPERTIES TIMEOUT 120)
 
-# The Layers menu's items with two texts show the one their switch chooses each time the menu is opened.
+# The Layers menu's items with two texts, and the image pool menu's trash item, show the one their switch chooses each
+# time the menu is opened.
 add_test(NAME vornik_two_texts
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/two_texts.sh
                  $<TARGET_FILE:vornik>)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Layers menu's switches that have two texts, under a window manager: each item shows its first text while its
-# switch is off and its second once it is chosen (and checked), as the menu is opened after each click.
+# switch is off and its second once it is chosen (and checked), as the menu is opened after each click; and so does
+# the trash item of the image pool's own menu.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
 app_start menus
@@ -31,5 +32,31 @@ lokp|Lock the Layer Positions|Unlock the Layer Positions
 lktr|Close the Trash|Open the Trash
 lpro|Confirm Putting Layers in the Trash|Put Layers in the Trash Without Asking
 TABLE
+# The image pool's own menu (a right click on the pool) does the same for its trash: the item that locks it names
+# what choosing it does, and is checked while the trash is locked.
+menu_choose "Window" "Image Pool"
+pool=$(win_wait "^Image$")
+pool_menu() {  # the pool's menu opened by a right click in the middle of the pool, its trash item's text and check
+  local x y w h line
+  read -r x y w h <<<"$(win_geometry "$pool")"
+  popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+  click_at $((x + w / 2)) $((y + h / 2)) 3
+  for _ in $(seq 1 50); do
+    [ "$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")" -gt "$popup_seen" ] && break
+    sleep 0.1
+  done
+  line=$(menu_item_line "Image Pool" "=odLT")
+  [ -n "$line" ] || fail "the image pool's menu has no trash item"
+  echo "$(echo "$line" | cut -f3)|$(echo "$line" | cut -f8)"
+}
+sleep 0.5
+[ "$(pool_menu)" = "Close the Trash|-" ] || fail "the pool's trash item does not show \"Close the Trash\" unchecked: $(menu_item_line "Image Pool" "=odLT")"
+popup_choose "Image Pool" "=odLT"
+sleep 1
+[ "$(pool_menu)" = "Open the Trash|checked" ] || fail "the locked trash's item does not show \"Open the Trash\" checked: $(menu_item_line "Image Pool" "=odLT")"
+popup_choose "Image Pool" "=odLT"
+sleep 1
+[ "$(pool_menu)" = "Close the Trash|-" ] || fail "the unlocked trash's item does not show \"Close the Trash\" again: $(menu_item_line "Image Pool" "=odLT")"
+keys Escape
 app_quit
 echo PASS
