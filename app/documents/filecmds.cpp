@@ -214,8 +214,22 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
     return nullptr;
 }
 
-// The document as it stands, kept while another file is tried, so that a failed open gives it back.
+// The document as it stands, kept while another file is tried, so that a failed open gives it back. It is written
+// to a file without a name in the private undo folder, on disk, so that the document being read never shares
+// memory with a copy of the one it replaces; the file goes when the snapshot does, even if the program stops. The
+// file counts only once the system says its bytes are on the disk (a write the system only fails later would
+// otherwise read back as something else). Where no such file can be made, written or synced (a full disk, a folder
+// whose system has no unnamed files), the copy is held in memory instead, as the open document must never be lost.
 struct Snapshot {
+    Snapshot() = default;
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    ~Snapshot()
+    {
+        if (file)
+            plat::FileClose(file);
+    }
+    plat::FileHandle file = 0;
     std::vector<uint8_t> bytes;
     std::string name;
     int needSave = 0;
@@ -223,22 +237,34 @@ struct Snapshot {
     bool valid = false;
 };
 
-Snapshot TakeSnapshot()
+void TakeSnapshot(Snapshot& s)
 {
-    Snapshot s;
-    MEMSINK sink;
-    s.valid = Natif_WriteDocument(sink) == 1;
-    s.bytes = std::move(sink.bytes);
+    int16_t err = 0;
+    s.file = plat::FileCreateAnonymousIn(plat::UndoFolder(), &err);
+    if (s.file) {
+        FILESINK sink(s.file);
+        s.valid = Natif_WriteDocument(sink) == 1 && sink.Flush() && plat::FileSync(s.file);
+        if (!s.valid) {
+            plat::FileClose(s.file);
+            s.file = 0;
+        }
+    }
+    if (!s.file) {
+        MEMSINK sink;
+        s.valid = Natif_WriteDocument(sink) == 1;
+        s.bytes = std::move(sink.bytes);
+    }
     s.name = szCurFileName;
     s.needSave = bFileNeedSave;
     s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
-    return s;
 }
 
 void RestoreSnapshot(const Snapshot& s)
 {
     File_New();
-    if (s.valid)
+    if (s.valid && s.file)
+        Natif_LoadFromHandle(s.file);
+    else if (s.valid)
         Natif_ReadDocument(s.bytes.data(), s.bytes.size());
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", s.name.c_str());
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
@@ -343,7 +369,8 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
         ~Loading() { bFileIsLoading = 0; }
     } loading;
     Cancel_Create();
-    Snapshot before = TakeSnapshot();
+    Snapshot before;
+    TakeSnapshot(before);
     bNatifLoadIncomplete = 0;
     try {
         if (Reader byKind = ReaderOfKind(type, creator)) {
@@ -536,7 +563,8 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     std::memcpy(autosaveName, szAutoSaveFileName, sizeof autosaveName);
     const int32_t autosaveIndex = iAutoSaveCurIndex;
     Cancel_Create();
-    Snapshot before = TakeSnapshot();
+    Snapshot before;
+    TakeSnapshot(before);
     int read = 0;
     try {
         for (const Probe& p : kProbes) {

@@ -116,6 +116,8 @@ int Natif_SaveToPath(const std::string& path, uint32_t macType = kNatifType);
 // bNatifLoadIncomplete), 0 failed (what was read is dropped).
 int Natif_ReadDocument(const uint8_t* data, size_t size);
 int Natif_LoadFromPath(const std::string& path);
+// The same from an open file, read from its start.
+int Natif_LoadFromHandle(plat::FileHandle h);
 // Reads up to n bytes from the start of a file: the number read, -1 when it cannot be opened.
 int64_t Natif_ReadFirstBytes(const std::string& path, uint8_t* out, size_t n);
 // 1 when the file starts with "VRKX" or "VRKY".

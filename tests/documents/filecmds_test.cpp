@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -80,6 +81,14 @@ class FileCmdsTest : public testing::Test {
     int n = 0;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
     return n;
+  }
+  // Every node's x, y and z, layer after layer.
+  std::vector<float> Coordinates() const {
+    std::vector<float> xyz;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+      for (int i = 0; pLayer[s] && i < pLayer[s]->iNbNode; ++i)
+        xyz.insert(xyz.end(), {pLayer[s]->pNode[i].x, pLayer[s]->pNode[i].y, pLayer[s]->pNode[i].z});
+    return xyz;
   }
   void Panel(const std::string& path, int labelString) {
     panelPath_ = path;
@@ -191,6 +200,56 @@ TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
   EXPECT_EQ(bFileNeedSave, 1);
   ASSERT_FALSE(alerts_.empty());
   EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
+}
+
+// An open that fails after the open document was put away (a document whose chunks break off part-way) gives the
+// document back whole, from its copy in a file without a name on the disk of the undo folder, or, where that folder
+// cannot be had, from its copy in memory; no file is left behind.
+TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
+  const char* saved = getenv("XDG_STATE_HOME");
+  const std::string keep = saved ? saved : "";
+  struct Case {
+    const char* what;
+    bool folder;  // XDG_STATE_HOME a folder (the copy on disk), else a plain file (no folder: the copy in memory)
+  };
+  for (const Case c : {Case{"copy on disk", true}, Case{"copy in memory", false}}) {
+    const std::string state = Path(std::string("state-") + (c.folder ? "folder" : "file"));
+    if (c.folder)
+      ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+    else
+      std::ofstream(state) << "not a folder";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    File_New();
+    Draw(5);
+    Node_AddLone(LAY_GetPtr(0), 1.5f, -2.25f, 1e7f, 0);
+    const std::vector<float> before = Coordinates();
+    ASSERT_EQ(Natif_SaveToPath(Path(std::string("before-") + c.what + ".vrxx")), 1);
+    const std::string beforeBytes = ReadAll(Path(std::string("before-") + c.what + ".vrxx"));
+    // A document's first chunk, then a chunk whose length runs past the end of the file.
+    {
+      std::ofstream out(Path("damaged.vrxx"), std::ios::binary);
+      const uint32_t firstLength = (uint8_t(beforeBytes[4]) << 24) | (uint8_t(beforeBytes[5]) << 16) |
+                                   (uint8_t(beforeBytes[6]) << 8) | uint8_t(beforeBytes[7]);
+      out << beforeBytes.substr(0, 8 + firstLength) << std::string("GEOM\x7f\0\0\0 short", 13);
+    }
+    alerts_.clear();
+    Panel(Path("damaged.vrxx"), 132);
+    EXPECT_EQ(File_Open(-1, nullptr), 0) << c.what;
+    EXPECT_EQ(Nodes(), 6) << c.what << ": the document is given back";
+    EXPECT_EQ(bFileNeedSave, 1) << c.what;
+    EXPECT_EQ(Coordinates(), before) << c.what << ": the same nodes";
+    EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144))) << c.what;
+    ASSERT_FALSE(alerts_.empty()) << c.what;
+    if (c.folder) {
+      int left = 0;
+      for (const auto& e : std::filesystem::directory_iterator(state + "/vornik/undo")) left += e.is_regular_file();
+      EXPECT_EQ(left, 0) << "the copy leaves no file";
+    }
+  }
+  if (saved)
+    setenv("XDG_STATE_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 // A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
