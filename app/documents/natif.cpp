@@ -534,7 +534,7 @@ int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length, int bigEndia
   return LoadThroughFile(payload, length, ReadEarliestLayer, bigEndian ? 1 : 0);
 }
 
-int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
+int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision, bool discard) {
   if (size == 0 || size > uint32_t(INT32_MAX)) return 0;
   BLOCPARAM param;
   memset(&param, 0, sizeof param);
@@ -543,7 +543,7 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
   if (revision > 5) {
     // The current reader only reads the bloc's bytes: it reads them where they lie, without a copy.
     param.bloc = const_cast<int32_t*>(reinterpret_cast<const int32_t*>(data));
-    return Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+    return Model_ReadBloc(&param, nullptr, 1, discard ? BLOC_READ_DISCARD : 0, nullptr);
   }
   // Blocs of revisions 3 to 5 have the older layout, read from a heap block of their own.
   int32_t* bloc = nullptr;
@@ -676,7 +676,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
       if (rev <= 2) return Natif_ReadEarliestBloc(c.payload, c.length);
       const uint32_t size = Endian_GetBE32(c.payload);
-      return Natif_ReadBloc(c.payload + 4, size, rev);
+      return Natif_ReadBloc(c.payload + 4, size, rev, rs.payloadsReadOnce);
     }
     default:
       Natif_Hold(rs, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
@@ -724,11 +724,12 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
 
 // Reads a document from its chunks, next() giving each in turn (its payload valid until the next call).
 template <typename Next>
-static int Natif_ReadChunks(Next&& next) {
+static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
   DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;
+  rs.payloadsReadOnce = payloadsReadOnce;
   rs.held = gNatifHeld;
   CHUNK c;
   if (next(&c) != CHUNK_OK) return Natif_EndRead(rs, 0);
@@ -847,7 +848,7 @@ int Natif_LoadFromHandle(plat::FileHandle h) {
     return 0;
   }
   FILECHUNKS chunks(h, uint64_t(size));
-  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); });
+  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); }, true);
   if (chunks.failed()) Natif_FileError(1, chunks.error());
   return ok;
 }
