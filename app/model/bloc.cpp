@@ -1213,7 +1213,10 @@ int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int opt
     }
     Object_NameDictionnary(1);
     Reader r{b, b + size, big};
-    if (options & BLOC_READ_DISCARD)
+    // Only a large bloc gives its pages back: a small one's buffer is read again for the next bloc, and faulting
+    // its pages in anew would cost more than holding them.
+    constexpr long long kDiscardFrom = 16LL << 20;
+    if ((options & BLOC_READ_DISCARD) && size >= kDiscardFrom)
         r.kept = b;
     int32_t n = r.I();
     r.p += 4LL * n;
