@@ -3,7 +3,8 @@
 // and saved by a child run of this program: grid 0, 20 layers of a triangulated grid with the vectors of its
 // edges; grid 1, one layer of a grid of 999 x 999 cells (10^6 nodes, 2 x 10^6 vectors, 10^6 quadrangles).
 // BM_OpenPeakMemory opens each once in a new run of the program after its start-up, so that its peak resident
-// memory is the program's and that opening's alone (the picture painted): peak_rss_mb, rss_over_file (over the
+// memory is the program's and that opening's alone (the picture painted; with over 1 it is opened a second time
+// over the first, the open document put away while the new one is read): peak_rss_mb, rss_over_file (over the
 // file's size) and rss_growth_over_file (the growth from start-up over the file's size), every figure in MB of
 // 10^6 bytes. BM_OpenToFirstFrame times the open to the
 // frame on the screen (seen_ms: from the call until the X server shows the document's picture in the drawing
@@ -145,8 +146,9 @@ bool WaitForShownChange(const std::vector<uint8_t>& before) {
   return false;
 }
 
-// The child run for the peak: start-up, one open of the document, and the figures on its standard output.
-int PeakChild(const std::string& path) {
+// The child run for the peak: start-up, one open of the document (with over, a second open of it over the first),
+// and the figures on its standard output.
+int PeakChild(const std::string& path, bool over) {
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";
   static char* argv[] = {name, nullptr};
@@ -156,18 +158,23 @@ int PeakChild(const std::string& path) {
   std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
   if (File_Open(0, &ref) != 1) return 1;
   plat::RunLoopFor(0.2);  // the picture painted, as the user sees it
+  if (over && File_Open(0, &ref) != 1) return 1;
+  if (over) plat::RunLoopFor(0.2);
   std::printf("%f %f\n", before, PeakRssMb());
   return 0;
 }
 
 // One open of the document in a new run of the program after its start-up, so that the peak resident memory is
 // the program's and this opening's alone.
+// With over (the second argument), the document is opened a second time over itself: the open document is put away
+// while the new one is read.
 void BM_OpenPeakMemory(benchmark::State& state) {
   const std::string& path = g_paths[state.range(0)];
+  const bool over = state.range(1) != 0;
   const double fileMb = double(std::filesystem::file_size(path)) / 1e6;
   double before = 0, peak = 0;
   for (auto _ : state) {
-    const std::string command = "\"" + g_self + "\" --peak \"" + path + "\"";
+    const std::string command = "\"" + g_self + "\" " + (over ? "--peak-over" : "--peak") + " \"" + path + "\"";
     FILE* child = popen(command.c_str(), "r");
     if (!child || std::fscanf(child, "%lf %lf", &before, &peak) != 2) state.SkipWithError("the document did not open");
     if (child && pclose(child) != 0) state.SkipWithError("the child run failed");
@@ -178,7 +185,14 @@ void BM_OpenPeakMemory(benchmark::State& state) {
   state.counters["rss_over_file"] = peak / fileMb;  // goal: at most 2
   state.counters["rss_growth_over_file"] = (peak - before) / fileMb;
 }
-BENCHMARK(BM_OpenPeakMemory)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenPeakMemory)
+    ->ArgNames({"grid", "over"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_OpenToFirstFrame(benchmark::State& state) {
   const std::string& path = g_paths[state.range(0)];
@@ -240,7 +254,8 @@ BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark:
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return MakeDocument(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--make-grid") == 0) return MakeDocument(argv[2], true);
-  if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--peak-over") == 0) return PeakChild(argv[2], true);
   g_self = std::filesystem::read_symlink("/proc/self/exe").string();
   // The run's own folder, removed at the end.
   std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";

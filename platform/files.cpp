@@ -291,6 +291,16 @@ FileHandle FileCreateAnonymous(int16_t* err) {
     return fd + 1;
 }
 
+FileHandle FileCreateAnonymousIn(const std::string& folder, int16_t* err) {
+    const int fd = folder.empty() ? -1 : ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setErr(err, folder.empty() ? kErrDirNotFound : ErrnoToFileError(errno));
+        return 0;
+    }
+    setErr(err, kErrNone);
+    return fd + 1;
+}
+
 FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err) {
     // The name is cut so that the dot, the suffix and the random part fit in a 255-byte name.
     size_t slash = path.rfind('/');

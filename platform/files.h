@@ -52,6 +52,9 @@ bool FileTruncateAtMark(FileHandle h, int16_t* err);
 // A scratch file with no name that no other process can reach, gone when closed: in memory where the system
 // allows it, else an unnamed file in the temporary folder.
 FileHandle FileCreateAnonymous(int16_t* err);
+// The same kept on the disk of `folder` (never in memory), for scratch data as large as a document; 0 (*err set)
+// where that folder's system cannot make a file without a name.
+FileHandle FileCreateAnonymousIn(const std::string& folder, int16_t* err);
 // The temporary file of a safe save: a new file under a random name beside `path` (so that the rename cannot cross
 // devices), with the mode and, where the system allows it, the owner and group of the file at `path`; a new
 // document gets the mode the user's file-creation mask gives. *tempPath receives its name.

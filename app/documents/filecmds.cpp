@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -214,8 +215,88 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
     return nullptr;
 }
 
-// The document as it stands, kept while another file is tried, so that a failed open gives it back.
+// A document written to memory up to a size, and past it to a file without a name in the private undo folder, on
+// disk. Where that file cannot be had, everything stays in memory.
+class SPILLSINK : public DOCSINK {
+ public:
+    explicit SPILLSINK(size_t spillFrom) : spillFrom_(spillFrom) {}
+    SPILLSINK(const SPILLSINK&) = delete;
+    SPILLSINK& operator=(const SPILLSINK&) = delete;
+    ~SPILLSINK() override
+    {
+        disk_.reset();
+        if (file_)
+            plat::FileClose(file_);
+    }
+    bool Write(const void* data, size_t size) override
+    {
+        if (!disk_ && !refused_ && memory_.Position() + size > spillFrom_)
+            Spill();
+        DOCSINK& to = disk_ ? static_cast<DOCSINK&>(*disk_) : memory_;
+        const bool ok = to.Write(data, size);
+        if (!ok)
+            err = to.err;
+        return ok;
+    }
+    bool PatchBE32(uint64_t position, uint32_t value) override
+    {
+        return disk_ ? disk_->PatchBE32(position, value) : memory_.PatchBE32(position, value);
+    }
+    uint64_t Position() const override { return disk_ ? disk_->Position() : memory_.Position(); }
+    bool OnDisk() const { return disk_ != nullptr; }
+    // The end of the writing: the file's bytes flushed and synced to the disk (nothing to do in memory).
+    bool Finish() { return !disk_ || (disk_->Flush() && plat::FileSync(file_)); }
+    plat::FileHandle TakeFile()
+    {
+        disk_.reset();
+        const plat::FileHandle h = file_;
+        file_ = 0;
+        return h;
+    }
+    std::vector<uint8_t> TakeBytes() { return std::move(memory_.bytes); }
+
+ private:
+    void Spill()
+    {
+        int16_t e = 0;
+        file_ = plat::FileCreateAnonymousIn(plat::UndoFolder(), &e);
+        if (file_) {
+            disk_ = std::make_unique<FILESINK>(file_);
+            if (disk_->Write(memory_.bytes.data(), memory_.bytes.size())) {
+                std::vector<uint8_t>().swap(memory_.bytes);
+                return;
+            }
+            disk_.reset();
+            plat::FileClose(file_);
+            file_ = 0;
+        }
+        refused_ = true;
+    }
+
+    size_t spillFrom_;
+    MEMSINK memory_;
+    plat::FileHandle file_ = 0;
+    std::unique_ptr<FILESINK> disk_;
+    bool refused_ = false;
+};
+
+// The document as it stands, kept while another file is tried, so that a failed open gives it back. A large one
+// is written to a file without a name in the private undo folder, on disk, so that the document being read never
+// shares memory with a copy of the one it replaces; the file goes when the snapshot does, even if the program
+// stops, and counts only once the system says its bytes are on the disk (a write the system only fails later
+// would otherwise read back as something else). A small document, or one whose file cannot be made, written or
+// synced (a full disk, a folder whose system has no unnamed files), is held in memory, as the open document must
+// never be lost.
 struct Snapshot {
+    Snapshot() = default;
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    ~Snapshot()
+    {
+        if (file)
+            plat::FileClose(file);
+    }
+    plat::FileHandle file = 0;
     std::vector<uint8_t> bytes;
     std::string name;
     int needSave = 0;
@@ -223,22 +304,38 @@ struct Snapshot {
     bool valid = false;
 };
 
-Snapshot TakeSnapshot()
+// Documents up to this size are kept in memory: their copy costs little, and a sync to the disk would cost more.
+constexpr size_t kSnapshotInMemoryUpTo = size_t(16) << 20;
+
+void TakeSnapshot(Snapshot& s)
 {
-    Snapshot s;
-    MEMSINK sink;
-    s.valid = Natif_WriteDocument(sink) == 1;
-    s.bytes = std::move(sink.bytes);
+    bool onDisk = false;
+    {
+        SPILLSINK sink(kSnapshotInMemoryUpTo);
+        s.valid = Natif_WriteDocument(sink) == 1 && sink.Finish();
+        onDisk = sink.OnDisk();
+        if (s.valid && onDisk)
+            s.file = sink.TakeFile();
+        else if (s.valid)
+            s.bytes = sink.TakeBytes();
+    }
+    if (!s.valid && onDisk) {
+        // The copy on disk failed part-way: the document is written again, in memory.
+        MEMSINK sink;
+        s.valid = Natif_WriteDocument(sink) == 1;
+        s.bytes = std::move(sink.bytes);
+    }
     s.name = szCurFileName;
     s.needSave = bFileNeedSave;
     s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
-    return s;
 }
 
 void RestoreSnapshot(const Snapshot& s)
 {
     File_New();
-    if (s.valid)
+    if (s.valid && s.file)
+        Natif_LoadFromHandle(s.file);
+    else if (s.valid)
         Natif_ReadDocument(s.bytes.data(), s.bytes.size());
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", s.name.c_str());
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
@@ -343,7 +440,8 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
         ~Loading() { bFileIsLoading = 0; }
     } loading;
     Cancel_Create();
-    Snapshot before = TakeSnapshot();
+    Snapshot before;
+    TakeSnapshot(before);
     bNatifLoadIncomplete = 0;
     try {
         if (Reader byKind = ReaderOfKind(type, creator)) {
@@ -536,7 +634,8 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     std::memcpy(autosaveName, szAutoSaveFileName, sizeof autosaveName);
     const int32_t autosaveIndex = iAutoSaveCurIndex;
     Cancel_Create();
-    Snapshot before = TakeSnapshot();
+    Snapshot before;
+    TakeSnapshot(before);
     int read = 0;
     try {
         for (const Probe& p : kProbes) {

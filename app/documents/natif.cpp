@@ -534,7 +534,7 @@ int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length, int bigEndia
   return LoadThroughFile(payload, length, ReadEarliestLayer, bigEndian ? 1 : 0);
 }
 
-int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
+int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision, bool discard) {
   if (size == 0 || size > uint32_t(INT32_MAX)) return 0;
   BLOCPARAM param;
   memset(&param, 0, sizeof param);
@@ -543,7 +543,7 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
   if (revision > 5) {
     // The current reader only reads the bloc's bytes: it reads them where they lie, without a copy.
     param.bloc = const_cast<int32_t*>(reinterpret_cast<const int32_t*>(data));
-    return Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+    return Model_ReadBloc(&param, nullptr, 1, discard ? BLOC_READ_DISCARD : 0, nullptr);
   }
   // Blocs of revisions 3 to 5 have the older layout, read from a heap block of their own.
   int32_t* bloc = nullptr;
@@ -555,19 +555,28 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
   return ok;
 }
 
-int Natif_MakeBloc(int slot, std::vector<uint8_t>& out) {
+// The bloc of the layer in the slot, in a heap block the caller frees (null when empty); its size, -1 on failure.
+static int Natif_MakeBlocBlock(int slot, int32_t** bloc) {
   for (int j = iFirstLayer; j <= iLastLayer; ++j) {
     if (!pLayer[j]) continue;
     if (j == slot) pLayer[j]->wFlags |= LAYER_MARKED;
     else pLayer[j]->wFlags &= uint16_t(~LAYER_MARKED);
   }
+  *bloc = nullptr;
+  return Model_LayerToBlocForFileSaving(bloc, 0);
+}
+
+static void Natif_FreeBlocBlock(int32_t** bloc, int size) {
+  if (*bloc) AllocPtr2_(bloc, size > 0 ? size : 1, 0);
+}
+
+int Natif_MakeBloc(int slot, std::vector<uint8_t>& out) {
   int32_t* bloc = nullptr;
-  const int size = Model_LayerToBlocForFileSaving(&bloc, 0);
+  const int size = Natif_MakeBlocBlock(slot, &bloc);
   out.clear();
-  if (size < 0) return -1;
   if (size > 0 && bloc) out.assign(reinterpret_cast<uint8_t*>(bloc), reinterpret_cast<uint8_t*>(bloc) + size);
-  if (bloc) AllocPtr2_(&bloc, size > 0 ? size : 1, 0);
-  return int(out.size());
+  Natif_FreeBlocBlock(&bloc, size);
+  return size < 0 ? -1 : int(out.size());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -667,7 +676,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
       if (rev <= 2) return Natif_ReadEarliestBloc(c.payload, c.length);
       const uint32_t size = Endian_GetBE32(c.payload);
-      return Natif_ReadBloc(c.payload + 4, size, rev);
+      return Natif_ReadBloc(c.payload + 4, size, rev, rs.payloadsReadOnce);
     }
     default:
       Natif_Hold(rs, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
@@ -715,11 +724,12 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
 
 // Reads a document from its chunks, next() giving each in turn (its payload valid until the next call).
 template <typename Next>
-static int Natif_ReadChunks(Next&& next) {
+static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
   DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;
+  rs.payloadsReadOnce = payloadsReadOnce;
   rs.held = gNatifHeld;
   CHUNK c;
   if (next(&c) != CHUNK_OK) return Natif_EndRead(rs, 0);
@@ -819,16 +829,26 @@ class FILECHUNKS {
 int Natif_LoadFromPath(const std::string& path) {
   int16_t err = 0;
   plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
-  const int64_t size = h ? plat::FileSize(h) : -1;
-  if (!h || size < 0 || uint64_t(size) > plat::kWholeFileLimit) {
-    if (h) plat::FileClose(h);
-    Natif_FileError(1, !h ? err : size < 0 ? plat::kErrIO : plat::kErrFileBounds);
+  if (!h) {
+    Natif_FileError(1, err);
+    gNatifHeld.clear();
+    return 0;
+  }
+  const int ok = Natif_LoadFromHandle(h);
+  plat::FileClose(h);
+  return ok;
+}
+
+int Natif_LoadFromHandle(plat::FileHandle h) {
+  int16_t err = 0;
+  const int64_t size = plat::FileSize(h);
+  if (size < 0 || uint64_t(size) > plat::kWholeFileLimit || plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) != 0) {
+    Natif_FileError(1, size < 0 ? plat::kErrIO : uint64_t(size) > plat::kWholeFileLimit ? plat::kErrFileBounds : err);
     gNatifHeld.clear();
     return 0;
   }
   FILECHUNKS chunks(h, uint64_t(size));
-  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); });
-  plat::FileClose(h);
+  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); }, true);
   if (chunks.failed()) Natif_FileError(1, chunks.error());
   return ok;
 }
@@ -1008,17 +1028,18 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     }
     if (tag == GEOM) {
       const int n = iLastLayer - iFirstLayer + 1;
-      std::vector<uint8_t> bloc;
       for (int j = iFirstLayer; j <= iLastLayer; ++j) {
         Cancel_SetPos(((j - iFirstLayer) * 100 + 100) / std::max(1, n));  // a long save shows its advance
         if (!pLayer[j] || (bOnlyActiveLayers && !(pLayer[j]->wFlags & LAYER_VISIBLE))) continue;
         uint64_t at;
         if (!Chunk_Begin(out, GEOM, &at)) return false;
-        const int size = Natif_MakeBloc(j, bloc);
-        if (size < 0) return false;
-        if (size > 0 && (!Chunk_PutBE32(out, uint32_t(size)) || !Chunk_Put(out, bloc.data(), bloc.size())))
-          return false;
-        if (!Chunk_End(out, at)) return false;
+        // The layer's bloc goes to the file from the block it is made in, never copied whole beside it.
+        int32_t* bloc = nullptr;
+        const int size = Natif_MakeBlocBlock(j, &bloc);
+        const bool put = size == 0 || (size > 0 && bloc && Chunk_PutBE32(out, uint32_t(size)) &&
+                                       Chunk_Put(out, bloc, size_t(size)));
+        Natif_FreeBlocBlock(&bloc, size);
+        if (!put || !Chunk_End(out, at)) return false;
       }
       return true;
     }

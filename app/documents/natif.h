@@ -116,6 +116,8 @@ int Natif_SaveToPath(const std::string& path, uint32_t macType = kNatifType);
 // bNatifLoadIncomplete), 0 failed (what was read is dropped).
 int Natif_ReadDocument(const uint8_t* data, size_t size);
 int Natif_LoadFromPath(const std::string& path);
+// The same from an open file, read from its start.
+int Natif_LoadFromHandle(plat::FileHandle h);
 // Reads up to n bytes from the start of a file: the number read, -1 when it cannot be opened.
 int64_t Natif_ReadFirstBytes(const std::string& path, uint8_t* out, size_t n);
 // 1 when the file starts with "VRKX" or "VRKY".
@@ -142,6 +144,9 @@ struct NATIFREADSTATE {
   // The layer combinations of the document's "LYCB", taken as the document's once the read succeeds.
   std::vector<COMBINAISON> combinations;
   bool combinationsRead = false;
+  // The chunks' payloads lie in the file reader's own window, read once: a layer's bloc gives back its pages as
+  // it is read.
+  bool payloadsReadOnce = false;
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.
@@ -159,7 +164,9 @@ int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* versi
 // (0: the layer gives none), -1 on failure.
 int Natif_MakeBloc(int slot, std::vector<uint8_t>& out);
 // Reads one stored bloc into the layers (revision 6 and later). 1 on success.
-int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision);
+// With discard, the bytes lie in a buffer of the caller's that is read once: their pages are given back as they are
+// read (the buffer reads as zeros after).
+int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision, bool discard = false);
 // Reads a bloc of the earliest layout, stored as it is read from a file (big-endian, or in host order for the
 // documents of the Windows version). 1 on success, 0 when it failed or ran past `length`.
 int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length, int bigEndian = 1);

@@ -448,7 +448,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       INFLATED block;
       if (!Inflate(c, block, &rs.inflated) || block.empty()) return Natif_EndRead(rs, 0);
       if (c.tag == GEOM) {
-        if (!Natif_ReadBloc(block.data(), uint32_t(block.size()), iNatifFileRevisionLevel)) return Natif_EndRead(rs, 0);
+        if (!Natif_ReadBloc(block.data(), uint32_t(block.size()), iNatifFileRevisionLevel, true)) return Natif_EndRead(rs, 0);
         continue;
       }
       std::vector<uint8_t> plain(4);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -631,7 +632,20 @@ struct Reader {
     const uint8_t* p;
     const uint8_t* end;
     bool big;
+    // With BLOC_READ_DISCARD: the first byte whose page has not been given back yet (null: nothing is given back).
+    const uint8_t* kept = nullptr;
     long long left() const { return end - p; }
+    // Gives back the whole pages between kept and p once a few MB have been read past kept.
+    void Discard(bool now = false)
+    {
+        constexpr uintptr_t kPage = 4096, kStep = uintptr_t(4) << 20;
+        if (!kept || uintptr_t(p - kept) < (now ? kPage : kStep))
+            return;
+        const uintptr_t from = (uintptr_t(kept) + kPage - 1) & ~(kPage - 1), to = uintptr_t(p) & ~(kPage - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        kept = p;
+    }
     bool Has(long long n) const { return n >= 0 && left() >= n; }
     int32_t I()
     {
@@ -1042,6 +1056,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         fresh[i].x = r.F();
         fresh[i].y = r.F();
         fresh[i].z = r.F();
+        if ((i & 0xffff) == 0)
+            r.Discard();
     }
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
     const bool turns = param->transform && !param->skipDimensions &&
@@ -1096,6 +1112,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                 }
             }
             layer->pVector[layer->iNbVector++] = v;
+            if ((i & 0xffff) == 0)
+                r.Discard();
         }
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     }
@@ -1127,7 +1145,10 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             if (param->transposeStyles)
                 f.iColor = MapColour(param, f.iColor);
             ++layer->iNbFacet;
+            if ((i & 0xffff) == 0)
+                r.Discard();
         }
+        r.Discard(true);
         layer->wFlags |= LAYER_FACETSCHANGED;
         if (!param->keepDisplayCaches)
             Model_DisposePriorityList();
@@ -1192,6 +1213,11 @@ int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int opt
     }
     Object_NameDictionnary(1);
     Reader r{b, b + size, big};
+    // Only a large bloc gives its pages back: a small one's buffer is read again for the next bloc, and faulting
+    // its pages in anew would cost more than holding them.
+    constexpr long long kDiscardFrom = 16LL << 20;
+    if ((options & BLOC_READ_DISCARD) && size >= kDiscardFrom)
+        r.kept = b;
     int32_t n = r.I();
     r.p += 4LL * n;
     int result = 1;

@@ -61,8 +61,11 @@ extern LAYER* (*Model_BlocLayerMaker)(int32_t number);
 int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int bigEndian, uint8_t* dimensionsRead);
 // The common reader: options BLOC_READ_FAST (no extrema, no status) and BLOC_READ_LEGACY (blocs of older
 // documents: no style transposition, the display scene left alone).
-// BLOC_READ_DIMSANTEA5: the dimension sections have the pre-A5 layout (no data bases).
-enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2, BLOC_READ_DIMSANTEA5 = 4 };
+// BLOC_READ_DIMSANTEA5: the dimension sections have the pre-A5 layout (no data bases). BLOC_READ_DISCARD: the
+// bloc lies in a buffer of the caller's that is read once and never again: the pages of the bytes already read
+// of a bloc of 16 MiB or more are given back to the system (they read as zeros after) while the rest is read, so
+// that a large layer is not held twice, as bytes and as the records made of them.
+enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2, BLOC_READ_DIMSANTEA5 = 4, BLOC_READ_DISCARD = 8 };
 int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead);
 // The check alone: 1 when the bloc of that size can be read (with that map, when one is given).
 int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map);

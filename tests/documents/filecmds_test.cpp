@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -80,6 +81,14 @@ class FileCmdsTest : public testing::Test {
     int n = 0;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
     return n;
+  }
+  // Every node's x, y and z, layer after layer.
+  std::vector<float> Coordinates() const {
+    std::vector<float> xyz;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+      for (int i = 0; pLayer[s] && i < pLayer[s]->iNbNode; ++i)
+        xyz.insert(xyz.end(), {pLayer[s]->pNode[i].x, pLayer[s]->pNode[i].y, pLayer[s]->pNode[i].z});
+    return xyz;
   }
   void Panel(const std::string& path, int labelString) {
     panelPath_ = path;
@@ -191,6 +200,72 @@ TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
   EXPECT_EQ(bFileNeedSave, 1);
   ASSERT_FALSE(alerts_.empty());
   EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
+}
+
+// An open that fails after the open document was put away (a document whose chunks break off part-way) gives the
+// document back whole: a small one from its copy in memory, a large one (past 16 MiB) from its copy in a file
+// without a name on the disk of the undo folder, or from memory where that folder cannot be had or the copy's
+// writing fails; no file is left behind.
+TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
+  const char* saved = getenv("XDG_STATE_HOME");
+  const std::string keep = saved ? saved : "";
+  struct Case {
+    const char* what;
+    int nodes;
+    bool folder;          // XDG_STATE_HOME a folder, else a plain file (no undo folder)
+    int64_t diskFailsAt;  // the copy's file write fails past this many bytes (-1: never)
+  };
+  const Case cases[] = {
+      {"small, in memory", 6, true, -1},
+      {"large, on disk", 1500000, true, -1},
+      {"large, the disk fails", 1500000, true, int64_t(8) << 20},
+      {"large, no undo folder", 1500000, false, -1},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string state = Path("state-" + std::to_string(k++));
+    if (c.folder)
+      ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+    else
+      std::ofstream(state) << "not a folder";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    File_New();
+    Draw(5);
+    LAYER* l = LAY_GetPtr(0);
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(Node_AddNb(l, c.nodes - 5));
+    for (int i = 5; i < c.nodes; ++i) Node_AddLone(l, float(i) * 0.5f, -2.25f, 1e7f + float(i % 1000), 1);
+    const std::vector<float> before = Coordinates();
+    ASSERT_EQ(Natif_SaveToPath(Path("before.vrxx")), 1);
+    const std::string head = ReadAll(Path("before.vrxx")).substr(0, 4096);
+    // A document's first chunk, then a chunk whose length runs past the end of the file.
+    {
+      std::ofstream out(Path("damaged.vrxx"), std::ios::binary);
+      const uint32_t firstLength = (uint8_t(head[4]) << 24) | (uint8_t(head[5]) << 16) | (uint8_t(head[6]) << 8) |
+                                   uint8_t(head[7]);
+      out << head.substr(0, 8 + firstLength) << std::string("GEOM\x7f\0\0\0 short", 13);
+    }
+    alerts_.clear();
+    Panel(Path("damaged.vrxx"), 132);
+    FILESINK::failAfterBytes = c.diskFailsAt;
+    EXPECT_EQ(File_Open(-1, nullptr), 0) << c.what;
+    FILESINK::failAfterBytes = -1;
+    EXPECT_EQ(Nodes(), c.nodes) << c.what << ": the document is given back";
+    EXPECT_EQ(bFileNeedSave, 1) << c.what;
+    EXPECT_TRUE(Coordinates() == before) << c.what << ": the same nodes";
+    ASSERT_FALSE(alerts_.empty()) << c.what;
+    EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144))) << c.what;
+    if (c.folder) {
+      std::error_code none;
+      int left = 0;
+      for (const auto& e : std::filesystem::directory_iterator(state + "/vornik/undo", none)) left += e.is_regular_file();
+      EXPECT_EQ(left, 0) << c.what << ": the copy leaves no file";
+    }
+  }
+  if (saved)
+    setenv("XDG_STATE_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 // A document far larger than memory (sparse here) is refused with a message naming the limit before anything of

@@ -134,6 +134,37 @@ TEST(Files, OldErrorCodesShortReadsAndSafeSaves) {
 
 // Pipes, devices, sockets and folders are refused at once by every open, never waited on; a file larger than its
 // reader's limit is refused before it is read.
+// A scratch file without a name on a folder's disk: on that folder's device, named nowhere, readable back, and
+// refused for a folder that is not there.
+TEST(Files, AnUnnamedFileLiesOnTheFoldersDiskAndIsNamedNowhere) {
+    char tmpl[] = "/tmp/vornik-unnamed-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    int16_t err = 0;
+    const plat::FileHandle h = plat::FileCreateAnonymousIn(dir, &err);
+    ASSERT_NE(h, 0) << err;
+    struct stat file {}, folder {};
+    ASSERT_EQ(fstat(plat::FileDescriptorOf(h), &file), 0);
+    ASSERT_EQ(stat(dir.c_str(), &folder), 0);
+    EXPECT_EQ(file.st_dev, folder.st_dev);
+    EXPECT_EQ(file.st_nlink, 0u);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    const std::string text = "a document's bytes";
+    ASSERT_TRUE(plat::FileWrite(h, text.data(), text.size(), &err));
+    ASSERT_EQ(plat::FileSeek(h, 0, plat::SeekFrom::Start, &err), 0);
+    std::string back(text.size(), '\0');
+    size_t got = 0;
+    bool atEnd = false;
+    ASSERT_TRUE(plat::FileRead(h, back.data(), back.size(), &got, &atEnd, &err));
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(plat::ListFolder(dir).size(), 0u) << "the file has no name";
+    plat::FileClose(h);
+    EXPECT_EQ(plat::FileCreateAnonymousIn(dir + "/missing", &err), 0);
+    EXPECT_NE(err, plat::kErrNone);
+    EXPECT_EQ(plat::FileCreateAnonymousIn("", &err), 0);
+    rmdir(dir.c_str());
+}
+
 TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
     EnsureTestApplication();
     char tmpl[] = "/tmp/vornik-special-XXXXXX";
