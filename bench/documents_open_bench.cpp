@@ -260,6 +260,10 @@ int main(int argc, char** argv) {
   // The run's own folder, removed at the end.
   std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
   if (!mkdtemp(folder.data())) return 1;
+  // Preferences of the run's own: the user's (or another run's) settings change what the picture draws.
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+  setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
   g_paths[0] = folder + "/big.vrxx";
   g_paths[1] = folder + "/grid.vrxx";
   for (int d = 0; d < 2; ++d) {
