@@ -34,19 +34,6 @@ int32_t iNumSelObject = 0;
 
 namespace {
 
-// Both leave the wait: pending events go, the capture is released and a wireframe render of the tool falls back
-// to the drawing.
-void leaveWait() {
-    plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
-        return e.eventClass() == plat::kEventClassMouse || e.eventClass() == plat::kEventClassKeyboard;
-    });
-    ReleaseCapture();
-    if (pCurPov && pCurPov->iRenderType == 10) {
-        pCurPov->iRenderType = 0;
-        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
-    }
-}
-
 // No tool running: the first mode that is on is left; 1 when one was.
 bool leaveMode() {
     if (bFlag[0] == 1) Command_Post(337);
@@ -63,7 +50,7 @@ bool leaveMode() {
 int32_t cancelTool(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     if (call.id == kCommandCancelTool) bUserAbort = 1;
-    leaveWait();
+    Interactive_LeaveWait();
     if (!bInteractive) {
         if (leaveMode()) return call.state;
         XToolBar_AllRedraw();

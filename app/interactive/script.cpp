@@ -36,6 +36,8 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "platform/events.h"
+#include "windowing/capture.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -60,6 +62,8 @@ constexpr uint16_t kLayerRecorded = LAYER_MARKED2;  // recorded for undo by the 
 constexpr int32_t kPolishAlwaysWait = 0x7fffffff;
 // Counts the scripts started in place of the running one, so that the loop sees a step that switched.
 unsigned g_scriptSwitches = 0;
+int g_steppingDepth = 0;
+int64_t g_toolUndoEnd = -1;  // where the journal ended after the running tool's last record
 
 // The view states saved by the running tool.
 constexpr int kViewStates = 10;
@@ -333,6 +337,17 @@ void storeGlobal(int64_t address, int64_t value, int64_t width) {
     }
 }
 
+// Where the undo journal ends, to tell whether a step was taken since the running tool's last record.
+int64_t undoEnd() { return pUndoSystem ? pUndoSystem->undoLastPos : -1; }
+
+// The stepping loop's depth: a tool started from a step of the running one does not interrupt it.
+struct SteppingDepth {
+    SteppingDepth() { ++g_steppingDepth; }
+    ~SteppingDepth() { --g_steppingDepth; }
+    SteppingDepth(const SteppingDepth&) = delete;
+    SteppingDepth& operator=(const SteppingDepth&) = delete;
+};
+
 void endScript() {
     while (iPush > 0) popView();
     bFlag[7] = bFlag[8] = bFlag[9] = 0;
@@ -349,6 +364,18 @@ void endScript() {
     XToolBar_AllRedraw();
     Model_Calcul(5, &rectDrawWin);
     pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
+}
+
+// The running tool ended as its cancel ends it, now, so that another can start: true when it has ended.
+bool interruptRunningTool() {
+    if (g_steppingDepth > 0 || !pCurrentScript) return false;
+    if (inNbUndo > 0 && undoEnd() != g_toolUndoEnd) return false;  // its undo step is no longer the last one
+    bUserAbort = 1;
+    Interactive_LeaveWait();
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);  // the epilogue and the end, undoing what the tool recorded
+    Model_Calcul(1, &rectDrawWin);
+    return bInteractive == 0;
 }
 
 // The selected parts of every unlocked layer copied in place, the copies becoming the selection; each layer
@@ -404,13 +431,27 @@ int Interactive_AddToUndo(LAYER* layer) {
     if (iInteractiveUndoLevel == 0 || !layer || (layer->wFlags & kLayerRecorded)) return 0;
     layer->wFlags |= kLayerRecorded;
     ++inNbUndo;
-    return Undo_AddToUndo(layer->iNum, inNbUndo, iCommand, 1, iInteractiveUndoLevel);
+    const int r = Undo_AddToUndo(layer->iNum, inNbUndo, iCommand, 1, iInteractiveUndoLevel);
+    g_toolUndoEnd = undoEnd();
+    return r;
 }
 
 void Interactive_TakeOverUndo(LAYER* layer) {
     if (!bInteractive || !layer) return;
     layer->wFlags |= kLayerRecorded;
     if (inNbUndo < 1) inNbUndo = 1;
+    g_toolUndoEnd = undoEnd();
+}
+
+void Interactive_LeaveWait() {
+    plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
+        return e.eventClass() == plat::kEventClassMouse || e.eventClass() == plat::kEventClassKeyboard;
+    });
+    ReleaseCapture();
+    if (pCurPov && pCurPov->iRenderType == 10) {
+        pCurPov->iRenderType = 0;
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    }
 }
 
 bool Interactive_CanDrawInCurrentLayer() {
@@ -432,7 +473,7 @@ bool Interactive_CanDrawInCurrentLayer() {
 }
 
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish) {
-    if (bInteractive == 1) {  // a second tool does not start, and the running one keeps its own state
+    if (bInteractive == 1 && !interruptRunningTool()) {  // the running tool keeps its own state
         Sound(1);
         return 0;
     }
@@ -487,6 +528,7 @@ int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot) {
         return 0;  // a resume with no tool running
     }
     // Mode 1 and the run of a new script.
+    const SteppingDepth stepping;
     int r = 1;
     while (r == 1) {
         const SCRIPT* s = pCurrentScript;

@@ -139,7 +139,14 @@ INTERACTIVESTATE Interactive_State();
 // Whether a drawing tool can add to the current layer: when there is none, or it is locked for good, the user is
 // told why and the answer is false (the tool is not started).
 bool Interactive_CanDrawInCurrentLayer();
+// Choosing a tool while another runs ends the running one as its cancel does (what it recorded is undone, its
+// epilogue runs) and starts the new one. The running tool is kept and the start refused with a beep when the call
+// comes from one of its own steps, when the undo journal has taken a step since its last record (the new command
+// recorded one of its own before starting), or when its epilogue waits for a click.
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish);
+// Leaving a tool's wait for its validation or its cancel: pending mouse and key events go, the capture is released
+// and a wireframe render of the tool falls back to the drawing.
+void Interactive_LeaveWait();
 // The stepping loop; script and shot are read by SCRIPT_START and SCRIPT_SUBSCRIPT only.
 int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot);
 // Interactive_Script(null, mode, 0): the dispatcher's entry.

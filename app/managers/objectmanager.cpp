@@ -985,21 +985,7 @@ void addSelectionToObjectAndFathers()
         return;
     recordUndo(629, kUndoObjects);
     std::vector<int32_t> nodes(l->selNode.pList, l->selNode.pList + l->selNode.iNb);
-    Object_InsertNodeListInObjectWithVerify(target, nodes.data(), int(nodes.size()));
-    for (int i = 0; i < l->iNbObject; ++i)
-        l->pObject[i].wFlags &= uint16_t(~OBJ_VISITED);
-    target->wFlags |= OBJ_VISITED;
-    for (int i = 0; i < l->iNbObject; ++i) {
-        OBJECT* root = &l->pObject[i];
-        if (!(root->wFlags & OBJ_ROOT) || (root->wFlags & OBJ_VISITED))
-            continue;
-        uint8_t found = 0;
-        Object_InsertNodeListInAllFathers(root, target, l, nodes.data(), int(nodes.size()), &found);
-        if (found)
-            Object_InsertNodeListInObjectWithVerify(root, nodes.data(), int(nodes.size()));
-    }
-    for (int i = 0; i < l->iNbObject; ++i)
-        l->pObject[i].wFlags &= uint16_t(~OBJ_VISITED);
+    Object_AddNodesToObjectAndFathers(l, target, nodes.data(), int(nodes.size()));
     Object_DeleteHierarchy(l);
     Object_RebuildHierarchyOfLayer(l);
     ObjectManager_ResetNeeded(0xffff);

@@ -743,6 +743,27 @@ void Object_InsertNodeListInAllFathers(OBJECT* start, OBJECT* target, LAYER* lay
     AllFathers(start, target, layer, selection, selectionCount, found, 0);
 }
 
+void Object_AddNodesToObjectAndFathers(LAYER* layer, OBJECT* target, const int32_t* nodes, int count)
+{
+    if (!layer || !target || !nodes || count <= 0)
+        return;
+    Object_InsertNodeListInObjectWithVerify(target, nodes, count);
+    for (int i = 0; i < layer->iNbObject; ++i)
+        layer->pObject[i].wFlags &= uint16_t(~OBJ_VISITED);
+    target->wFlags |= OBJ_VISITED;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        OBJECT* root = &layer->pObject[i];
+        if (!(root->wFlags & OBJ_ROOT) || (root->wFlags & OBJ_VISITED))
+            continue;
+        uint8_t found = 0;
+        Object_InsertNodeListInAllFathers(root, target, layer, nodes, count, &found);
+        if (found)
+            Object_InsertNodeListInObjectWithVerify(root, nodes, count);
+    }
+    for (int i = 0; i < layer->iNbObject; ++i)
+        layer->pObject[i].wFlags &= uint16_t(~OBJ_VISITED);
+}
+
 void Object_InvertNodeListOfObject(OBJECT* object)
 {
     if (object && object->pNodeList)

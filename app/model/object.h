@@ -113,6 +113,10 @@ void Object_InsertNodeListInObject(OBJECT* object, const int32_t* nodes, int cou
 void Object_InsertNodeListInObjectWithVerify(OBJECT* object, const int32_t* nodes, int count);
 void Object_InsertNodeListInAllFathers(OBJECT* start, OBJECT* target, LAYER* layer, const int32_t* selection,
                                        int selectionCount, unsigned char* found);
+// The nodes joined to the target (each node once) and to every object the hierarchy holds above it, so that the
+// target stays a child of its fathers; the layer's visited marks are cleared before and after. The caller rebuilds
+// the hierarchy afterwards.
+void Object_AddNodesToObjectAndFathers(LAYER* layer, OBJECT* target, const int32_t* nodes, int count);
 void Object_InvertNodeListOfObject(OBJECT* object);
 int Object_DelNode(LAYER* layer, const int32_t* map, int which);
 int Object_DoesObjectExist(const int32_t* nodes, int count, const OBJECT* objects, int nbObjects, int* index);

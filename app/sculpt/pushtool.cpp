@@ -618,6 +618,51 @@ uint8_t PUSH3D_DrawGhost(int)
     return 1;
 }
 
+namespace {
+
+// The first cage object of the layer that holds every node of the facets, or -1.
+int cageObjectOfFacets(const LAYER* layer, const std::vector<int32_t>& facets)
+{
+    if (facets.empty())
+        return -1;
+    std::vector<uint8_t> held(size_t(layer->iNbNode), 0);
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT& o = layer->pObject[i];
+        if (o.iDrawType != DRAWTYPE_CAGE || !o.pNodeList)
+            continue;
+        std::fill(held.begin(), held.end(), 0);
+        for (int k = 0; k < o.iNbNode; ++k)
+            if (o.pNodeList[k] >= 0 && o.pNodeList[k] < layer->iNbNode)
+                held[size_t(o.pNodeList[k])] = 1;
+        bool all = true;
+        for (size_t f = 0; f < facets.size() && all; ++f) {
+            const FACET* facet = &layer->pFacet[facets[f]];
+            const uint32_t* words = FACET_NodeWords(facet);
+            for (int k = 0; words && k < FACET_NodeCount(facet) && all; ++k) {
+                const uint32_t node = words[k] & NODEWORD_INDEX;
+                all = node < uint32_t(layer->iNbNode) && held[node];
+            }
+        }
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+// The cage object's node set as it stands after the weld's renumbering, sorted, to find it again.
+std::vector<int32_t> renumberedSet(const std::vector<int32_t>& nodes, const std::vector<int32_t>& map)
+{
+    std::vector<int32_t> set;
+    for (int32_t n : nodes)
+        if (n >= 0 && size_t(n) < map.size())
+            set.push_back(map[size_t(n)]);
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    return set;
+}
+
+}  // namespace
+
 int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
 {
     if (!s || !layer || !s->cage || s->cage->failed)
@@ -646,6 +691,13 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
             AllocPtr2_(&list, 0, 0);
         }
     }
+    // Faces of a cage object pushed out of it, welded to it and in place of the base: the body is part of the
+    // cage's mesh, so it joins the cage object (and the objects above it), and the smooth surface takes it in.
+    const int cageObject = s->weld && s->removeBase ? cageObjectOfFacets(layer, base) : -1;
+    std::vector<int32_t> cageNodes;
+    if (cageObject >= 0)
+        cageNodes.assign(layer->pObject[cageObject].pNodeList,
+                         layer->pObject[cageObject].pNodeList + layer->pObject[cageObject].iNbNode);
     Selection_Free(layer);
     Facet_SelectionFree(layer);
     // A new body: every result node is a new node.
@@ -725,12 +777,39 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
     if (s->weld)
         for (int k = 0; k < s->cageNodeCount; ++k)
             chosen.push_back(s->cageNodes[k]);
+    const int nodesBefore = layer->iNbNode;
+    std::vector<int32_t> map(static_cast<size_t>(nodesBefore));
+    for (int k = 0; k < nodesBefore; ++k)
+        map[size_t(k)] = k;
     if (Selection_AddNodeNb(layer, int(chosen.size()))) {
         for (int32_t n : chosen)
             layer->selNode.pList[layer->selNode.iNb++] = n;
-        if (s->weld) {
-            std::vector<int32_t> map(size_t(layer->iNbNode));
+        if (s->weld)
             Model_OptimizeALayerSelection(layer, map.data(), 0.001f, nullptr, nullptr);
+    }
+    if (cageObject >= 0) {
+        // Found again by its nodes: the weld may have dropped objects that became equal to others.
+        const std::vector<int32_t> set = renumberedSet(cageNodes, map);
+        std::vector<int32_t> identity(size_t(layer->iNbNode));
+        for (int k = 0; k < layer->iNbNode; ++k)
+            identity[size_t(k)] = k;
+        OBJECT* target = nullptr;
+        for (int i = 0; i < layer->iNbObject && !target; ++i) {
+            const OBJECT& o = layer->pObject[i];
+            if (o.iDrawType != DRAWTYPE_CAGE || o.iNbNode <= 0 || !o.pNodeList)
+                continue;
+            if (renumberedSet(std::vector<int32_t>(o.pNodeList, o.pNodeList + o.iNbNode), identity) == set)
+                target = &layer->pObject[i];
+        }
+        std::vector<int32_t> body;
+        for (int k = B; k < nodesBefore; ++k)
+            body.push_back(map[size_t(k)]);
+        std::sort(body.begin(), body.end());
+        body.erase(std::unique(body.begin(), body.end()), body.end());
+        if (target && !body.empty()) {
+            Object_DeleteHierarchy(layer);
+            Object_RebuildHierarchyOfLayer(layer);
+            Object_AddNodesToObjectAndFathers(layer, target, body.data(), int(body.size()));
         }
     }
     Facet_SelectionCreateWithNodeSelectionForLayer(layer);

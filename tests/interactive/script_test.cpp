@@ -213,11 +213,65 @@ TEST_F(ToolTest, OneShotAndPolishModesRunTheLoopOnce) {
     EXPECT_EQ(after->pNode[1].y, 6);
 }
 
-TEST_F(ToolTest, ASecondToolCannotStartWhileOneWaits) {
+// A tool that runs at once: its start adds 100 to the count of epilogue runs.
+const SCRIPT kAtOnce[] = {Step(LC_PLAIN, DO_ADD_GLOBAL, ScriptAddr(&g_epilogueRuns), 100), Step(0, DO_END)};
+uint8_t startAtOnce(const SCRIPT*) {
+    Interactive_PlayScript(kAtOnce, 0, 396, 0);
+    return 1;
+}
+
+// Another tool chosen while one waits: the running one ends as its cancel ends it (its epilogue runs, what it
+// recorded is undone) and the new one runs. The running one stays, and the new one does not start, when a step of
+// the running one starts it, or when the journal took a step after the running one's last record.
+TEST_F(ToolTest, AnotherToolEndsTheRunningOneAsItsCancelDoes) {
+    Node_AddLone(layer, 9, 9, 0, 0);
     Interactive_PlayScript(kAddNodes, 0, 394, 0);
-    const SCRIPT other[] = {Step(LC_PLAIN, DO_ADD_GLOBAL, ScriptAddr(&g_epilogueRuns), 100), Step(0, DO_END)};
-    Interactive_PlayScript(other, 0, 395, 0);
+    Pick(1, 2);
+    ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+    Interactive_PlayScript(kAtOnce, 0, 395, 0);
+    EXPECT_EQ(g_epilogueRuns, 101);  // the first tool's epilogue, then the second tool
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iCommand, 395);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    // The second tool may wait in its turn: a third one ends it the same way.
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    Interactive_PlayScript(kAddNodes, 0, 397, 0);
+    EXPECT_EQ(g_epilogueRuns, 102);
+    EXPECT_EQ(bInteractive, 1);
+    EXPECT_EQ(iCommand, 397);
+    EXPECT_EQ(bFlag[7], 1);
+    Pick(3, 3);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+    Interactive_ScriptAction(SCRIPT_NEXT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+
+    // Another command's step after the tool's record: the tool keeps its undo step and runs on.
+    g_epilogueRuns = 0;
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    Pick(4, 4);
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    Interactive_PlayScript(kAtOnce, 0, 395, 0);
     EXPECT_EQ(pCurrentScript, kAddNodes);
+    EXPECT_EQ(iCommand, 394);
+    EXPECT_EQ(g_epilogueRuns, 0);
+    EXPECT_EQ(bFlag[7], 1);
+    Interactive_ScriptAction(SCRIPT_NEXT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+
+    // A tool started by a step of the running one.
+    g_epilogueRuns = 0;
+    const SCRIPT starter[] = {
+        Step(LC_PLAIN, DO_CALL, ScriptAddr(&startAtOnce)),
+        Step(LC_PLAIN, DO_GET_NODE, SP_NEWNODE),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(starter, 0, 398, 0);
+    EXPECT_EQ(pCurrentScript, starter);
+    EXPECT_EQ(iCommand, 398);
     EXPECT_EQ(g_epilogueRuns, 0);
     EXPECT_EQ(bFlag[7], 1);
 }
@@ -802,8 +856,6 @@ TEST_F(ToolTest, RetainedGhostListsAndTheInterpretersGuards) {
     ASSERT_NE(pRetainedGhostDrawings, nullptr);
     EXPECT_EQ(pRetainedGhostDrawings->iNb, 1);
     EXPECT_EQ(pRetainedGhostDrawings->proc[0], procC);
-    Interactive_PlayScript(kAddNodes, 0, 394, 0);  // refused: the running tool keeps its command
-    EXPECT_EQ(iCommand, 7);
     Pick(1, 1);
     EXPECT_EQ(pRetainedGhostDrawings, nullptr);
     EXPECT_EQ(bInteractive, 0);

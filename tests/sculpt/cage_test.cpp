@@ -426,6 +426,80 @@ TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
     }
 }
 
+// A face of a cage object pushed out, welded and in place of its base: the new body's nodes join the cage object and
+// the object above it, so that the cage's facets are the whole pushed body and the new objects lie inside the cage
+// in the hierarchy. Kept apart when the body is not welded, when the base stays, or when the faces are not the
+// cage's.
+TEST_F(Cage, AFacePushedOnACageJoinsTheCageObject)
+{
+    struct Case {
+        const char* name;
+        uint8_t weld, removeBase, cage;
+        int cageNodes, cageFacets;
+    } cases[] = {
+        {"welded, base removed", 1, 1, 1, 12, 10},
+        {"not welded", 0, 1, 1, 8, 5},
+        {"base kept", 1, 0, 1, 8, 6},
+        {"a plain object, not a cage", 1, 1, 0, 8, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        Node_AddLone(layer, 9, 9, 9, 0);  // a node of the group only
+        int32_t* all = nullptr;
+        ASSERT_TRUE(AllocPtr2_(&all, 0, layer->iNbNode * 4));
+        for (int k = 0; k < layer->iNbNode; ++k)
+            all[k] = k;
+        ASSERT_NE(Object_AddToLayer(layer, "group", all, layer->iNbNode, DRAWTYPE_PLAIN, 1), nullptr);
+        int32_t* box = nullptr;
+        ASSERT_TRUE(AllocPtr2_(&box, 0, 8 * 4));
+        for (int k = 0; k < 8; ++k)
+            box[k] = k;
+        ASSERT_NE(Object_AddToLayer(layer, "cage", box, 8, c.cage ? DRAWTYPE_CAGE : DRAWTYPE_PLAIN, 1), nullptr);
+        Facet_AddToSelection(layer, 1, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = 3;
+        s.weld = c.weld, s.removeBase = c.removeBase;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        int cage = -1, group = -1, skin = -1, wall = -1;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            if (std::strcmp(layer->pObject[i].szName, "cage") == 0) cage = i;
+            if (std::strcmp(layer->pObject[i].szName, "group") == 0) group = i;
+            if (std::strncmp(layer->pObject[i].szName, "SKIN", 4) == 0) skin = i;
+            if (std::strncmp(layer->pObject[i].szName, "WALL", 4) == 0) wall = i;
+        }
+        ASSERT_GE(wall, 0);
+        ASSERT_GE(cage, 0);
+        ASSERT_GE(group, 0);
+        ASSERT_GE(skin, 0);
+        const OBJECT& o = layer->pObject[cage];
+        EXPECT_EQ(o.iNbNode, c.cageNodes);
+        int count = 0;
+        int32_t* facets = Facet_FacetListFromNodeList(layer, o.pNodeList, o.iNbNode, &count);
+        EXPECT_EQ(count, c.cageFacets);
+        AllocPtr2_(&facets, 0, 0);
+        // The group still holds the cage (and with it every node of the layer when the body joined); the cage holds
+        // the walls (which hold the moved face) when it took the body in.
+        const bool joined = c.cageNodes == 12;
+        EXPECT_EQ(layer->pObject[group].iNbNode, joined ? layer->iNbNode : 9);
+        auto childOf = [&](int father, int child) {
+            const OBJECT& f = layer->pObject[father];
+            for (int k = 0; k < f.iNbChild; ++k)
+                if (f.pChildList[k] == child)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(childOf(group, cage));
+        EXPECT_EQ(childOf(cage, wall), joined);
+        EXPECT_EQ(childOf(wall, skin), true);
+    }
+}
+
 // Whatever the switches, the pushed body is wound as the mesh it joins and as the model's solids are: on a cube
 // wound clockwise seen from outside, pushing its top face out or in leaves a closed body (each side once each way)
 // of the volume the push gives, negative by the right-hand rule.

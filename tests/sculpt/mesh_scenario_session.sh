@@ -2,11 +2,11 @@
 # A box worked into a smooth body in the running program, every step chosen from its menu and answered by clicks,
 # shown on screenshots of the top view and of the 3D view, and one undo step (taken back by Ctrl+Z and made again by
 # Ctrl+Shift+Z): the box is made a cage of two subdivisions (its corners rounded off in the top view, its red
-# surface in the 3D view); its right face is pushed out by one with the push tool (four new nodes, the body longer);
-# a ring cut is made over the cage's facets from its left vertical edge (four new nodes, which join the cage: the
-# loop crosses the front, left and back faces and stops at the sides of the pushed slab, which are split so that
-# no cut point hangs; the slab is not part of the cage object, as the push tool makes its own objects); the cage is
-# frozen into plain facets. After these tools
+# surface in the 3D view); its right face is pushed out by one with the push tool (four new nodes, the body longer,
+# the pushed slab joining the cage object, whose nodes are then twelve); a ring cut is made over the cage's facets
+# from its left vertical edge (six new nodes, which join the cage: the loop runs right round the longer body, across
+# the left face, the front and back faces of the box and of the slab, and the slab's end); the cage is frozen into
+# plain facets. After these tools
 # the sculpt palette still opens.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -127,11 +127,11 @@ echo "pushed: the top view changed $push2d pixels, the 3D view $push3d ($red3d r
 [ "$push2d" -gt 500 ] && [ "$push3d" -gt 2000 ] || fail "the pushed face is not on the screen"
 one_step "nodes 12 vectors [0-9]+ facets 10 " "nodes 8 vectors 12 facets 6 "
 
-# ---- The ring cut from the left vertical edge: the cage's facets chosen by selecting the cage object, the edge's
-# two nodes picked by a zone round the left bottom corner.
+# ---- The ring cut from the left vertical edge: the cage's facets chosen by selecting the cage object (the box's
+# eight nodes and the slab's four), the edge's two nodes picked by a zone round the left bottom corner.
 win_focus "$main"
 menu_choose Construct "Mesh" "Select the Cages"
-await model "selected 8 "
+await model "selected 12 "
 menu_choose Construct "Mesh" "Ring Cut\.\.\."
 modal_wait "Ring Cut"
 await cut "open 1 "
@@ -143,7 +143,7 @@ await model "selected 2 "
 modal_click "Ring Cut" "Take the Selected Edge"
 await cut "open 1 edge [0-9]+ [0-9]+ "
 modal_click "Ring Cut" "Cut"
-await model "nodes 16 vectors 27 facets 17 "
+await model "nodes 18 vectors 32 facets 16 "
 modal_click "Ring Cut" "OK"
 win_gone "^Ring Cut$"
 await cut "open 0 "
@@ -153,30 +153,31 @@ shot_3d "$home/cut3d.png"
 cut3d=$(changed "$home/push3d.png" "$home/cut3d.png")
 echo "cut: the 3D view changed $cut3d pixels ($red3d red)"
 [ "$cut3d" -gt 500 ] && [ "$red3d" -gt 50000 ] || fail "the cut does not show in the 3D view"
-one_step "nodes 16 vectors 27 facets 17 " "nodes 12 vectors 20 facets 10 "
+one_step "nodes 18 vectors 32 facets 16 " "nodes 12 vectors 20 facets 10 "
 
 # ---- Frozen into plain facets.
 menu_choose Construct "Mesh" "Freeze All Cages"
 await cages "cage objects 0 "
 frozen=$(lastmodel)
 echo "frozen: $frozen"
-# The cage's eight quadrangles (the front, left and back faces each in two, the top and the bottom) at two levels.
+# The cage's sixteen quadrangles (the six cut in two, the top and the bottom of the box and of the slab) at two
+# levels.
 facets=$(echo "$frozen" | grep -o "facets [0-9]*" | cut -d' ' -f2)
-[ "$facets" -ge 128 ] || fail "the frozen surface has $facets facets, fewer than the 128 of the cage's surface"
+[ "$facets" -ge 256 ] || fail "the frozen surface has $facets facets, fewer than the 256 of the cage's surface"
 shot_top "$home/frozen.png"
 shot_3d "$home/frozen3d.png"
 echo "frozen: $red3d red in the 3D view"
 [ "$red3d" -gt 50000 ] || fail "the frozen surface is not in the 3D view"
 win_focus "$main"; keys ctrl+z
-await model "nodes 16 vectors 27 facets 17 "
+await model "nodes 18 vectors 32 facets 16 "
 await cages "cage objects 1 "
 # After the tools have run, the sculpt palette still opens (Escape leaves it).
-select_all 16
+select_all 18
 menu_choose Construct "Mesh" "Sculpt\.\.\."
 modal_wait "Sculpt"
 win_focus "$(win_wait "^Sculpt$")"
 keys Escape
 win_gone "^Sculpt$"
-await model "nodes 16 vectors 27 facets 17 "
+await model "nodes 18 vectors 32 facets 16 "
 app_running || fail "the program ended"
 echo "mesh scenario passed"

@@ -102,6 +102,30 @@ second curve | b 408; c 2 1; c 2 2; l 1 2 | 5 7 8 | tool 0 .* facets 2 objects 2
 link cancelled by Escape | m Construct: Link Two Curves; c 0 0; k Escape | 0 1 3 | tool 0 .* facets 2 objects 2
 link | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* facets 4 objects 2
 link undone | k ctrl+z | 5 7 8 | tool 0 .* facets 2 objects 2
+# The link settings (Draw > Link Settings…) answered by clicks: triangles and no vectors; the link then makes two
+# triangles per pair of sides and no rung; Cancel keeps them; with vectors and no facets the link makes only the rungs
+# (one of the three already joins its nodes); the settings are put back to vectors and quadrangles.
+settings: triangles, no vectors | m Draw: =783; w Link Settings; d Link Settings: Triangles; d Link Settings: Without; d Link Settings: OK; g Link Settings | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+link by triangles | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* vectors 6 facets 6 objects 2
+link by triangles undone | k ctrl+z | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+settings cancelled | m Draw: =783; w Link Settings; d Link Settings: With vectors; d Link Settings: Cancel; g Link Settings | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+link after Cancel, still by triangles without rungs | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* vectors 6 facets 6 objects 2
+link after Cancel undone | k ctrl+z | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+settings: vectors, no facets | m Draw: =783; w Link Settings; d Link Settings: No facets; d Link Settings: With vectors; d Link Settings: OK; g Link Settings | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+link by vectors only | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* vectors 8 facets 2 objects 2
+link by vectors undone | k ctrl+z | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+settings put back | m Draw: =783; w Link Settings; d Link Settings: Quadrangles; d Link Settings: OK; g Link Settings | 5 7 8 | tool 0 .* vectors 6 facets 2 objects 2
+# A running tool ended by choosing another: the polygon tool (its button), two sides drawn, then the link tool from
+# its menu: the sides go, as by Escape, and the link runs and completes; then the link tool, its first curve picked,
+# ended by the polygon tool's button: the link leaves nothing and the polygon is drawn, one undo step.
+polygon started | b 408; c -0.5 2.5; c 0.5 2.5; c 0.5 1.5 | 11 12 13 | tool 1 command 408 .* nodes 1[2-9] 
+polygon ended by the link tool | m Construct: Link Two Curves | | tool 1 command 782 .* nodes 11 vectors 6 facets 2 objects 2
+link after the polygon | c 0 0; c 2 2 | 5 7 8 | tool 0 .* nodes 11 vectors 8 facets 4 objects 2
+link after the polygon undone | k ctrl+z | 5 7 8 | tool 0 .* nodes 11 vectors 6 facets 2 objects 2
+link started | m Construct: Link Two Curves; c 0 0 | 0 1 3 | tool 1 command 782 .* nodes 11 vectors 6 facets 2 objects 2
+link ended by the polygon button | b 408 | | tool 1 command 408 .* nodes 11 vectors 6 facets 2 objects 2
+polygon after the link | c -0.5 2.5; c 0.5 2.5; l 0.5 1.5 | 11 12 13 | tool 0 .* nodes 14 vectors 8 facets 3 objects 3
+polygon after the link undone | k ctrl+z | | tool 0 .* nodes 11 vectors 6 facets 2 objects 2
 # The region between two closed outlines: the two triangles again, the second inside a large square drawn around
 # them; the square clicked, then a long click on the triangle.
 square around them | b 412; c -0.6 -0.6; c 2.6 2.6 | 11 12 13 14 | tool 0 .* facets 3 objects 3
