@@ -728,6 +728,15 @@ bool IsControlShown(const Control* c) {
 
 int ControlNeededWidth(const Control* c) { return c ? neededWidthOf(c->widget) : 0; }
 
+Rect GetControlTabBounds(const Control* c, int tab) {
+    auto* t = c ? qobject_cast<QTabWidget*>(c->widget) : nullptr;
+    Window* w = t ? c->window : nullptr;
+    if (!t || !IsValidWindow(w) || !w->content || tab < 1 || tab > t->count()) return Rect{};
+    const QRect r = t->tabBar()->tabRect(tab - 1);
+    const QPoint tl = t->tabBar()->mapTo(w->content, r.topLeft());
+    return Rect{tl.x(), tl.y(), tl.x() + r.width(), tl.y() + r.height()};
+}
+
 std::vector<ShownItem> WindowShownItems(Window* w) {
     std::vector<ShownItem> out;
     if (!IsValidWindow(w) || !w->content) return out;

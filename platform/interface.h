@@ -78,6 +78,9 @@ Rect GetControlBounds(const Control* c);  // in its window's content coordinates
 // without text or a label that wraps): what a check of a window's layout compares with its bounds.
 bool IsControlShown(const Control* c);
 int ControlNeededWidth(const Control* c);
+// The bounds of one tab (counted from 1) of a tab pane, in its window's content coordinates; empty for a control
+// without that tab.
+Rect GetControlTabBounds(const Control* c, int tab);
 // The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),
 // in its content's coordinates.
 std::vector<Rect> WindowTextBounds(Window* w);

@@ -569,10 +569,33 @@ public:
     }
 };
 
+// Lets the close go on as the toolkit does it and tells the handlers afterwards: nothing of the handlers runs inside
+// the window system's close, where a hide with a fade would run the event loop while the window still holds the
+// keyboard.
+class ClosedNotice : public QObject {
+public:
+    ClosedNotice(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Close || !IsValidWindow(window) || o != window->widget) return false;
+        Window* w = window;
+        QTimer::singleShot(0, window->widget, [w] {
+            if (!IsValidWindow(w) || w->widget->isVisible()) return;
+            Event ev(kEventClassWindow, kEventWindowClose);
+            SendEventToTarget(ev, w->target);
+        });
+        return false;
+    }
+};
+
 }  // namespace
 
 void CloseBoxAsksHandlers(Window* w) {
     if (IsValidWindow(w)) w->widget->installEventFilter(new CloseBoxFilter(w, w->widget));
+}
+
+void CloseBoxTellsHandlers(Window* w) {
+    if (IsValidWindow(w)) w->widget->installEventFilter(new ClosedNotice(w, w->widget));
 }
 
 void BringToFront(Window* w) {

@@ -71,6 +71,11 @@ void CloseOnEscape(Window* w);
 // The close box of a window that the program adopted (one of an interface file that is no dialog) asks its
 // handlers first, as that of the program's own windows does; with no handler taking it the window is hidden.
 void CloseBoxAsksHandlers(Window* w);
+// The close box of a window that the program adopted closes it as the toolkit closes it (hidden at once, the keyboard
+// going where the window manager sends it); once it is hidden, its handlers are told by its close event, delivered
+// later from the event loop, so that what shows the window knows it is gone (its shown state, its menu item's
+// mark). A window shown again by then, or closed by no close box, is not reported.
+void CloseBoxTellsHandlers(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);
 void SendBehind(Window* w, Window* behind);  // behind null: to the back

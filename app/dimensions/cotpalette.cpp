@@ -164,8 +164,6 @@ HWND CreateBar(const DbInfoBar& stored)
     if (!made)
         return nullptr;
     hwndCotationDialogbar = made;
-    // Its close box hides it through its handlers, which keep its shown state (and its menu item's mark) true.
-    plat::CloseBoxAsksHandlers(made);
     if (DbInfoBar* own = XDialog_FindDialogBarInfo(made))
         own->pExtra = new DIMBARDATA{ReleaseBar};
     Cotation_OnCreate(made);

@@ -817,6 +817,7 @@ void Info_DialogMain() {
                                            {plat::kEventClassWindow, plat::kEventWindowCollapsed},
                                            {plat::kEventClassWindow, plat::kEventWindowExpanded}},
                                           browserHandler, w);
+    plat::CloseBoxTellsHandlers(w);  // its close box ends it as the toggle does
     const int32_t whole = 0;
     plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
     if (hwndDraw) CenterDialog(w, hwndDraw);

@@ -1779,7 +1779,7 @@ HWND createBar(const DbInfoBar& stored)
 
 HWND createUnplaced(bool visible)
 {
-    return XDialog_CreateUnplaced(createBar, kObjectManagerBarId, kDbKeepInside | kDbFromInterfaceFile, 304, 506,
+    return XDialog_CreateUnplaced(createBar, kObjectManagerBarId, kDbKeepInside | kDbFromInterfaceFile, 352, 506,
                                   visible);
 }
 

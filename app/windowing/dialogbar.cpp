@@ -209,6 +209,9 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
         plat::SetWindowContentBounds(w, plat::Rect{d.rcBounds.left, d.rcBounds.top, d.rcBounds.left + c.width(),
                                                    d.rcBounds.top + c.height()});
         if (d.szTitle[0]) plat::SetWindowTitle(w, plat::MacRomanToUtf8(d.szTitle));
+        // Its close box hides it; its handlers then hide it through its own services, which keep its shown state
+        // (and its menu item's mark) true to the screen.
+        plat::CloseBoxTellsHandlers(w);
         DbInfoBar* copy = DbInfoBar_Copy(&d);
         if (copy->uFlags & kDbKeepInside) copy->uFlags |= kDbKeepInside2;
         SetWindowDescriptor(w, copy);

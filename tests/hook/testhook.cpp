@@ -737,6 +737,14 @@ void logObjectManager(plat::TimerRef, void*) {
                        " " + std::to_string(d.top + r.top) + " " + std::to_string(r.right - r.left) + " " +
                        std::to_string(r.bottom - r.top) + "\n";
             }
+        // Each tab's middle on the screen, counted from 1 (where the tab bar shows it).
+        if (ControlRef tabs = GrabCRef(hwndObjectManager, plat::FourCCFromText("OTab"), 0))
+            for (int tab = 1; tab <= 5; ++tab) {
+                const plat::Rect r = plat::GetControlTabBounds(tabs, tab);
+                if (r.width() > 0)
+                    now += "test-hook objtab " + std::to_string(tab) + " " + std::to_string(d.left + (r.left + r.right) / 2) +
+                           " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+            }
         now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
         if (iCurrentPanel == 3) {
             // What the database panel shows, and what the shown object's store holds.

@@ -126,6 +126,7 @@ read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail 
 # the tab's texture well; once the well's best frame lays it on, the 3D view shows the picture on the box.
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+tab() { grep "test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
 menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 waitlog "test-hook objctl OTab " 50 || fail "the object manager shows no tabs"
@@ -135,9 +136,7 @@ for _ in $(seq 1 50); do [ "$(ctl OTab | cut -d' ' -f1)" -gt 1000 ] && break; sl
 win_focus "$main"
 keys ctrl+a
 waitlog "test-hook objsel [0-9]* nodes 8 objects: Crate" 30 || fail "Select All did not select the box"
-click_at $(ctl_at OTab 286 12); sleep 0.3   # the tab bar scrolled by its right arrow, then the Data tab
-click_at $(ctl_at OTab 286 12); sleep 0.3
-click_at $(ctl_at OTab 240 12)
+click_at $(tab 5)
 waitlog "test-hook objmgr shown panel 3" 30 || fail "the Data tab did not show the database panel"
 waitlog "test-hook objdb objects: Crate rubrics:" 30 || fail "the Data tab does not list the box's object"
 waitlog "test-hook objctl TxtI " 30 || fail "the Data tab shows no texture well"

@@ -23,6 +23,7 @@ icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-
 nodes_are() { waitlog "^test-hook layers: .*\b$1:$2/" 50; }
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+tab() { grep "test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
 # A drop on the drawing follows the mouse until a click puts it down.
 put_down() {
   xdotool mousemove $(($1 + 40)) $(($2 + 30)); sleep 0.5
@@ -74,7 +75,7 @@ win_focus "$main"
 menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 sleep 0.5
-click_at $(ctl_at OTab 95 12)
+click_at $(tab 2)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
 click_at $(ctl BCrt)
 modal_wait "Create an object library:"
@@ -141,7 +142,7 @@ waitlog "test-hook objlib $home/parts.bib rows:$" 50 || fail "the entry confirme
 [ "$(nodes 0)/$(nodes 1)" = "$n0/$n1" ] || fail "the model changed with the drop on the trash"
 
 # The blocks tab's well: the Door block into layer 2 and into the drawing, each time an instance of the block.
-click_at $(ctl_at OTab 235 12)
+click_at $(tab 4)
 waitlog "test-hook objmgr shown panel 4" 30 || fail "the Blocks tab did not show the blocks panel"
 waitlog "test-hook objblocks rows: Door " 30 || fail "the blocks tab does not list the Door block"
 click_at $(ctl_at KLst 30 10)

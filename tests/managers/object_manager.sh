@@ -25,6 +25,7 @@ wm_start fold
 row() { grep "test-hook objrow [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+tab() { grep "test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
 cube() { grep "test-hook cube $1 " "$home/log" | tail -1 | awk '{print $4, $5, $6, $7}'; }
 # Pixels that differ between two screenshots inside a cube's screen box.
 changed() {
@@ -161,7 +162,7 @@ waitlog "test-hook objifc Table [1-9][0-9]*$" 30 || fail "the type chosen in the
 grep "test-hook objifc Armchair " "$home/log" | tail -1 | grep -q " 0$" && fail "Armchair lost its building type"
 
 # The blocks tab: a document without blocks lists none; its switch shows the blocks on the layer desk or hides them.
-click_at $(ctl_at OTab 235 12)
+click_at $(tab 4)
 waitlog "test-hook objmgr shown panel 4" 30 || fail "the Blocks tab did not show the blocks panel"
 waitlog "test-hook objblocks rows: well empty desk [01]$" 30 || fail "the blocks panel of a document without blocks is not empty"
 desk=$(grep "test-hook objblocks " "$home/log" | tail -1 | awk '{print $NF}')
@@ -173,10 +174,7 @@ waitlog "test-hook objblocks rows: well empty desk $desk$" 30 || fail "the switc
 # The database tab of the selected Table: its rubrics and their text; an IFC type and description typed and
 # applied land in its store under "IDIFC", the rubric then shown, and its deletion takes them away again; the
 # smoothing chosen in its pop-up and applied is written under "TAVREL".
-# (The tab bar scrolls: its right arrow brings the last tab in.)
-click_at $(ctl_at OTab 286 12); sleep 0.3
-click_at $(ctl_at OTab 286 12); sleep 0.3
-click_at $(ctl_at OTab 240 12)
+click_at $(tab 5)
 waitlog "test-hook objmgr shown panel 3" 30 || fail "the Data tab did not show the database panel"
 waitlog "test-hook objdb objects: Table rubrics: " 30 || fail "the database panel does not list the selected Table"
 grep "test-hook objdbstore Table:" "$home/log" | tail -1 | grep -q "IDIFC/Type=- " || fail "Table starts with an IFC type"
@@ -208,10 +206,8 @@ click_at $(ctl DApO)
 waitlog "test-hook objdbstore Table: .* TAVREL/Lissage=1 " 30 || fail "the smoothing chosen was not written into Table's store"
 waitlog "test-hook objdb objects: Table rubrics: .*TAVREL.* smooth 2 " 30 || fail "the panel does not show the smoothing on"
 
-# The library panel: a new library through the file panel (the tab bar scrolled back by its left arrow).
-click_at $(ctl_at OTab 272 12); sleep 0.3
-click_at $(ctl_at OTab 272 12); sleep 0.3
-click_at $(ctl_at OTab 95 12)
+# The library panel: a new library through the file panel.
+click_at $(tab 2)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
 click_at $(ctl BCrt)
 modal_wait "Create an object library:"
@@ -295,14 +291,14 @@ click_at $(ctl_at BLst 30 10)
 sleep 0.5
 click_at $(ctl BXtr)
 waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library entry was not extracted into the new document"
-click_at $(ctl_at OTab 30 12)
+click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
 # The snapshots tab isolates the selected object; three of its nodes clicked (the second and third with shift)
 # (three corners apart in the front view) make its placement frame, which the object keeps when the tab is left.
 click_at $(row Table)
 waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select the extracted Table"
-click_at $(ctl_at OTab 160 12)
+click_at $(tab 3)
 waitlog "test-hook objmgr shown panel 2" 30 || fail "the Snapshots tab did not show the snapshots panel"
 waitlog "test-hook objsnap Table selected 0 rows:$" 30 || fail "the snapshots panel did not isolate the object"
 # Meanwhile the title bar's double click does not fold the palette (it is unfolded at once and shaken).
@@ -339,7 +335,7 @@ echo "red pixels of the isolated box's edges: bottom $bottom, right side $side"
 [ "$bottom" -ge 150 ] && [ "$side" -ge 150 ] || fail "the isolated box's edges are not drawn (bottom $bottom, side $side red pixels)"
 win_folded "$om" && fail "the palette was folded in the snapshots tab"
 [ "$(fold | cut -d' ' -f1,4,5)" = "0 $ow $oh" ] || fail "the palette changed in the snapshots tab by a double click ($(fold))"
-click_at $(ctl_at OTab 30 12)
+click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
 # The tree's menu changes the hot node: the tool started, a click on a selected corner of the box (the whole model

@@ -37,6 +37,7 @@ for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | gre
 
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+tab() { grep "test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
 ctl_box() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $6, $7, $8, $9}'; }
 store() { grep "test-hook objdbstore $1:" "$home/log" | tail -1; }
 image_at() { grep "test-hook image [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}'; }
@@ -82,10 +83,8 @@ waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the 
 win_focus "$main"
 keys ctrl+a
 waitlog "test-hook objrow 2 Table bold" 30 || fail "Select All did not select the boxes"
-# The Data tab (the tab bar scrolled by its right arrow first).
-click_at $(ctl_at OTab 286 12); sleep 0.3
-click_at $(ctl_at OTab 286 12); sleep 0.3
-click_at $(ctl_at OTab 240 12)
+# The Data tab.
+click_at $(tab 5)
 waitlog "test-hook objmgr shown panel 3" 30 || fail "the Data tab did not show the database panel"
 waitlog "test-hook objdb objects: Chair Table rubrics:" 30 || fail "the Data tab does not list both boxes"
 waitlog "test-hook objctl TxtI " 30 || fail "the Data tab shows no texture well"

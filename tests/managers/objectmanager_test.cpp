@@ -827,7 +827,7 @@ TEST_F(ObjectManagerTest, TheBlocksPanelListsTheDesksBlocks)
     ObjectManager_OnCommand(0, 5);
     EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Window frame"});
     EXPECT_EQ(iSelectedBlock, 0);
-    EXPECT_EQ(ObjectBib_Block_WellState(), "picture 274x134");  // the 280 x 150 well: 280 x 140, less 3 all round
+    EXPECT_EQ(ObjectBib_Block_WellState(), "picture 294x144");  // the 328 x 150 well: 300 x 150, less 3 all round
     const uint8_t shown = bDisplayBlocksOnDesk;
     ObjectManager_OnCommand(48, 0);
     EXPECT_EQ(bDisplayBlocksOnDesk, shown ? 0 : 1);

@@ -61,3 +61,9 @@ add_test(NAME vornik_dialogs_fit
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/dialogs_fit.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_dialogs_fit PROPERTIES TIMEOUT 120)
+
+# Palettes closed by their close box: their menu item unchecked, one choice shows them again.
+add_test(NAME vornik_palette_close_box
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/palette_close_box.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_palette_close_box PROPERTIES TIMEOUT 240)

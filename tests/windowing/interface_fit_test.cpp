@@ -41,9 +41,6 @@ struct Mended {
 constexpr Mended kMendedWhenShown[] = {
     {"VRKNib_AideNumV", "edge Cdr1", "the numeric entry bar shows one of its three frames and takes that frame's size"},
     {"VRKNib_AideNumV", "edge Cdr2", "the numeric entry bar shows one of its three frames and takes that frame's size"},
-    {"VRKNib_ObjectManager", "cut OTab",
-     "the palette's five tabs need 339 pixels of its 296: its tab bar scrolls them with its arrows until the palette "
-     "is laid out wider (its size is also the program's, and the managers' session tests click at its places)"},
 };
 
 // The faults of a shown window that a user sees: cut texts, items across an edge, items over each other.
