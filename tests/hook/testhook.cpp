@@ -1626,18 +1626,6 @@ void startPaper(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
-void blackView() {
-    if (!pCurPov) return;
-    for (int i = 0; i < 256; ++i) {
-        const RGBColor c = PALETTEINDEX(i);
-        if (!Palette_IsColorEqual(&c, &COLOR_BLACK)) continue;
-        pCurPov->iBackColor = i;
-        pCurPov->iBackType = 0;
-        return;
-    }
-}
-
 // The "pov-list" hook: the saved points of view (name, azimuth and presentation mark), their folders, the current
 // camera and the rows of the point-of-view list window with their places, each time something of it changes.
 void logPovListWhenChanged(plat::TimerRef, void*) {
@@ -1737,6 +1725,24 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
     if (now == last) return;
     last = now;
     logLines(now);
+}
+// The colour picker's cells each time one is shown: "test-hook palettecell\tINDEX\tR G B\tX Y" (the colour in
+// 0-255, the cell's middle on the screen), then "test-hook paletteshown".
+void logPickerWhenShown(plat::TimerRef, void*) {
+    static bool logged = false;
+    const std::vector<PaletteCellPlace> cells = Palette_ShownPickerCells();
+    if (cells.empty() || logged) {
+        logged = !cells.empty();
+        return;
+    }
+    logged = true;
+    std::string now;
+    for (const PaletteCellPlace& c : cells)
+        now += "test-hook palettecell\t" + std::to_string(c.index) + "\t" + std::to_string(c.colour.red >> 8) + " " +
+               std::to_string(c.colour.green >> 8) + " " + std::to_string(c.colour.blue >> 8) + "\t" +
+               middleOf(plat::Rect{c.left, c.top, c.right, c.bottom}) + "\n";
+    logLines(now);
+    plat::LogLine("test-hook paletteshown");
 }
 // The texts of the status bar's panes whenever one changes, in UTF-8: "test-hook status\tPANE\tTEXT".
 void logStatusWhenChanged(plat::TimerRef, void*) {
@@ -1858,18 +1864,12 @@ void startJob(plat::TimerRef t, void* user) {
 
 }  // namespace
 
-extern "C" void vornik_testhook_load() {
-    const char* source = std::getenv("VORNIK_TEST_SPEECH");
-    if (source && *source) plat::SetSpeechSource(source);
-}
-
 extern "C" void vornik_testhook_start() {
-    const char* view = std::getenv("VORNIK_TEST_VIEW");
-    if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.

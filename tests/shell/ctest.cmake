@@ -275,3 +275,11 @@ add_test(NAME shell_menu_first_click
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_first_click.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(shell_menu_first_click PROPERTIES TIMEOUT 150)
+
+# The spoken-command tests of test_shell need the audio of their own (no audio input, then a sound server with
+# one): they run apart from the rest of the shell's tests.
+set_property(TEST shell APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-Speech.*:SpeechSource.*")
+add_test(NAME shell_speech
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/speech_units.sh $<TARGET_FILE:test_shell>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(shell_speech PROPERTIES TIMEOUT 120 ENVIRONMENT "${VORNIK_TEST_ENV}")
