@@ -1,4 +1,5 @@
-# Sourced by the tests that run vornik as a user does, on the X display of `xvfb-run` under a window manager.
+# Sourced by the tests that run vornik as a user does, on a virtual X display (tests/lib/xvfb.sh, or `xvfb-run`)
+# under a window manager.
 #
 #   . "$(dirname "$0")/../lib/desktop.sh" "$program"
 #

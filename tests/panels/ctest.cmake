@@ -1,13 +1,13 @@
 # The palette editor and the notebook of the running program under a virtual display, checked on screenshots.
 add_test(NAME vornik_palettes_and_notebook_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/palettes_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/palettes_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_palettes_and_notebook_shown PROPERTIES TIMEOUT 90)
 
 # The preferences dialog in the running program, opened from its menu item under a virtual display: a change,
 # Cancel, OK, and the next start reading what was stored.
 add_test(NAME vornik_preferences_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_preferences_session PROPERTIES TIMEOUT 120)
 if(VORNIK_SANITIZE)
@@ -18,7 +18,7 @@ endif()
 # The numeric entry bar in the running program: shown from its menu item, following the pointer, and giving a tool
 # that waits for a node (the vector tool, after its first click) the point typed in its fields.
 add_test(NAME vornik_numeric_entry
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_numeric_entry PROPERTIES TIMEOUT 120)
 if(VORNIK_SANITIZE)
@@ -29,6 +29,6 @@ endif()
 # The notebook's list of points of view in the running program: a document with two saved views opened on the
 # command line, the list inserted from the notebook's contextual menu.
 add_test(NAME vornik_notebook_povlist
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_notebook_povlist PROPERTIES TIMEOUT 120)

@@ -72,17 +72,21 @@ done
 [ "$dark" -gt 100000 ] || fail "the view is not black ($dark dark pixels)"
 
 choosepreview
-sleep 1.5
 # The page set-up of the first preview: accepted with its default button.
+modal_wait "Page Setup"
 xdotool key Return
 preview=$(window "^Print Preview" 50) || fail "the preview did not open"
 title=$(xdotool getwindowname "$preview")
 [ "$title" = "Print Preview (210mm x 297mm)" ] || fail "title '$title'"
-sleep 1
-import -window "$preview" "$home/one.png" || fail "no screenshot"
-white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
-grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
-ink=$(count "$home/one.png" 'r+g+b<1.5')
+# Until the sheet is drawn (5 s at most).
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/one.png" || fail "no screenshot"
+  white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
+  grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+  ink=$(count "$home/one.png" 'r+g+b<1.5')
+  [ "$white" -gt 150000 ] && [ "$grey" -gt 1500 ] && [ "$ink" -gt 1000 ] && break
+  sleep 0.2
+done
 echo "one page: white $white, frame $grey, ink $ink"
 [ "$white" -gt 150000 ] || fail "no white sheet in the preview"
 [ "$grey" -gt 1500 ] || fail "no page frame"
@@ -93,13 +97,22 @@ echo "one page: white $white, frame $grey, ink $ink"
 left=$(inkleft "$home/one.png")
 xdotool mousemove --window "$preview" 200 300 mousedown 1
 for x in 210 220 230 240; do xdotool mousemove --window "$preview" $x 300; sleep 0.1; done
-xdotool mouseup 1; sleep 0.5
-import -window "$preview" "$home/dragged.png" || fail "no screenshot"
-moved=$(inkleft "$home/dragged.png")
+xdotool mouseup 1
+# Until the drawing has moved (5 s at most).
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/dragged.png" || fail "no screenshot"
+  moved=$(inkleft "$home/dragged.png")
+  [ "$moved" != "$left" ] && break
+  sleep 0.2
+done
 echo "the drawing's left edge: $left, dragged by 40: $moved"
 [ $((moved - left)) -ge 38 ] && [ $((moved - left)) -le 42 ] || fail "the drag did not move the drawing by 40 pixels"
-xdotool mousemove --window "$preview" 745 238 click 1; sleep 0.5
-import -window "$preview" "$home/reset.png" || fail "no screenshot"
+xdotool mousemove --window "$preview" 745 238 click 1
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/reset.png" || fail "no screenshot"
+  [ "$(inkleft "$home/reset.png")" = "$left" ] && break
+  sleep 0.2
+done
 [ "$(inkleft "$home/reset.png")" = "$left" ] || fail "Reset pan did not bring the drawing back"
 
 # One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
@@ -109,9 +122,12 @@ for _ in $(seq 1 30); do
 done
 title=$(xdotool getwindowname "$preview")
 [ "$title" = "Print Preview (420mm x 297mm)" ] || fail "two pages across: title '$title'"
-sleep 0.5
-import -window "$preview" "$home/two.png" || fail "no screenshot"
-grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/two.png" || fail "no screenshot"
+  grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+  [ "$grey2" -gt $((grey + 150)) ] && break
+  sleep 0.2
+done
 echo "two pages: frame $grey2"
 [ "$grey2" -gt $((grey + 150)) ] || fail "the sheet is not split into two pages"
 
