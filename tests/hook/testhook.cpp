@@ -243,7 +243,7 @@ void logPipe(const LAYER* cur) {
 
 // The push palette: its operation, distance and direction; its size (which of its two, its height); whether the
 // neighbours take part, the flatness, the switches in the record's order, the wheel's digits, the wall colour, the
-// operation pop-up's point size.
+// operation pop-up's point size; and whether a measure by two clicks is awaited (its prompt shown).
 void logPush() {
     static std::string last;
     char line[400];
@@ -254,7 +254,7 @@ void logPush() {
     }
     std::snprintf(line, sizeof line,
                   "test-hook push: open %d mode %d distance %.3f direction %.3f %.3f %.3f size %d height %d neighbours %d "
-                  "flatness %.3f switches %d%d%d%d%d%d%d%d%d%d digits %d %d %d colour %d popup %.0f",
+                  "flatness %.3f switches %d%d%d%d%d%d%d%d%d%d digits %d %d %d colour %d popup %.0f measuring %d",
                   Push3D.window ? 1 : 0, int(Push3D.mode), double(Push3D.distance), Push3D.direction[0] + 0.0,
                   Push3D.direction[1] + 0.0, Push3D.direction[2] + 0.0, int(bWinDeployed), height,
                   int(Push3D.withNeighbours), Push3D.cage ? double(Push3D.cage->presetB) : -1.0,
@@ -262,7 +262,8 @@ void logPush() {
                   Push3D.hideVectors, Push3D.hideVirtualEdges, Push3D.mergePolygons, Push3D.sameMaker, Push3D.weld,
                   Push3D.removeBase, Push3D.distanceDigit, Push3D.toleranceDigit, Push3D.directionDigit,
                   int(Push3D.wallColour),
-                  Push3D.window ? plat::GetControlFontSize(GrabCRef(Push3D.window, plat::FourCC("DTyp"), 0)) : 0.0);
+                  Push3D.window ? plat::GetControlFontSize(GrabCRef(Push3D.window, plat::FourCC("DTyp"), 0)) : 0.0,
+                  Push3D.window && plat::IsControlShown(GrabCRef(Push3D.window, plat::FourCC("2Pts"), 0)) ? 1 : 0);
     if (last != line) plat::LogLine(last = line);
 }
 

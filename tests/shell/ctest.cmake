@@ -278,7 +278,7 @@ set_tests_properties(shell_menu_first_click PROPERTIES TIMEOUT 150)
 
 # The spoken-command tests of test_shell need the audio of their own (no audio input, then a sound server with
 # one): they run apart from the rest of the shell's tests.
-set_property(TEST shell APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-Speech.*:SpeechSource.*")
+set_property(TEST shell APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-Speech.*:SpeechWithoutInput.*")
 add_test(NAME shell_speech
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/speech_units.sh $<TARGET_FILE:test_shell>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})

@@ -1,7 +1,7 @@
 // Spoken commands: the language model made of the accelerator table's phrases, phrases spoken by a speech
 // synthesiser into WAV files and recognised as their commands, the listening path from the audio input to the
 // command run, and the routing while a modal dialog is up. The suite Speech needs an audio input that hears what is
-// played (speech_units.sh gives it a sound server of its own); SpeechSource needs none to be reachable.
+// played (speech_units.sh gives it a sound server of its own); SpeechWithoutInput needs none to be reachable.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,7 +115,7 @@ TEST_F(Speech, APhraseHeardRunsItsCommandButNotUnderAModalDialog) {
 }
 
 // Without an audio input, recognition is unavailable and says why.
-TEST(SpeechSource, NoAudioInputMakesRecognitionUnavailableWithAReason) {
+TEST(SpeechWithoutInput, RecognitionIsUnavailableWithAReason) {
     ShellTestApplication();
     std::string why;
     EXPECT_FALSE(plat::SpeechRecognitionAvailable(&why));
