@@ -4,8 +4,9 @@
 start_in_top_view() {   # document
   VORNIK_TEST_HOOK=view-log "$exe" "$1" 2>"$home/log" &
   pid=$!
+  # Ready, and the document opened (a loaded machine may open it after the hook is ready).
   for _ in $(seq 1 300); do
-    grep -aq "test-hook ready" "$home/log" && break
+    grep -aq "test-hook ready" "$home/log" && grep -aq "^Opened " "$home/log" && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
