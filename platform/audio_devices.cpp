@@ -18,7 +18,6 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QObject>
-#include <QTimer>
 
 #include <pocketsphinx.h>
 
@@ -140,7 +139,6 @@ struct SpeechRecognizer {
     QAudioSource* input = nullptr;
     QIODevice* stream = nullptr;
     QAudioFormat format;
-    QTimer* fileTimer = nullptr;
     std::unique_ptr<QObject> context;  // owns the connections of the audio input
 
     bool resultOf(SpeechResult* out) {
@@ -260,33 +258,6 @@ bool startListening(SpeechRecognizer* r, SpeechResultProc proc, std::string* err
     if (r->listening) return true;
     r->proc = std::move(proc);
     r->context = std::make_unique<QObject>();
-    if (!SpeechSource().empty()) {
-        // A WAV file at the source's path is taken away and heard a tenth of a second at a time, as an audio input
-        // delivers it, with some silence after it so that its end is heard.
-        auto samples = std::make_shared<std::vector<int16_t>>();
-        auto at = std::make_shared<size_t>(0);
-        r->listening = true;
-        r->fileTimer = new QTimer(r->context.get());
-        QObject::connect(r->fileTimer, &QTimer::timeout, r->context.get(), [r, samples, at] {
-            if (*at >= samples->size()) {
-                std::vector<int16_t> raw;
-                int rate = 0;
-                if (!FileExists(SpeechSource())) return;
-                const bool read = ReadWavMono16(SpeechSource(), &raw, &rate);
-                std::remove(SpeechSource().c_str());
-                if (!read) return;
-                *samples = resampled(raw, rate);
-                samples->insert(samples->end(), kRate / 2, 0);
-                *at = 0;
-            }
-            const size_t n = std::min<size_t>(kRate / 10, samples->size() - *at);
-            r->feed(samples->data() + *at, n);
-            *at += n;
-            if (*at >= samples->size()) r->endUtterance();
-        });
-        r->fileTimer->start(20);
-        return true;
-    }
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) return failed("No microphone or other audio input is connected.");
     QAudioFormat want;
@@ -332,7 +303,6 @@ void stopListening(SpeechRecognizer* r) {
     r->context.reset();
     r->input = nullptr;
     r->stream = nullptr;
-    r->fileTimer = nullptr;
     r->proc = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -260,13 +261,23 @@ void quitWhenUnwound() {
 namespace {
 ModalWindowObserver g_modalObserver;
 
-// Tells the observer about a modal window once it is shown: its title and its buttons with their places.
-// The title told is kept in `told` for the end of the session.
+// Tells the observer about a modal window once it is shown on the screen: its title and its buttons with their
+// places. The places are those of the window as shown (exposed, so placed by the window manager, which on a busy
+// desktop can take a while), looked at every 50 ms for 5 s at most. The title told is kept in `told` for the end of
+// the session.
 void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
     if (!g_modalObserver || !window) return;
     QPointer<QWidget> w(window);
-    QTimer::singleShot(50, [w, told] {
-        if (!w || !w->isVisible() || !g_modalObserver) return;
+    auto* look = new QTimer(window);  // goes with the window
+    auto tries = std::make_shared<int>(0);
+    look->setInterval(50);
+    QObject::connect(look, &QTimer::timeout, window, [w, told, look, tries] {
+        if (!w) return;
+        const QWindow* shown = w->windowHandle();
+        if (!(w->isVisible() && shown && shown->isExposed()) && ++*tries < 100) return;
+        look->stop();
+        look->deleteLater();
+        if (!w->isVisible() || !g_modalObserver) return;
         std::vector<ModalButton> buttons;
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             if (!b->isVisible() || b->text().isEmpty()) continue;
@@ -288,6 +299,7 @@ void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
         *told = title.toStdString();
         g_modalObserver(*told, buttons, true);
     });
+    look->start();
 }
 }  // namespace
 

@@ -18,21 +18,15 @@ namespace plat {
 
 namespace {
 
-std::string g_source;
-
 const AudioModuleTable* audioModule() { return Module<AudioModuleTable>("audio"); }
 
 }  // namespace
-
-void SetSpeechSource(const std::string& wavPath) { g_source = wavPath; }
-const std::string& SpeechSource() { return g_source; }
 
 bool SpeechRecognitionAvailable(std::string* why) {
     std::string reason;
     if (!IsFolder(kSpeechModelFolder) || !FileExists(kSpeechDictionary))
         reason = "The speech recogniser's English model is not installed.";
-    else if (!g_source.empty() ? !IsFolder(g_source.substr(0, g_source.find_last_of('/') + 1) + ".")
-                               : !audioModule() || !audioModule()->audioInputConnected())
+    else if (!audioModule() || !audioModule()->audioInputConnected())
         reason = "No microphone or other audio input is connected.";
     if (why) *why = reason;
     return reason.empty();

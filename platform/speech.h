@@ -21,14 +21,8 @@ struct SpeechResult {
 using SpeechResultProc = std::function<void(const SpeechResult&)>;
 struct SpeechRecognizer;
 
-// Where the recogniser listens: "" (the default) the audio input; otherwise the path of a WAV file: whenever a file
-// appears there while listening, it is heard as if spoken into the audio input and then removed (a microphone
-// stand-in for machines without one).
-void SetSpeechSource(const std::string& wavPath);
-const std::string& SpeechSource();
-
 // Whether spoken commands can be understood here: the recogniser's acoustic model and dictionary are installed and
-// there is something to listen to (an audio input, or the folder of the WAV source). When not, `why` gets the reason for the user.
+// there is an audio input to listen to. When not, `why` gets the reason for the user.
 bool SpeechRecognitionAvailable(std::string* why);
 
 // The recogniser (its models loaded), or null with the reason in `error`.

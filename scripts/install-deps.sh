@@ -37,6 +37,8 @@ PACKAGES=(
   # spoken commands: the recogniser with its English model, the speech synthesis (also the voice of the tests'
   # spoken phrases)
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
+  # the sound server of the spoken-command tests, whose default input hears what the tests play into it
+  pulseaudio pulseaudio-utils
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
   # the window manager's folding of windows to their title bars, watched and asked for on X11

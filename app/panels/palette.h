@@ -187,6 +187,14 @@ struct PALETEVENTDATA {
 int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int height, const char* prompt);
 int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char attach,
                     void (*hover)(PALETEVENTDATA*));
+// The cells of the picker while one is shown, with their colours and their places on the screen (an observation
+// point, for what watches the program); none otherwise.
+struct PaletteCellPlace {
+    int index;
+    RGBColor colour;
+    int left, top, right, bottom;
+};
+std::vector<PaletteCellPlace> Palette_ShownPickerCells();
 // The cell of a window point in a grid of cells of size `cell` (10 small, 21 large) and border: the index or -1.
 int Palette_CellAt(int x, int y, int large);
 // Draws the 16 x 16 grid of the current palette into a context at (left, top), the current index framed.

@@ -34,6 +34,7 @@ struct PICKER {
     void (*hover)(PALETEVENTDATA*) = nullptr;
     bool dropping = false;  // the eyedropper runs
 };
+const PICKER* g_shown = nullptr;  // the picker of the sheet shown now
 
 plat::Colour ColourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1}; }
 
@@ -205,6 +206,21 @@ void PickerMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t
 
 }  // namespace
 
+std::vector<PaletteCellPlace> Palette_ShownPickerCells()
+{
+    std::vector<PaletteCellPlace> cells;
+    if (!g_shown || !plat::IsWindowVisible(g_shown->record.window))
+        return cells;
+    const plat::Rect content = plat::GetWindowContentBounds(g_shown->record.window);
+    const Geometry g = GeometryOf(g_shown->large);
+    const int pitch = g.cell + 1;
+    for (int i = 0; i < 256; ++i) {
+        const int x = content.left + g.border + 1 + (i / 16) * pitch, y = content.top + g.border + 1 + (i % 16) * pitch;
+        cells.push_back({i, EntryColour(g_shown->palette, i), x, y, x + g.cell, y + g.cell});
+    }
+    return cells;
+}
+
 int Palette_CellAt(int x, int y, int large)
 {
     const Geometry g = GeometryOf(large);
@@ -284,7 +300,9 @@ int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int curr
     }
     (void)owner;
     plat::TimerRef watch = plat::HasDisplay() ? plat::InstallTimer(0.1, 0.1, WatchPointer, &p) : nullptr;
+    g_shown = &p;
     const int result = Palette_RunPickerSheet(sheet, grid, size, size, LS(151));
+    g_shown = nullptr;
     plat::RemoveTimer(watch);
     bNoReentry = false;
     return result >= 1 && result <= 256 ? result - 1 : -1;

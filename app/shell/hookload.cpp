@@ -28,9 +28,7 @@ void Shell_LoadTestHook() {
     if (!g_module) {
         const char* why = ::dlerror();
         plat::LogLine("The test hook could not be loaded: " + std::string(why ? why : path));
-        return;
     }
-    callEntry("vornik_testhook_load");
 }
 
 void Shell_StartTestHook() { callEntry("vornik_testhook_start"); }

@@ -3,7 +3,7 @@
 // program's own folder only when the environment asks for it, and calls back into what the program exports.
 #pragma once
 
-// Loads the module when asked (early in the start-up, before the speech state is made); nothing otherwise.
+// Loads the module when asked (early in the start-up); nothing otherwise.
 void Shell_LoadTestHook();
 // Lets the loaded module start observing, once the main window is shown.
 void Shell_StartTestHook();

@@ -2,20 +2,20 @@
 # virtual display: its screenshot must show the dimension lines, the texts' boxes and the texts in them, which the
 # same document without dimensions does not.
 add_test(NAME dimensions_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/dims_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/dims_shown.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(dimensions_shown PROPERTIES TIMEOUT 120)
 # A document with an image dimension and a dimension text, opened in the real program with the stroke font on and
 # off: the picture must be shown at its size both times, the text in the stroke font's plain strokes the first time.
 add_test(NAME dimension_images_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/images_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/images_shown.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(dimension_images_shown PROPERTIES TIMEOUT 120)
 # The dimension palette in the running program: opened from its menu, changed by clicks, its settings carried by a
 # dimension made by the tool, saved as a named style and a style file and loaded back in a new document.
 add_test(NAME dimension_palette_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 180)

@@ -1,6 +1,6 @@
 # The 3D view on a real display: the program's start-up in a virtual X server of its own, and its picture checked.
 add_test(NAME view3d_screen
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_display>
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_display>
                  --gtest_filter=View3DScreen.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set(VIEW3D_SCREEN_ENV "QT_QPA_PLATFORM=xcb" "VORNIK_SCREEN_TEST=1")
@@ -11,7 +11,7 @@ set_tests_properties(view3d_screen PROPERTIES ENVIRONMENT "${VIEW3D_SCREEN_ENV}"
 
 # The sun study, the light sources and the display settings in the running program, by clicks and keys.
 add_test(NAME display_sunstudy_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/sunstudy_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/sunstudy_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(display_sunstudy_session PROPERTIES TIMEOUT 180)
 if(VORNIK_SANITIZE)
@@ -21,7 +21,7 @@ endif()
 
 # The clip plane's sources and the wheel in the display settings, and the plane menus at the mouse, by clicks.
 add_test(NAME display_clip_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/clip_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/clip_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(display_clip_session PROPERTIES TIMEOUT 180)
 if(VORNIK_SANITIZE)
@@ -31,7 +31,7 @@ endif()
 
 # Windows folded to their title bars by the window manager, in the running program, by double clicks.
 add_test(NAME display_fold_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/fold_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/fold_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(display_fold_session PROPERTIES TIMEOUT 180)
 if(VORNIK_SANITIZE)
@@ -41,12 +41,12 @@ endif()
 
 # The display settings' scene fading, altitude colours and help link, clicked in the running program.
 add_test(NAME display_settings_controls
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/settings_controls.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/settings_controls.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(display_settings_controls PROPERTIES TIMEOUT 180)
 
 # A city chosen in the sun study keeps the date and the hour typed before it.
 add_test(NAME sun_city_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/sun_city.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/sun_city.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sun_city_session PROPERTIES TIMEOUT 120)

@@ -5,7 +5,7 @@ add_test(NAME macdocs_fixtures_match_their_generator
 
 # An old Mac document in the real program under a virtual display, from the command line and through Open.
 add_test(NAME macdocs_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/documents/macdoc_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/macdoc_shown.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/macdocs
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)

@@ -1,6 +1,6 @@
 # The drawing window of the real start-up needs a display: a virtual X server of its own.
 add_test(NAME drawing_window
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawWindow.*
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawWindow.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set(DRAWING_WINDOW_ENV "QT_QPA_PLATFORM=xcb")
 if(VORNIK_SANITIZE)
@@ -10,50 +10,50 @@ set_tests_properties(drawing_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV
 
 # The path-based pass painting a test document into the program's drawing window, on a display of its own.
 add_test(NAME drawing_quartz_window
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawQuartzWindow.*
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawQuartzWindow.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_quartz_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
 
 # A real click-and-drag zone selection in the running program, driven by xdotool under a virtual display.
 add_test(NAME drawing_zone_drag
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/zone_drag.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/zone_drag.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_zone_drag PROPERTIES TIMEOUT 90)
 
 # The vector tool in the running program: two clicks, the rubber band on the overlay between them, the vector added.
 add_test(NAME drawing_vector_tool
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/vector_tool.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/vector_tool.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_vector_tool PROPERTIES TIMEOUT 90)
 
 # A hidden-surface view and the hidden-wires command in the program's drawing window, on a display of its own.
 add_test(NAME drawing_hidden_window
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawHiddenWindow.*
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawHiddenWindow.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_hidden_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
 
 # A right click on a vector in the running program opens the vector menu; its item chosen with xdotool acts.
 add_test(NAME drawing_context_menu
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/context_menu.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/context_menu.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_context_menu PROPERTIES TIMEOUT 90)
 
 # An open spline shown in the running program: the screenshot shows the curve, and a click on it in the curve
 # selection mode selects its nodes (xdotool under a virtual display).
 add_test(NAME drawing_curve_click
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_click.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/curve_click.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_curve_click PROPERTIES TIMEOUT 90)
 
 # The spline tool in the running program: three clicks and a move show the curve being entered, a fourth click and a
 # long one make the closed spline, and the view shows it (xdotool under a virtual display, screenshots checked).
 add_test(NAME drawing_spline_tool
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/spline_tool.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/spline_tool.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_spline_tool PROPERTIES TIMEOUT 90)
 
 # The insert-node tool chosen from its menu item in the running program: a click on a spline inserts there and the
 # curve keeps its place on the screen.
 add_test(NAME drawing_curve_insert
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_insert.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/curve_insert.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_curve_insert PROPERTIES TIMEOUT 90)
 
 # A saved point of view chosen from the drawing window's view menu in the running program, under a virtual display.
 add_test(NAME drawing_pov_menu
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/pov_menu.sh $<TARGET_FILE:vornik>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/pov_menu.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_pov_menu PROPERTIES TIMEOUT 90)

@@ -1,26 +1,26 @@
 # The rectangle, circle, polygon and wall tools started from their toolbar buttons in the running program and driven by
 # xdotool clicks under a virtual display; the model is checked after.
 add_test(NAME drawtools_by_clicks
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/rectangle_by_clicks.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/rectangle_by_clicks.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_by_clicks PROPERTIES TIMEOUT 90)
 # The house's drawing tools (walls, openings, pyramids, the first layer) in the running program under a window
 # manager, driven by clicks, keys and typed values.
 add_test(NAME drawtools_house_tools
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_tools.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_tools.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_tools PROPERTIES TIMEOUT 240)
 # A user's whole job on a small house in the running program under a window manager, by clicks, keys and typed
 # values: walls with a door and two windows, a roof, two dimensions, a layout printed to PDF, Save As, the OBJ, STL,
 # EPS and image exports read by their outside readers, Quit by its question, and the document opened again.
 add_test(NAME drawtools_house_job
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/house_job.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_job.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_job PROPERTIES TIMEOUT 420)
 
 # Undo and Escape while a drawing tool runs (the numeric entry bar's field holding the keyboard too), in the running
 # program under a window manager.
 add_test(NAME drawtools_tool_keys
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/tool_keys.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/tool_keys.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)

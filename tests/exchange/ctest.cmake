@@ -1,10 +1,10 @@
 # The exports of the view in the running program under a window manager: EPS read back by Ghostscript, an image.
 add_test(NAME vornik_exports_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/exchange/exports_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/exports_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_exports_shown PROPERTIES TIMEOUT 180)
 # An OBJ file of 10^5 materials opened by clicks in the running program, its report in the notebook.
 add_test(NAME vornik_obj_report
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/exchange/obj_report.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_report.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_obj_report PROPERTIES TIMEOUT 180)

@@ -243,7 +243,7 @@ void logPipe(const LAYER* cur) {
 
 // The push palette: its operation, distance and direction; its size (which of its two, its height); whether the
 // neighbours take part, the flatness, the switches in the record's order, the wheel's digits, the wall colour, the
-// operation pop-up's point size.
+// operation pop-up's point size; and whether a measure by two clicks is awaited (its prompt shown).
 void logPush() {
     static std::string last;
     char line[400];
@@ -254,7 +254,7 @@ void logPush() {
     }
     std::snprintf(line, sizeof line,
                   "test-hook push: open %d mode %d distance %.3f direction %.3f %.3f %.3f size %d height %d neighbours %d "
-                  "flatness %.3f switches %d%d%d%d%d%d%d%d%d%d digits %d %d %d colour %d popup %.0f",
+                  "flatness %.3f switches %d%d%d%d%d%d%d%d%d%d digits %d %d %d colour %d popup %.0f measuring %d",
                   Push3D.window ? 1 : 0, int(Push3D.mode), double(Push3D.distance), Push3D.direction[0] + 0.0,
                   Push3D.direction[1] + 0.0, Push3D.direction[2] + 0.0, int(bWinDeployed), height,
                   int(Push3D.withNeighbours), Push3D.cage ? double(Push3D.cage->presetB) : -1.0,
@@ -262,7 +262,8 @@ void logPush() {
                   Push3D.hideVectors, Push3D.hideVirtualEdges, Push3D.mergePolygons, Push3D.sameMaker, Push3D.weld,
                   Push3D.removeBase, Push3D.distanceDigit, Push3D.toleranceDigit, Push3D.directionDigit,
                   int(Push3D.wallColour),
-                  Push3D.window ? plat::GetControlFontSize(GrabCRef(Push3D.window, plat::FourCC("DTyp"), 0)) : 0.0);
+                  Push3D.window ? plat::GetControlFontSize(GrabCRef(Push3D.window, plat::FourCC("DTyp"), 0)) : 0.0,
+                  Push3D.window && plat::IsControlShown(GrabCRef(Push3D.window, plat::FourCC("2Pts"), 0)) ? 1 : 0);
     if (last != line) plat::LogLine(last = line);
 }
 
@@ -1640,18 +1641,6 @@ void startPaper(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
-void blackView() {
-    if (!pCurPov) return;
-    for (int i = 0; i < 256; ++i) {
-        const RGBColor c = PALETTEINDEX(i);
-        if (!Palette_IsColorEqual(&c, &COLOR_BLACK)) continue;
-        pCurPov->iBackColor = i;
-        pCurPov->iBackType = 0;
-        return;
-    }
-}
-
 // The "pov-list" hook: the saved points of view (name, azimuth and presentation mark), their folders, the current
 // camera and the rows of the point-of-view list window with their places, each time something of it changes.
 void logPovListWhenChanged(plat::TimerRef, void*) {
@@ -1751,6 +1740,24 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
     if (now == last) return;
     last = now;
     logLines(now);
+}
+// The colour picker's cells each time one is shown: "test-hook palettecell\tINDEX\tR G B\tX Y" (the colour in
+// 0-255, the cell's middle on the screen), then "test-hook paletteshown".
+void logPickerWhenShown(plat::TimerRef, void*) {
+    static bool logged = false;
+    const std::vector<PaletteCellPlace> cells = Palette_ShownPickerCells();
+    if (cells.empty() || logged) {
+        logged = !cells.empty();
+        return;
+    }
+    logged = true;
+    std::string now;
+    for (const PaletteCellPlace& c : cells)
+        now += "test-hook palettecell\t" + std::to_string(c.index) + "\t" + std::to_string(c.colour.red >> 8) + " " +
+               std::to_string(c.colour.green >> 8) + " " + std::to_string(c.colour.blue >> 8) + "\t" +
+               middleOf(plat::Rect{c.left, c.top, c.right, c.bottom}) + "\n";
+    logLines(now);
+    plat::LogLine("test-hook paletteshown");
 }
 // The texts of the status bar's panes whenever one changes, in UTF-8: "test-hook status\tPANE\tTEXT".
 void logStatusWhenChanged(plat::TimerRef, void*) {
@@ -1872,18 +1879,12 @@ void startJob(plat::TimerRef t, void* user) {
 
 }  // namespace
 
-extern "C" void vornik_testhook_load() {
-    const char* source = std::getenv("VORNIK_TEST_SPEECH");
-    if (source && *source) plat::SetSpeechSource(source);
-}
-
 extern "C" void vornik_testhook_start() {
-    const char* view = std::getenv("VORNIK_TEST_VIEW");
-    if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.

@@ -29,7 +29,3 @@
 // combinations are logged whenever they change.
 // The program calls it once its main window is shown.
 extern "C" void vornik_testhook_start();
-// With VORNIK_TEST_SPEECH set, spoken commands are listened for in the WAV file of that path (each file written
-// there is heard once) instead of the audio input. The program calls it as it loads the module, before the speech
-// state is made.
-extern "C" void vornik_testhook_load();

@@ -1,4 +1,5 @@
-# Sourced by the tests that run vornik as a user does, on the X display of `xvfb-run` under a window manager.
+# Sourced by the tests that run vornik as a user does, on a virtual X display (tests/lib/xvfb.sh, or `xvfb-run`)
+# under a window manager.
 #
 #   . "$(dirname "$0")/../lib/desktop.sh" "$program"
 #
@@ -19,7 +20,8 @@
 #                              (an arrangement file the program wrote at quit, with toolbars the user made)
 #   app_running                true while the program runs
 #   app_quit                   quits by the Quit item's key (Ctrl+Q) and expects status 0
-#   app_wait_exit [TRIES]      waits for the program to end and expects status 0 (after a quit asked otherwise)
+#   app_wait_exit [TRIES]      waits for the program to end (TRIES of 0.1 s, 300 by default) and expects status 0
+#                              (after a quit asked otherwise)
 #   win_find TITLE             prints the first shown window whose title matches the regular expression TITLE
 #   win_wait TITLE [TRIES]     waits for such a window and prints it (fails the test when none comes)
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
@@ -183,7 +185,8 @@ app_start() {
 app_running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
 
 app_wait_exit() {
-  for _ in $(seq 1 "${1:-100}"); do app_running || break; sleep 0.1; done
+  # 30 s by default: a program with much to save at quit takes its time on a loaded machine.
+  for _ in $(seq 1 "${1:-300}"); do app_running || break; sleep 0.1; done
   app_running && fail "the program did not end"
   local status=0
   wait "$pid" || status=$?

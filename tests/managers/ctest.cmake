@@ -2,7 +2,7 @@
 # screenshot follows), another makes a layer current, an option-drag changes the translucency, the edit dialog
 # renames, the combinations editor makes and shows a combination; saved and opened again, all of it is back.
 add_test(NAME layer_window_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/layer_window.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_window.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)
@@ -11,7 +11,7 @@ set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)
 # shows the box clicked in the tree selected in the drawing), a new library, an entry stored and extracted into a
 # new document.
 add_test(NAME object_manager_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/object_manager.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/object_manager.sh
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(object_manager_session PROPERTIES TIMEOUT 150)
@@ -20,7 +20,7 @@ set_tests_properties(object_manager_session PROPERTIES TIMEOUT 150)
 # the pool's own menu, thumbnails on the screen, one dragged onto the texture well shown on the box in the 3D view,
 # an image renamed and thrown in the trash, all kept across a restart.
 add_test(NAME image_pool_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(image_pool_session PROPERTIES TIMEOUT 300)
@@ -28,7 +28,7 @@ set_tests_properties(image_pool_session PROPERTIES TIMEOUT 300)
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.
 add_test(NAME layer_info_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/layer_info.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_info.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_info_session PROPERTIES TIMEOUT 150)
@@ -37,7 +37,7 @@ set_tests_properties(layer_info_session PROPERTIES TIMEOUT 150)
 # into a layer (and undone), onto the drawing (put down by a click) and into the trash; a toolbar button dragged
 # onto the desk while the toolbars are customised, fired there by a click.
 add_test(NAME desk_objects_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/desk_objects.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/desk_objects.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(desk_objects_session PROPERTIES TIMEOUT 150)
@@ -47,7 +47,7 @@ set_tests_properties(desk_objects_session PROPERTIES TIMEOUT 150)
 # picture, the wheel, copy and paste to another object, Alt- and Ctrl-clicks, the render-textures box, and the
 # question about a missing picture answered by Locate… and Skip.
 add_test(NAME object_texture_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/object_texture.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/object_texture.sh
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(object_texture_session PROPERTIES TIMEOUT 150)
@@ -57,14 +57,14 @@ set_tests_properties(object_texture_session PROPERTIES TIMEOUT 150)
 # library's and the blocks tab's wells into a layer and the drawing; the palette editor's grid, Alt held, onto the
 # layer desk.
 add_test(NAME library_drags_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/library_drags.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/library_drags.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(library_drags_session PROPERTIES TIMEOUT 200)
 
 # Escape answers Cancel to the lock question and to the question before the layer numbers are shifted.
 add_test(NAME layer_questions_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/layer_questions.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_questions.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)
@@ -72,7 +72,7 @@ set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)
 # The merge dialog's Layouts and Blocks tabs in the real program: a layout of the other document into paper space,
 # a block onto the desk, and after a block-name clash the dialog asked again for the blocks still to merge.
 add_test(NAME merge_parts_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/merge_parts.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/merge_parts.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(merge_parts_session PROPERTIES TIMEOUT 150)
@@ -81,7 +81,7 @@ set_tests_properties(merge_parts_session PROPERTIES TIMEOUT 150)
 # tests stands for the file manager): into a layer (and undone), onto the desk as a library object; a plain file
 # refused.
 add_test(NAME clipping_drop_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/clipping_drop.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/clipping_drop.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers> $<TARGET_FILE:vornik_dragsource>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(clipping_drop_session PROPERTIES TIMEOUT 150)

@@ -85,6 +85,11 @@ read -r ex ey _ _ <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{
 shot "$home/bigpalette.png"
 xdotool mouseup 1
 [ "$(count_colour "$home/bigpalette.png" "$ex" "$ey" 160 160 10 200 30 12)" -gt 40 ] || fail "the enlarged palette does not show its colours"
+# Released, the enlarged palette goes (the state logged last, which ends with the palette's colours, shows none);
+# the next press comes later than a double click's.
+enlarged_shown() { awk '/^test-hook palette / { e = (prev ~ /^test-hook enlarged /) } { prev = $0 } END { exit !e }' "$home/log"; }
+for _ in $(seq 1 50); do enlarged_shown || break; sleep 0.1; done
+enlarged_shown && fail "the enlarged palette stayed after the button was released"
 sleep 1
 # Dragged 40 pixels to the right inside the layer window, it stays there.
 read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"

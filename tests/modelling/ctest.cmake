@@ -2,33 +2,33 @@
 # display with a window manager, driven by xdotool; the model is checked through the test hook's log and the result
 # on screenshots.
 add_test(NAME modelling_sweeps_from_menus
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/sweep_menus.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/sweep_menus.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_sweeps_from_menus PROPERTIES TIMEOUT 120)
 
 # The numeric transforms, the alignment and the settings dialogs of the Selection and Construct menus, answered by
 # clicks in the real program under a virtual display with a window manager.
 add_test(NAME modelling_transforms_from_menus
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
 
 # The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager.
 add_test(NAME modelling_face_properties
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/faceprops_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/faceprops_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_face_properties PROPERTIES TIMEOUT 120)
 
 # Explosion, isolation, triangulation, level curves and wrapping with its preview, from the Construct menu and their
 # dialogs answered by clicks in the real program under a window manager.
 add_test(NAME modelling_wrap_from_menus
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/wrap_menus.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/wrap_menus.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_wrap_from_menus PROPERTIES TIMEOUT 150)
 
 # Notebook text turned into outlines from its contextual menu, drawn in the real program, and the outline options
 # dialog from the same menu answered by clicks.
 add_test(NAME modelling_text_outlines_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_text_outlines_shown PROPERTIES TIMEOUT 120)

@@ -1,13 +1,13 @@
 # The palette editor and the notebook of the running program under a virtual display, checked on screenshots.
 add_test(NAME vornik_palettes_and_notebook_shown
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/palettes_shown.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/palettes_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_palettes_and_notebook_shown PROPERTIES TIMEOUT 90)
 
 # The preferences dialog in the running program, opened from its menu item under a virtual display: a change,
 # Cancel, OK, and the next start reading what was stored.
 add_test(NAME vornik_preferences_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_preferences_session PROPERTIES TIMEOUT 120)
 if(VORNIK_SANITIZE)
@@ -18,7 +18,7 @@ endif()
 # The numeric entry bar in the running program: shown from its menu item, following the pointer, and giving a tool
 # that waits for a node (the vector tool, after its first click) the point typed in its fields.
 add_test(NAME vornik_numeric_entry
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_numeric_entry PROPERTIES TIMEOUT 120)
 if(VORNIK_SANITIZE)
@@ -29,14 +29,14 @@ endif()
 # The notebook's list of points of view in the running program: a document with two saved views opened on the
 # command line, the list inserted from the notebook's contextual menu.
 add_test(NAME vornik_notebook_povlist
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/notebook_povlist.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_notebook_povlist PROPERTIES TIMEOUT 120)
 
 # The notebook's pane printed in the running program: a notebook file loaded from the contextual menu, printed from
 # it through the page set-up and the print dialog into a PDF file, checked with pdftotext, pdfinfo and pdfimages.
 add_test(NAME vornik_notebook_print
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/notebook_print.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/notebook_print.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_notebook_print PROPERTIES TIMEOUT 120)
 
@@ -44,6 +44,6 @@ set_tests_properties(vornik_notebook_print PROPERTIES TIMEOUT 120)
 # menu), a colour of another program's window picked by a click there, Escape, and the pointer back over the sheet;
 # the palette editor's eyedropper dragged over that window.
 add_test(NAME vornik_picker_eyedropper
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/eyedropper_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/eyedropper_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_picker_eyedropper PROPERTIES TIMEOUT 150)

@@ -2,13 +2,13 @@
 # perspective, a cylinder by its sizes dialog after its settings chose numbers, the cone button cancelled, a helix by
 # values, twelve nodes on a circle from Circle Divisions.
 add_test(NAME primitives_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/primitives/primitives_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/primitives/primitives_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(primitives_session PROPERTIES TIMEOUT 120)
 
 # Curves, area reports and the draped sheet made in the running program from their menus: the curve settings, a
 # fitted spline turned into five nodes, the area of a loop in its sheet, a draped sheet in a new layer.
 add_test(NAME curves_session
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/primitives/curves_session.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/primitives/curves_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(curves_session PROPERTIES TIMEOUT 120)

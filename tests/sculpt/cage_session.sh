@@ -245,7 +245,7 @@ sleep 0.5
 keys Down Return
 awaitpush "open 1 mode 2 "
 modal_click "Push" "Measure…"
-sleep 0.5
+awaitpush "measuring 1"
 click_at "$el" "$eb"
 click_at "$el" "$et"
 awaitpush "open 1 mode 2 distance (2\.000|3\.606) direction 0\.000 (0|-?3)\.000 2\.000"

@@ -62,7 +62,7 @@ wheel() { win_click "$push" "$1" "$2" "$3"; }
 
 select_top
 open_push
-await push "open 1 mode 1 .* size 0 .* popup 9$"
+await push "open 1 mode 1 .* size 0 .* popup 9 measuring 0$"
 small=$(field height)
 echo "small palette: $(lastpush)"
 

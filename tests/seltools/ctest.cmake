@@ -2,6 +2,6 @@
 # outlines in the running program under a window manager, driven by xdotool clicks and keys on their buttons and
 # menu items.
 add_test(NAME seltools_by_clicks
-         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/seltools/selection_by_clicks.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/seltools/selection_by_clicks.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(seltools_by_clicks PROPERTIES TIMEOUT 180)

@@ -1,25 +1,18 @@
 #!/usr/bin/env bash
 # The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal in
-# white is opened in a view with a black background, Print preview is chosen in the File menu (the first time the
-# page set-up comes first and is accepted), and the preview's screenshot must show the white sheet framed in grey
-# with the square's lines dark on it (the background is not printed, and lines too light for the paper are printed
-# black). One more
-# page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
-# preview, and the next preview starts from the pages the last one closed with. Dragging on the sheet pans the
-# drawing, and the width typed and wheeled resizes the paper.
-set -u
-exe=$1
+# white is opened, its view's background made black in the Background dialog (Render menu: a click on its colour
+# well, then on the black cell of the palette that pops up, then OK), Print preview is chosen in the File menu (the
+# first time the page set-up comes first and is accepted), and the preview's screenshot must show the white sheet
+# framed in grey with the square's lines dark on it (the background is not printed, and lines too light for the
+# paper are printed black). One more page across (its little arrow) widens the title's size and splits the sheet in
+# two frames; Cancel closes the preview, and the next preview starts from the pages the last one closed with.
+# Dragging on the sheet pans the drawing, and the width typed and wheeled resizes the paper.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-fail() { echo "FAIL: $*"; echo "--- log"; tail -40 "$home/log"; exit 1; }
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
 VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=PreviewDocument.* \
   >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
 [ -s "$home/square.vrx" ] || fail "the document was not made"
-unset QT_QPA_PLATFORM
 window() {  # name pattern, tries of 0.1 s
   for _ in $(seq 1 "$2"); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
@@ -48,28 +41,52 @@ inkleft() {
 }
 
 . "$(dirname "$0")/../topview.sh"
-export VORNIK_TEST_VIEW=black
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
 start_in_top_view "$home/square.vrx"
-sleep 1
 main=$(window "vornik" 50) || fail "no main window"
-# The view itself is black, so the preview below shows what printing makes of it.
-import -window root "$home/view.png" || fail "no screenshot"
-dark=$(convert "$home/view.png" -crop 400x300+600+400 +repage -fx 'r+g+b<0.1' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+# The background made black as a user does: Render > Background..., a click on the colour well (item 4, at 10,44
+# over 150 x 80 of the dialog, whose OK, item 1, is at 230,220 over 90 x 28: its middle is 190, 150 left of and
+# above OK's), the black cell of the palette that pops up there, OK.
+menu_choose "Render" "=vbck"
+modal_wait "Background"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
+[ -n "$ok" ] || fail "the Background dialog has no OK button"
+read -r okx oky <<<"$ok"
+click_at $((okx - 190)) $((oky - 150))
+waitlog "^test-hook paletteshown" 50 || fail "no palette popped up from the colour well"
+black=$(awk -F'\t' '$1 == "test-hook palettecell" && $3 == "0 0 0" { print $4; exit }' "$home/log")
+[ -n "$black" ] || fail "the palette has no black cell"
+# shellcheck disable=SC2086
+click_at $black
+modal_closed "Palette"
+modal_click "Background" "OK"
+modal_closed "Background"
+# The view itself is black, so the preview below shows what printing makes of it (its next frame drawn).
+dark=0
+for _ in $(seq 1 50); do
+  import -window root "$home/view.png" || fail "no screenshot"
+  dark=$(convert "$home/view.png" -crop 400x300+600+400 +repage -fx 'r+g+b<0.1' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+  [ "$dark" -gt 100000 ] && break
+  sleep 0.2
+done
 [ "$dark" -gt 100000 ] || fail "the view is not black ($dark dark pixels)"
 
 choosepreview
-sleep 1.5
 # The page set-up of the first preview: accepted with its default button.
+modal_wait "Page Setup"
 xdotool key Return
 preview=$(window "^Print Preview" 50) || fail "the preview did not open"
 title=$(xdotool getwindowname "$preview")
 [ "$title" = "Print Preview (210mm x 297mm)" ] || fail "title '$title'"
-sleep 1
-import -window "$preview" "$home/one.png" || fail "no screenshot"
-white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
-grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
-ink=$(count "$home/one.png" 'r+g+b<1.5')
+# Until the sheet is drawn (5 s at most).
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/one.png" || fail "no screenshot"
+  white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
+  grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+  ink=$(count "$home/one.png" 'r+g+b<1.5')
+  [ "$white" -gt 150000 ] && [ "$grey" -gt 1500 ] && [ "$ink" -gt 1000 ] && break
+  sleep 0.2
+done
 echo "one page: white $white, frame $grey, ink $ink"
 [ "$white" -gt 150000 ] || fail "no white sheet in the preview"
 [ "$grey" -gt 1500 ] || fail "no page frame"
@@ -80,13 +97,22 @@ echo "one page: white $white, frame $grey, ink $ink"
 left=$(inkleft "$home/one.png")
 xdotool mousemove --window "$preview" 200 300 mousedown 1
 for x in 210 220 230 240; do xdotool mousemove --window "$preview" $x 300; sleep 0.1; done
-xdotool mouseup 1; sleep 0.5
-import -window "$preview" "$home/dragged.png" || fail "no screenshot"
-moved=$(inkleft "$home/dragged.png")
+xdotool mouseup 1
+# Until the drawing has moved (5 s at most).
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/dragged.png" || fail "no screenshot"
+  moved=$(inkleft "$home/dragged.png")
+  [ "$moved" != "$left" ] && break
+  sleep 0.2
+done
 echo "the drawing's left edge: $left, dragged by 40: $moved"
 [ $((moved - left)) -ge 38 ] && [ $((moved - left)) -le 42 ] || fail "the drag did not move the drawing by 40 pixels"
-xdotool mousemove --window "$preview" 745 238 click 1; sleep 0.5
-import -window "$preview" "$home/reset.png" || fail "no screenshot"
+xdotool mousemove --window "$preview" 745 238 click 1
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/reset.png" || fail "no screenshot"
+  [ "$(inkleft "$home/reset.png")" = "$left" ] && break
+  sleep 0.2
+done
 [ "$(inkleft "$home/reset.png")" = "$left" ] || fail "Reset pan did not bring the drawing back"
 
 # One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
@@ -96,9 +122,12 @@ for _ in $(seq 1 30); do
 done
 title=$(xdotool getwindowname "$preview")
 [ "$title" = "Print Preview (420mm x 297mm)" ] || fail "two pages across: title '$title'"
-sleep 0.5
-import -window "$preview" "$home/two.png" || fail "no screenshot"
-grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+for _ in $(seq 1 25); do
+  import -window "$preview" "$home/two.png" || fail "no screenshot"
+  grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+  [ "$grey2" -gt $((grey + 150)) ] && break
+  sleep 0.2
+done
 echo "two pages: frame $grey2"
 [ "$grey2" -gt $((grey + 150)) ] || fail "the sheet is not split into two pages"
 

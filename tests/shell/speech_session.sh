@@ -3,10 +3,12 @@
 # squares: the accelerator dialog
 # opened from its menu item, select all chosen from the menus (selected there), a phrase typed into the phrase
 # field, assigned, spoken commands switched on, OK. Then "select all" spoken by a speech synthesiser is heard
-# (a WAV file stands in for the microphone this machine lacks) and runs select all on the model.
+# into the microphone (a sound server of the test's own, whose default input hears what is played into it) and runs
+# select all on the model.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../lib/audio.sh"
+audio_start "$home/audio"
 wm_start
-export VORNIK_TEST_SPEECH=$home/heard.wav
 bounds() { grep "$1" "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 click() {  # left top right bottom
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.2
@@ -19,7 +21,7 @@ app_start accelerators "$home/box.vrxx"
 waitlog "^Opened " || fail "the program did not open the document"
 menu_choose "Display" "=tcmd"
 waitlog "test-hook accelerators open" 100 || fail "the accelerator dialog did not open from its menu item"
-waitlog "test-hook accelerators voice enabled" 10 || fail "the voice controls are disabled with a sound source"
+waitlog "test-hook accelerators voice enabled" 10 || fail "the voice controls are disabled with a microphone"
 menu_choose "Edit" "=sall"
 waitlog "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
 
@@ -33,9 +35,8 @@ waitlog 'closed, gesture of 371: [0-9]* points, phrase "select all", listening 1
 waitlog "test-hook accelerators nodes selected 0" 30 || fail "the squares are not there unselected"
 grep -q "test-hook command 371" "$home/log" && fail "select all ran before anything was said"
 
-# "select all" said into the stand-in microphone.
-flite -voice slt -t "select all" -o "$home/said.wav" || fail "flite could not speak"
-mv "$home/said.wav" "$home/heard.wav"
+# "select all" said into the microphone.
+audio_say "select all" || fail "the phrase could not be spoken into the microphone"
 waitlog 'Spoken commands: heard "select all"' 100 || fail "the spoken phrase was not heard"
 waitlog "test-hook command 371" 30 || fail "the spoken phrase did not run select all"
 waitlog "test-hook accelerators nodes selected 8" 30 || fail "select all did not select the squares' nodes"

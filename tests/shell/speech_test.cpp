@@ -1,6 +1,7 @@
 // Spoken commands: the language model made of the accelerator table's phrases, phrases spoken by a speech
-// synthesiser into WAV files and recognised as their commands, the listening path from the audio source to the
-// command run, and the routing while a modal dialog is up.
+// synthesiser into WAV files and recognised as their commands, the listening path from the audio input to the
+// command run, and the routing while a modal dialog is up. The suite Speech needs an audio input that hears what is
+// played (speech_units.sh gives it a sound server of its own); SpeechWithoutInput needs none to be reachable.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include "platform/events.h"
 #include "platform/media.h"
 #include "platform/speech.h"
-#include "platform/files.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -41,7 +41,6 @@ protected:
         char folder[] = "/tmp/vornik-speech-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         dir = folder;
-        plat::SetSpeechSource(dir + "/heard.wav");
         ASSERT_EQ(Speech_InitSpeechRecognition(&theSpeechInfo), 0) << Speech_UnavailableReason();
         setPhrase(371, "Select all");
         setPhrase(311, "undo");
@@ -55,7 +54,6 @@ protected:
     void TearDown() override {
         Speech_StopSpeechRecognition(&theSpeechInfo);
         bSpeechReconON = 0;
-        plat::SetSpeechSource("");
         Command_SetTrace(nullptr);
         bFlag[5] = 0;
         Accelerator_InitTable();
@@ -99,12 +97,11 @@ TEST_F(Speech, EachSpokenPhraseIsRecognisedAsItsCommand) {
 TEST_F(Speech, APhraseHeardRunsItsCommandButNotUnderAModalDialog) {
     Command_SetTrace([](int32_t id, uint32_t, uint32_t) { g_ran.push_back(id); });
     g_ran.clear();
-    // Heard from the audio source: the file is taken away and its phrase runs select all.
+    // Played into the room the audio input hears: the phrase runs select all.
     const std::string said = spoken(dir, "select all");
-    ASSERT_EQ(std::rename(said.c_str(), (dir + "/heard.wav").c_str()), 0);
+    ASSERT_EQ(std::system(("paplay '" + said + "' &").c_str()), 0);
     waitForCommand(15);
     EXPECT_EQ(g_ran, std::vector<int32_t>{371});
-    EXPECT_FALSE(plat::FileExists(dir + "/heard.wav"));
     // While a modal dialog other than the accelerator and preferences dialogs is up, a phrase is dropped.
     g_ran.clear();
     bFlag[5] = 1;
@@ -117,16 +114,14 @@ TEST_F(Speech, APhraseHeardRunsItsCommandButNotUnderAModalDialog) {
     EXPECT_EQ(g_ran, std::vector<int32_t>{311});
 }
 
-// Without anything to listen to, recognition is unavailable and says why.
-TEST(SpeechSource, NoAudioInputMakesRecognitionUnavailableWithAReason) {
+// Without an audio input, recognition is unavailable and says why.
+TEST(SpeechWithoutInput, RecognitionIsUnavailableWithAReason) {
     ShellTestApplication();
-    plat::SetSpeechSource("/nonexistent-folder/heard.wav");
     std::string why;
     EXPECT_FALSE(plat::SpeechRecognitionAvailable(&why));
     EXPECT_NE(why.find("audio input"), std::string::npos) << why;
     EXPECT_EQ(Speech_InitSpeechRecognition(&theSpeechInfo), kSpeechUnavailable);
     EXPECT_EQ(Speech_UnavailableReason(), why);
-    plat::SetSpeechSource("");
 }
 
 }  // namespace

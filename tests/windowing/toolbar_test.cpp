@@ -336,8 +336,10 @@ TEST_F(ToolBarTest, AutoRepeatStartsAfter300msThenEvery10ms) {
     EXPECT_GE(plat::MonotonicSeconds() - start, 0.29);
     ASSERT_TRUE(WinTest::RunUntil([] { return g_posted.size() >= 5; }, 2));
     EXPECT_TRUE(TimerIsSet(4));
-    XToolBar_OnLButtonUp(w, 5, 5, 0);
+    // A repeat that fired while the button was held may still wait in the queue: it counts among the held ones.
+    plat::DispatchPostedEvents();
     size_t held = g_posted.size();
+    XToolBar_OnLButtonUp(w, 5, 5, 0);
     plat::DispatchPostedEvents();
     EXPECT_EQ(g_posted.size(), held + 1);
     EXPECT_FALSE(TimerIsSet(4));
