@@ -37,8 +37,8 @@ PACKAGES=(
   # spoken commands: the recogniser with its English model, the speech synthesis (also the voice of the tests'
   # spoken phrases)
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
-  # fonts for text in windows and in off-screen tests
-  fonts-dejavu-core
+  # fonts for text in windows and in off-screen tests, and the font configuration, loaded early at start-up
+  fonts-dejavu-core libfontconfig-dev
   # the window manager's folding of windows to their title bars, watched and asked for on X11
   libxcb1-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
