@@ -127,8 +127,6 @@ int Shell_Startup(int argc, char** argv) {
     bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
-    // The welcome picture is decoded while the menu bar is made.
-    Splash_PrepareWelcome();
     plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))

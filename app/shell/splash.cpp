@@ -1,7 +1,6 @@
 #include "shell/splash.h"
 
 #include <cstdio>
-#include <future>
 #include <vector>
 
 #include "platform/events.h"
@@ -23,7 +22,6 @@ struct Picture {
 };
 
 Picture g_logo;        // the welcome picture while the window shows it
-std::future<Picture> g_welcome;  // the welcome picture, decoded while start-up goes on
 plat::Rect g_bounds;   // the window's place
 
 bool loadPicture(const char* name, Picture* out) {
@@ -61,15 +59,6 @@ void dispose() {
 
 }  // namespace
 
-void Splash_PrepareWelcome() {
-    if (g_welcome.valid()) return;
-    g_welcome = std::async(std::launch::async, [] {
-        Picture p;
-        if (!loadPicture("Welcome.png", &p)) p = Picture{};
-        return p;
-    });
-}
-
 std::string Splash_InformationText() {
     char version[48];
     std::snprintf(version, sizeof version, "(%d.%02d)", int(CurrentVersionMS), int(CurrentVersionLS));
@@ -83,10 +72,7 @@ std::string Splash_InformationText() {
 void Init_SplashScreen(int mode, int enable, bool documentPending) {
     if (!enable) return;
     if (mode == 1) {
-        if (hwndSplash) return;
-        if (g_welcome.valid()) g_logo = g_welcome.get();
-        else if (!loadPicture("Welcome.png", &g_logo)) g_logo = Picture{};
-        if (g_logo.width <= 0) return;
+        if (hwndSplash || !loadPicture("Welcome.png", &g_logo)) return;
         // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
         const plat::Rect screen = plat::MainScreenAvailableBounds();
         const int w = g_logo.width + 20, h = g_logo.height + 10 + 120;

@@ -13,8 +13,6 @@ extern HWND hwndSplash;  // the splash window; null when none is shown
 // that it is drawn; mode 0 shows the splash picture and the information text (also written to the log), unless a
 // document waits to be opened, then fades the window out and disposes of it (nothing when none is open).
 void Init_SplashScreen(int mode, int enable, bool documentPending = false);
-// Starts decoding the welcome picture on a thread of its own, for the next Init_SplashScreen of mode 1.
-void Splash_PrepareWelcome();
 
 // The four lines of the splash's information text.
 std::string Splash_InformationText();
