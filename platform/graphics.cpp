@@ -60,6 +60,7 @@ struct PixelMap {
     QImage image;
     bool transparent = false;
     int contexts = 0;  // contexts drawing into it: its size stays while there are any
+    bool blank = false;  // its pixels are still the system's zeroed pages: nothing was ever written into them
 };
 
 struct Region {
@@ -112,9 +113,10 @@ void unmapPixels(void* info) {
 // The pixels of a new map: erased to white, or to nothing (all bits zero). A large one erased to nothing is mapped
 // from the system (the allocator would hand back, and erase, memory it already has): a window's overlay layers are
 // as large as the window, and every window has some.
-QImage newImage(int width, int height, bool transparent) {
+QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr) {
     QImage image;
     const size_t size = size_t(width) * size_t(height) * 4;
+    if (zeroed) *zeroed = false;
     if (!transparent || size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         if (!image.isNull()) image.fill(transparent ? Qt::transparent : Qt::white);
@@ -123,6 +125,7 @@ QImage newImage(int width, int height, bool transparent) {
         if (bits == MAP_FAILED) return image;
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
                        QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
+        if (zeroed) *zeroed = true;
     }
     image.setDotsPerMeterX(kDotsPerMeter72);
     image.setDotsPerMeterY(kDotsPerMeter72);
@@ -151,7 +154,7 @@ bool allZero(const QImage& image) {
 PixelMap* NewPixelMap(int width, int height, bool transparent) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     auto* m = new PixelMap;
-    m->image = newImage(width, height, transparent);
+    m->image = newImage(width, height, transparent, &m->blank);
     if (m->image.isNull()) {
         delete m;
         return nullptr;
@@ -164,22 +167,29 @@ void DisposePixelMap(PixelMap* map) { delete map; }
 int PixelMapWidth(const PixelMap* m) { return m ? m->image.width() : 0; }
 int PixelMapHeight(const PixelMap* m) { return m ? m->image.height() : 0; }
 int PixelMapRowBytes(const PixelMap* m) { return m ? int(m->image.bytesPerLine()) : 0; }
-uint32_t* PixelMapBits(PixelMap* m) { return m ? reinterpret_cast<uint32_t*>(m->image.bits()) : nullptr; }
+uint32_t* PixelMapBits(PixelMap* m) {
+    if (!m) return nullptr;
+    m->blank = false;  // the caller may write
+    return reinterpret_cast<uint32_t*>(m->image.bits());
+}
 bool PixelMapIsTransparent(const PixelMap* m) { return m && m->transparent; }
 
 bool ResizePixelMap(PixelMap* m, int width, int height) {
     if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
     if (!m || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     if (m->image.width() == width && m->image.height() == height) return true;
-    QImage next = newImage(width, height, m->transparent);
+    bool zeroed = false;
+    QImage next = newImage(width, height, m->transparent, &zeroed);
     if (next.isNull()) return false;
-    // An overlay erased to nothing stays so without its pixels being copied.
-    if (!m->transparent || !allZero(m->image)) {
+    // An overlay erased to nothing stays so without its pixels being copied (nor read, when never written).
+    if (!m->transparent || !(m->blank || allZero(m->image))) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m->image);
+        zeroed = false;
     }
     m->image = std::move(next);
+    m->blank = zeroed;
     return true;
 }
 
@@ -189,7 +199,9 @@ uint32_t GetPixel(const PixelMap* m, int x, int y) {
 }
 
 void ErasePixelMap(PixelMap* m, const Colour& c) {
-    if (m) m->image.fill(qcolour(c));
+    if (!m) return;
+    m->blank = false;
+    m->image.fill(qcolour(c));
 }
 
 std::vector<uint8_t> PixelMapRGBA(const PixelMap* m) {
@@ -341,6 +353,7 @@ void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect
     if (clip) area = area.intersected(clip->region);
     const uint32_t fore = PixelOfColour(colours.foreground) | 0xFF000000u;
     auto comp = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    if (!area.isEmpty()) dst->blank = false;
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* d = reinterpret_cast<uint32_t*>(dst->image.scanLine(y));
@@ -391,6 +404,7 @@ Context* BeginContext(PixelMap* map) {
     if (!map) return nullptr;
     auto* c = new Context;
     c->map = map;
+    map->blank = false;  // a context may draw
     if (!c->painter.begin(&map->image)) {
         delete c;
         return nullptr;

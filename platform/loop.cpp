@@ -19,11 +19,14 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -162,9 +165,21 @@ struct LoopTimer {
 
 double MonotonicSeconds() { return double(clock().nsecsElapsed()) * 1e-9; }
 
+namespace {
+
+// The system's font configuration (its files and the fonts' caches) is loaded on a thread of its own while the
+// application object connects to the display: the first text drawn, the menu bar's, finds it ready instead of
+// loading it then. The toolkit takes the same configuration (the first to finish is kept).
+void prepareFonts() {
+    static std::future<void> loaded = std::async(std::launch::async, [] { FcInit(); });
+}
+
+}  // namespace
+
 bool InitApplication(int& argc, char** argv) {
     if (g_app) return true;
     clock();
+    prepareFonts();
     g_app = new QApplication(argc, argv);
     g_app->setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("vornik");

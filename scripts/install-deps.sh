@@ -39,8 +39,8 @@ PACKAGES=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   # the sound server of the spoken-command tests, whose default input hears what the tests play into it
   pulseaudio pulseaudio-utils
-  # fonts for text in windows and in off-screen tests
-  fonts-dejavu-core
+  # fonts for text in windows and in off-screen tests, and the font configuration, loaded early at start-up
+  fonts-dejavu-core libfontconfig-dev
   # the window manager's folding of windows to their title bars, watched and asked for on X11
   libxcb1-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
