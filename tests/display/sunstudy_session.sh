@@ -38,6 +38,18 @@ check_shadow() {   # screenshot azimuth what
     || fail "the shadow does not fall away from the sun"
 }
 shadow_count() { measure "$1" | cut -d' ' -f1; }
+# A screenshot once the picture has settled: shot every half second until two in a row measure the same, and, when
+# a measure is given, differ from it (the picture before the change asked for).
+shot_settled() {   # file [measure before]
+  local last="" now
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    shot "$1"
+    now=$(measure "$1")
+    [ "$now" = "$last" ] && [ "$now" != "${2:-}" ] && return 0
+    last=$now
+  done
+}
 # Black pixels (the edges) in a region.
 black_count() {   # screenshot x y w h
   convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
@@ -78,13 +90,11 @@ field "$bar" 100 19 "2010-06-21"
 field "$bar" 245 19 "09:00:00"
 win_click "$bar" 335 423   # Apply
 waitlog "test-hook sun: .* hour 9:00 " 50 || fail "the sun study did not take 9:00"
-sleep 1
-shot "$home/morning.png"
+shot_settled "$home/morning.png"
 field "$bar" 245 19 "17:00:00"
 win_click "$bar" 335 423
 waitlog "test-hook sun: .* hour 17:00 " 50 || fail "the sun study did not take 17:00"
-sleep 1
-shot "$home/evening.png"
+shot_settled "$home/evening.png" "$(measure "$home/morning.png")"
 morning=$(sun_azimuth 9:00)
 evening=$(sun_azimuth 17:00)
 [ -n "$morning" ] && [ -n "$evening" ] || fail "the sun's azimuth was not logged"
