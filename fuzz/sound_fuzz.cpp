@@ -1,5 +1,5 @@
 // Sound files from outside: any bytes as an AIFF or AIFC file (the sound track of the sun study's movies) have their
-// header read or refused, and as a WAV file (the bundle's sounds, the speech test's source) their samples.
+// header read or refused, and as a WAV file (the bundle's sounds) their samples.
 #include <cstdint>
 #include <vector>
 

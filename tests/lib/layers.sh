@@ -2,6 +2,8 @@
 # three layers, the Door block) and the layer window:
 #
 #   make_layer_document TESTS   writes $home/layers.vrx with the test program TESTS (before the program starts)
+#   layer_session TESTS [TOOL…] the sessions' start: the tools they use checked (xdotool, import, convert, openbox and
+#                               any more named), the document written, the program left to the virtual display
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2
 #   nodes L                     the nodes of layer L, as the hook logged the layers last
 #   desk_count, desk_count_is N the objects on the layer desk (and waiting for N of them, 5 s)
@@ -14,6 +16,16 @@
 make_layer_document() {
   VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$1" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
     { cat "$home/made"; fail "the document was not made"; }
+}
+
+layer_session() {
+  local tests=$1 tool
+  shift
+  for tool in xdotool import convert openbox "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+  done
+  make_layer_document "$tests"
+  unset QT_QPA_PLATFORM
 }
 
 show_layer_window() {

@@ -9,11 +9,8 @@
 # nothing; a plain text file dropped on the desk is refused, the status bar saying it cannot be opened.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
-tests=$2
 source_program=$3
-for tool in xdotool import convert openbox python3; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-make_layer_document "$tests"
-unset QT_QPA_PLATFORM
+layer_session "$2" python3
 
 # The clipping: its data fork the clipping's text, its fork one 'PKOB' resource holding the object's blob.
 python3 - "$(dirname "$0")/../documents" "$home" <<'EOF' || fail "the clipping file was not made"

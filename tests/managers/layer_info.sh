@@ -9,10 +9,7 @@
 # alone until the release; a second one is chosen from the browser's pop-up. The names of the layers go into the notebook.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
-tests=$2
-for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-make_layer_document "$tests"
-unset QT_QPA_PLATFORM
+layer_session "$2"
 wm_start
 
 last() { grep "test-hook layer $1 " "$home/log" | tail -1; }

@@ -11,10 +11,7 @@
 # shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
-tests=$2
-for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-make_layer_document "$tests"
-unset QT_QPA_PLATFORM
+layer_session "$2"
 # The window manager without its alt-drag binding: the option-drag belongs to the program.
 python3 - /etc/xdg/openbox/rc.xml "$home/rc.xml" <<'PY'
 import re, sys

@@ -13,10 +13,7 @@
 # with Alt held puts the palette on the desk.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
-tests=$2
-for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-make_layer_document "$tests"
-unset QT_QPA_PLATFORM
+layer_session "$2"
 
 icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
 # Waits until layer $1 holds $2 nodes.

@@ -7,10 +7,7 @@
 # button brings Window in, its Cancel (another round) would have left it out.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
-tests=$2
-for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-make_layer_document "$tests"
-unset QT_QPA_PLATFORM
+layer_session "$2"
 
 # The names of the blocks on the desk as the hook logged the desk last, sorted.
 desk_blocks() {
