@@ -72,6 +72,7 @@ void NkMesh::Reset()
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
+    DropEdgeHalves();
     std::free(traitTable);
     std::free(traitSlots);
     traitTable = nullptr;
@@ -115,6 +116,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
+    DropEdgeHalves();
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
@@ -174,8 +176,8 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.end1 = vi(a.end1);
         b.facet0 = fi(a.facet0);
         b.facet1 = fi(a.facet1);
-        b.next0 = ei(a.next0);
-        b.next1 = ei(a.next1);
+        b.SetNext0(ei(a.Next0()));
+        b.SetNext1(ei(a.Next1()));
     }
     // The facets keep their places in the traits table, so the table is copied whole.
     if (s.traitTable && traitTable) {
@@ -253,10 +255,10 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
     e->end0 = a;
     e->end1 = b;
     e->crease = crease;
-    e->hidden = hidden;
-    e->next0 = a->firstEdge;
+    e->hidden = hidden ? 1 : 0;
+    e->SetNext0(a->firstEdge);
     a->firstEdge = e;
-    e->next1 = b->firstEdge;
+    e->SetNext1(b->firstEdge);
     b->firstEdge = e;
     return e;
 }
@@ -322,6 +324,31 @@ int ensureZeroed(T*& array, uint32_t n)
 }
 
 }  // namespace
+
+int NkMesh::HalvesToArray(int32_t count)
+{
+    NkMeshEdge* const first = halvesInOrder;
+    if (!ensureZeroed(edgeHalves, edgeCapacity))
+        return 0;
+    halvesInOrder = nullptr;
+    for (int32_t i = 0; first && i < count; ++i)
+        edgeHalves[i] = first + 2 * i;
+    return 1;
+}
+
+int NkMesh::SetHalfA(const NkMeshEdge& e, NkMeshEdge* half)
+{
+    if ((halvesInOrder || !edgeHalves) && !HalvesToArray(edgeCount))
+        return 0;
+    edgeHalves[&e - edges] = half;
+    return 1;
+}
+
+void NkMesh::DropEdgeHalves()
+{
+    releaseElements(edgeHalves);
+    halvesInOrder = nullptr;
+}
 
 int NkMesh::EnsureFacetNormals()
 {

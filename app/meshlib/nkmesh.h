@@ -116,36 +116,52 @@ private:
     uint8_t fromKind;
 };
 
+// A link to an edge as its place in 32-byte units of the arena (an edge is 32 bytes and element arrays are 64-byte
+// aligned), 29 bits, which reach the whole range; the edge keeps its flags in the bits left over beside it.
+inline uint32_t NkEdgePlace(const NkMeshEdge* e);
+inline NkMeshEdge* NkEdgeAt(uint32_t place);
+
 struct NkMeshEdge {
     NkLink<NkMeshVertex> end0;
     NkLink<NkMeshVertex> end1;
     NkLink<NkMeshFacet> facet0;
     NkLink<NkMeshFacet> facet1;
-    NkLink<NkMeshEdge> next0;
-    NkLink<NkMeshEdge> next1;
     NkLink<NkMeshEdge> parent;
-    NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
     float crease;
-    int8_t hidden;
-    int8_t quadDiagonal;
-    int8_t mark;
+    // The next edges of the rings of end0 (ring0) and end1 (ring1), and the edge's flags, each 0 or 1. The halves
+    // made of an edge are kept by its level (NkMesh::HalfA).
+    uint32_t ring0 : 29;
+    uint32_t hidden : 1;
+    uint32_t quadDiagonal : 1;
+    uint32_t mark : 1;
+    uint32_t ring1 : 29;
+    uint32_t unused : 3;
 
-    NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? next0 : next1; }
+    NkMeshEdge* Next0() const { return NkEdgeAt(ring0); }
+    NkMeshEdge* Next1() const { return NkEdgeAt(ring1); }
+    void SetNext0(const NkMeshEdge* e) { ring0 = NkEdgePlace(e) & 0x1fffffffu; }
+    void SetNext1(const NkMeshEdge* e) { ring1 = NkEdgePlace(e) & 0x1fffffffu; }
+    NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? Next0() : Next1(); }
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
     NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
     bool IsBorder() const { return !facet0 || !facet1; }
-    NkMeshEdge* ChildB() const
-    {
-        NkMeshEdge* a = childA;
-        return a ? a + 1 : nullptr;
-    }
-    // The vertex that halves the edge in the next level: where its first half ends.
-    NkMeshVertex* Midpoint() const
-    {
-        const NkMeshEdge* a = childA;
-        return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
-    }
 };
+
+inline uint32_t NkEdgePlace(const NkMeshEdge* e)
+{
+    if (!e)
+        return 0;
+    const uint64_t offset = uint64_t(reinterpret_cast<const char*>(e) - gNkArenaBase);
+    if (offset >= gNkArenaSize || (offset & 31) || (offset >> 5) > 0x1fffffffu)
+        NkArenaOutside();
+    return uint32_t(offset >> 5);
+}
+
+inline NkMeshEdge* NkEdgeAt(uint32_t place)
+{
+    NkMeshEdge* e = reinterpret_cast<NkMeshEdge*>(gNkArenaBase + size_t(place) * 32);
+    return place ? e : nullptr;
+}
 
 struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
@@ -189,7 +205,6 @@ struct NkMeshFacet {
         for (int k = 0; k < 4; ++k)
             if (const NkMeshEdge* e = side[k]) {
                 NkPrefetch(e);
-                NkPrefetch(&e->mark);  // an edge may straddle two cache lines
             }
     }
     // Child k (0 to 3) in the next level, or null when the facet was not split.
@@ -228,7 +243,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 32,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 32,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -277,6 +292,12 @@ struct NkMesh {
     uint32_t* edgeTags;
     // The same for the facets' pass marks (a facet whose mark equals passStamp counts as visited).
     uint32_t* facetStamps;
+    // The halves of the edges in the level built from this one, where a build halved them (HalfA). A build that
+    // halves every edge in their order makes the halves of edge i edges 2i and 2i + 1 of its level: only the start
+    // of that level's edges is kept (halvesInOrder). Otherwise each edge's first half is kept in edgeHalves
+    // (indexed like the edges, null where the edge was not halved); the second is made right after the first.
+    NkMeshEdge* halvesInOrder;
+    NkLink<NkMeshEdge>* edgeHalves;
     // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
     NkFacetTraits* traitTable;
     uint32_t traitCount;
@@ -398,6 +419,32 @@ struct NkMesh {
             EdgeTagsOrStop();
         edgeTags[&e - edges] = tag;
     }
+    // The half of an edge of this level at its end0 in the level built from it (null when it was not halved), the
+    // half at its end1, made right after it, and the vertex between them.
+    NkMeshEdge* HalfA(const NkMeshEdge& e) const
+    {
+        if (halvesInOrder)
+            return halvesInOrder + 2 * (&e - edges);
+        return edgeHalves ? static_cast<NkMeshEdge*>(edgeHalves[&e - edges]) : nullptr;
+    }
+    NkMeshEdge* HalfB(const NkMeshEdge& e) const
+    {
+        NkMeshEdge* a = HalfA(e);
+        return a ? a + 1 : nullptr;
+    }
+    NkMeshVertex* Midpoint(const NkMeshEdge& e) const
+    {
+        const NkMeshEdge* a = HalfA(e);
+        return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
+    }
+    // Keeps the first half of an edge (null: not halved) in the array, made zeroed first where the level keeps its
+    // halves otherwise or not at all; 0 (reported) when the array cannot be had.
+    int SetHalfA(const NkMeshEdge& e, NkMeshEdge* half);
+    // Moves the halves kept in order (those of the first count edges) into the zeroed array; 0 (reported) when the
+    // array cannot be had.
+    int HalvesToArray(int32_t count);
+    // Forgets every edge's halves (the level built from this one is gone or being rebuilt).
+    void DropEdgeHalves();
     // The map of sectors of a vertex of this level while the maps exist (one per vertex, in the vertices' order).
     NkMeshVertexMap* MapOf(const NkMeshVertex& v) const;
     // Border edges get the border crease, edges between groups the group crease.

@@ -203,7 +203,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
             c[j] = f.Corner(j)->child;
-            sv[j] = {f.side[j]->crease, f.side[j]->hidden, f.side[j]->quadDiagonal};
+            sv[j] = {f.side[j]->crease, int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
         result.Normal(*g) = Normal(f);
@@ -213,6 +213,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         if (!special(&facets[i]))
             copyFacet(facets[i]);
     const size_t cutCount = closed ? ring.edges.size() - 1 : ring.edges.size();
+    DropEdgeHalves();
     for (size_t i = 0; i < cutCount; ++i) {
         NkMeshEdge* re = ring.edges[i];
         NkMeshVertex* rail = ring.rails[i];
@@ -227,19 +228,21 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             h->mark = re->mark;
             h->parent = re;
         }
-        re->childA = halves[0];
+        if (!SetHalfA(*re, halves[0])) {
+            DropEdgeHalves();
+            return refuse();
+        }
     }
-    auto cutSides = [](const NkMeshFacet& f, bool* cut) {
+    auto cutSides = [this](const NkMeshFacet& f, bool* cut) {
         int n = 0;
         for (int j = 0; j < f.CornerCount(); ++j) {
-            cut[j] = f.side[j]->childA != nullptr;
+            cut[j] = HalfA(*f.side[j]) != nullptr;
             n += cut[j] ? 1 : 0;
         }
         return n;
     };
     auto undoCuts = [&]() {
-        for (NkMeshEdge* re : ring.edges)
-            re->childA = nullptr;
+        DropEdgeHalves();
         return refuse();
     };
     for (NkMeshFacet* f : ring.facets) {

@@ -21,22 +21,26 @@ bool toSplit(const NkMesh& m, const NkMeshFacet& f, bool adaptive)
     return m.Traits(f).selected && (!adaptive || !f.settled);
 }
 
-// The half of a halved edge that ends at the copy c of one of its ends.
-NkMeshEdge* halfAt(const NkMeshEdge* e, const NkMeshVertex* c)
+// The half of a halved edge of the source level that ends at the copy c of one of its ends.
+NkMeshEdge* halfAt(const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
 {
-    return (e->childA->end0 == c || e->childA->end1 == c) ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB();
+    NkMeshEdge* a = source.HalfA(*e);
+    return (a->end0 == c || a->end1 == c) ? a : a + 1;
 }
 
 // The same, found from the source edge and the source vertex at that end (no look into the halves).
-NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB(); }
-
-NkSideValues halfValues(const NkMeshEdge* e, const NkMeshVertex* c)
+NkMeshEdge* halfNear(const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* end)
 {
-    const NkMeshEdge* h = halfAt(e, c);
-    return {h->crease, h->hidden, h->quadDiagonal};
+    return e->end0 == end ? source.HalfA(*e) : source.HalfB(*e);
 }
 
-NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, e->hidden, e->quadDiagonal}; }
+NkSideValues halfValues(const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
+{
+    const NkMeshEdge* h = halfAt(source, e, c);
+    return {h->crease, int32_t(h->hidden), int32_t(h->quadDiagonal)};
+}
+
+NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)}; }
 
 constexpr NkSideValues kInner = {0.0f, 1, 0};
 
@@ -44,12 +48,12 @@ constexpr NkSideValues kInner = {0.0f, 1, 0};
 void closeHalvedRun(NkMesh& t, const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c,
                     NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m1 = e[1]->Midpoint();
-    NkMeshVertex* m2 = e[2]->Midpoint();
-    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m1 = source.Midpoint(*e[1]);
+    NkMeshVertex* m2 = source.Midpoint(*e[2]);
+    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
     t.CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
+    NkSideValues d[3] = {halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
     t.CloseWithFlatTriangle(source, f, m1, c[2], m2, d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     t.CloseWithFlatTriangle(source, f, m0, m1, m2, in, kind);
@@ -237,6 +241,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     for (int32_t i = 0; i < facetCount; ++i)
         split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
+    // The halves are kept in order while each edge is halved into the next two places of the new level's edges.
+    DropEdgeHalves();
+    halvesInOrder = edgeCount > 0 && t.edgeCount == 0 ? t.edges : nullptr;
     // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
@@ -250,8 +257,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             if (ring)
                 NkPrefetch(&ring[ahead.end0 - vertices]), NkPrefetch(&ring[ahead.end1 - vertices]);
         }
-        if (!splits(e.facet0) && !splits(e.facet1))
+        if (!splits(e.facet0) && !splits(e.facet1)) {
+            if (halvesInOrder && !HalvesToArray(i)) {
+                t.Reset();
+                return 0;
+            }
             continue;
+        }
         NkMeshVertex* a = e.end0->child;
         NkMeshVertex* b = e.end1->child;
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
@@ -267,7 +279,12 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             h->mark = adaptive ? 0 : e.mark;
             h->parent = &e;
         }
-        e.childA = halves[0];
+        if (halvesInOrder && halves[0] != halvesInOrder + 2 * i && !HalvesToArray(i)) {
+            t.Reset();
+            return 0;
+        }
+        if (!halvesInOrder)
+            edgeHalves[i] = halves[0];
     }
 
     // The 1-to-4 splits. Each new facet is attached to its sides as it is made (the halves made above and the
@@ -292,7 +309,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             ahead.PrefetchCorners();
             for (int k = 0; k < 4; ++k)
                 if (const NkMeshEdge* e = ahead.side[k])
-                    if (const NkMeshEdge* h = e->childA)
+                    if (const NkMeshEdge* h = HalfA(*e))
                         NkPrefetch(&h->end1);
         }
         if (i + kNkPrefetchAhead < facetCount) {
@@ -304,13 +321,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                         NkPrefetch(&ring[v - vertices]);
                 }
                 if (const NkMeshEdge* e = ahead.side[k]) {
-                    if (const NkMeshEdge* h = e->childA) {
+                    if (const NkMeshEdge* h = HalfA(*e)) {
                         const NkMeshVertex* m = h->end1;
                         NkPrefetch(m);
                         if (ring)
                             NkPrefetch(&ring[m - t.vertices]);
                         NkPrefetch(&h->facet0);
-                        if (const NkMeshEdge* other = e->ChildB())
+                        if (const NkMeshEdge* other = HalfB(*e))
                             NkPrefetch(&other->facet0);
                     }
                 }
@@ -326,10 +343,10 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         for (int k = 0; k < n; ++k) {
             c[k] = f.Corner(k)->child;
             e[k] = f.side[k];
-            if (!c[k] || !e[k] || !e[k]->Midpoint() || !e[k]->childA)
+            if (!c[k] || !e[k] || !Midpoint(*e[k]))
                 consistent = false;
             else
-                m[k] = e[k]->Midpoint();
+                m[k] = Midpoint(*e[k]);
         }
         if (!consistent) {
             topologyError = 1;
@@ -365,18 +382,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
             NkMeshEdge* i3 = inner(m[3], d);
-            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.Corner(0)), i0, i3, halfNear(e[3], f.Corner(0)));
-            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i1, i0);
-            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), i2);
-            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.Corner(3)), halfNear(e[3], f.Corner(3)));
+            child(0, c[0], m[0], d, m[3], halfNear(*this, e[0], f.Corner(0)), i0, i3, halfNear(*this, e[3], f.Corner(0)));
+            child(1, m[0], c[1], m[1], d, halfNear(*this, e[0], f.Corner(1)), halfNear(*this, e[1], f.Corner(1)), i1, i0);
+            child(2, d, m[1], c[2], m[2], i1, halfNear(*this, e[1], f.Corner(2)), halfNear(*this, e[2], f.Corner(2)), i2);
+            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(*this, e[2], f.Corner(3)), halfNear(*this, e[3], f.Corner(3)));
             t.quadCount += 4;
         } else {
             NkMeshEdge* i01 = inner(m[0], m[1]);
             NkMeshEdge* i12 = inner(m[1], m[2]);
             NkMeshEdge* i20 = inner(m[2], m[0]);
-            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.Corner(0)), i20, halfNear(e[2], f.Corner(0)), nullptr);
-            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.Corner(1)), halfNear(e[1], f.Corner(1)), i01, nullptr);
-            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.Corner(2)), halfNear(e[2], f.Corner(2)), nullptr);
+            child(0, c[0], m[0], m[2], nullptr, halfNear(*this, e[0], f.Corner(0)), i20, halfNear(*this, e[2], f.Corner(0)), nullptr);
+            child(1, m[0], c[1], m[1], nullptr, halfNear(*this, e[0], f.Corner(1)), halfNear(*this, e[1], f.Corner(1)), i01, nullptr);
+            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(*this, e[1], f.Corner(2)), halfNear(*this, e[2], f.Corner(2)), nullptr);
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
@@ -428,38 +445,38 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& 
 
 void NkMesh::CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[2])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[2])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
 }
 
 void NkMesh::CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m1 = e[1]->Midpoint();
-    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[1], c[2]), wholeValues(e[2])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m1 = source.Midpoint(*e[1]);
+    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[1], c[2]), wholeValues(e[2])};
     CloseWithFlatQuad(source, f, c[0], m0, m1, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
 }
 
 void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m2 = e[2]->Midpoint();
-    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[0])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m2 = source.Midpoint(*e[2]);
+    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[0])};
     CloseWithFlatTriangle(source, f, c[0], m0, m2, a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
 
 void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
     NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[2], c[3], d, kind);
@@ -467,13 +484,13 @@ void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVe
 
 void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m1 = e[1]->Midpoint();
-    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m1 = source.Midpoint(*e[1]);
+    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(e[1], c[2]), wholeValues(e[2]), kInner};
+    NkSideValues d[3] = {halfValues(source, e[1], c[2]), wholeValues(e[2]), kInner};
     CloseWithFlatTriangle(source, f, m1, c[2], c[3], d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     CloseWithFlatTriangle(source, f, m0, m1, c[3], in, kind);
@@ -482,19 +499,19 @@ void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMes
 NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                        int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m2 = e[2]->Midpoint();
-    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m2 = source.Midpoint(*e[2]);
+    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
-    NkSideValues b[4] = {halfValues(e[0], c[1]), wholeValues(e[1]), halfValues(e[2], c[2]), kInner};
+    NkSideValues b[4] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), halfValues(source, e[2], c[2]), kInner};
     return CloseWithFlatQuad(source, f, m0, c[1], c[2], m2, b, kind);
 }
 
 void NkMesh::CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->Midpoint();
-    NkMeshVertex* m2 = e[2]->Midpoint();
-    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
+    NkMeshVertex* m0 = source.Midpoint(*e[0]);
+    NkMeshVertex* m2 = source.Midpoint(*e[2]);
+    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
@@ -507,14 +524,14 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, 
         sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
-    NkMeshVertex* m[4] = {e[0]->Midpoint(), e[1]->Midpoint(), e[2]->Midpoint(), e[3]->Midpoint()};
-    NkSideValues q0[4] = {halfValues(e[0], c[0]), kInner, kInner, halfValues(e[3], c[0])};
+    NkMeshVertex* m[4] = {source.Midpoint(*e[0]), source.Midpoint(*e[1]), source.Midpoint(*e[2]), source.Midpoint(*e[3])};
+    NkSideValues q0[4] = {halfValues(source, e[0], c[0]), kInner, kInner, halfValues(source, e[3], c[0])};
     CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
-    NkSideValues q1[4] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner, kInner};
+    NkSideValues q1[4] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner, kInner};
     CloseWithFlatQuad(source, f, m[0], c[1], m[1], d, q1, kind);
-    NkSideValues q2[4] = {kInner, halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
+    NkSideValues q2[4] = {kInner, halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
     CloseWithFlatQuad(source, f, d, m[1], c[2], m[2], q2, kind);
-    NkSideValues q3[4] = {kInner, kInner, halfValues(e[2], c[3]), halfValues(e[3], c[3])};
+    NkSideValues q3[4] = {kInner, kInner, halfValues(source, e[2], c[3]), halfValues(source, e[3], c[3])};
     return CloseWithFlatQuad(source, f, m[3], d, m[2], c[3], q3, kind);
 }
 
@@ -583,7 +600,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->firstChild && f.side[k]->Midpoint();
+            halved[k] = across && across->firstChild && Midpoint(*f.side[k]);
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = selected ? kKern : kConn;
@@ -621,7 +638,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         for (int k = 0; k < n; ++k) {
             all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!e->Midpoint() || !(e->Midpoint()->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))

@@ -104,7 +104,7 @@ TEST_F(OperationsInputTest, SemiSharpCreasesHoldTheMidpoints)
             const NkMeshEdge& e = s.edges[i];
             const int32_t a = e.end0->originNode, b = e.end1->originNode;
             if ((a == 6 && b == 7) || (a == 7 && b == 6))
-                return e.Midpoint()->position;
+                return s.Midpoint(e)->position;
         }
         return TqFloat4{};
     };

@@ -113,10 +113,10 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
             EXPECT_EQ(s.facets[i].Child(k)->parent, &s.facets[i]);
     for (int32_t i = 0; i < s.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(e.childA->end0, e.end0->child);
-        EXPECT_EQ(e.ChildB()->end1, e.end1->child);
-        EXPECT_EQ(e.childA->parent, &e);
-        EXPECT_EQ(e.ChildB()->parent, &e);
+        EXPECT_EQ(s.HalfA(e)->end0, e.end0->child);
+        EXPECT_EQ(s.HalfB(e)->end1, e.end1->child);
+        EXPECT_EQ(s.HalfA(e)->parent, &e);
+        EXPECT_EQ(s.HalfB(e)->parent, &e);
     }
     NkLink<nusko::NkMeshVertex> none = nullptr;
     EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(none), nullptr);
@@ -166,7 +166,7 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
                 EXPECT_EQ(f.FacePoint()->ParentFacet(), &f);
         }
         for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
-            if (const nusko::NkMeshVertex* mid = L.edges[i].Midpoint())
+            if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i]))
                 EXPECT_EQ(mid->ParentEdge(), &L.edges[i]);
     }
     // A new selection keeps every other trait.
