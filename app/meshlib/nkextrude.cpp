@@ -144,7 +144,6 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
         if (vertexNormals)
             result.VertexNormal(*c) = VertexNormal(s);
-        c->sharpness = s.sharpness;
         c->hardCount = s.hardCount;
         c->softCount = s.softCount;
         c->flags = s.flags;

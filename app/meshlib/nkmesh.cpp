@@ -73,6 +73,8 @@ void NkMesh::Reset()
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropEdgeHalves();
+    releaseElements(copySharpness);
+    copyCount = 0;
     std::free(traitTable);
     std::free(traitSlots);
     traitTable = nullptr;
@@ -117,6 +119,8 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropEdgeHalves();
+    releaseElements(copySharpness);
+    copyCount = 0;
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
@@ -157,7 +161,6 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.position = a.position;
         if (s.vertexNormals && EnsureVertexNormals())
             vertexNormals[i] = s.vertexNormals[i];
-        b.sharpness = a.sharpness;
         b.hardCount = a.hardCount;
         b.softCount = a.softCount;
         b.flags = a.flags;
@@ -178,6 +181,16 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.facet1 = fi(a.facet1);
         b.SetNext0(ei(a.Next0()));
         b.SetNext1(ei(a.Next1()));
+    }
+    if (s.copySharpness && s.copyCount) {
+        copySharpness = allocateElements<float>(s.copyCount);
+        if (!copySharpness) {
+            KvError(kMessageAllocation);
+            Reset();
+            return *this;
+        }
+        std::memcpy(copySharpness, s.copySharpness, size_t(s.copyCount) * sizeof(float));
+        copyCount = s.copyCount;
     }
     // The facets keep their places in the traits table, so the table is copied whole.
     if (s.traitTable && traitTable) {

@@ -72,12 +72,9 @@ struct NkRings {
 };
 
 struct alignas(16) NkMeshVertex {
-    TqFloat4 position;
+    TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
     NkLink<NkMeshVertex> child;
-    float sharpness;
-    int32_t hardCount;
-    int32_t softCount;
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
 
 private:
@@ -89,6 +86,11 @@ private:
 
 public:
     int8_t flags;
+    // The hard (crease 1 or more) and soft (between 0 and 1) creased edges at the vertex, counted by the build of
+    // its level; a count past 255 reads 255, as only counts up to 3 tell the smoothing's rules apart. Its sharpness
+    // is kept by the level (NkMesh::Sharpness).
+    uint8_t hardCount;
+    uint8_t softCount;
 
     // What the vertex was made from in the level before: a vertex it copies, an edge it halves or a facet it
     // centres (never more than one; a sweep chains its copies through Parent).
@@ -243,7 +245,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 32,
+static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 32,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -298,6 +300,10 @@ struct NkMesh {
     // (indexed like the edges, null where the edge was not halved); the second is made right after the first.
     NkMeshEdge* halvesInOrder;
     NkLink<NkMeshEdge>* edgeHalves;
+    // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
+    // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
+    float* copySharpness;
+    uint32_t copyCount;
     // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
     NkFacetTraits* traitTable;
     uint32_t traitCount;
@@ -436,6 +442,16 @@ struct NkMesh {
     {
         const NkMeshEdge* a = HalfA(e);
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
+    }
+    float Sharpness(const NkMeshVertex& v) const
+    {
+        const size_t i = size_t(&v - vertices);
+        if (!copySharpness)
+            return 0.0f;
+        if (i < copyCount)
+            return copySharpness[i];
+        const NkMeshEdge* e = v.ParentEdge();
+        return e ? e->crease : 0.0f;
     }
     // Keeps the first half of an edge (null: not halved) in the array, made zeroed first where the level keeps its
     // halves otherwise or not at all; 0 (reported) when the array cannot be had.

@@ -172,8 +172,8 @@ void NkMesh::GatherRingSums(NkRings ring) const
         NkRingSums& a = sums[e.end0 - vertices];
         NkRingSums& b = sums[e.end1 - vertices];
         ++a.n, ++b.n;
-        const TqFloat4& p0 = e.end0->position;
-        const TqFloat4& p1 = e.end1->position;
+        const TqFloat3& p0 = e.end0->position;
+        const TqFloat3& p1 = e.end1->position;
         a.neighbours[0] += p1.x, a.neighbours[1] += p1.y, a.neighbours[2] += p1.z;
         b.neighbours[0] += p0.x, b.neighbours[1] += p0.y, b.neighbours[2] += p0.z;
     }
@@ -195,7 +195,7 @@ void NkMesh::GatherRingSums(NkRings ring) const
         }
         for (int k = 0; k < 4; ++k) {
             const size_t at = size_t(f.Corner(k) - vertices);
-            const TqFloat4& o = f.Corner((k + 2) & 3)->position;
+            const TqFloat3& o = f.Corner((k + 2) & 3)->position;
             ++sums[at].q;
             if (!opposite)
                 continue;  // not asked for: the level holds no quadrangle
@@ -220,8 +220,8 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
             return P;
         float s = e->crease;
         if (s > 0.0f) {
-            const float s0 = e->end0->child ? e->end0->child->sharpness : 0.0f;
-            const float s1 = e->end1->child ? e->end1->child->sharpness : 0.0f;
+            const float s0 = e->end0->child ? Sharpness(*e->end0->child) : 0.0f;
+            const float s1 = e->end1->child ? Sharpness(*e->end1->child) : 0.0f;
             if ((s0 > 0.0f && s1 == 0.0f) || (s1 > 0.0f && s0 == 0.0f))
                 s = float(0.35 * double(s0 > s1 ? s0 : s1));
         }
@@ -236,7 +236,8 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
     if (!V || V->flags)
         return P;
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;
-    const float w = v->sharpness < 0.0f ? 0.0f : v->sharpness > 1.0f ? 1.0f : v->sharpness;
+    const float sharpness = Sharpness(*v);
+    const float w = sharpness < 0.0f ? 0.0f : sharpness > 1.0f ? 1.0f : sharpness;
     auto parentCrease = [](const NkMeshEdge* e) { return e->parent ? e->parent->crease : 0.0f; };
     if (total <= 1) {
         const int32_t own = V->hardCount + V->softCount;
@@ -251,8 +252,8 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
         } else {
             rule = 2;
         }
-        if (v->sharpness < 1.0f) {
-            const float k = v->sharpness > 0.0f ? v->sharpness : 0.0f;
+        if (sharpness < 1.0f) {
+            const float k = sharpness > 0.0f ? sharpness : 0.0f;
             return lerp(ring(rule), T, k);
         }
         return T;

@@ -141,15 +141,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkRingSums& sa = ring[a - t.vertices];
         NkRingSums& sb = ring[b - t.vertices];
         ++sa.n, ++sb.n;
-        const TqFloat4& p0 = a->position;
-        const TqFloat4& p1 = b->position;
+        const TqFloat3& p0 = a->position;
+        const TqFloat3& p1 = b->position;
         sa.neighbours[0] += p1.x, sa.neighbours[1] += p1.y, sa.neighbours[2] += p1.z;
         sb.neighbours[0] += p0.x, sb.neighbours[1] += p0.y, sb.neighbours[2] += p0.z;
     };
     auto ringQuad = [&](const NkMeshFacet& g) {
         for (int k = 0; k < 4; ++k) {
             const size_t at = size_t(g.Corner(k) - t.vertices);
-            const TqFloat4& o = g.Corner((k + 2) & 3)->position;
+            const TqFloat3& o = g.Corner((k + 2) & 3)->position;
             ++ring[at].q;
             if (!opposite)
                 continue;  // not given: this level holds no quadrangle to split
@@ -159,18 +159,23 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     };
 
     // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
-    // pass over the edges (into the copy's counts and a small table indexed like the vertices: soft sum, sum of
-    // all, lowest), then turned into the copy's sharpness.
+    // pass over the edges (into a small table indexed like the vertices: soft sum, sum of all, lowest, the soft and
+    // hard counts), then turned into the copy's counts and sharpness.
     struct CreaseSums {
         float soft, all, lowest;
+        uint32_t softCount, hardCount;
     };
     std::vector<CreaseSums> creases;
+    t.copySharpness = vertexCount > 0 ? static_cast<float*>(NkArenaAllocate(size_t(vertexCount) * sizeof(float))) : nullptr;
     try {
-        creases.assign(size_t(vertexCount), CreaseSums{0.0f, 0.0f, 100000.0f});
+        if (vertexCount > 0 && !t.copySharpness)
+            throw std::bad_alloc();
+        creases.assign(size_t(vertexCount), CreaseSums{0.0f, 0.0f, 100000.0f, 0, 0});
     } catch (const std::bad_alloc&) {
         t.Reset();
         return 0;
     }
+    t.copyCount = uint32_t(vertexCount);
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
@@ -188,14 +193,12 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         if (!(s > 0.0f))
             continue;
         for (NkMeshVertex* end : {e.end0, e.end1}) {
-            const size_t k = size_t(end - vertices);
-            NkMeshVertex* c = &t.vertices[k];
-            CreaseSums& sums = creases[k];
+            CreaseSums& sums = creases[size_t(end - vertices)];
             if (s < 1.0f) {
-                ++c->softCount;
+                ++sums.softCount;
                 sums.soft += s;
             } else {
-                ++c->hardCount;
+                ++sums.hardCount;
             }
             sums.all += s;
             sums.lowest = s < sums.lowest ? s : sums.lowest;
@@ -206,16 +209,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[i];
-        const float softSum = creases[size_t(i)].soft, allSum = creases[size_t(i)].all, lowest = creases[size_t(i)].lowest;
-        if (adaptive && v.flags) {
-            c->hardCount = c->softCount = 0;
+        const CreaseSums& sums = creases[size_t(i)];
+        float& sharpness = t.copySharpness[i];
+        sharpness = 0.0f;
+        if (adaptive && v.flags)
             continue;
-        }
-        const int32_t hard = c->hardCount, soft = c->softCount, total = hard + soft;
+        c->hardCount = uint8_t(sums.hardCount < 255 ? sums.hardCount : 255);
+        c->softCount = uint8_t(sums.softCount < 255 ? sums.softCount : 255);
+        const uint32_t hard = sums.hardCount, soft = sums.softCount, total = hard + soft;
         if (total >= 2)
-            c->sharpness = (soft >= 1 && hard <= 3) ? softSum / float(soft) : allSum / float(total);
+            sharpness = (soft >= 1 && hard <= 3) ? sums.soft / float(soft) : sums.all / float(total);
         else if (total == 1)
-            c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
+            sharpness = (v.hardCount + v.softCount < 2) ? sums.lowest : 0.0f;
     }
     std::vector<CreaseSums>().swap(creases);  // given back before the halves and the splits are made
 
@@ -270,7 +275,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* m = t.NewVertex(p, -1);
         m->SetParentEdge(&e);
         m->flags = adaptive ? 0 : e.mark;
-        m->sharpness = e.crease;
         NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
         ringEdge(a, m);
         halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);

@@ -178,7 +178,6 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (!startCap && isInner(v))
             continue;
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
-        c->sharpness = v.sharpness;
         c->hardCount = v.hardCount;
         c->softCount = v.softCount;
         c->flags = v.flags;

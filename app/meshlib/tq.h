@@ -31,8 +31,24 @@ const TqConstants& TqTable();
 // Sets the flush-to-zero and denormals-are-zero bits (0x8040) of the SSE control register the first time.
 void TqInit();
 
+// A vertex position kept in three floats (its record has no room for a fourth): it loads as a four-float vector
+// with the fourth lane 0, and stores the first three lanes.
+struct TqFloat3 {
+    float x, y, z;
+};
+
 inline __m128 TqLoad(const TqFloat4& v) { return _mm_load_ps(&v.x); }
 inline void TqStore(TqFloat4& d, __m128 v) { _mm_store_ps(&d.x, v); }
+inline __m128 TqLoad(const TqFloat3& v)
+{
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+}
+inline void TqStore(TqFloat3& d, __m128 v)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(&d.x), v);
+    _mm_store_ss(&d.z, _mm_movehl_ps(v, v));
+}
 inline __m128 TqMake(float x, float y, float z) { return _mm_set_ps(0.0f, z, y, x); }
 inline __m128 TqLoad3(const float* p) { return _mm_set_ps(0.0f, p[2], p[1], p[0]); }
 inline float TqX(__m128 v) { return _mm_cvtss_f32(v); }

@@ -27,7 +27,7 @@ TEST_F(BevelTest, CubeCornersAndEdges)
         // Every inner vertex stays on its face and lies 0.1 inside both edges of it: its coordinates are 0.1 or
         // 0.9 on two axes and 0 or 1 on the third.
         for (int32_t i = 0; i < r.vertexCount; ++i) {
-            const TqFloat4& p = r.vertices[i].position;
+            const TqFloat3& p = r.vertices[i].position;
             int onFace = 0, inset = 0;
             for (float x : {p.x, p.y, p.z}) {
                 onFace += (std::fabs(x) < 1e-5f || std::fabs(x - 1.0f) < 1e-5f) ? 1 : 0;
@@ -81,7 +81,7 @@ TEST_F(BevelTest, FoldedStripSlidesAlongItsBorderAndInsetsItsMiddle)
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
     EXPECT_TRUE(consistent(r));
     for (int32_t i = 0; i < r.vertexCount; ++i) {
-        const TqFloat4& p = r.vertices[i].position;
+        const TqFloat3& p = r.vertices[i].position;
         if (r.vertices[i].originNode >= 0)
             continue;
         // The fold's inner vertices lie 0.25 from the fold on their own face: y stays 0, 1 or 2, the border ones

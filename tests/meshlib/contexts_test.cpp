@@ -144,7 +144,7 @@ TEST(MeshLevel, ConstructResetAndCopy)
             EXPECT_TRUE(v >= b.vertices && v < b.vertices + b.vertexCount);
             const nusko::NkMeshEdge* e = b.facets[i].side[k];
             EXPECT_TRUE(e >= b.edges && e < b.edges + b.edgeCount);
-            EXPECT_EQ(std::memcmp(&v->position, &a.facets[i].Corner(k)->position, 16), 0);
+            EXPECT_EQ(std::memcmp(&v->position, &a.facets[i].Corner(k)->position, sizeof v->position), 0);
         }
     EXPECT_EQ(b.Traits(b.facets[1]).userWord, 8u);
 

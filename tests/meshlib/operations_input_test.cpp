@@ -106,11 +106,11 @@ TEST_F(OperationsInputTest, SemiSharpCreasesHoldTheMidpoints)
             if ((a == 6 && b == 7) || (a == 7 && b == 6))
                 return s.Midpoint(e)->position;
         }
-        return TqFloat4{};
+        return TqFloat3{};
     };
-    const TqFloat4 smooth = midpointOf(0.0f);
-    const TqFloat4 hard = midpointOf(2.0f);
-    const TqFloat4 half = midpointOf(0.5f);
+    const TqFloat3 smooth = midpointOf(0.0f);
+    const TqFloat3 hard = midpointOf(2.0f);
+    const TqFloat3 half = midpointOf(0.5f);
     // The edge runs from (0, 1, 1) to (1, 1, 1).
     EXPECT_NEAR(hard.x, 0.5f, 1e-5f);
     EXPECT_NEAR(hard.y, 1.0f, 1e-5f);

@@ -49,10 +49,10 @@ inline double volume(const nusko::NkMesh& m)
     double v = 0.0;
     for (int32_t i = 0; i < m.facetCount; ++i) {
         const nusko::NkMeshFacet& f = m.facets[i];
-        const nusko::TqFloat4& a = f.Corner(0)->position;
+        const nusko::TqFloat3& a = f.Corner(0)->position;
         for (int k = 1; k + 1 < f.CornerCount(); ++k) {
-            const nusko::TqFloat4& b = f.Corner(k)->position;
-            const nusko::TqFloat4& c = f.Corner(k + 1)->position;
+            const nusko::TqFloat3& b = f.Corner(k)->position;
+            const nusko::TqFloat3& c = f.Corner(k + 1)->position;
             v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
                   double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /

@@ -36,7 +36,7 @@ void checkInvariants(const nusko::NkMesh& m)
         }
     }
     for (int32_t i = 0; i < m.vertexCount; ++i) {
-        const nusko::TqFloat4& p = m.vertices[i].position;
+        const nusko::TqFloat3& p = m.vertices[i].position;
         ASSERT_TRUE(p.x >= m.boxMin.x && p.x <= m.boxMax.x && p.y >= m.boxMin.y && p.y <= m.boxMax.y &&
                     p.z >= m.boxMin.z && p.z <= m.boxMax.z);
     }

@@ -85,7 +85,7 @@ TEST_F(ShellTest, FlatGridMovesAlongItsNormal)
     EXPECT_EQ(countMadeBy(r, NkCode("PA1M")), 12);
     EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 9);
     for (int32_t i = 0; i < r.vertexCount; ++i) {
-        const TqFloat4& p = r.vertices[i].position;
+        const TqFloat3& p = r.vertices[i].position;
         if (i >= 16 || r.vertices[i].child == nullptr) {
             const bool moved = i >= 16 || (p.x > 0.5f && p.x < 2.5f && p.y > 0.5f && p.y < 2.5f);
             if (moved) {
@@ -111,8 +111,8 @@ TEST_F(ShellTest, OpenBoxCornerAndFold)
     // edge y = 1, z = 1) moves by 0.1 √2 along the bisector of its two planes.
     for (int32_t i = 0; i < level(0).vertexCount; ++i) {
         const NkMeshVertex& v = r.vertices[i];
-        const TqFloat4& p = v.child ? v.child->position : v.position;
-        const TqFloat4& o = level(0).vertices[i].position;
+        const TqFloat3& p = v.child ? v.child->position : v.position;
+        const TqFloat3& o = level(0).vertices[i].position;
         if (v.originNode == 7) {
             EXPECT_NEAR(std::fabs(p.x - o.x), 0.1f, 1e-5f);
             EXPECT_NEAR(std::fabs(p.y - o.y), 0.1f, 1e-5f);
@@ -166,7 +166,7 @@ TEST_F(ShellTest, ThreePlanesWithoutACommonPointStayFinite)
     ASSERT_EQ(NkShell(0.1f), 1);
     const NkMesh& r = level(1);
     for (int32_t i = 0; i < r.vertexCount; ++i) {
-        const TqFloat4& p = r.vertices[i].position;
+        const TqFloat3& p = r.vertices[i].position;
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
         ASSERT_LT(std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z), 10.0f) << i;
     }

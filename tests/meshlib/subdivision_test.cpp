@@ -29,7 +29,7 @@ NkMeshVertex* vertexOf(int32_t node)
     return nullptr;
 }
 
-float dist(const TqFloat4& p, float x, float y, float z)
+float dist(const TqFloat3& p, float x, float y, float z)
 {
     return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
 }
@@ -68,7 +68,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
         const NkMeshEdge& e = s.edges[i];
         EXPECT_EQ(t.vertices[4 + i].ParentEdge(), &e);
         EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
-        EXPECT_FLOAT_EQ(t.vertices[4 + i].sharpness, kBorderCrease);
+        EXPECT_FLOAT_EQ(t.Sharpness(t.vertices[4 + i]), kBorderCrease);
     }
     EXPECT_FLOAT_EQ(t.vertices[8].position.x, 0.5f);
     EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
@@ -139,7 +139,7 @@ TEST_F(SubdivisionTest, VertexSharpnessFollowsTheCreasesAround)
         }
         ASSERT_EQ(m.generate(), 1);
         ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
-        EXPECT_NEAR(level(1).vertices[0].sharpness, c.sharpness, 1e-6f) << c.creases[0] << " " << c.creases[1];
+        EXPECT_NEAR(level(1).Sharpness(level(1).vertices[0]), c.sharpness, 1e-6f) << c.creases[0] << " " << c.creases[1];
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(SubdivisionTest, CubeCountsAtEachLevel)
     EXPECT_EQ(level(2).quadCount, 96);
     // Linear subdivision moves nothing: every point lies on the cube.
     for (int32_t i = 0; i < level(2).vertexCount; ++i) {
-        const TqFloat4& p = level(2).vertices[i].position;
+        const TqFloat3& p = level(2).vertices[i].position;
         EXPECT_NEAR(std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))), 1.0f, 1e-6f);
     }
     EXPECT_EQ(NkIsClosed(2), 1);
@@ -173,7 +173,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     // Catmull-Clark vertex rule on the cube corner (1, 1, 1): (Q + 2R + (n - 3) P) / n with n = 3, Q the mean of
     // the face centres (1/3 each) and R of the edge midpoints (2/3 each): 5/9.
     ASSERT_NE(vertexOf(7), nullptr);
-    const TqFloat4& c1 = vertexOf(7)->child->position;
+    const TqFloat3& c1 = vertexOf(7)->child->position;
     EXPECT_NEAR(c1.x, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.y, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.z, 5.0f / 9.0f, 1e-5f);
@@ -195,7 +195,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     const NkMesh& last = level(5);
     for (int32_t i = 0; i < last.facetCount; ++i) {
         const NkMeshFacet& f = last.facets[i];
-        const TqFloat4& p = f.Corner(0)->position;
+        const TqFloat3& p = f.Corner(0)->position;
         const float outward = TqDot(TqLoad(last.Normal(f)), TqLoad(p)) * TqDot(TqLoad(level(0).Normal(level(0).facets[0])),
                                                                            TqLoad(level(0).facets[0].Corner(0)->position));
         ASSERT_GT(outward, 0.0f) << i;

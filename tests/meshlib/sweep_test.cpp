@@ -122,7 +122,7 @@ TEST_F(SweepTest, ScalesInsetsAndTwists)
     const NkMesh& r = level(1);
     ASSERT_EQ(r.vertexCount, 12);
     for (int32_t i = 4; i < 12; ++i) {
-        const TqFloat4& p = r.vertices[i].position;
+        const TqFloat3& p = r.vertices[i].position;
         EXPECT_NEAR(std::fabs(p.x), 2.0f, 1e-4f) << i;
         EXPECT_NEAR(std::fabs(p.y), 1.0f, 1e-4f) << i;
         EXPECT_NEAR(p.z, i < 8 ? 1.0f : 2.0f, 1e-4f) << i;
@@ -208,7 +208,7 @@ TEST_F(SweepTest, InsetFollowsStraightAndCornerBorders)
     const NkMesh& r = level(1);
     ASSERT_EQ(r.vertexCount, 12);
     for (int32_t i = 6; i < 12; ++i) {
-        const TqFloat4& p = r.vertices[i].position;
+        const TqFloat3& p = r.vertices[i].position;
         EXPECT_NEAR(p.z, 1.0f, 1e-5f);
         EXPECT_TRUE(std::fabs(p.y - 0.25f) < 1e-4f || std::fabs(p.y - 0.75f) < 1e-4f) << i;
         EXPECT_TRUE(std::fabs(p.x - 0.25f) < 1e-4f || std::fabs(p.x - 1.0f) < 1e-4f ||
