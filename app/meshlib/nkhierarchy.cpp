@@ -34,9 +34,7 @@ void NkMeshHierarchy::Pop(uint32_t n)
     NkMesh& last = levels[levelCount - 1];
     for (int32_t i = 0; i < last.vertexCount; ++i)
         last.vertices[i].child = nullptr;
-    last.DropEdgeHalves();
-    for (int32_t i = 0; i < last.facetCount; ++i)
-        last.facets[i].firstChild = nullptr;
+    last.DropOffspring();
 }
 
 template <class Operation>

@@ -72,7 +72,7 @@ void NkMesh::Reset()
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
-    DropEdgeHalves();
+    DropOffspring();
     releaseElements(copySharpness);
     copyCount = 0;
     std::free(traitTable);
@@ -118,7 +118,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
-    DropEdgeHalves();
+    DropOffspring();
     releaseElements(copySharpness);
     copyCount = 0;
     if (!normals)
@@ -338,30 +338,27 @@ int ensureZeroed(T*& array, uint32_t n)
 
 }  // namespace
 
-int NkMesh::HalvesToArray(int32_t count)
+template <class T, int N>
+int NkOffspring<T, N>::ToArray(size_t count, uint32_t capacity)
 {
-    NkMeshEdge* const first = halvesInOrder;
-    if (!ensureZeroed(edgeHalves, edgeCapacity))
+    T* const first = inOrder;
+    if (!ensureZeroed(array, capacity))
         return 0;
-    halvesInOrder = nullptr;
-    for (int32_t i = 0; first && i < count; ++i)
-        edgeHalves[i] = first + 2 * i;
+    inOrder = nullptr;
+    for (size_t i = 0; first && i < count; ++i)
+        array[i] = first + N * i;
     return 1;
 }
 
-int NkMesh::SetHalfA(const NkMeshEdge& e, NkMeshEdge* half)
+template <class T, int N>
+void NkOffspring<T, N>::Drop()
 {
-    if ((halvesInOrder || !edgeHalves) && !HalvesToArray(edgeCount))
-        return 0;
-    edgeHalves[&e - edges] = half;
-    return 1;
+    releaseElements(array);
+    inOrder = nullptr;
 }
 
-void NkMesh::DropEdgeHalves()
-{
-    releaseElements(edgeHalves);
-    halvesInOrder = nullptr;
-}
+template struct NkOffspring<NkMeshEdge, 2>;
+template struct NkOffspring<NkMeshFacet, 4>;
 
 int NkMesh::EnsureFacetNormals()
 {

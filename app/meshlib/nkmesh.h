@@ -3,14 +3,16 @@
 // A level owns three arrays of element records linked to each other by 32-bit links into the mesh arena, which
 // convert to and from pointers (nkarena.h): each edge knows its two end vertices and up to two facets, each facet
 // its sides (side k joins corner k and corner k + 1), off which it reads its corners in winding order, and each
-// vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's
-// end0, else through next1). What only some operations need (facet normals, pass marks, the extrusions' vertex
-// directions) lives in arrays of the level beside the records, and what many facets share (group, user word,
-// selection, source polygon) once in the level's table of traits. Nothing is ever removed from a level: an operation that changes the topology writes a new
-// level, sized once by Construct and filled by appending; operations that only move vertices, flip facets or set
-// marks work in place. Marking passes raise the level's passStamp and treat a facet whose stamp equals it as
-// visited. Adjacent levels of a hierarchy are chained by parent and child links. Positions and normals are
-// four-float vectors whose fourth lane stays 0.
+// vertex heads a singly linked ring of its edges (from an edge, go on through Next0 when the vertex is the edge's
+// end0, else through Next1). What only some operations need (facet normals, pass marks, the extrusions' vertex
+// directions, the sharpness of a build's copies) lives in arrays of the level beside the records, and what many
+// facets share (group, user word, selection, source polygon) once in the level's table of traits. Nothing is ever
+// removed from a level: an operation that changes the topology writes a new level, sized once by Construct and
+// filled by appending; operations that only move vertices, flip facets or set marks work in place. Marking passes
+// raise the level's passStamp and treat a facet whose stamp equals it as visited. Adjacent levels of a hierarchy
+// are chained by parent and child links, and a level keeps what a subdivision or a ring cut made its edges and
+// facets into (their halves and children). Normals are four-float vectors whose fourth lane stays 0; positions
+// are kept in three floats and load as such vectors.
 #pragma once
 
 #include <cstdint>
@@ -167,8 +169,7 @@ inline NkMeshEdge* NkEdgeAt(uint32_t place)
 
 struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
-    NkLink<NkMeshFacet> parent;
-    NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
+    NkLink<NkMeshFacet> parent;  // its four children in the next level are kept by its level (NkMesh::Child)
     uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
@@ -209,18 +210,6 @@ struct NkMeshFacet {
                 NkPrefetch(e);
             }
     }
-    // Child k (0 to 3) in the next level, or null when the facet was not split.
-    NkMeshFacet* Child(int k) const
-    {
-        NkMeshFacet* c = firstChild;
-        return c ? c + k : nullptr;
-    }
-    // The vertex a split quadrangle put at its centre (its first child's third corner), else null.
-    NkMeshVertex* FacePoint() const
-    {
-        const NkMeshFacet* c = firstChild;
-        return c && side[3] ? c->Corner(2) : nullptr;
-    }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
@@ -245,7 +234,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 32,
+static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 28,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -266,6 +255,44 @@ struct NkSideValues {
     float crease;
     int32_t hidden;
     int32_t diagonal;
+};
+
+// What the elements of a level were made into in the level built from it: for each element the first of the N
+// elements it gave there, made one after the other (an edge's two halves, a facet's four children). A build that
+// gives every element its own in the elements' order keeps only where the first of them lies (inOrder: element i
+// gave those from inOrder + N i); otherwise each element's first is kept in an array indexed like the elements
+// (null where it gave none). Lives in the level's zeroed memory.
+template <class T, int N>
+struct NkOffspring {
+    T* inOrder;
+    NkLink<T>* array;
+
+    T* First(size_t i) const
+    {
+        if (inOrder)
+            return inOrder + N * i;
+        return array ? static_cast<T*>(array[i]) : nullptr;
+    }
+    // A build that gives offspring from first on, in order until an element gives others.
+    void Start(T* first)
+    {
+        Drop();
+        inOrder = first;
+    }
+    // Element i gave its offspring from first (null: none), after the elements before it were given theirs; the
+    // level holds room for capacity elements. 0 (reported) when the array they must then be kept in cannot be had.
+    int Set(size_t i, T* first, uint32_t capacity)
+    {
+        if (inOrder && first == inOrder + N * i)
+            return 1;
+        if ((inOrder || !array) && !ToArray(i, capacity))
+            return 0;
+        array[i] = first;
+        return 1;
+    }
+    // Moves the offspring kept in order (those of the first count elements) into the zeroed array.
+    int ToArray(size_t count, uint32_t capacity);
+    void Drop();
 };
 
 constexpr float kBorderCrease = 1000.0f;
@@ -294,12 +321,10 @@ struct NkMesh {
     uint32_t* edgeTags;
     // The same for the facets' pass marks (a facet whose mark equals passStamp counts as visited).
     uint32_t* facetStamps;
-    // The halves of the edges in the level built from this one, where a build halved them (HalfA). A build that
-    // halves every edge in their order makes the halves of edge i edges 2i and 2i + 1 of its level: only the start
-    // of that level's edges is kept (halvesInOrder). Otherwise each edge's first half is kept in edgeHalves
-    // (indexed like the edges, null where the edge was not halved); the second is made right after the first.
-    NkMeshEdge* halvesInOrder;
-    NkLink<NkMeshEdge>* edgeHalves;
+    // The halves of the edges in the level built from this one, where a build halved them (HalfA), and the
+    // children of the facets it split (NkMeshFacet::Child through Child).
+    NkOffspring<NkMeshEdge, 2> halves;
+    NkOffspring<NkMeshFacet, 4> children;
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
     // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
@@ -427,12 +452,7 @@ struct NkMesh {
     }
     // The half of an edge of this level at its end0 in the level built from it (null when it was not halved), the
     // half at its end1, made right after it, and the vertex between them.
-    NkMeshEdge* HalfA(const NkMeshEdge& e) const
-    {
-        if (halvesInOrder)
-            return halvesInOrder + 2 * (&e - edges);
-        return edgeHalves ? static_cast<NkMeshEdge*>(edgeHalves[&e - edges]) : nullptr;
-    }
+    NkMeshEdge* HalfA(const NkMeshEdge& e) const { return halves.First(size_t(&e - edges)); }
     NkMeshEdge* HalfB(const NkMeshEdge& e) const
     {
         NkMeshEdge* a = HalfA(e);
@@ -453,14 +473,24 @@ struct NkMesh {
         const NkMeshEdge* e = v.ParentEdge();
         return e ? e->crease : 0.0f;
     }
-    // Keeps the first half of an edge (null: not halved) in the array, made zeroed first where the level keeps its
-    // halves otherwise or not at all; 0 (reported) when the array cannot be had.
-    int SetHalfA(const NkMeshEdge& e, NkMeshEdge* half);
-    // Moves the halves kept in order (those of the first count edges) into the zeroed array; 0 (reported) when the
-    // array cannot be had.
-    int HalvesToArray(int32_t count);
-    // Forgets every edge's halves (the level built from this one is gone or being rebuilt).
-    void DropEdgeHalves();
+    // Child k (0 to 3) of a facet of this level in the level built from it, or null when it was not split.
+    NkMeshFacet* Child(const NkMeshFacet& f, int k) const
+    {
+        NkMeshFacet* c = children.First(size_t(&f - facets));
+        return c ? c + k : nullptr;
+    }
+    // The vertex a split quadrangle put at its centre (its first child's third corner), else null.
+    NkMeshVertex* FacePoint(const NkMeshFacet& f) const
+    {
+        const NkMeshFacet* c = Child(f, 0);
+        return c && f.side[3] ? c->Corner(2) : nullptr;
+    }
+    // Forgets what the elements were made into (the level built from this one is gone or being rebuilt).
+    void DropOffspring()
+    {
+        halves.Drop();
+        children.Drop();
+    }
     // The map of sectors of a vertex of this level while the maps exist (one per vertex, in the vertices' order).
     NkMeshVertexMap* MapOf(const NkMeshVertex& v) const;
     // Border edges get the border crease, edges between groups the group crease.

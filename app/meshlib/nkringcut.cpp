@@ -213,7 +213,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         if (!special(&facets[i]))
             copyFacet(facets[i]);
     const size_t cutCount = closed ? ring.edges.size() - 1 : ring.edges.size();
-    DropEdgeHalves();
+    DropOffspring();
     for (size_t i = 0; i < cutCount; ++i) {
         NkMeshEdge* re = ring.edges[i];
         NkMeshVertex* rail = ring.rails[i];
@@ -228,8 +228,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             h->mark = re->mark;
             h->parent = re;
         }
-        if (!SetHalfA(*re, halves[0])) {
-            DropEdgeHalves();
+        if (!this->halves.Set(size_t(re - edges), halves[0], edgeCapacity)) {
+            DropOffspring();
             return refuse();
         }
     }
@@ -242,7 +242,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         return n;
     };
     auto undoCuts = [&]() {
-        DropEdgeHalves();
+        DropOffspring();
         return refuse();
     };
     for (NkMeshFacet* f : ring.facets) {

@@ -247,8 +247,14 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
     // The halves are kept in order while each edge is halved into the next two places of the new level's edges.
-    DropEdgeHalves();
-    halvesInOrder = edgeCount > 0 && t.edgeCount == 0 ? t.edges : nullptr;
+    // A failure from here on drops the target and what the elements were made into.
+    auto fail = [&]() {
+        DropOffspring();
+        t.Reset();
+        return 0;
+    };
+    halves.Start(t.edgeCount == 0 ? t.edges : nullptr);
+    children.Drop();
     // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
@@ -263,10 +269,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 NkPrefetch(&ring[ahead.end0 - vertices]), NkPrefetch(&ring[ahead.end1 - vertices]);
         }
         if (!splits(e.facet0) && !splits(e.facet1)) {
-            if (halvesInOrder && !HalvesToArray(i)) {
-                t.Reset();
-                return 0;
-            }
+            if (!halves.Set(size_t(i), nullptr, edgeCapacity))
+                return fail();
             continue;
         }
         NkMeshVertex* a = e.end0->child;
@@ -275,20 +279,16 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* m = t.NewVertex(p, -1);
         m->SetParentEdge(&e);
         m->flags = adaptive ? 0 : e.mark;
-        NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
+        NkMeshEdge* made[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
         ringEdge(a, m);
-        halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
+        made[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
         ringEdge(m, b);
-        for (NkMeshEdge* h : halves) {
+        for (NkMeshEdge* h : made) {
             h->mark = adaptive ? 0 : e.mark;
             h->parent = &e;
         }
-        if (halvesInOrder && halves[0] != halvesInOrder + 2 * i && !HalvesToArray(i)) {
-            t.Reset();
-            return 0;
-        }
-        if (!halvesInOrder)
-            edgeHalves[i] = halves[0];
+        if (!halves.Set(size_t(i), made[0], edgeCapacity))
+            return fail();
     }
 
     // The 1-to-4 splits. Each new facet is attached to its sides as it is made (the halves made above and the
@@ -302,6 +302,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else
             t.topologyError = 1;
     };
+    children.Start(t.facetCount == 0 ? t.facets : nullptr);
     // Ahead of each facet: its sides, then (once they have come) its corners and the sides' first halves, whose
     // ends are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
@@ -337,8 +338,11 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 }
             }
         }
-        if (!split[size_t(i)])
+        if (!split[size_t(i)]) {
+            if (!children.Set(size_t(i), nullptr, facetCapacity))
+                return fail();
             continue;
+        }
         const int n = f.CornerCount();
         NkMeshVertex* c[4] = {};
         NkMeshVertex* m[4] = {};
@@ -354,6 +358,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         }
         if (!consistent) {
             topologyError = 1;
+            if (!children.Set(size_t(i), nullptr, facetCapacity))
+                return fail();
             continue;
         }
         auto inner = [&](NkMeshVertex* a, NkMeshVertex* b) {
@@ -401,7 +407,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
-        f.firstChild = kids[0];
+        if (!children.Set(size_t(i), kids[0], facetCapacity))
+            return fail();
         if (ring && n == 3) {
             // The four triangles count once at each corner's copy and three times at each midpoint.
             for (int k = 0; k < 3; ++k)
@@ -597,14 +604,14 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
         const int32_t selected = Traits(f).selected;
-        if (f.firstChild || (selected && !f.settled))
+        if (Child(f, 0) || (selected && !f.settled))
             continue;
         const int n = f.CornerCount();
         bool halved[4] = {};
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->firstChild && Midpoint(*f.side[k]);
+            halved[k] = across && Child(*across, 0) && Midpoint(*f.side[k]);
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = selected ? kKern : kConn;
@@ -634,7 +641,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.settled || !f.firstChild)
+        if (f.settled || !Child(f, 0))
             continue;
         const int n = f.CornerCount();
         int32_t all = ~0;
@@ -647,10 +654,10 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         }
         if (!(all & 2))
             settle = false;
-        if (n == 4 && (!f.FacePoint() || !(f.FacePoint()->flags & 2)))
+        if (n == 4 && (!FacePoint(f) || !(FacePoint(f)->flags & 2)))
             settle = false;
         for (int k = 0; k < 4; ++k)
-            f.Child(k)->settled = settle ? 1 : 0;
+            Child(f, k)->settled = settle ? 1 : 0;
     }
     for (int32_t i = 0; i < t.vertexCount; ++i)
         t.vertices[i].flags = 0;

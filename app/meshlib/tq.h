@@ -1,10 +1,10 @@
 // Four-lane single-precision vectors of the mesh library.
 //
-// Every position and normal of a mesh is a 16-byte aligned four-float vector whose fourth lane carries no
-// meaning and stays 0. The helpers below work on SSE registers; unit vectors and quotients use the processor's
-// reciprocal and reciprocal-square-root estimates refined by one Newton step, as the library always has, so that
-// results do not depend on the compiler's choice of division. TqInit sets flush-to-zero and
-// denormals-are-zero for the rest of the run (mesh generation calls it first).
+// Every normal of a mesh is a 16-byte aligned four-float vector whose fourth lane carries no meaning and stays 0;
+// a vertex position is kept in three floats and loads as such a vector. The helpers below work on SSE registers;
+// unit vectors and quotients use the processor's reciprocal and reciprocal-square-root estimates refined by one
+// Newton step, as the library always has, so that results do not depend on the compiler's choice of division.
+// TqInit sets flush-to-zero and denormals-are-zero for the rest of the run (mesh generation calls it first).
 #pragma once
 
 #include <cstdint>

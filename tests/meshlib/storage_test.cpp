@@ -110,7 +110,7 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(s.facets[i].Child(k)->parent, &s.facets[i]);
+            EXPECT_EQ(s.Child(s.facets[i], k)->parent, &s.facets[i]);
     for (int32_t i = 0; i < s.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = s.edges[i];
         EXPECT_EQ(s.HalfA(e)->end0, e.end0->child);
@@ -157,13 +157,13 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
             if (l == 2)
                 continue;
             // Children carry their parent's traits but no polygon; a split quadrangle finds its centre.
-            for (int k = 0; k < 4 && f.Child(k); ++k) {
-                const nusko::NkFacetTraits& t = level(l + 1).Traits(*f.Child(k));
+            for (int k = 0; k < 4 && L.Child(f, k); ++k) {
+                const nusko::NkFacetTraits& t = level(l + 1).Traits(*L.Child(f, k));
                 EXPECT_TRUE(t == L.Traits(f).Derived()) << l << " " << i;
-                EXPECT_EQ(f.Child(k)->MadeBy(), nusko::NkCode("KERN"));
+                EXPECT_EQ(L.Child(f, k)->MadeBy(), nusko::NkCode("KERN"));
             }
-            if (f.FacePoint())
-                EXPECT_EQ(f.FacePoint()->ParentFacet(), &f);
+            if (L.FacePoint(f))
+                EXPECT_EQ(L.FacePoint(f)->ParentFacet(), &f);
         }
         for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
             if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i]))

@@ -74,8 +74,8 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
     const NkMeshFacet& f = s.facets[0];
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(f.Child(k)->Corner(k), f.Corner(k)->child) << k;  // child k keeps corner k
-        EXPECT_EQ(f.Child(k)->MadeBy(), NkCode("KERN"));
+        EXPECT_EQ(s.Child(f, k)->Corner(k), f.Corner(k)->child) << k;  // child k keeps corner k
+        EXPECT_EQ(s.Child(f, k)->MadeBy(), NkCode("KERN"));
     }
     int halves = 0, inner = 0;
     for (int32_t i = 0; i < t.edgeCount; ++i) {
@@ -106,7 +106,7 @@ TEST_F(SubdivisionTest, OneTriangleKeepsItsWindingInTheCentre)
     EXPECT_EQ(t.vertexCount, 6);
     EXPECT_EQ(t.edgeCount, 9);
     EXPECT_EQ(t.triangleCount, 4);
-    const NkMeshFacet& centre = *level(0).facets[0].Child(3);
+    const NkMeshFacet& centre = *level(0).Child(level(0).facets[0], 3);
     EXPECT_GT(TqDot(TqLoad(t.Normal(centre)), TqLoad(level(0).Normal(level(0).facets[0]))), 0.99f);
     EXPECT_TRUE(consistent(t));
 }
