@@ -206,9 +206,8 @@ struct NkMeshFacet {
     void PrefetchSides() const
     {
         for (int k = 0; k < 4; ++k)
-            if (const NkMeshEdge* e = side[k]) {
-                NkPrefetch(e);
-            }
+            if (const NkMeshEdge* e = side[k])
+                NkPrefetch(e);  // an edge lies within one cache line
     }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
@@ -322,7 +321,7 @@ struct NkMesh {
     // The same for the facets' pass marks (a facet whose mark equals passStamp counts as visited).
     uint32_t* facetStamps;
     // The halves of the edges in the level built from this one, where a build halved them (HalfA), and the
-    // children of the facets it split (NkMeshFacet::Child through Child).
+    // children of the facets it split (Child).
     NkOffspring<NkMeshEdge, 2> halves;
     NkOffspring<NkMeshFacet, 4> children;
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
@@ -463,6 +462,7 @@ struct NkMesh {
         const NkMeshEdge* a = HalfA(e);
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
+    // The sharpness of a vertex of a level that a subdivision built (0 in any other level).
     float Sharpness(const NkMeshVertex& v) const
     {
         const size_t i = size_t(&v - vertices);

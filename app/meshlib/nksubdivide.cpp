@@ -246,13 +246,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     for (int32_t i = 0; i < facetCount; ++i)
         split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
-    // The halves are kept in order while each edge is halved into the next two places of the new level's edges.
     // A failure from here on drops the target and what the elements were made into.
     auto fail = [&]() {
         DropOffspring();
         t.Reset();
         return 0;
     };
+    // The halves are kept in order while each edge is halved into the next two places of the new level's edges.
     halves.Start(t.edgeCount == 0 ? t.edges : nullptr);
     children.Drop();
     // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
@@ -302,6 +302,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else
             t.topologyError = 1;
     };
+    // The children likewise, while each facet is split into the next four places of the new level's facets.
     children.Start(t.facetCount == 0 ? t.facets : nullptr);
     // Ahead of each facet: its sides, then (once they have come) its corners and the sides' first halves, whose
     // ends are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
