@@ -270,7 +270,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
             c[k] = lastCopies ? f.Corner(k)->Parent() : static_cast<NkMeshVertex*>(f.Corner(k)->child);
-            sv[k] = {creaseOf(f.side[k]), f.side[k]->hidden, 0};
+            sv[k] = {creaseOf(f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         if (reversed) {
             // Side k of the reversed facet runs from corner k to k + 1 of the new order: the old side n - 2 - k.
@@ -318,7 +318,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         auto band = [&](NkMeshVertex* a0, NkMeshVertex* b0, NkMeshVertex* b1, NkMeshVertex* a1, float ringStart,
                         float along, float ringEnd, int32_t stage) {
             NkMeshVertex* q[4] = {a0, b0, b1, a1};
-            const NkSideValues sv[4] = {{ringStart, e.hidden, 0}, {along, 0, 0}, {ringEnd, e.hidden, 0}, {along, 0, 0}};
+            const NkSideValues sv[4] = {{ringStart, int32_t(e.hidden), 0}, {along, 0, 0}, {ringEnd, int32_t(e.hidden), 0}, {along, 0, 0}};
             NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), code);
             result.Normal(*g) = Normal(*sel);
             result.SetFromPolygon(*g, stage);

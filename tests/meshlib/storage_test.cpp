@@ -162,12 +162,14 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
                 EXPECT_TRUE(t == L.Traits(f).Derived()) << l << " " << i;
                 EXPECT_EQ(L.Child(f, k)->MadeBy(), nusko::NkCode("KERN"));
             }
-            if (L.FacePoint(f))
+            if (L.FacePoint(f)) {
                 EXPECT_EQ(L.FacePoint(f)->ParentFacet(), &f);
+            }
         }
         for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
-            if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i]))
+            if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i])) {
                 EXPECT_EQ(mid->ParentEdge(), &L.edges[i]);
+            }
     }
     // A new selection keeps every other trait.
     std::vector<nusko::NkFacetTraits> before;
