@@ -23,7 +23,9 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/windows_internal.h"
@@ -61,6 +63,7 @@ struct PixelMap {
     bool transparent = false;
     int contexts = 0;  // contexts drawing into it: its size stays while there are any
     bool blank = false;  // its pixels are still the system's zeroed pages: nothing was ever written into them
+    const uchar* mapped = nullptr;  // the pixels mapped from the system when it was made (see newImage)
 };
 
 struct Region {
@@ -132,19 +135,48 @@ QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr)
     return image;
 }
 
+// Whether the n bytes at p are all zero.
+bool zeroBytes(const uchar* p, size_t n) {
+    uint64_t any = 0;
+    size_t x = 0;
+    for (uint64_t word; x + 8 <= n; x += 8) {
+        std::memcpy(&word, p + x, 8);
+        any |= word;
+    }
+    for (; x < n; ++x) any |= p[x];
+    return any == 0;
+}
+
 // Whether every pixel is zero (erased to nothing).
 bool allZero(const QImage& image) {
     const size_t row = size_t(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* p = image.constScanLine(y);
-        uint64_t any = 0;
-        size_t x = 0;
-        for (uint64_t word; x + 8 <= row; x += 8) {
-            std::memcpy(&word, p + x, 8);
-            any |= word;
-        }
-        for (; x < row; ++x) any |= p[x];
-        if (any) return false;
+    for (int y = 0; y < image.height(); ++y)
+        if (!zeroBytes(image.constScanLine(y), row)) return false;
+    return true;
+}
+
+// Whether every pixel of a map is zero. Pixels mapped from the system that were never drawn into are on no page
+// yet (neither in memory nor in swap, as the system's table of the process's pages tells): they are zero without
+// being read, which would cost a fault per page of a window-sized layer. The pages that were filled are read.
+bool allZero(const PixelMap& m) {
+    const uchar* bits = m.image.constBits();
+    const size_t size = size_t(m.image.bytesPerLine()) * size_t(m.image.height());
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    if (!m.mapped || bits != m.mapped || page <= 0 || uintptr_t(bits) % uintptr_t(page) != 0 ||
+        size_t(m.image.bytesPerLine()) != size_t(m.image.width()) * 4)
+        return allZero(m.image);
+    const size_t pages = (size + size_t(page) - 1) / size_t(page);
+    std::vector<uint64_t> entries(pages);
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return allZero(m.image);
+    const size_t want = pages * sizeof(uint64_t);
+    const ssize_t got = ::pread(fd, entries.data(), want, off_t(uintptr_t(bits) / uintptr_t(page) * sizeof(uint64_t)));
+    ::close(fd);
+    if (got != ssize_t(want)) return allZero(m.image);
+    constexpr uint64_t kPresent = uint64_t(1) << 63, kSwapped = uint64_t(1) << 62;
+    for (size_t i = 0; i < pages; ++i) {
+        if (!(entries[i] & (kPresent | kSwapped))) continue;
+        if (!zeroBytes(bits + i * size_t(page), std::min(size_t(page), size - i * size_t(page)))) return false;
     }
     return true;
 }
@@ -159,6 +191,7 @@ PixelMap* NewPixelMap(int width, int height, bool transparent) {
         delete m;
         return nullptr;
     }
+    if (m->blank) m->mapped = m->image.constBits();  // mapped from the system
     m->transparent = transparent;
     return m;
 }
@@ -181,8 +214,9 @@ bool ResizePixelMap(PixelMap* m, int width, int height) {
     bool zeroed = false;
     QImage next = newImage(width, height, m->transparent, &zeroed);
     if (next.isNull()) return false;
+    const bool mapped = zeroed;  // pixels mapped from the system (they stay so when the old ones are drawn in)
     // An overlay erased to nothing stays so without its pixels being copied (nor read, when never written).
-    if (!m->transparent || !(m->blank || allZero(m->image))) {
+    if (!m->transparent || !(m->blank || allZero(*m))) {
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m->image);
@@ -190,6 +224,7 @@ bool ResizePixelMap(PixelMap* m, int width, int height) {
     }
     m->image = std::move(next);
     m->blank = zeroed;
+    m->mapped = mapped ? m->image.constBits() : nullptr;
     return true;
 }
 

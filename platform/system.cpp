@@ -244,8 +244,41 @@ bool BundleString(const std::string& table, int number, std::string& outUtf8) {
     return true;
 }
 
+namespace {
+
+// The domain a PrefsReading keeps open on this thread, with its settings (null when its file cannot be read).
+struct OpenPrefs {
+    std::string domain;
+    std::unique_ptr<QSettings> settings;
+    OpenPrefs* outer = nullptr;
+};
+thread_local OpenPrefs* t_openPrefs = nullptr;
+
+// The settings of the domain: those kept open for it on this thread, else a new opening held by `own`.
+QSettings* settingsOf(const std::string& domain, std::unique_ptr<QSettings>& own) {
+    for (OpenPrefs* o = t_openPrefs; o; o = o->outer)
+        if (o->domain == domain) return o->settings.get();
+    own = settingsFor(domain);
+    return own.get();
+}
+
+}  // namespace
+
+PrefsReading::PrefsReading(const std::string& domain) {
+    auto* o = new OpenPrefs{domain, settingsFor(domain), t_openPrefs};
+    t_openPrefs = o;
+}
+
+PrefsReading::~PrefsReading() {
+    OpenPrefs* o = t_openPrefs;
+    if (!o) return;
+    t_openPrefs = o->outer;
+    delete o;
+}
+
 bool PrefsSet(const std::string& domain, const std::string& key, const void* data, size_t size) {
-    auto s = settingsFor(domain);
+    std::unique_ptr<QSettings> own;
+    QSettings* s = settingsOf(domain, own);
     if (!s || key.empty()) return false;
     s->setValue(QString::fromStdString(key), QByteArray(static_cast<const char*>(data), qsizetype(size)));
     s->sync();
@@ -253,7 +286,8 @@ bool PrefsSet(const std::string& domain, const std::string& key, const void* dat
 }
 
 std::optional<std::vector<uint8_t>> PrefsGet(const std::string& domain, const std::string& key) {
-    auto s = settingsFor(domain);
+    std::unique_ptr<QSettings> own;
+    QSettings* s = settingsOf(domain, own);
     if (!s) return std::nullopt;
     QVariant v = s->value(QString::fromStdString(key));
     if (!v.isValid()) return std::nullopt;
@@ -262,7 +296,8 @@ std::optional<std::vector<uint8_t>> PrefsGet(const std::string& domain, const st
 }
 
 bool PrefsRemove(const std::string& domain, const std::string& key) {
-    auto s = settingsFor(domain);
+    std::unique_ptr<QSettings> own;
+    QSettings* s = settingsOf(domain, own);
     if (!s) return false;
     s->remove(QString::fromStdString(key));
     s->sync();
@@ -271,14 +306,16 @@ bool PrefsRemove(const std::string& domain, const std::string& key) {
 
 std::vector<std::string> PrefsKeys(const std::string& domain) {
     std::vector<std::string> out;
-    auto s = settingsFor(domain);
+    std::unique_ptr<QSettings> own;
+    QSettings* s = settingsOf(domain, own);
     if (!s) return out;
     for (const QString& k : s->allKeys()) out.push_back(k.toStdString());
     return out;
 }
 
 bool PrefsSync(const std::string& domain) {
-    auto s = settingsFor(domain);
+    std::unique_ptr<QSettings> own;
+    QSettings* s = settingsOf(domain, own);
     if (!s) return false;
     s->sync();
     return s->status() == QSettings::NoError;

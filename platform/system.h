@@ -31,6 +31,15 @@ bool PrefsRemove(const std::string& domain, const std::string& key);
 std::vector<std::string> PrefsKeys(const std::string& domain);
 bool PrefsSync(const std::string& domain);
 extern const char* const kPrefsDomainMain;  // "vornik"
+// While one lives, the preferences of its domain are read and written on its thread through one opening of their
+// file instead of one a key (a loading pass reads hundreds of keys); what they hold and store is the same.
+class PrefsReading {
+public:
+    explicit PrefsReading(const std::string& domain);
+    ~PrefsReading();
+    PrefsReading(const PrefsReading&) = delete;
+    PrefsReading& operator=(const PrefsReading&) = delete;
+};
 
 // ---- Other programs. The installed program of that name (a plain name, looked up on the search path, the
 // desktop's applications folder); empty when there is none or the name holds a "/".

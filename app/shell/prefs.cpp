@@ -734,6 +734,7 @@ void SaveFixed(const std::string& domain, const PrefEntry& e) {
 int Prefs_LoadPreferences(const char* domainName) {
     std::string domain = domainName ? domainName : "";
     if (domain.empty()) return 1;
+    plat::PrefsReading reading(domain);  // one opening of the file for every key
     return Prefs_LoadFrom([&domain](const std::string& key) { return plat::PrefsGet(domain, key); });
 }
 

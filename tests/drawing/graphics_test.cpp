@@ -258,6 +258,54 @@ TEST_F(Graphics, ImagesScaleAndMapsResizeKeepingTheirContent) {
     EXPECT_EQ(Alpha(t.get(), 1, 1), 0u);
 }
 
+// A window-sized overlay layer (its pixels mapped from the system) keeps across a resize what was drawn into it,
+// wherever it lies (the first page, the last, the middle; through a context or the bits), and stays empty where it
+// was only given a context or drawn and cleared again.
+TEST_F(Graphics, LargeTransparentMapsKeepTheirPixelsWhenResized) {
+    struct Case {
+        const char* what;
+        int x, y;          // the pixel drawn (x < 0: none)
+        bool cleared;      // cleared again after drawing
+        bool throughBits;  // written into the bits rather than through a context
+    };
+    const Case cases[] = {
+        {"a context only", -1, 0, false, false},     {"the first pixel", 0, 0, false, false},
+        {"the last pixel", 799, 599, false, false},  {"the middle", 400, 300, false, false},
+        {"drawn and cleared", 400, 300, true, false}, {"through the bits", 123, 456, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map m = NewMap(800, 600, true);
+        ASSERT_NE(m, nullptr);
+        if (c.throughBits) {
+            plat::PixelMapBits(m.get())[size_t(c.y) * size_t(plat::PixelMapRowBytes(m.get()) / 4) + size_t(c.x)] =
+                0xFF0000FFu;
+        } else {
+            plat::Context* ctx = plat::BeginContext(m.get());
+            plat::SetFillColour(ctx, {0, 0, 1, 1});
+            if (c.x >= 0) plat::FillRect(ctx, {double(c.x), double(c.y), c.x + 1.0, c.y + 1.0});
+            if (c.cleared) plat::ClearRect(ctx, {double(c.x), double(c.y), c.x + 1.0, c.y + 1.0});
+            plat::EndContext(ctx);
+        }
+        ASSERT_TRUE(plat::ResizePixelMap(m.get(), 900, 700));
+        ASSERT_EQ(plat::PixelMapWidth(m.get()), 900);
+        const bool kept = c.x >= 0 && !c.cleared;
+        if (c.x >= 0) {
+            EXPECT_EQ(Alpha(m.get(), c.x, c.y), kept ? 255u : 0u);
+            if (kept) {
+                EXPECT_EQ(Rgb(m.get(), c.x, c.y), 0x0000FFu);
+            }
+        }
+        EXPECT_EQ(Alpha(m.get(), 850, 650), 0u);
+        EXPECT_EQ(Alpha(m.get(), 1, 1), c.x == 1 && c.y == 1 ? 255u : 0u);
+        // Resized again, the layer still holds the same.
+        ASSERT_TRUE(plat::ResizePixelMap(m.get(), 820, 640));
+        if (c.x >= 0) {
+            EXPECT_EQ(Alpha(m.get(), c.x, c.y), kept ? 255u : 0u);
+        }
+    }
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);

@@ -35,6 +35,38 @@ TEST(Prefs, RawBytesRoundTripPerDomainAndKey) {
     EXPECT_FALSE(PrefsGet("vornik", "GLB_Units").has_value());
 }
 
+// Inside a reading of a domain its keys read and write as outside it, nested readings of other domains keep to
+// their own, and what was written inside is in the file once the reading ends.
+TEST(Prefs, AReadingOfADomainReadsAndWritesAsSingleCallsDo) {
+    EnsureTestApplication();
+    const std::string domain = "vornik.reading", other = "vornik.reading.other";
+    ASSERT_TRUE(PrefsSet(domain, "before", "ab", 2));
+    ASSERT_TRUE(PrefsSet(other, "before", "z", 1));
+    {
+        PrefsReading reading(domain);
+        ASSERT_TRUE(PrefsGet(domain, "before").has_value());
+        EXPECT_EQ(*PrefsGet(domain, "before"), (std::vector<uint8_t>{'a', 'b'}));
+        EXPECT_FALSE(PrefsGet(domain, "missing").has_value());
+        ASSERT_TRUE(PrefsSet(domain, "inside", "cde", 3));
+        EXPECT_EQ(PrefsGet(domain, "inside")->size(), 3u);
+        EXPECT_TRUE(PrefsRemove(domain, "before"));
+        EXPECT_FALSE(PrefsGet(domain, "before").has_value());
+        {
+            PrefsReading nested(other);
+            EXPECT_EQ(*PrefsGet(other, "before"), (std::vector<uint8_t>{'z'}));
+            EXPECT_EQ(PrefsGet(domain, "inside")->size(), 3u);
+        }
+        const std::vector<std::string> keys = PrefsKeys(domain);
+        EXPECT_EQ(keys, (std::vector<std::string>{"inside"}));
+    }
+    // Read again from the file by a reading of its own.
+    ASSERT_TRUE(PrefsGet(domain, "inside").has_value());
+    EXPECT_EQ(*PrefsGet(domain, "inside"), (std::vector<uint8_t>{'c', 'd', 'e'}));
+    EXPECT_FALSE(PrefsGet(domain, "before").has_value());
+    EXPECT_TRUE(PrefsRemove(domain, "inside"));
+    EXPECT_TRUE(PrefsRemove(other, "before"));
+}
+
 TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {
     EnsureTestApplication();
     TakeAlertRecord();
