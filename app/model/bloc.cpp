@@ -1029,6 +1029,32 @@ static void TurnDimensions(LAYER* layer, int first, int base, std::vector<NODE>&
     std::copy(turned.begin(), turned.end(), layer->pNode + base);
 }
 
+// The pages of fresh records faulted in a slice ahead of the records being written, as large pages where the
+// system can (one call a slice instead of one fault a page): the records made never lie beside all of the bytes
+// not yet read, which a reader with BLOC_READ_DISCARD gives back as it goes.
+class FreshPages {
+public:
+    FreshPages(void* start, long long bytes) : start_(static_cast<uint8_t*>(start)), bytes_(bytes)
+    {
+        Heap_AdviseLargePages(start, bytes);
+    }
+    // The first `upto` bytes and the slice after them resident.
+    void Before(long long upto)
+    {
+        if (upto < done_)
+            return;
+        const long long to = std::min(bytes_, upto + kSlice);
+        Heap_Populate(start_ + done_, to - done_);
+        done_ = to;
+    }
+
+private:
+    static constexpr long long kSlice = 8LL << 20;
+    uint8_t* start_;
+    long long bytes_;
+    long long done_ = 0;
+};
+
 static int MapColour(const BLOCPARAM* param, int colour)
 {
     if (!param->transposeStyles || colour < 0 || colour >= 512)
@@ -1050,14 +1076,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (!Node_AddNb(layer, nodes))
         return 0;
     NODE* fresh = layer->pNode + base;
-    Heap_Prefault(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
+    FreshPages nodePages(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
     for (int32_t i = 0; i < nodes; ++i) {
+        if ((i & 0xffff) == 0) {
+            r.Discard();
+            nodePages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(NODE)));
+        }
         std::memset(&fresh[i], 0, sizeof(NODE));
         fresh[i].x = r.F();
         fresh[i].y = r.F();
         fresh[i].z = r.F();
-        if ((i & 0xffff) == 0)
-            r.Discard();
     }
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
     const bool turns = param->transform && !param->skipDimensions &&
@@ -1083,7 +1111,13 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (vectors > 0) {
         if (!Vector_AddNb(layer, vectors))
             return 0;
+        FreshPages vectorPages(layer->pVector + layer->iNbVector,
+                               static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR)));
         for (int32_t i = 0; i < vectors; ++i) {
+            if ((i & 0xffff) == 0) {
+                r.Discard();
+                vectorPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(VECTOR)));
+            }
             VECTOR v;
             std::memcpy(&v, r.p, 12);
             r.p += 12;
@@ -1112,8 +1146,6 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                 }
             }
             layer->pVector[layer->iNbVector++] = v;
-            if ((i & 0xffff) == 0)
-                r.Discard();
         }
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     }
@@ -1122,9 +1154,14 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (facets > 0) {
         if (!Facet_AddNb(layer, facets))
             return 0;
-        Heap_Prefault(layer->pFacet + layer->iNbFacet, static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
+        FreshPages facetPages(layer->pFacet + layer->iNbFacet,
+                              static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
         const uint32_t shift = static_cast<uint32_t>(base);
         for (int32_t i = 0; i < facets; ++i) {
+            if ((i & 0xffff) == 0) {
+                r.Discard();
+                facetPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(FACET)));
+            }
             FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);
             r.p += 68;
@@ -1145,8 +1182,6 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             if (param->transposeStyles)
                 f.iColor = MapColour(param, f.iColor);
             ++layer->iNbFacet;
-            if ((i & 0xffff) == 0)
-                r.Discard();
         }
         r.Discard(true);
         layer->wFlags |= LAYER_FACETSCHANGED;
