@@ -711,6 +711,7 @@ void File_New()
     Pal_Init();
     LineStyle_AfterDocument(true);
     NoteBook_ClearPane(&NoteBook, 2);
+    Heap_GiveBackFree();  // the memory of the document that went, and what start-up no longer uses
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "dimensions/cotstylefile.h"
 #include "documents/database.h"
@@ -775,13 +776,13 @@ class FILECHUNKS {
     if (remaining == 0) return CHUNK_END;
     if (remaining < kChunkHeaderSize) return CHUNK_CUT;
     if (!Hold(kChunkHeaderSize)) return CHUNK_LONG;
-    const uint8_t* head = window_.data() + (pos_ - start_);
+    const uint8_t* head = window_.get() + (pos_ - start_);
     chunk->tag = Endian_GetBE32(head);
     chunk->length = Endian_GetBE32(head + 4);
     chunk->start = size_t(pos_) + kChunkHeaderSize;
     if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_LONG;
     if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
-    chunk->payload = window_.data() + (pos_ - start_) + kChunkHeaderSize;
+    chunk->payload = window_.get() + (pos_ - start_) + kChunkHeaderSize;
     pos_ = chunk->start + chunk->length;
     return CHUNK_OK;
   }
@@ -795,19 +796,21 @@ class FILECHUNKS {
     if (have >= n) return true;
     const size_t keep = have;
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
-    if (window_.size() < want) {
-      std::vector<uint8_t> bigger(want);
-      if (keep) std::memcpy(bigger.data(), window_.data() + (pos_ - start_), keep);
-      window_.swap(bigger);
+    if (capacity_ < want) {
+      // Not cleared: the file's bytes are read over it at once.
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
+      if (keep) std::memcpy(bigger.get(), window_.get() + (pos_ - start_), keep);
+      window_ = std::move(bigger);
+      capacity_ = want;
     } else if (keep) {
-      std::memmove(window_.data(), window_.data() + (pos_ - start_), keep);
+      std::memmove(window_.get(), window_.get() + (pos_ - start_), keep);
     }
     start_ = pos_;
     filled_ = keep;
-    const size_t ask = std::min(window_.size(), size_t(size_ - pos_)) - keep;
+    const size_t ask = std::min(capacity_, size_t(size_ - pos_)) - keep;
     size_t got = 0;
     bool atEnd = false;
-    if (!plat::FileRead(h_, window_.data() + keep, ask, &got, &atEnd, &err_) || got != ask) {
+    if (!plat::FileRead(h_, window_.get() + keep, ask, &got, &atEnd, &err_) || got != ask) {
       failed_ = got != ask && err_ != plat::kErrNone;
       filled_ += got;
       return false;
@@ -819,7 +822,8 @@ class FILECHUNKS {
   plat::FileHandle h_;
   uint64_t size_;
   uint64_t pos_ = 0, start_ = 0, filled_ = 0;
-  std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[]> window_;
+  size_t capacity_ = 0;
   bool failed_ = false;
   int16_t err_ = plat::kErrNone;
 };

@@ -160,6 +160,13 @@ void Heap_Prefault(void* start, long long bytes)
     Heap_Populate(start, bytes);
 }
 
+void Heap_GiveBackFree()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void* CloneMemoryBlock(const void* source, int count)
 {
     if (count <= 0) {

@@ -27,6 +27,10 @@ void Heap_Prefault(void* start, long long bytes);
 void Heap_AdviseLargePages(void* start, long long bytes);
 void Heap_Populate(void* start, long long bytes);
 
+// Gives the system back the pages of the heap that hold no block any more (the holes that freed blocks leave
+// between those still held), so that what a new document reads is not added on top of memory nobody uses.
+void Heap_GiveBackFree();
+
 // The size most recently requested for a sized heap block.
 int _msize(const void* block);
 
