@@ -219,7 +219,9 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
 // disk. Where that file cannot be had, everything stays in memory.
 class SPILLSINK : public DOCSINK {
  public:
-    explicit SPILLSINK(size_t spillFrom) : spillFrom_(spillFrom) {}
+    // The memory part is had at once, at its largest: its pages count only once written, and growing it would
+    // hold its old bytes and their copy together.
+    explicit SPILLSINK(size_t spillFrom) : spillFrom_(spillFrom) { memory_.bytes.reserve(spillFrom); }
     SPILLSINK(const SPILLSINK&) = delete;
     SPILLSINK& operator=(const SPILLSINK&) = delete;
     ~SPILLSINK() override

@@ -556,13 +556,18 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision, bool d
   return ok;
 }
 
-// The bloc of the layer in the slot, in a heap block the caller frees (null when empty); its size, -1 on failure.
-static int Natif_MakeBlocBlock(int slot, int32_t** bloc) {
+// The layer in the slot the only marked one, as the bloc writers take it.
+static void MarkOnly(int slot) {
   for (int j = iFirstLayer; j <= iLastLayer; ++j) {
     if (!pLayer[j]) continue;
     if (j == slot) pLayer[j]->wFlags |= LAYER_MARKED;
     else pLayer[j]->wFlags &= uint16_t(~LAYER_MARKED);
   }
+}
+
+// The bloc of the layer in the slot, in a heap block the caller frees (null when empty); its size, -1 on failure.
+static int Natif_MakeBlocBlock(int slot, int32_t** bloc) {
+  MarkOnly(slot);
   *bloc = nullptr;
   return Model_LayerToBlocForFileSaving(bloc, 0);
 }
@@ -1037,13 +1042,13 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
         if (!pLayer[j] || (bOnlyActiveLayers && !(pLayer[j]->wFlags & LAYER_VISIBLE))) continue;
         uint64_t at;
         if (!Chunk_Begin(out, GEOM, &at)) return false;
-        // The layer's bloc goes to the file from the block it is made in, never copied whole beside it.
-        int32_t* bloc = nullptr;
-        const int size = Natif_MakeBlocBlock(j, &bloc);
-        const bool put = size == 0 || (size > 0 && bloc && Chunk_PutBE32(out, uint32_t(size)) &&
-                                       Chunk_Put(out, bloc, size_t(size)));
-        Natif_FreeBlocBlock(&bloc, size);
-        if (!put || !Chunk_End(out, at)) return false;
+        // The layer's bloc goes to the file as it is made, never whole in memory beside the layer (an empty layer
+        // leaves the chunk empty).
+        MarkOnly(j);
+        const int size = Model_LayerToBlocForFileSavingInPieces(
+            [&](int32_t n) { return Chunk_PutBE32(out, uint32_t(n)); },
+            [&](const void* data, size_t n) { return Chunk_Put(out, data, n); });
+        if (size < 0 || !Chunk_End(out, at)) return false;
       }
       return true;
     }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sys/mman.h>
 #include <vector>
 
@@ -397,9 +398,38 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
 
 // ---- Writing blocs.
 
+// Where a bloc written in pieces is made: a buffer handed on to `put` whenever the next record would not fit.
+struct Pieces {
+    static constexpr size_t kPiece = size_t(1) << 20;
+    const std::function<bool(const void*, size_t)>* put;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPiece);
+    bool failed = false;
+};
+
 struct Writer {
     uint8_t* p;
     bool big;
+    Pieces* pieces = nullptr;  // null: the bloc is written whole into one block
+    // Room for the next n bytes: with pieces, what is written goes to `put` first when they would not fit.
+    void Room(size_t n)
+    {
+        if (!pieces || size_t(pieces->buffer.data() + pieces->buffer.size() - p) >= n)
+            return;
+        Flush();
+        if (n > pieces->buffer.size()) {
+            pieces->buffer.resize(n);
+            p = pieces->buffer.data();
+        }
+    }
+    void Flush()
+    {
+        if (!pieces)
+            return;
+        const size_t n = size_t(p - pieces->buffer.data());
+        if (n && !pieces->failed && !(*pieces->put)(pieces->buffer.data(), n))
+            pieces->failed = true;
+        p = pieces->buffer.data();
+    }
     void I(uint32_t v)
     {
         Put32(p, v, big);
@@ -471,30 +501,37 @@ static long long WholeSize(const LAYER* layer)
 
 static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
 {
+    w.Room(8);
     w.I(static_cast<uint32_t>(layer->iNum));
     if (!selectionOnly) {
         w.I(static_cast<uint32_t>(layer->iNbNode));
         for (int i = 0; i < layer->iNbNode; ++i) {
+            w.Room(12);
             w.F(layer->pNode[i].x);
             w.F(layer->pNode[i].y);
             w.F(layer->pNode[i].z);
         }
+        w.Room(4);
         w.I(static_cast<uint32_t>(layer->iNbVector));
         for (int i = 0; i < layer->iNbVector; ++i) {
+            w.Room(12);
             std::memcpy(w.p, &layer->pVector[i], 12);
             if (w.big)
                 Vector_ConvertEndian(w.p);
             w.p += 12;
         }
+        w.Room(4);
         w.I(static_cast<uint32_t>(layer->iNbFacet));
         for (int i = 0; i < layer->iNbFacet; ++i) {
             const FACET* f = &layer->pFacet[i];
+            w.Room(68 + ((f->wFlags & FACET_POLYGON) ? 4 * size_t(f->poly.iNbNode) : 0));
             FacetToStored(f, w.p, w.big);
             w.p += 68;
             if (f->wFlags & FACET_POLYGON)
                 for (int k = 0; k < f->poly.iNbNode; ++k)
                     w.I(f->poly.pNodeList[k]);
         }
+        w.Room(size_t(Object_GetSizeOfBloc(layer, 0, 0)) + size_t(Cotation_GetSizeOfBloc(layer, 0, layer->pScratch, 0)));
         WriteObjects(layer, &w.p, nullptr, false, w.big);
     } else {
         const int32_t* t = layer->pScratch;
@@ -558,7 +595,9 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         AllocPtr2_(&layer->pScratch, 0, 0);
 }
 
-static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
+// With pieces (the whole marked layers only), `size` is told the bloc's size and the bloc goes to the pieces' `put`.
+static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big, Pieces* pieces = nullptr,
+                     const std::function<bool(int32_t)>* size = nullptr)
 {
     std::vector<LAYER*> layers;
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
@@ -595,6 +634,19 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
             *bloc = nullptr;
         return 0;
     }
+    if (pieces) {
+        if (!(*size)(static_cast<int32_t>(total)))
+            return -1;
+        Writer w{pieces->buffer.data(), big, pieces};
+        w.Room(4 + 4 * layers.size());
+        w.I(static_cast<uint32_t>(layers.size()));
+        for (LAYER* layer : layers)
+            w.I(static_cast<uint32_t>(layer->iNum));
+        for (LAYER* layer : layers)
+            WriteSection(layer, w, false);
+        w.Flush();
+        return pieces->failed ? -1 : static_cast<int>(total);
+    }
     int32_t* block = static_cast<int32_t*>(AllocDDEPtr(static_cast<int>(total)));
     if (!block) {
         if (!big)
@@ -619,6 +671,13 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
 int Model_LayerToBloc(int32_t** bloc, uint8_t selectionOnly)
 {
     return WriteBloc(bloc, selectionOnly != 0, false);
+}
+
+int Model_LayerToBlocForFileSavingInPieces(const std::function<bool(int32_t)>& size,
+                                           const std::function<bool(const void*, size_t)>& put)
+{
+    Pieces pieces{&put};
+    return WriteBloc(nullptr, false, true, &pieces, &size);
 }
 
 int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly)
