@@ -350,6 +350,7 @@ void RestoreSnapshot(const Snapshot& s)
 // After a successful read.
 void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 {
+    Heap_GiveBackFree();  // what the reading held on the way (its first window on the file), before the view is made
     plat::LogLine("Opened " + pathUtf8);
     // A model read from another kind of file is not saved as a document yet: it counts as a change, so that
     // closing or quitting asks to save it.
