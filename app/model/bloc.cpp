@@ -531,7 +531,8 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
                 for (int k = 0; k < f->poly.iNbNode; ++k)
                     w.I(f->poly.pNodeList[k]);
         }
-        w.Room(size_t(Object_GetSizeOfBloc(layer, 0, 0)) + size_t(Cotation_GetSizeOfBloc(layer, 0, layer->pScratch, 0)));
+        if (w.pieces)  // the objects and the dimensions are written in one go
+            w.Room(size_t(Object_GetSizeOfBloc(layer, 0, 0)) + size_t(Cotation_GetSizeOfBloc(layer, 0, layer->pScratch, 0)));
         WriteObjects(layer, &w.p, nullptr, false, w.big);
     } else {
         const int32_t* t = layer->pScratch;
