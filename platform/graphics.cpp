@@ -675,8 +675,26 @@ void StrokeLine(Context* c, double x0, double y0, double x1, double y1) {
     c->painter.setBrush(Qt::NoBrush);
     c->painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
 }
+namespace {
+// A clear of the whole of a transparent map whose pixels are mapped from the system gives their pages back instead
+// of writing zeros into them: they read as zeros again and cost no memory until drawn into (a window's overlay
+// layers, as large as the window, are erased whole at every drawing of it and mostly hold nothing).
+bool giveBackWhole(Context* c, const RectF& r) {
+    PixelMap* m = c->map;
+    if (!m || !m->transparent || !m->mapped || m->image.constBits() != m->mapped || !m->image.isDetached()) return false;
+    if (c->painter.hasClipping() || !c->painter.worldTransform().isIdentity()) return false;
+    if (!(r.left <= 0 && r.top <= 0 && r.right >= m->image.width() && r.bottom >= m->image.height())) return false;
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = size_t(m->image.bytesPerLine()) * size_t(m->image.height()), whole = size & ~(page - 1);
+    uchar* bits = const_cast<uchar*>(m->mapped);
+    if (whole && ::madvise(bits, whole, MADV_DONTNEED) != 0) return false;
+    std::memset(bits + whole, 0, size - whole);
+    return true;
+}
+}  // namespace
+
 void ClearRect(Context* c, const RectF& r) {
-    if (!c) return;
+    if (!c || giveBackWhole(c, r)) return;
     c->painter.save();
     c->painter.setCompositionMode(QPainter::CompositionMode_Source);
     c->painter.fillRect(qrectf(r), c->map && c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));

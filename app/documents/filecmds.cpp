@@ -219,7 +219,9 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
 // disk. Where that file cannot be had, everything stays in memory.
 class SPILLSINK : public DOCSINK {
  public:
-    explicit SPILLSINK(size_t spillFrom) : spillFrom_(spillFrom) {}
+    // The memory part is had at once, at its largest: its pages count only once written, and growing it would
+    // hold its old bytes and their copy together.
+    explicit SPILLSINK(size_t spillFrom) : spillFrom_(spillFrom) { memory_.bytes.reserve(spillFrom); }
     SPILLSINK(const SPILLSINK&) = delete;
     SPILLSINK& operator=(const SPILLSINK&) = delete;
     ~SPILLSINK() override
@@ -348,6 +350,7 @@ void RestoreSnapshot(const Snapshot& s)
 // After a successful read.
 void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 {
+    Heap_GiveBackFree();  // what the reading held on the way (its first window on the file), before the view is made
     plat::LogLine("Opened " + pathUtf8);
     // A model read from another kind of file is not saved as a document yet: it counts as a change, so that
     // closing or quitting asks to save it.
@@ -711,6 +714,7 @@ void File_New()
     Pal_Init();
     LineStyle_AfterDocument(true);
     NoteBook_ClearPane(&NoteBook, 2);
+    Heap_GiveBackFree();  // the memory of the document that went, and what start-up no longer uses
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "dimensions/cotstylefile.h"
 #include "documents/database.h"
@@ -555,13 +556,18 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision, bool d
   return ok;
 }
 
-// The bloc of the layer in the slot, in a heap block the caller frees (null when empty); its size, -1 on failure.
-static int Natif_MakeBlocBlock(int slot, int32_t** bloc) {
+// The layer in the slot the only marked one, as the bloc writers take it.
+static void MarkOnly(int slot) {
   for (int j = iFirstLayer; j <= iLastLayer; ++j) {
     if (!pLayer[j]) continue;
     if (j == slot) pLayer[j]->wFlags |= LAYER_MARKED;
     else pLayer[j]->wFlags &= uint16_t(~LAYER_MARKED);
   }
+}
+
+// The bloc of the layer in the slot, in a heap block the caller frees (null when empty); its size, -1 on failure.
+static int Natif_MakeBlocBlock(int slot, int32_t** bloc) {
+  MarkOnly(slot);
   *bloc = nullptr;
   return Model_LayerToBlocForFileSaving(bloc, 0);
 }
@@ -775,13 +781,13 @@ class FILECHUNKS {
     if (remaining == 0) return CHUNK_END;
     if (remaining < kChunkHeaderSize) return CHUNK_CUT;
     if (!Hold(kChunkHeaderSize)) return CHUNK_LONG;
-    const uint8_t* head = window_.data() + (pos_ - start_);
+    const uint8_t* head = window_.get() + (pos_ - start_);
     chunk->tag = Endian_GetBE32(head);
     chunk->length = Endian_GetBE32(head + 4);
     chunk->start = size_t(pos_) + kChunkHeaderSize;
     if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_LONG;
     if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
-    chunk->payload = window_.data() + (pos_ - start_) + kChunkHeaderSize;
+    chunk->payload = window_.get() + (pos_ - start_) + kChunkHeaderSize;
     pos_ = chunk->start + chunk->length;
     return CHUNK_OK;
   }
@@ -795,19 +801,21 @@ class FILECHUNKS {
     if (have >= n) return true;
     const size_t keep = have;
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
-    if (window_.size() < want) {
-      std::vector<uint8_t> bigger(want);
-      if (keep) std::memcpy(bigger.data(), window_.data() + (pos_ - start_), keep);
-      window_.swap(bigger);
+    if (capacity_ < want) {
+      // Not cleared: the file's bytes are read over it at once.
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
+      if (keep) std::memcpy(bigger.get(), window_.get() + (pos_ - start_), keep);
+      window_ = std::move(bigger);
+      capacity_ = want;
     } else if (keep) {
-      std::memmove(window_.data(), window_.data() + (pos_ - start_), keep);
+      std::memmove(window_.get(), window_.get() + (pos_ - start_), keep);
     }
     start_ = pos_;
     filled_ = keep;
-    const size_t ask = std::min(window_.size(), size_t(size_ - pos_)) - keep;
+    const size_t ask = std::min(capacity_, size_t(size_ - pos_)) - keep;
     size_t got = 0;
     bool atEnd = false;
-    if (!plat::FileRead(h_, window_.data() + keep, ask, &got, &atEnd, &err_) || got != ask) {
+    if (!plat::FileRead(h_, window_.get() + keep, ask, &got, &atEnd, &err_) || got != ask) {
       failed_ = got != ask && err_ != plat::kErrNone;
       filled_ += got;
       return false;
@@ -819,7 +827,8 @@ class FILECHUNKS {
   plat::FileHandle h_;
   uint64_t size_;
   uint64_t pos_ = 0, start_ = 0, filled_ = 0;
-  std::vector<uint8_t> window_;
+  std::unique_ptr<uint8_t[]> window_;
+  size_t capacity_ = 0;
   bool failed_ = false;
   int16_t err_ = plat::kErrNone;
 };
@@ -1033,13 +1042,13 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
         if (!pLayer[j] || (bOnlyActiveLayers && !(pLayer[j]->wFlags & LAYER_VISIBLE))) continue;
         uint64_t at;
         if (!Chunk_Begin(out, GEOM, &at)) return false;
-        // The layer's bloc goes to the file from the block it is made in, never copied whole beside it.
-        int32_t* bloc = nullptr;
-        const int size = Natif_MakeBlocBlock(j, &bloc);
-        const bool put = size == 0 || (size > 0 && bloc && Chunk_PutBE32(out, uint32_t(size)) &&
-                                       Chunk_Put(out, bloc, size_t(size)));
-        Natif_FreeBlocBlock(&bloc, size);
-        if (!put || !Chunk_End(out, at)) return false;
+        // The layer's bloc goes to the file as it is made, never whole in memory beside the layer (an empty layer
+        // leaves the chunk empty).
+        MarkOnly(j);
+        const int size = Model_LayerToBlocForFileSavingInPieces(
+            [&](int32_t n) { return Chunk_PutBE32(out, uint32_t(n)); },
+            [&](const void* data, size_t n) { return Chunk_Put(out, data, n); });
+        if (size < 0 || !Chunk_End(out, at)) return false;
       }
       return true;
     }

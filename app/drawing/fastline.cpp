@@ -24,9 +24,6 @@ int32_t* adrligne = nullptr;
 int32_t iBitsPixel = 32;
 uint8_t bMillionColor = 0;
 
-uint8_t* image = nullptr;
-size_t imageSize = 0;
-int32_t rowBytes = 0;
 GWorldPtr hdcOffScreenBuffer = nullptr;
 
 namespace {
@@ -244,12 +241,6 @@ uint8_t MyDraw_Init(HWND window) {
     // The ports the lines are written into are 32-bit whatever the screen's own depth.
     iBitsPixel = 32;
     bMillionColor = 1;
-    int width = r.right - r.left, height = r.bottom - r.top;
-    rowBytes = width * 4;
-    imageSize = size_t(rowBytes) * size_t(height);
-    std::free(image);
-    image = imageSize ? static_cast<uint8_t*>(std::calloc(imageSize, 1)) : nullptr;
-    if (!image) imageSize = 0;
     return 1;
 }
 

@@ -1,6 +1,6 @@
 // Fast pixel lines: segments written straight into a port's pixels with Bresenham's algorithm, after one clip of
 // each segment to the port (parametric clipping against the port's columns and rows, in double precision); the
-// colour conversion to the pixel format; the drawing window's 32-bit image buffer; the display-change callback.
+// colour conversion to the pixel format; the display-change callback.
 //
 // The pixel-port drawing pass brackets its work with MyDraw_InitMyLineto and MyDraw_free_mylineto. In between the
 // line drawers set the pen (mydraw_moveto_xo, mydraw_moveto_yo) and call MyDraw_LineTo, which is the routine of
@@ -31,10 +31,6 @@ extern int32_t* adrligne;          // resy entries: i * resx
 extern int32_t iBitsPixel;         // depth the colours are converted for
 extern uint8_t bMillionColor;
 
-// The drawing window's content as 32-bit pixels, sized to the window by MyDraw_Init.
-extern uint8_t* image;
-extern size_t imageSize;
-extern int32_t rowBytes;
 // The drawing window's off-screen world, disposed whenever the display changes.
 extern GWorldPtr hdcOffScreenBuffer;
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sys/mman.h>
 #include <vector>
 
@@ -397,9 +398,38 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
 
 // ---- Writing blocs.
 
+// Where a bloc written in pieces is made: a buffer handed on to `put` whenever the next record would not fit.
+struct Pieces {
+    static constexpr size_t kPiece = size_t(1) << 20;
+    const std::function<bool(const void*, size_t)>* put;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPiece);
+    bool failed = false;
+};
+
 struct Writer {
     uint8_t* p;
     bool big;
+    Pieces* pieces = nullptr;  // null: the bloc is written whole into one block
+    // Room for the next n bytes: with pieces, what is written goes to `put` first when they would not fit.
+    void Room(size_t n)
+    {
+        if (!pieces || size_t(pieces->buffer.data() + pieces->buffer.size() - p) >= n)
+            return;
+        Flush();
+        if (n > pieces->buffer.size()) {
+            pieces->buffer.resize(n);
+            p = pieces->buffer.data();
+        }
+    }
+    void Flush()
+    {
+        if (!pieces)
+            return;
+        const size_t n = size_t(p - pieces->buffer.data());
+        if (n && !pieces->failed && !(*pieces->put)(pieces->buffer.data(), n))
+            pieces->failed = true;
+        p = pieces->buffer.data();
+    }
     void I(uint32_t v)
     {
         Put32(p, v, big);
@@ -471,30 +501,38 @@ static long long WholeSize(const LAYER* layer)
 
 static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
 {
+    w.Room(8);
     w.I(static_cast<uint32_t>(layer->iNum));
     if (!selectionOnly) {
         w.I(static_cast<uint32_t>(layer->iNbNode));
         for (int i = 0; i < layer->iNbNode; ++i) {
+            w.Room(12);
             w.F(layer->pNode[i].x);
             w.F(layer->pNode[i].y);
             w.F(layer->pNode[i].z);
         }
+        w.Room(4);
         w.I(static_cast<uint32_t>(layer->iNbVector));
         for (int i = 0; i < layer->iNbVector; ++i) {
+            w.Room(12);
             std::memcpy(w.p, &layer->pVector[i], 12);
             if (w.big)
                 Vector_ConvertEndian(w.p);
             w.p += 12;
         }
+        w.Room(4);
         w.I(static_cast<uint32_t>(layer->iNbFacet));
         for (int i = 0; i < layer->iNbFacet; ++i) {
             const FACET* f = &layer->pFacet[i];
+            w.Room(68 + ((f->wFlags & FACET_POLYGON) ? 4 * size_t(f->poly.iNbNode) : 0));
             FacetToStored(f, w.p, w.big);
             w.p += 68;
             if (f->wFlags & FACET_POLYGON)
                 for (int k = 0; k < f->poly.iNbNode; ++k)
                     w.I(f->poly.pNodeList[k]);
         }
+        if (w.pieces)  // the objects and the dimensions are written in one go
+            w.Room(size_t(Object_GetSizeOfBloc(layer, 0, 0)) + size_t(Cotation_GetSizeOfBloc(layer, 0, layer->pScratch, 0)));
         WriteObjects(layer, &w.p, nullptr, false, w.big);
     } else {
         const int32_t* t = layer->pScratch;
@@ -558,7 +596,9 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         AllocPtr2_(&layer->pScratch, 0, 0);
 }
 
-static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
+// With pieces (the whole marked layers only), `size` is told the bloc's size and the bloc goes to the pieces' `put`.
+static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big, Pieces* pieces = nullptr,
+                     const std::function<bool(int32_t)>* size = nullptr)
 {
     std::vector<LAYER*> layers;
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
@@ -595,6 +635,19 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
             *bloc = nullptr;
         return 0;
     }
+    if (pieces) {
+        if (!(*size)(static_cast<int32_t>(total)))
+            return -1;
+        Writer w{pieces->buffer.data(), big, pieces};
+        w.Room(4 + 4 * layers.size());
+        w.I(static_cast<uint32_t>(layers.size()));
+        for (LAYER* layer : layers)
+            w.I(static_cast<uint32_t>(layer->iNum));
+        for (LAYER* layer : layers)
+            WriteSection(layer, w, false);
+        w.Flush();
+        return pieces->failed ? -1 : static_cast<int>(total);
+    }
     int32_t* block = static_cast<int32_t*>(AllocDDEPtr(static_cast<int>(total)));
     if (!block) {
         if (!big)
@@ -619,6 +672,13 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
 int Model_LayerToBloc(int32_t** bloc, uint8_t selectionOnly)
 {
     return WriteBloc(bloc, selectionOnly != 0, false);
+}
+
+int Model_LayerToBlocForFileSavingInPieces(const std::function<bool(int32_t)>& size,
+                                           const std::function<bool(const void*, size_t)>& put)
+{
+    Pieces pieces{&put};
+    return WriteBloc(nullptr, false, true, &pieces, &size);
 }
 
 int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly)
@@ -1029,6 +1089,32 @@ static void TurnDimensions(LAYER* layer, int first, int base, std::vector<NODE>&
     std::copy(turned.begin(), turned.end(), layer->pNode + base);
 }
 
+// The pages of fresh records faulted in a slice ahead of the records being written, as large pages where the
+// system can (one call a slice instead of one fault a page): the records made never lie beside all of the bytes
+// not yet read, which a reader with BLOC_READ_DISCARD gives back as it goes.
+class FreshPages {
+public:
+    FreshPages(void* start, long long bytes) : start_(static_cast<uint8_t*>(start)), bytes_(bytes)
+    {
+        Heap_AdviseLargePages(start, bytes);
+    }
+    // The first `upto` bytes and the slice after them resident.
+    void Before(long long upto)
+    {
+        if (upto < done_)
+            return;
+        const long long to = std::min(bytes_, upto + kSlice);
+        Heap_Populate(start_ + done_, to - done_);
+        done_ = to;
+    }
+
+private:
+    static constexpr long long kSlice = 8LL << 20;
+    uint8_t* start_;
+    long long bytes_;
+    long long done_ = 0;
+};
+
 static int MapColour(const BLOCPARAM* param, int colour)
 {
     if (!param->transposeStyles || colour < 0 || colour >= 512)
@@ -1050,14 +1136,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (!Node_AddNb(layer, nodes))
         return 0;
     NODE* fresh = layer->pNode + base;
-    Heap_Prefault(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
+    FreshPages nodePages(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
     for (int32_t i = 0; i < nodes; ++i) {
+        if ((i & 0xffff) == 0) {
+            r.Discard();
+            nodePages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(NODE)));
+        }
         std::memset(&fresh[i], 0, sizeof(NODE));
         fresh[i].x = r.F();
         fresh[i].y = r.F();
         fresh[i].z = r.F();
-        if ((i & 0xffff) == 0)
-            r.Discard();
     }
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
     const bool turns = param->transform && !param->skipDimensions &&
@@ -1083,7 +1171,13 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (vectors > 0) {
         if (!Vector_AddNb(layer, vectors))
             return 0;
+        FreshPages vectorPages(layer->pVector + layer->iNbVector,
+                               static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR)));
         for (int32_t i = 0; i < vectors; ++i) {
+            if ((i & 0xffff) == 0) {
+                r.Discard();
+                vectorPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(VECTOR)));
+            }
             VECTOR v;
             std::memcpy(&v, r.p, 12);
             r.p += 12;
@@ -1112,8 +1206,6 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                 }
             }
             layer->pVector[layer->iNbVector++] = v;
-            if ((i & 0xffff) == 0)
-                r.Discard();
         }
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     }
@@ -1122,9 +1214,14 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (facets > 0) {
         if (!Facet_AddNb(layer, facets))
             return 0;
-        Heap_Prefault(layer->pFacet + layer->iNbFacet, static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
+        FreshPages facetPages(layer->pFacet + layer->iNbFacet,
+                              static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
         const uint32_t shift = static_cast<uint32_t>(base);
         for (int32_t i = 0; i < facets; ++i) {
+            if ((i & 0xffff) == 0) {
+                r.Discard();
+                facetPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(FACET)));
+            }
             FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);
             r.p += 68;
@@ -1145,8 +1242,6 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             if (param->transposeStyles)
                 f.iColor = MapColour(param, f.iColor);
             ++layer->iNbFacet;
-            if ((i & 0xffff) == 0)
-                r.Discard();
         }
         r.Discard(true);
         layer->wFlags |= LAYER_FACETSCHANGED;

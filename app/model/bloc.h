@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "model/model.h"
 
@@ -51,6 +52,11 @@ constexpr uint32_t LAYERMAP_ALL = 0xFFFF;
 // -1 (host writer) when the user asked to stop. The caller owns and frees the block.
 int Model_LayerToBloc(int32_t** bloc, uint8_t selectionOnly);
 int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly);
+// The same stored bloc of the whole marked layers, written as it is made instead of whole in one block: `size` is
+// told the bloc's size first, then `put` gets its bytes in order, about 1 MiB at a time. Result: the bloc's size; 0
+// (nothing told) when no marked layer qualifies; -1 when `size` or `put` failed.
+int Model_LayerToBlocForFileSavingInPieces(const std::function<bool(int32_t)>& size,
+                                           const std::function<bool(const void*, size_t)>& put);
 
 // Readers. The whole bloc is checked before anything is read: every count, index, size and offset against
 // what remains; a bloc that fails is refused with a beep and leaves every layer as it was. 1 on success.

@@ -112,29 +112,58 @@ int Heap_Reserve(void* ppOwner, int count, int more, int record)
     return AllocPtr2_(ppOwner, have, static_cast<int>(wanted));
 }
 
-void Heap_Prefault(void* start, long long bytes)
+// The whole pages of the range, [*from, *to); false when the range is too small to be worth a call: below a few
+// pages the faults cost less than the call.
+static bool WholePages(void* start, long long bytes, uintptr_t* from, uintptr_t* to)
 {
-#ifdef MADV_POPULATE_WRITE
-    // Below a few pages the faults cost less than the call.
     if (!start || bytes < (1LL << 20))
-        return;
+        return false;
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
-    if (to <= from)
-        return;
+    *from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    *to = (reinterpret_cast<uintptr_t>(start) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
+    return *to > *from;
+}
+
+void Heap_AdviseLargePages(void* start, long long bytes)
+{
 #ifdef MADV_HUGEPAGE
     // The whole 2 MiB pages inside the range are asked for as such: one page to clear, map and count instead of
     // 512, which is most of the cost of filling fresh memory (the system gives small pages where it has none).
+    uintptr_t from, to;
+    if (!WholePages(start, bytes, &from, &to))
+        return;
     constexpr uintptr_t huge = uintptr_t(1) << 21;
     const uintptr_t hugeFrom = (from + huge - 1) & ~(huge - 1), hugeTo = to & ~(huge - 1);
     if (hugeTo > hugeFrom)
         madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
-#endif
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)start;
     (void)bytes;
+#endif
+}
+
+void Heap_Populate(void* start, long long bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    uintptr_t from, to;
+    if (WholePages(start, bytes, &from, &to))
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+void Heap_Prefault(void* start, long long bytes)
+{
+    Heap_AdviseLargePages(start, bytes);
+    Heap_Populate(start, bytes);
+}
+
+void Heap_GiveBackFree()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -22,6 +22,14 @@ int Heap_Reserve(void* ppOwner, int count, int more, int record);
 // Asks the system for the pages of a range about to be written whole (a large read into fresh records), in one
 // call rather than one fault a page, as large pages where it can; nothing changes when the system cannot.
 void Heap_Prefault(void* start, long long bytes);
+// The two halves of it: the whole 2 MiB pages of the range asked for as large pages when they are first touched
+// (nothing is faulted in), and the pages of the range faulted in at once.
+void Heap_AdviseLargePages(void* start, long long bytes);
+void Heap_Populate(void* start, long long bytes);
+
+// Gives the system back the pages of the heap that hold no block any more (the holes that freed blocks leave
+// between those still held), so that what a new document reads is not added on top of memory nobody uses.
+void Heap_GiveBackFree();
 
 // The size most recently requested for a sized heap block.
 int _msize(const void* block);

@@ -306,6 +306,36 @@ TEST_F(Graphics, LargeTransparentMapsKeepTheirPixelsWhenResized) {
     }
 }
 
+// A transparent map as large as a window (its pixels mapped from the system) cleared whole reads as nothing to its
+// last pixel and is drawn into again as before; a clear of part of it, or through a clip, leaves the rest.
+TEST_F(Graphics, ALargeTransparentMapClearedWholeReadsAsNothing) {
+    constexpr int kW = 601, kH = 499;  // a size that is not a whole number of pages
+    Map t = NewMap(kW, kH, true);
+    plat::Context* ctx = plat::BeginContext(t.get());
+    plat::SetFillColour(ctx, {0, 0, 0, 1});
+    plat::FillRect(ctx, {0, 0, double(kW), double(kH)});
+    plat::ClearRect(ctx, {0, 0, double(kW), double(kH)});
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {300, 250}, {kW - 1, kH - 2}, {kW - 1, kH - 1}})
+        EXPECT_EQ(Alpha(t.get(), x, y), 0u) << x << "," << y;
+    plat::FillRect(ctx, {10, 10, 20, 20});
+    EXPECT_EQ(Alpha(t.get(), 15, 15), 255u);
+    EXPECT_EQ(Rgb(t.get(), 15, 15), kBlack);
+    // Part of it.
+    plat::FillRect(ctx, {0, 0, double(kW), double(kH)});
+    plat::ClearRect(ctx, {0, 0, double(kW), 100});
+    EXPECT_EQ(Alpha(t.get(), 5, 50), 0u);
+    EXPECT_EQ(Alpha(t.get(), 5, 150), 255u);
+    // Through a clip.
+    plat::FillRect(ctx, {0, 0, double(kW), double(kH)});
+    plat::Region* clip = plat::NewRectRegion({0, 0, 50, 50});
+    plat::ClipToRegion(ctx, clip);
+    plat::ClearRect(ctx, {0, 0, double(kW), double(kH)});
+    plat::DisposeRegion(clip);
+    EXPECT_EQ(Alpha(t.get(), 5, 5), 0u);
+    EXPECT_EQ(Alpha(t.get(), 300, 250), 255u);
+    plat::EndContext(ctx);
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);

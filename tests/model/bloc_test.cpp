@@ -1,6 +1,7 @@
 // Layer blocs: writing and reading back in both byte orders, selections, maps, transforms and bad blocs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -188,6 +189,83 @@ TEST_F(BlocTest, WholeLayersRoundTripInBothByteOrders)
         EXPECT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, !big), 0);
         EXPECT_EQ(iLastLayer, iFirstLayer - 1);
     }
+}
+
+// The bloc written in pieces as it is made is the bloc written whole, byte for byte: for layers of every kind of
+// record, one of them large enough to span many pieces, a marked layer without nodes left out as by the whole
+// writer; nothing is told for a bloc of no layer, and a piece or a size that cannot be written fails the writing.
+TEST_F(BlocTest, TheBlocWrittenInPiecesIsTheBlocWrittenWhole)
+{
+    LAYER* a = Rich(3, 0);
+    LAYER* large = LAY_Create(5, 0, 0);
+    constexpr int kNodes = 120000;
+    ASSERT_TRUE(Node_AddNb(large, kNodes));
+    for (int i = 0; i < kNodes; ++i)
+        Node_AddLone(large, float(i), float(i % 7), 0.5f * float(i % 13), 0);
+    ASSERT_TRUE(Vector_AddNb(large, kNodes - 1));
+    for (int i = 0; i + 1 < kNodes; ++i)
+        Vector_Add(large, i, i + 1, 0, nullptr, 0, 0);
+    for (int i = 0; i + 3 < kNodes; i += 2)
+        Facet_Add(large, 1, 1 + i % 200, 3 + (i / 2) % 2, uint32_t(i), uint32_t(i + 1), uint32_t(i + 2),
+                  uint32_t(i + 3), nullptr, 0, 0);
+    LAYER* b = Rich(7, 100);
+    LAYER* empty = LAY_Create(9, 0, 0);
+    for (LAYER* l : {a, large, b, empty})
+        l->wFlags |= LAYER_MARKED;
+    Bloc whole;
+    whole.size = Model_LayerToBlocForFileSaving(&whole.p, 0);
+    ASSERT_GT(whole.size, 3 << 20);
+    EXPECT_FALSE(empty->wFlags & LAYER_MARKED);
+    empty->wFlags |= LAYER_MARKED;
+
+    std::vector<uint8_t> bytes;
+    int32_t told = -1, pieces = 0;
+    size_t largest = 0;
+    const auto size = [&](int32_t n) {
+        told = n;
+        return true;
+    };
+    const auto put = [&](const void* data, size_t n) {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+        largest = std::max(largest, n);
+        ++pieces;
+        return true;
+    };
+    EXPECT_EQ(Model_LayerToBlocForFileSavingInPieces(size, put), whole.size);
+    EXPECT_EQ(told, whole.size);
+    ASSERT_EQ(bytes.size(), size_t(whole.size));
+    EXPECT_EQ(std::memcmp(bytes.data(), whole.p, bytes.size()), 0);
+    EXPECT_GT(pieces, 3);
+    EXPECT_LE(largest, size_t(1) << 20);
+
+    // What is read back of the pieces is the layers.
+    const Snapshot sa = Take(a), sl = Take(large), sb = Take(b);
+    LAY_InitTable();
+    BLOCPARAM param = Param(reinterpret_cast<int32_t*>(bytes.data()));
+    param.blocSize = int32_t(bytes.size());
+    ASSERT_EQ(Model_ReadBloc(&param, nullptr, 1, 0, nullptr), 1);
+    ExpectSame(Take(LAY_GetPtr(3)), sa);
+    ExpectSame(Take(LAY_GetPtr(5)), sl);
+    ExpectSame(Take(LAY_GetPtr(7)), sb);
+    EXPECT_EQ(LAY_GetPtr(9), nullptr);
+
+    // No layer that qualifies: nothing told, nothing written.
+    LAY_InitTable();
+    LAY_Create(4, 0, 0)->wFlags |= LAYER_MARKED;
+    told = -1;
+    bytes.clear();
+    EXPECT_EQ(Model_LayerToBlocForFileSavingInPieces(size, put), 0);
+    EXPECT_EQ(told, -1);
+    EXPECT_TRUE(bytes.empty());
+
+    // A size or a piece that cannot be written.
+    LAY_InitTable();
+    Rich(3, 0)->wFlags |= LAYER_MARKED;
+    pieces = 0;
+    EXPECT_EQ(Model_LayerToBlocForFileSavingInPieces([](int32_t) { return false; }, put), -1);
+    EXPECT_EQ(pieces, 0);
+    Rich(5, 0)->wFlags |= LAYER_MARKED;
+    EXPECT_EQ(Model_LayerToBlocForFileSavingInPieces(size, [](const void*, size_t) { return false; }), -1);
 }
 
 TEST_F(BlocTest, MarkedLayerWithoutNodesIsLeftOut)
