@@ -184,6 +184,23 @@ TEST(InterfaceFiles, MenuBarAlternatesAndCheckBoxes)
     DisposeWindow(doc);
 }
 
+// A bar that the reader of menu bars leaves to the designer loader (a geometry of its own) comes whole from it: its
+// menu holds the file's items, each telling of its command.
+TEST(InterfaceFiles, MenuBarOfTheLoaderKeepsItsItems)
+{
+    EnsureTestApplication();
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Doc");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "LoaderBar", doc));
+    Menu* m = MenuBarMenu(8);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(MenuItemCount(m), 2);
+    EXPECT_EQ(MenuItemAt(m, 0).title, "Save");
+    EXPECT_EQ(MenuItemAt(m, 0).command, FourCC("save"));
+    EXPECT_EQ(MenuItemAt(m, 1).command, FourCC("grid"));
+    EXPECT_TRUE(MenuItemAt(m, 1).checkable);
+    DisposeWindow(doc);
+}
+
 // A window's content is drawn again when it is invalidated, not when only an overlay layer inside it is shown
 // anew: the layer's feedback changes without the content under it being drawn (and the layers cleared) again.
 TEST(OverlayLayers, ShowingALayerDoesNotDrawItsOwnerAgain) {
