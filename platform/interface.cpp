@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -61,7 +62,8 @@ namespace plat {
 namespace {
 
 std::vector<QAction*> g_menuActions;
-QMenuBar* g_menuBar = nullptr;
+// The application's menu bar; it goes with the window that holds it.
+QPointer<QMenuBar> g_menuBar;
 
 // While it lives the application has no library path: nothing made meanwhile looks for a plugin.
 class WithoutLibraryPaths {
@@ -490,12 +492,29 @@ void PrepareMenuBarFromInterface(const std::string& file, const std::string& nam
     });
 }
 
+namespace {
+
+// Gives a document window its menu bar and lays the window out at once: its content is then as large as it will be
+// shown, so what is made to its size before the window is shown (the drawing area, its ports and overlay layers)
+// is not made again at the first show. (A child of a window not shown yet counts as hidden, and the layout leaves
+// a hidden bar out: the bar, unless it was hidden on purpose, is marked to be shown with its window.)
+void giveMenuBar(QMainWindow* window, QMenuBar* bar) {
+    window->setMenuBar(bar);
+    if (bar->isHidden() && !bar->testAttribute(Qt::WA_WState_ExplicitShowHide)) bar->setVisible(true);
+    if (QLayout* layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+}  // namespace
+
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {
     static std::string s_source;  // the file and name of the menu bar in g_menuBar
     auto* window = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (window && g_menuBar && !g_menuBar->parent() && s_source == sourceOf(file, name)) {
         // The bar read before the window existed: the window takes it as it is, the file is not read again.
-        window->setMenuBar(g_menuBar);
+        giveMenuBar(window, g_menuBar);
         return true;
     }
     std::shared_ptr<const detail::MenuBarRecord> record;
@@ -530,9 +549,9 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
     detail::AdoptMenuBar(bar);
     auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (mw) {
-        mw->setMenuBar(bar);
+        giveMenuBar(mw, bar);
     }
-    if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar;
+    if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar.data();
     g_menuBar = bar;
     s_source = sourceOf(file, name);
     return true;
