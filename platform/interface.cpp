@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -46,6 +47,7 @@
 #include <QUiLoader>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -60,7 +62,8 @@ namespace plat {
 namespace {
 
 std::vector<QAction*> g_menuActions;
-QMenuBar* g_menuBar = nullptr;
+// The application's menu bar; it goes with the window that holds it.
+QPointer<QMenuBar> g_menuBar;
 
 // While it lives the application has no library path: nothing made meanwhile looks for a plugin.
 class WithoutLibraryPaths {
@@ -85,19 +88,30 @@ QUiLoader& interfaceLoader() {
     return *loader;
 }
 
-std::unique_ptr<QWidget> loadFile(const std::string& file, bool withoutPlugins = false) {
+// The bytes of interface file `file` (resources/interface/FILE.ui); false when it cannot be read.
+bool readFile(const std::string& file, QByteArray* text) {
     std::string path = BundleResourcePath("interface/" + SanitizeFileName(file) + ".ui");
-    if (path.empty()) return nullptr;
+    if (path.empty()) return false;
     std::vector<uint8_t> bytes;
     int16_t err;
-    if (!ReadWholeFile(path, bytes, &err)) return nullptr;
-    QByteArray text(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (!ReadWholeFile(path, bytes, &err)) return false;
+    *text = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return true;
+}
+
+std::unique_ptr<QWidget> loadText(QByteArray text, bool withoutPlugins = false) {
     QBuffer f(&text);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     QUiLoader& loader = interfaceLoader();
     std::optional<WithoutLibraryPaths> none;
     if (withoutPlugins) none.emplace();
     return std::unique_ptr<QWidget>(loader.load(&f));
+}
+
+std::unique_ptr<QWidget> loadFile(const std::string& file) {
+    QByteArray text;
+    if (!readFile(file, &text)) return nullptr;
+    return loadText(std::move(text));
 }
 
 // "OKAY" or "OKAY_3": a four-character signature and an optional number.
@@ -455,35 +469,91 @@ int PopUpMenuAt(const std::vector<std::string>& items, int x, int y, int initial
     return -1;
 }
 
+namespace {
+
+// The menu bar read ahead: its file and name, and the reading.
+struct PreparedBar {
+    std::string source;
+    std::future<std::shared_ptr<const detail::MenuBarRecord>> record;
+};
+PreparedBar g_prepared;
+
+std::string sourceOf(const std::string& file, const std::string& name) { return file + "\n" + name; }
+
+}  // namespace
+
+void PrepareMenuBarFromInterface(const std::string& file, const std::string& name) {
+    if (g_prepared.record.valid()) return;
+    g_prepared.source = sourceOf(file, name);
+    g_prepared.record = std::async(std::launch::async, [file, name]() -> std::shared_ptr<const detail::MenuBarRecord> {
+        QByteArray text;
+        if (!readFile(file, &text)) return nullptr;
+        return detail::ParseMenuBar(text, QString::fromStdString(name));
+    });
+}
+
+namespace {
+
+// Gives a document window its menu bar and lays the window out at once: its content is then as large as it will be
+// shown, so what is made to its size before the window is shown (the drawing area, its ports and overlay layers)
+// is not made again at the first show. (A child of a window not shown yet counts as hidden, and the layout leaves
+// a hidden bar out: the bar, unless it was hidden on purpose, is marked to be shown with its window.)
+void giveMenuBar(QMainWindow* window, QMenuBar* bar) {
+    window->setMenuBar(bar);
+    if (bar->isHidden() && !bar->testAttribute(Qt::WA_WState_ExplicitShowHide)) bar->setVisible(true);
+    if (QLayout* layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+}  // namespace
+
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {
     static std::string s_source;  // the file and name of the menu bar in g_menuBar
     auto* window = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
-    if (window && g_menuBar && !g_menuBar->parent() && s_source == file + "\n" + name) {
+    if (window && g_menuBar && !g_menuBar->parent() && s_source == sourceOf(file, name)) {
         // The bar read before the window existed: the window takes it as it is, the file is not read again.
-        window->setMenuBar(g_menuBar);
+        giveMenuBar(window, g_menuBar);
         return true;
     }
-    // A menu bar needs no plugin, but its extension button's icon would have every image reader loaded to tell
-    // the built-in format of its picture.
-    std::unique_ptr<QWidget> top = loadFile(file, true);
-    if (!top) return false;
-    QString qname = QString::fromStdString(name);
-    QMenuBar* bar = top->objectName() == qname ? qobject_cast<QMenuBar*>(top.get())
-                                               : top->findChild<QMenuBar*>(qname);
-    if (!bar) return false;
-    bar->setParent(nullptr);
-    if (bar == top.get()) top.release();
+    std::shared_ptr<const detail::MenuBarRecord> record;
+    const bool prepared = g_prepared.record.valid() && g_prepared.source == sourceOf(file, name);
+    if (prepared) record = g_prepared.record.get();
+    const QString qname = QString::fromStdString(name);
+    QByteArray text;
+    if (!prepared) {
+        if (!readFile(file, &text)) return false;
+        record = detail::ParseMenuBar(text, qname);
+    }
+    // The bar alone, by the reader of menu bars; one holding what that reader does not make, by the loader.
+    QMenuBar* bar = nullptr;
+    std::unique_ptr<QWidget> top;  // the loader's top widget: it holds the actions until the bar takes them
+    if (record) {
+        // A menu bar needs no plugin, but its extension button's icon would have every image reader loaded to
+        // tell the built-in format of its picture.
+        WithoutLibraryPaths none;
+        bar = detail::MakeMenuBar(*record);
+    } else {
+        if (text.isEmpty() && !readFile(file, &text)) return false;
+        top = loadText(std::move(text), true);
+        if (!top) return false;
+        bar = top->objectName() == qname ? qobject_cast<QMenuBar*>(top.get()) : top->findChild<QMenuBar*>(qname);
+        if (!bar) return false;
+        bar->setParent(nullptr);
+        if (bar == top.get()) top.release();
+    }
     g_menuActions.clear();
     for (QAction* a : bar->actions())
         if (a->menu()) collectActions(a->menu(), bar);
     detail::AdoptMenuBar(bar);
     auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (mw) {
-        mw->setMenuBar(bar);
+        giveMenuBar(mw, bar);
     }
-    if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar;
+    if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar.data();
     g_menuBar = bar;
-    s_source = file + "\n" + name;
+    s_source = sourceOf(file, name);
     return true;
 }
 

@@ -157,6 +157,9 @@ Rect ListRowBounds(const Control* c, int row);
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
 // window, kept as the application's menu bar for the next document window). Answers false when missing.
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w);
+// Starts reading that menu bar on a thread of its own (before the application object exists, too), for the next
+// SetMenuBarFromInterface of the same file and name, which then only makes its menus and items.
+void PrepareMenuBarFromInterface(const std::string& file, const std::string& name);
 
 struct MenuItemInfo {
     uint32_t command = 0;  // four-character command code

@@ -27,6 +27,14 @@ namespace plat::detail {
 
 // The top widget of interface file `file` (resources/interface/FILE.ui), or null.
 std::unique_ptr<QWidget> LoadInterfaceFile(const std::string& file);
+// The menu bar `name` of the text of an interface file, made as the designer loader makes it (its menus, their
+// items and submenus, with their names and properties), without a parent; null when the text has no such bar or the
+// bar holds what this reader does not make (menubar_file.cpp). It is read in two steps: ParseMenuBar, which makes
+// no object and may run on any thread, then MakeMenuBar, on the application's thread.
+struct MenuBarRecord;
+std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const QString& name);
+QMenuBar* MakeMenuBar(const MenuBarRecord& record);
+QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name);
 // The answer of the pop-up responder for a menu of these items, when tests installed one (false: none).
 // Gives the menus of a new menu bar their Menu objects and events (menus.cpp).
 void AdoptMenuBar(QMenuBar* bar);

@@ -254,6 +254,8 @@ void Shell_Shutdown() {
 }
 
 int RunVornik(int argc, char** argv) {
+    // The menu bar is read while the application object is made.
+    plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
         plat::LogLine("vornik runs already: the request went to it");

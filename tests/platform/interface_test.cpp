@@ -6,6 +6,7 @@
 
 #include "main_env.h"
 #include "platform/events.h"
+#include "platform/frames.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -181,6 +182,41 @@ TEST(InterfaceFiles, MenuBarAlternatesAndCheckBoxes)
         EXPECT_EQ(MenuItemAt(m, c.item).checked, c.checked) << c.item;
         EXPECT_EQ(MenuItemAt(m, c.item).checkable, c.checkable) << c.item;
     }
+    DisposeWindow(doc);
+}
+
+// A bar that the reader of menu bars leaves to the designer loader (a geometry of its own) comes whole from it: its
+// menu holds the file's items, each telling of its command.
+TEST(InterfaceFiles, MenuBarOfTheLoaderKeepsItsItems)
+{
+    EnsureTestApplication();
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Doc");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "LoaderBar", doc));
+    Menu* m = MenuBarMenu(8);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(MenuItemCount(m), 2);
+    EXPECT_EQ(MenuItemAt(m, 0).title, "Save");
+    EXPECT_EQ(MenuItemAt(m, 0).command, FourCC("save"));
+    EXPECT_EQ(MenuItemAt(m, 1).command, FourCC("grid"));
+    EXPECT_TRUE(MenuItemAt(m, 1).checkable);
+    DisposeWindow(doc);
+}
+
+// A document window given its menu bar before it is shown is laid out at once: its content is as large then as once
+// shown (what is made to the content's size before the show need not be made again), and the bar shows with it.
+TEST(InterfaceFiles, MenuBarTakesItsPlaceBeforeTheWindowIsShown)
+{
+    EnsureTestApplication();
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Doc");
+    ASSERT_EQ(GetWindowContentBounds(doc).height(), 100);
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", doc));
+    const int before = GetWindowContentBounds(doc).height();
+    EXPECT_LT(before, 100);  // the bar's part of the window
+    EXPECT_GT(before, 50);
+    ShowWindow(doc);
+    ProcessPendingEvents();
+    EXPECT_EQ(GetWindowContentBounds(doc).height(), before);
+    EXPECT_TRUE(IsMenuBarVisible(doc));
     DisposeWindow(doc);
 }
 

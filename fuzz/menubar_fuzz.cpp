@@ -1,0 +1,19 @@
+// The menu bar of an interface file from outside bytes: any text is read into a bar (its menus and items made and
+// gone again) or refused, never more.
+#include <cstdint>
+
+#include <QByteArray>
+#include <QMenuBar>
+#include <memory>
+
+#include "fuzz_common.h"
+#include "platform/interface_internal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStart("fuzz_menubar");
+    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::unique_ptr<QMenuBar> bar(plat::detail::ReadMenuBar(text, "MenuBar"));
+    if (bar && bar->objectName() != "MenuBar") __builtin_trap();
+    return 0;
+}
