@@ -453,6 +453,10 @@ void DisposeWindow(Window* w) {
     delete w;
 }
 
+void DeleteDisposedWindows() {
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool IsValidWindow(const Window* w) { return w && g_windows.count(w) != 0; }
 
 WindowClass GetWindowClass(const Window* w) { return w ? w->cls : WindowClass::Document; }

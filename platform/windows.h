@@ -42,6 +42,9 @@ Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::stri
 void SetMainWindow(Window* w);
 Window* MainWindow();
 void DisposeWindow(Window* w);
+// The windows disposed of go at once, with the pixels that back them on the screen (else they go when the loop
+// next runs). Only from outside any window's own event handling.
+void DeleteDisposedWindows();
 bool IsValidWindow(const Window* w);
 
 WindowClass GetWindowClass(const Window* w);

@@ -202,6 +202,8 @@ int Shell_Startup(int argc, char** argv) {
     Main_HandleOpenDocuments(g_documents);
     MessageBlackBox(0, g_waitBox, nullptr, nullptr);
     g_waitBox = nullptr;
+    // The waiting message is as large as the drawing window: its pixels go before a document is opened.
+    plat::DeleteDisposedWindows();
     // The first commands, run as the loop's first events (posted after the waiting message, whose fade lets the
     // queue run).
     Command_Post(358);
