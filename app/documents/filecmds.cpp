@@ -77,9 +77,9 @@ namespace {
 constexpr uint32_t K(const char (&s)[5]) { return plat::FourCC(s); }
 const uint32_t kMzlt = K("Mzlt"), kAny = kKindAnyCreator;
 
-// The kinds of documents and files, with their popup items. The image and EPS exports and the hand-overs to the
-// companion utilities are not part of this program yet: their rows are kept for the names and extensions, and the
-// popups leave them out.
+// The kinds of documents and files, with their items in the Open and Save As popups (-1: not offered there). The
+// hand-overs to the companion drawing-exchange utilities (DWG, IFC) have no Linux build: their rows are kept for the
+// names and extensions, and the popups leave them out.
 const DOCKINDINFO kKinds[] = {
     {K("YMDL"), kMzlt, 0, 0, 132, "vrxx vrx", ".vrxx"},
     {K("YZDL"), kMzlt, 1, 1, 133, "vrzz vrz", ".vrzz"},

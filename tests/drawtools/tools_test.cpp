@@ -55,6 +55,7 @@ protected:
     // The opening of a set width asks its settings first: they are confirmed as they stand.
     void SetUp() override {
         ToolFixture::SetUp();
+        THICKPOLY_Init(&ThickPoly);  // the thick polylines of the cases are drawn at the default width
         SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
     }
     void TearDown() override {

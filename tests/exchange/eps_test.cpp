@@ -33,6 +33,7 @@ protected:
         ExchangeTest::SetUp();
         eps::ResetState();
         bEpsUsePalette = 0;
+        flEpsLineThickness = 0.5f;  // the options dialog's default line width
         // Line type 1 is the first built-in pattern; line type 2 a long dash (5 mm) and gap (4 mm).
         EDITLINE lines[2] = {EditLine_BuiltIn(0), {}};
         lines[1].flDash[0] = 500, lines[1].flDash[1] = -400, lines[1].iNb = 2;
