@@ -297,6 +297,9 @@ TEST_F(Layouts, ADamagedLayoutsBlockKeepsWhatWasWholeAndNeverReadsPastItsEnd) {
 
 TEST_F(Layouts, DraftLayersAndViewNumbersTakeTheLowestFreeNumber) {
     PaperSpace_PushDraftTable();
+    // Draft layers that earlier tests left without a layout go first: the numbers counted are this test's own.
+    for (int s = iLastDraftLayer; s >= iFirstDraftLayer; --s)
+        if (pDraftLayer[s]) Layout_DraftLayerDelete(pDraftLayer[s]);
     LAYER* a = Layout_CreateNewDraftLayer(-1);
     LAYER* b = Layout_CreateNewDraftLayer(-1);
     ASSERT_TRUE(a && b);

@@ -81,6 +81,7 @@ protected:
         XDock_DestroyDockWindows();
         plat::DisposeWindow(hwndMain);
         hwndMain = nullptr;
+        Init_FreeStock();  // the tests that load the command tables leave none to the next
         WinTest::TearDown();
     }
     HWND make(std::vector<TBButton> buttons, uint32_t flags, int line = 1) {
