@@ -283,8 +283,9 @@ TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
     EXPECT_EQ(File_Open(-1, nullptr), 0) << path;
     EXPECT_EQ(Nodes(), 5) << "the document is given back";
     ASSERT_FALSE(alerts_.empty()) << path;
-    if (path == big)
+    if (path == big) {
       EXPECT_NE(alerts_.front().explanation.find("2 GB"), std::string::npos) << alerts_.front().explanation;
+    }
     std::vector<uint8_t> bytes;
     EXPECT_EQ(File_ReadAsNative(path, &bytes), 0) << path;
   }

@@ -315,7 +315,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
       EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
     }
     // The layers' positions start unlocked.
-    if (tags.back() == "LLOK") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0});
+    if (tags.back() == "LLOK") { EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0}); }
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
@@ -510,7 +510,7 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
     EXPECT_EQ(Natif_LoadFromPath(path), fromBytes) << c.what;
     EXPECT_EQ(bNatifLoadIncomplete, incomplete) << c.what;
     EXPECT_EQ(plat::TakeAlertRecord().size(), alerts) << c.what;
-    if (fromBytes) EXPECT_TRUE(Save() == read) << c.what;
+    if (fromBytes) { EXPECT_TRUE(Save() == read) << c.what; }
   }
   plat::FileDelete(path);
 }
@@ -566,7 +566,7 @@ TEST_F(NatifTest, TheLiveSceneTravelsWithTheDocument) {
   std::map<std::string, uint32_t> lengths;
   while (Chunk_Next(in, &c) == CHUNK_OK) {
     lengths[Chunk_TagText(c.tag)] = c.length;
-    if (Chunk_TagText(c.tag) == "SNC1") EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored";
+    if (Chunk_TagText(c.tag) == "SNC1") { EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored"; }
   }
   EXPECT_EQ(lengths["SCNC"], 892u);
   EXPECT_EQ(lengths["SNC1"], 1068u);

@@ -185,10 +185,11 @@ TEST_F(EpsTest, TheFacetsTextIsTheSameMadeOnSeveralCoresAsFacetByFacet)
         ASSERT_GT(cores.size(), 100000u);
         EXPECT_TRUE(cores == byFacet) << "flags " << flags;
         // The first facet (a transparent one): its edges but the hidden one.
-        if (flags & POV_OUTLINES)
+        if (flags & POV_OUTLINES) {
             EXPECT_NE(cores.find("-400.000 3.000 m\r-386.630 -4.250 L\rS\r-373.260 3.000 m\r-400.000 3.000 L\rS\r"),
                       std::string::npos)
                 << cores.substr(0, 400);
+        }
     }
     pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
 }

@@ -633,7 +633,7 @@ TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
             SCOPED_TRACE(i);
             const plat::MenuItemInfo item = plat::MenuItemAt(list, i);
             EXPECT_EQ(item.command, kImageChoiceCommand);
-            if (rows[i].title) EXPECT_EQ(item.title, rows[i].title);
+            if (rows[i].title) { EXPECT_EQ(item.title, rows[i].title); }
             EXPECT_EQ(plat::MenuItemAlternate(list, i), rows[i].alternate);
             int32_t n = 0;
             EXPECT_TRUE(plat::GetMenuItemProperty(list, i, plat::FourCC("INDX"), &n));

@@ -1130,7 +1130,7 @@ TEST_F(Layouts, UndoInTheLayoutEditorTakesTheViewsBackWithTheirFrames) {
         }
         if (s.lastName) {
             EXPECT_STREQ(ps.edit.pView[s.views - 1].name, s.lastName);
-            if (*s.lastName) EXPECT_DOUBLE_EQ(ps.edit.pView[s.views - 1].zoom, 2.5);
+            if (*s.lastName) { EXPECT_DOUBLE_EQ(ps.edit.pView[s.views - 1].zoom, 2.5); }
         }
     }
     PaperSpace_ExitLayoutEditor(&ps);

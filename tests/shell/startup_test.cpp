@@ -231,8 +231,8 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     for (plat::Menu* m : bar)
         for (int i = 0; i < plat::MenuItemCount(m); ++i) {
             const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
-            if (item.command) EXPECT_TRUE(seen.insert(item.command).second) << item.title;
-            if (m == file) EXPECT_FALSE(item.checkable) << item.title;
+            if (item.command) { EXPECT_TRUE(seen.insert(item.command).second) << item.title; }
+            if (m == file) { EXPECT_FALSE(item.checkable) << item.title; }
         }
     // Once the menu closes, every item's key reaches the dispatcher again (which refuses what it cannot serve).
     plat::Event closed(plat::kEventClassMenu, plat::kEventMenuClosed);
