@@ -1043,7 +1043,7 @@ void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry) {
     if (!whole) return;
     whole->wFlags |= OBJ_INSTANCE;
     std::memset(whole->szName, 0, OBJECT_NAMELEN);
-    std::strncpy(whole->szName, entry.rec.name, OBJECT_NAMELEN - 1);
+    plat::CopyCString(whole->szName, OBJECT_NAMELEN, entry.rec.name);
     Object_CreateNewName(whole->szName, OBJECT_NAMELEN);
     ObjectManager_ResetNeeded(0xffff);
 }

@@ -22,6 +22,7 @@
 #include "platform/images.h"
 #include "view/clip.h"
 #include "view/extrema.h"
+#include "view/projection.h"
 #include "windowing/dialog.h"
 
 namespace {
@@ -442,10 +443,15 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
     if (std::system("gs --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Ghostscript is not installed";
     pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;   // dimensions shown
+    // The plan, seen from the top, whatever view an earlier import left.
+    iLastShow = 1;
+    iLastLastShow = 0;
+    Model_InitXYZ();
     auto write = [&](bool dimension, const char* name) {
         LAY_FreeTable();
         EXPECT_EQ(LAY_InitTable(), 1);
         LAYER* l = Screen(0, {{50, 100}, {250, 100}});
+        peMillion[l->iColor] = {0, 0, 0, 0};   // drawn in black
         LAY_ChangeCur(l, 0);
         Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
         if (dimension) {
