@@ -89,8 +89,8 @@ std::string cleanFileName(const char* typed) {
     for (const char* p = typed; *p; ++p) s += (*p == '/' || *p == ':' || *p == '\\') ? '-' : *p;
     const size_t a = s.find_first_not_of(" \t.");
     if (a == std::string::npos) return std::string();
-    s = s.substr(a);
-    s = s.substr(0, s.find_last_not_of(" \t") + 1);
+    s.erase(0, a);
+    s.erase(s.find_last_not_of(" \t") + 1);
     if (s == "." || s == "..") return std::string();
     return s;
 }

@@ -560,10 +560,8 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
     project();
     static std::vector<std::string> items;
-    static int pointerX;
-    plat::SetPopUpResponder([](const std::vector<std::string>& v, int x, int) {
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
         items = v;
-        pointerX = x;
         return -1;
     });
     auto rightClick = [&](float x, float y) {

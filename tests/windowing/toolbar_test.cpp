@@ -48,8 +48,8 @@ plat::OSStatus catchCommand(plat::HandlerCall*, plat::Event& e, void*) {
 struct DropAt {
     plat::PointF at;
     plat::OSStatus answer = plat::noErr;
-    std::vector<plat::DragRequest> drags;
-    std::function<void(const plat::DragRequest&)> during;  // what happens while the drag runs
+    std::vector<plat::DragRequest> drags{};
+    std::function<void(const plat::DragRequest&)> during{};  // what happens while the drag runs
 };
 void dropWith(DropAt* d) {
     plat::SetDragResponder([d](const plat::DragRequest& r) {
