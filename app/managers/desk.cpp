@@ -89,10 +89,8 @@ std::string cleanFileName(const char* typed) {
     for (const char* p = typed; *p; ++p) s += (*p == '/' || *p == ':' || *p == '\\') ? '-' : *p;
     const size_t a = s.find_first_not_of(" \t.");
     if (a == std::string::npos) return std::string();
-    s.erase(0, a);
-    s.erase(s.find_last_not_of(" \t") + 1);
-    if (s == "." || s == "..") return std::string();
-    return s;
+    // The name runs from the first character that is not a blank or a dot to the last that is not a blank.
+    return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
 }
 
 void setName(char* field, size_t size, const std::string& name) {

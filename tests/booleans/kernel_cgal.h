@@ -4,7 +4,9 @@
 // GCC 12 sees CGAL's box-intersection records of exact numbers as possibly uninitialized where CGAL fills them;
 // the warning belongs to those headers, not to this comparison.
 #pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
