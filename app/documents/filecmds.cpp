@@ -304,6 +304,9 @@ struct Snapshot {
     int needSave = 0;
     uint8_t mustSaveAsNatif = 0;
     bool valid = false;
+    // The view shown and the plane the perspective is named after: the document stores the first, not the second,
+    // and a refused file's view must not stay behind.
+    int lastShow = 4, lastLastShow = 0;
 };
 
 // Documents up to this size are kept in memory: their copy costs little, and a sync to the disk would cost more.
@@ -328,12 +331,16 @@ void TakeSnapshot(Snapshot& s)
         s.bytes = std::move(sink.bytes);
     }
     s.name = szCurFileName;
+    s.lastShow = iLastShow;
+    s.lastLastShow = iLastLastShow;
     s.needSave = bFileNeedSave;
     s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
 }
 
 void RestoreSnapshot(const Snapshot& s)
 {
+    iLastShow = s.lastShow;
+    iLastLastShow = s.lastLastShow;
     File_New();
     if (s.valid && s.file)
         Natif_LoadFromHandle(s.file);
@@ -343,6 +350,8 @@ void RestoreSnapshot(const Snapshot& s)
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
     File_FileNeedSave(s.needSave);
     Model_CalculGroupExtrema(&globalModelExtrema);
+    iLastShow = s.lastShow;
+    iLastLastShow = s.lastLastShow;
     Model_SetView(iLastShow >= 1 && iLastShow <= 9 ? iLastShow : 4);
     Model_SetWindowTitle();
 }

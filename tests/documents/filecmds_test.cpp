@@ -25,6 +25,7 @@
 #include "shell/globals.h"
 #include "shell/startwin.h"
 #include "view/projection.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 
@@ -266,6 +267,27 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     setenv("XDG_STATE_HOME", keep.c_str(), 1);
   else
     unsetenv("XDG_STATE_HOME");
+}
+
+// A refused file leaves the open document's view as it was: the perspective keeps the plane it is named after,
+// though the refused file's own view (a side view here) was read before the file broke off.
+TEST_F(FileCmdsTest, ARefusedFileLeavesTheViewAsItWas) {
+  Draw(4);
+  Model_SetView(4);
+  ASSERT_EQ(iLastLastShow, 0);
+  ASSERT_EQ(Natif_SaveToPath(Path("side.vrxx")), 1);
+  std::string bytes = ReadAll(Path("side.vrxx"));
+  // Its view becomes the right side (2), and its last byte goes.
+  const size_t cvar = bytes.find("CVAR");
+  ASSERT_NE(cvar, std::string::npos);
+  bytes[cvar + 8 + 3] = 2;
+  bytes.pop_back();
+  std::ofstream(Path("side.vrxx"), std::ios::binary) << bytes;
+  Panel(Path("side.vrxx"), 132);
+  EXPECT_EQ(File_Open(-1, nullptr), 0);
+  EXPECT_EQ(Nodes(), 4);
+  EXPECT_EQ(iLastShow, 4);
+  EXPECT_EQ(iLastLastShow, 0) << "the perspective is still named after XY";
 }
 
 // A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
