@@ -313,6 +313,44 @@ TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
   alarm(0);
 }
 
+// A name that is not a plain file, opened through the panel, is refused with one message that says what it is,
+// without waiting on it; a plain file that holds no document says so too.
+TEST_F(FileCmdsTest, ANameThatHoldsNoDocumentIsRefusedWithOneMessageSayingWhy) {
+  Draw(5);
+  ASSERT_EQ(mkfifo(Path("pipe.vrxx").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Path("folder.vrxx").c_str(), 0700), 0);
+  std::ofstream(Path("empty.vrxx")).close();
+  std::ofstream(Path("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  // Opened through the panel (a plain file that holds no document is also told by the reader's own message), or
+  // told as a name another launch handed over is.
+  const struct {
+    std::string path;
+    bool opened;
+    const char* why;
+  } cases[] = {
+      {Path("pipe.vrxx"), true, "\"pipe.vrxx\" is not a file of documents: it is a pipe."},
+      {Path("folder.vrxx"), true, "\"folder.vrxx\" is not a file of documents: it is a folder."},
+      {"/dev/zero", true, "\"zero\" is not a file of documents: it is a device."},
+      {Path("pipe.vrxx"), false, "\"pipe.vrxx\" is not a file of documents: it is a pipe."},
+      {Path("empty.vrxx"), false, "\"empty.vrxx\" is empty"},
+      {Path("picture.png"), false, "\"picture.png\" is not a document: no reader"},
+  };
+  alarm(20);  // a wait on the pipe or the device ends the test here
+  for (const auto& c : cases) {
+    alerts_.clear();
+    if (c.opened) {
+      Panel(c.path, 132);
+      EXPECT_EQ(File_Open(-1, nullptr), 0) << c.path;
+      EXPECT_EQ(Nodes(), 5) << c.path;
+    } else {
+      File_NotADocumentAlert(c.path);
+    }
+    ASSERT_EQ(alerts_.size(), 1u) << c.path;
+    EXPECT_NE(alerts_[0].explanation.find(c.why), std::string::npos) << c.path << ": " << alerts_[0].explanation;
+  }
+  alarm(0);
+}
+
 TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {
   std::ofstream(Path("pts.xyz")) << "1 2 3\n4 5 6\n";
   FSRef ref{};
