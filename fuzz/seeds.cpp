@@ -17,6 +17,7 @@
 #include "display/sunstudy/movie.h"
 #include "documents/chunkio.h"
 #include "documents/natif.h"
+#include "documents/database.h"
 #include "documents/natifzip.h"
 #include "exchange/ifctags.h"
 #include "fuzz_common.h"
@@ -37,6 +38,7 @@
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
+#include "view/edition.h"
 #include "viewpoints/povrobot.h"
 #include "tests/documents/ntfixture.h"
 
@@ -180,10 +182,26 @@ int main(int argc, char** argv)
     BIBOBJECT copy = entry;
     ObjOnDesk_Make(&object, kSourceBOBJ, &copy, kBibEntrySize, 10, 20, kOriginLIBI, 0, 0);
     seed("deskflavours", "blob", picked(2, ObjOnDesk_Serialize(&object)));
+    seed("desk", "blob", ObjOnDesk_Serialize(&object));
     ObjOnDesk_PurgeBlocks(&object);
     PALETTEENTRY colours[256] = {};
     for (int i = 0; i < 256; ++i) colours[i].red = uint16_t(i * 257);
     seed("deskflavours", "klut", picked(3, Pal_DragData("Greys", colours)));
+
+    // The seed layer as node text, and its first object's data store in the stored order.
+    if (LAYER* layer = LAY_GetPtr(1)) {
+        Bytes text;
+        if (Edition_NodeText(layer, text)) seed("nodetext", "layer.txt", text);
+        if (layer->iNbObject > 0 && layer->pObject[0].pData) {
+            const int n = ObjectDataBase_GetDataBaseBlockSize(layer->pObject[0].pData);
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(layer->pObject[0].pData);
+            Bytes stored(b, b + (n > 0 ? n : 0));
+            if (!stored.empty()) {
+                ObjectDataBase_ConvertLittle2BigIndian(stored.data(), uint32_t(stored.size()), 0);
+                seed("objectdata", "store", stored);
+            }
+        }
+    }
 
     // A robot of the current point of view.
     if (uint8_t* robot = POVROBOT_CreateWithCurPovAndDraftingData("Gen")) {

@@ -30,7 +30,8 @@ fi
 ninja -C "$build" -j "${BUILD_JOBS:-6}" "${targets[@]}" vornik >/dev/null
 
 # The files of the repository that a target takes as they are: documents, old Mac documents (their data forks,
-# their resource forks raw, as AppleDouble and as MacBinary files), environment files, the dimension-font list.
+# their resource forks raw, as AppleDouble and as MacBinary files), environment files, the dimension-font list,
+# images.
 fixtures() {
   case $1 in
     fuzz_documents | fuzz_chunkfile) echo "$top"/tests/data/documents/* ;;
@@ -38,6 +39,7 @@ fixtures() {
     fuzz_macrsrc) echo "$top"/tests/data/macdocs/{raw.vrk.rsrc,._plan.vrk,packed.bin} ;;
     fuzz_environment) echo "$top"/tests/data/*.env ;;
     fuzz_dimfonts) echo "$top"/resources/DimFonts.plist ;;
+    fuzz_imagedensity) echo "$top"/resources/images/{EMB2.png,Splash.jpg} ;;
   esac
 }
 
