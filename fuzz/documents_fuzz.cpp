@@ -1,7 +1,8 @@
 // Opens arbitrary bytes as a native document, plain and compressed. A read that is refused, or that keeps what it
 // could of a file cut short, must not have touched the user's files: the face types of the support folder stay as
 // they were, and nothing was asked on the way (every question is answered by its first button, the one that takes
-// the document's dictionary).
+// the document's dictionary); a file cut short says so. A whole document cut before its last chunk is never taken
+// as whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,15 +43,30 @@ void PutBackFaceTypes() {
   plat::WriteFileSafely(FaceTypesPath(), UsersFaceTypes().data(), UsersFaceTypes().size(), &err);
 }
 
-// A read that did not take the whole file asked nothing and left the user's face types as they were.
+// A read that did not take the whole file asked nothing and left the user's face types as they were; one that kept
+// what it could of a file cut short told the user so.
 void CheckUntouched(int read) {
   const std::vector<plat::AlertSpec> told = plat::TakeAlertRecord();
   if (read && !bNatifLoadIncomplete) return;
+  if (read) {
+    bool said = false;
+    for (const plat::AlertSpec& a : told) said = said || (a.message + a.explanation).find("cut short") != std::string::npos;
+    if (!said) __builtin_trap();
+  }
   for (const plat::AlertSpec& a : told)
     if (a.buttons.size() > 1) __builtin_trap();
   int16_t err = 0;
   std::vector<uint8_t> now;
   if (!plat::ReadWholeFile(FaceTypesPath(), now, &err) || now != UsersFaceTypes()) __builtin_trap();
+}
+
+// Where the first grid chunk, the last of the catalogue, begins in a plain document (0 when it has none).
+size_t GridStart(const uint8_t* data, size_t size) {
+  DOCSOURCE in{data, size, 0};
+  CHUNK c;
+  for (size_t at = 0; Chunk_Next(in, &c) == CHUNK_OK; at = in.pos)
+    if (c.tag == natif_tag::GRID) return at;
+  return 0;
 }
 
 }  // namespace
@@ -91,6 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever was read must save again.
     MEMSINK out;
     Natif_WriteDocument(out);
+    // A whole plain document of the current revision is whole no more without its grid and what follows it.
+    if (form == 0 && read && !bNatifLoadIncomplete && iNatifFileRevisionLevel >= kNatifRevision) {
+      const size_t cut = GridStart(data, size);
+      if (cut == 0) continue;
+      Natif_ClearHeld();
+      LAY_AllDelete();
+      Variable_PurgeModelVariable();
+      CotationStyle_PurgeDocumentStyles();
+      PutBackFaceTypes();
+      plat::TakeAlertRecord();
+      const int again = Natif_ReadDocument(data, cut);
+      if (again && !bNatifLoadIncomplete) __builtin_trap();
+      CheckUntouched(again);
+    }
   }
   return 0;
 }
