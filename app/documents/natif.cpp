@@ -761,15 +761,19 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
     if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
     Natif_TakeHeader(rs, c.payload);
   }
+  const bool thisVersion = c.tag == VRKY;
+  bool more = false;  // a chunk after the first
   for (;;) {
     const ChunkStatus st = next(&c);
-    // A document of the current revision ends with its grid: chunks that stop before it, even at a chunk's
-    // boundary, are what is left of a file cut short.
-    if (st == CHUNK_END && iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead) return Natif_CutShort(rs);
+    // A document of this version goes on after its first chunk, and one of the current revision ends with its
+    // grid: chunks that stop before, even at a chunk's boundary, are what is left of a file cut short.
+    if (st == CHUNK_END && ((thisVersion && !more) || (iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead)))
+      return Natif_CutShort(rs);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+    more = true;
   }
   return Natif_FinishRead(rs);
 }

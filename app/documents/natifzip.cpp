@@ -417,12 +417,16 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
   Natif_TakeHeader(rs, c.payload);
   // The file's own length, in its first four bytes: a file shorter than that was cut short.
   const bool shorter = Endian_GetBE32(data) > size;
+  bool more = false;  // a chunk after the first
   for (;;) {
     const ChunkStatus st = Chunk_Next(in, &c);
-    // The chunks of a document of the current revision end with its face types (and, as this program writes
-    // them, its sessions and grid after them): chunks that stop before, even at a chunk's boundary, are cut short.
-    if (st == CHUNK_END && (shorter || (iNatifFileRevisionLevel >= kNatifRevision && !rs.faceTypesRead)))
+    // A document goes on after its first chunk, and the chunks of one of the current revision end with its face
+    // types (and, as this program writes them, its sessions and grid after them): chunks that stop before, even at
+    // a chunk's boundary, are cut short.
+    if (st == CHUNK_END &&
+        (shorter || !more || (iNatifFileRevisionLevel >= kNatifRevision && !rs.faceTypesRead)))
       return Natif_CutShort(rs);
+    more = true;
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);

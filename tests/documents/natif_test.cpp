@@ -487,12 +487,11 @@ TEST_F(NatifTest, ADocumentCutShortIsKeptAsWhatWasReadAndSaysSo) {
   };
   const Form forms[] = {{"plain", doc_, 0, Natif_ReadDocument}, {"compressed", zipped.bytes, 4, Natif_ReadZipDocument}};
   for (const Form& f : forms) {
-    // The end of every chunk after the revision, and three bytes into the header of the next.
+    // The end of every chunk, and three bytes into the header of the next.
     std::vector<size_t> ends;
     DOCSOURCE in{f.whole.data(), f.whole.size(), f.first};
     CHUNK c;
-    while (Chunk_Next(in, &c) == CHUNK_OK)
-      if (c.tag != natif_tag::VRKY && c.tag != natif_tag::VRYZ && c.tag != natif_tag::REVL) ends.push_back(in.pos);
+    while (Chunk_Next(in, &c) == CHUNK_OK) ends.push_back(in.pos);
     ASSERT_EQ(ends.back(), f.whole.size()) << f.name;
     ends.pop_back();
     ASSERT_GT(ends.size(), 30u) << f.name;
@@ -747,8 +746,9 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
 }
 
 TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
-  // Only a first chunk: no layer numbered 0, so the read fails and the layers are dropped to the default one.
-  const Bytes only = Frame({{"VRKY", Header()}});
+  // Only a first chunk of an earlier version: no layer numbered 0, so the read fails and the layers are dropped to
+  // the default one.
+  const Bytes only = Frame({{"VRKX", Header()}});
   EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
   EXPECT_EQ(iNbLayer, 1);
   // An empty first chunk is accepted, and so is the first tag of the Windows version.
