@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "booleans/kernel/kernel.h"
 #include "kernel_meshes.h"
@@ -40,12 +41,13 @@ std::vector<Expected> Pairs()
     return pairs;
 }
 
-void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& out, double expected)
+// unit: the volume of the unit cube at the scale of the operands
+void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& out, double expected, double unit = 1)
 {
     SCOPED_TRACE(std::string(name) + ", " + op);
     ASSERT_EQ(code, KERR_OK);
     if (expected == 0) {
-        EXPECT_NEAR(SignedVolume(out), 0, 1e-4);
+        EXPECT_NEAR(SignedVolume(out), 0, 1e-4 * unit);
         return;
     }
     EXPECT_TRUE(ClosedAndOriented(out));
@@ -55,20 +57,60 @@ void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& ou
 
 }  // namespace
 
+// The same pairs drawn at every scale the model may hold: a solid a ten-thousandth the size (its edges shorter than
+// the distance at which points of a unit model are one point) or ten thousand times the size gives the same result
+// scaled.
 TEST(KernelBoolean, KnownPairs)
 {
-    for (const Expected& p : Pairs()) {
-        KMESH out;
-        ExpectSolid(p.name, "union", BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.unionVolume);
-        ExpectSolid(p.name, "intersection",
-                    BoolKernel_Run(KACT_INTERSECTION, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.intersectionVolume);
-        ExpectSolid(p.name, "difference", BoolKernel_Run(KACT_AMINUSB, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.differenceVolume);
-        const double other = p.unionVolume - p.intersectionVolume - p.differenceVolume;
-        ExpectSolid(p.name, "second minus first",
-                    BoolKernel_Run(KACT_BMINUSA, p.a, &p.b, false, false, &out, nullptr), out, other);
+    for (double scale : {1.0, 1e-4, 1e4}) {
+        const double cube = scale * scale * scale;
+        for (const Expected& e : Pairs()) {
+            const std::string name = std::string(e.name) + ", scale " + std::to_string(scale);
+            const KMESH a = Scaled(e.a, scale), b = Scaled(e.b, scale);
+            KMESH out;
+            ExpectSolid(name.c_str(), "union", BoolKernel_Run(KACT_UNION, a, &b, false, false, &out, nullptr), out,
+                        e.unionVolume * cube, cube);
+            ExpectSolid(name.c_str(), "intersection",
+                        BoolKernel_Run(KACT_INTERSECTION, a, &b, false, false, &out, nullptr), out,
+                        e.intersectionVolume * cube, cube);
+            ExpectSolid(name.c_str(), "difference",
+                        BoolKernel_Run(KACT_AMINUSB, a, &b, false, false, &out, nullptr), out,
+                        e.differenceVolume * cube, cube);
+            const double other = e.unionVolume - e.intersectionVolume - e.differenceVolume;
+            ExpectSolid(name.c_str(), "second minus first",
+                        BoolKernel_Run(KACT_BMINUSA, a, &b, false, false, &out, nullptr), out, other * cube, cube);
+        }
+    }
+}
+
+// Two overlapping UV spheres whose finest edges, about the poles, are shorter than the distance at which points of
+// a unit model are one point: finer or smaller, they combine as the same spheres drawn larger do. The union and
+// the intersection must add up to the two spheres, and every result is the large one's scaled.
+TEST(KernelBoolean, FineSpheresCombineAsLargeOnesDo)
+{
+    const KMESH unitA = Sphere(1.0, 60, 120), unitB = Sphere(1.0, 60, 120, 0.43, 0.31, 0.17);
+    KVOLUME va, vb;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, unitA, nullptr, false, false, nullptr, &va), KERR_OK);
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, unitB, nullptr, false, false, nullptr, &vb), KERR_OK);
+    double reference[3] = {0, 0, 0};   // union, intersection, difference at scale 1
+    static const int actions[3] = {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB};
+    // 1 first, as the reference; at 0.2 the edges about the poles are 0.00055 long.
+    for (double scale : {1.0, 0.2, 0.01, 1000.0}) {
+        const KMESH a = Scaled(unitA, scale), b = Scaled(unitB, scale);
+        const double cube = scale * scale * scale;
+        double got[3];
+        for (int op = 0; op < 3; op++) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", operation " << op);
+            KMESH out;
+            ASSERT_EQ(BoolKernel_Run(actions[op], a, &b, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(ClosedAndOriented(out));
+            got[op] = -SignedVolume(out) / cube;
+            if (scale == 1.0)
+                reference[op] = got[op];
+            EXPECT_NEAR(got[op], reference[op], 1e-4 * reference[0]);
+        }
+        EXPECT_NEAR(got[0] + got[1], va.volume + vb.volume, 1e-4 * reference[0]);
+        EXPECT_NEAR(got[2], va.volume - got[1], 1e-4 * reference[0]);
     }
 }
 

@@ -133,6 +133,14 @@ inline KMESH QuarterTurnAboutY(KMESH m)
     return m;
 }
 
+// The mesh with every coordinate multiplied by s.
+inline KMESH Scaled(KMESH m, double s)
+{
+    for (XYZ& p : m.nodes)
+        p = XYZ{float(p.x * s), float(p.y * s), float(p.z * s)};
+    return m;
+}
+
 // Signed volume (negative for the model's winding).
 inline double SignedVolume(const KMESH& m)
 {
