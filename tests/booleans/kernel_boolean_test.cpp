@@ -240,3 +240,160 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
         }
     }
 }
+
+namespace {
+
+KMESH Joined(KMESH a, const KMESH& b)
+{
+    const int32_t base = int32_t(a.nodes.size());
+    a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
+    for (KFACE f : b.faces) {
+        for (int32_t& n : f.nodes)
+            n += base;
+        a.faces.push_back(f);
+    }
+    return a;
+}
+
+KMESH Coloured(KMESH m, int16_t colour)
+{
+    for (KFACE& f : m.faces)
+        f.colour = colour;
+    return m;
+}
+
+double Area(const KMESH& m)
+{
+    double area = 0;
+    for (const KFACE& f : m.faces) {
+        double n[3] = {0, 0, 0};
+        for (size_t i = 0; i < f.nodes.size(); i++) {
+            const XYZ& a = m.nodes[size_t(f.nodes[i])];
+            const XYZ& b = m.nodes[size_t(f.nodes[(i + 1) % f.nodes.size()])];
+            n[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+            n[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+            n[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+        }
+        area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+    }
+    return area;
+}
+
+}  // namespace
+
+// The cases the kernel's contracts name: several components in one operand, solids touching along an edge or at a
+// corner, a face lying inside a face of the other solid, the surfaces of one operand inside or outside the other
+// (only that operand's facets), the symmetric difference that drops nothing, and solids that do not meet.
+TEST(KernelBoolean, ContractCases)
+{
+    const double none = -1;   // not checked
+    const KMESH a = Coloured(Box(0, 0, 0, 2, 2, 2), 1), b = Coloured(Box(1, 1, 1, 3, 3, 3), 2);
+    const KMESH twoParts = Coloured(Joined(Box(1, 1, 1, 3, 3, 3), Box(5, 5, 5, 6, 6, 6)), 2);
+    const KMESH unit = Coloured(Box(0, 0, 0, 1, 1, 1), 1);
+    const KMESH alongEdge = Coloured(Box(1, 1, 0, 2, 2, 1), 2), atCorner = Coloured(Box(1, 1, 1, 2, 2, 2), 2);
+    const KMESH big = Coloured(Box(0, 0, 0, 3, 3, 3), 1), onTop = Coloured(Box(1, 1, 3, 2, 2, 4), 2);
+    const KMESH above = Coloured(Box(0, 0, 2, 1, 1, 3), 2);
+    struct Case {
+        const char* name;
+        const KMESH* a;
+        const KMESH* b;
+        int action;
+        double volume, area;
+        bool closed;
+        int16_t onlyColour;   // 0: both operands may give facets
+    } cases[] = {
+        // the second operand's part that the first does not meet is dropped by the intersection and the first
+        // minus the second, kept by the union and the second minus the first
+        {"two parts, intersection", &a, &twoParts, KACT_INTERSECTION, 1, 6, true, 0},
+        {"two parts, first minus second", &a, &twoParts, KACT_AMINUSB, 7, none, true, 0},
+        {"two parts, union", &a, &twoParts, KACT_UNION, 16, none, true, 0},
+        {"two parts, second minus first", &a, &twoParts, KACT_BMINUSA, 8, none, true, 0},
+        // touching solids: the result is both, or nothing
+        {"along an edge, union", &unit, &alongEdge, KACT_UNION, 2, 12, false, 0},
+        {"along an edge, intersection", &unit, &alongEdge, KACT_INTERSECTION, 0, 0, true, 0},
+        {"along an edge, difference", &unit, &alongEdge, KACT_AMINUSB, 1, 6, true, 1},
+        {"at a corner, union", &unit, &atCorner, KACT_UNION, 2, 12, false, 0},
+        {"at a corner, intersection", &unit, &atCorner, KACT_INTERSECTION, 0, 0, true, 0},
+        // a face inside a face of the other, facing away from it: the common square goes from both
+        {"face inside another, union", &big, &onTop, KACT_UNION, 28, 54 - 1 + 6 - 1, true, 0},
+        {"face inside another, intersection", &big, &onTop, KACT_INTERSECTION, 0, 0, true, 0},
+        // (its bottom is the first operand's piece of the common square: the coplanar facets face the same way
+        // once the first is turned inside out)
+        {"face inside another, second minus first", &big, &onTop, KACT_BMINUSA, 1, 6, true, 0},
+        // one operand's surface: three unit squares of each cube lie inside the other
+        {"first outside second", &a, &b, KACT_AOUTSIDE, none, 21, false, 1},
+        {"first inside second", &a, &b, KACT_AINSIDE, none, 3, false, 1},
+        {"second outside first", &a, &b, KACT_BOUTSIDE, none, 21, false, 2},
+        {"second inside first", &a, &b, KACT_BINSIDE, none, 3, false, 2},
+        // nothing dropped: both whole surfaces, the pieces inside the other turned over
+        {"symmetric difference", &a, &b, KACT_XOR, 14, 48, false, 0},
+        // solids apart, in parallel planes: the intersection is empty, the union both
+        {"apart, intersection", &unit, &above, KACT_INTERSECTION, 0, 0, true, 0},
+        {"apart, union", &unit, &above, KACT_UNION, 2, 12, true, 0},
+        {"apart, first minus second", &unit, &above, KACT_AMINUSB, 1, 6, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(c.action, *c.a, c.b, false, false, &out, nullptr), KERR_OK);
+        if (c.volume != none)
+            EXPECT_NEAR(-SignedVolume(out), c.volume, 1e-4);
+        if (c.area != none)
+            EXPECT_NEAR(Area(out), c.area, 1e-4);
+        if (c.closed)
+            EXPECT_TRUE(ClosedAndOriented(out));
+        if (c.onlyColour)
+            for (const KFACE& f : out.faces)
+                ASSERT_EQ(f.colour, c.onlyColour);
+    }
+}
+
+// The intersection lines: closed loops where two solids cross (every node meets an even number of them), none
+// between faces in parallel planes apart.
+TEST(KernelBoolean, IntersectionLinesCloseUp)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2);
+    const KMESH crossing[] = {Box(1, 1, 1, 3, 3, 3), Cylinder(0.5, -1, 3, 24, 1, 1), Box(1, 1, 1, 3, 3, 3, 0.3, 0.2, 0.1),
+                              Sphere(1.2, 12, 24, 1, 1, 1)};
+    for (const KMESH& other : crossing) {
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(KACT_LINES, cube, &other, false, false, &out, nullptr), KERR_OK);
+        ASSERT_FALSE(out.edges.empty());
+        std::vector<int> degree(out.nodes.size(), 0);
+        for (auto [p, q] : out.edges) {
+            degree[size_t(p)]++;
+            degree[size_t(q)]++;
+        }
+        for (int d : degree)
+            EXPECT_EQ(d % 2, 0);
+    }
+    const KMESH apart = Box(0, 0, 3, 2, 2, 4);
+    KMESH out;
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, cube, &apart, false, false, &out, nullptr), KERR_OK);
+    EXPECT_TRUE(out.edges.empty());
+}
+
+// The volume of a closed operand: a box of 10 x 2 x 5 and its barycentre; a flat closed surface (a square and the
+// same square turned over) has no volume, and its barycentre is its lowest corner.
+TEST(KernelBoolean, VolumeOfBoxAndFlatSurface)
+{
+    KVOLUME v;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, Box(1, 2, 3, 11, 4, 8), nullptr, false, false, nullptr, &v), KERR_OK);
+    EXPECT_NEAR(v.volume, 100, 1e-6);
+    EXPECT_NEAR(v.barycentre.x, 6, 1e-6);
+    EXPECT_NEAR(v.barycentre.y, 3, 1e-6);
+    EXPECT_NEAR(v.barycentre.z, 5.5, 1e-6);
+    KMESH flat;
+    flat.nodes = {XYZ{1, 2, 3}, XYZ{4, 2, 3}, XYZ{4, 5, 3}, XYZ{1, 5, 3}};
+    KFACE up, down;
+    up.nodes = {0, 1, 2, 3};
+    down.nodes = {3, 2, 1, 0};
+    up.marks.assign(4, 0);
+    down.marks.assign(4, 0);
+    flat.faces = {up, down};
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, flat, nullptr, false, false, nullptr, &v), KERR_OK);
+    EXPECT_EQ(v.volume, 0);
+    EXPECT_EQ(v.barycentre.x, 1);
+    EXPECT_EQ(v.barycentre.y, 2);
+    EXPECT_EQ(v.barycentre.z, 3);
+}

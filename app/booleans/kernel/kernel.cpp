@@ -819,8 +819,18 @@ KVOLUME Volume(const Run& run, const Operand& op)
         sy += w * (a.y + b.y + c.y) / 4.0;
         sz += w * (a.z + b.z + c.z) / 4.0;
     }
-    if (v.volume != 0)
+    if (v.volume != 0) {
         v.barycentre = XYZD{sx / v.volume, sy / v.volume, sz / v.volume};
+    } else if (!op.tris.empty()) {
+        // A flat solid (no volume) has its barycentre at the lowest corner of its box.
+        v.barycentre = XYZD{1e300, 1e300, 1e300};
+        for (const Tri& t : op.tris)
+            for (int k = 0; k < 3; k++) {
+                const V3 p = run.table.pts[t.v[k]];
+                v.barycentre = XYZD{std::min(v.barycentre.x, p.x), std::min(v.barycentre.y, p.y),
+                                    std::min(v.barycentre.z, p.z)};
+            }
+    }
     return v;
 }
 
