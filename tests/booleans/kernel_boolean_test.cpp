@@ -397,3 +397,21 @@ TEST(KernelBoolean, VolumeOfBoxAndFlatSurface)
     EXPECT_EQ(v.barycentre.y, 2);
     EXPECT_EQ(v.barycentre.z, 3);
 }
+
+// The kernel's tables grow as a run needs them: two operands of more than 32,766 nodes and 65,000 facets each, and
+// a result larger still, combine like small ones.
+TEST(KernelBoolean, LargeOperandsHaveNoRecordLimit)
+{
+    const KMESH a = Sphere(1.0, 130, 260), b = Sphere(1.0, 130, 260, 0.5, 0.2, 0.1);
+    ASSERT_GT(a.nodes.size(), 32766u);
+    KVOLUME va;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, a, nullptr, false, false, nullptr, &va), KERR_OK);
+    KMESH uni, inter;
+    ASSERT_EQ(BoolKernel_Run(KACT_UNION, a, &b, false, false, &uni, nullptr), KERR_OK);
+    ASSERT_EQ(BoolKernel_Run(KACT_INTERSECTION, a, &b, false, false, &inter, nullptr), KERR_OK);
+    EXPECT_GT(uni.nodes.size(), 32766u);
+    EXPECT_GT(uni.faces.size(), 65532u);
+    EXPECT_TRUE(ClosedAndOriented(uni));
+    EXPECT_TRUE(ClosedAndOriented(inter));
+    EXPECT_NEAR(-SignedVolume(uni) - SignedVolume(inter), 2 * va.volume, 1e-4 * va.volume);
+}

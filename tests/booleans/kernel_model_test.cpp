@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
 #include "shell/globals.h"
 #include "view/selection.h"
 #include "view/undo.h"
@@ -471,4 +473,105 @@ TEST(KernelMessages, EveryCodeShowsItsMessage)
             EXPECT_EQ(shown[0].explanation, LS(c.message));
         }
     }
+}
+
+namespace {
+
+// n nodes on a circle, every pair joined by an edge of the mesh's edge list.
+KMESH CompleteGraph(int n)
+{
+    KMESH m;
+    for (int i = 0; i < n; i++)
+        m.nodes.push_back(XYZ{float(std::cos(2 * M_PI * i / n)), float(std::sin(2 * M_PI * i / n)), 0});
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            m.edges.push_back({i, j});
+    return m;
+}
+
+KFACE Face(std::initializer_list<int32_t> nodes, std::initializer_list<uint16_t> marks = {})
+{
+    KFACE f;
+    f.nodes = nodes;
+    f.marks = marks;
+    if (f.marks.empty())
+        f.marks.assign(f.nodes.size(), 0);
+    return f;
+}
+
+}  // namespace
+
+// The vectors of a result: each edge once, however many facets meet it; none for a hidden edge; a node with more
+// than four, held by its neighbours; and a node that no neighbour can help (all ten nodes joined to each other need
+// 45 vectors where they have 40 slots) loses a vector, which the result reports without failing.
+TEST(KernelBoolObject, ResultVectors)
+{
+    KMESH fan;   // six triangles about a centre: 6 spokes and 6 rim edges
+    fan.nodes.push_back(XYZ{0, 0, 0});
+    for (int i = 0; i < 6; i++)
+        fan.nodes.push_back(XYZ{float(std::cos(M_PI * i / 3)), float(std::sin(M_PI * i / 3)), 0});
+    for (int i = 0; i < 6; i++)
+        fan.faces.push_back(Face({0, 1 + i, 1 + (i + 1) % 6}));
+    KMESH split;   // a square cut along a hidden diagonal
+    split.nodes = {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{1, 1, 0}, XYZ{0, 1, 0}};
+    split.faces = {Face({0, 1, 2}, {0, 0, KMARK_HIDDEN}), Face({0, 2, 3}, {KMARK_HIDDEN, 0, 0})};
+    KMESH pentagon;   // one facet of five nodes
+    for (int i = 0; i < 5; i++)
+        pentagon.nodes.push_back(XYZ{float(std::cos(2 * M_PI * i / 5)), float(std::sin(2 * M_PI * i / 5)), 0});
+    pentagon.faces = {Face({0, 1, 2, 3, 4})};
+    const KMESH complete = CompleteGraph(10);
+    struct Case {
+        const char* name;
+        const KMESH* mesh;
+        int vectors;
+        int dropped;
+    } cases[] = {
+        {"six facets about a node", &fan, 12, 0},
+        {"a hidden diagonal", &split, 4, 0},
+        {"a polygon", &pentagon, 5, 0},
+        {"ten nodes all joined", &complete, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t* block = nullptr;
+        int dropped = -1;
+        ASSERT_EQ(BoolObject_FromMesh(*c.mesh, &block, &dropped), KERR_OK);
+        EXPECT_EQ(dropped, c.dropped);
+        KMESH back;
+        ASSERT_EQ(BoolObject_ToMesh(block, &back), 1);
+        EXPECT_EQ(int(back.edges.size()), c.vectors);
+        ASSERT_EQ(back.faces.size(), c.mesh->faces.size());
+        for (size_t i = 0; i < back.faces.size(); i++) {
+            EXPECT_EQ(back.faces[i].nodes, c.mesh->faces[i].nodes);
+            // a triangle comes back as one, a polygon of five as a polygon
+            const size_t n = back.faces[i].nodes.size();
+            EXPECT_EQ(back.faces[i].flags & 0x000c, n == 3 ? 0x0008 : (n >= 5 ? 0x0004 : 0));
+        }
+        BoolObject_Free(&block);
+    }
+}
+
+// An object whose vectors its nodes cannot hold (ten nodes all joined to each other) is refused before the kernel
+// runs, with a message, and the model is left as it was.
+TEST_F(KernelModelTest, ObjectWithMoreVectorsThanItsNodesHold)
+{
+    const KMESH complete = CompleteGraph(10);
+    for (const XYZ& p : complete.nodes)
+        Node_AddLone(layer, p.x, p.y, p.z, 0);
+    for (auto [a, b] : complete.edges)
+        Vector_Add(layer, a, b, 0, nullptr, 0, 0);
+    ASSERT_EQ(layer->iNbVector, 45);
+    int32_t* list = nullptr;
+    AllocPtr2_(&list, 0, 10 * 4);
+    for (int i = 0; i < 10; i++)
+        list[i] = i;
+    Object_Add(layer, "K10", list, 10, 0, 1, 0, 1);
+    plat::TakeAlertRecord();
+    uint8_t* block = nullptr;
+    EXPECT_EQ(Boolean_ObjectToBoolObject(LAY_GetPos(layer), 0, &block), 0);
+    const std::vector<plat::AlertSpec> shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].explanation, "Not enought room");
+    BoolObject_Free(&block);
+    EXPECT_EQ(layer->iNbVector, 45);
 }
