@@ -549,8 +549,8 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
     const double ofSize = std::max(kOfSize * std::sqrt(diagonal2), precision);
     const double dist = shortest2 < 1e300 ? std::max(std::min(ofSize, kOfEdge * std::sqrt(shortest2)), precision)
                                           : ofSize;
-    if (!(dist > 0))
-        return tol;   // every node at the origin
+    if (!(dist > 0) || !std::isfinite(dist))
+        return tol;   // every node at the origin, or a node at no finite place
     const double s = dist / kUnitDist;
     tol.dist = dist;
     tol.area *= s * s;
