@@ -325,8 +325,9 @@ TEST(KernelBoolean, ContractCases)
         {"first inside second", &a, &b, KACT_AINSIDE, none, 3, false, 1},
         {"second outside first", &a, &b, KACT_BOUTSIDE, none, 21, false, 2},
         {"second inside first", &a, &b, KACT_BINSIDE, none, 3, false, 2},
-        // nothing dropped: both whole surfaces, the pieces inside the other turned over
-        {"symmetric difference", &a, &b, KACT_XOR, 14, 48, false, 0},
+        // nothing dropped: both whole surfaces, the pieces inside the other turned over, each class with its own
+        // nodes along the intersection (two closed surfaces: the union's and the intersection's turned over)
+        {"symmetric difference", &a, &b, KACT_XOR, 14, 48, true, 0},
         // solids apart, in parallel planes: the intersection is empty, the union both
         {"apart, intersection", &unit, &above, KACT_INTERSECTION, 0, 0, true, 0},
         {"apart, union", &unit, &above, KACT_UNION, 2, 12, true, 0},

@@ -1568,11 +1568,14 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         return KERR_OK;
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
-    std::vector<int> number(run.table.pts.size(), -1);
+    // The symmetric difference keeps the pieces inside the other operand apart from those outside: each class
+    // has its own copy of the nodes along the intersection, so that the result is two closed surfaces.
+    const int copies = action == KACT_XOR ? 2 : 1;
+    std::vector<int> number(run.table.pts.size() * size_t(copies), -1);
     auto node = [&](int id) {
         if (number[size_t(id)] < 0) {
             number[size_t(id)] = int(out->nodes.size());
-            const V3 p = run.table.pts[size_t(id)];
+            const V3 p = run.table.pts[size_t(id / copies)];
             out->nodes.push_back(XYZ{float(p.x), float(p.y), float(p.z)});
         }
         return number[size_t(id)];
@@ -1597,7 +1600,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                     continue;
                 flip = invert;
             }
-            Kept k{w, {p.v[0], p.v[1], p.v[2]}, p.face};
+            const int copy = copies > 1 && flip ? 1 : 0;
+            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face};
             if (flip)
                 std::swap(k.v[1], k.v[2]);
             kept.push_back(k);
