@@ -57,9 +57,8 @@ void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& ou
 
 }  // namespace
 
-// The same pairs drawn at every scale the model may hold: a solid a ten-thousandth the size (its edges shorter than
-// the distance at which points of a unit model are one point) or ten thousand times the size gives the same result
-// scaled.
+// The same pairs drawn at every scale the model may hold: solids a ten-thousandth the size (edges of 0.0001 to
+// 0.0004) or ten thousand times the size give the same results scaled.
 TEST(KernelBoolean, KnownPairs)
 {
     for (double scale : {1.0, 1e-4, 1e4}) {
@@ -83,9 +82,9 @@ TEST(KernelBoolean, KnownPairs)
     }
 }
 
-// Two overlapping UV spheres whose finest edges, about the poles, are shorter than the distance at which points of
-// a unit model are one point: finer or smaller, they combine as the same spheres drawn larger do. The union and
-// the intersection must add up to the two spheres, and every result is the large one's scaled.
+// Two overlapping UV spheres drawn small enough that their finest edges, about the poles, are a few ten-thousandths
+// long: they combine as the same spheres drawn larger do. The union and the intersection must add up to the two
+// spheres, and every result is the unit spheres' one scaled.
 TEST(KernelBoolean, FineSpheresCombineAsLargeOnesDo)
 {
     const KMESH unitA = Sphere(1.0, 60, 120), unitB = Sphere(1.0, 60, 120, 0.43, 0.31, 0.17);
