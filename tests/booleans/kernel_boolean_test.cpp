@@ -175,14 +175,7 @@ TEST(KernelBoolean, IntersectionLinesAndSurfaces)
     KMESH out;
     ASSERT_EQ(BoolKernel_Run(KACT_LINES, a, &b, false, false, &out, nullptr), KERR_OK);
     EXPECT_TRUE(out.faces.empty());
-    double length = 0;
-    for (auto [p, q] : out.edges) {
-        const XYZ& u = out.nodes[size_t(p)];
-        const XYZ& v = out.nodes[size_t(q)];
-        length += std::sqrt(double(u.x - v.x) * (u.x - v.x) + double(u.y - v.y) * (u.y - v.y) +
-                            double(u.z - v.z) * (u.z - v.z));
-    }
-    EXPECT_NEAR(length, 6, 1e-4);   // six unit segments where the faces cross
+    EXPECT_NEAR(Length(out), 6, 1e-4);   // six unit segments where the faces cross
     // The first operand's surface outside the second is open: three of its faces lose a unit square.
     ASSERT_EQ(BoolKernel_Run(KACT_AOUTSIDE, a, &b, false, false, &out, nullptr), KERR_OK);
     EXPECT_FALSE(ClosedAndOriented(out));
@@ -371,6 +364,22 @@ TEST(KernelBoolean, IntersectionLinesCloseUp)
     KMESH out;
     ASSERT_EQ(BoolKernel_Run(KACT_LINES, cube, &apart, false, false, &out, nullptr), KERR_OK);
     EXPECT_TRUE(out.edges.empty());
+    // A box without its top, accepted open: standing through the cube's top face, its border above the cube, its
+    // sides cross that face in a closed square; lying through two of the cube's sides with its border inside the
+    // cube, it crosses each side in a U whose two ends stay where the border is.
+    KMESH open = Box(0.5, 0.5, 1, 1.5, 1.5, 3);
+    open.faces.erase(open.faces.begin() + 1);   // the top (z = 3)
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, open, &cube, true, false, &out, nullptr), KERR_OK);
+    EXPECT_NEAR(Length(out), 4, 1e-4);
+    KMESH low = Box(-1, 0.5, 0.5, 3, 1.5, 1.5);
+    low.faces.erase(low.faces.begin() + 1);   // the top (z = 1.5), inside the cube
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, low, &cube, true, false, &out, nullptr), KERR_OK);
+    std::vector<int> degree(out.nodes.size(), 0);
+    for (auto [p, q] : out.edges) {
+        degree[size_t(p)]++;
+        degree[size_t(q)]++;
+    }
+    EXPECT_EQ(std::count_if(degree.begin(), degree.end(), [](int d) { return d % 2 == 1; }), 4);
 }
 
 // The volume of a closed operand: a box of 10 x 2 x 5 and its barycentre; a flat closed surface (a square and the

@@ -157,6 +157,19 @@ inline double SignedVolume(const KMESH& m)
     return v;
 }
 
+// Total length of a mesh's edge list (the intersection lines of Action 10).
+inline double Length(const KMESH& m)
+{
+    double length = 0;
+    for (auto [p, q] : m.edges) {
+        const XYZ& u = m.nodes[size_t(p)];
+        const XYZ& v = m.nodes[size_t(q)];
+        length += std::sqrt(double(u.x - v.x) * (u.x - v.x) + double(u.y - v.y) * (u.y - v.y) +
+                            double(u.z - v.z) * (u.z - v.z));
+    }
+    return length;
+}
+
 // Every directed edge used exactly once and matched by its reverse: closed and consistently oriented.
 inline bool ClosedAndOriented(const KMESH& m)
 {
