@@ -136,8 +136,7 @@ TEST(KernelBoolean, BadOperandsStopWithTheirCode)
     const KMESH cube = Box(0, 0, 0, 1, 1, 1);
     KMESH open = Box(0.5, 0.5, 0.5, 2, 2, 2);
     open.faces.pop_back();
-    KMESH clash = cube;
-    std::reverse(clash.faces[0].nodes.begin(), clash.faces[0].nodes.end());
+    const KMESH fourOnAnEdge = CubesOnAnEdge(), oneSided = OneSidedSurface();
     KMESH flat = cube;
     flat.faces[0].nodes = {0, 1, 1, 0};
     KMESH crossing = cube;
@@ -153,7 +152,8 @@ TEST(KernelBoolean, BadOperandsStopWithTheirCode)
         int16_t code;
     } cases[] = {
         {"open second", &cube, &open, KERR_BNOTCLOSED}, {"open first", &open, &cube, KERR_ANOTCLOSED},
-        {"clashing orientation", &clash, &cube, KERR_ORIENTATION}, {"zero area", &flat, &cube, KERR_ZEROAREA},
+        {"four facets on an edge", &fourOnAnEdge, &cube, KERR_ORIENTATION},
+        {"a one-sided surface", &oneSided, &cube, KERR_ORIENTATION}, {"zero area", &flat, &cube, KERR_ZEROAREA},
         {"self-crossing", &crossing, &cube, KERR_SELFCROSSING}, {"empty", &empty, &cube, KERR_ANOTCLOSED},
     };
     for (const Case& c : cases) {
@@ -197,8 +197,9 @@ bool ShareAnEdge(const KMESH& m, size_t f, size_t g)
 
 }  // namespace
 
-// The facets a fault is reported on, in a surface of some thousands of facets: a reversed facet and the neighbour
-// it clashes with, or a facet along a hole, wherever the fault lies in the facet list and in either operand.
+// The facets a fault is reported on, in a surface of some thousands of facets: a facet doubled and its copy (three
+// facets on each of its edges, two running it the same way), or a facet along a hole, wherever the fault lies in
+// the facet list and in either operand.
 TEST(KernelBoolean, FaultsNameTheirFacets)
 {
     const KMESH sphere = Sphere(1.0, 30, 60);   // 3480 facets
@@ -207,7 +208,7 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
         for (bool second : {false, true}) {
             SCOPED_TRACE(testing::Message() << "facet " << at << (second ? ", second operand" : ", first operand"));
             KMESH clash = sphere;
-            std::reverse(clash.faces[at].nodes.begin(), clash.faces[at].nodes.end());
+            clash.faces.push_back(sphere.faces[at]);
             KMESH out;
             EXPECT_EQ(BoolKernel_Run(KACT_UNION, second ? cube : clash, second ? &clash : &cube, false, false, &out,
                                      nullptr),
@@ -215,8 +216,8 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
             std::vector<int32_t> faulty = BoolKernel_FaultyFacets();
             ASSERT_EQ(faulty.size(), 2u);
             EXPECT_LT(faulty[0], faulty[1]);
-            EXPECT_TRUE(faulty[0] == int32_t(at) || faulty[1] == int32_t(at));
-            EXPECT_TRUE(ShareAnEdge(sphere, size_t(faulty[0]), size_t(faulty[1])));
+            EXPECT_EQ(faulty[0], int32_t(at));
+            EXPECT_EQ(faulty[1], int32_t(sphere.faces.size()));
 
             KMESH holed = sphere;
             holed.faces.erase(holed.faces.begin() + long(at));
@@ -234,18 +235,6 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
 }
 
 namespace {
-
-KMESH Joined(KMESH a, const KMESH& b)
-{
-    const int32_t base = int32_t(a.nodes.size());
-    a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
-    for (KFACE f : b.faces) {
-        for (int32_t& n : f.nodes)
-            n += base;
-        a.faces.push_back(f);
-    }
-    return a;
-}
 
 KMESH Coloured(KMESH m, int16_t colour)
 {
@@ -423,4 +412,44 @@ TEST(KernelBoolean, LargeOperandsHaveNoRecordLimit)
     EXPECT_TRUE(ClosedAndOriented(uni));
     EXPECT_TRUE(ClosedAndOriented(inter));
     EXPECT_NEAR(-SignedVolume(uni) - SignedVolume(inter), 2 * va.volume, 1e-4 * va.volume);
+}
+
+// Facets turned over against the rest of their solid are turned back before the boolean, in either operand: one
+// facet or two neighbours of a cube, one facet of a sphere of some thousands; the result is the one of the solids
+// as drawn right.
+TEST(KernelBoolean, TurnedFacetsAreTurnedBack)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2), other = Box(1, 1, 1, 3, 3, 3);
+    const KMESH sphere = Sphere(1.0, 30, 60), small = Box(-0.2, -0.2, -0.2, 0.2, 0.2, 1.2);
+    auto turned = [](KMESH m, std::initializer_list<size_t> facets) {
+        for (size_t f : facets)
+            std::reverse(m.faces[f].nodes.begin(), m.faces[f].nodes.end());
+        return m;
+    };
+    struct Case {
+        const char* name;
+        KMESH a, b;
+        const KMESH* rightA;
+        const KMESH* rightB;
+    } cases[] = {
+        {"first facet of the first", turned(cube, {0}), other, &cube, &other},
+        {"last facet of the second", cube, turned(other, {5}), &cube, &other},
+        {"two neighbours", turned(cube, {0, 2}), other, &cube, &other},
+        {"one facet of a sphere", turned(sphere, {61}), small, &sphere, &small},
+        {"the sphere's first facet, second operand", small, turned(sphere, {0}), &small, &sphere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+            KMESH out, expected;
+            ASSERT_EQ(BoolKernel_Run(action, *c.rightA, c.rightB, false, false, &expected, nullptr), KERR_OK);
+            ASSERT_EQ(BoolKernel_Run(action, c.a, &c.b, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(ClosedAndOriented(out));
+            EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+        }
+        KVOLUME v, w;
+        ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, c.a, nullptr, false, false, nullptr, &v), KERR_OK);
+        ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, *c.rightA, nullptr, false, false, nullptr, &w), KERR_OK);
+        EXPECT_NEAR(v.volume, w.volume, 1e-9);
+    }
 }

@@ -318,7 +318,7 @@ TEST_F(KernelModelTest, OpenObjectIsProposedAsNotClosed)
 
 namespace {
 
-// A cube of side 2 with one of its facets turned over: its edges with its neighbours run the same way twice.
+// A cube of side 2 with one of its facets turned over: turned back before the boolean.
 KMESH CubeWithATurnedFacet()
 {
     KMESH m = Box(0, 0, 0, 2, 2, 2);
@@ -385,12 +385,13 @@ TEST_F(KernelModelTest, EveryResultCodeFromItsInputWithItsMessage)
         int16_t code;
         int message;       // the string shown, 0 none
     };
-    const KMESH turned = CubeWithATurnedFacet(), flat = CubeWithAFlatTriangle(), crossing = CubeWithACrossingFacet();
+    const KMESH turned = CubeWithATurnedFacet(), onAnEdge = CubesOnAnEdge(), flat = CubeWithAFlatTriangle(), crossing = CubeWithACrossingFacet();
     const KMESH openCube = Open(Box(0, 0, 0, 2, 2, 2)), openCylinder = Open(cylinder);
     const KMESH box = Box(0, 0, 0, 2, 2, 2);
     const Case cases[] = {
         {"success", &box, &cube, 0, false, -1, KERR_OK, 0},
-        {"facets whose orientations clash", &turned, &cube, 0, false, -1, KERR_ORIENTATION, 3801},
+        {"a turned facet, turned back", &turned, &cube, 0, false, -1, KERR_OK, 0},
+        {"facets whose orientations clash", &onAnEdge, &cube, 0, false, -1, KERR_ORIENTATION, 3801},
         {"a facet of zero area", &flat, &cube, 0, false, -1, KERR_ZEROAREA, 3802},
         {"first object open", &openCylinder, &cube, 0, false, -1, KERR_ANOTCLOSED, 3803},
         {"first object open, loaded second", &openCube, &cylinder, 0, false, -1, KERR_ANOTCLOSED, 3803},

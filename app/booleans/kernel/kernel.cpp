@@ -3,7 +3,8 @@
 //
 // Method (a mesh arrangement in floating point with snapping):
 // 1. Each operand is loaded: nodes closer than the distance tolerance are merged, each facet is checked for
-//    area and self-crossing and cut into triangles, and every edge must be used once in each direction.
+//    area and self-crossing and cut into triangles, and every edge must be used once in each direction (facets
+//    that run an edge the same way as their neighbour are turned over to agree with the most of their part).
 // 2. A box tree over each operand's triangles gives the pairs of triangles, one of each operand, whose boxes
 //    meet. A non-coplanar pair gives at most one section segment, whose ends are edge crossings computed once
 //    per edge and plane so that the two triangles on either side of an edge see the same point; a coplanar
@@ -521,16 +522,17 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
                 hi[k] = std::max(hi[k], c[k]);
             }
         }
-        const size_t count = m->nodes.size();
+        const uint32_t count = uint32_t(m->nodes.size());
+        const XYZ* at = m->nodes.data();
         for (const KFACE& f : m->faces) {
+            const int32_t* nodes = f.nodes.data();
             const size_t n = f.nodes.size();
-            for (size_t i = 0; i < n; i++) {
-                const int32_t u = f.nodes[i], v = f.nodes[i + 1 == n ? 0 : i + 1];
-                if (u < 0 || v < 0 || size_t(u) >= count || size_t(v) >= count)
+            for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
+                const uint32_t u = uint32_t(nodes[prev]), v = uint32_t(nodes[i]);   // a negative one is beyond
+                if (u >= count || v >= count)
                     continue;
-                const XYZ& p = m->nodes[size_t(u)];
-                const XYZ& q = m->nodes[size_t(v)];
-                const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+                const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
+                             dz = double(at[u].z) - at[v].z;
                 const double l2 = dx * dx + dy * dy + dz * dz;
                 if (l2 > 0 && l2 < shortest2)
                     shortest2 = l2;   // a repeated node (no length) is one node, not an edge
@@ -671,6 +673,87 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
     return true;
 }
 
+// Turns over the facets of an operand whose neighbours run their common edges the other way: in each part of
+// the surface (facets joined by edges that two facets share), the facets that agree with the fewer of their part
+// are turned to agree with the others. uses holds, sorted, every undirected edge with its facets and directions.
+// KERR_ORIENTATION, with the two facets in the run's faulty list, when a part cannot be oriented (a facet whose
+// neighbours ask for both orientations).
+int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
+{
+    // The facets across each edge that two facets share, and whether the two must end opposite (they run it the
+    // same way) or alike: in rows per facet.
+    std::vector<int> start(facets + 1, 0);
+    struct Link {
+        int facet;
+        bool sameWay;
+    };
+    auto eachPair = [&](auto&& visit) {
+        for (size_t i = 0; i < uses.entries.size();) {
+            size_t j = i;
+            while (j < uses.entries.size() && uses.entries[j].first == uses.entries[i].first)
+                j++;
+            if (j - i == 2) {
+                const int a = uses.entries[i].second, b = uses.entries[i + 1].second;
+                if ((a >> 1) != (b >> 1))
+                    visit(a >> 1, b >> 1, (a & 1) == (b & 1));
+            }
+            i = j;
+        }
+    };
+    eachPair([&](int f, int g, bool) {
+        start[size_t(f) + 1]++;
+        start[size_t(g) + 1]++;
+    });
+    for (size_t f = 1; f <= facets; f++)
+        start[f] += start[f - 1];
+    std::vector<Link> links(size_t(start[facets]));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        eachPair([&](int f, int g, bool sameWay) {
+            links[size_t(fill[size_t(f)]++)] = {g, sameWay};
+            links[size_t(fill[size_t(g)]++)] = {f, sameWay};
+        });
+    }
+    std::vector<signed char> turn(facets, -1);   // -1 not reached yet, 0 kept, 1 turned over
+    std::vector<int> part, queue;
+    for (size_t root = 0; root < facets; root++) {
+        if (turn[root] >= 0)
+            continue;
+        part.clear();
+        queue.assign(1, int(root));
+        turn[root] = 0;
+        size_t turned = 0;
+        while (!queue.empty()) {
+            const int f = queue.back();
+            queue.pop_back();
+            part.push_back(f);
+            turned += size_t(turn[size_t(f)]);
+            for (int k = start[size_t(f)]; k < start[size_t(f) + 1]; k++) {
+                const Link& l = links[size_t(k)];
+                const auto want = static_cast<signed char>(turn[size_t(f)] ^ (l.sameWay ? 1 : 0));
+                if (turn[size_t(l.facet)] < 0) {
+                    turn[size_t(l.facet)] = want;
+                    queue.push_back(l.facet);
+                } else if (turn[size_t(l.facet)] != want) {
+                    run.faulty.push_back(std::min(f, l.facet));
+                    run.faulty.push_back(std::max(f, l.facet));
+                    return KERR_ORIENTATION;
+                }
+            }
+        }
+        if (2 * turned > part.size())
+            for (int f : part)
+                turn[size_t(f)] ^= 1;
+    }
+    for (Tri& t : op.tris)
+        if (turn[size_t(t.face)] == 1) {
+            std::swap(t.v[1], t.v[2]);
+            t.n = t.n * -1.0;
+            t.d = -t.d;
+        }
+    return KERR_OK;
+}
+
 // Loads an operand; the code of its first fault, or KERR_OK.
 int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
 {
@@ -781,26 +864,39 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                         faceIndex);
         }
     }
-    // Two facets running along an edge the same way clash; an edge run one way only is a border.
+    // Two facets running along an edge the same way clash; an edge run one way only is a border. A clash
+    // between two facets that are alone on their edge is mended below by turning facets over; an edge met by
+    // more facets than two, two of them the same way, cannot be.
     dirUse.Sort(run.table.pts.size());
+    bool clashing = false;   // two facets alone on an edge run it the same way
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
+        while (j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first)
+            j++;
         int up = -1, down = -1;
-        for (; j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first; j++) {
-            const int f = dirUse.entries[j].second >> 1;
-            int& slot = (dirUse.entries[j].second & 1) ? down : up;
+        for (size_t k = i; k < j; k++) {
+            const int f = dirUse.entries[k].second >> 1;
+            int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
-                run.faulty.push_back(slot);
-                run.faulty.push_back(f);
-                return KERR_ORIENTATION;
+                if (j - i > 2) {
+                    run.faulty.push_back(slot);
+                    run.faulty.push_back(f);
+                    return KERR_ORIENTATION;
+                }
+                clashing = true;
             }
             slot = f;
         }
-        if (!acceptOpen && (up < 0 || down < 0)) {
+        if (!acceptOpen && j - i == 1) {
             run.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
         i = j;
+    }
+    if (clashing) {
+        const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
+        if (code != KERR_OK)
+            return code;
     }
     op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;

@@ -1,7 +1,8 @@
 // The boolean kernel on closed facetted solids.
 //
 // A run takes one or two operands as indexed facet meshes, checks each (shared nodes, every edge used once in
-// each direction, no facet of zero area, no self-crossing polygon), and for the boolean Actions cuts the facets
+// each direction, no facet of zero area, no self-crossing polygon; facets turned against the rest of their part
+// of the surface are turned back), and for the boolean Actions cuts the facets
 // of both operands along their common lines, classifies every piece as lying inside or outside the other
 // operand as loaded, and keeps the pieces the Action asks for. Facets of the model run clockwise seen from
 // outside the solid; an operand "loaded reversed" has every facet turned over, so that its inside becomes the
