@@ -706,7 +706,7 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     });
     for (size_t f = 1; f <= facets; f++)
         start[f] += start[f - 1];
-    std::vector<Link> links(size_t(start[facets]));
+    std::vector<Link> links(static_cast<size_t>(start[facets]));
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
         eachPair([&](int f, int g, bool sameWay) {
