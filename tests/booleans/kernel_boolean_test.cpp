@@ -318,15 +318,19 @@ TEST(KernelBoolean, ContractCases)
         SCOPED_TRACE(c.name);
         KMESH out;
         ASSERT_EQ(BoolKernel_Run(c.action, *c.a, c.b, false, false, &out, nullptr), KERR_OK);
-        if (c.volume != none)
+        if (c.volume != none) {
             EXPECT_NEAR(-SignedVolume(out), c.volume, 1e-4);
-        if (c.area != none)
+        }
+        if (c.area != none) {
             EXPECT_NEAR(Area(out), c.area, 1e-4);
-        if (c.closed)
+        }
+        if (c.closed) {
             EXPECT_TRUE(ClosedAndOriented(out));
-        if (c.onlyColour)
+        }
+        if (c.onlyColour) {
             for (const KFACE& f : out.faces)
                 ASSERT_EQ(f.colour, c.onlyColour);
+        }
     }
 }
 
