@@ -13,10 +13,13 @@ printf '#!/bin/sh\ntouch "%s/companion-ran"\n' "$home" >"$home/bin/Quillport"
 chmod +x "$home/bin/Quillport"
 export PATH="$home/bin:$PATH"
 # Two boxes in two groups, which become two objects: "Zeta#3" (a numbered name without its plain one), then "Alpha".
+# Both are written inside out (each face's corners in the reverse order), so that the facets the view shows face
+# away from it until they are turned to the view.
 box_obj "$home/a.obj" 0 0 0 2 2 2
 box_obj "$home/b.obj" 3 0 0 5 2 2
-{ grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; grep "^f " "$home/a.obj"; echo "g Alpha"
-  grep "^f " "$home/b.obj" | awk '{ printf "f"; for (i = 2; i <= NF; ++i) printf " %d", $i + 8; print "" }'
+inside_out() { grep "^f " "$1" | awk -v k="$2" '{ printf "f"; for (i = NF; i >= 2; --i) printf " %d", $i + k; print "" }'; }
+{ grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; inside_out "$home/a.obj" 0; echo "g Alpha"
+  inside_out "$home/b.obj" 8
 } >"$home/box.obj"
 export VORNIK_TEST_WATCH=facing
 wm_start
