@@ -176,6 +176,17 @@ turned=$(last "facing" | cut -d' ' -f3)
 echo "and after: $turned"
 # The facets shown turn as the facets seen from behind do (clockwise on the screen), which stay as they were.
 [ "$turned" = "$(echo "$facing" | tr '+' '-')" ] || fail "Orient the Facets to the View turned $facing into $turned"
+# The favourite preferences reloaded from the Window menu keep the bars as they are: the layer window, shown and
+# put aside, stays where it was put.
+win_focus "$main"
+[ -n "$(win_find "^Layers$")" ] || menu_choose "Display" "Layers window"
+xdotool windowmove "$(win_wait "^Layers$" 50)" 250 900
+sleep 0.5
+layers_at=$(win_geometry "$(win_wait "^Layers$" 50)")
+menu_choose "Window" "Reload the Favourite Preferences"
+sleep 1
+[ "$(win_geometry "$(win_wait "^Layers$" 50)")" = "$layers_at" ] ||
+  fail "the reload of the favourite preferences moved the layer window from $layers_at to $(win_geometry "$(win_find "^Layers$")")"
 # Quit: the changed document is not saved (Don't Save clicked).
 menu_choose "File" "=quit"
 modal_wait "vornik"
