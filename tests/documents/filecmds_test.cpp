@@ -361,8 +361,8 @@ TEST_F(FileCmdsTest, AWindowsDocumentIsFoundByItsContentAndSavedUnderANewName) {
 }
 
 TEST_F(FileCmdsTest, TheSaveQuestion) {
-  File_FileNeedSave(1);
-  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an empty document is not asked about";
+  File_FileNeedSave(0);
+  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an unchanged document is not asked about";
   EXPECT_TRUE(alerts_.empty());
   Draw();
   answer_ = 2;  // Don't Save
@@ -377,6 +377,25 @@ TEST_F(FileCmdsTest, TheSaveQuestion) {
   Panel(Path("saved.vrxx"), 132);
   EXPECT_EQ(File_SaveAsNeeded(0), 1);
   EXPECT_EQ(bFileNeedSave, 0);
+}
+
+// A named document whose every node was deleted is asked about at quit: the deletion is a change to keep.
+TEST_F(FileCmdsTest, AnEmptiedDocumentIsAskedAbout) {
+  Draw();
+  Panel(Path("emptied.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  for (int s = iFirstLayer; s <= iLastLayer; ++s) LAY_HandleDispose(pLayer[s]);
+  ASSERT_EQ(Nodes(), 0);
+  File_FileNeedSave(1);
+  answer_ = 1;  // Save
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  ASSERT_EQ(alerts_.size(), 1u) << "quitting an emptied document does not ask to save it";
+  EXPECT_EQ(bFileNeedSave, 0);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("emptied.vrxx").c_str());
+  File_New();
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 0) << "the deletion was not saved";
 }
 
 TEST_F(FileCmdsTest, RevertReopensTheDocumentsOwnFile) {

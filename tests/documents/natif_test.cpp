@@ -43,6 +43,10 @@
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "managers/desk.h"
+#include "managers/objectbib.h"
+#include "model/block.h"
+#include "view/selection.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -176,6 +180,21 @@ Bytes Style(bool withText) {
   return withText ? s + be32(4) + Bytes{'a', 'b', 'c', 0} : s;
 }
 
+// The desk blob of a block whose library record holds only its size and name.
+Bytes BlockBlob(const char* name) {
+  DeskObject o;
+  o.kind = kDeskBLOK;
+  o.x = o.y = 1;
+  auto* payload = new std::vector<uint8_t>(48, 0);
+  Endian_PutBE32(payload->data(), 48);
+  memcpy(payload->data() + 4, name, strnlen(name, 39));
+  o.payload = payload;
+  o.payloadSize = 48;
+  const Bytes blob = ObjOnDesk_Serialize(&o);
+  ObjOnDesk_PurgeBlocks(&o);
+  return blob;
+}
+
 // A document with every chunk the writer knows, in its order, as this program writes it.
 std::vector<Chunk> EveryChunk() {
   const Layers layers = MakeLayers();
@@ -277,6 +296,7 @@ class NatifTest : public testing::Test {
   }
   void TearDown() override {
     FILESINK::failAfterBytes = -1;
+    ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
     Natif_ClearHeld();
     LAY_FreeTable();
     Variable_Resize(&pVar, &iNbVar, 0);
@@ -621,29 +641,33 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
   l->iParam = 7;
   Bytes headers;
   Natif_MakeLayerHeaders(headers, false);
+  // Documents of the earlier program carry its own text and are repaired by their version; this program's own are
+  // read as written, whatever its version's number.
   struct Case {
+    const char* text;
     const char* version;
     uint16_t flags;
     float angle;
     int param;
   };
-  for (const Case& k : {Case{"5.0100", 0x181, 1.3089969f, 128}, Case{"5.085", 0x101, 0.5f, 128},
-                        Case{"6.1", 0x001, 0.5f, 7}, Case{"", 0x001, 0.5f, 7}}) {
+  for (const Case& k : {Case{"Document", "5.0100", 0x181, 1.3089969f, 128}, Case{"Document", "5.085", 0x101, 0.5f, 128},
+                        Case{"Document", "6.1", 0x001, 0.5f, 7}, Case{"Document", "", 0x001, 0.5f, 7},
+                        Case{kNatifHeaderText, "1.0.0", 0x001, 0.5f, 7}, Case{kNatifHeaderText, "5.0100", 0x001, 0.5f, 7}}) {
     ASSERT_EQ(LAY_InitTable(), 1);
-    Bytes header = Header();
-    memset(header.data() + 18, 0, 20);
+    Bytes header(38, 0);
+    memcpy(header.data(), k.text, strlen(k.text));
     memcpy(header.data() + 18, k.version, strlen(k.version));
     ASSERT_EQ(Load(Frame({{"VRKY", header},
                           {"LYDT", be32(1) + headers},
                           {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)}})),
               1)
-        << k.version;
+        << k.text << " " << k.version;
     LAYER* r = LAY_GetPtr(3);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r, pLayerCur);
-    EXPECT_EQ(r->wFlags, k.flags) << k.version;
-    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.version;
-    EXPECT_EQ(r->iParam, k.param) << k.version;
+    EXPECT_EQ(r->wFlags, k.flags) << k.text << " " << k.version;
+    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.text << " " << k.version;
+    EXPECT_EQ(r->iParam, k.param) << k.text << " " << k.version;
   }
 }
 
@@ -1024,7 +1048,10 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   // 100,000 repeatable BLOC chunks, then 100,000 LLOK chunks that each set the lock again, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) {
+    const Bytes blob = BlockBlob(("b" + std::to_string(i)).c_str());
+    chunks.push_back({"BLOC", be32(uint32_t(blob.size())) + blob});
+  }
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"LLOK", Bytes{uint8_t(i & 1)}});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
@@ -1040,14 +1067,19 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   chunks.push_back({"VARS", vars});
   chunks.push_back({"CVAR", be32(2) + be32(0) + be32(505) + be32(3)});
   ASSERT_EQ(Load(Frame(chunks)), 1);
-  size_t blocs = 0, notes = 0;
+  // The blocks are on the desk, in the order read.
+  const DESK* desk = ObjOnDesk_LayerDesk();
+  ASSERT_EQ(desk->objects.size(), 100000u);
+  for (uint32_t i : {0u, 4711u, 99999u}) {
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&desk->objects[i], name);
+    EXPECT_EQ(std::string(name), "b" + std::to_string(i));
+  }
+  size_t notes = 0;
   for (const HELDCHUNK& h : gNatifHeld) {
-    if (h.tag == natif_tag::BLOC) {
-      EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
-    }
+    EXPECT_NE(h.tag, natif_tag::BLOC) << "the blocks' chunks are made again from the desk";
     if (h.tag == natif_tag::LLOK) ++notes;
   }
-  EXPECT_EQ(blocs, 100000u);
   EXPECT_EQ(notes, 0u);  // read into the document's setting: the last one holds
   EXPECT_EQ(bLayerPositionLocked, 1);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
@@ -1270,4 +1302,198 @@ TEST_F(NatifTest, BuildingTypesFollowTheCatalogueTheDocumentNames) {
   std::memcpy(&unnamed[at], "XXGN", 4);   // a tag of no one: passed over
   ASSERT_EQ(Load(unnamed), 1);
   EXPECT_EQ(pLayer[iFirstLayer]->cIFCType, 16);
+}
+
+namespace {
+
+// The chunks of two documents that differ, as "TAG@byte" of the first differing byte of each.
+std::string ChunkDifferences(const Bytes& a, const Bytes& b) {
+  DOCSOURCE ia{a.data(), a.size(), 0}, ib{b.data(), b.size(), 0};
+  CHUNK ca, cb;
+  std::string out;
+  for (;;) {
+    const bool ha = Chunk_Next(ia, &ca) == CHUNK_OK, hb = Chunk_Next(ib, &cb) == CHUNK_OK;
+    if (!ha && !hb) break;
+    if (ha != hb || ca.tag != cb.tag) return out + "chunk order differs at " + (ha ? Chunk_TagText(ca.tag) : "end");
+    const Bytes pa(ca.payload, ca.payload + ca.length), pb(cb.payload, cb.payload + cb.length);
+    if (pa == pb) continue;
+    size_t k = 0;
+    while (k < pa.size() && k < pb.size() && pa[k] == pb[k]) ++k;
+    out += Chunk_TagText(ca.tag) + "@" + std::to_string(k) + " ";
+  }
+  return out;
+}
+
+// What a user sets on a point of view beyond its camera, as numbers, each with its name.
+std::vector<std::pair<std::string, double>> ViewSettings(const POV& p) {
+  std::vector<std::pair<std::string, double>> v;
+  auto add = [&](const std::string& name, double value) { v.emplace_back(name, value); };
+  for (int k = 0; k < 5; ++k) add("intensity " + std::to_string(k), p.iLightIntensity[k]);
+  add("sun azimuth", p.flSunAzimuth);
+  add("sun elevation", p.flSunElevation);
+  for (int k = 0; k < 3; ++k) {
+    add("light azimuth " + std::to_string(k + 2), p.iLightAzimuth[k]);
+    add("light elevation " + std::to_string(k + 2), p.iLightElevation[k]);
+  }
+  add("edge pen width", p.iPenWidth);
+  for (int k = 0; k < 3; ++k) add("edge colour " + std::to_string(k), p.edgeColor[k]);
+  add("background kind", p.iBackType);
+  add("horizon", p.iBackPercent);
+  add("top colour", p.iBackColor);
+  add("bottom colour", p.iBackColorB);
+  add("sky shading", p.iSkyMode);
+  add("ground shading", p.iGroundMode);
+  add("brush", p.iBackBrush);
+  add("pan x", p.flPanX);
+  add("pan y", p.flPanY);
+  add("dimension view scale", p.flDimViewScale);
+  for (int k = 0; k < 4; ++k) add("window " + std::to_string(k), p.rcWindow[k]);
+  add("half angle h", p.flHalfAngleH);
+  add("half angle v", p.flHalfAngleV);
+  add("far", p.flFar);
+  add("near", p.flNear);
+  add("flags", p.dwFlags);
+  add("display bits", p.wDisplayBits);
+  return v;
+}
+
+// A point of view as a user leaves it after the light, background and view settings.
+void SetViewSettings(POV& p, bool fractionalSun) {
+  const int32_t intensities[5] = {17500, 5000, 6000, 7000, 3000};
+  std::copy(intensities, intensities + 5, p.iLightIntensity);
+  p.dwFlags = (p.dwFlags | POV_SHADOWS) & ~POV_SUNFLOAT;
+  if (fractionalSun) p.dwFlags |= POV_SUNFLOAT;
+  p.flSunAzimuth = fractionalSun ? 61.5f : 61.0f;
+  p.flSunElevation = fractionalSun ? 351.25f : 351.0f;
+  const int32_t az[3] = {3, 93, -45}, el[3] = {2, 30, 70};
+  std::copy(az, az + 3, p.iLightAzimuth);
+  std::copy(el, el + 3, p.iLightElevation);
+  p.iPenWidth = 37;
+  p.edgeColor[0] = 1000, p.edgeColor[1] = 2000, p.edgeColor[2] = 60000;
+  p.iBackType = 2;
+  p.iBackPercent = 40;
+  p.iBackColor = 12;
+  p.iBackColorB = 13;
+  p.iSkyMode = 1;
+  p.iGroundMode = 2;
+  p.iBackBrush = 5;
+  p.flPanX = 12.5f;
+  p.flPanY = -7.25f;
+  p.flDimViewScale = 0.02f;
+  p.rcWindow[0] = 50, p.rcWindow[1] = 60, p.rcWindow[2] = 400, p.rcWindow[3] = 700;
+  p.flHalfAngleH = 33.0f;
+  p.flHalfAngleV = 25.0f;
+  p.flFar = 900.0f;
+  p.flNear = 1.5f;
+  p.iRenderType = 0;  // the reader starts every document in the plain drawing
+  Pov_Calcul(&p, 47);
+}
+
+}  // namespace
+
+// The current point of view and a saved one come back with their lights, background and view settings, the sun's
+// angles in whole degrees and in fractions.
+TEST_F(NatifTest, APointOfViewsSettingsTravelWithTheDocument) {
+  for (bool fractional : {false, true}) {
+    SCOPED_TRACE(fractional ? "fractional sun" : "whole degrees");
+    ASSERT_EQ(Load(Save()), 1);  // a document as a new one reads back: its default layer
+    Pov_Init(pCurPov);
+    SetViewSettings(*pCurPov, fractional);
+    Pov_AddCurrent(false);
+    const auto current = ViewSettings(pPov[0].pov);
+    // A second view of other settings, so that a saved one is not the current one read twice.
+    pCurPov->iLightIntensity[1] = 11;
+    pCurPov->iBackColor = 3;
+    const auto second = ViewSettings(*pCurPov);
+    const Bytes doc = Save();
+    Pov_Init(pCurPov);
+    ASSERT_EQ(Load(doc), 1);
+    const auto read = ViewSettings(*pCurPov);
+    for (size_t k = 0; k < read.size(); ++k) EXPECT_EQ(read[k], second[k]) << "the current view";
+    ASSERT_EQ(pPov.size(), 1u);
+    const auto saved = ViewSettings(pPov[0].pov);
+    for (size_t k = 0; k < saved.size(); ++k) EXPECT_EQ(saved[k], current[k]) << "the saved view";
+    // A save of the document read gives the same file again.
+    const Bytes again = Save();
+    EXPECT_EQ(ChunkDifferences(again, doc), "");
+    Pov_AllDelete();
+  }
+}
+
+namespace {
+
+// A block of every node of the layer, put on the layer window's desk as the block command puts it, and those nodes
+// made its instance.
+void MakeBlockOfLayer(LAYER* l, const char* name, bool instance = true) {
+  LAY_ChangeCur(l, 1);
+  Selection_Free(nullptr);
+  for (int n = 0; n < l->iNbNode; ++n) Selection_AddNode(l, n, 0, 0, 0);
+  BIBOBJECT entry;
+  ASSERT_TRUE(ObjectBib_MakeEntryFromSelection(name, &entry));
+  DeskObject made;
+  ObjOnDesk_Make(&made, kSourceBOBJ, &entry, kBibEntrySize, 1, 1, kOriginLIBI, 0, 0);
+  made.kind = kDeskBLOK;
+  ObjOnDesk_Add(made, ObjOnDesk_LayerDesk());
+  if (instance) ObjOnDesk_MakeInstanceOfSelection(entry);
+  Selection_Free(nullptr);
+}
+
+LAYER* TriangleLayer(int number, const char* name, float x) {
+  LAYER* l = LAY_Create(number, 0, 0);
+  strcpy(l->szName, name);
+  Node_AddLone(l, x, 0, 0, 0);
+  Node_AddLone(l, x + 1, 0, 0, 0);
+  Node_AddLone(l, x, 1, 0, 0);
+  EXPECT_GT(Facet_Add(l, 1, 3, 3, 0, 1, 2, 0, nullptr, 0, 0), 0);
+  Model_CalculLayerExtrema(l);
+  return l;
+}
+
+// The desk's blocks: name and the library record they hold.
+std::map<std::string, Bytes> DeskBlocks() {
+  std::map<std::string, Bytes> out;
+  for (const DeskObject& o : ObjOnDesk_LayerDesk()->objects) {
+    if (o.kind != kDeskBLOK) continue;
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&o, name);
+    const Bytes blob = ObjOnDesk_Serialize(&o);
+    out[name] = Bytes(blob.begin() + 36, blob.end());
+  }
+  return out;
+}
+
+int CountChunks(const Bytes& doc, uint32_t tag) {
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  int n = 0;
+  while (Chunk_Next(in, &c) == CHUNK_OK) n += c.tag == tag;
+  return n;
+}
+
+}  // namespace
+
+// A block with an instance in the model is stored with the document and comes back on the desk when it opens, in
+// place of a desk block of its name; a block without instance is not the document's.
+TEST_F(NatifTest, BlocksWithInstancesTravelWithTheDocument) {
+  ASSERT_EQ(Load(Save()), 1);
+  MakeBlockOfLayer(TriangleLayer(1, "Doors", 0), "Door");
+  MakeBlockOfLayer(TriangleLayer(2, "Spares", 5), "Spare", false);
+  ASSERT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
+  const std::map<std::string, Bytes> made = DeskBlocks();
+  ASSERT_EQ(made.size(), 2u);
+  const Bytes doc = Save();
+  EXPECT_EQ(CountChunks(doc, natif_tag::BLOC), 1) << "one chunk for the one block with an instance";
+  // Opened again with another block of that name on the desk: the document's takes its place.
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  const Bytes other = BlockBlob("Door");
+  DeskObject stale;
+  ASSERT_TRUE(ObjOnDesk_DeSerialize(other.data(), other.size(), &stale));
+  ObjOnDesk_Add(stale, ObjOnDesk_LayerDesk());
+  ASSERT_EQ(Load(doc), 1);
+  const std::map<std::string, Bytes> read = DeskBlocks();
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read.count("Door"), 1u);
+  EXPECT_EQ(read.at("Door"), made.at("Door"));
+  EXPECT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
+  EXPECT_EQ(ChunkDifferences(Save(), doc), "");
 }
