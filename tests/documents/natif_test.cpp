@@ -43,8 +43,15 @@
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "dimensions/cotstylefile.h"
+#include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/print.h"
 #include "model/block.h"
 #include "view/selection.h"
 #include "platform/alerts.h"
@@ -1496,4 +1503,124 @@ TEST_F(NatifTest, BlocksWithInstancesTravelWithTheDocument) {
   EXPECT_EQ(read.at("Door"), made.at("Door"));
   EXPECT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
   EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+}
+
+namespace {
+
+// A layer's records as numbers: counts of nodes, vectors, facets, objects and dimensions, and its bloc.
+std::pair<std::vector<int>, Bytes> LayerRecords(int number) {
+  const LAYER* l = LAY_GetPtr(number);
+  if (!l) return {};
+  Bytes bloc;
+  for (int j = iFirstLayer; j <= iLastLayer; ++j)
+    if (pLayer[j] == l) Natif_MakeBloc(j, bloc);
+  return {{l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->iNbCotation}, bloc};
+}
+
+std::vector<std::string> LayoutNames() {
+  std::vector<std::string> names;
+  for (const LAYOUT& l : PaperSpace.layouts) names.emplace_back(l.name);
+  return names;
+}
+
+std::vector<std::string> DocumentStyleNames() {
+  std::vector<std::string> names;
+  for (int k = 0; k < iNbStyle; ++k)
+    if (!pDimStyle[k].keep) names.emplace_back(pDimStyle[k].szName);
+  return names;
+}
+
+}  // namespace
+
+// A document made as a user makes it, holding every kind of record: layers with objects, a block on the desk with
+// an instance, a dimension, points of view with their lights and backgrounds, layouts, a combination and a style.
+// Saved, closed and opened again, it holds the same records, and saves as the same file.
+TEST_F(NatifTest, ADocumentOfEveryKindOfRecordComesBackAsItWasSaved) {
+  CotationStyle_PurgeDocumentStyles();
+  ASSERT_EQ(Load(Save()), 1);
+  LAYER* walls = TriangleLayer(1, "Walls", 0);
+  walls->iColor = 34;
+  const int32_t triangle[3] = {0, 1, 2};
+  ASSERT_NE(Object_AddCopy(walls, "Wall", triangle, 3, 0, 0), nullptr);
+  {
+    CDS st;
+    Cotation_CDSInit(&st);
+    CLICKNODE picks[3];
+    for (int k = 0; k < 2; ++k) {
+      picks[k].x = walls->pNode[k].x, picks[k].y = walls->pNode[k].y, picks[k].z = 0;
+      picks[k].iNode = k, picks[k].layer = walls;
+    }
+    picks[2].x = 0.5f, picks[2].y = -2, picks[2].z = 0;
+    ASSERT_EQ(Cotation_Add(walls, 2, 0, 3, picks, &st), 1);
+    Cotation_CDSFree(&st);
+    ASSERT_GE(CotationStyle_NewFromPalette("House", 0), 0);
+  }
+  MakeBlockOfLayer(TriangleLayer(2, "Doors", 5), "Door");
+  LAY_ChangeCur(walls, 1);
+  COMBINAISON c = Combinaison_New();
+  strcpy(c.name, "Walls and doors");
+  c.layers = {1, 2};
+  Combinaison_Add(c);
+  Print_InitPrintEngin();
+  PaperSpace_InitPaperSpace(&PaperSpace);
+  for (const char* name : {"Plan", "Elevation"}) {
+    PaperSpace_PushDraftTable();
+    LAYOUT l;
+    snprintf(l.name, sizeof l.name, "%s", name);
+    plat::PageFormatForPaper("A4", &l.sheet.print.format);
+    l.sheet.print.hasFormat = true;
+    Layout_SheetFromPageFormat(&l.sheet);
+    l.draft = Layout_CreateNewDraftLayer(-1);
+    PaperSpace.current = -1;
+    PaperSpace_AddOrUpdateLayout(&PaperSpace, &l, 0);
+    PaperSpace_PopDraftTable();
+  }
+  Pov_Init(pCurPov);
+  SetViewSettings(*pCurPov, true);
+  strcpy(pCurPov->szName, "Sunny");
+  Pov_AddCurrent(false);
+  SetViewSettings(*pCurPov, false);
+  pCurPov->iBackType = 1;
+
+  const auto records = [] {
+    std::vector<std::pair<std::vector<int>, Bytes>> r;
+    for (int n : {0, 1, 2}) r.push_back(LayerRecords(n));
+    return r;
+  };
+  const auto madeLayers = records();
+  const auto madeBlocks = DeskBlocks();
+  const auto madeView = ViewSettings(*pCurPov);
+  const auto madeSaved = ViewSettings(pPov[0].pov);
+  const auto madeLayouts = LayoutNames();
+  const auto madeStyles = DocumentStyleNames();
+  ASSERT_EQ(madeLayers[1].first, (std::vector<int>{3, 0, 1, 1, 1}));
+  ASSERT_EQ(madeLayers[2].first[3], 1);  // the instance
+  ASSERT_EQ(madeLayouts.size(), 2u);
+  ASSERT_EQ(madeStyles, std::vector<std::string>{"House"});
+  const Bytes doc = Save();
+  EXPECT_EQ(CountChunks(doc, natif_tag::BLOC), 1);
+  EXPECT_EQ(CountChunks(doc, natif_tag::GEOM), 3);
+
+  // Closed: a new document, the desk without the block, no document style left.
+  ClearDocument();
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  CotationStyle_PurgeDocumentStyles();
+  ASSERT_TRUE(DocumentStyleNames().empty());
+  ASSERT_TRUE(PaperSpace.layouts.empty());
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(records(), madeLayers);
+  EXPECT_EQ(DeskBlocks(), madeBlocks);
+  EXPECT_EQ(ViewSettings(*pCurPov), madeView);
+  ASSERT_EQ(pPov.size(), 1u);
+  EXPECT_STREQ(pPov[0].pov.szName, "Sunny");
+  EXPECT_EQ(ViewSettings(pPov[0].pov), madeSaved);
+  EXPECT_EQ(LayoutNames(), madeLayouts);
+  ASSERT_EQ(pCombinaison.size(), 1u);
+  EXPECT_STREQ(pCombinaison[0].name, "Walls and doors");
+  EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(DocumentStyleNames(), madeStyles);
+  // Record by record: every chunk of a save of the document read is the one written.
+  EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+  PaperSpace_ResetDocument();
+  Pov_AllDelete();
 }
