@@ -9,3 +9,10 @@ add_test(NAME macdocs_shown
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/macdocs
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)
+
+# The lights set in the light sources dialog, saved with the document and shown again when it is opened.
+add_test(NAME documents_lights_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/lights_saved.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_lights_saved PROPERTIES TIMEOUT 150)
