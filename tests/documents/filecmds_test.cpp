@@ -268,6 +268,38 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// The copy that a failed open gives the document back from keeps the current point of view's lights, background
+// and view settings, as a save and a read of them do.
+TEST_F(FileCmdsTest, AFailedOpenGivesBackTheViewsSettings) {
+  Draw(3);
+  POV& p = *pCurPov;
+  p.iLightIntensity[1] = 17500;
+  p.iLightAzimuth[0] = 3, p.iLightElevation[0] = 2;
+  p.flSunAzimuth = 61, p.flSunElevation = 351;
+  p.iBackType = 2, p.iBackColor = 12, p.iBackColorB = 13, p.iBackPercent = 40;
+  p.iPenWidth = 37;
+  p.flPanX = 12.5f;
+  const POV before = p;
+  // The first chunk of a document, then one whose length runs past the end of the file.
+  std::string damaged("VRKY\0\0\0\x26", 8);
+  damaged += std::string(38, '\0') + std::string("GEOM\x7f\0\0\0 short", 13);
+  std::ofstream(Path("cut.vrxx"), std::ios::binary) << damaged;
+  Panel(Path("cut.vrxx"), 132);
+  ASSERT_EQ(File_Open(-1, nullptr), 0);
+  ASSERT_EQ(Nodes(), 3) << "the document is given back";
+  EXPECT_EQ(p.iLightIntensity[1], before.iLightIntensity[1]);
+  EXPECT_EQ(p.iLightAzimuth[0], 3);
+  EXPECT_EQ(p.iLightElevation[0], 2);
+  EXPECT_EQ(p.flSunAzimuth, 61.0f);
+  EXPECT_EQ(p.flSunElevation, 351.0f);
+  EXPECT_EQ(p.iBackType, 2);
+  EXPECT_EQ(p.iBackColor, 12);
+  EXPECT_EQ(p.iBackColorB, 13);
+  EXPECT_EQ(p.iBackPercent, 40);
+  EXPECT_EQ(p.iPenWidth, 37);
+  EXPECT_EQ(p.flPanX, 12.5f);
+}
+
 // A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
 // it is read; a pipe named like a document is refused as not a document, without waiting on it.
 TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
