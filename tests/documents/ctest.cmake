@@ -16,3 +16,10 @@ add_test(NAME documents_lights_saved
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_lights_saved PROPERTIES TIMEOUT 150)
+
+# Quit after every node of a named document was deleted asks to save the change.
+add_test(NAME documents_emptied_quit
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/emptied_quit.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_emptied_quit PROPERTIES TIMEOUT 120)
