@@ -7,6 +7,7 @@
 #include "documents/endian.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
+#include "managers/desk.h"
 #include "model/layer.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LAY_AllDelete();
     Variable_PurgeModelVariable();
     CotationStyle_PurgeDocumentStyles();
+    ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());  // the blocks a document put on the desk
     if (form == 0) Natif_ReadDocument(data, size);
     else if (form == 1) Natif_ReadZipDocument(data, size);
     else if (!wrapped.empty()) Natif_ReadZipDocument(wrapped.data(), wrapped.size());

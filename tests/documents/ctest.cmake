@@ -23,3 +23,10 @@ add_test(NAME documents_emptied_quit
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_emptied_quit PROPERTIES TIMEOUT 120)
+
+# A block made in a document, saved with it and brought back on a desk that did not hold it.
+add_test(NAME documents_blocks_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/blocks_saved.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_blocks_saved PROPERTIES TIMEOUT 180)

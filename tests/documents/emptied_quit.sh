@@ -6,14 +6,21 @@
 data=$2
 wm_start
 cp "$data/documents/lattice-two-vectors.vrxx" "$home/plan.vrxx"
-nodes() { grep -o "^test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+# The current layer's node count last logged since this run of the program started (the log holds earlier runs).
+mark=0
+since() { tail -n +$((mark + 1)) "$home/log"; }
+nodes() { since | grep -o "^test-hook layer: nodes [0-9]*" | tail -1 | grep -o "[0-9]*$"; }
+opened() {
+  for _ in $(seq 1 100); do since | grep -q "^Opened $home/plan.vrxx" && return 0; sleep 0.1; done
+  return 1
+}
 until_nodes() {  # TEST VALUE
   for _ in $(seq 1 100); do [ -n "$(nodes)" ] && [ "$(nodes)" "$1" "$2" ] && return 0; sleep 0.1; done
   return 1
 }
 
 app_start document "$home/plan.vrxx"
-waitlog "^Opened $home/plan.vrxx" || fail "the document did not open"
+opened || fail "the document did not open"
 until_nodes -gt 0 || fail "the document's layer holds no node"
 menu_choose "Edit" "=sall"
 menu_choose "Edit" "Delete"
@@ -26,8 +33,9 @@ app_running || fail "the program quit without asking"
 modal_click "vornik" "Save"
 app_wait_exit
 
+mark=$(wc -l <"$home/log")
 app_start document "$home/plan.vrxx"
-waitlog "^Opened $home/plan.vrxx" || fail "the saved document did not open"
+opened || fail "the saved document did not open"
 until_nodes -eq 0 || fail "the deletion was not saved: the document opens with $(nodes) nodes"
 app_quit
 
