@@ -5,6 +5,7 @@
 # with Save As and the program quit; on another desk (no arrangement of the user's kept), the document opened again
 # brings its block back.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/save_as.sh"
 tests=$2
 VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=ReparentDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the document was not made"; }
@@ -36,11 +37,7 @@ modal_click "Block Name" "OK"
 modal_closed "Block Name"
 until_objects "instances 2 blocks 1 " "no block was made of the chosen object"
 
-win_focus "$main"
-keys ctrl+shift+s
-panel "Save" "$home/saved.vrxx"
-for _ in $(seq 1 50); do [ -s "$home/saved.vrxx" ] && break; sleep 0.1; done
-[ "$(head -c 4 "$home/saved.vrxx" 2>/dev/null)" = "VRKY" ] || fail "Save As wrote no document"
+save_as "$home/saved.vrxx"
 app_quit
 
 # Another desk: what the program kept of this one at quit (its environment, which holds the desk) goes.

@@ -5,6 +5,7 @@
 # saved with Save As and the program quit; started again with the document, the dialog shows those values, and
 # started without it, the defaults.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/save_as.sh"
 wm_start
 
 # The dialog's line of the log that comes after the first N of them, when one matches PATTERN.
@@ -50,11 +51,7 @@ shown_after "$before" "$expected" || fail "the dialog does not show what was set
 modal_click "Light sources" "OK"
 win_gone "^Light sources$"
 
-win_focus "$main"
-keys ctrl+shift+s
-panel "Save" "$home/lights.vrxx"
-for _ in $(seq 1 50); do [ -s "$home/lights.vrxx" ] && break; sleep 0.1; done
-[ "$(head -c 4 "$home/lights.vrxx" 2>/dev/null)" = "VRKY" ] || fail "Save As wrote no document"
+save_as "$home/lights.vrxx"
 app_quit
 
 # Started again with the document: the dialog shows the lights it was saved with.
