@@ -701,18 +701,21 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
 }
 
 // The blocks of the document's chunks go to the desk; the next save makes their chunks again from it.
+// The held chunks are sorted out in one pass: a document may hold many blocks.
 static void Natif_TakeDocumentBlocks(std::vector<HELDCHUNK>& held) {
   std::vector<std::vector<uint8_t>> blobs;
-  for (auto it = held.begin(); it != held.end();) {
-    if (it->tag != BLOC) {
-      ++it;
+  std::vector<HELDCHUNK> rest;
+  rest.reserve(held.size());
+  for (HELDCHUNK& h : held) {
+    if (h.tag != BLOC) {
+      rest.push_back(std::move(h));
       continue;
     }
-    const std::vector<uint8_t>& p = it->payload;
+    const std::vector<uint8_t>& p = h.payload;
     const uint32_t size = p.size() >= 4 ? Endian_GetBE32(p.data()) : 0;
     if (size > 0 && size <= p.size() - 4) blobs.emplace_back(p.begin() + 4, p.begin() + 4 + long(size));
-    it = held.erase(it);
   }
+  held = std::move(rest);
   BLOCKS_TakeDocumentBlocks(blobs);
 }
 

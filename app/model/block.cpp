@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "documents/byteorder.h"
@@ -701,13 +702,24 @@ int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object)
 
 std::vector<std::vector<uint8_t>> BLOCKS_DocumentBlocks()
 {
+    // The block names of the model's instances (their names without the "#" number), taken once.
+    std::unordered_set<std::string> instanced;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        for (int i = 0; pLayer[l] && i < pLayer[l]->iNbObject; ++i) {
+            const OBJECT& o = pLayer[l]->pObject[i];
+            if (!(o.wFlags & OBJ_INSTANCE))
+                continue;
+            const size_t n = strnlen(o.szName, OBJECT_NAMELEN);
+            const void* hash = std::memchr(o.szName, '#', n);
+            instanced.emplace(o.szName, hash ? size_t(static_cast<const char*>(hash) - o.szName) : n);
+        }
     std::vector<std::vector<uint8_t>> out;
     for (const DeskObject& o : ObjOnDesk_LayerDesk()->objects) {
         if (o.kind != kDeskBLOK)
             continue;
         char name[kBibNameLen] = {};
         ObjOnDesk_GetObjectName(&o, name);
-        if (INSTANCE_CountInstancesWithName(name) <= 0)
+        if (!instanced.count(name))
             continue;
         std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
         if (!blob.empty())
@@ -740,18 +752,24 @@ int BLOCKS_TakeDocumentBlocks(const std::vector<std::vector<uint8_t>>& blobs)
         blocks.push_back(block);
         names.emplace_back(name);
     }
+    // The desk's blocks of those names go, in one pass.
     DESK* desk = ObjOnDesk_LayerDesk();
-    for (int i = int(desk->objects.size()) - 1; i >= 0; --i) {
-        const DeskObject& held = desk->objects[size_t(i)];
-        if (held.kind != kDeskBLOK)
-            continue;
+    std::vector<DeskObject> kept;
+    kept.reserve(desk->objects.size() + blocks.size());
+    for (DeskObject& held : desk->objects) {
         char name[kBibNameLen] = {};
-        ObjOnDesk_GetObjectName(&held, name);
-        if (!last.count(name))
-            continue;
-        ObjOnDesk_InvalIcon(&held, desk);
-        ObjOnDesk_Delete(i, desk);
+        if (held.kind == kDeskBLOK)
+            ObjOnDesk_GetObjectName(&held, name);
+        if (held.kind == kDeskBLOK && last.count(name)) {
+            ObjOnDesk_InvalIcon(&held, desk);
+            ObjOnDesk_PurgeBlocks(&held);
+        } else {
+            kept.push_back(held);
+        }
     }
+    desk->objects = std::move(kept);
+    pObjOnDeskSelect = nullptr;
+    iObjOnDeskSelectIndex = -1;
     int taken = 0;
     for (size_t k = 0; k < blocks.size(); ++k) {
         if (last[names[k]] != k)

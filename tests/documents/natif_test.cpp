@@ -1089,6 +1089,9 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   }
   EXPECT_EQ(notes, 0u);  // read into the document's setting: the last one holds
   EXPECT_EQ(bLayerPositionLocked, 1);
+  // Opened again over its own blocks: each takes the place of the desk's block of its name.
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(desk->objects.size(), 100000u);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);
