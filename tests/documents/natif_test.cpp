@@ -1506,6 +1506,13 @@ TEST_F(NatifTest, BlocksWithInstancesTravelWithTheDocument) {
   EXPECT_EQ(read.at("Door"), made.at("Door"));
   EXPECT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
   EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+  // The compressed form, that of the autosaves, keeps it too.
+  MEMSINK zipped;
+  ASSERT_EQ(Natif_WriteZipDocument(zipped), 1);
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(zipped.bytes.data(), zipped.bytes.size()), 1);
+  EXPECT_EQ(DeskBlocks(), read);
 }
 
 namespace {
