@@ -10,6 +10,14 @@ add_test(NAME macdocs_shown
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)
 
+# Damaged and refused files opened in the real program (Open, a later launch, the command line): each is told why,
+# a refused file changes nothing of the user's or of the open document, a document cut short opens untitled.
+add_test(NAME documents_damaged_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/damaged_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 240)
+
 # The lights set in the light sources dialog, saved with the document and shown again when it is opened.
 add_test(NAME documents_lights_saved
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/lights_saved.sh
