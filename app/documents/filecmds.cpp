@@ -1040,7 +1040,9 @@ int File_SaveAs(int noRecent, unsigned saveAs)
 
 int File_SaveAsNeeded(int useSaveAs)
 {
-    if (bFileNeedSave != 1 || File_IsDocumentEmpty())
+    // A changed document is offered for saving even when no layer holds a node: emptied layers, their settings,
+    // layouts and points of view are changes a user would lose too.
+    if (bFileNeedSave != 1)
         return 1;
     // Save, Don't Save, Cancel: the button that discards the changes says so.
     plat::AlertSpec alert;

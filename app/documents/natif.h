@@ -134,6 +134,10 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
 struct NATIFREADSTATE {
   std::vector<HELDCHUNK> held;  // what the document holds once the read succeeds
   char version[kDocHeaderVersionSize + 1] = {0};
+  // Written by this program (its own header text): its layers are read as written, without the repairs that the
+  // version text would ask for in a document of the earlier program.
+  bool ownDocument = false;
+  const char* RepairVersion() const { return ownDocument ? "" : version; }
   uint32_t nbPov = 0;
   int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
   uint32_t geomCount = 0;    // layer blocs read, for the progress display

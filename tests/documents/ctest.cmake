@@ -17,3 +17,24 @@ add_test(NAME documents_damaged_session
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 240)
+
+# The lights set in the light sources dialog, saved with the document and shown again when it is opened.
+add_test(NAME documents_lights_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/lights_saved.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_lights_saved PROPERTIES TIMEOUT 150)
+
+# Quit after every node of a named document was deleted asks to save the change.
+add_test(NAME documents_emptied_quit
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/emptied_quit.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_emptied_quit PROPERTIES TIMEOUT 120)
+
+# A block made in a document, saved with it and brought back on a desk that did not hold it.
+add_test(NAME documents_blocks_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/blocks_saved.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_blocks_saved PROPERTIES TIMEOUT 180)

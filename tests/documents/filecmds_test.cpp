@@ -269,6 +269,38 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// The copy that a failed open gives the document back from keeps the current point of view's lights, background
+// and view settings, as a save and a read of them do.
+TEST_F(FileCmdsTest, AFailedOpenGivesBackTheViewsSettings) {
+  Draw(3);
+  POV& p = *pCurPov;
+  p.iLightIntensity[1] = 17500;
+  p.iLightAzimuth[0] = 3, p.iLightElevation[0] = 2;
+  p.flSunAzimuth = 61, p.flSunElevation = 351;
+  p.iBackType = 2, p.iBackColor = 12, p.iBackColorB = 13, p.iBackPercent = 40;
+  p.iPenWidth = 37;
+  p.flPanX = 12.5f;
+  const POV before = p;
+  // The first chunk of a document, then one whose length runs past the end of the file.
+  std::string damaged("VRKY\0\0\0\x26", 8);
+  damaged += std::string(38, '\0') + std::string("GEOM\x7f\0\0\0 short", 13);
+  std::ofstream(Path("cut.vrxx"), std::ios::binary) << damaged;
+  Panel(Path("cut.vrxx"), 132);
+  ASSERT_EQ(File_Open(-1, nullptr), 0);
+  ASSERT_EQ(Nodes(), 3) << "the document is given back";
+  EXPECT_EQ(p.iLightIntensity[1], before.iLightIntensity[1]);
+  EXPECT_EQ(p.iLightAzimuth[0], 3);
+  EXPECT_EQ(p.iLightElevation[0], 2);
+  EXPECT_EQ(p.flSunAzimuth, 61.0f);
+  EXPECT_EQ(p.flSunElevation, 351.0f);
+  EXPECT_EQ(p.iBackType, 2);
+  EXPECT_EQ(p.iBackColor, 12);
+  EXPECT_EQ(p.iBackColorB, 13);
+  EXPECT_EQ(p.iBackPercent, 40);
+  EXPECT_EQ(p.iPenWidth, 37);
+  EXPECT_EQ(p.flPanX, 12.5f);
+}
+
 // A refused file leaves the open document's view as it was: the perspective keeps the plane it is named after,
 // though the refused file's own view (a side view here) was read before the file broke off.
 TEST_F(FileCmdsTest, ARefusedFileLeavesTheViewAsItWas) {
@@ -422,8 +454,8 @@ TEST_F(FileCmdsTest, AWindowsDocumentIsFoundByItsContentAndSavedUnderANewName) {
 }
 
 TEST_F(FileCmdsTest, TheSaveQuestion) {
-  File_FileNeedSave(1);
-  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an empty document is not asked about";
+  File_FileNeedSave(0);
+  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an unchanged document is not asked about";
   EXPECT_TRUE(alerts_.empty());
   Draw();
   answer_ = 2;  // Don't Save
@@ -438,6 +470,25 @@ TEST_F(FileCmdsTest, TheSaveQuestion) {
   Panel(Path("saved.vrxx"), 132);
   EXPECT_EQ(File_SaveAsNeeded(0), 1);
   EXPECT_EQ(bFileNeedSave, 0);
+}
+
+// A named document whose every node was deleted is asked about at quit: the deletion is a change to keep.
+TEST_F(FileCmdsTest, AnEmptiedDocumentIsAskedAbout) {
+  Draw();
+  Panel(Path("emptied.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  for (int s = iFirstLayer; s <= iLastLayer; ++s) LAY_HandleDispose(pLayer[s]);
+  ASSERT_EQ(Nodes(), 0);
+  File_FileNeedSave(1);
+  answer_ = 1;  // Save
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  ASSERT_EQ(alerts_.size(), 1u) << "quitting an emptied document does not ask to save it";
+  EXPECT_EQ(bFileNeedSave, 0);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("emptied.vrxx").c_str());
+  File_New();
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 0) << "the deletion was not saved";
 }
 
 TEST_F(FileCmdsTest, RevertReopensTheDocumentsOwnFile) {
