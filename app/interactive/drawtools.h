@@ -76,3 +76,5 @@ uint8_t Interactive_SplineScanner(const SCRIPT* step, int32_t command);
 // Inserts a run of new nodes of a layer between the consecutive nodes a and b of every facet, surface dimension
 // and object outline that runs along the edge a-b (so that a, run, b follow each other).
 void Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count);
+// An opening's gap a-b and the gap across from it in the same facet leave that facet cut in two.
+void Interactive_SplitFacetsAcrossOpening(LAYER* layer, int a, int b);

@@ -95,8 +95,9 @@ openings() {
              10.000,3.400 10.000,4.600 11.000,3.400 11.000,4.600; do
     case "$g" in *"($gap,0.000)"*) ;; *) echo "no end of an opening at ($gap)"; return 1 ;; esac
   done
-  # Twenty nodes; the eight wall lines became fourteen, still four facets.
-  await state "tool 0 .* nodes 20 vectors 14 facets 4 " 10
+  # Twenty nodes; the eight wall lines became fourteen, with the two sides of each opening across its wall: the
+  # three walls' facets each cut in two by their opening.
+  await state "tool 0 .* nodes 20 vectors 20 facets 7 " 10
 }
 
 roof() {
