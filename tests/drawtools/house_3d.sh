@@ -14,8 +14,9 @@
 #               shows; under and over the window the wall does
 #   exports     the OBJ has no face across the door or the window; the STL of the walls (the inner wall's open run
 #               too) is closed for admesh
-#   dimensions  two dimensions by clicks, one beyond the house; the picture (PNG) and the EPS show both measures
-#               inside their box, the EPS drawn inside its own bounding box with no line the plan does not have
+#   dimensions  two dimensions by clicks, over and under the house; the plan printed to PDF (Ctrl+P); then the
+#               picture (PNG) and the EPS show both measures inside their box, the EPS drawn inside its own bounding
+#               box with no line the plan does not have
 #   layout      a new layout whose view is made from the model's view (New View from the Model's View...): the
 #               printed sheet shows both measures inside the view's frame
 set -u
@@ -173,8 +174,10 @@ dimensions() {
   dimension 0 0 10 0 5 -2.5 1 || return 1
   dimension -1 9 11 9 5 10.5 2 || return 1
   xdotool mousemove 800 1150; sleep 0.8
-  shot "$home/plan.png"
-  texts_at_ends "$home/plan.png" >/dev/null
+  # The plan printed first, as a user does before the exports.
+  local pdf
+  pdf=$(print_pdf) || { echo "no PDF printed"; return 1; }
+  pdftotext "$pdf" - | tr '\n' ' ' | grep -q "10.00 m.*12.00 m\|12.00 m.*10.00 m" || { echo "the plan's print lacks a measure"; return 1; }
   export_as "$home/house.png" "Image Export" "Export" || return 1
   texts_at_ends "$home/house.png" || { echo "the picture does not show both measures"; return 1; }
   export_as "$home/house.eps" "EPS Export" "Export" || return 1
