@@ -189,28 +189,22 @@ void againstBareWindow(benchmark::State& state, const char* marker)
 void BM_StartUpAgainstBareWindow(benchmark::State& state) { againstBareWindow(state, kFirstFrame); }
 BENCHMARK(BM_StartUpAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The first frame under openbox (goal: ratio at most 1.5).
-void BM_StartUpUnderWindowManager(benchmark::State& state)
+void underWindowManager(benchmark::State& state, const char* marker)
 {
     WindowManager wm;
     if (!wm.Ready()) {
         state.SkipWithError("openbox did not start");
         return;
     }
-    againstBareWindow(state, kFirstFrame);
+    againstBareWindow(state, marker);
 }
+
+// The first frame under openbox (goal: ratio at most 1.5).
+void BM_StartUpUnderWindowManager(benchmark::State& state) { underWindowManager(state, kFirstFrame); }
 BENCHMARK(BM_StartUpUnderWindowManager)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The usable screen under openbox, against the bare window's first frame (goal: ratio at most 8).
-void BM_UsableScreenUnderWindowManager(benchmark::State& state)
-{
-    WindowManager wm;
-    if (!wm.Ready()) {
-        state.SkipWithError("openbox did not start");
-        return;
-    }
-    againstBareWindow(state, kUsable);
-}
+void BM_UsableScreenUnderWindowManager(benchmark::State& state) { underWindowManager(state, kUsable); }
 BENCHMARK(BM_UsableScreenUnderWindowManager)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
