@@ -174,6 +174,9 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_DeferContext(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
+    // The main window is on the screen before the interface is built: under a window manager its first frame
+    // would otherwise wait for the whole build.
+    plat::WaitForFirstFrame(0.25);
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
     NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
     const bool built = INTF_InitInterface(hwndMain);
