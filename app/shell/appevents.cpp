@@ -60,6 +60,7 @@
 #include "shell/menucodes.h"
 #include "shell/menus.h"
 #include "shell/run.h"
+#include "platform/alerts.h"
 #include "shell/stock.h"
 #include "shell/update.h"
 #include "managers/layerwin.h"
@@ -371,12 +372,39 @@ uint32_t Main_DocumentType(const std::string& path) {
 int Main_OpenRequestCount() { return g_openRequests; }
 const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 
+namespace {
+
+std::string g_missing;  // a document asked for that does not exist, told once the program has started
+
+void tellMissing() {
+    if (g_missing.empty()) return;
+    const std::string path = g_missing;
+    g_missing.clear();
+    const size_t slash = path.rfind('/');
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = "\u201c" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "\u201d cannot be found.";
+    alert.explanation = "There is no file at " + path + ". Check its name and folder, then open it with Open\u2026";
+    alert.buttons = {"OK"};
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    plat::RunAlert(alert);
+}
+
+}  // namespace
+
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            // A name that names no file is told on the screen, once the main window is there.
+            g_missing = path;
+            if (bApplicationOK) tellMissing();
+        }
         return false;
     }
     // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
@@ -413,6 +441,7 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
 }
 
 void Main_OpenPendingDocument() {
+    tellMissing();
     if (!bOdocPending) return;
     plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
     bool ok = bApplicationOK;
@@ -453,7 +482,7 @@ bool MAIN_InstallMainWindow() {
                                                    {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, keyHandler,
                                                    nullptr));
     Main_InstallApplicationHandler();
-    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
+    plat::SetQuitRequestHandler(Shell_SystemQuit);
     return true;
 }
 
