@@ -207,12 +207,15 @@ int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, cons
     spec.message = what + ": " + plat::WriteFailureReason(err) + ".";
     spec.explanation = explanation;
     if (offerSaveAs) {
+        // Return takes Cancel: a failure that comes back at every try (no display, a key held) never runs Save As
+        // over and over by itself.
         spec.buttons = {"Save As\u2026", "Cancel"};
         spec.cancelButton = 2;
+        spec.defaultButton = 2;
     } else {
         spec.buttons = {"OK"};
+        spec.defaultButton = 1;
     }
-    spec.defaultButton = 1;
     spec.owner = owner ? owner : hwndMain;
     spec.centerOnOwner = spec.owner != nullptr;
     plat::Beep();

@@ -37,7 +37,7 @@ int GeneralError(const char* text);
 int UTIL_FileError(FILEHANDLE file, const char* module, int line);
 // A writer's failure in words, with the way out: the headline is `what` (UTF-8, "\"Plan.vrxx\" could not be
 // saved"), a colon and the reason for the error `err` ("the disk is full"); `explanation` says what was kept and
-// what to do. With `offerSaveAs` the buttons are Save As... (answer 1) and Cancel (0), else OK (0). Over `owner`,
+// what to do. With `offerSaveAs` the buttons are Save As... (answer 1) and Cancel (0, the default), else OK (0). Over `owner`,
 // the main window when null.
 int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, const std::string& explanation,
                           bool offerSaveAs);

@@ -9,3 +9,12 @@ add_test(NAME macdocs_shown
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/macdocs
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)
+
+# Unsaved work through a crash (kill -9) and a logout (SIGTERM), in the real program under a window manager: the
+# autosave panel and its copy named after the document, the offer at the next start answered by a click, a relative
+# path on the command line, and a missing document told on screen.
+add_test(NAME recovery_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(recovery_session PROPERTIES TIMEOUT 300)
