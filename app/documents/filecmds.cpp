@@ -575,7 +575,7 @@ int TellNotSaved(const std::string& pathUtf8, int16_t err, bool document, bool e
     const std::string what = name + (export_ ? " could not be written" : " could not be saved");
     const std::string kept = plat::FileExists(pathUtf8) ? "The file keeps what it held before. " : "";
     const std::string way = document ? "Save the document elsewhere with Save As\u2026" : "Choose another place with Save As\u2026";
-    if (!UTIL_WriteFailedAlert(hwndMain, what, err, kept + way + ".", true))
+    if (!UTIL_WriteFailedAlert(hwndMain, what, err, kept + way, true))
         return 0;
     *saved = File_SaveAs(0, 1);
     return 1;

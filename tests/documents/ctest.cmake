@@ -18,3 +18,11 @@ add_test(NAME recovery_session
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_session PROPERTIES TIMEOUT 300)
+
+# Saves that cannot be made, on small file systems mounted for the test (as root; skipped otherwise): a full disk,
+# a read-only file and disk, an autosave into a full disk, and a file system without extended attributes.
+add_test(NAME save_errors_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/save_errors_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(save_errors_session PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
