@@ -9,18 +9,9 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 exe=$(readlink -f "$exe")  # started from the documents folder below
-lastcount() { grep -ao "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+. "$(dirname "$0")/work.sh"
 records() { ls "$XDG_DATA_HOME/vornik/Recovery/"*.record 2>/dev/null | wc -l; }
 offered() { grep -ac "Recovery offered" "$home/log"; }
-# A change as the user makes it: everything selected, copied and pasted, which gives NODES nodes.
-change() {
-  win_focus "$main"
-  keys ctrl+a; sleep 0.3
-  keys ctrl+c; sleep 0.3
-  keys ctrl+v
-  for _ in $(seq 1 50); do [ "$(lastcount)" = "$1" ] && break; sleep 0.1; done
-  [ "$(lastcount)" = "$1" ] || fail "copy and paste did not change the document ($(lastcount) nodes, $1 expected)"
-}
 docs=$home/docs
 mkdir -p "$docs"
 cp "$fixtures/lattice.txt" "$docs/lattice.txt"
@@ -29,10 +20,7 @@ wm_start
 # The document: the lattice saved as a native document with Save As.
 app_start document "$docs/lattice.txt"
 waitlog "test-hook layer: nodes 11 " || fail "the lattice was not opened"
-keys ctrl+shift+s
-panel "Save" "$docs/cube.vrxx"
-for _ in $(seq 1 50); do [ -s "$docs/cube.vrxx" ] && break; sleep 0.1; done
-[ -s "$docs/cube.vrxx" ] || fail "Save As wrote no document"
+save_as "$docs/cube.vrxx"
 app_quit
 # The user's setting: an autosave every minute.
 conf=$XDG_CONFIG_HOME/vornik/vornik.conf

@@ -11,7 +11,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "SKIP: the small file systems of this test are mounted, which needs root"
   exit 77
 fi
-lastcount() { grep -ao "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+. "$(dirname "$0")/work.sh"
 said() { waitlog "Not written: $1" 100 || fail "not said: $1"; }
 docs=$home/docs full=$home/full ro=$home/ro plain=$home/plain
 mkdir -p "$docs" "$full" "$ro" "$plain"
@@ -31,10 +31,7 @@ app_start document "$docs/lattice.txt"
 waitlog "test-hook layer: nodes 11 " || fail "the lattice was not opened"
 
 # No extended attributes: the type goes beside the document, under its own name.
-keys ctrl+shift+s
-panel "Save" "$plain/cube.vrxx"
-for _ in $(seq 1 50); do [ -s "$plain/cube.vrxx" ] && break; sleep 0.1; done
-[ -s "$plain/cube.vrxx" ] || fail "Save As wrote nothing on the file system without extended attributes"
+save_as "$plain/cube.vrxx" "Save As wrote nothing on the file system without extended attributes"
 sleep 0.5
 ls -a "$plain" | grep -q "saving" && fail "a save left files of its own: $(ls -a "$plain")"
 [ "$(cat "$plain/.cube.vrxx.vkinfo" 2>/dev/null)" = YMDLMzlt ] || fail "the document's type is not kept beside it: $(ls -a "$plain")"
@@ -54,11 +51,7 @@ for _ in $(seq 1 50); do [ -s "$docs/rescued.vrxx" ] && break; sleep 0.1; done
 ls -a "$full" | grep -q "saving" && fail "the failed save left its temporary file: $(ls -a "$full")"
 
 # A read-only file is not replaced: Save says so and the file stays as it was.
-win_focus "$main"
-keys ctrl+a; sleep 0.3
-keys ctrl+c; sleep 0.3
-keys ctrl+v
-for _ in $(seq 1 50); do [ "$(lastcount)" = 22 ] && break; sleep 0.1; done
+change 22
 chmod 0444 "$docs/rescued.vrxx"
 before=$(md5sum <"$docs/rescued.vrxx")
 keys ctrl+s
@@ -91,10 +84,7 @@ waitlog "Opened read-only: $ro/onro.vrxx" || fail "the read-only disk was not to
 shot "$home/opened-ro.png"
 modal_click "$title" "OK"
 modal_closed "$title"
-keys ctrl+a; sleep 0.3
-keys ctrl+c; sleep 0.3
-keys ctrl+v
-sleep 0.5
+change 22
 keys ctrl+s
 modal_wait "$title"
 said "“onro.vrxx” could not be saved: the disk is read-only."
