@@ -584,6 +584,17 @@ TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
   }
 }
 
+TEST_F(FileCmdsTest, AnExportThatCannotBeWrittenSaysWhy) {
+  Draw();
+  Panel(Path("gone/plan.txt"), 134);
+  answer_ = 2;
+  EXPECT_EQ(File_SaveAs(0, 1), 0);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0].message, "\u201cplan.txt\u201d could not be written: its folder no longer exists.");
+  EXPECT_EQ(alerts_[0].buttons[0].rfind("Save As", 0), 0u);
+  EXPECT_EQ(bFileNeedSave, 1);
+}
+
 TEST_F(FileCmdsTest, WritersTellTheReasonInWords) {
   const std::pair<int16_t, const char*> reasons[] = {
       {plat::kErrDiskFull, "the disk is full"},

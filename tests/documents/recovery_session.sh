@@ -6,6 +6,7 @@
 # the document's own name, marked changed. Save then writes the document in its place and a normal quit leaves
 # nothing to offer. A SIGTERM with unsaved changes ends the program with status 0 within seconds, and the next start
 # offers its copy; Discard lets it go. A document named on the command line that does not exist is told on screen.
+# A temporary file left by an interrupted save of a known document goes at the next start.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 exe=$(readlink -f "$exe")  # started from the documents folder below
@@ -63,8 +64,11 @@ wait "$pid" 2>/dev/null
 pid=""
 [ "$(md5sum <"$docs/cube.vrxx")" = "$original" ] || fail "the crash changed the document's file"
 
+# A save the crash interrupted left its temporary file: the next start removes it, as the document is a known one.
+echo "partial" >"$docs/.cube.vrxx.saving-abcdEFGH"
 # The next start offers the copy; one click on Open brings the work back.
 app_start document
+[ -e "$docs/.cube.vrxx.saving-abcdEFGH" ] && fail "the start left the temporary file of an interrupted save"
 waitlog "Recovery offered: cube.vrxx from $copy" || fail "the next start offered nothing"
 title=vornik  # an alert has no title of its own: the hook names it after the program
 modal_wait "$title"
