@@ -71,7 +71,7 @@ std::vector<std::string> g_documents;
 
 std::string instanceSocket() { return plat::StateFolder() + "/instance.sock"; }
 
-bool g_keepWork = false;  // the run ends by the system's request with unsaved changes: their record stays
+bool g_systemQuit = false;  // the run ends by the system's request: unsaved work is kept for the next start
 
 // The documents named on the command line (options are left to the toolkit), as whole paths from the folder the
 // program was started in, so that saving and the recent list keep the place of the file.
@@ -156,10 +156,8 @@ void Shell_SystemQuit() {
         plat::LogLine("Quit forced after 10 seconds");
         ::_exit(0);
     }).detach();
-    if (File_NeedToBeSaved() == 1) {
-        File_WriteRecoveryCopy();
-        g_keepWork = true;
-    }
+    g_systemQuit = true;
+    if (File_NeedToBeSaved() == 1) File_WriteRecoveryCopy();
     File_SaveMRUtoPrefs();
     Shell_RequestQuit();
 }
@@ -290,7 +288,9 @@ int Shell_Startup(int argc, char** argv) {
 void Shell_Shutdown() {
     plat::StopListeningForOtherInstances();
     if (!g_started) return;
-    Recovery_EndSession(g_keepWork);
+    // Asked by the system, the document's unsaved work stays offered, even when a question open meanwhile was
+    // answered by the end of the loop.
+    Recovery_EndSession(g_systemQuit && File_NeedToBeSaved() == 1);
     KillTimer(hwndMain, 6);
     NoteBook_SaveGeneral(&NoteBook);
     if (!Environement_SaveWithUserName()) plat::LogLine("The arrangement of the interface was not saved.");
