@@ -31,7 +31,7 @@ original=$(md5sum <"$docs/cube.vrxx")
 
 # Opened by a relative path, as from a terminal in its folder; changed (everything copied and pasted).
 cd "$docs" || fail "no documents folder"
-app_start document cube.vrxx
+app_restart cube.vrxx
 cd "$home" || fail "no home"
 waitlog "Opened $docs/cube.vrxx" || fail "the relative path was not made whole"
 waitlog "test-hook layer: nodes 11 " || fail "cube.vrxx was not opened"
@@ -67,7 +67,7 @@ pid=""
 # A save the crash interrupted left its temporary file: the next start removes it, as the document is a known one.
 echo "partial" >"$docs/.cube.vrxx.saving-abcdEFGH"
 # The next start offers the copy; one click on Open brings the work back.
-app_start document
+app_restart
 [ -e "$docs/.cube.vrxx.saving-abcdEFGH" ] && fail "the start left the temporary file of an interrupted save"
 waitlog "Recovery offered: cube.vrxx from $copy" || fail "the next start offered nothing"
 title=vornik  # an alert has no title of its own: the hook names it after the program
@@ -93,7 +93,7 @@ for _ in $(seq 1 100); do [ "$(md5sum <"$docs/cube.vrxx")" != "$original" ] && b
 app_quit
 [ "$(records)" -eq 0 ] || fail "a normal quit left its record"
 before=$(offered)
-app_start document
+app_restart
 sleep 2
 [ "$(offered)" -eq "$before" ] || fail "work already recovered was offered again"
 
@@ -102,11 +102,14 @@ keys ctrl+o
 panel "Open.*" "$docs/cube.vrxx"
 for _ in $(seq 1 100); do [ "$(lastcount)" = 22 ] && break; sleep 0.1; done
 change 44
+asked=$SECONDS
 kill -TERM "$pid"
-app_wait_exit 60
+app_wait_exit 150
+[ $((SECONDS - asked)) -le 12 ] || fail "SIGTERM took $((SECONDS - asked)) s to end the program"
+echo "SIGTERM ended the program after $((SECONDS - asked)) s$(grep -a "Quit forced" "$home/log")"
 waitlog "Recovery copy written: $XDG_DATA_HOME/vornik/Recovery/cube.vrzz" || fail "SIGTERM wrote no recovery copy"
 [ "$(records)" -eq 1 ] || fail "SIGTERM left no record of the unsaved work"
-app_start document
+app_restart
 waitlog "Recovery offered: cube.vrxx from $XDG_DATA_HOME/vornik/Recovery/cube.vrzz" || fail "the copy of the logout was not offered"
 modal_wait "$title"
 modal_click "$title" "Discard"
@@ -117,7 +120,7 @@ sleep 1
 app_quit
 
 # A document named on the command line that does not exist.
-app_start document "$docs/nowhere.vrxx"
+app_restart "$docs/nowhere.vrxx"
 modal_wait "$title"
 grep -aq "test-hook modalbutton.*OK" "$home/log" || fail "the missing document is not told"
 shot "$home/missing.png"
