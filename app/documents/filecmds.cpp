@@ -968,9 +968,11 @@ int File_Save()
         return File_SaveAs(0, 1);
     std::string path = Utf8(szCurFileName);
     FSRef folder;
+    int saved = 0;
     if (!FILE_GetCurrentDocumentParentFolderRef(&folder)) {
-        MessageBox(hwndDraw, LS(6), LS(5), 129);
-        return 0;
+        // Its folder was moved or deleted: the way out is another place.
+        Sound(1);
+        return TellNotSaved(path, plat::kErrDirNotFound, true, false, &saved) ? saved : 0;
     }
     if (FileNameOf(path).find('.') == std::string::npos) {
         path += ".vrxx";
@@ -979,7 +981,6 @@ int File_Save()
     FSSPEC spec;
     if (!MakeSpec(path, &spec))
         return 0;
-    int saved = 0;
     // A read-only file, disk or folder is never replaced: the user is told and offered another place.
     if (const int16_t locked = plat::WritableInPlace(path)) {
         Sound(1);

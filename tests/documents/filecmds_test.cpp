@@ -584,6 +584,23 @@ TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
   }
 }
 
+TEST_F(FileCmdsTest, ADocumentWhoseFolderWentSaysSoAndOffersSaveAs) {
+  std::filesystem::create_directory(Path("project"));
+  Draw();
+  Panel(Path("project/plan.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  std::filesystem::remove_all(Path("project"));
+  File_FileNeedSave(1);
+  alerts_.clear();
+  answer_ = 1;  // Save As...
+  Panel(Path("plan.vrxx"), 132);
+  EXPECT_EQ(File_Save(), 1);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0].message, "\u201cplan.vrxx\u201d could not be saved: its folder no longer exists.");
+  EXPECT_GT(ReadAll(Path("plan.vrxx")).size(), 0u);
+  EXPECT_EQ(bFileNeedSave, 0);
+}
+
 TEST_F(FileCmdsTest, AnExportThatCannotBeWrittenSaysWhy) {
   Draw();
   Panel(Path("gone/plan.txt"), 134);
