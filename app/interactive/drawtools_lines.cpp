@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dimensions/cotsel.h"
 #include "display/scene.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
@@ -73,19 +74,26 @@ bool takeStyleAndDelete(LAYER* layer, int a, int b) {
 
 }  // namespace
 
-void Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count) {
-    if (!layer || count <= 0 || a < 0 || b < 0) return;
+bool Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count, bool objects) {
+    if (!layer || count <= 0 || a < 0 || b < 0) return false;
     std::vector<int32_t> found;
     int direction = 0;
     for (int f = 0; f < layer->iNbFacet; ++f)
         if (Facet_FacetFound(layer, f, 2, a, b, -1, -1, &direction) >= 0) found.push_back(f);
     if (!found.empty())
         Facet_InsertNodeListInFacetList(layer, found.data(), int(found.size()), run, count, a, b);
+    std::vector<int> dimensions;
+    for (int d = 0; d < layer->iNbCotation; ++d)
+        if (Cotation_CotationFound(layer, d, a, b, &direction) >= 0) dimensions.push_back(d);
+    if (!dimensions.empty())
+        Cotation_InsertNodeListInCotationList(layer, dimensions.data(), int(dimensions.size()), run, count, a, b);
+    if (!objects) return false;
     found.clear();
     for (int o = 0; o < layer->iNbObject; ++o)
         if (Object_ObjectFound(layer, o, a, b, &direction) >= 0) found.push_back(o);
-    if (!found.empty())
-        Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, count, a, b);
+    if (found.empty()) return false;
+    Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, count, a, b);
+    return true;
 }
 
 
@@ -130,20 +138,7 @@ uint8_t Interactive_CreateVectorIntersection(const SCRIPT*) {
             join(layer, p.iNode, i, draw);
             join(layer, q.iNode, i, draw);
             const int32_t run[1] = {i};
-            std::vector<int32_t> found;
-            int direction = 0;
-            for (int f = 0; f < layer->iNbFacet; ++f)
-                if (Facet_FacetFound(layer, f, 2, p.iNode, q.iNode, -1, -1, &direction) >= 0) found.push_back(f);
-            if (!found.empty())
-                Facet_InsertNodeListInFacetList(layer, found.data(), int(found.size()), run, 1, p.iNode, q.iNode);
-            if (objectTook) return;
-            found.clear();
-            for (int o = 0; o < layer->iNbObject; ++o)
-                if (Object_ObjectFound(layer, o, p.iNode, q.iNode, &direction) >= 0) found.push_back(o);
-            if (!found.empty()) {
-                Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, 1, p.iNode, q.iNode);
-                objectTook = true;
-            }
+            if (Interactive_InsertRunAlongEdge(layer, p.iNode, q.iNode, run, 1, !objectTook)) objectTook = true;
         };
         split(pinNode[inNbNode - 1], pinNode[inNbNode - 2], false);
         split(pinNode[inNbNode - 3], pinNode[inNbNode - 4], true);

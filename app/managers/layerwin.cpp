@@ -1521,9 +1521,10 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
         case plat::kEventWindowDrawContent: LAY_OnPaint(w); return plat::noErr;
         case plat::kEventWindowBoundsChanging: return XDialog_SnapToNearestBar(w, e) ? plat::noErr : plat::eventNotHandledErr;
         case plat::kEventWindowBoundsChanged: {
+            // The bar's bounds hold its last row and column (the bar is made right - left + 1 wide again).
             if (DbInfoBar* d = GetWindowDescriptor(w)) {
                 plat::Rect c = plat::GetWindowContentBounds(w);
-                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom - 1), int16_t(c.right - 1)};
             }
             LAY_OnSize(w);
             plat::InvalidateWindow(w);
@@ -1648,7 +1649,7 @@ void LAY_WindowZoomInOrOut() {
         }
     }
     if (DbInfoBar* d = GetWindowDescriptor(hwndLayer))
-        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
+        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom - 1), int16_t(target.right - 1)};
     plat::SetWindowContentBounds(hwndLayer, target);
     LAY_OnSize(hwndLayer);
     RedrawWindow(hwndLayer, nullptr, 0, 6);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "interactive/drawtools.h"
 #include "interactive/thickpoly.h"
 #include "model/facet.h"
@@ -660,6 +662,59 @@ TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
     EXPECT_EQ(w[0] & NODEWORD_INDEX, 0u);
     EXPECT_EQ(w[1] & NODEWORD_INDEX, 3u);  // the midpoint between 0 and 1
     EXPECT_EQ(w[2] & NODEWORD_INDEX, 1u);
+}
+
+// An area dimension over a square outline follows an edited side: the cut, the opening and the splitting
+// intersection put their new nodes into its loop between the side's ends, as they do into facets.
+TEST_F(DrawToolsTest, AreaDimensionsAlongAnEditedVectorTakeTheNewNodes) {
+    struct Case {
+        const char* name;
+        void (*edit)();
+        std::vector<int> loop;  // the dimension's nodes after the edit
+    } cases[] = {
+        {"the cut in two", [] {
+             iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+             Command_OnCommand(nullptr, 407, 0, 0);
+             PickVector(0, 1);
+             Validate();
+         }, {0, 6, 1, 2, 3}},
+        {"the opening", [] {
+             bOpenVector_Centered = 1, flOpenVector_Width = 1;
+             DRAW_PushClic(DRAW_ClicFromNode(LAY_GetPtr(1), 0));
+             DRAW_PushClic(DRAW_ClicFromNode(LAY_GetPtr(1), 1));
+             Command_OnCommand(nullptr, 713, 0, 0);
+         }, {0, 6, 7, 1, 2, 3}},
+        {"the splitting intersection", [] {
+             Interactive_PlayScript(scriptCreateVectorIntersection, 0, 403, 0);
+             PickVector(0, 1);
+             PickVector(4, 5);
+             Validate();
+         }, {0, 6, 1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        LAYER* l = LAY_GetPtr(1);
+        for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{4, 4, 0}, XYZF{0, 4, 0}, XYZF{2, -2, 0}, XYZF{2, 2, 0}})
+            Node_AddLone(l, p.x, p.y, p.z, 0);
+        for (int n = 0; n < 4; ++n) Vector_Add(l, n, (n + 1) % 4, 0, nullptr, 0, 0);
+        Vector_Add(l, 4, 5, 0, nullptr, 0, 0);
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 6;
+        std::vector<CLICKNODE> picks;
+        for (int n = 0; n < 4; ++n) picks.push_back(DRAW_ClicFromNode(l, n));
+        ASSERT_EQ(Cotation_Add(l, 4, 0, int(picks.size()), picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+        Project();
+        k.edit();
+        l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbCotation, 1);
+        const COTATION& d = l->pCotation[0];
+        std::vector<int> loop;
+        for (int i = 0; i < d.iNbNode; ++i) loop.push_back(d.piNode[i] & 0x3fffffff);
+        EXPECT_EQ(loop, k.loop);
+    }
 }
 
 }  // namespace
