@@ -1154,26 +1154,27 @@ int Natif_WriteDocument(DOCSINK& out) {
 }
 
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&)) {
-  // The temporary file gets a random name and the target's mode and owner before it replaces the target, so that a
-  // save never changes who may read the document.
+  // The temporary file gets a random name, the document's codes and then the target's mode and owner before it
+  // replaces the target, so that a save never changes who may read the document. A failure is left in OSErrLast
+  // for the command that saved, which tells the user in words.
   std::string temp;
   int16_t err = 0;
-  plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err);
+  OSErrLast = 0;
+  plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err, macType, kNatifCreator);
   if (!h) {
-    Natif_FileError(1, err);
+    OSErrLast = err ? err : plat::kErrIO;
     return 0;
   }
   FILESINK sink(h);
   const bool written = writer(sink) && sink.Flush();
   if (!written) {
-    if (sink.err) Natif_FileError(2, sink.err);
+    OSErrLast = sink.err;
     plat::FinishSafeSave(h, temp, path, false, &err);
     return 0;
   }
-  plat::SetFileTypeCreator(temp, macType, kNatifCreator);
   err = plat::kErrNone;
   if (!plat::FinishSafeSave(h, temp, path, true, &err)) {
-    Natif_FileError(3, err);
+    OSErrLast = err ? err : plat::kErrIO;
     return 0;
   }
   return 1;

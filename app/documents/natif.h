@@ -128,7 +128,9 @@ bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag);
 // Writes the chunk(s) of one tag as the plain document does.
 bool Natif_WriteCatalogueItem(DOCSINK& out, uint32_t tag);
 const HELDCHUNK* Natif_FindHeld(const std::vector<HELDCHUNK>& held, uint32_t tag);
-// Writes a document with `writer` into a temporary file beside `path`, then renames it over `path`.
+// Writes a document with `writer` into a temporary file beside `path`, then renames it over `path`. On failure the
+// file is as it was, OSErrLast holds the error met (0 when none was) and nothing is shown: the command that saved
+// tells the user.
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&));
 
 struct NATIFREADSTATE {

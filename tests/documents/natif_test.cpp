@@ -40,6 +40,7 @@
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "documents/natif.h"
+#include "windowing/files.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
@@ -850,7 +851,9 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   FILESINK::failAfterBytes = 200;
   plat::TakeAlertRecord();
   EXPECT_EQ(Natif_SaveToPath(path), 0);
-  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  // The writer shows nothing: it leaves the error for the command that saved, which tells it in words.
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 0u);
+  EXPECT_EQ(OSErrLast, plat::kErrDiskFull);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 1), 0);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 0), 0);  // the failure is met by the deflating thread
   Bytes after;
