@@ -656,7 +656,7 @@ TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
     const std::string before = ReadAll(Path("plan.vrxx"));
     Node_AddLone(LAY_GetPtr(0), 7, 7, 7, 0);
     File_FileNeedSave(1);
-    if (c.readOnlyFile) ASSERT_EQ(::chmod(Path("plan.vrxx").c_str(), 0444), 0);
+    if (c.readOnlyFile) { ASSERT_EQ(::chmod(Path("plan.vrxx").c_str(), 0444), 0); }
     FILESINK::failAfterBytes = c.failAfter;
     alerts_.clear();
     answer_ = 2;  // Cancel
@@ -757,7 +757,7 @@ TEST_F(FileCmdsTest, ASaveRemovesWhatAnInterruptedSaveLeft) {
   // No temporary file of the save itself is left either.
   for (const auto& e : std::filesystem::directory_iterator(dir_)) {
     const std::string name = e.path().filename().string();
-    if (name != others[0]) EXPECT_EQ(name.find(".kept.vrxx.saving-"), std::string::npos) << name;
+    if (name != others[0]) { EXPECT_EQ(name.find(".kept.vrxx.saving-"), std::string::npos) << name; }
   }
 }
 
