@@ -873,8 +873,9 @@ void NoteBook_SaveInFile(NOTEBOOK*)
         UTIL_FileNotSaved(r.path, plat::kErrDirNotFound, false);
         return;
     }
+    const bool existed = plat::FileExists(r.path);  // a new file is made empty at once: only an older one is kept
     if (!WriteAll(&target, NoteBook_WriteStream(t, true)))
-        UTIL_FileNotSaved(r.path, OSErrLast, true);
+        UTIL_FileNotSaved(r.path, OSErrLast, existed);
 }
 
 bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)

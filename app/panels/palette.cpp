@@ -543,10 +543,12 @@ bool Pal_LoadFile(FILEHANDLE file, PALETTE** list, int32_t* count)
 
 int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
 {
+    const std::string path = Natif_SpecPath(spec);
+    const bool existed = plat::FileExists(path);  // a new file is made empty at once: only an older one is kept
     FILEHANDLE h = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kCreator,
                               kPalType);
     if (!h) {
-        UTIL_FileNotSaved(Natif_SpecPath(spec), OSErrLast, true);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     std::vector<uint8_t> out(16);
@@ -565,13 +567,13 @@ int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
     if (!WriteFile(h, out.data(), uint32_t(out.size()), &written) || written != out.size()) {
         const int16_t err = OSErrLast;
         CloseFile(h);
-        UTIL_FileNotSaved(Natif_SpecPath(spec), err, true);
+        UTIL_FileNotSaved(path, err, existed);
         return 0;
     }
     // A longer older file of that name keeps nothing beyond the new end.
     SetEOFatCurrentPosition(h);
     if (!CloseFile(h)) {
-        UTIL_FileNotSaved(Natif_SpecPath(spec), OSErrLast, true);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     return 1;

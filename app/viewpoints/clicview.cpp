@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -231,10 +232,11 @@ void ClicView_Angles(const CLICVIEW& c, double* horizontal, double* vertical, in
 int ClicView_SaveFile(const std::string& path) {
     FSSPEC spec;
     if (!UTIL_PathToFSSPEC(path, &spec)) return 0;
+    const bool existed = plat::FileExists(path);  // a new file is made empty at once: only an older one is kept
     FILEHANDLE h = CreateFile(&spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kCreator,
                               kPresetType);
     if (!h) {
-        UTIL_FileNotSaved(path, OSErrLast, true);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     std::vector<CLICVIEW> out(pClicView, pClicView + std::max(0, iNbClicView));
@@ -245,12 +247,12 @@ int ClicView_SaveFile(const std::string& path) {
     if (!WriteFile(h, out.data(), size, &written)) {
         const int16_t err = OSErrLast;
         CloseFile(h);
-        UTIL_FileNotSaved(path, err, true);
+        UTIL_FileNotSaved(path, err, existed);
         return 0;
     }
     SetEOFatCurrentPosition(h);
     if (!CloseFile(h)) {
-        UTIL_FileNotSaved(path, OSErrLast, true);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     return written == size ? 1 : 0;
