@@ -104,7 +104,7 @@ TEST_F(WritersTest, AFullOrReadOnlyDiskIsToldInWordsAndTheOlderFileStays) {
             ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1M"), 0) << errno;
         }
         for (const Writer& w : kWriters) {
-            for (const std::string name : {std::string(w.file), "new " + std::string(w.file)}) {
+            for (const std::string& name : {std::string(w.file), "new " + std::string(w.file)}) {
                 SCOPED_TRACE(name + " on " + place.reason);
                 const std::string path = dir_ + "/" + name;
                 const bool existed = ::access(path.c_str(), F_OK) == 0;
