@@ -289,6 +289,7 @@ struct DigitInk {
 struct IconCache {
     std::unordered_map<IconLook, IconPictures, IconLookHash> looks;
     std::unordered_map<IconLook, plat::PixelMap*, IconLookHash> backs;  // back and front without the number, by look
+    std::unordered_map<uint32_t, plat::PixelMap*> bareBacks;             // the back alone, by its state
     DigitInk ink;
     double digitWidth = -1;
     bool enabled = true;
@@ -301,6 +302,8 @@ struct IconCache {
         looks.clear();
         for (auto& [look, map] : backs) plat::DisposePixelMap(map);
         backs.clear();
+        for (auto& [state, map] : bareBacks) plat::DisposePixelMap(map);
+        bareBacks.clear();
         ink = DigitInk{};
     }
 };
@@ -449,6 +452,21 @@ plat::PixelMap* opaqueCopy(const uint32_t* bits, int stride, int left, int top, 
     return nullptr;
 }
 
+// The icon's back alone, drawn on the scratch map once per state it shows (current, visible, empty).
+plat::PixelMap* bareBackOf(const LAYER* layer) {
+    const uint32_t state = lookOf(layer).state & 7u;
+    auto found = g_icons.bareBacks.find(state);
+    if (found != g_icons.bareBacks.end()) return found->second;
+    plat::PixelMap* map = nullptr;
+    if (openScratch()) {
+        const LAYERRECT r = scratchRect();
+        drawIconBack(g_icons.scratchContext, layer, r);
+        map = opaqueCopy(plat::PixelMapBits(g_icons.scratch), scratchStride(), r.left, r.top, kIconWidth, kIconHeight);
+    }
+    g_icons.bareBacks.emplace(state, map);
+    return map;
+}
+
 // The icon's back and front without its number, drawn on the scratch map once per look.
 plat::PixelMap* backOf(const LAYER* layer) {
     IconLook key = lookOf(layer);
@@ -458,7 +476,16 @@ plat::PixelMap* backOf(const LAYER* layer) {
     plat::PixelMap* map = nullptr;
     if (openScratch()) {
         const LAYERRECT r = scratchRect();
-        drawIconBack(g_icons.scratchContext, layer, r);
+        // The back covers the rectangle whatever lay under it: its pixels, drawn once per state, are copied.
+        if (plat::PixelMap* bare = bareBackOf(layer)) {
+            uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
+            const uint32_t* from = plat::PixelMapBits(bare);
+            const int stride = scratchStride(), fromStride = plat::PixelMapRowBytes(bare) / 4;
+            for (int dy = 0; dy < kIconHeight; ++dy)
+                std::memcpy(bits + (r.top + dy) * stride + r.left, from + dy * fromStride, kIconWidth * sizeof(uint32_t));
+        } else {
+            drawIconBack(g_icons.scratchContext, layer, r);
+        }
         drawIconFront(g_icons.scratchContext, layer, r);
         map = opaqueCopy(plat::PixelMapBits(g_icons.scratch), scratchStride(), r.left, r.top, kIconWidth, kIconHeight);
     }
