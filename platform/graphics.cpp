@@ -866,12 +866,16 @@ void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int ju
 void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source, bool smooth,
                   double alpha) {
     if (!c || !map) return;
-    c->painter.save();
+    // Only the two settings this drawing changes are put back (a whole save of the painter's state costs more than
+    // drawing a small map).
+    const bool smoothBefore = c->painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const double opacityBefore = c->painter.opacity();
     c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     c->painter.setOpacity(std::clamp(alpha, 0.0, 1.0));
     QRectF s = source ? qrectf(*source) : QRectF(map->image.rect());
     c->painter.drawImage(qrectf(destination), map->image, s);
-    c->painter.restore();
+    c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
+    c->painter.setOpacity(opacityBefore);
 }
 
 void ClipToRect(Context* c, const RectF& r) {

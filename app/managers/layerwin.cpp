@@ -291,6 +291,7 @@ struct IconCache {
     std::unordered_map<IconLook, plat::PixelMap*, IconLookHash> backs;  // back and front without the number, by look
     std::unordered_map<uint32_t, plat::PixelMap*> bareBacks;             // the back alone, by its state
     DigitInk ink;
+    IconPictures boxes[16];  // the box of a number of each length: `drawn` when the number may go beyond the margin
     double digitWidth = -1;
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
@@ -305,6 +306,7 @@ struct IconCache {
         for (auto& [state, map] : bareBacks) plat::DisposePixelMap(map);
         bareBacks.clear();
         ink = DigitInk{};
+        for (IconPictures& box : boxes) box = IconPictures{};
     }
 };
 IconCache g_icons;
@@ -415,18 +417,26 @@ bool boxLook(const LAYER* layer, IconPictures* p) {
     char number[16];
     const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
     const double pen = 18 - digits * g_digitWidth;
-    const double advance = digits * ink.advance;
-    const int left = std::min(0, int(std::floor(pen)) + ink.left);
-    const int right = std::max(kIconWidth, int(std::ceil(pen + advance)) + ink.right);
-    const int top = std::min(0, 13 - ink.above), bottom = std::max(kIconHeight, 13 + ink.below);
-    if (left < -kPictureMargin || top < -kPictureMargin || right > kIconWidth + kPictureMargin ||
-        bottom > kIconHeight + kPictureMargin)
-        return false;
-    p->bounds.left = int16_t(left), p->bounds.top = int16_t(top);
-    p->bounds.right = int16_t(right), p->bounds.bottom = int16_t(bottom);
-    for (int dy = top; dy < bottom; ++dy)
-        for (int dx = left; dx < right; ++dx)
-            if (dx < 0 || dy < 0 || dx >= kIconWidth || dy >= kIconHeight) p->outside.push_back(dx), p->outside.push_back(dy);
+    // The box depends on the number's length alone: made once for each.
+    IconPictures& box = g_icons.boxes[size_t(digits)];
+    if (!box.boxed && !box.drawn) {
+        const double advance = digits * ink.advance;
+        const int left = std::min(0, int(std::floor(pen)) + ink.left);
+        const int right = std::max(kIconWidth, int(std::ceil(pen + advance)) + ink.right);
+        const int top = std::min(0, 13 - ink.above), bottom = std::max(kIconHeight, 13 + ink.below);
+        box.drawn = left < -kPictureMargin || top < -kPictureMargin || right > kIconWidth + kPictureMargin ||
+                    bottom > kIconHeight + kPictureMargin;
+        box.boxed = !box.drawn;
+        box.bounds.left = int16_t(left), box.bounds.top = int16_t(top);
+        box.bounds.right = int16_t(right), box.bounds.bottom = int16_t(bottom);
+        for (int dy = top; box.boxed && dy < bottom; ++dy)
+            for (int dx = left; dx < right; ++dx)
+                if (dx < 0 || dy < 0 || dx >= kIconWidth || dy >= kIconHeight)
+                    box.outside.push_back(dx), box.outside.push_back(dy);
+    }
+    if (!box.boxed) return false;
+    p->bounds = box.bounds;
+    p->outside = box.outside;
     p->boxed = true;
     // The number apart from the front: above the colour bar's rows, and clear of the lock marks.
     const bool locked = layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED);
