@@ -125,7 +125,8 @@ QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr)
     if (zeroed) *zeroed = false;
     if (!transparent || size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (!image.isNull()) image.fill(transparent ? Qt::transparent : Qt::white);
+        // Nothing is all bits zero, white all bits one.
+        if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
         void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (bits == MAP_FAILED) return image;

@@ -450,14 +450,13 @@ plat::PixelMap* opaqueCopy(const uint32_t* bits, int stride, int left, int top, 
     if (!map) return nullptr;
     uint32_t* out = plat::PixelMapBits(map);
     const int outStride = plat::PixelMapRowBytes(map) / 4;
-    bool opaque = true;
-    for (int dy = 0; dy < H; ++dy)
-        for (int dx = 0; dx < W; ++dx) {
-            const uint32_t v = bits[(top + dy) * stride + left + dx];
-            out[dy * outStride + dx] = v;
-            opaque = opaque && (v >> 24) == 0xFF;
-        }
-    if (opaque) return map;
+    uint32_t all = 0xFFFFFFFFu;  // the pixels' bits and-ed: the alpha byte full when every pixel is opaque
+    for (int dy = 0; dy < H; ++dy) {
+        const uint32_t* from = bits + (top + dy) * stride + left;
+        uint32_t* to = out + dy * outStride;
+        for (int dx = 0; dx < W; ++dx) to[dx] = from[dx], all &= from[dx];
+    }
+    if ((all >> 24) == 0xFF) return map;
     plat::DisposePixelMap(map);
     return nullptr;
 }
