@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QFile>
 #include <QImage>
@@ -15,12 +16,14 @@
 #include <QRawFont>
 #include <QRegion>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -122,7 +125,8 @@ QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr)
     if (zeroed) *zeroed = false;
     if (!transparent || size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (!image.isNull()) image.fill(transparent ? Qt::transparent : Qt::white);
+        // Nothing is all bits zero, white all bits one.
+        if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
         void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (bits == MAP_FAILED) return image;
@@ -762,9 +766,94 @@ TextExtent MeasureTextWith(const std::string& family, double pointSize, bool bol
     return extentOf(QFontMetricsF(fontOf(family, pointSize, bold, false), &measuringDevice()), utf8);
 }
 
+namespace {
+// A run of digits (a layer's number, a page's) drawn without laying the text out: each digit's glyph and advance
+// are read once per font, and the run's glyphs placed one advance after the other. Used only for a font whose own
+// layout of every pair of digits was seen to give the same glyphs at the same places, so that the pixels are those
+// of the text drawn in full.
+struct DigitGlyphs {
+    QFont font;
+    bool usable = false;
+    QRawFont raw;
+    quint32 glyph[10] = {};
+    double advance[10] = {};
+};
+
+bool layDigits(DigitGlyphs* d) {
+    const QFont& font = d->font;
+    if (font.underline() || font.overline() || font.strikeOut() || font.letterSpacing() != 0 ||
+        font.wordSpacing() != 0)
+        return false;
+    QString pairs;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) pairs += QChar(u'0' + a), pairs += QChar(u'0' + b);
+    QTextLayout layout(pairs, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) return false;
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return false;
+    const QGlyphRun& run = runs.front();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    if (glyphs.size() != pairs.size() || places.size() != pairs.size()) return false;
+    d->raw = run.rawFont();
+    const QFontMetricsF metrics(font);
+    for (int k = 0; k < 10; ++k) {
+        d->glyph[k] = glyphs[20 * k];  // the pair "k0"
+        d->advance[k] = metrics.horizontalAdvance(QChar(u'0' + k));
+    }
+    // Every glyph the one of its digit, each pair one advance apart, and the whole run's places the sums of them.
+    if (places[0].x() != 0) return false;
+    double x = 0;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const int k = pairs[i].unicode() - u'0';
+        if (glyphs[i] != d->glyph[k] || places[i].x() != x || places[i].y() != places[0].y()) return false;
+        x += d->advance[k];
+    }
+    return true;
+}
+
+const DigitGlyphs* digitGlyphs(const QFont& font) {
+    thread_local std::vector<std::unique_ptr<DigitGlyphs>> fonts;
+    for (const auto& d : fonts)
+        if (d->font == font) return d->usable ? d.get() : nullptr;
+    if (fonts.size() >= 16) fonts.erase(fonts.begin());
+    auto d = std::make_unique<DigitGlyphs>();
+    d->font = font;
+    d->usable = layDigits(d.get());
+    fonts.push_back(std::move(d));
+    return fonts.back()->usable ? fonts.back().get() : nullptr;
+}
+
+bool drawDigits(QPainter& painter, double x, double y, const std::string& utf8) {
+    constexpr size_t kMostDigits = 16;
+    if (utf8.empty() || utf8.size() > kMostDigits) return false;
+    for (char ch : utf8)
+        if (ch < '0' || ch > '9') return false;
+    const DigitGlyphs* d = digitGlyphs(painter.font());
+    if (!d) return false;
+    quint32 glyphs[kMostDigits];
+    QPointF places[kMostDigits];
+    double pen = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const int k = utf8[i] - '0';
+        glyphs[i] = d->glyph[k], places[i] = QPointF(pen, 0);
+        pen += d->advance[k];
+    }
+    QGlyphRun run;
+    run.setRawFont(d->raw);
+    run.setRawData(glyphs, places, int(utf8.size()));
+    painter.drawGlyphRun(QPointF(x, y), run);
+    return true;
+}
+}  // namespace
+
 void DrawText(Context* c, double x, double y, const std::string& utf8) {
     if (!c) return;
     c->painter.setPen(QPen(fillBrush(c).color()));
+    if (drawDigits(c->painter, x, y, utf8)) return;
     c->painter.drawText(QPointF(x, y), qstr(utf8));
 }
 
@@ -778,12 +867,16 @@ void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int ju
 void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source, bool smooth,
                   double alpha) {
     if (!c || !map) return;
-    c->painter.save();
+    // Only the two settings this drawing changes are put back (a whole save of the painter's state costs more than
+    // drawing a small map).
+    const bool smoothBefore = c->painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const double opacityBefore = c->painter.opacity();
     c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     c->painter.setOpacity(std::clamp(alpha, 0.0, 1.0));
     QRectF s = source ? qrectf(*source) : QRectF(map->image.rect());
     c->painter.drawImage(qrectf(destination), map->image, s);
-    c->painter.restore();
+    c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
+    c->painter.setOpacity(opacityBefore);
 }
 
 void ClipToRect(Context* c, const RectF& r) {

@@ -289,7 +289,9 @@ struct DigitInk {
 struct IconCache {
     std::unordered_map<IconLook, IconPictures, IconLookHash> looks;
     std::unordered_map<IconLook, plat::PixelMap*, IconLookHash> backs;  // back and front without the number, by look
+    std::unordered_map<uint32_t, plat::PixelMap*> bareBacks;             // the back alone, by its state
     DigitInk ink;
+    IconPictures boxes[16];  // the box of a number of each length: `drawn` when the number may go beyond the margin
     double digitWidth = -1;
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
@@ -301,7 +303,10 @@ struct IconCache {
         looks.clear();
         for (auto& [look, map] : backs) plat::DisposePixelMap(map);
         backs.clear();
+        for (auto& [state, map] : bareBacks) plat::DisposePixelMap(map);
+        bareBacks.clear();
         ink = DigitInk{};
+        for (IconPictures& box : boxes) box = IconPictures{};
     }
 };
 IconCache g_icons;
@@ -412,18 +417,26 @@ bool boxLook(const LAYER* layer, IconPictures* p) {
     char number[16];
     const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
     const double pen = 18 - digits * g_digitWidth;
-    const double advance = digits * ink.advance;
-    const int left = std::min(0, int(std::floor(pen)) + ink.left);
-    const int right = std::max(kIconWidth, int(std::ceil(pen + advance)) + ink.right);
-    const int top = std::min(0, 13 - ink.above), bottom = std::max(kIconHeight, 13 + ink.below);
-    if (left < -kPictureMargin || top < -kPictureMargin || right > kIconWidth + kPictureMargin ||
-        bottom > kIconHeight + kPictureMargin)
-        return false;
-    p->bounds.left = int16_t(left), p->bounds.top = int16_t(top);
-    p->bounds.right = int16_t(right), p->bounds.bottom = int16_t(bottom);
-    for (int dy = top; dy < bottom; ++dy)
-        for (int dx = left; dx < right; ++dx)
-            if (dx < 0 || dy < 0 || dx >= kIconWidth || dy >= kIconHeight) p->outside.push_back(dx), p->outside.push_back(dy);
+    // The box depends on the number's length alone: made once for each.
+    IconPictures& box = g_icons.boxes[size_t(digits)];
+    if (!box.boxed && !box.drawn) {
+        const double advance = digits * ink.advance;
+        const int left = std::min(0, int(std::floor(pen)) + ink.left);
+        const int right = std::max(kIconWidth, int(std::ceil(pen + advance)) + ink.right);
+        const int top = std::min(0, 13 - ink.above), bottom = std::max(kIconHeight, 13 + ink.below);
+        box.drawn = left < -kPictureMargin || top < -kPictureMargin || right > kIconWidth + kPictureMargin ||
+                    bottom > kIconHeight + kPictureMargin;
+        box.boxed = !box.drawn;
+        box.bounds.left = int16_t(left), box.bounds.top = int16_t(top);
+        box.bounds.right = int16_t(right), box.bounds.bottom = int16_t(bottom);
+        for (int dy = top; box.boxed && dy < bottom; ++dy)
+            for (int dx = left; dx < right; ++dx)
+                if (dx < 0 || dy < 0 || dx >= kIconWidth || dy >= kIconHeight)
+                    box.outside.push_back(dx), box.outside.push_back(dy);
+    }
+    if (!box.boxed) return false;
+    p->bounds = box.bounds;
+    p->outside = box.outside;
     p->boxed = true;
     // The number apart from the front: above the colour bar's rows, and clear of the lock marks.
     const bool locked = layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED);
@@ -437,16 +450,30 @@ plat::PixelMap* opaqueCopy(const uint32_t* bits, int stride, int left, int top, 
     if (!map) return nullptr;
     uint32_t* out = plat::PixelMapBits(map);
     const int outStride = plat::PixelMapRowBytes(map) / 4;
-    bool opaque = true;
-    for (int dy = 0; dy < H; ++dy)
-        for (int dx = 0; dx < W; ++dx) {
-            const uint32_t v = bits[(top + dy) * stride + left + dx];
-            out[dy * outStride + dx] = v;
-            opaque = opaque && (v >> 24) == 0xFF;
-        }
-    if (opaque) return map;
+    uint32_t all = 0xFFFFFFFFu;  // the pixels' bits and-ed: the alpha byte full when every pixel is opaque
+    for (int dy = 0; dy < H; ++dy) {
+        const uint32_t* from = bits + (top + dy) * stride + left;
+        uint32_t* to = out + dy * outStride;
+        for (int dx = 0; dx < W; ++dx) to[dx] = from[dx], all &= from[dx];
+    }
+    if ((all >> 24) == 0xFF) return map;
     plat::DisposePixelMap(map);
     return nullptr;
+}
+
+// The icon's back alone, drawn on the scratch map once per state it shows (current, visible, empty).
+plat::PixelMap* bareBackOf(const LAYER* layer) {
+    const uint32_t state = lookOf(layer).state & 7u;
+    auto found = g_icons.bareBacks.find(state);
+    if (found != g_icons.bareBacks.end()) return found->second;
+    plat::PixelMap* map = nullptr;
+    if (openScratch()) {
+        const LAYERRECT r = scratchRect();
+        drawIconBack(g_icons.scratchContext, layer, r);
+        map = opaqueCopy(plat::PixelMapBits(g_icons.scratch), scratchStride(), r.left, r.top, kIconWidth, kIconHeight);
+    }
+    g_icons.bareBacks.emplace(state, map);
+    return map;
 }
 
 // The icon's back and front without its number, drawn on the scratch map once per look.
@@ -458,7 +485,16 @@ plat::PixelMap* backOf(const LAYER* layer) {
     plat::PixelMap* map = nullptr;
     if (openScratch()) {
         const LAYERRECT r = scratchRect();
-        drawIconBack(g_icons.scratchContext, layer, r);
+        // The back covers the rectangle whatever lay under it: its pixels, drawn once per state, are copied.
+        if (plat::PixelMap* bare = bareBackOf(layer)) {
+            uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
+            const uint32_t* from = plat::PixelMapBits(bare);
+            const int stride = scratchStride(), fromStride = plat::PixelMapRowBytes(bare) / 4;
+            for (int dy = 0; dy < kIconHeight; ++dy)
+                std::memcpy(bits + (r.top + dy) * stride + r.left, from + dy * fromStride, kIconWidth * sizeof(uint32_t));
+        } else {
+            drawIconBack(g_icons.scratchContext, layer, r);
+        }
         drawIconFront(g_icons.scratchContext, layer, r);
         map = opaqueCopy(plat::PixelMapBits(g_icons.scratch), scratchStride(), r.left, r.top, kIconWidth, kIconHeight);
     }

@@ -1,6 +1,9 @@
 // The 2D drawing context read back pixel by pixel: line ends, dashes, fills, gradients, clipping, regions, text
 // extents, XOR drawing, raster copies and window ports.
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "draw_env.h"
@@ -172,6 +175,45 @@ TEST_F(Graphics, TextStaysInsideItsMeasuredExtent) {
     EXPECT_GT(ink.bottom, 40);  // the descenders go below the baseline
     // The measurement without a context is the same.
     EXPECT_DOUBLE_EQ(plat::MeasureTextWith("Helvetica", 20, false, "Hello, gy").width, e.width);
+}
+
+// Numbers are drawn glyph by glyph without laying the text out; a text with one more character (a space, which
+// draws nothing) is laid out in full. Both give the same pixels, over any ground, at any place between pixels.
+TEST_F(Graphics, NumbersDrawLikeTheTextLaidOutInFull) {
+    struct Font {
+        const char* family;
+        double size;
+        bool bold;
+    };
+    const Font fonts[] = {{"Helvetica", 9, false}, {"Helvetica", 20, true}, {"Times", 13, false}, {"Courier", 11, false}};
+    const char* numbers[] = {"0", "7", "10", "1999", "4711", "8080", "1234567890", "99999"};
+    const plat::Colour grounds[] = {{1, 1, 1, 1}, {0, 0, 0, 1}, {0.8, 0.8, 0.82, 1}};
+    const plat::Colour inks[] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.4, 0.4, 0.4, 1}};
+    const double pens[] = {10, 10.25, 10.5, 13.8};
+    Map fast = NewMap(160, 40), full = NewMap(160, 40);
+    for (const Font& font : fonts)
+        for (size_t g = 0; g < std::size(grounds); ++g)
+            for (const char* number : numbers)
+                for (double pen : pens) {
+                    for (auto [map, text] : {std::pair{fast.get(), std::string(number)},
+                                             std::pair{full.get(), std::string(number) + " "}}) {
+                        plat::Context* ctx = plat::BeginContext(map);
+                        plat::SetFillColour(ctx, grounds[g]);
+                        plat::FillRect(ctx, plat::RectF{0, 0, 160, 40});
+                        plat::SetFont(ctx, font.family, font.size, font.bold);
+                        plat::SetFillColour(ctx, inks[g]);
+                        plat::DrawText(ctx, pen, 28, text);
+                        plat::EndContext(ctx);
+                    }
+                    int differ = 0, inked = 0;
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 160; ++x) {
+                            differ += Rgb(fast.get(), x, y) != Rgb(full.get(), x, y);
+                            inked += Rgb(fast.get(), x, y) != Rgb(fast.get(), 0, 0);
+                        }
+                    EXPECT_EQ(differ, 0) << font.family << " " << font.size << " \"" << number << "\" at " << pen;
+                    EXPECT_GT(inked, 0);
+                }
 }
 
 TEST_F(Graphics, XorDrawingTwiceGivesThePixelsBack) {
