@@ -128,6 +128,15 @@ static float BitsFloat(uint32_t b) {
   return v;
 }
 
+// A sun angle kept in whole degrees: the integer part, 0 for an angle that is no number, and the nearest integer a
+// word holds for one beyond them (a damaged record's fraction).
+static uint32_t WholeDegrees(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0f) return uint32_t(INT32_MAX);
+  if (v <= -2147483648.0f) return uint32_t(INT32_MIN);
+  return uint32_t(int32_t(v));
+}
+
 void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize]) {
   POVREC r;
   if (base) {
@@ -161,8 +170,8 @@ void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize
     r.light[kLightAngles] = FloatBits(live.flSunAzimuth);
     r.light[kLightAngles + 1] = FloatBits(live.flSunElevation);
   } else {
-    r.light[kLightAngles] = uint32_t(int32_t(live.flSunAzimuth));
-    r.light[kLightAngles + 1] = uint32_t(int32_t(live.flSunElevation));
+    r.light[kLightAngles] = WholeDegrees(live.flSunAzimuth);
+    r.light[kLightAngles + 1] = WholeDegrees(live.flSunElevation);
   }
   for (int k = 0; k < 3; ++k) {
     r.light[kLightAngles + 2 + 2 * k] = uint32_t(live.iLightAzimuth[k]);

@@ -1560,6 +1560,12 @@ TEST_F(NatifTest, AViewStoredWithoutItsLightsOpensWithANewViewsLights) {
   EXPECT_EQ(read.iLightIntensity[0], 0);
   EXPECT_EQ(read.iLightIntensity[2], 7);
   EXPECT_EQ(read.iPenWidth, 0);
+  // A sun angle in whole degrees that no word can hold (a damaged record's fraction) is kept at the nearest.
+  stored.flSunAzimuth = 3e9f, stored.flSunElevation = -3e9f;
+  POV_LiveToStored(stored, nullptr, record);
+  POV_StoredToLive(record, read);
+  EXPECT_EQ(read.flSunAzimuth, float(INT32_MAX));
+  EXPECT_EQ(read.flSunElevation, float(INT32_MIN));
 }
 
 namespace {
