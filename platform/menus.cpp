@@ -275,6 +275,7 @@ void reportShown(QMenu* q) {
             item.enabled = a->isEnabled();
             item.submenu = a->menu() != nullptr;
             item.checked = a->isCheckable() && a->isChecked();
+            item.help = a->property("vornikHelp").toString().toStdString();
             item.current = menu->property("vornikInitial").value<QObject*>() == a;
             item.place = globalRect(menu, menu->actionGeometry(a));
             items.push_back(item);
@@ -505,13 +506,16 @@ void SetMenuId(Menu* m, int menuId) {
 void SetMenuItemHelp(Menu* m, int index, const std::string& text) {
     QAction* a = actionAt(m, index);
     if (!a) return;
-    a->setToolTip(QString::fromStdString(text));
+    // As a paragraph, which the tooltip wraps to its width rather than running it off the screen in one line.
+    const QString help = QString::fromStdString(text);
+    a->setToolTip(help.isEmpty() ? help : "<p>" + help.toHtmlEscaped() + "</p>");
+    a->setProperty("vornikHelp", help);
     m->menu->setToolTipsVisible(true);
 }
 
 std::string MenuItemHelp(const Menu* m, int index) {
     QAction* a = actionAt(m, index);
-    return a ? a->toolTip().toStdString() : std::string();
+    return a ? a->property("vornikHelp").toString().toStdString() : std::string();
 }
 
 std::string MenuItemText(const Menu* m, int index) {

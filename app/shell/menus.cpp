@@ -21,6 +21,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
+#include "interactive/dimtools.h"
 #include "managers/combination.h"
 #include "managers/imagepoolwin.h"
 #include "model/block.h"
@@ -162,6 +163,17 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
     return 0;
 }
 
+namespace {
+
+// The tooltip of a disabled item: its reason as a sentence, in UTF-8.
+std::string disabledTip(int32_t id) {
+    std::string reason = plat::MacRomanToUtf8(Main_DisabledReason(id));
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = char(reason[0] - 'a' + 'A');
+    return reason + ".";
+}
+
+}  // namespace
+
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
     if (!menu || forKeyEvent || plat::GetMenuId(menu) == 155) return;
     int count = plat::MenuItemCount(menu);
@@ -185,6 +197,9 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         // While the accelerator dialog is open every command can be chosen, to be selected there; not the Help menu.
         if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;
         plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
+        // A disabled item says why beside itself, where the open menu cannot cover it as it covers the status bar.
+        if (id <= 999 && Func_ById(id))
+            plat::SetMenuItemHelp(menu, i, (state & kCmdDisabled) ? disabledTip(id) : std::string());
     }
 }
 
@@ -237,6 +252,10 @@ const char* Main_DisabledReason(int32_t id) {
     if (const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr)
         for (int i = 0; i < 13; ++i)
             if (bFlag[i] == 1 && f->iPermission[i] == 0) return modes[i];
+    // The commands that know what they lack say it.
+    static std::string own;
+    own = DimTools_DisabledReason(id);
+    if (!own.empty()) return own.c_str();
     return "not available now: it needs something the document or the selection does not hold";
 }
 
