@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# What the program tells a user drawing a house, in the running program under a virtual display with a window
+# manager (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the layers, the
+# current layer's counts, the status bar's prompt, the menus' items with their help and the modal windows). Each
+# row is one thing the user does and what must follow:
+#   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
+#                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
+#                       status bar): the current layer by name, with no nodes, and what to do
+#   opening_again_once  a rectangle drawn, a click beside it, then Draw > Opening in a Vector Again: one alert says
+#                       how the command is used while the status bar asks for no click; after Return the tool has
+#                       ended and the rectangle is whole; its two corners clicked first, it cuts the opening
+#   facet_prompt        Draw > Add a Facet by Clicks asks for the first node of the facet
+#   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
+#                       the sheet's layer holds no node of the frame any more
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/desktop.sh" "$1"
+. "$here/house_lib.sh"
+
+prompt() { grep -a "test-hook prompt: " "$home/log" | tail -1; }
+# The drawing a step smaller than the window, clear of the palettes over it.
+fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
+
+dimension_reason() {
+  local line help before after x y
+  menu_open Dimensions
+  line=$(menu_item_line Dimensions "Add a Dimension by Clicks")
+  [ "$(echo "$line" | cut -f5)" = disabled ] || { keys Escape; echo "the item is not disabled: $line"; return 1; }
+  help=$(echo "$line" | cut -f11)
+  echo "its help: $help"
+  case "$help" in
+    *'current layer "Layer 0" has no nodes'*'make the layer of the drawing current'*) ;;
+    *) keys Escape; echo "the item does not say why it is disabled"; return 1 ;;
+  esac
+  read -r x y <<<"$(echo "$line" | cut -f6)"
+  xdotool mousemove "$x" "$y"; sleep 0.3
+  shot "$home/menu-before-tip.png"
+  xdotool mousemove $((x + 3)) "$y"; sleep 2.5
+  shot "$home/menu-tip.png"
+  keys Escape
+  # The tooltip is drawn just below the pointer, wrapped to a few lines, on both sides of the item's middle.
+  after=$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)
+  echo "pixels the tooltip changed below the item: $after"
+  [ "$after" -gt 1500 ] || { echo "no tooltip beside the disabled item"; return 1; }
+}
+
+opening_again_once() {
+  menu_choose View "Top view"
+  fit_all
+  tool_button 412 || return 1
+  type_point 0 0 && type_point 4 3 || return 1
+  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
+  fit_smaller || return 1
+  local mark shown
+  click_model 2 1.5
+  mark=$(wc -l <"$home/log")
+  menu_choose Draw "Opening in a Vector Again"
+  modal_wait "vornik" || return 1
+  sleep 0.8
+  shown=$(tail -n +"$mark" "$home/log" | grep -a "^Alert shown\|^test-hook prompt: \|^test-hook status	3")
+  echo "$shown"
+  keys Return
+  modal_closed "vornik" || return 1
+  grep -aq "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log" ||
+    { echo "the alert does not say how the command is used"; return 1; }
+  if echo "$shown" | grep -q "Click a vector"; then echo "the status bar asks for a click the tool will not take"; return 1; fi
+  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
+  [ "$(modal_count "vornik")" -eq 1 ] || { echo "more than one alert"; return 1; }
+  # The way it says: the two ends of a side clicked, then the command.
+  click_model 0 0
+  click_model 4 0
+  menu_choose Draw "Opening in a Vector Again"
+  await state "tool 0 .* nodes 6 vectors 5 " 30
+}
+
+facet_prompt() {
+  menu_choose Draw "Add a Facet by Clicks"
+  await state "tool 1 command 773 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Click the first node of the facet" || { echo "the prompt does not ask for the facet's first node"; return 1; }
+  context_item "Cancel the Tool" || return 1
+  await state "tool 0 " 30
+}
+
+view_deleted() {
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  sleep 1
+  local empty
+  empty=$(state)
+  echo "the sheet: $empty"
+  menu_choose Layouts "Views of the Layout" "View over the Whole Page"
+  await state "tool 0 .* nodes 4 .* objects 1 " 30 || return 1
+  menu_choose Layouts "Views of the Layout" "Delete the View"
+  await state "tool 0 .* nodes 0 vectors 0 .* objects 0 " 30 || return 1
+  menu_choose Layouts "Back to the Model"
+}
+
+failed=()
+wm_start
+app_start job
+refs
+for row in ${HOUSE_ROWS:-dimension_reason opening_again_once facet_prompt view_deleted}; do
+  echo "--- $row"
+  $row || failed+=("$row")
+done
+[ ${#failed[@]} -eq 0 ] || fail "rows failed: ${failed[*]}"
+echo "the program told the user what it does and why"
