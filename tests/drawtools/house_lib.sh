@@ -146,10 +146,8 @@ print_sheet() {  # file measure...
   [ "$red" -gt 100 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
 }
 
-# A new layout holding two prints: a view over the whole page with the plan's, then a view from a rectangle typed on
-# the lower part of the sheet (millimetres from its middle, its nodes left selected) with the 3D view's, which shows
-# the middle of its document, where the 3D picture is.
-new_sheet_of() {  # plan.pdf view3d.pdf
+# Layouts > New Layout..., its page setup and its dialog taken as they come: the layout editor opens on the new sheet.
+new_layout() {
   menu_choose Layouts "New Layout…"
   modal_wait "Page Setup"
   modal_click "Page Setup" "OK"
@@ -157,6 +155,13 @@ new_sheet_of() {  # plan.pdf view3d.pdf
   modal_click "New Layout.*" "OK"
   modal_closed "New Layout.*"
   sleep 1
+}
+
+# A new layout holding two prints: a view over the whole page with the plan's, then a view from a rectangle typed on
+# the lower part of the sheet (millimetres from its middle, its nodes left selected) with the 3D view's, which shows
+# the middle of its document, where the 3D picture is.
+new_sheet_of() {  # plan.pdf view3d.pdf
+  new_layout
   menu_choose Layouts "Views of the Layout" "View over the Whole Page"
   sleep 0.5
   # The new view is the current one: placing a document in it is offered at once.

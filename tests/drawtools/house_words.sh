@@ -10,6 +10,9 @@
 #                       how the command is used while the status bar asks for no click; after Return the tool has
 #                       ended and the rectangle is whole; its two corners clicked first, it cuts the opening
 #   facet_prompt        Draw > Add a Facet by Clicks asks for the first node of the facet
+#   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
+#                       it, and the typed height makes it; set to be made by numbers, the placing says which point
+#                       of it the pointer holds
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more
 set -u
@@ -83,14 +86,45 @@ facet_prompt() {
   await state "tool 0 " 30
 }
 
+pyramid_settings() {  # "By numbers" or "By clicks"
+  menu_choose Draw "Primitive Settings" "Pyramid Settings.*"
+  modal_wait "Primitive Settings"
+  modal_click "Primitive Settings" "$1"
+  modal_click "Primitive Settings" "OK"
+  modal_closed "Primitive Settings"
+}
+
+pyramid_prompts() {
+  menu_choose View "Top view"
+  fit_all
+  local nodes
+  nodes=$(state | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  tool_button 487 || return 1
+  type_point 10 0 && type_point 14 0 && type_point 14 3 || return 1
+  await state "picked 4 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Click the height, or type the top point" || { echo "the height's prompt does not say it can be typed"; return 1; }
+  type_field 2 2 || return 1
+  keys Return
+  await state "tool 0 .* nodes $((nodes + 5)) " 30 || return 1
+  pyramid_settings "By numbers"
+  tool_button_nowait 487
+  modal_wait "Primitive - Pyramid"
+  modal_click "Primitive - Pyramid" "OK"
+  modal_closed "Primitive - Pyramid"
+  await state "tool 1 command 454 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Pyramid: the pointer holds the middle of its base; click where it goes" ||
+    { echo "the placing does not say which point the pointer holds"; return 1; }
+  context_item "Cancel the Tool" || return 1
+  await state "tool 0 " 30 || return 1
+  pyramid_settings "By clicks"
+}
+
 view_deleted() {
-  menu_choose Layouts "New Layout…"
-  modal_wait "Page Setup"
-  modal_click "Page Setup" "OK"
-  modal_wait "New Layout.*"
-  modal_click "New Layout.*" "OK"
-  modal_closed "New Layout.*"
-  sleep 1
+  new_layout
   local empty
   empty=$(state)
   echo "the sheet: $empty"
@@ -105,7 +139,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-dimension_reason opening_again_once facet_prompt view_deleted}; do
+for row in ${HOUSE_ROWS:-dimension_reason opening_again_once facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
