@@ -9,6 +9,8 @@
 #   opening_again_once  a rectangle drawn, a click beside it, then Draw > Opening in a Vector Again: one alert says
 #                       how the command is used while the status bar asks for no click; after Return the tool has
 #                       ended and the rectangle is whole; its two corners clicked first, it cuts the opening
+#   cancelled_dialogs   with the rectangle selected, Construct > Wrapping... and Triangulate the Nodes... left by
+#                       Escape: no undo step is added and the model is the same
 #   facet_prompt        Draw > Add a Facet by Clicks asks for the first node of the facet
 #   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
 #                       it, and the typed height makes it; set to be made by numbers, the placing says which point
@@ -76,6 +78,32 @@ opening_again_once() {
   await state "tool 0 .* nodes 6 vectors 5 " 30
 }
 
+undo_steps() { grep -a "^test-hook status	2	Undo Blocs" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+
+cancelled_dialogs() {
+  win_focus "$main"
+  keys ctrl+a
+  await state "selected [1-9]" 30 || return 1
+  local steps model
+  sleep 0.5
+  steps=$(undo_steps); model=$(state | sed 's/ picked [0-9]*//')
+  echo "undo steps $steps, $model"
+  menu_choose Construct "Wrapping…"
+  modal_wait "Wrapping" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "Wrapping" || return 1
+  menu_choose Construct "Triangulate the Nodes…"
+  modal_wait "vornik" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "vornik" || return 1
+  sleep 1
+  echo "undo steps $(undo_steps), $(state)"
+  [ "$(undo_steps)" = "$steps" ] || { echo "a cancelled dialog added an undo step"; return 1; }
+  [ "$(state | sed 's/ picked [0-9]*//')" = "$model" ] || { echo "a cancelled dialog changed the model"; return 1; }
+}
+
 facet_prompt() {
   menu_choose Draw "Add a Facet by Clicks"
   await state "tool 1 command 773 " 30 || return 1
@@ -139,7 +167,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-dimension_reason opening_again_once facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-dimension_reason opening_again_once cancelled_dialogs facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
