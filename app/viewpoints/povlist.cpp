@@ -725,9 +725,9 @@ void POVFOLDERS_On() {
         std::memcpy(pCurPov->szName, name, sizeof name);
     }
     setChecks();
+    // An empty list starts with the view as it is; only opened, the document stays unchanged.
     if (iNbPov() == 0) {
         Pov_AddCurrent(false);
-        changed();
         if (pCurPov && Pov_BuildName("POV", name, &pPov)) std::memcpy(pCurPov->szName, name, sizeof name);
     }
     tellPopups(1);

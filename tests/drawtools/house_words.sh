@@ -3,6 +3,8 @@
 # manager (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the layers, the
 # current layer's counts, the status bar's prompt, the menus' items with their help and the modal windows). Each
 # row is one thing the user does and what must follow:
+#   opened_only         in a new document, Render > Palettes... left by Escape and Render > Points of view list opened
+#                       and closed leave the document unchanged (its window's title has no change mark)
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -11,6 +13,8 @@
 #                       ended and the rectangle is whole; its two corners clicked first, it cuts the opening
 #   cancelled_dialogs   with the rectangle selected, Construct > Wrapping... and Triangulate the Nodes... left by
 #                       Escape: no undo step is added and the model is the same
+#   check_returned      the document saved, Check the Model answered by Return analyses only: the document stays
+#                       unchanged
 #   facet_prompt        Draw > Add a Facet by Clicks asks for the first node of the facet
 #   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
 #                       it, and the typed height makes it; set to be made by numbers, the placing says which point
@@ -76,6 +80,50 @@ opening_again_once() {
   click_model 4 0
   menu_choose Draw "Opening in a Vector Again"
   await state "tool 0 .* nodes 6 vectors 5 " 30
+}
+
+unchanged() {  # what was done
+  sleep 0.8
+  case "$(xdotool getwindowname "$main")" in
+    *"*") echo "$1 marked the document changed: $(xdotool getwindowname "$main")"; return 1 ;;
+  esac
+}
+
+opened_only() {
+  unchanged "nothing" || return 1
+  menu_choose Render "Palettes…"
+  win_wait "^Palettes$" >/dev/null || return 1
+  sleep 0.5
+  keys Escape
+  win_gone "^Palettes$" || return 1
+  unchanged "the palettes left by Escape" || return 1
+  menu_choose Render "Points of view list"
+  local list
+  list=$(win_wait "^Points of View$") || return 1
+  sleep 0.5
+  unchanged "the points of view's list opened" || return 1
+  win_close "$list"
+  win_gone "^Points of View$" || return 1
+  unchanged "the points of view's list closed"
+}
+
+check_returned() {
+  menu_choose File "Save As…"
+  panel "Save the document as:" "$home/words.vrxx"
+  win_wait "^Vornik \\(words" 50 >/dev/null || return 1
+  unchanged "saving" || return 1
+  menu_choose Construct "Check the model"
+  modal_wait "Model Data Base Analysis" || return 1
+  sleep 0.5
+  keys Return
+  sleep 2
+  grep -aq "^test-hook status	3	No fault was found" "$home/log" ||
+    { echo "Return did not analyse the model"; return 1; }
+  keys Return   # the result's message
+  sleep 1
+  modal_click "Model Data Base Analysis" "Close"
+  modal_closed "Model Data Base Analysis" || return 1
+  unchanged "Check the Model answered by Return"
 }
 
 undo_steps() { grep -a "^test-hook status	2	Undo Blocs" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
@@ -167,7 +215,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-dimension_reason opening_again_once cancelled_dialogs facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
