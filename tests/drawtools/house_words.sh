@@ -5,6 +5,7 @@
 # row is one thing the user does and what must follow:
 #   opened_only         in a new document, Render > Palettes... left by Escape and Render > Points of view list opened
 #                       and closed leave the document unchanged (its window's title has no change mark)
+#   facade_help         the pointer on View > Façade view: the status bar's help reads "façade" in its own letters
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -29,6 +30,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 prompt() { grep -a "test-hook prompt: " "$home/log" | tail -1; }
 # The drawing a step smaller than the window, clear of the palettes over it.
 fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
+
+facade_help() {
+  local line
+  menu_open View
+  line=$(menu_item_line View "Façade view")
+  [ -n "$line" ] || { keys Escape; echo "no Façade view item"; return 1; }
+  # shellcheck disable=SC2046
+  xdotool mousemove $(echo "$line" | cut -f6); sleep 0.3; xdotool mousemove_relative 2 0; sleep 1
+  keys Escape
+  grep -a "^test-hook status	3	" "$home/log" | tail -1
+  grep -aq "^test-hook status	3	Look at a façade of the model" "$home/log" ||
+    { echo "the help does not read \"façade\""; return 1; }
+}
 
 dimension_reason() {
   local line help before after x y
@@ -215,7 +229,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
