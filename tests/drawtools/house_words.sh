@@ -6,6 +6,7 @@
 #   opened_only         in a new document, Render > Palettes... left by Escape and Render > Points of view list opened
 #                       and closed leave the document unchanged (its window's title has no change mark)
 #   facade_help         the pointer on View > Façade view: the status bar's help reads "façade" in its own letters
+#   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -42,6 +43,15 @@ facade_help() {
   grep -a "^test-hook status	3	" "$home/log" | tail -1
   grep -aq "^test-hook status	3	Look at a façade of the model" "$home/log" ||
     { echo "the help does not read \"façade\""; return 1; }
+}
+
+no_combination() {
+  local line
+  menu_open Layers
+  line=$(menu_item_line Layers "Show a Combination")
+  keys Escape
+  echo "$line" | cut -f3,5,7
+  [ "$(echo "$line" | cut -f5,7)" = "disabled	submenu" ] || { echo "Show a Combination is not a disabled submenu"; return 1; }
 }
 
 dimension_reason() {
@@ -229,7 +239,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
