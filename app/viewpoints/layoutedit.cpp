@@ -366,6 +366,7 @@ void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
         pCurPov->dwFlags &= ~((1u << 6) | (1u << 21));
     }
     pUndoSystem = UNDO_New("UNDOPAPER.suite", "REDOPAPER.suite");
+    UNDO_ShowStepCount(pUndoSystem);
     ObjectManager_ResetNeeded(0xFFFF);
     iWorldUnitCode = 0;  // millimetres of paper
     flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
@@ -411,6 +412,7 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (pUndoSystem) UNDO_Free(pUndoSystem, 1);
     pUndoSystem = g_modelUndo;
     g_modelUndo = nullptr;
+    UNDO_ShowStepCount(pUndoSystem);  // the model's steps again, not the sheet's
     UTIL_SavDrawParam(1);
     bAutoSave = g_autoSaveSaved;
     iWorldUnitCode = g_unitSaved;

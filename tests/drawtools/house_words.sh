@@ -22,7 +22,8 @@
 #                       it, and the typed height makes it; set to be made by numbers, the placing says which point
 #                       of it the pointer holds
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
-#                       the sheet's layer holds no node of the frame any more
+#                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
+#                       counts the model's undo steps
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -150,7 +151,7 @@ check_returned() {
   unchanged "Check the Model answered by Return"
 }
 
-undo_steps() { grep -a "^test-hook status	2	Undo Blocs" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
 
 cancelled_dialogs() {
   win_focus "$main"
@@ -224,6 +225,8 @@ pyramid_prompts() {
 }
 
 view_deleted() {
+  local model_steps
+  model_steps=$(undo_steps)
   new_layout
   local empty
   empty=$(state)
@@ -232,7 +235,12 @@ view_deleted() {
   await state "tool 0 .* nodes 4 .* objects 1 " 30 || return 1
   menu_choose Layouts "Views of the Layout" "Delete the View"
   await state "tool 0 .* nodes 0 vectors 0 .* objects 0 " 30 || return 1
+  echo "undo steps on the sheet: $(undo_steps)"
   menu_choose Layouts "Back to the Model"
+  sleep 1
+  # The status bar counts the model's undo steps again, not the sheet's.
+  echo "undo steps: $model_steps in the model before, $(undo_steps) after"
+  [ "$(undo_steps)" = "$model_steps" ] || { echo "the status bar still counts the sheet's undo steps"; return 1; }
 }
 
 failed=()
