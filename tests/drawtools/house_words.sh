@@ -7,6 +7,8 @@
 #                       and closed leave the document unchanged (its window's title has no change mark)
 #   facade_help         the pointer on View > Façade view: the status bar's help reads "façade" in its own letters
 #   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
+#   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
+#                       Line of Sight and View > Camera presets: Escape ends each tool
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -53,6 +55,25 @@ no_combination() {
   keys Escape
   echo "$line" | cut -f3,5,7
   [ "$(echo "$line" | cut -f5,7)" = "disabled	submenu" ] || { echo "Show a Combination is not a disabled submenu"; return 1; }
+}
+
+escape_after_panel() {
+  menu_open File
+  keys Escape
+  sleep 0.5
+  keys ctrl+o
+  modal_wait "Open a document:" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "Open a document:" || return 1
+  sleep 0.5
+  local item
+  for item in "Line of Sight" "Camera presets"; do
+    menu_choose View "$item"
+    await state "tool 1 " 30 || return 1
+    keys Escape
+    await state "tool 0 " 30 || { echo "Escape did not end $item"; return 1; }
+  done
 }
 
 dimension_reason() {
@@ -247,7 +268,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
