@@ -9,6 +9,7 @@
 #   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
 #   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
 #                       Line of Sight and View > Camera presets: Escape ends each tool
+#   full_screen_back    View > Full screen, then Escape: the main window has its place and size again
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -74,6 +75,20 @@ escape_after_panel() {
     keys Escape
     await state "tool 0 " 30 || { echo "Escape did not end $item"; return 1; }
   done
+}
+
+full_screen_back() {
+  local before after
+  before=$(win_geometry "$main")
+  menu_choose View "Full screen"
+  sleep 1.5
+  echo "full screen: $(win_geometry "$main")"
+  win_focus "$main"
+  keys Escape
+  sleep 1.5
+  after=$(win_geometry "$main")
+  echo "before: $before, after: $after"
+  [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
 }
 
 dimension_reason() {
@@ -268,7 +283,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
