@@ -1,6 +1,8 @@
 // Writes the seed inputs of the fuzz targets into fuzz/seeds/TARGET/ (the folder given, else the current one), each
 // made by the program's own writers, small: scripts/fuzz.sh runs every target from them. Run again after a stored
-// form changes and commit what it writes.
+// form changes and commit what it writes. Beside what it writes, a folder keeps the inputs that once showed a fault
+// (a Windows document whose window corners lie far apart, a document refused while its face types differ from the
+// user's), so that the fault is found again at once should it come back.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +17,15 @@
 #include "display/sunstudy/movie.h"
 #include "documents/chunkio.h"
 #include "documents/natif.h"
+#include "documents/database.h"
+#include "documents/natifzip.h"
 #include "exchange/ifctags.h"
 #include "fuzz_common.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
 #include "model/bloc.h"
+#include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -33,7 +38,9 @@
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
+#include "view/edition.h"
 #include "viewpoints/povrobot.h"
+#include "tests/documents/ntfixture.h"
 
 namespace {
 
@@ -119,6 +126,44 @@ int main(int argc, char** argv)
     MEMSINK doc;
     Natif_WriteDocument(doc);
     seed("chunkfile", "document.vrxx", doc.bytes);
+    // The same as the document readers take it, plain and chunk-compressed.
+    seed("documents", "document.vrxx", doc.bytes);
+    MEMSINK zipped;
+    Natif_WriteZipDocument(zipped);
+    seed("documents", "document.vrzz", zipped.bytes);
+    // Its chunks as the readers of their payloads take them (the first byte picks the reader and the byte order).
+    auto payload = [&doc](uint32_t tag) {
+        DOCSOURCE in{doc.bytes.data(), doc.bytes.size(), 0};
+        CHUNK c;
+        while (Chunk_Next(in, &c) == CHUNK_OK)
+            if (c.tag == tag) return Bytes(c.payload, c.payload + c.length);
+        return Bytes();
+    };
+    seed("variables", "vars", picked(1, payload(natif_tag::VARS)));
+    seed("variables", "vard", picked(3, payload(natif_tag::VARD)));
+    seed("palette", "clut", picked(1, payload(natif_tag::CLUT)));
+    seed("palette", "upen", picked(3, payload(natif_tag::UPEN)));
+    seed("dimstyle", "styl", picked(1, payload(natif_tag::STYL)));
+    // A document of the Windows version, as the tests make one.
+    seed("natifnt", "document.vrkw", Frame(Document()));
+    // A notebook stream, with its file header and without.
+    {
+        NBTEXT notes;
+        NBText_Insert(&notes, 0, u"Site notes: the wall to the north is 3 m high.", NBRUN{});
+        seed("notebook", "with-header", picked(1, NoteBook_WriteStream(&notes, true)));
+        seed("notebook", "stream", picked(0, NoteBook_WriteStream(&notes, false)));
+    }
+    // Foreign text files, the first byte picking the reader: OBJ, the program's own text geometry, point lists and
+    // GSI-16 survey points.
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    seed("exchange", "box.obj",
+         picked(0, text("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng Wall\nusemtl brick\nf 1 2 3 4\nf 1 2 3\n")));
+    seed("exchange", "lines.txt",
+         picked(1, text("TEXTVRK1\rL0\t2\r1\t0\t0\t0\t*\t*\t*\t*\r2\t6\t6\t0\t*\t*\t*\t*\r\032")));
+    seed("exchange", "points.xyz", picked(2, text("1 2 3\n4 5 6\n7 8 9\n")));
+    seed("exchange", "survey.gsi",
+         picked(3, text("*110001+VRK003N000000000 81...0+0000000000001234 82...0+0000000000000000 "
+                        "83...0+0000000000000000\r\n")));
 
     // A library of one entry.
     const std::string library = FuzzFolder() + "/seed.bib";
@@ -137,10 +182,26 @@ int main(int argc, char** argv)
     BIBOBJECT copy = entry;
     ObjOnDesk_Make(&object, kSourceBOBJ, &copy, kBibEntrySize, 10, 20, kOriginLIBI, 0, 0);
     seed("deskflavours", "blob", picked(2, ObjOnDesk_Serialize(&object)));
+    seed("desk", "blob", ObjOnDesk_Serialize(&object));
     ObjOnDesk_PurgeBlocks(&object);
     PALETTEENTRY colours[256] = {};
     for (int i = 0; i < 256; ++i) colours[i].red = uint16_t(i * 257);
     seed("deskflavours", "klut", picked(3, Pal_DragData("Greys", colours)));
+
+    // The seed layer as node text, and its first object's data store in the stored order.
+    if (LAYER* layer = LAY_GetPtr(1)) {
+        Bytes text;
+        if (Edition_NodeText(layer, text)) seed("nodetext", "layer.txt", text);
+        if (layer->iNbObject > 0 && layer->pObject[0].pData) {
+            const int n = ObjectDataBase_GetDataBaseBlockSize(layer->pObject[0].pData);
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(layer->pObject[0].pData);
+            Bytes stored(b, b + (n > 0 ? n : 0));
+            if (!stored.empty()) {
+                ObjectDataBase_ConvertLittle2BigIndian(stored.data(), uint32_t(stored.size()), 0);
+                seed("objectdata", "store", stored);
+            }
+        }
+    }
 
     // A robot of the current point of view.
     if (uint8_t* robot = POVROBOT_CreateWithCurPovAndDraftingData("Gen")) {

@@ -80,8 +80,8 @@ void play(const std::string& path) {
 }
 
 void releaseSounds() {
-    std::map<QAudioSink*, Playing> playing;
-    playing.swap(g_playing);
+    std::map<QAudioSink*, Playing> playing = std::move(g_playing);
+    g_playing.clear();
     for (auto& [sink, p] : playing) {
         p.sink->stop();
         delete p.sink;

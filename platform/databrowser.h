@@ -45,15 +45,15 @@ enum : uint32_t {
 };
 
 struct DataBrowserProcs {
-    std::function<bool(uint32_t id, DataBrowserItemLook* look)> look;
-    std::function<void(uint32_t id, uint32_t message, uint32_t modifiers)> notify;
+    std::function<bool(uint32_t id, DataBrowserItemLook* look)> look{};
+    std::function<void(uint32_t id, uint32_t message, uint32_t modifiers)> notify{};
     // Browsers of several columns: the look of one cell, whether row a sorts before row b by a column, and the
     // text the user typed into a cell.
-    std::function<bool(uint32_t id, uint32_t property, DataBrowserItemLook* look)> cell;
-    std::function<bool(uint32_t a, uint32_t b, uint32_t property)> before;
-    std::function<void(uint32_t id, uint32_t property, const std::string& textUtf8)> edited;
+    std::function<bool(uint32_t id, uint32_t property, DataBrowserItemLook* look)> cell{};
+    std::function<bool(uint32_t a, uint32_t b, uint32_t property)> before{};
+    std::function<void(uint32_t id, uint32_t property, const std::string& textUtf8)> edited{};
     // Told before (true) and after (false) each sort by a column, so that the caller can prepare its keys.
-    std::function<void(uint32_t property, bool starting)> sorting;
+    std::function<void(uint32_t property, bool starting)> sorting{};
 };
 
 // Makes the control (a tree view of its interface file) a data browser of one column, one selected row at most.

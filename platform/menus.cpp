@@ -43,7 +43,7 @@ std::vector<std::string> titlesOf(const QMenu* m) {
 struct Menu {
     QMenu* menu = nullptr;
     bool owned = true;
-    std::vector<Menu*> subs;  // submenus taken over
+    std::vector<Menu*> subs{};  // submenus taken over
 };
 
 namespace {

@@ -1,7 +1,9 @@
 // Text encodings: the program's own char strings are Mac Roman; the screen and the file system speak UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace plat {
@@ -14,5 +16,21 @@ std::string Utf16ToUtf8(const std::u16string& utf16);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);
+
+// Copies `source` into the buffer `dest` of `size` bytes, cut to size - 1 bytes when longer, and always ends it
+// with a 0 (a null source gives the empty text). The bytes after the end are left as they were.
+inline void CopyCString(char* dest, size_t size, const char* source)
+{
+    if (size == 0) return;
+    const size_t n = source ? std::strlen(source) : 0;
+    const size_t kept = n < size ? n : size - 1;
+    if (kept) std::memcpy(dest, source, kept);
+    dest[kept] = 0;
+}
+template <size_t N>
+void CopyCString(char (&dest)[N], const char* source)
+{
+    CopyCString(dest, N, source);
+}
 
 }  // namespace plat

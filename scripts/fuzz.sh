@@ -4,9 +4,9 @@
 # the executions, the coverage (edges and features) and what was found.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    (default 60 seconds, every target)
 # JOBS (default 4) runs that many targets at once; BUILD_JOBS (default 6) is ninja's -j. Each target's corpus
-# grows in build/fuzz/corpus/TARGET (starting from fuzz/seeds/TARGET, and for fuzz_documents and fuzz_chunkfile
-# the documents of tests/data/documents too); findings land in build/fuzz/findings/TARGET, the logs in
-# build/fuzz/logs. Exits with 1 when anything was found.
+# grows in build/fuzz/corpus/TARGET, starting from fuzz/seeds/TARGET (written by fuzz_seeds) and from the files of
+# the repository that are that target's input as they are (see fixtures below); findings land in
+# build/fuzz/findings/TARGET, the logs in build/fuzz/logs. Exits with 1 when anything was found.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -29,13 +29,27 @@ else
 fi
 ninja -C "$build" -j "${BUILD_JOBS:-6}" "${targets[@]}" vornik >/dev/null
 
+# The files of the repository that a target takes as they are: documents, old Mac documents (their data forks,
+# their resource forks raw, as AppleDouble and as MacBinary files), environment files, the dimension-font list,
+# images.
+fixtures() {
+  case $1 in
+    fuzz_documents | fuzz_chunkfile) echo "$top"/tests/data/documents/* ;;
+    fuzz_natifmac) echo "$top"/tests/data/macdocs/*.vrk ;;
+    fuzz_macrsrc) echo "$top"/tests/data/macdocs/{raw.vrk.rsrc,._plan.vrk,packed.bin} ;;
+    fuzz_environment) echo "$top"/tests/data/*.env ;;
+    fuzz_dimfonts) echo "$top"/resources/DimFonts.plist ;;
+    fuzz_imagedensity) echo "$top"/resources/images/{EMB2.png,Splash.jpg} ;;
+  esac
+}
+
 mkdir -p "$build/logs" "$build/findings" "$build/corpus" "$build/tmp"
 run() {
   local t=$1 corpus=$build/corpus/$1 found=$build/findings/$1 tmp=$build/tmp/$1
   mkdir -p "$corpus" "$found" "$tmp"
-  local seeds=$top/fuzz/seeds/${t#fuzz_}
+  local seeds=$top/fuzz/seeds/${t#fuzz_} f
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-  case $t in fuzz_documents | fuzz_chunkfile) cp -n "$top"/tests/data/documents/* "$corpus"/ 2>/dev/null || true ;; esac
+  for f in $(fixtures "$t"); do [ -f "$f" ] && cp -n "$f" "$corpus/fixture-${f##*/}"; done
   # Hostile input must be read or refused within 2 s and 600 MB where its reader promises it; 5 s and 1 GB
   # elsewhere (the sanitizers' own cost included: AddressSanitizer keeps freed memory aside, 32 MB of it here, so
   # that the limit measures the reader rather than that store).

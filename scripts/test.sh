@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds vornik and its tests, and runs every test.
+# Installs what is missing, builds vornik and its tests, and runs every test; then builds the program as users
+# build it (scripts/run.sh: Release, no test hook) and runs its start-up and a save and open session against it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" RelWithDebInfo
+"$top/scripts/build.sh" RelWithDebInfo -DVORNIK_WERROR=ON
 cd "$top/build/relwithdebinfo"
 # Tests run headless (offscreen) unless they ask for a display; a virtual X server serves those.
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)"
+status=0
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" || status=$?
+
+# The users' build: what scripts/run.sh builds.
+VORNIK_BUILD_TARGETS=vornik "$top/scripts/build.sh" Release -DVORNIK_HOOK=OFF -DVORNIK_WERROR=ON
+users="$top/build/release/bin/vornik"
+"$top/tests/lib/xvfb.sh" "$top/tests/shell/start_and_quit.sh" "$users" || status=1
+"$top/tests/lib/xvfb.sh" "$top/tests/shell/user_build_session.sh" "$users" || status=1
+exit "$status"

@@ -14,6 +14,7 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/vector.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
 #include "view/projection.h"
@@ -127,7 +128,7 @@ void TakeName(char* t, const char* s, size_t n, bool& c)
     if (!s[0] || std::strncmp(t, s, n) == 0)
         return;
     std::memset(t, 0, n);
-    std::strncpy(t, s, n - 1);
+    plat::CopyCString(t, n, s);
     c = true;
 }
 

@@ -1,4 +1,5 @@
 #include "dimensions/cotstyle.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 
 #include <cctype>
@@ -668,7 +669,7 @@ bool Cotation_FontModify(const E_FONT* s, E_FONT* t)
     bool changed = false;
     if (s->szName[0] && std::strncmp(s->szName, t->szName, 32) != 0) {
         std::memset(t->szName, 0, sizeof t->szName);
-        std::strncpy(t->szName, s->szName, 31);
+        plat::CopyCString(t->szName, 32, s->szName);
         changed = true;
     }
     if (s->flSize != kCotMixedFloat && s->flSize != t->flSize) {

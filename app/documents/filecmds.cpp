@@ -77,9 +77,9 @@ namespace {
 constexpr uint32_t K(const char (&s)[5]) { return plat::FourCC(s); }
 const uint32_t kMzlt = K("Mzlt"), kAny = kKindAnyCreator;
 
-// The kinds of documents and files, with their popup items. The image and EPS exports and the hand-overs to the
-// companion utilities are not part of this program yet: their rows are kept for the names and extensions, and the
-// popups leave them out.
+// The kinds of documents and files, with their items in the Open and Save As popups (-1: not offered there). The
+// hand-overs to the companion drawing-exchange utilities (DWG, IFC) have no Linux build: their rows are kept for the
+// names and extensions, and the popups leave them out.
 const DOCKINDINFO kKinds[] = {
     {K("YMDL"), kMzlt, 0, 0, 132, "vrxx vrx", ".vrxx"},
     {K("YZDL"), kMzlt, 1, 1, 133, "vrzz vrz", ".vrzz"},
@@ -304,6 +304,9 @@ struct Snapshot {
     int needSave = 0;
     uint8_t mustSaveAsNatif = 0;
     bool valid = false;
+    // The view shown and the plane the perspective is named after: the document stores the first, not the second,
+    // and a refused file's view must not stay behind.
+    int lastShow = 4, lastLastShow = 0;
 };
 
 // Documents up to this size are kept in memory: their copy costs little, and a sync to the disk would cost more.
@@ -328,12 +331,16 @@ void TakeSnapshot(Snapshot& s)
         s.bytes = std::move(sink.bytes);
     }
     s.name = szCurFileName;
+    s.lastShow = iLastShow;
+    s.lastLastShow = iLastLastShow;
     s.needSave = bFileNeedSave;
     s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
 }
 
 void RestoreSnapshot(const Snapshot& s)
 {
+    iLastShow = s.lastShow;
+    iLastLastShow = s.lastLastShow;
     File_New();
     if (s.valid && s.file)
         Natif_LoadFromHandle(s.file);
@@ -343,6 +350,8 @@ void RestoreSnapshot(const Snapshot& s)
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
     File_FileNeedSave(s.needSave);
     Model_CalculGroupExtrema(&globalModelExtrema);
+    iLastShow = s.lastShow;
+    iLastLastShow = s.lastLastShow;
     Model_SetView(iLastShow >= 1 && iLastShow <= 9 ? iLastShow : 4);
     Model_SetWindowTitle();
 }
@@ -410,6 +419,31 @@ bool RefusedAsTooLarge(const std::string& pathUtf8)
     return true;
 }
 
+// What a name that holds no document is, for the user; empty for a plain file that may hold one.
+std::string NotAFileOfDocuments(const std::string& pathUtf8)
+{
+    struct stat st {};
+    if (::stat(pathUtf8.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return std::string();
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+// A name that is not a plain file (a pipe, a device, a folder) is refused with one message before anything opens
+// it, so that nothing waits on it.
+bool RefusedAsNotAFile(const std::string& pathUtf8)
+{
+    if (NotAFileOfDocuments(pathUtf8).empty())
+        return false;
+    File_NotADocumentAlert(pathUtf8);
+    return true;
+}
+
 void OutOfMemoryAlert(const std::string& pathUtf8)
 {
     const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
@@ -421,7 +455,7 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
 // Reads a document in place of the open one; a failure of any kind, memory included, gives the open one back.
 int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
 {
-    if (RefusedAsTooLarge(pathUtf8))
+    if (RefusedAsNotAFile(pathUtf8) || RefusedAsTooLarge(pathUtf8))
         return 0;
     try {
         return ReadFileWhole(pathUtf8, type, creator);
@@ -607,6 +641,20 @@ char* FileRemoveExtension(char* name)
     if (dot)
         *dot = 0;
     return dot;
+}
+
+void File_NotADocumentAlert(const std::string& pathUtf8)
+{
+    const std::string what = NotAFileOfDocuments(pathUtf8);
+    std::string why;
+    if (!what.empty())
+        why = " is not a file of documents: it is " + what + ".";
+    else if (plat::PlainFileSize(pathUtf8) == 0)
+        why = " is empty: it holds no document.";
+    else
+        why = " is not a document: no reader of the program accepts it.";
+    const std::string text = "\"" + FileNameOf(pathUtf8) + "\"" + why + " It was not opened.";
+    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
 }
 
 uint32_t File_ProbeKind(const FSRef* ref)

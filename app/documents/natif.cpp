@@ -655,6 +655,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case natif_tag::PLAN: return ReadTable(c, &pPlan, &iNbPlan, &iNumCurPlan, 80, Plan_ConvertEndian);
     case natif_tag::PROJ: return ReadTable(c, &pProj, &iNbProj, &iNumCurProj, 104, Proj_ConvertEndian);
     case GRID: {
+      rs.endRead = true;
       uint8_t grid[kGridRecordSize];
       memcpy(grid, c.payload, sizeof grid);
       Grille_ConvertEndian(grid);
@@ -665,8 +666,12 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     // The document's pens, read before its layers so that the layers' vectors keep the pens they name.
     // A damaged notebook is refused whole, with the corrupt-notebook line in the project pane; the document reads on.
     case NBOK: NoteBook_ReadProjectChunk(c.payload, c.length); return 1;
-    // The face types the document carries are reconciled with the local dictionary; the document keeps none.
-    case FTYP: IFC_ReadFaceTypesChunk(c.payload, c.length); return 1;
+    // The face types the document carries are reconciled with the local dictionary once the whole file is read
+    // (a refused file never asks, nor writes the user's dictionary); the document keeps none.
+    case FTYP:
+      rs.faceTypes.assign(c.payload, c.payload + c.length);
+      rs.faceTypesRead = true;
+      return 1;
     case OTSZ: ObjectManager_SetStoredHeight(Endian_GetBE32(c.payload)); return 1;
     case LLOK: bLayerPositionLocked = c.payload[0] ? 1 : 0; return 1;
     case UPEN: return LineStyle_NatifLoadBytes(c.payload, c.length, &tabUserPens) ? 1 : 0;
@@ -709,11 +714,23 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
       pCombinaison = std::move(rs.combinations);
       Combinaison_CheckAll();
     }
+    // Only a whole file may change the user's own face types.
+    if (rs.faceTypesRead && !bNatifLoadIncomplete)
+      IFC_ReadFaceTypesChunk(rs.faceTypes.data(), uint32_t(rs.faceTypes.size()));
   } else {
     gNatifHeld.clear();
   }
   if (!ok) LAY_AllDelete();
   return ok;
+}
+
+int Natif_CutShort(NATIFREADSTATE& rs) {
+  // What was read stays, but the document is not the file: it is marked modified, and the open command keeps it
+  // untitled.
+  Natif_TruncatedAlert();
+  bNatifLoadIncomplete = 1;
+  File_FileNeedSave(1);
+  return Natif_EndRead(rs, 1);
 }
 
 int Natif_FinishRead(NATIFREADSTATE& rs) {
@@ -744,19 +761,19 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
     if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
     Natif_TakeHeader(rs, c.payload);
   }
+  const bool thisVersion = c.tag == VRKY;
+  bool more = false;  // a chunk after the first
   for (;;) {
     const ChunkStatus st = next(&c);
+    // A document of this version goes on after its first chunk, and one of the current revision ends with its
+    // grid: chunks that stop before, even at a chunk's boundary, are what is left of a file cut short.
+    if (st == CHUNK_END && ((thisVersion && !more) || (iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead)))
+      return Natif_CutShort(rs);
     if (st == CHUNK_END) break;
-    if (st == CHUNK_CUT) {
-      // What was read stays, but the document is not the file: it is marked modified, and the open command
-      // keeps it untitled (bNatifLoadIncomplete).
-      Natif_TruncatedAlert();
-      bNatifLoadIncomplete = 1;
-      File_FileNeedSave(1);
-      return Natif_EndRead(rs, 1);
-    }
+    if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+    more = true;
   }
   return Natif_FinishRead(rs);
 }

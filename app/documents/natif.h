@@ -92,8 +92,8 @@ void Natif_RenumberHyperPovLayers(std::vector<uint8_t>& block, const int* map, i
 
 // ---- The reader's state for one call.
 extern uint32_t iNatifFileRevisionLevel;
-// Set by a read that kept what it could of a damaged file (it ended inside a chunk header): the document must
-// be opened untitled and modified.
+// Set by a read that kept what it could of a damaged file (it ended inside a chunk header, or its chunks ended
+// before the last one its form writes): the document must be opened untitled and modified.
 extern int bNatifLoadIncomplete;
 
 // ---- The document commands' entry points.
@@ -141,6 +141,11 @@ struct NATIFREADSTATE {
   // Where the first held chunk of each tag is in `held` (made by Natif_Hold when it first keeps a chunk).
   std::unordered_map<uint32_t, size_t> heldAt;
   bool heldIndexed = false;
+  // The face types the document carries ("FTYP"), compared with the user's own only once the whole file is read.
+  std::vector<uint8_t> faceTypes;
+  bool faceTypesRead = false;
+  // The last chunk of the plain form ("GRID") was read.
+  bool endRead = false;
   // The layer combinations of the document's "LYCB", taken as the document's once the read succeeds.
   std::vector<COMBINAISON> combinations;
   bool combinationsRead = false;
@@ -153,6 +158,9 @@ struct NATIFREADSTATE {
 int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm);
 void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload);
 int Natif_EndRead(NATIFREADSTATE& rs, int ok);
+// The file ends before the document does: the user is told, what was read stays and is marked incomplete
+// (bNatifLoadIncomplete) and modified. 1.
+int Natif_CutShort(NATIFREADSTATE& rs);
 // The end of a complete read: the layer numbered by CVAR becomes current; without it the read fails.
 int Natif_FinishRead(NATIFREADSTATE& rs);
 bool Natif_IsMultiple(uint32_t tag);

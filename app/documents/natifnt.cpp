@@ -104,8 +104,9 @@ void PovFromWindows(const uint8_t* w, uint8_t stored[kPovSize]) {
   auto put32 = [&m](size_t at, int32_t v) { std::memcpy(m + at, &v, 4); };
   auto le32 = [w](size_t at) { return int32_t(Endian_GetLE32(w + at)); };
   put32(0, int32_t(kPovSize));
-  const int32_t top = le32(344), left = le32(340), right = le32(348);
-  int32_t bottom = le32(352);
+  // The corners are any 32-bit numbers: the height is taken in 64 bits.
+  const int64_t top = le32(344), left = le32(340), right = le32(348);
+  int64_t bottom = le32(352);
   if (bottom - top < 30) bottom = top + 30;
   const int16_t rect[4] = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
   std::memcpy(m + 340, rect, sizeof rect);

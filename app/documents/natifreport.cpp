@@ -16,11 +16,12 @@ void Natif_FileError(int step, int16_t err) {
 }
 
 void Natif_TruncatedAlert() {
-  char text[512];
   char title[512];
-  snprintf(text, sizeof text, "%s", LS(145));
   snprintf(title, sizeof title, "%s", LS(7));
-  MessageBox(hwndMain, text, title, 161);
+  MessageBox(hwndMain,
+             "This document is cut short: the file ends before the document does. What could be read is opened as "
+             "an untitled document; the file itself is left as it is.",
+             title, 161);
 }
 
 void Natif_ShowHeaderLine(const char* text, const char* version) {

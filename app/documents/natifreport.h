@@ -5,7 +5,7 @@
 
 // A failed read or write of a file: the source name "Natif", the step's number and the system error code.
 void Natif_FileError(int step, int16_t err);
-// The file ends inside a chunk header: what was read stays (localised text 145, title 7).
+// The file ends before the document does: the user is told that what was read is opened untitled.
 void Natif_TruncatedAlert();
 // The header line of an opened document in the status bar.
 void Natif_ShowHeaderLine(const char* text, const char* version);

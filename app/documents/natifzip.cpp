@@ -415,17 +415,20 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
   if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
   if ((c.tag != VRKZ && c.tag != VRYZ) || c.length < 38) return Natif_EndRead(rs, 0);
   Natif_TakeHeader(rs, c.payload);
+  // The file's own length, in its first four bytes: a file shorter than that was cut short.
+  const bool shorter = Endian_GetBE32(data) > size;
+  bool more = false;  // a chunk after the first
   for (;;) {
     const ChunkStatus st = Chunk_Next(in, &c);
+    // A document goes on after its first chunk, and the chunks of one of the current revision end with its face
+    // types (and, as this program writes them, its sessions and grid after them): chunks that stop before, even at
+    // a chunk's boundary, are cut short.
+    if (st == CHUNK_END &&
+        (shorter || !more || (iNatifFileRevisionLevel >= kNatifRevision && !rs.faceTypesRead)))
+      return Natif_CutShort(rs);
+    more = true;
     if (st == CHUNK_END) break;
-    if (st == CHUNK_CUT) {
-      // What was read stays, but the document is not the file: it is marked modified, and the open command
-      // keeps it untitled (bNatifLoadIncomplete).
-      Natif_TruncatedAlert();
-      bNatifLoadIncomplete = 1;
-      File_FileNeedSave(1);
-      return Natif_EndRead(rs, 1);
-    }
+    if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (c.tag == REVL && c.length >= 4 && Endian_GetBE32(c.payload) == kNatifSuperZipRevision) {
       // The whole-document form: a failure here leaves the document as it was.

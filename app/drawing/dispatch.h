@@ -26,43 +26,45 @@ enum : int {
 
 struct DRAWPASS {
     // Whole passes.
-    void (*drawQuartz)(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags, const MODELRECT* clientRect);
+    void (*drawQuartz)(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags,
+                       const MODELRECT* clientRect) = nullptr;
     // The display engine's frame; answers 1 when it drew (the engine is running).
-    int (*drawEngine)(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags, const MODELRECT* clientRect);
+    int (*drawEngine)(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags,
+                      const MODELRECT* clientRect) = nullptr;
     // Elements of the pixel-port pass.
-    void (*paperSheet)(GrafPtr port);
+    void (*paperSheet)(GrafPtr port) = nullptr;
     // Paper space: a double click on a view of the sheet, and the wheel over the current view (f the zoom factor,
     // step the wheel's notches); each answers true when it took the event.
-    bool (*paperViewClick)(int x, int y, uint32_t modifiers);
-    bool (*paperViewWheel)(float f, int step, int x, int y, uint32_t modifiers);
+    bool (*paperViewClick)(int x, int y, uint32_t modifiers) = nullptr;
+    bool (*paperViewWheel)(float f, int step, int x, int y, uint32_t modifiers) = nullptr;
     // Paper space: whether a point lies in the current view; a pan started there moves that view's document (by
     // the pixels of each move), and a zoom rectangle drawn from there zooms the document to it.
-    bool (*paperViewHit)(int x, int y);
-    void (*paperViewPan)(int dx, int dy);
-    void (*paperViewZoomBox)(const MODELRECT* rect);
-    void (*grid)(plat::Context* c, const MODELRECT* paintRect, const MODELRECT* clientRect);
-    void (*axes)(plat::Context* c, const MODELRECT* clientRect);
-    void (*planeTriad)(plat::Context* c);
-    void (*rayXLineLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*vectorLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*nodeLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*nodeNumbers)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*curveLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*meshLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
+    bool (*paperViewHit)(int x, int y) = nullptr;
+    void (*paperViewPan)(int dx, int dy) = nullptr;
+    void (*paperViewZoomBox)(const MODELRECT* rect) = nullptr;
+    void (*grid)(plat::Context* c, const MODELRECT* paintRect, const MODELRECT* clientRect) = nullptr;
+    void (*axes)(plat::Context* c, const MODELRECT* clientRect) = nullptr;
+    void (*planeTriad)(plat::Context* c) = nullptr;
+    void (*rayXLineLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*vectorLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*nodeLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*nodeNumbers)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*curveLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*meshLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
     void (*cotationLayer)(GrafPtr port, LAYER* layer, int flags, const MODELRECT* paintRect,
-                          const MODELRECT* clientRect);
-    void (*cotationInvalidate)(LAYER* layer);
-    void (*facetFlags)(LAYER* layer);  // virtual-edge and single-edge marks of a layer whose facets changed
+                          const MODELRECT* clientRect) = nullptr;
+    void (*cotationInvalidate)(LAYER* layer) = nullptr;
+    void (*facetFlags)(LAYER* layer) = nullptr;  // virtual-edge and single-edge marks of a layer whose facets changed
     // Builds and orders the priority list; 0 ends the draw (nothing to order, failure, stop).
-    int (*initPriority)(HWND window, GrafPtr port, int flags, const MODELRECT* clientRect);
+    int (*initPriority)(HWND window, GrafPtr port, int flags, const MODELRECT* clientRect) = nullptr;
     // Draws the facets in list order; 0 when the user stopped.
-    int (*facetPriority)(GrafPtr port, const MODELRECT* paintRect, const MODELRECT* clientRect, int flags);
+    int (*facetPriority)(GrafPtr port, const MODELRECT* paintRect, const MODELRECT* clientRect, int flags) = nullptr;
     // End-of-paint marks.
-    void (*gridCursor)(GrafPtr port);
-    void (*reticule)(int mode);
-    void (*splineGhost)(GrafPtr port);
+    void (*gridCursor)(GrafPtr port) = nullptr;
+    void (*reticule)(int mode) = nullptr;
+    void (*splineGhost)(GrafPtr port) = nullptr;
     // The relief image shown in place of the view while the relief window keeps one; 1 when it drew.
-    bool (*reliefImage)(GrafPtr port, const MODELRECT* clientRect);
+    bool (*reliefImage)(GrafPtr port, const MODELRECT* clientRect) = nullptr;
 };
 extern DRAWPASS drawPass;
 

@@ -22,6 +22,7 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "model/xmath.h"
+#include "platform/text.h"
 #include "shell/command.h"
 #include "shell/metrics.h"
 #include "view/edition.h"
@@ -864,7 +865,8 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
     std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
     for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
-    const Piece box{0, 0, 0, 0, int16_t(l), int16_t(r), int16_t(t), int16_t(b)};
+    Piece box{};
+    box.left = int16_t(l), box.right = int16_t(r), box.top = int16_t(t), box.bottom = int16_t(b);
     if (follow(s.own, &box, s.later, out, s)) return;
     // A cut that rounds a piece out of the wires' box (a wire of a thousandth of a pixel) may bring it to facets
     // the box does not meet: the wires are followed again through every facet after their own.
@@ -1242,7 +1244,7 @@ void GoSelectGeometrie(const uint8_t* visible)
     std::snprintf(name, sizeof name, "COVIS%i-%i", n + 1, next - 1);
     name[LAYER_NAMELEN - 1] = 0;
     COMBINAISON c = Combinaison_New();
-    std::snprintf(c.name, sizeof c.name, "%s", name);
+    plat::CopyCString(c.name, name);
     c.layers = made;
     const int index = Combinaison_Add(c);
     MessageBox(hwndMain, _ParamText(LS(630), name, nullptr, nullptr, nullptr), LS(396), 9);

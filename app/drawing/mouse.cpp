@@ -78,12 +78,6 @@ void replayMove(uint32_t modifiers) {
 }
 void postCommand(uint32_t id) { ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, id, 0, 0); }
 
-void freeLasso() {
-    g_lasso.clear();
-    pLSelection = nullptr;
-    iSelectionLassoNb = 0;
-}
-
 // The double-click grid fit: the flagged edges move by whole steps to just enclose the extents of the layers in
 // scope. True when an edge moved.
 bool gridFit() {

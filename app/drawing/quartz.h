@@ -15,10 +15,10 @@ extern plat::Context* pQuartzContext;
 // The layer drawers of the pass that belong to other modules (nodes, node numbers, curves, meshes); they put
 // themselves here, and the pass calls the ones that are there.
 struct QUARTZPASS {
-    void (*nodeLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*nodeNumbers)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect);
-    void (*curveLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* view);
-    void (*meshLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* view);
+    void (*nodeLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*nodeNumbers)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect) = nullptr;
+    void (*curveLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* view) = nullptr;
+    void (*meshLayer)(plat::Context* c, LAYER* layer, int flags, const MODELRECT* view) = nullptr;
 };
 extern QUARTZPASS quartzPass;
 

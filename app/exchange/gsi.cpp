@@ -185,6 +185,11 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
     int yellow = Palette_GetNearestPaletteIndex(hPalette, &yellowRgb);
     int red = Palette_GetNearestPaletteIndex(hPalette, &redRgb);
     const LINESTYLE pointStyle = Style(0, 1), stationStyle = Style(yellow, 5);
+    // The points and stations are drawn in styles of their own; the user's current style comes back after.
+    struct KeepStyle {
+        LINESTYLE saved = csCurrentStyle;
+        ~KeepStyle() { csCurrentStyle = saved; }
+    } keepStyle;
     Batch batch;
     if (!MakeBatch(0, yellow, &batch)) {
         CloseFile(file);

@@ -657,6 +657,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
     SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
     int verticesRead = 0, faceLines = 0, gauge = 0;
+    const int facetsBefore = st.layer->iNbFacet;
     for (size_t li = 0; li < lines.size(); ++li) {
         const char* line = lines[li].first;
         if (li % 256 == 0)
@@ -717,6 +718,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         }
     }
     ReportLinesNotShown();
+    const int facetsMade = st.layer->iNbFacet - facetsBefore;
     // End of the text.
     CloseState(st, st.iCurrentState);
     st.vertices = false;
@@ -757,7 +759,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     if (counts) {
         counts->vertices = vertexCount, counts->verticesRead = verticesRead;
-        counts->faces = faceCount, counts->faceLines = faceLines;
+        counts->faces = facetsMade, counts->faceLines = faceLines;
         counts->objects = int(st.uiNbObjects), counts->addedObjects = int(st.uiNbAddedObject);
         counts->anonymousObjects = int(st.uiNbAddedAnonymousObject), counts->openedObjects = st.iOpenedObj;
     }

@@ -31,7 +31,8 @@ bool Txt_AcceptTrimble(const FSRef* ref);
 // The import as Open runs it: the file read (OBJ_Import), then the recolouring dialog on its bill and the bill and
 // the counts written to the notebook.
 int Txt_ReadTrimble(const FSRef* ref);
-// What an import counted: lines found against items made.
+// What an import counted: lines found against items made (`faces`: the facets the face lines made, of
+// `faceLines` read).
 struct OBJIMPORTCOUNTS {
     int vertices = 0, verticesRead = 0, faces = 0, faceLines = 0;
     int objects = 0, addedObjects = 0, anonymousObjects = 0, openedObjects = 0;

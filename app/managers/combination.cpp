@@ -332,7 +332,7 @@ void Combinaison_FillLayersMenu(plat::Menu* layers) {
     plat::DeleteMenuItems(sub, 0, -1);
     for (size_t i = 0; i < pCombinaison.size(); ++i) {
         std::string text = UTIL_MacRomanToUtf8(pCombinaison[i].name);
-        if (text.empty()) text = " ";
+        if (text.empty()) text.assign(1, ' ');
         const int at = plat::AppendMenuItem(sub, text, plat::FourCC("COMB"));
         plat::SetMenuItemProperty(sub, at, plat::FourCC("INDX"), int32_t(i));
     }

@@ -89,10 +89,8 @@ std::string cleanFileName(const char* typed) {
     for (const char* p = typed; *p; ++p) s += (*p == '/' || *p == ':' || *p == '\\') ? '-' : *p;
     const size_t a = s.find_first_not_of(" \t.");
     if (a == std::string::npos) return std::string();
-    s = s.substr(a);
-    s = s.substr(0, s.find_last_not_of(" \t") + 1);
-    if (s == "." || s == "..") return std::string();
-    return s;
+    // The name runs from the first character that is not a blank or a dot to the last that is not a blank.
+    return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
 }
 
 void setName(char* field, size_t size, const std::string& name) {
@@ -1043,7 +1041,7 @@ void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry) {
     if (!whole) return;
     whole->wFlags |= OBJ_INSTANCE;
     std::memset(whole->szName, 0, OBJECT_NAMELEN);
-    std::strncpy(whole->szName, entry.rec.name, OBJECT_NAMELEN - 1);
+    plat::CopyCString(whole->szName, OBJECT_NAMELEN, entry.rec.name);
     Object_CreateNewName(whole->szName, OBJECT_NAMELEN);
     ObjectManager_ResetNeeded(0xffff);
 }

@@ -26,6 +26,7 @@
 #include "platform/graphics.h"
 #include "platform/images.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/depthfilter.h"
@@ -231,7 +232,8 @@ void ObjectBib_MakeHeader(uint8_t out[kBibHeaderSize], int day, int month, int y
     const int32_t size = kBibHeaderSize;
     std::memcpy(out, &size, 4);
     char date[10];
-    std::snprintf(date, sizeof date, "%02i/%02i/%02i", day % 100, month % 100, (year - 2000 + 100) % 100);
+    std::snprintf(date, sizeof date, "%02u/%02u/%02u", unsigned(day) % 100u, unsigned(month) % 100u,
+                  unsigned(year - 2000 + 100) % 100u);
     putText(out + 4, 10, date);
     putText(out + 14, 50, creator);
     putText(out + 64, 256, kReleaseComment);
@@ -712,7 +714,7 @@ bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
             }
         if (whole) {
             std::memset(whole->szName, 0, OBJECT_NAMELEN);
-            std::strncpy(whole->szName, cut, OBJECT_NAMELEN - 1);
+            plat::CopyCString(whole->szName, OBJECT_NAMELEN, cut);
         } else {
             int32_t* all = nullptr;   // the object takes the list over
             if (AllocPtr2_(&all, 0, work->iNbNode * 4)) {

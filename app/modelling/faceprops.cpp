@@ -326,10 +326,8 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
     };
     const std::string unit = UnitName(st->unitEntry);
     const double k = UnitFactor(st->unitEntry);
-    std::string out;
+    std::string out = std::string(LS(1920)) + '\t' + szCurFileName + '\r';
     char line[512];
-    std::snprintf(line, sizeof line, "%s\t%s\r", LS(1920), szCurFileName);
-    out += line;
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);

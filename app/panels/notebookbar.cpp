@@ -202,7 +202,7 @@ std::vector<uint8_t> BlockOfCurrentView(const char* name)
     if (pCurPov) {
         POV view = *pCurPov;
         std::memset(view.szName, 0, sizeof view.szName);
-        std::strncpy(view.szName, name, sizeof view.szName - 1);
+        plat::CopyCString(view.szName, name);
         POV_LiveToStored(view, nullptr, block.data() + 4);
     }
     Tavrel_SceneToStored(&tvScene, block.data() + 4 + kPovSize);

@@ -63,8 +63,7 @@ const BuiltIn kBuiltIn;
 void SetName(char* to, const char* from)
 {
     std::memset(to, 0, kPaletteNameSize);
-    if (from)
-        std::strncpy(to, from, kPaletteNameSize - 1);
+    plat::CopyCString(to, kPaletteNameSize, from);
 }
 
 void EntriesFromBytes(PALETTEENTRY* palette, const uint8_t* bytes)

@@ -596,9 +596,10 @@ void Pal_ScanProjectColors()
     const uint16_t saved[3] = {NoteBook.style.textColor[0], NoteBook.style.textColor[1], NoteBook.style.textColor[2]};
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     const uint32_t start = NoteBook_GetEndOfText(&NoteBook);
+    const std::string title =
+        std::string("Color Usage of project ") + szCurFileName + " (has also been put in the ClipBoard) ";
+    NoteBook_DisplayText(NoteBook.hwndBar, title.c_str(), 1, 1);
     char line[512];
-    std::snprintf(line, sizeof line, "Color Usage of project %s (has also been put in the ClipBoard) ", szCurFileName);
-    NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
     NoteBook_DisplayText(NoteBook.hwndBar, "index\t\tTotal\t\tVectors\tFacets\tDims\tWindow\t in Layers(Count)", 1, 1);
     for (int i = 0; i < 256; ++i) {
         std::snprintf(line, sizeof line, "%03d\t", i);

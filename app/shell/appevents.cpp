@@ -84,6 +84,8 @@ namespace {
 std::vector<plat::HandlerRef> g_handlers;
 int g_openRequests = 0;
 std::string g_lastOpen;
+// A name refused before the main window was up: the user is told once it is.
+std::string g_refusedAtStart;
 
 constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
 
@@ -377,6 +379,12 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);
+        // Told in the running program's window: a later launch has already gone, and at start-up the window is
+        // not up yet.
+        if (bApplicationOK)
+            File_NotADocumentAlert(path);
+        else
+            g_refusedAtStart = path;
         return false;
     }
     // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
@@ -413,6 +421,11 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
 }
 
 void Main_OpenPendingDocument() {
+    if (!g_refusedAtStart.empty()) {
+        const std::string refused = std::move(g_refusedAtStart);
+        g_refusedAtStart.clear();
+        File_NotADocumentAlert(refused);
+    }
     if (!bOdocPending) return;
     plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
     bool ok = bApplicationOK;

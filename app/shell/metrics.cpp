@@ -67,7 +67,7 @@ int Metrics_RoundText(char* text, int size) {
     }
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();
-    if (t.empty() || t == "-" || t == "+") t = "0";
+    if (t.empty() || t == "-" || t == "+") t.assign(1, '0');
     std::memcpy(text, t.c_str(), t.size() + 1);
     return 1;
 }

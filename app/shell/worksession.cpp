@@ -62,6 +62,14 @@ std::string formatted(double absolute) {
     return UTIL_Utf8ToMacRoman(text);
 }
 
+// The start of a session in the report: a start that is no time (none stored, or damaged and put back to the
+// start of the clock) says so in place of a date the session never had.
+std::string startText(double absolute) {
+    if (!std::isfinite(absolute) || std::fabs(absolute) > kLatestStart || absolute == 0)
+        return "(start not known: the document holds no time for it)";
+    return formatted(absolute);
+}
+
 }  // namespace
 
 void Session_SetClock(SESSIONCLOCK clock) { g_clock = clock; }
@@ -179,7 +187,7 @@ std::string Session_Report(const std::vector<SESSIONENTRY>& table, const WORKING
     r += std::string(name ? name + 1 : fileName) + "\r";
     double sum = 0;
     for (const SESSIONENTRY& e : table) {
-        std::snprintf(line, sizeof line, "%s\t %s\t(%s)\r", formatted(e.start).c_str(), Session_Duration(e.total).c_str(),
+        std::snprintf(line, sizeof line, "%s\t %s\t(%s)\r", startText(e.start).c_str(), Session_Duration(e.total).c_str(),
                       e.oper);
         r += line;
         sum += e.total;

@@ -1,5 +1,6 @@
 #include "view/names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "model/layer.h"
 #include "model/object.h"
 #include "panels/notebook.h"
+#include "platform/text.h"
 #include "view/check.h"
 #include "view/planes.h"
 #include "windowing/progress.h"
@@ -30,13 +32,17 @@ bool Reserved(unsigned char c)
     return c == 0xCF || std::strchr("\"*,/:;<=>?|\\", c) != nullptr;
 }
 
-// The name a repeat receives: at most 35 characters of it, then "_%.3i".
+// The name a repeat receives: at most 35 characters of it, then "_%.3i"; a counter of more digits takes its room
+// from the name, so that every repeat keeps a number of its own.
 void Suffixed(char* name, int counter)
 {
-    char base[36];
-    std::snprintf(base, sizeof base, "%.35s", name);
-    char out[kNameMax + 1];
-    std::snprintf(out, sizeof out, "%s_%.3i", base, counter);
+    char digits[16];
+    const size_t count = size_t(std::snprintf(digits, sizeof digits, "%.3i", counter));
+    const size_t keep = std::min({strnlen(name, 35), size_t(35), size_t(kNameMax) - 1 - count});
+    char out[kNameMax + 1] = {};
+    std::memcpy(out, name, keep);
+    out[keep] = '_';
+    std::memcpy(out + keep + 1, digits, count);
     std::memcpy(name, out, sizeof out);
 }
 

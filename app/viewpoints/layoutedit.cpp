@@ -30,6 +30,7 @@
 #include "platform/menus.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -524,7 +525,7 @@ int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {
             char name[300];
             std::snprintf(name, sizeof name, "%s %d", base.c_str(), n);
             if (Layout_NameExists(ps, name) < 0) {
-                std::strncpy(ps->edit.name, name, kLayoutNameMax);
+                plat::CopyCString(ps->edit.name, kLayoutNameMax + 1, name);
                 break;
             }
         }

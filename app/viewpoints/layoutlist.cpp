@@ -12,6 +12,7 @@
 #include "platform/interface.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -402,7 +403,7 @@ void layoutSelected() {
 
 std::array<char, 256> nameArray(const char* name) {
     std::array<char, 256> n{};
-    std::strncpy(n.data(), name, kLayoutNameMax);
+    plat::CopyCString(n.data(), kLayoutNameMax + 1, name);
     return n;
 }
 

@@ -125,9 +125,9 @@ int FastDialogs_OnCreate(HWND bar) {
         e.hwndTarget = bars[i];
         if (DbInfoBar* d = GetWindowDescriptor(bars[i])) {
             if (const char* cap = FastDialogs_GetButtonCaptionForDialogBar(d->iID))
-                std::snprintf(e.szCaption, sizeof e.szCaption, "%s", cap);
+                plat::CopyCString(e.szCaption, cap);
             else
-                std::snprintf(e.szCaption, sizeof e.szCaption, "%s", d->szTitle);
+                plat::CopyCString(e.szCaption, d->szTitle);
             e.bButtonShown = d->bVisible == 0 ? 1 : 0;
             e.iBarID = d->iID;
             e.bPaperSpaceOff = (d->iID == 1001 || d->iID == 1501 || d->iID == 1703) ? 1 : 0;

@@ -32,7 +32,7 @@ static std::string BasePath(int base) {
   if (base == KV_BASE_EXECUTABLE) return path;
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  if (folder.empty()) folder = "/";
+  if (folder.empty()) folder.assign(1, '/');
   if (base == KV_BASE_BUNDLE) return folder;
   if (base == KV_BASE_RESOURCES) return folder == "/" ? "/resources" : folder + "/resources";
   return std::string();

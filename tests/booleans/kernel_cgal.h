@@ -1,11 +1,18 @@
 // The same booleans by CGAL's corefinement on exact numbers, for comparison with the kernel.
 #pragma once
 
+// GCC 12 sees CGAL's box-intersection records of exact numbers as possibly uninitialized where CGAL fills them;
+// the warning belongs to those headers, not to this comparison.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
 #include <CGAL/Surface_mesh.h>
+#pragma GCC diagnostic pop
 
 #include "booleans/kernel/kernel.h"
 

@@ -28,8 +28,9 @@ TEST(KernelCgal, RotatedBoxesMatchCorefinement)
             ASSERT_GE(reference, 0);
             KMESH out;
             ASSERT_EQ(BoolKernel_Run(actions[op - 1], a, &b, false, false, &out, nullptr), KERR_OK);
-            if (reference > 1e-6)
+            if (reference > 1e-6) {
                 EXPECT_TRUE(ClosedAndOriented(out));
+            }
             EXPECT_NEAR(-SignedVolume(out), reference, 1e-4 + 1e-4 * reference);
             compared++;
         }

@@ -150,11 +150,13 @@ inline void ExpectSameDimension(const COTATION& a, const COTATION& b)
         const int size = Cotation_ExtensionSize(a.iType);
         EXPECT_EQ(std::memcmp(a.pData->bytes, b.pData->bytes, size_t(size)), 0) << "type " << a.iType;
         ASSERT_EQ(a.pData->pszText == nullptr, b.pData->pszText == nullptr);
-        if (a.pData->pszText)
+        if (a.pData->pszText) {
             EXPECT_STREQ(a.pData->pszText, b.pData->pszText);
+        }
         const E_DESIGN* g = Cotation_DesignBlock(a.pData, a.iType);
-        if (g && g->iNbBlocNode > 0)
+        if (g && g->iNbBlocNode > 0) {
             EXPECT_EQ(std::memcmp(a.pData->pBlocNode, b.pData->pBlocNode, size_t(g->iNbBlocNode) * 12), 0);
+        }
     }
     ASSERT_EQ(a.pDataBase == nullptr, b.pDataBase == nullptr);
     if (a.pDataBase) {

@@ -48,7 +48,7 @@ protected:
         flCotationViewScale = 0;
         savedFrame = bCotationShowFrame;
         bCotationShowFrame = 0;
-        std::snprintf(savedName, sizeof savedName, "%s", szCurFileName);
+        savedName = szCurFileName;
         ImagePool_Clear(ImagePool_GetDesk());
         dir = testing::TempDir() + "/dimimage" + std::to_string(::getpid());
         std::system(("rm -rf '" + dir + "'").c_str());
@@ -74,7 +74,7 @@ protected:
         ImagePool_Clear(ImagePool_GetDesk());
         bCotationShowFrame = savedFrame;
         flCotationViewScale = 0;
-        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", savedName);
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", savedName.c_str());
         std::system(("rm -rf '" + dir + "'").c_str());
         DimTest::TearDown();
     }
@@ -118,7 +118,7 @@ protected:
     std::vector<uint8_t> png;
     std::string dir;
     uint8_t savedFrame = 0;
-    char savedName[256] = {0};
+    std::string savedName;
 };
 
 // Node 0 is at (100, 200) on the screen; the picture's top-left corner is there, moved by the anchor offset.

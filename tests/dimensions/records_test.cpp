@@ -84,8 +84,9 @@ TEST_F(DimTest, EveryTypeIsStoredBigEndianFieldByField)
             EXPECT_EQ(BE(e.ext + 180), 5u);
             EXPECT_EQ(std::memcmp(e.ext + c.extSize, "\\M", 3), 0);
         }
-        if (c.type == 12)
+        if (c.type == 12) {
             EXPECT_EQ(BE(e.ext + 232 + 24) & 0x40, 0x40u);
+        }
         if (c.type == 6) {
             float angle;
             const uint32_t a = BE(e.ext + 296);
@@ -127,8 +128,9 @@ TEST_F(DimTest, EveryTypeRoundTripsWithNodeOffsetAndUnitFactor)
             const COTATION &a = layer->pCotation[i], &b = other->pCotation[i];
             EXPECT_EQ(b.piNode[0], a.piNode[0] + 3);
             EXPECT_EQ(b.flTextOffset[0], 2 * a.flTextOffset[0]);
-            if (COTLINEAR* la = Cotation_Linear(a.pData, a.iType))
+            if (COTLINEAR* la = Cotation_Linear(a.pData, a.iType)) {
                 EXPECT_EQ(b.pData->lin.flLineOffset[1], 2 * la->flLineOffset[1]);
+            }
         }
         // Area points scale with the unit, and the data base comes back whole.
         EXPECT_EQ(other->pCotation[5].pData->pBlocNode[0], 2 * layer->pCotation[5].pData->pBlocNode[0]);
@@ -225,8 +227,9 @@ TEST_F(DimTest, CopiesOwnTheirBlocksAndReleasesClearEverything)
         ExpectSameDimension(layer->pCotation[i], copy);
         EXPECT_NE(copy.piNode, layer->pCotation[i].piNode);
         EXPECT_NE(copy.pData, layer->pCotation[i].pData);
-        if (copy.pData->pszText)
+        if (copy.pData->pszText) {
             EXPECT_NE(copy.pData->pszText, layer->pCotation[i].pData->pszText);
+        }
         Cotation_FreeHandle(&copy, 1);
         const COTATION zero{};
         EXPECT_EQ(std::memcmp(&copy, &zero, sizeof copy), 0);

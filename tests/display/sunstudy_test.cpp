@@ -396,6 +396,7 @@ TEST(SunStudyMovie, CaptionsNameThePlaceTheTimeAndTheSun) {
     h.cityIndex = -1;
     h.latitude = 48.85f, h.longitude = -2.35f;
     EXPECT_EQ(Heliodon_MovieCaption(h), "Lat: 48.85/Long: -2.35 - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");
+    ASSERT_EQ(Heliodon_LoadBundleCities(), 1);
     h.cityIndex = Heliodon_FindCity("Paris");
     ASSERT_GE(h.cityIndex, 0);
     EXPECT_EQ(Heliodon_MovieCaption(h), "Paris - 2010/06/01@09:05 - Elev: 41.23\u00b0/Azi: -75.00\u00b0");

@@ -25,6 +25,7 @@
 #include "shell/globals.h"
 #include "shell/startwin.h"
 #include "view/projection.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 
@@ -268,6 +269,27 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// A refused file leaves the open document's view as it was: the perspective keeps the plane it is named after,
+// though the refused file's own view (a side view here) was read before the file broke off.
+TEST_F(FileCmdsTest, ARefusedFileLeavesTheViewAsItWas) {
+  Draw(4);
+  Model_SetView(4);
+  ASSERT_EQ(iLastLastShow, 0);
+  ASSERT_EQ(Natif_SaveToPath(Path("side.vrxx")), 1);
+  std::string bytes = ReadAll(Path("side.vrxx"));
+  // Its view becomes the right side (2), and its last byte goes.
+  const size_t cvar = bytes.find("CVAR");
+  ASSERT_NE(cvar, std::string::npos);
+  bytes[cvar + 8 + 3] = 2;
+  bytes.pop_back();
+  std::ofstream(Path("side.vrxx"), std::ios::binary) << bytes;
+  Panel(Path("side.vrxx"), 132);
+  EXPECT_EQ(File_Open(-1, nullptr), 0);
+  EXPECT_EQ(Nodes(), 4);
+  EXPECT_EQ(iLastShow, 4);
+  EXPECT_EQ(iLastLastShow, 0) << "the perspective is still named after XY";
+}
+
 // A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
 // it is read; a pipe named like a document is refused as not a document, without waiting on it.
 TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
@@ -283,10 +305,49 @@ TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
     EXPECT_EQ(File_Open(-1, nullptr), 0) << path;
     EXPECT_EQ(Nodes(), 5) << "the document is given back";
     ASSERT_FALSE(alerts_.empty()) << path;
-    if (path == big)
+    if (path == big) {
       EXPECT_NE(alerts_.front().explanation.find("2 GB"), std::string::npos) << alerts_.front().explanation;
+    }
     std::vector<uint8_t> bytes;
     EXPECT_EQ(File_ReadAsNative(path, &bytes), 0) << path;
+  }
+  alarm(0);
+}
+
+// A name that is not a plain file, opened through the panel, is refused with one message that says what it is,
+// without waiting on it; a plain file that holds no document says so too.
+TEST_F(FileCmdsTest, ANameThatHoldsNoDocumentIsRefusedWithOneMessageSayingWhy) {
+  Draw(5);
+  ASSERT_EQ(mkfifo(Path("pipe.vrxx").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Path("folder.vrxx").c_str(), 0700), 0);
+  std::ofstream(Path("empty.vrxx")).close();
+  std::ofstream(Path("picture.png"), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  // Opened through the panel (a plain file that holds no document is also told by the reader's own message), or
+  // told as a name another launch handed over is.
+  const struct {
+    std::string path;
+    bool opened;
+    const char* why;
+  } cases[] = {
+      {Path("pipe.vrxx"), true, "\"pipe.vrxx\" is not a file of documents: it is a pipe."},
+      {Path("folder.vrxx"), true, "\"folder.vrxx\" is not a file of documents: it is a folder."},
+      {"/dev/zero", true, "\"zero\" is not a file of documents: it is a device."},
+      {Path("pipe.vrxx"), false, "\"pipe.vrxx\" is not a file of documents: it is a pipe."},
+      {Path("empty.vrxx"), false, "\"empty.vrxx\" is empty"},
+      {Path("picture.png"), false, "\"picture.png\" is not a document: no reader"},
+  };
+  alarm(20);  // a wait on the pipe or the device ends the test here
+  for (const auto& c : cases) {
+    alerts_.clear();
+    if (c.opened) {
+      Panel(c.path, 132);
+      EXPECT_EQ(File_Open(-1, nullptr), 0) << c.path;
+      EXPECT_EQ(Nodes(), 5) << c.path;
+    } else {
+      File_NotADocumentAlert(c.path);
+    }
+    ASSERT_EQ(alerts_.size(), 1u) << c.path;
+    EXPECT_NE(alerts_[0].explanation.find(c.why), std::string::npos) << c.path << ": " << alerts_[0].explanation;
   }
   alarm(0);
 }

@@ -46,6 +46,8 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "exchange/ifctags.h"
+#include "windowing/strings.h"
 #include "tests/documents/docbytes.h"
 
 namespace {
@@ -315,7 +317,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
       EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
     }
     // The layers' positions start unlocked.
-    if (tags.back() == "LLOK") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0});
+    if (tags.back() == "LLOK") { EXPECT_EQ(Bytes(c.payload, c.payload + c.length), Bytes{0}); }
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
@@ -470,6 +472,102 @@ TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   EXPECT_NE(Held("WRK1"), nullptr);  // the chunks up to the cut were all read
 }
 
+// A document that stops before its last chunk, at a chunk's boundary or inside a chunk's header, plain and
+// compressed, is what is left of a file cut short: what was read is kept, marked incomplete and modified, and the
+// user is told that the file is cut short; the whole document is read as whole, without a word.
+TEST_F(NatifTest, ADocumentCutShortIsKeptAsWhatWasReadAndSaysSo) {
+  ASSERT_EQ(Load(doc_), 1);
+  MEMSINK zipped;
+  ASSERT_EQ(Natif_WriteZipDocument(zipped), 1);
+  struct Form {
+    const char* name;
+    Bytes whole;
+    size_t first;  // where the chunks start
+    int (*read)(const uint8_t*, size_t);
+  };
+  const Form forms[] = {{"plain", doc_, 0, Natif_ReadDocument}, {"compressed", zipped.bytes, 4, Natif_ReadZipDocument}};
+  for (const Form& f : forms) {
+    // The end of every chunk, and three bytes into the header of the next.
+    std::vector<size_t> ends;
+    DOCSOURCE in{f.whole.data(), f.whole.size(), f.first};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) ends.push_back(in.pos);
+    ASSERT_EQ(ends.back(), f.whole.size()) << f.name;
+    ends.pop_back();
+    ASSERT_GT(ends.size(), 30u) << f.name;
+    for (size_t end : ends)
+      for (size_t into : {size_t(0), size_t(3)}) {
+        const std::string what = std::string(f.name) + " cut at " + std::to_string(end + into);
+        ClearDocument();
+        File_FileNeedSave(0);
+        plat::TakeAlertRecord();
+        EXPECT_EQ(f.read(f.whole.data(), end + into), 1) << what;
+        EXPECT_EQ(bNatifLoadIncomplete, 1) << what;
+        EXPECT_EQ(bFileNeedSave, 1) << what;
+        const std::vector<plat::AlertSpec> told = plat::TakeAlertRecord();
+        ASSERT_EQ(told.size(), 1u) << what;
+        const std::string text = told[0].message + " " + told[0].explanation;
+        EXPECT_NE(text.find("cut short"), std::string::npos) << what << ": " << text;
+        EXPECT_EQ(text.find(LS(145)), std::string::npos) << what << ": " << text;
+      }
+    ClearDocument();
+    EXPECT_EQ(f.read(f.whole.data(), f.whole.size()), 1) << f.name;
+    EXPECT_EQ(bNatifLoadIncomplete, 0) << f.name;
+    EXPECT_TRUE(plat::TakeAlertRecord().empty()) << f.name;
+  }
+  // A compressed document shorter than the length it gives itself is cut short, even past its face types.
+  Bytes shorter = zipped.bytes;
+  Endian_PutBE32(shorter.data(), uint32_t(shorter.size() + 100));
+  ClearDocument();
+  EXPECT_EQ(Natif_ReadZipDocument(shorter.data(), shorter.size()), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 1);
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  // Documents of older revisions have no known end: they end with their chunks.
+  ClearDocument();
+  ASSERT_EQ(Load(Frame({{"VRKX", Header()}, {"REVL", be32(1)}, {"CVAR", be32(1) + be32(0) + be32(505) + be32(3)}})), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 0);
+  EXPECT_TRUE(plat::TakeAlertRecord().empty());
+}
+
+// The face types a document carries are compared with the user's own (the support folder's dictionary) only once
+// the whole file is read: a refused file, and one cut short, neither ask nor write the user's dictionary.
+TEST_F(NatifTest, OnlyAWholeDocumentMayChangeTheUsersFaceTypes) {
+  const std::string path = plat::SupportFolder() + "/FaceTypes.tags";
+  plat::MakeFolder(plat::SupportFolder(), 0755);
+  const std::string ours(16 * sizeof(IFCTAG), 'u');
+  int16_t err;
+  // The document with every chunk holds one face type.
+  const Bytes& doc = doc_;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int read;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"missing its last byte", Bytes(doc.begin(), doc.end() - 1), 0, false},
+      {"cut before its grid", Bytes(doc.begin(), doc.end() - 8 - 216), 1, false},
+      {"whole", doc, 1, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plat::WriteFileSafely(path, ours.data(), ours.size(), &err));
+    std::vector<std::string> asked;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+      asked.push_back(s.message + " " + s.explanation);
+      return 1;  // OK: the document's dictionary, where it is asked
+    });
+    EXPECT_EQ(Load(c.bytes), c.read) << c.what;
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    Bytes now;
+    ASSERT_TRUE(plat::ReadWholeFile(path, now, &err));
+    bool question = false;
+    for (const std::string& a : asked) question = question || a.find("tag dictionary") != std::string::npos;
+    EXPECT_EQ(question, c.asked) << c.what;
+    EXPECT_EQ(now.size(), c.asked ? sizeof(IFCTAG) : ours.size()) << c.what;
+  }
+  std::remove(path.c_str());
+}
+
 // Opening reads the file chunk by chunk: every document, whole or damaged, and one whose layer is larger than
 // the reading window, opens from its file as it does from memory.
 TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
@@ -510,7 +608,7 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
     EXPECT_EQ(Natif_LoadFromPath(path), fromBytes) << c.what;
     EXPECT_EQ(bNatifLoadIncomplete, incomplete) << c.what;
     EXPECT_EQ(plat::TakeAlertRecord().size(), alerts) << c.what;
-    if (fromBytes) EXPECT_TRUE(Save() == read) << c.what;
+    if (fromBytes) { EXPECT_TRUE(Save() == read) << c.what; }
   }
   plat::FileDelete(path);
 }
@@ -566,7 +664,7 @@ TEST_F(NatifTest, TheLiveSceneTravelsWithTheDocument) {
   std::map<std::string, uint32_t> lengths;
   while (Chunk_Next(in, &c) == CHUNK_OK) {
     lengths[Chunk_TagText(c.tag)] = c.length;
-    if (Chunk_TagText(c.tag) == "SNC1") EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored";
+    if (Chunk_TagText(c.tag) == "SNC1") { EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored"; }
   }
   EXPECT_EQ(lengths["SCNC"], 892u);
   EXPECT_EQ(lengths["SNC1"], 1068u);
@@ -648,8 +746,9 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
 }
 
 TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
-  // Only a first chunk: no layer numbered 0, so the read fails and the layers are dropped to the default one.
-  const Bytes only = Frame({{"VRKY", Header()}});
+  // Only a first chunk of an earlier version: no layer numbered 0, so the read fails and the layers are dropped to
+  // the default one.
+  const Bytes only = Frame({{"VRKX", Header()}});
   EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
   EXPECT_EQ(iNbLayer, 1);
   // An empty first chunk is accepted, and so is the first tag of the Windows version.

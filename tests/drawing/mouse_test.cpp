@@ -314,7 +314,7 @@ TEST_F(Mouse, ShiftConstrainsTheAngleOfARunningTool) {
         double got = std::atan2(c.y - 10, c.x - 10) * 180 / M_PI;
         if (got < -1e-3) got += 360;
         // Near a tie the whole pixel of the mouse decides; the direction is always a multiple of the step.
-        if (k.degrees != 22.5) EXPECT_NEAR(got, k.expected, 1e-3) << k.degrees;
+        if (k.degrees != 22.5) { EXPECT_NEAR(got, k.expected, 1e-3) << k.degrees; }
         EXPECT_NEAR(std::fmod(got + 1e-3, 45.0), 0, 2e-3) << k.degrees;
     }
     // Exactly 90 degrees: exact cosine 0 and sine 1.
@@ -560,10 +560,8 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
     project();
     static std::vector<std::string> items;
-    static int pointerX;
-    plat::SetPopUpResponder([](const std::vector<std::string>& v, int x, int) {
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
         items = v;
-        pointerX = x;
         return -1;
     });
     auto rightClick = [&](float x, float y) {
@@ -612,7 +610,7 @@ TEST_F(Mouse, TheVectorAndFacetMenuItemsAct) {
     ASSERT_GE(Vector_Add(l, 6, 7, 0, nullptr, 0, 0), 0);
     ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
     project();
-    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());  // the command table the dispatcher checks
+    if (iNbFunc == 0) { ASSERT_TRUE(Init_LoadStock()); }  // the command table the dispatcher checks
     Main_InstallApplicationHandler();
     static std::string choice;
     plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
@@ -754,7 +752,7 @@ TEST_F(Mouse, DimensionsByClickAndTheirMenu) {
     EXPECT_FALSE(plat::MenuItemAt(m, 16).enabled);
     plat::DisposeMenu(m);
     // Its "Delete" goes through the command path and deletes the selected dimensions.
-    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());
+    if (iNbFunc == 0) { ASSERT_TRUE(Init_LoadStock()); }
     Main_InstallApplicationHandler();
     plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
         return int(std::find(v.begin(), v.end(), "Delete") - v.begin());
@@ -1368,7 +1366,7 @@ TEST_F(Mouse, AGestureRunsTheCommandWhoseGestureItMatches) {
     LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}, {-3, 1, 0}});
     pLayerCur = l;
     project();
-    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());
+    if (iNbFunc == 0) { ASSERT_TRUE(Init_LoadStock()); }
     ASSERT_TRUE(Accelerator_InitTable());
     Main_InstallApplicationHandler();
     STROKE& right = pAccel[Func_IndexOf(371)].stroke;

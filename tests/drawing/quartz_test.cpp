@@ -294,8 +294,8 @@ TEST_F(Quartz, DashesOfOneLengthAndOfDiagonals) {
         double px = fx + ux * d, py = fy + uy * d;
         if (px < 2 || py > 198) continue;
         double m = std::fmod(d, 50);
-        if (m > 3 && m < 22) EXPECT_TRUE(inked(int(px), int(py))) << d;
-        if (m > 28 && m < 47) EXPECT_FALSE(inked(int(px), int(py))) << d;
+        if (m > 3 && m < 22) { EXPECT_TRUE(inked(int(px), int(py))) << d; }
+        if (m > 28 && m < 47) { EXPECT_FALSE(inked(int(px), int(py))) << d; }
     }
 }
 
@@ -1058,7 +1058,7 @@ TEST_F(Quartz, NodeMarkersInEachStyleAndTheNodeNumbers) {
             for (auto [dx, dy] : k.inked) EXPECT_EQ(Rgb(m, x + dx, y + dy), kRed) << k.style << " " << dx << "," << dy;
             for (auto [dx, dy] : k.clear) EXPECT_NE(Rgb(m, x + dx, y + dy), kRed) << k.style << " " << dx << "," << dy;
         }
-        if (k.style == 2) EXPECT_EQ(Rgb(m, 50, 50), kWhite);  // the square's white centre
+        if (k.style == 2) { EXPECT_EQ(Rgb(m, 50, 50), kWhite); }  // the square's white centre
         int around = 0;
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) around += Rgb(m, 150 + dx, 150 + dy) != kWhite;

@@ -55,6 +55,7 @@ protected:
     // The opening of a set width asks its settings first: they are confirmed as they stand.
     void SetUp() override {
         ToolFixture::SetUp();
+        THICKPOLY_Init(&ThickPoly);  // the thick polylines of the cases are drawn at the default width
         SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
     }
     void TearDown() override {
@@ -543,7 +544,7 @@ TEST_F(DrawToolsTest, OpeningAgainOpensOnlyAVectorOfTheClickedNodes) {
         DRAW_PushClic(DRAW_ClicFromNode(l, k.second));
         plat::TakeAlertRecord();
         ASSERT_EQ(Command_OnCommand(nullptr, 713, 0, 0), 0);
-        if (k.alerts == 0) EXPECT_FALSE(bInteractive);  // a refusal posts the tool's cancel, run by Reset here
+        if (k.alerts == 0) { EXPECT_FALSE(bInteractive); }  // a refusal posts the tool's cancel, run by Reset here
         EXPECT_EQ(l->iNbNode, k.nodes);
         EXPECT_EQ(l->iNbVector, k.vectors);
         EXPECT_EQ(plat::TakeAlertRecord().size(), k.alerts);
@@ -633,7 +634,7 @@ TEST_F(DrawToolsTest, EachShapeOfARunIsItsOwnObject) {
         ASSERT_TRUE(Play(k.acts));
         const LAYER* l = LAY_GetPtr(1);
         ASSERT_EQ(l->iNbFacet, k.facets);
-        if (k.facets == 2) EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 3);
+        if (k.facets == 2) { EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 3); }
         ASSERT_EQ(l->iNbObject, 2);
         EXPECT_EQ(l->pObject[1].iNbNode, l->iNbNode - k.firstNodeOfSecond);
         EXPECT_EQ(int(l->pObject[1].pNodeList[0] & NODEWORD_INDEX), k.firstNodeOfSecond);

@@ -64,7 +64,7 @@ TEST_F(EngineIntake, QuadsStayQuadsUnlessConcave) {
     if (c.concave) Poly({{{0, 0, 0}}, {{2, 0, 0}}, {{0.5f, 0.5f, 0}}, {{0, 2, 0}}});
     else Poly({{{0, 0, 0}}, {{1, 0, 0}}, {{1, 1, 0}}, {{0, 1, 0}}});
     EXPECT_EQ(__VtxProf.PolyCount(), c.polys) << c.tesselate << " " << c.concave;
-    if (__VtxProf.PolyCount()) EXPECT_EQ(__VtxProf.Poly(0).kind, c.firstKind);
+    if (__VtxProf.PolyCount()) { EXPECT_EQ(__VtxProf.Poly(0).kind, c.firstKind); }
     tvEndObject();
   }
   // A pentagon is split into triangles.

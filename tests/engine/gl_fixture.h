@@ -13,7 +13,7 @@
 
 class EngineGL : public testing::Test {
  protected:
-  enum { W = 64, H = 64 };
+  static constexpr int W = 64, H = 64;
 
   static void SetUpTestSuite() {
     gl_ = plat::CreateOffscreenGL(W, H);

@@ -22,6 +22,7 @@
 #include "platform/images.h"
 #include "view/clip.h"
 #include "view/extrema.h"
+#include "view/projection.h"
 #include "windowing/dialog.h"
 
 namespace {
@@ -33,6 +34,7 @@ protected:
         ExchangeTest::SetUp();
         eps::ResetState();
         bEpsUsePalette = 0;
+        flEpsLineThickness = 0.5f;  // the options dialog's default line width
         // Line type 1 is the first built-in pattern; line type 2 a long dash (5 mm) and gap (4 mm).
         EDITLINE lines[2] = {EditLine_BuiltIn(0), {}};
         lines[1].flDash[0] = 500, lines[1].flDash[1] = -400, lines[1].iNb = 2;
@@ -184,10 +186,11 @@ TEST_F(EpsTest, TheFacetsTextIsTheSameMadeOnSeveralCoresAsFacetByFacet)
         ASSERT_GT(cores.size(), 100000u);
         EXPECT_TRUE(cores == byFacet) << "flags " << flags;
         // The first facet (a transparent one): its edges but the hidden one.
-        if (flags & POV_OUTLINES)
+        if (flags & POV_OUTLINES) {
             EXPECT_NE(cores.find("-400.000 3.000 m\r-386.630 -4.250 L\rS\r-373.260 3.000 m\r-400.000 3.000 L\rS\r"),
                       std::string::npos)
                 << cores.substr(0, 400);
+        }
     }
     pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
 }
@@ -440,10 +443,15 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
     if (std::system("gs --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Ghostscript is not installed";
     pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;   // dimensions shown
+    // The plan, seen from the top, whatever view an earlier import left.
+    iLastShow = 1;
+    iLastLastShow = 0;
+    Model_InitXYZ();
     auto write = [&](bool dimension, const char* name) {
         LAY_FreeTable();
         EXPECT_EQ(LAY_InitTable(), 1);
         LAYER* l = Screen(0, {{50, 100}, {250, 100}});
+        peMillion[l->iColor] = {0, 0, 0, 0};   // drawn in black
         LAY_ChangeCur(l, 0);
         Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
         if (dimension) {

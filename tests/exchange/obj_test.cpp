@@ -205,7 +205,7 @@ TEST_F(ObjImportTest, BadFacesAreReportedWithTheirLineNumber)
     EXPECT_NE(report.find("Bad Facet detected on line 3"), std::string::npos) << report;
     EXPECT_NE(report.find("Bad Facet detected on line 4"), std::string::npos) << "an index past the vertices";
     EXPECT_EQ(pLayerCur->iNbFacet, 0);
-    EXPECT_NE(report.find("Faces   2 / 2"), std::string::npos) << report;
+    EXPECT_NE(report.find("Faces   0 / 2"), std::string::npos) << report << ": no face made a facet";
 }
 
 TEST_F(ObjImportTest, MaterialsGetPaletteIndicesInOrderAndGroupsGetChildrenPerMaterial)
@@ -254,7 +254,7 @@ TEST_F(ObjImportTest, AReportOfManyMaterialsAndCommentsIsSummedUpPastItsFirstLin
     EXPECT_NE(report.find("# note 99"), std::string::npos);
     EXPECT_EQ(report.find("# note 100"), std::string::npos);
     EXPECT_NE(report.find("... and 180 more comment or faulty face lines, not shown"), std::string::npos);
-    EXPECT_NE(report.find("Faces   1030 / 1030"), std::string::npos) << "the counts count them all";
+    EXPECT_NE(report.find("Faces   1000 / 1030"), std::string::npos) << "the facets made, of all the face lines";
     EXPECT_LT(std::count(report.begin(), report.end(), '\r') + std::count(report.begin(), report.end(), '\n'), 400)
         << "lines in the report";
 }

@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "exchange/gsi.h"
 #include "exchange/stl.h"
 #include "fixture.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
 #include "platform/alerts.h"
 #include "shell/metrics.h"
 
@@ -174,7 +176,10 @@ TEST_F(GsiTest, PointLinesAndAStationAreReadIntoBatchLayers)
                    "870000+0000000000000000 880000+0000000000001500 \r\n");
     FSRef ref = Ref("s.gsi");
     EXPECT_TRUE(GSI_Accept(&ref));
+    LineStyle_SetDefaultStyle(&csCurrentStyle);
+    const LINESTYLE before = csCurrentStyle;
     ASSERT_EQ(GSI_ReadFile(&ref, true), 1);
+    EXPECT_EQ(std::memcmp(&csCurrentStyle, &before, sizeof before), 0) << "the user's current line style is kept";
     LAYER* nodes0 = nullptr;
     LAYER* station1 = nullptr;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {

@@ -1388,8 +1388,9 @@ TEST_F(VectorToolTest, FadingAndClipPlaneTargetsByAClick) {
         EXPECT_EQ(bInteractive, 0);
         EXPECT_NEAR(tvScene.fadeNearBase, c.nearAfter, 1e-4);
         EXPECT_NEAR(tvScene.fadeFarBase, c.farAfter, 1e-4);
-        if (c.command == 3)
+        if (c.command == 3) {
             for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tvScene.clipBasePoint[i], c.clip[i]);
+        }
     }
 }
 

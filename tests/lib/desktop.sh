@@ -20,6 +20,7 @@
 #                              (an arrangement file the program wrote at quit, with toolbars the user made)
 #   app_running                true while the program runs
 #   app_quit                   quits by the Quit item's key (Ctrl+Q) and expects status 0
+#   app_quit_discarding        the same with changes that are not saved: the question is answered by Don't Save
 #   app_wait_exit [TRIES]      waits for the program to end (TRIES of 0.1 s, 300 by default) and expects status 0
 #                              (after a quit asked otherwise)
 #   win_find TITLE             prints the first shown window whose title matches the regular expression TITLE
@@ -197,6 +198,14 @@ app_wait_exit() {
 app_quit() {
   win_focus "$main"
   keys ctrl+q
+  app_wait_exit
+}
+
+app_quit_discarding() {
+  win_focus "$main"
+  keys ctrl+q
+  modal_wait "vornik"
+  modal_click "vornik" "Don't Save"
   app_wait_exit
 }
 

@@ -264,7 +264,7 @@ TEST_F(Desk, ImportMakesTheThumbnailAndRefusesWhatDoesNotDecode) {
     writePicture(dir, "strip.png", 1, 40000, 255, 0, 0);
     writeBytes(dir + "/flat.png", palettePNG(190, 100, 156, 120, 90));
     ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);  // never opened: it would block
-    struct Case { const char* name; bool taken; int tw, th; uint8_t r, g, b; } cases[] = {
+    struct Case { const char* name; bool taken; int tw = 0, th = 0; uint8_t r = 0, g = 0, b = 0; } cases[] = {
         {"wide.png", true, 80, 40, 200, 40, 30}, {"photo.jpg", true, 32, 80, 30, 60, 220},
         {"flat.png", true, 80, 42, 156, 120, 90},
         {"truncated.png", false}, {"fake.jpg", false}, {"strip.png", false}, {"missing.png", false},
@@ -633,7 +633,7 @@ TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
             SCOPED_TRACE(i);
             const plat::MenuItemInfo item = plat::MenuItemAt(list, i);
             EXPECT_EQ(item.command, kImageChoiceCommand);
-            if (rows[i].title) EXPECT_EQ(item.title, rows[i].title);
+            if (rows[i].title) { EXPECT_EQ(item.title, rows[i].title); }
             EXPECT_EQ(plat::MenuItemAlternate(list, i), rows[i].alternate);
             int32_t n = 0;
             EXPECT_TRUE(plat::GetMenuItemProperty(list, i, plat::FourCC("INDX"), &n));

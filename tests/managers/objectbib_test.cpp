@@ -423,7 +423,7 @@ TEST(ObjectLibraryClipping, TheObjectIsTheFirstLibraryResourceOfTheFork)
         BIBOBJECT out;
         const bool read = ObjectBib_ClippingObject(forkOf(c.resources), &out);
         EXPECT_EQ(read, c.read != nullptr) << (c.read ? c.read : "(none)");
-        if (read && c.read) EXPECT_STREQ(out.rec.name, c.read);
+        if (read && c.read) { EXPECT_STREQ(out.rec.name, c.read); }
     }
     // A file without a fork anywhere beside it holds no clipping.
     BIBOBJECT out;

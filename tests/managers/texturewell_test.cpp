@@ -346,8 +346,9 @@ TEST_F(TextureWellTest, TheMissingTextureQuestion)
         EXPECT_EQ(ImagePool_MissingTexture("lost.png", &out), c.result) << c.button << " " << c.chosen;
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(bIgnoreAllMissingTextures, c.ignoreAfter);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(std::string(out.path), found);
+        }
     }
     // Once skipped for all, nothing more is asked.
     asked = 0;

@@ -328,10 +328,12 @@ TEST(ConstraintDelaunay, TriangulatesOneBoundaryWithItsHoles)
         SCOPED_TRACE(c.name);
         ListView list(ConstraintDelaunay(c.set.get()));
         ASSERT_NE(list.list, nullptr);
-        if (c.triangles >= 0)
+        if (c.triangles >= 0) {
             EXPECT_EQ(list.count(), c.triangles);
-        if (c.area >= 0)
+        }
+        if (c.area >= 0) {
             EXPECT_NEAR(list.area(), c.area, 1e-9);
+        }
     }
     ListView none(ConstraintDelaunay(nullptr));
     EXPECT_EQ(none.count(), 0);

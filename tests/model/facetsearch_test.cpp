@@ -34,6 +34,11 @@ TEST_F(SearchTest, CyclesThroughStackedFacets)
     LAYER* b = ScreenLayer(1, {{10, 10, 0}, {90, 10, 0}, {50, 90, 0}});
     Facet_Add(b, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
     int slot = -1, facet = -1;
+    // The search goes on after the last hit of any earlier search: come round to the last stacked facet first.
+    for (int i = 0; i < 3 && !(slot == 8 && facet == 0); ++i)
+        ASSERT_EQ(Facet_Search(60, 40, &slot, &facet), 1);
+    ASSERT_EQ(slot, 8);
+    ASSERT_EQ(facet, 0);
     struct Hit {
         int slot, facet;
     } expect[] = {{7, 0}, {7, 2}, {8, 0}, {7, 0}};

@@ -109,7 +109,7 @@ TEST_F(GroupTest, OptimizeAndShift)
     LAY_Create(4, 0, 0);
     LAY_Create(7, 0, 0);
     // A saved point of view and a combination naming the layers follow them to their new numbers.
-    POVENTRY saved;
+    POVENTRY saved{};
     saved.layers = {0, 4, 7 | 0x80000000u};
     pPov.push_back(saved);
     COMBINAISON comb{};

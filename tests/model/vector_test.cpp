@@ -229,7 +229,7 @@ TEST_F(VectorTest, EdgeTableWithRepeatedSegmentsAndFullRows)
     for (int copy = 0; copy < 3; ++copy)
         for (int a = 0; a < 10; ++a)
             for (int b = a + 1; b < 10; ++b)
-                PutSegment(layer, a, b, VEC_EXPLICIT | (uint32_t(10 * a + b + copy) << 8) | (copy ? VEC_HIDDEN : 0));
+                PutSegment(layer, a, b, VEC_EXPLICIT | (uint32_t(10 * a + b + copy) << 8) | (copy ? uint32_t(VEC_HIDDEN) : 0u));
     int16_t* colors = nullptr;
     uint8_t* hidden = nullptr;
     int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);

@@ -125,8 +125,9 @@ TEST_F(FacePropsTest, AFaceTypeIsKeptOrRefused)
         FacetEdit_Gather(&st);
         EXPECT_EQ(st.type, c.readBack) << c.type;
         EXPECT_EQ(a->pFacet[0].bAttr & FACET_ATTR_XRAY, FACET_ATTR_XRAY) << "the X-ray bit stays";
-        if (!c.applied)
+        if (!c.applied) {
             EXPECT_NE(a->pFacet[0].iColor, 11 + c.type) << "a refused apply changes nothing";
+        }
     }
     plat::SetAlertResponder({});
 }

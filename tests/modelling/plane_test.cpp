@@ -227,9 +227,10 @@ TEST_F(Planes, ProjectionsPutTheirNodesOnThePlane)
             EXPECT_FLOAT_EQ(p.x, square[i].x) << r.what << ": along -z, x stays";
             EXPECT_FLOAT_EQ(p.y, square[i].y) << r.what;
         }
-        if (r.originalsStay)
+        if (r.originalsStay) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_FLOAT_EQ(layer->pNode[i].z, 1) << r.what;
+        }
         run(311);
         EXPECT_EQ(snapshot(), before) << r.what;
     }

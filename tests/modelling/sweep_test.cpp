@@ -96,8 +96,9 @@ TEST_F(Sweeps, ExtrudedSquaresArePrismsOfTheirVolume)
         EXPECT_EQ(layer->iNbFacet, r.kind == 3 ? 2 + 8 : 6) << r.what;
         // Wound as the model's solids are, clockwise seen from outside: a negative volume by the right-hand rule.
         EXPECT_NEAR(EnclosedVolume(layer), -r.volume, 1e-5) << r.what;
-        if (r.vector.z > 0 && &r.base == &kUnitSquare)
+        if (r.vector.z > 0 && &r.base == &kUnitSquare) {
             EXPECT_EQ(layer->pFacet[0].iNode[1], 1u) << r.what << ": the user's face, the bottom, is kept as drawn";
+        }
         ASSERT_EQ(layer->selNode.iNb, 4) << r.what;
         for (int i = 0; i < 4; ++i) {
             const NODE& copy = layer->pNode[4 + i];

@@ -7,6 +7,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/events.h"
@@ -32,6 +33,7 @@ void NewPalette(HWND w, const char* name)
 TEST(PaletteEditorTest, NamesShadesReportAndTransposition)
 {
     Pal_Init();
+    iFrontColor = 2;  // the current colour, whose column the shades go into
     ASSERT_EQ(LAY_InitTable(), 1);
     LAYER* l = LAY_Create(0, 0, 0);
     for (int i = 0; i < 3; ++i)

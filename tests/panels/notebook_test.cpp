@@ -521,8 +521,9 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
         EXPECT_EQ(run->style.textColor[0], e.red ? 0xFFFF : 0);
         EXPECT_EQ(run->style.fontSize, NoteBook.style.fontSize);
         ASSERT_EQ(bool(run->pov), e.linked);
-        if (e.linked)
+        if (e.linked) {
             EXPECT_EQ(run->pov->size(), e.blockSize);
+        }
     }
 
     // A click on a listed name restores that view.

@@ -239,7 +239,7 @@ TEST_F(PaletteTest, PaletteFilesRoundTripAndDamagedOnesAreRefusedWhole)
     EXPECT_EQ(after, bytes);
     // The temporary folder is shared with other programs: only this file's companions count.
     for (const std::string& n : plat::ListFolder(path.substr(0, path.rfind('/'))))
-        if (n.find("three.pal") != std::string::npos) EXPECT_EQ(n.find(".saving-"), std::string::npos) << n;
+        if (n.find("three.pal") != std::string::npos) { EXPECT_EQ(n.find(".saving-"), std::string::npos) << n; }
     // Count 0: a 16-byte file, an empty list.
     ASSERT_EQ(Pal_SaveFile(&spec, pPalette, 0), 1);
     ASSERT_TRUE(plat::ReadWholeFile(path, bytes, &err));

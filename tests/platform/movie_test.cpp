@@ -274,7 +274,7 @@ TEST(Movie, SoundFilesThatLieOrAreNoneAndAFileThatCannotBeMade) {
     // The temporary folder is shared with other programs: only this movie's companions count.
     const std::string base = spec.path.substr(folder.size() + 1);
     for (const std::string& name : ListFolder(folder))
-        if (name.find(base) != std::string::npos) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+        if (name.find(base) != std::string::npos) { EXPECT_EQ(name.find(".saving-"), std::string::npos) << name; }
     std::remove(spec.path.c_str());
     // A pipe named as the sound file is not waited on.
     ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);

@@ -58,7 +58,7 @@ TEST_F(InnerParallel, ATableOfPolygonsGivesItsCornersValidityConvexityAndArea) {
                                        &area),
                   c.valid);
         EXPECT_EQ(convex, c.convex);
-        if (c.area >= 0) EXPECT_NEAR(area, c.area, 1e-3);
+        if (c.area >= 0) { EXPECT_NEAR(area, c.area, 1e-3); }
         for (size_t k = 0; k < c.corners.size(); ++k) {
             EXPECT_NEAR(out[k].x, c.corners[k].x, 1e-4) << "corner " << k;
             EXPECT_NEAR(out[k].y, c.corners[k].y, 1e-4) << "corner " << k;

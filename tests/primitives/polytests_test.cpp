@@ -44,7 +44,7 @@ TEST(PolygonTests, ATableOfShapes) {
         const int n = int(s.points.size());
         float twice = 99;
         EXPECT_EQ(Polygon_IsClockWise(s.points.data(), n, &twice), s.clockwise);
-        if (!s.selfCrossing) EXPECT_FLOAT_EQ(twice, s.twiceArea);
+        if (!s.selfCrossing) { EXPECT_FLOAT_EQ(twice, s.twiceArea); }
         EXPECT_EQ(Polygon_IsConvex(s.points.data(), n), s.convex);
         EXPECT_EQ(Polygon_IsSelfCrossing(s.points.data(), n), s.selfCrossing);
     }

@@ -120,8 +120,9 @@ TEST_F(Cage, FreezingGivesTheSurfaceAsClosedOrientedGeometry)
         EXPECT_EQ(s.inner + s.border, c.edges);
         EXPECT_EQ(layer->iNbVector, c.edges);  // virtual edges too
         // The cage's first node stays node 0, moved onto the surface (a corner of a smooth cube is pulled in).
-        if (c.type == 2 && c.make == &Cage::cube)
+        if (c.type == 2 && c.make == &Cage::cube) {
             EXPECT_GT(layer->pNode[0].x, first.x);
+        }
         // The smoothing keys stay with the object.
         SCULPT3D kept{};
         SCULPT3D_InitSculptorFromCage(&kept, o, 0);

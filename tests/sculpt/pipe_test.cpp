@@ -142,8 +142,9 @@ TEST_F(Pipe, TubesOfACubeACylinderAndAGridPatchAreClosedAndConsistentlyWound)
         float top = -1e9f, bottom = 1e9f;
         for (int k = 0; k < layer->iNbNode; ++k)
             top = std::max(top, layer->pNode[k].z), bottom = std::min(bottom, layer->pNode[k].z);
-        if (c.stages == 1)
+        if (c.stages == 1) {
             EXPECT_NEAR(top, body == "grid" ? 2.0f : 3.0f, 1e-4);
+        }
         EXPECT_EQ(bottom, 0.0f) << "nothing goes below the body";
         ASSERT_GE(layer->iNbObject, 1);
         const OBJECT& tube = layer->pObject[layer->iNbObject - 1];
@@ -392,8 +393,9 @@ TEST(Backbone, StoredNamesAreCleaned)
         std::string why;
         const std::string name = BACKBONE_FileName(c.typed, &why);
         EXPECT_EQ(name, c.stored) << c.typed;
-        if (!*c.stored)
+        if (!*c.stored) {
             EXPECT_FALSE(why.empty()) << c.typed;
+        }
     }
     std::string why;
     EXPECT_EQ(BACKBONE_FileName(std::string(189, 'n'), &why).size(), 196u);

@@ -338,8 +338,9 @@ TEST_F(ManualCut, AValueTypedIntoTheEntryBarPlacesTheCutOnTheLastEdgeUnderThePoi
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MANUALCUT_TypedEntry(c.text, p), c.taken);
         EXPECT_NEAR(m->ratio, c.ratio, 1e-5f);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_NEAR(p[0], c.x, 1e-5f);
+        }
     }
     // The pointer gone from the edge: a value still applies to the edge it was over.
     m->nodeA = m->nodeB = -1;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Hostile files met by the real program under a window manager, each within a couple of seconds and with the
 # program still answering: a pipe named like a pattern file in the support folder at start-up; a later launch
-# naming a pipe called like a notebook; a request on the single-instance socket whose path holds a null byte; a
-# later launch naming a sparse document of 64 GB, and one naming a sparse notebook of 3 GB, each refused with a
-# message naming the limit whose OK is clicked. A last hand-over of a real document is opened and the memory the
-# program took stays below 600 MB. That document is saved deep in folders, opened again, changed and saved under
-# its whole path; Ctrl+Q then quits.
+# naming a pipe called like a notebook, refused with a message whose OK is clicked; a request on the
+# single-instance socket whose path holds a null byte; a later launch naming a sparse document of 64 GB, and one
+# naming a sparse notebook of 3 GB, each refused with a message naming the limit whose OK is clicked. A last
+# hand-over of a real document is opened and the memory the program took stays below 600 MB. That document is
+# saved deep in folders, opened again, changed and saved under its whole path; Ctrl+Q then quits.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -17,6 +17,10 @@ app_start menus
 mkfifo "$home/notes.nbook"
 timeout 10 "$exe" "$home/notes.nbook" 2>"$home/second.log" || fail "the second launch ended with $?"
 waitlog "Not a vornik document: $home/notes.nbook" 30 || fail "the pipe was not refused"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+waitlog "Alert: .*\"notes.nbook\" is not a file of documents: it is a pipe.*answered: OK" 50 ||
+  fail "the user was not told why the pipe was not opened"
 
 # A request with a null byte in its path is refused whole: no answer, nothing opened.
 printf 'TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\t*\t*\r\032' >"$home/house.txt"

@@ -297,6 +297,9 @@ TEST_F(Layouts, ADamagedLayoutsBlockKeepsWhatWasWholeAndNeverReadsPastItsEnd) {
 
 TEST_F(Layouts, DraftLayersAndViewNumbersTakeTheLowestFreeNumber) {
     PaperSpace_PushDraftTable();
+    // Draft layers that earlier tests left without a layout go first: the numbers counted are this test's own.
+    for (int s = iLastDraftLayer; s >= iFirstDraftLayer; --s)
+        if (pDraftLayer[s]) Layout_DraftLayerDelete(pDraftLayer[s]);
     LAYER* a = Layout_CreateNewDraftLayer(-1);
     LAYER* b = Layout_CreateNewDraftLayer(-1);
     ASSERT_TRUE(a && b);
@@ -1127,7 +1130,7 @@ TEST_F(Layouts, UndoInTheLayoutEditorTakesTheViewsBackWithTheirFrames) {
         }
         if (s.lastName) {
             EXPECT_STREQ(ps.edit.pView[s.views - 1].name, s.lastName);
-            if (*s.lastName) EXPECT_DOUBLE_EQ(ps.edit.pView[s.views - 1].zoom, 2.5);
+            if (*s.lastName) { EXPECT_DOUBLE_EQ(ps.edit.pView[s.views - 1].zoom, 2.5); }
         }
     }
     PaperSpace_ExitLayoutEditor(&ps);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/events.h"
 #include "platform/menus.h"
@@ -174,8 +175,9 @@ TEST_F(Variables, TheMenuOfTheVariablesHoldsTheirNamesOrValues) {
         ASSERT_EQ(plat::MenuItemCount(menu), int(texts.size()) + 1) << values;
         EXPECT_EQ(plat::MenuItemAt(menu, 0).title, "\\M - the measured value");
         for (size_t i = 0; i < texts.size(); ++i) {
-            const std::string title = plat::MenuItemAt(menu, int(i) + 1).title;
-            EXPECT_EQ(title == "- " ? std::string("-") : title, texts[i]) << values;
+            const plat::MenuItemInfo item = plat::MenuItemAt(menu, int(i) + 1);
+            const std::string_view title = item.title == "- " ? std::string_view("-") : std::string_view(item.title);
+            EXPECT_EQ(title, texts[i]) << values;
             EXPECT_EQ(plat::MenuItemAt(menu, int(i) + 1).command, 0u);
         }
         plat::DisposeMenu(menu);

@@ -263,7 +263,7 @@ TEST_F(Povs, OpenedIntoTheArraysAndSavedBackIdentical) {
     CHUNK c;
     while (Chunk_Next(in, &c) == CHUNK_OK) {
         const std::string tag = Chunk_TagText(c.tag);
-        if (tag == "POP2" || tag == "POVF") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tag;
+        if (tag == "POP2" || tag == "POVF") { EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tag; }
         EXPECT_NE(tag.substr(0, 3), "CAM");
     }
 }
@@ -402,7 +402,7 @@ TEST_F(Povs, ThePointOfViewCombosMenuAndTheEntryItShows) {
         EXPECT_EQ(items[size_t(c.firstPov)].index, 1);
         // The running numbers count the static camera first in both forms.
         EXPECT_EQ(items[size_t(c.firstPov)].running, 3);
-        if (c.staticCameras) EXPECT_EQ(items[0].command, spov);
+        if (c.staticCameras) { EXPECT_EQ(items[0].command, spov); }
         ASSERT_NE(plat::MenuItemSubmenu(m, c.firstPov - 2), nullptr);  // the folder "Walls" holds "Front"
     }
     // The entry of each point of view: "Front" is in the folder "Walls", the first entry.

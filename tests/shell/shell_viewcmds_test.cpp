@@ -483,7 +483,7 @@ TEST_F(ViewCommands, DisplaySwitchesCamerasAndBackgrounds) {
         run(s.id);
         EXPECT_FALSE(pCurPov->dwFlags & s.bit) << s.id;
         bPaperSpaceActive = 1;
-        if (s.id != 858 && s.id != 1074) EXPECT_EQ(state(s.id) & kCmdDisabled, kCmdDisabled) << s.id;
+        if (s.id != 858 && s.id != 1074) { EXPECT_EQ(state(s.id) & kCmdDisabled, kCmdDisabled) << s.id; }
         bPaperSpaceActive = 0;
     }
     // The axonometric view: the camera in parallel projection, 804 and 805 checked together.

@@ -172,14 +172,18 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // While a modal dialog is up, a command its record does not allow is refused without a sound.
+    std::vector<int32_t> spare = spareIds();
+    ASSERT_FALSE(spare.empty());
+    const int32_t served = spare[0];
+    Command_SetHandler(served, traceHandler);
     g_trace.clear();
     bFlag[5] = 1;
-    EXPECT_FALSE(Command_IsValid(g_second));
-    EXPECT_EQ(Command_OnCommand(hwndMain, g_second, 0, 0), kCmdDisabled);
+    EXPECT_FALSE(Command_IsValid(served));
+    EXPECT_EQ(Command_OnCommand(hwndMain, served, 0, 0), kCmdDisabled);
     bFlag[5] = 0;
     EXPECT_TRUE(g_trace.empty());
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
-    EXPECT_EQ(Command_OnCommand(hwndMain, g_second, 0, 0), 0);
+    EXPECT_EQ(Command_OnCommand(hwndMain, served, 0, 0), 0);
     EXPECT_EQ(g_trace.size(), 1u);
 }
 
@@ -227,8 +231,8 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     for (plat::Menu* m : bar)
         for (int i = 0; i < plat::MenuItemCount(m); ++i) {
             const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
-            if (item.command) EXPECT_TRUE(seen.insert(item.command).second) << item.title;
-            if (m == file) EXPECT_FALSE(item.checkable) << item.title;
+            if (item.command) { EXPECT_TRUE(seen.insert(item.command).second) << item.title; }
+            if (m == file) { EXPECT_FALSE(item.checkable) << item.title; }
         }
     // Once the menu closes, every item's key reaches the dispatcher again (which refuses what it cannot serve).
     plat::Event closed(plat::kEventClassMenu, plat::kEventMenuClosed);

@@ -91,8 +91,8 @@ TEST_F(WorkSessions, StoredTablesAreCheckedAndNamesEnded) {
 }
 
 TEST_F(WorkSessions, StartsThatAreNoTimeAreReadAsTheStartOfTheClock) {
-    // Stored starts no calendar can write: each entry is kept with its time, its start read as 1 January 2001, and
-    // the report writes them all.
+    // Stored starts no calendar can write: each entry is kept with its time, its start read as the start of the
+    // clock, and the report writes them all, each such start marked as not known rather than dated 1 January 2001.
     std::vector<SESSIONENTRY> table;
     for (double start : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
                          std::numeric_limits<double>::infinity(), 1e12, 3e8}) {
@@ -108,10 +108,19 @@ TEST_F(WorkSessions, StartsThatAreNoTimeAreReadAsTheStartOfTheClock) {
     ASSERT_EQ(back.size(), table.size());
     for (size_t i = 0; i + 1 < back.size(); ++i) EXPECT_EQ(back[i].start, 0) << i;
     EXPECT_EQ(back.back().start, 3e8);
-    // The report copes with a table it was handed as is.
-    const std::string r = Session_Report(table, CurrentWorkingSession, "House.vrxx");
-    EXPECT_NE(r.find("6 sessions"), std::string::npos) << r;
-    EXPECT_NE(r.find("2001"), std::string::npos) << r;
+    // The report copes with a table it was handed as is, and with the table read back.
+    auto unknown = [](const std::string& r) {
+        int n = 0;
+        for (size_t at = r.find("start not known"); at != std::string::npos; at = r.find("start not known", at + 1)) ++n;
+        return n;
+    };
+    for (const std::vector<SESSIONENTRY>* t : {&table, &back}) {
+        const std::string r = Session_Report(*t, CurrentWorkingSession, "House.vrxx");
+        EXPECT_NE(r.find("6 sessions"), std::string::npos) << r;
+        EXPECT_EQ(unknown(r), 5) << r;
+        EXPECT_EQ(r.find("January 2001", r.find('\r')), std::string::npos) << r << ": only the report's own date";
+        EXPECT_NE(r.find("2010"), std::string::npos) << r << ": the real start keeps its date";
+    }
 }
 
 TEST_F(WorkSessions, DurationsAreRoundedToWholeSeconds) {

@@ -10,6 +10,7 @@
 #include "model/node.h"
 #include "panels/grid.h"
 #include "shell/metrics.h"
+#include "view/depthfilter.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -35,6 +36,7 @@ protected:
         flGridOrg[0] = flGridOrg[1] = flGridOrg[2] = 0;
         flGridSize[0] = flGridSize[1] = flGridSize[2] = 10;
         flThirdCote[0] = flThirdCote[1] = flThirdCote[2] = 0;
+        bDepthFilterOn = bDepthFilterOnX = bDepthFilterOnY = bDepthFilterOnZ = 0;
         ASSERT_EQ(Model_InitZoomLevels(), 1);
     }
     void TearDown() override { LAY_FreeTable(); }

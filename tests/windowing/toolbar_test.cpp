@@ -48,8 +48,8 @@ plat::OSStatus catchCommand(plat::HandlerCall*, plat::Event& e, void*) {
 struct DropAt {
     plat::PointF at;
     plat::OSStatus answer = plat::noErr;
-    std::vector<plat::DragRequest> drags;
-    std::function<void(const plat::DragRequest&)> during;  // what happens while the drag runs
+    std::vector<plat::DragRequest> drags{};
+    std::function<void(const plat::DragRequest&)> during{};  // what happens while the drag runs
 };
 void dropWith(DropAt* d) {
     plat::SetDragResponder([d](const plat::DragRequest& r) {
@@ -81,6 +81,7 @@ protected:
         XDock_DestroyDockWindows();
         plat::DisposeWindow(hwndMain);
         hwndMain = nullptr;
+        Init_FreeStock();  // the tests that load the command tables leave none to the next
         WinTest::TearDown();
     }
     HWND make(std::vector<TBButton> buttons, uint32_t flags, int line = 1) {
@@ -366,18 +367,20 @@ TEST_F(ToolBarTest, DockingAtEachEdgeAndTheDockRectangles) {
         GetWindowRect(f, &tw);
         bool h = k.dock < 2;
         // The dock is the toolbar's thickness plus 2 (plus one more pixel for side docks) and spans its edge.
-        if (k.side == kTBTop) EXPECT_EQ(d, (Rect{c.top, c.left, int16_t(c.top + 25), c.right}));
-        if (k.side == kTBBottom) EXPECT_EQ(d, (Rect{int16_t(c.bottom - 25), c.left, c.bottom, int16_t(c.right - 3)}));
-        if (k.side == kTBLeft) EXPECT_EQ(d, (Rect{c.top, c.left, c.bottom, int16_t(c.left + 26)}));
-        if (k.side == kTBRight) EXPECT_EQ(d, (Rect{c.top, int16_t(c.right - 26), int16_t(c.bottom - 3), c.right}));
+        if (k.side == kTBTop) { EXPECT_EQ(d, (Rect{c.top, c.left, int16_t(c.top + 25), c.right})); }
+        if (k.side == kTBBottom) {
+            EXPECT_EQ(d, (Rect{int16_t(c.bottom - 25), c.left, c.bottom, int16_t(c.right - 3)}));
+        }
+        if (k.side == kTBLeft) { EXPECT_EQ(d, (Rect{c.top, c.left, c.bottom, int16_t(c.left + 26)})); }
+        if (k.side == kTBRight) { EXPECT_EQ(d, (Rect{c.top, int16_t(c.right - 26), int16_t(c.bottom - 3), c.right})); }
         // The toolbar sits in its dock at its drop position along the edge.
         EXPECT_EQ(h ? tw.left - d.left : tw.top - d.top, 200);
         EXPECT_EQ(h ? tw.bottom - tw.top : tw.right - tw.left, 24);
         EXPECT_EQ(h ? tw.right - tw.left : tw.bottom - tw.top, 72);
         // The drawing area left over excludes the dock.
         Rect free = XResize_FreeClientRect();
-        if (k.side == kTBTop) EXPECT_EQ(free.top, d.bottom);
-        if (k.side == kTBLeft) EXPECT_EQ(free.left, d.right);
+        if (k.side == kTBTop) { EXPECT_EQ(free.top, d.bottom); }
+        if (k.side == kTBLeft) { EXPECT_EQ(free.left, d.right); }
         f = XToolBar_Float(f, Rect{300, 300, 0, 0});
         ASSERT_TRUE(f);
         EXPECT_EQ(g_dockCounts[k.dock], 0);
@@ -462,7 +465,7 @@ TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
     for (const Case& k : cases) {
         Rect d = r;
         EXPECT_EQ(XToolBar_GetDragRect(w, k.x, k.y, &d), k.target) << k.x << "," << k.y;
-        if (k.target == 2) EXPECT_EQ(d.bottom - d.top + 1, 72);  // the one-column layout centred on the mouse
+        if (k.target == 2) { EXPECT_EQ(d.bottom - d.top + 1, 72); }  // the one-column layout centred on the mouse
     }
     // Docking forbidden, decoration off or a locked toolbar: always floating, the rectangle unchanged.
     for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Damaged and refused files met by the real program under a window manager, each answered by a click on its OK:
+#   - File ▸ Open of a document missing its last byte, whose face types (one) differ from the user's (sixteen): one
+#     message, that the file cannot be read; the user's face types and the open document's view stay as they were;
+#   - documents cut short at a chunk's boundary (plain and compressed) and inside a chunk's header: they open
+#     untitled and modified, with a message saying that the file is cut short;
+#   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents;
+#   - names that hold no document (a folder, /dev/zero, an empty file, a binary STL, a PNG) handed over by a later
+#     launch, and a PNG named on the command line: each told in the running program's window.
+#   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
+data=$2
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+# The fixtures, made from a document of the tests' data: one face type and the right side view (its view kind in
+# CVAR and in the current point of view); then cut at a byte, at GEOM's start and inside GEOM's header.
+python3 - "$data" "$home" <<'PY' || fail "no fixtures"
+import struct, sys
+src, out = sys.argv[1], sys.argv[2]
+def chunks(d, p):
+    while p + 8 <= len(d):
+        n = struct.unpack(">I", d[p + 4:p + 8])[0]
+        yield p, d[p:p + 4], n
+        p += 8 + n
+d = open(src + "/lattice-and-cube.vrxx", "rb").read()
+doc = b""
+for p, tag, n in chunks(d, 0):
+    pay = bytearray(d[p + 8:p + 8 + n])
+    if tag == b"FTYP":
+        pay = struct.pack(">II", 1, 40) + b"Wall".ljust(40, b"\0")
+    if tag == b"CVAR":
+        pay[0:4] = struct.pack(">I", 2)
+    if tag == b"POC2":
+        pay[264:268] = struct.pack(">I", 2)
+    doc += tag + struct.pack(">I", len(pay)) + bytes(pay)
+geom = doc.find(b"GEOM")
+open(out + "/lastbyte.vrxx", "wb").write(doc[:-1])
+open(out + "/boundary.vrxx", "wb").write(doc[:geom])
+open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
+z = open(src + "/chunks.vrzz", "rb").read()
+ends = [p + 8 + n for p, tag, n in chunks(z, 4) if tag == b"GEOM"]
+open(out + "/boundary.vrzz", "wb").write(z[:ends[0]])
+open(out + "/empty.vrxx", "wb").close()
+open(out + "/shape.stl", "wb").write(b"\0" * 80 + struct.pack("<I", 1) + b"\0" * 50)
+open(out + "/picture.png", "wb").write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + b"\0" * 17)
+PY
+mkfifo "$home/pipe.vrxx"
+mkdir "$home/folder.vrxx"
+
+wm_start
+app_start menus
+title() { xdotool getwindowname "$main"; }
+tags=$XDG_DATA_HOME/vornik/FaceTypes.tags
+[ "$(stat -c %s "$tags")" = 640 ] || fail "the user's face types are not the sixteen of the bundle"
+[[ "$(title)" == *"Perspective (XY)" ]] || fail "the program did not start in the perspective: $(title)"
+
+# One alert, answered by a click on OK; its logged text must hold TEXT, and it must be the only one shown (the
+# question about unsaved changes aside).
+shown() { grep -a '^Alert shown' "$home/log" | grep -vc "changes that are not saved"; }
+told() { grep -a '^Alert: ' "$home/log" | grep -v "changes that are not saved"; }
+alerts=0
+answered() {  # TEXT WHAT
+  modal_wait "vornik" 150 || fail "$2: no message"
+  modal_click "vornik" "OK"
+  waitlog "Alert: .*answered: OK" 50 || fail "$2: the message was not answered"
+  for _ in $(seq 1 30); do [ "$(told | wc -l)" -gt "$alerts" ] && break; sleep 0.1; done
+  local last
+  last=$(told | tail -1)
+  [[ "$last" == *"$1"* ]] || fail "$2: the message was not about it: $last"
+  alerts=$((alerts + 1))
+  sleep 1
+  [ "$(shown)" -eq "$alerts" ] || fail "$2: more than one message: $(told | tail -3)"
+}
+open_panel() {  # PATH
+  win_focus "$main"
+  menu_choose "File" "=opnf"
+  modal_after_save_question "Open a document:"
+  panel "Open a document:" "$1"
+}
+
+# Missing its last byte: refused, nothing asked about the face types, nothing changed.
+open_panel "$home/lastbyte.vrxx"
+answered "This file cannot be read" "the document missing its last byte"
+[ "$(stat -c %s "$tags")" = 640 ] || fail "the refused file changed the user's face types: $(stat -c %s "$tags") bytes"
+[[ "$(title)" == "Vornik (Untitled) Perspective (XY)" ]] || fail "the refused file changed the open document: $(title)"
+
+# Cut short at a chunk's boundary, plain and compressed, and inside a chunk's header: opened untitled and modified.
+for doc in boundary.vrxx header.vrxx boundary.vrzz; do
+  open_panel "$home/$doc"
+  answered "cut short" "$doc"
+  waitlog "^Opened $home/$doc" 50 || fail "$doc was not opened as what could be read"
+  [[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "$doc did not open untitled and modified: $(title)"
+done
+[ "$(stat -c %s "$tags")" = 640 ] || fail "a file cut short changed the user's face types"
+
+# A pipe and a device through Open: one message each, that the name is not a file of documents.
+for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
+  open_panel "${name%%:*}"
+  answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
+done
+
+# Handed over by a later launch: the running program tells its user why each was not opened.
+for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "empty.vrxx:is empty" \
+            "shape.stl:no reader" "picture.png:no reader"; do
+  path=${name%%:*}
+  [[ "$path" == /* ]] || path=$home/$path
+  timeout 10 "$exe" "$path" 2>"$home/second.log" || fail "the later launch with $path ended with $?"
+  grep -q "the request went to it" "$home/second.log" || fail "the later launch did not hand $path over"
+  answered "${name#*:}" "$path handed over"
+  waitlog "Not a vornik document: $path" 10 || fail "$path was not refused"
+done
+app_running || fail "the program went away"
+# The document read of the last file cut short is not saved.
+app_quit_discarding
+
+# Named on the command line: told once the window is up.
+: >"$home/log"
+alerts=0
+declare -A modal_seen=()
+app_start menus "$home/picture.png"
+answered "\"picture.png\" is not a document" "a PNG named on the command line"
+app_quit
+echo "damaged and refused files: each told why, nothing of the user's changed, cut documents opened untitled"
