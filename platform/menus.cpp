@@ -253,6 +253,7 @@ namespace {
 std::map<QMenu*, Menu*> g_barMenus;
 std::vector<Menu*> g_barOrder;
 QPointer<QMenuBar> g_bar;
+QPointer<QWidget> g_beforeBar;  // the widget that had the keys when the bar took them
 MenuShownObserver g_shownObserver;
 
 Rect globalRect(const QWidget* w, const QRect& r) {
@@ -275,6 +276,7 @@ void reportShown(QMenu* q) {
             item.enabled = a->isEnabled();
             item.submenu = a->menu() != nullptr;
             item.checked = a->isCheckable() && a->isChecked();
+            item.help = a->property("vornikHelp").toString().toStdString();
             item.current = menu->property("vornikInitial").value<QObject*>() == a;
             item.place = globalRect(menu, menu->actionGeometry(a));
             items.push_back(item);
@@ -349,6 +351,15 @@ void adopt(QMenu* q) {
                                          q->actions().contains(owner->menuAction()));
         if (mine && a->isEnabled()) postChosen(a);
     });
+    // A command chosen by the mouse leaves no keyboard navigation of the bar behind: the keys (Escape for the
+    // tool the command starts) go where they went before the bar took them, not to the bar.
+    QObject::connect(q, &QMenu::triggered, [](QAction*) {
+        QTimer::singleShot(0, [] {
+            if (!g_bar || QApplication::focusWidget() != g_bar.data()) return;
+            if (g_beforeBar && g_beforeBar->window() == g_bar->window()) g_beforeBar->setFocus(Qt::OtherFocusReason);
+            else g_bar->window()->setFocus(Qt::OtherFocusReason);
+        });
+    });
     QObject::connect(q, &QMenu::hovered, [m](QAction* a) {
         int index = int(m->menu->actions().indexOf(a));
         if (index >= 0) sendMenuEvent(m, kEventMenuTargetItem, index, commandOf(a));
@@ -370,6 +381,14 @@ void AdoptMenuBar(QMenuBar* bar) {
     g_barMenus.clear();
     g_barOrder.clear();
     g_bar = bar;
+    // The widget that had the keys when the bar took them (Escape after a menu leaves the bar with them).
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        QObject::connect(qApp, &QApplication::focusChanged, [](QWidget* from, QWidget* to) {
+            if (g_bar && to == g_bar.data() && from && !qobject_cast<QMenu*>(from)) g_beforeBar = from;
+        });
+    }
     for (QAction* a : bar->actions())
         if (a->menu()) adopt(a->menu());
 }
@@ -505,13 +524,16 @@ void SetMenuId(Menu* m, int menuId) {
 void SetMenuItemHelp(Menu* m, int index, const std::string& text) {
     QAction* a = actionAt(m, index);
     if (!a) return;
-    a->setToolTip(QString::fromStdString(text));
+    // As a paragraph, which the tooltip wraps to its width rather than running it off the screen in one line.
+    const QString help = QString::fromStdString(text);
+    a->setToolTip(help.isEmpty() ? help : "<p>" + help.toHtmlEscaped() + "</p>");
+    a->setProperty("vornikHelp", help);
     m->menu->setToolTipsVisible(true);
 }
 
 std::string MenuItemHelp(const Menu* m, int index) {
     QAction* a = actionAt(m, index);
-    return a ? a->toolTip().toStdString() : std::string();
+    return a ? a->property("vornikHelp").toString().toStdString() : std::string();
 }
 
 std::string MenuItemText(const Menu* m, int index) {

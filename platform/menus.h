@@ -107,6 +107,7 @@ struct ShownMenuItem {
     bool separator = false;
     bool checked = false;  // a checkable item that shows its check mark
     bool current = false;  // the item the menu opened on (a pop-up's initial item)
+    std::string help;      // the help text its tooltip shows, empty for none
     Rect place;  // global
 };
 using MenuShownObserver = std::function<void(const std::string& menuTitle, const std::vector<ShownMenuItem>& items)>;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace {
 
 constexpr int kNbFunc = 569, kNbFuncClass = 27, kNbButtonClass = 30, kNbButton = 426;
@@ -57,8 +59,11 @@ void put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(u >> (8 * i));
 }
 
-void putText(std::vector<uint8_t>& b, size_t at, size_t width, const std::string& text, const std::string& where) {
-    if (text.size() + 1 > width) fail(where, "text longer than " + std::to_string(width - 1) + " bytes: " + text);
+// The sources are UTF-8; the program reads the tables' texts in its own character set, Mac Roman.
+void putText(std::vector<uint8_t>& b, size_t at, size_t width, const std::string& utf8, const std::string& where) {
+    std::string text;
+    if (!plat::Utf8ToMacRoman(utf8, text)) fail(where, "a character Mac Roman does not have: " + utf8);
+    if (text.size() + 1 > width) fail(where, "text longer than " + std::to_string(width - 1) + " bytes: " + utf8);
     std::memcpy(&b[at], text.data(), text.size());
 }
 

@@ -55,6 +55,7 @@ namespace {
 
 plat::HandlerRef g_parentHandler = nullptr;
 int32_t g_modeBeforeFullScreen = DRAWMODE_WINDOWED;
+plat::Rect g_frameBeforeFullScreen{};  // the frame's place and size as full screen began
 
 // Mouse-button parameter and window-part parameter of the platform's mouse events.
 constexpr uint32_t kParamWindowPart = plat::FourCC("wpar");
@@ -276,7 +277,10 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     plat::Rect screen = plat::MainScreenBounds();
     int title = titleBarHeight();
     if (mode == DRAWMODE_FULLSCREEN) {
-        if (pCurPov->iWindowMode != DRAWMODE_FULLSCREEN) g_modeBeforeFullScreen = pCurPov->iWindowMode;
+        if (pCurPov->iWindowMode != DRAWMODE_FULLSCREEN) {
+            g_modeBeforeFullScreen = pCurPov->iWindowMode;
+            g_frameBeforeFullScreen = plat::GetWindowFrameBounds(frame);
+        }
         pCurPov->iWindowMode = DRAWMODE_FULLSCREEN;
         if (hwndMain) plat::SetMenuBarVisible(hwndMain, false);
         // The drawing content covers the screen; a frame's title bar, where there is one, lies above it.
@@ -290,8 +294,12 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     }
     if (mode == DRAWMODE_DOCKED) {
         RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW);
-        if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) restoreFromFullScreen();
+        // Back from full screen the frame takes the place and size it had; else it fills the screen.
         plat::Rect r = plat::MainScreenAvailableBounds();
+        if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) {
+            restoreFromFullScreen();
+            if (g_frameBeforeFullScreen.width() > 0 && g_frameBeforeFullScreen.height() > 0) r = g_frameBeforeFullScreen;
+        }
         placeFrame(frame, r, true);
         plat::SetWindowResizable(frame, false);
         pCurPov->iWindowMode = DRAWMODE_DOCKED;

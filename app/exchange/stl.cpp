@@ -96,16 +96,20 @@ int STL_FileSave(const FSSPEC* spec)
         SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
     }
     // 2. Extent of the triangles' corners.
-    float minX = 3.4028235e38f, minY = 3.4028235e38f, minZ = 3.4028235e38f;
+    float minX = 3.4028235e38f, minY = 3.4028235e38f, minZ = 3.4028235e38f, largest = 1;
     for (const Triangle& t : triangles)
         for (const NODE& p : t.corner) {
             minX = std::fmin(minX, p.x);
             minY = std::fmin(minY, p.y);
             minZ = std::fmin(minZ, p.z);
+            largest = std::fmax(largest, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
         }
-    // 3. Translation into the positive octant.
+    // 3. Translation into the positive octant. A coordinate below zero by no more than the rounding of the model's
+    // own size (a corner computed at -0.0000001) is zero, and written so.
+    const float rounding = 1e-6f * largest;
     float tx = 0, ty = 0, tz = 0;
-    if (minX < 0 || minY < 0 || minZ < 0 || std::isnan(minX) || std::isnan(minY) || std::isnan(minZ)) {
+    if (minX < -rounding || minY < -rounding || minZ < -rounding || std::isnan(minX) || std::isnan(minY) ||
+        std::isnan(minZ)) {
         MessageBox(nullptr, "it will be translated to the positive octant.", "The model has negative coordinates", 1);
         tx = -minX;
         ty = -minY;
@@ -133,8 +137,9 @@ int STL_FileSave(const FSSPEC* spec)
         Txt_WriteFormat(file, "      %s\r\n", szOuterLoop);
         for (int i = 2; i >= 0; --i) {
             const NODE& p = t.corner[i];
-            Txt_WriteFormat(file, "         %s %f %f %f\r\n", szVertex, double(p.x + tx), double(p.y + ty),
-                            double(p.z + tz));
+            auto placed = [rounding](float v, float by) { return v + by < 0 && v + by >= -rounding ? 0.0 : double(v + by); };
+            Txt_WriteFormat(file, "         %s %f %f %f\r\n", szVertex, placed(p.x, tx), placed(p.y, ty),
+                            placed(p.z, tz));
         }
         Txt_WriteFormat(file, "      %s\r\n", szEndLoop);
         Txt_WriteFormat(file, "   %s\r\n", szEndFacet);

@@ -435,6 +435,27 @@ int32_t DimTools_CreateState(int32_t command) {
     return state;
 }
 
+std::string DimTools_DisabledReason(int32_t command) {
+    if (command != 468 && command != 469) return {};
+    const int32_t type = Cotation_GetCurrentType();
+    if (type == -1) return "choose a kind of dimension in the dimension palette first";
+    if (type != 9 && type != 10 && (!pLayerCur || pLayerCur->iNbNode <= 0))
+        return std::string("the current layer") +
+               (pLayerCur ? std::string(" \"") + pLayerCur->szName + "\"" : std::string()) +
+               " has no nodes, and a dimension measures nodes of its own layer: make the layer of the drawing "
+               "current (its dimensions then belong to it)";
+    if (viewClass() == 3)
+        switch (type) {
+        case 0: case 1: case 4: case 5: case 8: case 12:
+            return "this kind of dimension is drawn in a top, front or side view: choose one in the View menu";
+        default: break;
+        }
+    if (command == 469 && !selectionSuits(type))
+        return "select the nodes to measure in the current layer first (as many as the palette's kind of dimension "
+               "needs)";
+    return {};
+}
+
 void DimTools_ScriptInit() {
     linear(scriptCotationAddHoriz, GM_COTATION_HORIZONTALE, Place::Line);
     linear(scriptCotationAddVert, GM_COTATION_VERTICALE, Place::Line);

@@ -170,6 +170,17 @@ void prompt(const SCRIPT& s, bool table800) {
     SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
+}  // namespace
+
+void Interactive_TellVectorFirst() {
+    // The tool ends here: the prompt it showed for a click it will not wait for goes before the alert says how.
+    char empty[1] = "";
+    SBAR_Action(0x801000, 3, empty, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    MessageBox(nullptr, LS(3871), LS(7), 0x41);
+}
+
+namespace {
+
 // A step that waits: the drawing window evaluates snapping and the rubber band at once, then the wait flag.
 int waitFor(int flag) {
     if (hwndDraw) {
@@ -236,7 +247,7 @@ int getNode(const SCRIPT& s) {
 
 // Polish mode without a vector in the clicks made before the command: the user is told to pick one first.
 int noVectorPicked() {
-    MessageBox(nullptr, LS(3871), LS(7), 0x41);
+    Interactive_TellVectorFirst();
     return cancel(false);
 }
 

@@ -169,6 +169,9 @@ void Interactive_Undo();
 uint8_t Interactive_ExecuteUndo(const SCRIPT* step);
 // False only while the interactive dimension tool (468) runs.
 bool Interactive_IsCurrentScriptNotForCotationAdd();
+// A tool that takes its vector from the clicks made before it found none: its prompt goes and an alert says to
+// click the vector's two nodes first.
+void Interactive_TellVectorFirst();
 
 // The validate (571), cancel (572) and resume (576) commands.
 void Interactive_InstallHandlers();

@@ -121,7 +121,7 @@ void fillAddFacet() {
     f(P, DO_SET_GLOBAL, A(&bPolishAllowed), 0, 1);
     f(P, DO_SET_GLOBAL, A(&iInteractiveUndoLevel), 36, 4);
     f(P, DO_SET_GLOBAL, A(&bFacetEndedByClick), 0, 1);
-    f(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 0x11)(P, DO_MESSAGE, 518);
+    f(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 0x11)(P, DO_MESSAGE, 3892);
     f(I, DO_GET_NODE, SP_CLICTIME | SP_NODEAUTO | SP_GHOST_NOT_CLEAR);
     f(I, DO_CALL, ScriptAddr(&Interactive_AddNode));
     f(I, DO_SELECT_LAST_PICKED);

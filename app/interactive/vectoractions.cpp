@@ -122,7 +122,7 @@ uint8_t Interactive_DelVector(const SCRIPT* step) {
     if (step && step->i64Param2 == 1) {
         const int index = Vector_Exist(layer, pa->iNode, pb->iNode, 1);
         if (index < 0) {
-            if (binPolish) MessageBox(nullptr, LS(3871), LS(7), 0x41);
+            if (binPolish) Interactive_TellVectorFirst();
             else Sound(1);
             return 0;
         }

@@ -315,8 +315,10 @@ void LAY_IconStackSynchronize() {
 
 // ---- The Layers menu.
 
+const char* Combinaison_MenuTitle() { return "Show a Combination"; }
+
 void Combinaison_FillLayersMenu(plat::Menu* layers) {
-    static const char* const kTitle = "Show a Combination";
+    const char* const kTitle = Combinaison_MenuTitle();
     if (!layers) return;
     const int n = plat::MenuItemCount(layers);
     plat::Menu* sub = n > 0 ? plat::MenuItemSubmenu(layers, n - 1) : nullptr;

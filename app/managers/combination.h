@@ -66,6 +66,8 @@ int Combinaison_AddLayer(COMBINAISON* combination, int number, int position);
 void Combinaison_QuickSortCombin(std::vector<COMBINAISON>& array, int first, int last);
 void Combinaison_QuickSortLayerList(std::vector<int>& list, int first, int last, bool byNumber);
 int Combinaison_CompareSortLayerList(int a, int b, bool byNumber);
+// The title of the Layers menu's submenu of combinations.
+const char* Combinaison_MenuTitle();
 // The submenu of the Layers menu that lists the combinations (kept as its last item, refilled as the menu opens);
 // each item carries the code 'COMB' and the combination's index (property 'INDX').
 namespace plat {

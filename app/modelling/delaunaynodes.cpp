@@ -20,6 +20,11 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
+#include "documents/filestate.h"
+#include "platform/alerts.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+#include "view/undo.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -140,9 +145,18 @@ int Delaunay_MakeDelaunay(LAYER* layer)
         return 0;
     // Over the front window when the view fills the screen, else over the main window.
     HWND over = (pCurPov && pCurPov->iWindowMode == 322 && plat::FrontWindow()) ? plat::FrontWindow() : hwndMain;
-    const int answer = MessageBox(over, LS(552), LS(551), MB_THREEBUTTONS | 0x10);
+    // The buttons name what they make; Cancel (and Escape) changes nothing.
+    plat::AlertSpec spec = MessageBox_Spec(LS(552), LS(551), MB_THREEBUTTONS | 0x10);
+    spec.buttons = {plat::MacRomanToUtf8(LS(3898)), plat::MacRomanToUtf8(LS(3899)), plat::MacRomanToUtf8(LS(62))};
+    spec.defaultButton = 1;
+    spec.cancelButton = 3;
+    spec.owner = over && plat::IsValidWindow(over) ? over : nullptr;
+    const int answer = plat::RunAlert(spec);
     if (answer != 1 && answer != 2)
         return 0;
+    // The undo step is taken once the user has chosen to triangulate, and given back when nothing was made.
+    const int wasChanged = bFileNeedSave;
+    Undo_AddToUndo(layer->iNum, 1, 446, 1, 39);
     Hourglass(1, 1);
     std::vector<int32_t> selected;
     const bool some = layer->selNode.iNb > 0;
@@ -151,6 +165,8 @@ int Delaunay_MakeDelaunay(LAYER* layer)
     const int made = Delaunay_TriangulateNodes(layer, some ? &selected : nullptr, answer == 1);
     Hourglass(0, 1);
     if (made == 0) {
+        UNDO_Undo(pUndoSystem, 0);
+        File_FileNeedSave(wasChanged);
         Sound(2);
         MessageBox(hwndMain,
                    "Nothing to triangulate: the nodes must give at least three distinct points that are not all "

@@ -18,6 +18,7 @@
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -186,6 +187,11 @@ void Biblio_VolumeNum(int command) {
     Model_GetScreenCoord(at, nullptr, &rectDrawWin);
     mouse.xs = at[3], mouse.ys = at[4];
     Interactive_PlayScript(scriptTranslateDirect, 1, 454, 0);
+    // The point of the volume that the sizes were laid out from is the one under the pointer: the prompt says which.
+    char prompt[200];
+    std::snprintf(prompt, sizeof prompt, LS(3894), caption,
+                  LS(command == 483 ? 3895 : command == 484 ? 3896 : 3897));
+    SBAR_Action(0x801000, 3, prompt, 0, &COLOR_TIPYELLOW, 0, nullptr);
     if (hwndDraw) {
         const plat::PointF g = plat::GetGlobalMouse();
         ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),

@@ -41,6 +41,7 @@ struct EDITOR {
     uint32_t editing = 0;     // the command of the open name editor, 0 when closed
     PALETTEOBJECT working = nullptr;  // the working copy: the palette current at the opening
     bool transposed = false;
+    bool changed = false;     // a palette was edited, pasted, loaded, named or transposed
     // While the eyedropper is dragged: the 7 x 7 screen pixels around the pointer, shown in the grid's place.
     bool loupe = false;
     RGBColor around[49]{};
@@ -188,8 +189,10 @@ void Eyedropper(EDITOR& e)
 
 void PipetteMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t, void* user)
 {
-    if (kind == plat::PaneMouse::Down && button == 1)
+    if (kind == plat::PaneMouse::Down && button == 1) {
+        static_cast<EDITOR*>(user)->changed = true;
         Eyedropper(*static_cast<EDITOR*>(user));
+    }
 }
 
 // Option alone held on the grid: the palette dragged out ('KLUT': the selected palette's name and the current
@@ -396,6 +399,11 @@ void OnCommand(EDITOR& e, uint32_t sig, int id)
     if (e.editing && sig != FC("NmOK") && sig != FC("NmCa"))
         return;
     PALETTE* p = Selected(e);
+    // The commands that change the document's palettes; the others choose, show, copy or save.
+    for (uint32_t c : {FC("NmOK"), FC("Load"), FC("SSel"), FC("SStd"), FC("Empt"), FC("Edit"), FC("Shad"), FC("ShAl"),
+                       FC("PsCl"), FC("PsPl"), FC("Trsp")})
+        if (sig == c)
+            e.changed = true;
     if (sig == FC("OK__")) {
         UTIL_EndModalDialog(e.window, 1);
     } else if (sig == FC("List")) {
@@ -522,6 +530,7 @@ int Pal_DialogMain()
     }
     ShowNameEditor(e, false);
     Repaint(e);
+    const int opened = std::max(0, SelectedRow(e));
     if (hwndDraw)
         CenterDialog(e.window, hwndDraw);
     plat::InstallEventHandler(
@@ -573,7 +582,9 @@ int Pal_DialogMain()
     Palette_Dispose(e.working);
     gEd = nullptr;
     Pal_ChangeCur(chosen, 0);
-    File_FileNeedSave(1);
+    // Only opened and closed, the document is as it was.
+    if (e.changed || chosen != opened)
+        File_FileNeedSave(1);
     return bPalImmediat;
 }
 

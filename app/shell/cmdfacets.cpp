@@ -328,8 +328,7 @@ int32_t triangulateNodes(COMMANDCALL& call) {
     const LAYER* l = pLayerCur;
     const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
     if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
-    Undo_AddToUndo(pLayerCur->iNum, 1, 446, 1, 39);
-    Delaunay_MakeDelaunay(pLayerCur);
+    Delaunay_MakeDelaunay(pLayerCur);  // records its undo step once the user chose to go on
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 

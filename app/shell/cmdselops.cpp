@@ -150,8 +150,9 @@ int32_t invertSelection(COMMANDCALL& call) {
 // 725: the wrapping onto a sphere, a cylinder or a cone, then a perspective of the result fitted in the window.
 int32_t wrapping(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (WRAP_ShouldDisableIcone() ? kCmdDisabled : 0))) return call.state;
+    // The dialog only reads the model: a cancelled dialog leaves no undo step and the document as it was.
+    if (WRAP_DialogMain() != kSigOK) return Command_Finish(call, Outcome::Declined);
     Undo_AddToUndo(pLayerCur->iNum, 1, 725, 1, 33);
-    if (WRAP_DialogMain() != kSigOK) return Command_Finish(call, Outcome::ActedRedraw);
     WRAP_DoWrapping(pLayerCur);
     Model_CalculLayerExtrema(pLayerCur);
     tvScene.built = 0;

@@ -21,6 +21,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
+#include "interactive/dimtools.h"
 #include "managers/combination.h"
 #include "managers/imagepoolwin.h"
 #include "model/block.h"
@@ -162,6 +163,17 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
     return 0;
 }
 
+namespace {
+
+// The tooltip of a disabled item: its reason as a sentence, in UTF-8.
+std::string disabledTip(int32_t id) {
+    std::string reason = plat::MacRomanToUtf8(Main_DisabledReason(id));
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = char(reason[0] - 'a' + 'A');
+    return reason + ".";
+}
+
+}  // namespace
+
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
     if (!menu || forKeyEvent || plat::GetMenuId(menu) == 155) return;
     int count = plat::MenuItemCount(menu);
@@ -171,7 +183,12 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
             // The block menus stand for the re-parenting commands and are offered by their rules.
             const int sid = plat::GetMenuId(sub);
             const int32_t stands = sid == kBlocksOfChosenMenuId ? 1151 : sid == kBlocksOfSelectedMenuId ? 1152 : 0;
-            plat::EnableMenuItem(menu, i, !stands || !(Command_CommandAndState(nullptr, stands, 0, 0, 0, 0) & kCmdDisabled));
+            // The combinations' submenu (filled as the Layers menu opens) is disabled while there is none to show.
+            const bool noCombination = plat::GetMenuId(menu) == kLayersMenuId &&
+                                       plat::MenuItemAt(menu, i).title == Combinaison_MenuTitle() &&
+                                       plat::MenuItemCount(sub) == 0;
+            plat::EnableMenuItem(menu, i, !noCombination &&
+                                              (!stands || !(Command_CommandAndState(nullptr, stands, 0, 0, 0, 0) & kCmdDisabled)));
             continue;
         }
         uint32_t c = plat::MenuItemAt(menu, i).command;
@@ -185,6 +202,9 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         // While the accelerator dialog is open every command can be chosen, to be selected there; not the Help menu.
         if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;
         plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
+        // A disabled item says why beside itself, where the open menu cannot cover it as it covers the status bar.
+        if (id <= 999 && Func_ById(id))
+            plat::SetMenuItemHelp(menu, i, (state & kCmdDisabled) ? disabledTip(id) : std::string());
     }
 }
 
@@ -237,6 +257,10 @@ const char* Main_DisabledReason(int32_t id) {
     if (const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr)
         for (int i = 0; i < 13; ++i)
             if (bFlag[i] == 1 && f->iPermission[i] == 0) return modes[i];
+    // The commands that know what they lack say it.
+    static std::string own;
+    own = DimTools_DisabledReason(id);
+    if (!own.empty()) return own.c_str();
     return "not available now: it needs something the document or the selection does not hold";
 }
 

@@ -273,7 +273,7 @@ int32_t createJournal(const std::string& folder, const char* name, uint32_t type
 void UNDO_ShowStepCount(const UNDOSYSTEM* s)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "Undo Blocs : %d", s ? int(s->nbSteps) : 0);
+    std::snprintf(text, sizeof text, "Undo steps: %d", s ? int(s->nbSteps) : 0);
     statusText(text);
 }
 

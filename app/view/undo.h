@@ -83,7 +83,7 @@ void UNDO_SetOriginShift(float x, float y, float z);
 using ORIGINSHIFTPROC = void (*)(float x, float y, float z);
 extern ORIGINSHIFTPROC pfnUndoOriginShift;
 
-// The status-bar text "Undo Blocs : %d".
+// The status-bar text "Undo steps: %d".
 void UNDO_ShowStepCount(const UNDOSYSTEM* s);
 // The steps of a journal (1 undo, 2 redo), newest first: the layer and the command of each step's first block.
 struct UNDOSTEP {

@@ -423,7 +423,7 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp && *tmp ? tmp : "/tmp";
         }
-        file = outputFile(name, UTIL_MacRomanToUtf8(LS(706)).c_str(), "PDF", "pdf", folder, ask);
+        file = outputFile(name, UTIL_MacRomanToUtf8(LS(3893)).c_str(), "PDF", "pdf", folder, ask);
         if (file.empty()) return 0;
         settings.destination = plat::PrintDestination::File;
         settings.outputFile = file;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "display/lights/sources2.h"
@@ -255,6 +256,38 @@ int currentViewOk(const PAPERSPACE* ps) {
 }
 
 // The frame object of a view in the draft layer: the first whose name equals the frame name, ignoring case.
+// The nodes of a frame that nothing else of the layer holds: no other object, no facet, no dimension, and no
+// vector that leads out of the frame. Taken before the frame object goes; sorted from the highest index.
+std::vector<int> nodesOnlyOfFrame(const LAYER* l, int frame) {
+    std::vector<int> only;
+    if (!l || frame < 0 || frame >= l->iNbObject) return only;
+    const OBJECT& f = l->pObject[frame];
+    std::vector<char> inFrame(size_t(std::max(0, l->iNbNode)), 0), held(inFrame.size(), 0);
+    for (int k = 0; k < f.iNbNode && f.pNodeList; ++k)
+        if (f.pNodeList[k] >= 0 && f.pNodeList[k] < l->iNbNode) inFrame[size_t(f.pNodeList[k])] = 1;
+    auto hold = [&](uint32_t n) {
+        if (n < held.size()) held[n] = 1;
+    };
+    for (int o = 0; o < l->iNbObject; ++o)
+        if (o != frame)
+            for (int k = 0; k < l->pObject[o].iNbNode && l->pObject[o].pNodeList; ++k)
+                hold(uint32_t(l->pObject[o].pNodeList[k]));
+    for (int i = 0; i < l->iNbFacet && l->pFacet; ++i) {
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[i]);
+        for (int k = 0; w && k < FACET_NodeCount(&l->pFacet[i]); ++k) hold(w[k] & NODEWORD_INDEX);
+    }
+    for (int i = 0; i < l->iNbCotation && l->pCotation; ++i)
+        for (int k = 0; k < l->pCotation[i].iNbNode && l->pCotation[i].piNode; ++k)
+            hold(uint32_t(l->pCotation[i].piNode[k]) & 0x3fffffffu);
+    for (int i = 0; i < l->iNbVector && l->pVector; ++i) {
+        const uint32_t a = uint32_t(l->pVector[i].iNode1), b = uint32_t(l->pVector[i].iNode2);
+        if (a < inFrame.size() && b < inFrame.size() && inFrame[a] != inFrame[b]) hold(a), hold(b);
+    }
+    for (size_t n = inFrame.size(); n-- > 0;)
+        if (inFrame[n] && !held[n]) only.push_back(int(n));
+    return only;
+}
+
 int frameObject(const LAYOUT* l, int index) {
     if (!l || !l->draft || index < 0 || index >= l->iNbView) return -1;
     char name[40];
@@ -334,6 +367,7 @@ void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
         pCurPov->dwFlags &= ~((1u << 6) | (1u << 21));
     }
     pUndoSystem = UNDO_New("UNDOPAPER.suite", "REDOPAPER.suite");
+    UNDO_ShowStepCount(pUndoSystem);
     ObjectManager_ResetNeeded(0xFFFF);
     iWorldUnitCode = 0;  // millimetres of paper
     flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
@@ -379,6 +413,7 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (pUndoSystem) UNDO_Free(pUndoSystem, 1);
     pUndoSystem = g_modelUndo;
     g_modelUndo = nullptr;
+    UNDO_ShowStepCount(pUndoSystem);  // the model's steps again, not the sheet's
     UTIL_SavDrawParam(1);
     bAutoSave = g_autoSaveSaved;
     iWorldUnitCode = g_unitSaved;
@@ -651,8 +686,11 @@ void Layout_DeleteAView(PAPERSPACE* ps) {
     const int o = frameObject(&ps->edit, ps->currentView);
     if (o >= 0) {
         Undo_AddToUndo(ps->edit.draft->iNum, 1, 1115, 1, -1);
+        // The frame's own nodes (and the lines between them) go with it; what the sheet's drawing shares stays.
+        const std::vector<int> own = nodesOnlyOfFrame(ps->edit.draft, o);
         VIEW_DeleteByObject(&ps->edit, o, ps->edit.draft);
         Object_Delete(ps->edit.draft, o);
+        for (int n : own) Node_Del(ps->edit.draft, n, 1);
     } else {
         // A view whose frame is gone still goes.
         char name[40];

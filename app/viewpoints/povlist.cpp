@@ -725,9 +725,11 @@ void POVFOLDERS_On() {
         std::memcpy(pCurPov->szName, name, sizeof name);
     }
     setChecks();
+    // An empty list starts with the view as it is: Cancel asks about it, but only opened, the document stays
+    // unchanged.
     if (iNbPov() == 0) {
         Pov_AddCurrent(false);
-        changed();
+        g_modified = true;
         if (pCurPov && Pov_BuildName("POV", name, &pPov)) std::memcpy(pCurPov->szName, name, sizeof name);
     }
     tellPopups(1);

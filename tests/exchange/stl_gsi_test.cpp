@@ -84,6 +84,26 @@ TEST_F(StlTest, QuadranglesAreSplitInTheFileOnlyAndNegativeModelsMovedIntoThePos
     EXPECT_EQ(text.find("-2.000000"), std::string::npos);
 }
 
+TEST_F(StlTest, CornersBelowZeroOnlyByRoundingAreZeroAndNotMoved)
+{
+    // A 12 m wall's corners computed a hair below zero: no warning, no translation, no "-0.000000" in the file.
+    LAYER* l = LayerWithNodes(0, {{-1e-7f, 0, -0.0f}, {12, -2e-7f, 0}, {12, 0.3f, 2.8f}, {0, 0.3f, 2.8f}});
+    Quad(l, 1, 0, 1, 2, 3);
+    std::vector<std::string> told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        told.push_back(s.message);
+        return s.defaultButton;
+    });
+    FSSPEC spec = Spec("wall.stl");
+    ASSERT_EQ(STL_FileSave(&spec), 1);
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    EXPECT_TRUE(told.empty()) << told[0];
+    const std::string text = Read("wall.stl");
+    EXPECT_NE(text.find("vertex 12.000000 0.300000 2.800000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("vertex 0.000000 0.000000 0.000000\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vertex -"), std::string::npos) << "no corner is written below zero: " << text;
+}
+
 TEST_F(StlTest, OurFileIsReadByOtherToolsAsAClosedSolid)
 {
     if (std::system("command -v admesh > /dev/null 2>&1") != 0 || std::system("command -v assimp > /dev/null 2>&1") != 0)

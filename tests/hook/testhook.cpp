@@ -1822,7 +1822,7 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-") + "\t" + (i.checked ? "checked" : "-") + "\t" +
                       (i.enabled || i.submenu ? std::string("-") : disabledCause(i.command)) + "\t" +
-                      (i.current ? "current" : "-"));
+                      (i.current ? "current" : "-") + "\t" + (i.help.empty() ? std::string("-") : i.help));
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }
@@ -1894,6 +1894,34 @@ void logJob(plat::TimerRef, void*) {
             }
     }
     if (fields != lastFields) plat::LogLine(lastFields = fields);
+    // The selected dimensions of every layer, and where the texts of the current layer's dimensions are.
+    static std::string lastDims;
+    std::string dims = "test-hook dimsel:";
+    int selected = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) selected += l->selCotation.iNb;
+    dims += " selected " + std::to_string(selected);
+    const plat::Rect drawing = hwndDraw ? plat::GetWindowContentBounds(hwndDraw) : plat::Rect{};
+    for (int i = 0; cur && cur->pCotation && i < cur->iNbCotation; ++i) {
+        const COTATION& d = cur->pCotation[i];
+        // The text box's four corners (v, h) on the window, its middle on the screen.
+        long v = 0, h = 0;
+        bool placed = true;
+        for (int k = 0; k < 4; ++k) {
+            placed &= d.ptHandle[2 * k] != 32767;
+            v += d.ptHandle[2 * k];
+            h += d.ptHandle[2 * k + 1];
+        }
+        char text[160];
+        if (placed)
+            std::snprintf(text, sizeof text, " %d(text %ld %ld moved %.3f,%.3f,%.3f)", i, drawing.left + h / 4,
+                          drawing.top + v / 4, d.flTextOffset[0], d.flTextOffset[1], d.flTextOffset[2]);
+        else
+            std::snprintf(text, sizeof text, " %d(text - moved %.3f,%.3f,%.3f)", i, d.flTextOffset[0],
+                          d.flTextOffset[1], d.flTextOffset[2]);
+        dims += text;
+    }
+    if (dims != lastDims) plat::LogLine(lastDims = dims);
     const std::string prompt = std::string("test-hook prompt: ") + (hStatusBar ? hStatusBar->pane[3].szText : "");
     if (prompt != lastPrompt) plat::LogLine(lastPrompt = prompt);
 }

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "documents/filestate.h"
 #include "fixture.h"
+#include "shell/command.h"
 #include "model/facet.h"
 #include "model/node.h"
 #include "model/vector.h"
@@ -25,9 +27,11 @@ protected:
     {
         plat::SetAlertResponder([this, button](const plat::AlertSpec& s) {
             alerts.push_back(s.message);
+            shown = s;
             return button;
         });
     }
+    plat::AlertSpec shown;
 };
 
 // The number of points on the convex hull (monotone chain, collinear points left out).
@@ -125,10 +129,17 @@ TEST_F(DelaunayNodes, CommandAnswers)
         }
     Facet_Add(layer, 1, 3, 3, 0, 1, 4, 0, nullptr, 0, 0);
     const std::string before = snapshot();
+    File_FileNeedSave(0);
+    const bool undoBefore = !(Command_CommandAndState(nullptr, 311, 0, 0, 0, 0) & kCmdDisabled);
     answer(3);
     run(446);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(alerts.size(), 1u);
+    // The buttons say what they make, and Cancel, the one Escape answers, leaves no step and no change behind.
+    EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Facets and Vectors", "Facets Only", "Cancel"}));
+    EXPECT_EQ(shown.cancelButton, 3);
+    EXPECT_EQ(bFileNeedSave, 0);
+    EXPECT_EQ(!(Command_CommandAndState(nullptr, 311, 0, 0, 0, 0) & kCmdDisabled), undoBefore);
 
     answer(1);
     run(446);

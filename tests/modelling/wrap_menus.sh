@@ -47,7 +47,7 @@ logged "selected 8"
 
 choose "Construct" "Triangulate the Nodes…"
 modal_wait "vornik"
-modal_click "vornik" "OK"
+modal_click "vornik" "Facets and Vectors"
 logged "nodes 8 vectors 13 facets 6"
 
 choose "Construct" "Level Curve Settings…"

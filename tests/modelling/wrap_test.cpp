@@ -151,7 +151,7 @@ TEST_F(WrapTest, SweptAngleOfEachDirection)
 ControlRef field(HWND d, const char (&sig)[5]) { return GrabCRef(d, plat::FourCCFromText(sig), 0); }
 
 // The command: the dialog's fields set the shape and its size; a swept angle typed with S1 = 10 sets S2; a band
-// longer than the height is cut to 100 %; OK wraps. Cancel leaves the nodes but keeps the undo step.
+// longer than the height is cut to 100 %; OK wraps, as one undo step. Cancel changes nothing and leaves no step.
 TEST_F(WrapTest, CommandThroughItsDialog)
 {
     grid(4);
@@ -160,7 +160,7 @@ TEST_F(WrapTest, CommandThroughItsDialog)
     SetModalDialogResponder([](HWND d) { plat::PressControl(field(d, "Canc")); });
     run(725);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(pUndoSystem->nbSteps, 1u) << "the undo step is recorded before the dialog";
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u) << "a cancelled dialog leaves no undo step";
 
     WrapS1Angle = 10;
     float s2 = -1, t2 = -1;
@@ -184,7 +184,7 @@ TEST_F(WrapTest, CommandThroughItsDialog)
     EXPECT_FLOAT_EQ(t2, 100);
     for (int i = 0; i < layer->iNbNode; ++i)
         EXPECT_NEAR(std::hypot(layer->pNode[i].x, layer->pNode[i].y), 3, 3e-5);
-    EXPECT_EQ(pUndoSystem->nbSteps, 2u);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
 }
 
 }  // namespace

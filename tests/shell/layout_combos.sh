@@ -132,7 +132,7 @@ for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "
 [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] || fail "the layout combo showed no menu in the new layout"
 popped=$(awk -v n="$shown" '/^test-hook menushown/ {k++; next} k == n && /^test-hook menuitem/' "$home/log")
 grep -q "^test-hook menuitem		Facades	" <<<"$popped" || fail "the layout combo no longer offers Facades"
-grep -q "^test-hook menuitem		Sections	.*current$" <<<"$popped" ||
+grep -qP "^test-hook menuitem\t\tSections\t.*\tcurrent(\t|$)" <<<"$popped" ||
   fail "the layout combo does not show the new layout before it is stored"
 keys Escape
 back_to_model 2

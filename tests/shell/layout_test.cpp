@@ -1138,6 +1138,55 @@ TEST_F(Layouts, UndoInTheLayoutEditorTakesTheViewsBackWithTheirFrames) {
     EXPECT_EQ(ps.layouts[0].iNbView, 1);
 }
 
+TEST_F(Layouts, ADeletedViewTakesItsFramesOwnNodesAndLeavesTheSheetsDrawing) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);
+    LAYER* L = ps.edit.draft;
+    // A view from four selected nodes joined by lines, and a line of the sheet's drawing from one of its corners.
+    Selection_Free(L);
+    const int first = L->iNbNode;
+    const float corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+    for (const auto& c : corners) ASSERT_TRUE(Node_Add2(L, c[0], c[1], 0, nullptr));
+    for (int k = 0; k < 4; ++k) Vector_Add(L, first + k, first + (k + 1) % 4, 0, nullptr, 1, 0);
+    Layout_CreateAView(&ps, 0);
+    ASSERT_EQ(ps.edit.iNbView, 2);
+    Selection_Free(L);
+    ASSERT_TRUE(Node_Add2(L, 80, 80, 0, nullptr));
+    Vector_Add(L, first + 2, L->iNbNode - 1, 0, nullptr, 1, 0);
+    Selection_Free(L);
+    const int nodes = L->iNbNode, vectors = L->iNbVector, objects = L->iNbObject;
+    ps.currentView = 1;
+    Layout_DeleteAView(&ps);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    EXPECT_EQ(L->iNbObject, objects - 1);
+    // Three corners were only the frame's; the one the drawing's line leaves from stays, with that line.
+    EXPECT_EQ(L->iNbNode, nodes - 3);
+    EXPECT_EQ(L->iNbVector, 1);
+    EXPECT_LT(L->iNbVector, vectors);
+    bool lineKept = false;
+    for (int i = 0; i < L->iNbVector; ++i) {
+        const NODE &a = L->pNode[L->pVector[i].iNode1], &b = L->pNode[L->pVector[i].iNode2];
+        lineKept = lineKept || (a.x == 50 && a.y == 50 && b.x == 80) || (b.x == 50 && b.y == 50 && a.x == 80);
+    }
+    EXPECT_TRUE(lineKept);
+    // The full-page view keeps its frame whole.
+    char frame[40];
+    View_FrameName(ps.edit.pView[0].number, frame);
+    int full = -1;
+    for (int o = 0; o < L->iNbObject; ++o)
+        if (std::strcmp(L->pObject[o].szName, frame) == 0) full = o;
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(L->pObject[full].iNbNode, 4);
+    for (int k = 0; k < L->pObject[full].iNbNode; ++k) EXPECT_LT(L->pObject[full].pNodeList[k], L->iNbNode);
+    // One undo step gives the view, its frame and its nodes back.
+    UNDO_Undo(pUndoSystem, 1);
+    L = ps.edit.draft;
+    EXPECT_EQ(ps.edit.iNbView, 2);
+    EXPECT_EQ(L->iNbNode, nodes);
+    EXPECT_EQ(L->iNbObject, objects);
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
 TEST_F(Layouts, ANewLayoutIsListedInTheCombosFromItsDialogsOkNotOnlyOnceStored) {
     PAPERSPACE& ps = PaperSpace;
     // A main window that passes the toolkit's notifications to the combos' owners, as the shell's does.

@@ -187,6 +187,10 @@ TEST_F(Accel, KeyPressesMatchByKeyCapModifiersAndFunctionKey) {
     // Function keys are named by their number in words.
     EXPECT_EQ(Accelerator_KeyToWords(pAccel[f6]), "F6");
     EXPECT_EQ(Accelerator_KeyToWords(ACCELERATOR{16, 7, 0, {}, {}}), "F(7)");
+    // The modifiers by the names of this keyboard's keys: Ctrl, Alt and Super for the command, option and control
+    // modifiers they give.
+    EXPECT_EQ(Accelerator_KeyToWords(ACCELERATOR{'N', 0, ACC_SHIFT | ACC_COMMAND, {}, {}}), "Shift Ctrl N");
+    EXPECT_EQ(Accelerator_KeyToWords(ACCELERATOR{'N', 0, ACC_OPTION | ACC_CONTROL, {}, {}}), "Super Alt N");
     // Key caps: letters upper-case, the six accented characters in their Mac Roman codes, others "?".
     EXPECT_EQ(Accelerator_KeyCapOf('a'), 'A');
     EXPECT_EQ(Accelerator_KeyCapOf(0xE9), -114);
@@ -198,7 +202,7 @@ TEST_F(Accel, KeyPressesMatchByKeyCapModifiersAndFunctionKey) {
 TEST_F(Accel, TheTextListGoesClassByClass) {
     std::string list = Accelerator_ListText();
     EXPECT_EQ(list.rfind("FUNC ID\tCLASS\tFUNCTION\tKEY\tVOICE\tSTROKE\r\n", 0), 0u);
-    EXPECT_NE(list.find("504\tApplication\tQuit\tCommand Q\t\t \r\n"), std::string::npos) << list.substr(0, 400);
+    EXPECT_NE(list.find("504\tApplication\tQuit\tCtrl Q\t\t \r\n"), std::string::npos) << list.substr(0, 400);
     // Commands of class 100 have no line.
     EXPECT_EQ(list.find("\tReserved\t"), std::string::npos);
     size_t document = list.find("\tDocument\t"), edit = list.find("\tEdit\t");

@@ -22,7 +22,7 @@ for item in "Delete a Vector" "Change the Length of a Vector"; do
   keys Return
   modal_closed "vornik"
   n=$((n + 1))
-  [ "$(grep -c "^Alert: vornik — Click the two nodes of the vector first" "$home/log")" -eq $n ] ||
+  [ "$(grep -c "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log")" -eq $n ] ||
     fail "$item does not say why it has no vector"
 done
 # Quit: the drawn rectangle is not saved.

@@ -60,7 +60,7 @@ TEST_F(UndoTest, AThreeLayerCommandIsOneStepAndLeavesThreeRedoBlocks)
     Undo_AddToUndo(2, 2, 546, 1, UNDO_NODES);
     Undo_AddToUndo(3, 3, 546, 1, UNDO_NODES);
     EXPECT_EQ(pUndoSystem->nbSteps, 1u);
-    EXPECT_EQ(Status(), "Undo Blocs : 1");
+    EXPECT_EQ(Status(), "Undo steps: 1");
     for (LAYER* l : {a, b, c})
         l->pNode[0].x += 10;
     Node_AddLone(a, 5, 5, 5, 0);
@@ -186,7 +186,7 @@ TEST_F(UndoTest, AFailedWriteResetsBothJournalsAndUndoKeepsWorking)
     EXPECT_GT(plat::BeepCount(), beeps);
     EXPECT_EQ(pUndoSystem->undoLastIndex, -1);
     EXPECT_EQ(pUndoSystem->nbSteps, 0u);
-    EXPECT_EQ(Status(), "Undo Blocs : 0");
+    EXPECT_EQ(Status(), "Undo steps: 0");
     // The next change is recorded and undone as usual.
     Undo_AddToUndo(1, 1, 548, 1, UNDO_NODES);
     l->pNode[0].x = 42;

@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# What the program tells a user drawing a house, in the running program under a virtual display with a window
+# manager (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the layers, the
+# current layer's counts, the status bar's prompt, the menus' items with their help and the modal windows). Each
+# row is one thing the user does and what must follow:
+#   opened_only         in a new document, Render > Palettes... left by Escape and Render > Points of view list opened
+#                       and closed leave the document unchanged (its window's title has no change mark)
+#   facade_help         the pointer on View > Façade view: the status bar's help reads "façade" in its own letters
+#   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
+#   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
+#                       Line of Sight and View > Camera presets: Escape ends each tool
+#   full_screen_back    View > Full screen, then Escape: the main window has its place and size again
+#   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
+#                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
+#                       status bar): the current layer by name, with no nodes, and what to do
+#   opening_again_once  a rectangle drawn, a click beside it, then Draw > Opening in a Vector Again: one alert says
+#                       how the command is used while the status bar asks for no click; after Return the tool has
+#                       ended and the rectangle is whole; its two corners clicked first, it cuts the opening
+#   cancelled_dialogs   with the rectangle selected, Construct > Wrapping... and Triangulate the Nodes... left by
+#                       Escape: no undo step is added and the model is the same
+#   check_returned      the document saved, Check the Model answered by Return analyses only: the document stays
+#                       unchanged
+#   facet_prompt        Draw > Add a Facet by Clicks asks for the first node of the facet
+#   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
+#                       it, and the typed height makes it; set to be made by numbers, the placing says which point
+#                       of it the pointer holds
+#   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
+#                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
+#                       counts the model's undo steps
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/desktop.sh" "$1"
+. "$here/house_lib.sh"
+
+prompt() { grep -a "test-hook prompt: " "$home/log" | tail -1; }
+# The drawing a step smaller than the window, clear of the palettes over it.
+fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
+
+facade_help() {
+  local line
+  menu_open View
+  line=$(menu_item_line View "Façade view")
+  [ -n "$line" ] || { keys Escape; echo "no Façade view item"; return 1; }
+  # shellcheck disable=SC2046
+  xdotool mousemove $(echo "$line" | cut -f6); sleep 0.3; xdotool mousemove_relative 2 0; sleep 1
+  keys Escape
+  grep -a "^test-hook status	3	" "$home/log" | tail -1
+  grep -aq "^test-hook status	3	Look at a façade of the model" "$home/log" ||
+    { echo "the help does not read \"façade\""; return 1; }
+}
+
+no_combination() {
+  local line
+  menu_open Layers
+  line=$(menu_item_line Layers "Show a Combination")
+  keys Escape
+  echo "$line" | cut -f3,5,7
+  [ "$(echo "$line" | cut -f5,7)" = "disabled	submenu" ] || { echo "Show a Combination is not a disabled submenu"; return 1; }
+}
+
+escape_after_panel() {
+  menu_open File
+  keys Escape
+  sleep 0.5
+  keys ctrl+o
+  modal_wait "Open a document:" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "Open a document:" || return 1
+  sleep 0.5
+  local item
+  for item in "Line of Sight" "Camera presets"; do
+    menu_choose View "$item"
+    await state "tool 1 " 30 || return 1
+    keys Escape
+    await state "tool 0 " 30 || { echo "Escape did not end $item"; return 1; }
+  done
+}
+
+full_screen_back() {
+  local before after
+  before=$(win_geometry "$main")
+  menu_choose View "Full screen"
+  sleep 1.5
+  echo "full screen: $(win_geometry "$main")"
+  win_focus "$main"
+  keys Escape
+  sleep 1.5
+  after=$(win_geometry "$main")
+  echo "before: $before, after: $after"
+  [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
+}
+
+dimension_reason() {
+  local line help before after x y
+  menu_open Dimensions
+  line=$(menu_item_line Dimensions "Add a Dimension by Clicks")
+  [ "$(echo "$line" | cut -f5)" = disabled ] || { keys Escape; echo "the item is not disabled: $line"; return 1; }
+  help=$(echo "$line" | cut -f11)
+  echo "its help: $help"
+  case "$help" in
+    *'current layer "Layer 0" has no nodes'*'make the layer of the drawing current'*) ;;
+    *) keys Escape; echo "the item does not say why it is disabled"; return 1 ;;
+  esac
+  read -r x y <<<"$(echo "$line" | cut -f6)"
+  xdotool mousemove "$x" "$y"; sleep 0.3
+  shot "$home/menu-before-tip.png"
+  xdotool mousemove $((x + 3)) "$y"; sleep 2.5
+  shot "$home/menu-tip.png"
+  keys Escape
+  # The tooltip is drawn just below the pointer, wrapped to a few lines, on both sides of the item's middle.
+  after=$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)
+  echo "pixels the tooltip changed below the item: $after"
+  [ "$after" -gt 1500 ] || { echo "no tooltip beside the disabled item"; return 1; }
+}
+
+opening_again_once() {
+  menu_choose View "Top view"
+  fit_all
+  tool_button 412 || return 1
+  type_point 0 0 && type_point 4 3 || return 1
+  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
+  fit_smaller || return 1
+  local mark shown
+  click_model 2 1.5
+  mark=$(wc -l <"$home/log")
+  menu_choose Draw "Opening in a Vector Again"
+  modal_wait "vornik" || return 1
+  sleep 0.8
+  shown=$(tail -n +"$mark" "$home/log" | grep -a "^Alert shown\|^test-hook prompt: \|^test-hook status	3")
+  echo "$shown"
+  keys Return
+  modal_closed "vornik" || return 1
+  grep -aq "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log" ||
+    { echo "the alert does not say how the command is used"; return 1; }
+  if echo "$shown" | grep -q "Click a vector"; then echo "the status bar asks for a click the tool will not take"; return 1; fi
+  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
+  [ "$(modal_count "vornik")" -eq 1 ] || { echo "more than one alert"; return 1; }
+  # The way it says: the two ends of a side clicked, then the command.
+  click_model 0 0
+  click_model 4 0
+  menu_choose Draw "Opening in a Vector Again"
+  await state "tool 0 .* nodes 6 vectors 5 " 30
+}
+
+unchanged() {  # what was done
+  sleep 0.8
+  case "$(xdotool getwindowname "$main")" in
+    *"*") echo "$1 marked the document changed: $(xdotool getwindowname "$main")"; return 1 ;;
+  esac
+}
+
+opened_only() {
+  unchanged "nothing" || return 1
+  menu_choose Render "Palettes…"
+  win_wait "^Palettes$" >/dev/null || return 1
+  sleep 0.5
+  keys Escape
+  win_gone "^Palettes$" || return 1
+  unchanged "the palettes left by Escape" || return 1
+  menu_choose Render "Points of view list"
+  local list
+  list=$(win_wait "^Points of View$") || return 1
+  sleep 0.5
+  unchanged "the points of view's list opened" || return 1
+  win_close "$list"
+  win_gone "^Points of View$" || return 1
+  unchanged "the points of view's list closed"
+}
+
+check_returned() {
+  menu_choose File "Save As…"
+  panel "Save the document as:" "$home/words.vrxx"
+  win_wait "^Vornik \\(words" 50 >/dev/null || return 1
+  unchanged "saving" || return 1
+  menu_choose Construct "Check the model"
+  modal_wait "Model Data Base Analysis" || return 1
+  sleep 0.5
+  keys Return
+  sleep 2
+  grep -aq "^test-hook status	3	No fault was found" "$home/log" ||
+    { echo "Return did not analyse the model"; return 1; }
+  keys Return   # the result's message
+  sleep 1
+  modal_click "Model Data Base Analysis" "Close"
+  modal_closed "Model Data Base Analysis" || return 1
+  unchanged "Check the Model answered by Return"
+}
+
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+
+cancelled_dialogs() {
+  win_focus "$main"
+  keys ctrl+a
+  await state "selected [1-9]" 30 || return 1
+  local steps model
+  sleep 0.5
+  steps=$(undo_steps); model=$(state | sed 's/ picked [0-9]*//')
+  echo "undo steps $steps, $model"
+  menu_choose Construct "Wrapping…"
+  modal_wait "Wrapping" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "Wrapping" || return 1
+  menu_choose Construct "Triangulate the Nodes…"
+  modal_wait "vornik" || return 1
+  sleep 0.5
+  keys Escape
+  modal_closed "vornik" || return 1
+  sleep 1
+  echo "undo steps $(undo_steps), $(state)"
+  [ "$(undo_steps)" = "$steps" ] || { echo "a cancelled dialog added an undo step"; return 1; }
+  [ "$(state | sed 's/ picked [0-9]*//')" = "$model" ] || { echo "a cancelled dialog changed the model"; return 1; }
+}
+
+facet_prompt() {
+  menu_choose Draw "Add a Facet by Clicks"
+  await state "tool 1 command 773 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Click the first node of the facet" || { echo "the prompt does not ask for the facet's first node"; return 1; }
+  context_item "Cancel the Tool" || return 1
+  await state "tool 0 " 30
+}
+
+pyramid_settings() {  # "By numbers" or "By clicks"
+  menu_choose Draw "Primitive Settings" "Pyramid Settings.*"
+  modal_wait "Primitive Settings"
+  modal_click "Primitive Settings" "$1"
+  modal_click "Primitive Settings" "OK"
+  modal_closed "Primitive Settings"
+}
+
+pyramid_prompts() {
+  menu_choose View "Top view"
+  fit_all
+  local nodes
+  nodes=$(state | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  tool_button 487 || return 1
+  type_point 10 0 && type_point 14 0 && type_point 14 3 || return 1
+  await state "picked 4 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Click the height, or type the top point" || { echo "the height's prompt does not say it can be typed"; return 1; }
+  type_field 2 2 || return 1
+  keys Return
+  await state "tool 0 .* nodes $((nodes + 5)) " 30 || return 1
+  pyramid_settings "By numbers"
+  tool_button_nowait 487
+  modal_wait "Primitive - Pyramid"
+  modal_click "Primitive - Pyramid" "OK"
+  modal_closed "Primitive - Pyramid"
+  await state "tool 1 command 454 " 30 || return 1
+  sleep 0.5
+  echo "$(prompt)"
+  prompt | grep -q "Pyramid: the pointer holds the middle of its base; click where it goes" ||
+    { echo "the placing does not say which point the pointer holds"; return 1; }
+  context_item "Cancel the Tool" || return 1
+  await state "tool 0 " 30 || return 1
+  pyramid_settings "By clicks"
+}
+
+view_deleted() {
+  local model_steps
+  model_steps=$(undo_steps)
+  new_layout
+  local empty
+  empty=$(state)
+  echo "the sheet: $empty"
+  menu_choose Layouts "Views of the Layout" "View over the Whole Page"
+  await state "tool 0 .* nodes 4 .* objects 1 " 30 || return 1
+  menu_choose Layouts "Views of the Layout" "Delete the View"
+  await state "tool 0 .* nodes 0 vectors 0 .* objects 0 " 30 || return 1
+  echo "undo steps on the sheet: $(undo_steps)"
+  menu_choose Layouts "Back to the Model"
+  sleep 1
+  # The status bar counts the model's undo steps again, not the sheet's.
+  echo "undo steps: $model_steps in the model before, $(undo_steps) after"
+  [ "$(undo_steps)" = "$model_steps" ] || { echo "the status bar still counts the sheet's undo steps"; return 1; }
+}
+
+failed=()
+wm_start
+app_start job
+refs
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+  echo "--- $row"
+  $row || failed+=("$row")
+done
+[ ${#failed[@]} -eq 0 ] || fail "rows failed: ${failed[*]}"
+echo "the program told the user what it does and why"
