@@ -45,6 +45,8 @@ namespace {
 std::vector<std::string> g_trace;
 std::vector<std::string> g_executed;
 std::string g_home;
+// The commands run inside start-up, then those the loop's first turn ran (start-up posts its first commands).
+std::vector<std::string> g_ranInStartup, g_ranFirst;
 
 int32_t traceHandler(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
@@ -104,7 +106,11 @@ protected:
         static char name[] = "vornik";
         static char* argv[] = {name, nullptr};
         ASSERT_EQ(Shell_Startup(1, argv), 0);
+        g_ranInStartup = g_executed;
+        plat::ProcessPendingEvents();
+        g_ranFirst = g_executed;
     }
+    static void TearDownTestSuite() { Shell_Shutdown(); }
 };
 
 // A menu command chosen as the menu bar delivers it, run once the loop turns.
@@ -122,11 +128,10 @@ TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) 
     ASSERT_TRUE(plat::IsWindowVisible(Shell_MainWindow()));
     ASSERT_TRUE(plat::IsValidWindow(Shell_DrawWindow()));
     EXPECT_EQ(bApplicationOK, 1);
-    EXPECT_TRUE(g_executed.empty());  // posted, not run inside start-up
-    plat::ProcessPendingEvents();
-    ASSERT_GE(g_executed.size(), 2u);
-    EXPECT_EQ(g_executed[0], "358:0:0");
-    EXPECT_EQ(g_executed[1], "527:0:0");
+    EXPECT_TRUE(g_ranInStartup.empty());  // posted, not run inside start-up
+    ASSERT_GE(g_ranFirst.size(), 2u);
+    EXPECT_EQ(g_ranFirst[0], "358:0:0");
+    EXPECT_EQ(g_ranFirst[1], "527:0:0");
 }
 
 TEST_F(Shell, PostedCommandsRunAfterTheCurrentHandlerInPostingOrder) {
@@ -496,7 +501,8 @@ TEST_F(Shell, ASessionOfCoreCommands) {
     Selection_Free(nullptr);
 }
 
-// Last: the loop ends with status 0 from the Quit item, then from the close box.
+// The loop ends with status 0 from the Quit item, then from the close box (the program itself is shut down once the
+// suite is done).
 TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
     // Nothing to save: the quit paths are what is tested here (the save question has tests of its own).
     File_FileNeedSave(0);
@@ -516,5 +522,4 @@ TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
     EXPECT_EQ(plat::RunApplicationEventLoop(), 0);
     plat::RemoveTimer(close);
     plat::RemoveTimer(net);
-    Shell_Shutdown();
 }
