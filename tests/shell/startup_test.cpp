@@ -92,7 +92,7 @@ int itemOf(plat::Menu* m, const char* code) {
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char tmpl[] = "/tmp/vornik-shell-XXXXXX";
+        char tmpl[] = "/tmp/vornik-shell-XXXXXX";
         const char* home = mkdtemp(tmpl);
         ASSERT_NE(home, nullptr);
         g_home = home;
@@ -100,6 +100,7 @@ protected:
         setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (g_home + "/state").c_str(), 1);
         // The commands run are traced from the start.
+        g_executed.clear();
         Command_SetTrace([](int32_t id, uint32_t p1, uint32_t p2) {
             g_executed.push_back(std::to_string(id) + ":" + std::to_string(p1) + ":" + std::to_string(p2));
         });
