@@ -247,9 +247,9 @@ void Shell_Shutdown() {
     // windows go with the main window.
     if (hwndDraw && OVERLAY_GetOverlayInfoPtr(hwndDraw)) OVERLAY_DisposeOverlayWindow(hwndDraw);
     Tavrel_ReleaseContext(&tvScene);
-    // The toolbars and dialog bars float beside the main window: they go with it (their arrangement is saved).
+    // The toolbars float beside the main window and send it their notifications: they go with it (their
+    // arrangement is saved).
     XToolBar_DeleteAll();
-    XDialog_DeleteAll();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
     hwndDraw = nullptr;

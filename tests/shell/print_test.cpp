@@ -3,7 +3,6 @@
 // the print scale; the print commands through their dialogs.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,11 +59,6 @@ protected:
     void SetUp() override {
         ShellTestCommands();
         Print_InitPrintEngin();
-        // The sizes below are worked out for a screen of 72 dots per inch with no correction (start-up takes the
-        // screen's own).
-        saved = {flScreenHRes, flScreenVRes, flHCorrector, flVCorrector};
-        flScreenHRes = flScreenVRes = 72.0f;
-        flHCorrector = flVCorrector = 1.0f;
         char tmpl[] = "/tmp/vornik-print-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -86,13 +80,12 @@ protected:
         MAIN_RemoveHandlers();
         LAY_FreeTable();
         Print_InitPrintEngin();
-        flScreenHRes = saved[0], flScreenVRes = saved[1], flHCorrector = saved[2], flVCorrector = saved[3];
         std::string cmd = "rm -rf '" + dir + "'";
         (void)std::system(cmd.c_str());
     }
     std::string dir;
     LAYER* layer = nullptr;
-    std::array<float, 4> saved{};
+    ShellTestScreenAt72 screen;  // the sizes below are worked out for it
 };
 
 }  // namespace
