@@ -1,9 +1,11 @@
 // Unions by the boolean kernel against CGAL's corefinement union (exact predicates, inexact constructions, its
-// fastest kernel) of the same meshes, on three shape pairs: two overlapping spheres of about 10^4 and 10^5
-// triangles each, a cube crossing a torus, and two cylinders crossing at right angles. Both run once in every
+// fastest kernel) of the same meshes, on four shape pairs: two overlapping spheres of about 10^4, 10^5 and 10^6
+// triangles each (the finest with edges about the poles shorter than 0.0004), a cube crossing a torus, and two
+// cylinders crossing at right angles. Both run once in every
 // iteration, the order alternating (CGAL's copies of its operands are made before the pair, outside its timer), and
 // "ratio" is the median of the iterations' own ratios; the counters "volume" and "cgal_volume" show that both
 // compute the same solid. Goal: ratio at most 1 (0.9 for the spheres of 10^5 triangles).
+// The spheres of 10^6 triangles run three pairs only.
 
 #include "booleans/kernel/kernel.h"
 
@@ -45,7 +47,7 @@ struct Pair {
     Mesh ca, cb;
 };
 
-enum Shapes { kSpheres10k, kSpheres100k, kCubeAndTorus, kCrossingCylinders };
+enum Shapes { kSpheres10k, kSpheres100k, kCubeAndTorus, kCrossingCylinders, kSpheres1M };
 
 const Pair& Operands(int shapes)
 {
@@ -56,8 +58,10 @@ const Pair& Operands(int shapes)
     Pair p;
     switch (shapes) {
     case kSpheres10k:
-    case kSpheres100k: {
-        const int stacks = int(std::sqrt((shapes == kSpheres10k ? 10000 : 100000) / 4.0));
+    case kSpheres100k:
+    case kSpheres1M: {
+        const int triangles = shapes == kSpheres10k ? 10000 : (shapes == kSpheres100k ? 100000 : 1000000);
+        const int stacks = int(std::sqrt(triangles / 4.0));
         p.a = kernel_test::Sphere(10.0, stacks, 2 * stacks, 0, 0, 0);
         p.b = kernel_test::Sphere(10.0, stacks, 2 * stacks, 4.3, 3.1, 1.7);
         break;
@@ -110,5 +114,6 @@ BENCHMARK(KernelAgainstCgalUnion)
     ->ArgName("shapes")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
+BENCHMARK(KernelAgainstCgalUnion)->Arg(kSpheres1M)->ArgName("shapes")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // options dialog is not timed), in megabytes written a second, paired in each repetition with a plain write of
 // the same number of bytes into the same folder, the order alternating (the median of the repetitions' ratios
 // says how far the formatting is from the disk's own speed); body_in_memory_ms is the body alone made in memory.
+// EpsFacetsAfterPreview: the same after one export with its preview; EpsPreview: the preview's own cost.
 // QuantityReport: the report of n linear dimensions over a layer of n vectors, at 10^4 and 10^5 (the time per
 // dimension stays the same when the report is linear).
 // ImageExport: the peak memory of an image export 8000 x 6000 pixels large.
@@ -105,21 +106,12 @@ void FacetModel(int n)
     pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
 }
 
-void EpsFacets(benchmark::State& state)
+// Pairs of the export without its preview against a plain write of the same bytes through the same safe write.
+void EpsAgainstPlainWrite(benchmark::State& state)
 {
-    Init();
-    FacetModel(int(state.range(0)));
-    // The preview is a drawing of the view (the image export's cost), not writing: it is timed on its own, once, and
-    // the pairs write the file without it. One export first, untimed, gives the size of the plain write.
     FSSPEC spec = Spec("bench.eps");
-    bEpsImage = 1;
-    const auto withPreview = std::chrono::steady_clock::now();
-    EPSF_FileSave(&spec, false);
-    state.counters["with_preview_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - withPreview).count();
     bEpsImage = 0;
-    spec = Spec("bench.eps");
-    EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed
+    EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed; this one gives the size
     struct stat st {};
     ::stat((gFolder + "/bench.eps").c_str(), &st);
     const std::vector<uint8_t> same(size_t(st.st_size), 'x');
@@ -153,12 +145,70 @@ void EpsFacets(benchmark::State& state)
     }
     state.counters["body_in_memory_ms"] = bench::MedianOf(body);
     state.counters["bytes"] = double(st.st_size);
-    state.counters["MB_per_s"] = bench::MedianOf(rates);  // goal: at least 250
-    pairs.Report(state, "eps", "plain_write", "eps_to_plain_write");  // goal: at most 1.3
+    state.counters["MB_per_s"] = bench::MedianOf(rates);
+    pairs.Report(state, "eps", "plain_write", "eps_to_plain_write");
     bEpsImage = 1;
+}
+
+// The export alone: no export with a preview before it in the process (this benchmark runs first). Goal: ratio at
+// most 1.25.
+void EpsFacets(benchmark::State& state)
+{
+    Init();
+    FacetModel(int(state.range(0)));
+    EpsAgainstPlainWrite(state);
     LAY_FreeTable();
 }
 BENCHMARK(EpsFacets)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same export after one export with its preview in the same process (a user's export with the options as the
+// dialog gives them first): what the preview leaves must not slow it. Goal: ratio at most 1.3.
+void EpsFacetsAfterPreview(benchmark::State& state)
+{
+    Init();
+    FacetModel(int(state.range(0)));
+    FSSPEC spec = Spec("bench.eps");
+    bEpsImage = 1;
+    const auto withPreview = std::chrono::steady_clock::now();
+    EPSF_FileSave(&spec, false);
+    state.counters["with_preview_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - withPreview).count();
+    EpsAgainstPlainWrite(state);
+    LAY_FreeTable();
+}
+BENCHMARK(EpsFacetsAfterPreview)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The preview itself: the export with its preview against the export without, in pairs; "preview_ms" is the
+// difference of the medians, and "preview_to_export" its ratio to the export without (goal: at most 1, so the ratio
+// of the pairs at most 2).
+void EpsPreview(benchmark::State& state)
+{
+    Init();
+    FacetModel(int(state.range(0)));
+    bench::Pairs pairs;
+    for (auto _ : state) {
+        pairs.Run(
+            [&] {
+                FSSPEC spec = Spec("bench.eps");
+                bEpsImage = 1;
+                EPSF_FileSave(&spec, false);
+                return true;
+            },
+            [&] {
+                FSSPEC spec = Spec("bench.eps");
+                bEpsImage = 0;
+                EPSF_FileSave(&spec, false);
+                return true;
+            });
+        state.SetIterationTime(pairs.OursLastMs() / 1000);
+    }
+    bEpsImage = 1;
+    pairs.Report(state, "with_preview", "without", "with_to_without");
+    state.counters["preview_ms"] = pairs.OursMs() - pairs.TheirsMs();
+    state.counters["preview_to_export"] = pairs.TheirsMs() > 0 ? (pairs.OursMs() - pairs.TheirsMs()) / pairs.TheirsMs() : 0;
+    LAY_FreeTable();
+}
+BENCHMARK(EpsPreview)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void QuantityReport(benchmark::State& state)
 {

@@ -144,6 +144,46 @@ BENCHMARK(BM_HiddenWires)
     ->Iterations(1)
     ->Repetitions(3);
 
+// The growth from 10^5 to 10^6 facets on one thread: each size's scene built once (untimed), then timed `runs`
+// times (after `prepare`, untimed); the medians, and their ratio "growth" (ten times the facets: a linear method gives 10, an n log n one
+// about 12). Goal: growth at most 12 for the painter's order and for the hidden wires.
+template <class Prepare, class Run>
+void growth(benchmark::State& state, int runs, Prepare prepare, Run run)
+{
+    std::vector<double> ms[2];
+    for (auto _ : state)
+        for (int size = 0; size < 2; ++size) {
+            scene(size == 0 ? 100000 : 1000000);
+            for (int k = 0; k < runs; ++k) {
+                prepare();
+                const auto t0 = std::chrono::steady_clock::now();
+                run();
+                ms[size].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+        }
+    std::sort(ms[0].begin(), ms[0].end());
+    std::sort(ms[1].begin(), ms[1].end());
+    const double small = ms[0][ms[0].size() / 2], large = ms[1][ms[1].size() / 2];
+    state.counters["facets_1e5_ms"] = small;
+    state.counters["facets_1e6_ms"] = large;
+    state.counters["growth"] = small > 0 ? large / small : 0;
+}
+
+void BM_PainterGrowth(benchmark::State& state)
+{
+    growth(state, 3, [] { Model_DisposePriorityList(); }, [] { benchmark::DoNotOptimize(order(2)); });
+}
+BENCHMARK(BM_PainterGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HiddenWiresGrowth(benchmark::State& state)
+{
+    HidenWires_Threads = 1;
+    growth(state, 3, [] { order(2); }, [] { benchmark::DoNotOptimize(HidenWires_Compute(1)); });
+    HidenWires_Threads = 0;
+    Fil.clear();
+}
+BENCHMARK(BM_HiddenWiresGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 double cpuSeconds()
 {
     timespec t;

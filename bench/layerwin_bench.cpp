@@ -2,7 +2,10 @@
 // hidden, 40 combinations on the desk, into a 500 x 2100 pixel map that holds the whole grid; against the same
 // number of plain rectangles filled and numbers drawn in the same map (the least any painter of those icons does).
 // Both paint once in every iteration, the order alternating; "window_ms" and "plain_ms" are the medians and
-// "ratio" the median of the iterations' own ratios. The goal: a repaint within a frame of 120 Hz (8 ms).
+// "ratio" the median of the iterations' own ratios. The goal: a repaint within a frame of 120 Hz (8 ms), the first
+// one too. BM_LayerWindowRepaint repaints with the icon pictures of the earlier repaints kept (the warm case);
+// BM_LayerWindowFirstRepaint drops them before every repaint, as a zoom or a change of font does, so that each one
+// is the window's first (the cold case), and "first_ms" is the process's very first repaint (it runs first).
 
 #include <benchmark/benchmark.h>
 
@@ -69,11 +72,18 @@ void PaintPlainIcons(plat::PixelMap* map) {
     plat::EndContext(c);
 }
 
-void BM_LayerWindowRepaint(benchmark::State& state) {
+// One repaint of the window and one of the plain icons per iteration; with `cold` the icon pictures are dropped
+// before each.
+void repaintPairs(benchmark::State& state, bool cold) {
     MakeModel();
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     bench::Pairs pairs;
-    for (auto _ : state)
+    double first = -1;
+    for (auto _ : state) {
+        if (cold) {
+            LAY_KeepIconPictures(false);
+            LAY_KeepIconPictures(true);
+        }
         pairs.Run(
             [&] {
                 plat::Context* c = plat::BeginContext(map);
@@ -85,12 +95,19 @@ void BM_LayerWindowRepaint(benchmark::State& state) {
                 PaintPlainIcons(map);
                 return true;
             });
+        if (first < 0) first = pairs.OursLastMs();
+    }
     pairs.Report(state, "window", "plain");  // goal: window_ms under 8
+    state.counters["first_ms"] = first;
     plat::DisposePixelMap(map);
 }
 
+void BM_LayerWindowFirstRepaint(benchmark::State& state) { repaintPairs(state, true); }
+void BM_LayerWindowRepaint(benchmark::State& state) { repaintPairs(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_LayerWindowFirstRepaint)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LayerWindowRepaint)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {

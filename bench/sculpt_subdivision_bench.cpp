@@ -7,10 +7,11 @@
 // there. Time: each iteration runs both, one after the other (the order alternating), so the pair sees the same
 // machine state; the counters give each side's milliseconds and their ratio over all rounds, the median of the
 // rounds' own ratios, and the ratio of the first round alone. These rounds are warm: both sides reuse the memory
-// their allocators kept from earlier rounds. The first run, as a user meets it: each side runs once in a process of
-// its own, forked from a parent that has built nothing yet (that benchmark runs first), timed there and measured for
-// its peak resident size; the children come in pairs, the order alternating, and the medians of the pairs' own
-// ratios are reported (fresh_time_ratio, memory_ratio). Extra counters, not part of the pairs: our side with the
+// their allocators kept from earlier rounds. The first run, as a user meets it: each side runs once in a new
+// process of its own (this program started again, which builds the surface's arrays untimed, then times the one
+// side: its code, its allocator and its memory all fresh), measured for its peak resident size too; the processes
+// come in pairs, the order alternating, and the medians of the pairs' own ratios are reported (fresh_time_ratio,
+// memory_ratio). Extra counters, not part of the pairs: our side with the
 // last level extracted into caller arrays as well (NkGetMesh, the arrays freed after), in rounds of its own after
 // the pairs and in a child of its own, its milliseconds, peak and ratios to CGAL's plain figures.
 // The check, outside the timed rounds: one more run of each side whose results are read (ours through NkGetMesh,
@@ -33,6 +34,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,21 +153,36 @@ struct ChildRun {
     double ms = 0, peakMB = 0;
 };
 
-// One side run once in a child process: its time, measured in the child, and its peak resident size.
+uint32_t (*const kSides[])() = {nuskoAlone, cgalAlone, nuskoExtracted};
+const char* const kFreshSide = "--fresh-side";
+
+// In the new process: the surface's arrays built, then the side timed; its milliseconds on the standard output.
+int freshSide(int side)
+{
+    if (side < 0 || side > 2)
+        return 1;
+    torus();
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(kSides[side]());
+    const double ms = milliseconds(t0, std::chrono::steady_clock::now());
+    return write(1, &ms, sizeof ms) == sizeof ms ? 0 : 1;
+}
+
+// One side run once in a new process of its own: its time, measured there, and its peak resident size.
 ChildRun inChild(uint32_t (*side)())
 {
+    const int which = int(std::find(std::begin(kSides), std::end(kSides), side) - std::begin(kSides));
     int fds[2];
     if (pipe(fds) != 0)
         return {};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(side());
-        const double ms = milliseconds(t0, std::chrono::steady_clock::now());
-        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
-            _exit(1);
-        _exit(0);
+        dup2(fds[1], 1);
+        close(fds[1]);
+        const std::string arg = std::to_string(which);
+        execl("/proc/self/exe", "sculpt_subdivision_bench", kFreshSide, arg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(fds[1]);
     ChildRun r;
@@ -179,7 +198,6 @@ ChildRun inChild(uint32_t (*side)())
 
 void BM_FreshProcessAgainstCgalLoop(benchmark::State& state)
 {
-    torus();  // built before the forks: both children start with the same surface in memory
     bench::Pairs time, memory;
     ChildRun extracted;
     for (auto _ : state) {
@@ -250,4 +268,12 @@ BENCHMARK(BM_TwoLevelsAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kFreshSide) == 0)
+        return freshSide(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,15 @@
-// Start-up to the first painted frame: the program started with no document, against a bare Qt main window of the
-// same size (bench/reference/bare_qt_window.cpp), both as processes of their own on the same display. Each run is
-// timed from the fork to the line its first painted frame writes on the standard error ("First frame painted"),
-// then the process is killed. Every run of the program starts from a copy of the same home (its configuration,
-// data and state folders as a first run left them: the support files are in place, as at every start but the
-// first); the copy is made outside the timer. The two run in pairs, the order alternating, and "ratio" is the median
-// of the pairs' own ratios. Run under xvfb-run: the windows are real. Goal: ratio at most 1.5.
+// Start-up against a bare Qt main window of the same size (bench/reference/bare_qt_window.cpp), both as processes
+// of their own on the same display. Each run is timed from the fork to a line the process writes on the standard
+// error, then the process is killed: for the first painted frame, the line its first frame writes ("First frame
+// painted"), on both sides; for the usable screen, the program's line once the splash window and the waiting message
+// are gone, the drawing window shown and input taken ("Main window shown"), against the bare window's first frame.
+// Every run of the program starts from a copy of the same home (its configuration, data and state folders as a first
+// run left them: the support files are in place, as at every start but the first); the copy is made outside the
+// timer. The two run in pairs, the order alternating, and "ratio" is the median of the pairs' own ratios. Run under
+// xvfb-run: the windows are real. The plain benchmark runs on the bare display; the ones named "UnderWindowManager"
+// start openbox on the display first (as a user's desktop has one), so that both sides go through its exchanges.
+// Goals: first frame under the window manager at most 1.5 times the bare window's; the usable screen at most 8
+// times the bare window's first frame.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -37,9 +42,13 @@ std::string besideMe(const char* name)
     return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Starts argv with the homes under `home`, waits for its first-frame line (at most 60 s), kills it. The
+const char* const kFirstFrame = "First frame painted";
+const char* const kUsable = "Main window shown";
+
+// Starts argv with the homes under `home`, waits for a line holding `marker` (at most 60 s), kills it. The
 // milliseconds from the fork to the line, -1 when none came; `line` gets the line.
-double timeToFirstFrame(const std::vector<std::string>& args, const std::string& home, std::string* line)
+double timeToLine(const std::vector<std::string>& args, const std::string& home, const char* marker,
+                  std::string* line)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -74,7 +83,7 @@ double timeToFirstFrame(const std::vector<std::string>& args, const std::string&
         if (n <= 0)
             break;
         seen.append(buffer, size_t(n));
-        const size_t at = seen.find("First frame painted");
+        const size_t at = seen.find(marker);
         if (at != std::string::npos && seen.find('\n', at) != std::string::npos) {
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (line)
@@ -99,7 +108,55 @@ std::string freshHome(int run)
     return home;
 }
 
-void BM_StartUpAgainstBareWindow(benchmark::State& state)
+// openbox on the display while it lives, once it manages windows (it sets the supporting-check window on the root).
+class WindowManager {
+public:
+    WindowManager()
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            setpgid(0, 0);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && pid_ > 0; ++i) {
+            if (FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r")) {
+                char buffer[256] = {};
+                const bool managing = std::fgets(buffer, sizeof buffer, p) && std::strstr(buffer, "window id");
+                pclose(p);
+                if (managing) {
+                    ready_ = true;
+                    break;
+                }
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            usleep(100000);
+        }
+    }
+    ~WindowManager()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// Pairs of the program up to `marker` against the bare window up to its first frame.
+void againstBareWindow(benchmark::State& state, const char* marker)
 {
     bench::Pairs pairs;
     int run = 0;
@@ -111,22 +168,44 @@ void BM_StartUpAgainstBareWindow(benchmark::State& state)
             const bool ours = (k == 0) == oursFirst;
             const std::string home = freshHome(run++);
             std::string line;
-            ms[ours ? 0 : 1] = ours ? timeToFirstFrame({g_program}, home, &line)
-                                    : timeToFirstFrame({g_bare, "--size", g_size}, home, nullptr);
+            ms[ours ? 0 : 1] = ours ? timeToLine({g_program}, home, marker, &line)
+                                    : timeToLine({g_bare, "--size", g_size}, home, kFirstFrame, nullptr);
             if (ours)
                 std::sscanf(line.c_str(), "First frame painted after %lf", &ownFigure);
             fs::remove_all(home);
         }
         if (ms[0] < 0 || ms[1] < 0) {
-            state.SkipWithError("a first frame did not come");
+            state.SkipWithError("a line awaited did not come");
             break;
         }
         pairs.Add(ms[0], ms[1]);
     }
-    pairs.Report(state, "vornik", "bare_window");  // goal: ratio at most 1.5
-    state.counters["vornik_own_s"] = ownFigure;    // the program's own figure of its last run, from exec
+    pairs.Report(state, "vornik", "bare_window");
+    if (marker == kFirstFrame)
+        state.counters["vornik_own_s"] = ownFigure;  // the program's own figure of its last run, from exec
 }
+
+// The first frame on the bare display.
+void BM_StartUpAgainstBareWindow(benchmark::State& state) { againstBareWindow(state, kFirstFrame); }
 BENCHMARK(BM_StartUpAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void underWindowManager(benchmark::State& state, const char* marker)
+{
+    WindowManager wm;
+    if (!wm.Ready()) {
+        state.SkipWithError("openbox did not start");
+        return;
+    }
+    againstBareWindow(state, marker);
+}
+
+// The first frame under openbox (goal: ratio at most 1.5).
+void BM_StartUpUnderWindowManager(benchmark::State& state) { underWindowManager(state, kFirstFrame); }
+BENCHMARK(BM_StartUpUnderWindowManager)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The usable screen under openbox, against the bare window's first frame (goal: ratio at most 8).
+void BM_UsableScreenUnderWindowManager(benchmark::State& state) { underWindowManager(state, kUsable); }
+BENCHMARK(BM_UsableScreenUnderWindowManager)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
@@ -144,7 +223,7 @@ int main(int argc, char** argv)
     // The first run makes the home (and gives the window's size); the bare window's first run warms its libraries.
     fs::create_directories(g_folder + "/template");
     std::string line;
-    if (timeToFirstFrame({g_program}, g_folder + "/template", &line) < 0) {
+    if (timeToLine({g_program}, g_folder + "/template", kFirstFrame, &line) < 0) {
         std::fprintf(stderr, "the program showed no first frame\n");
         fs::remove_all(g_folder);
         return 1;
@@ -156,7 +235,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_size = std::to_string(w) + "x" + std::to_string(h);
-    timeToFirstFrame({g_bare, "--size", g_size}, g_folder + "/template", nullptr);
+    timeToLine({g_bare, "--size", g_size}, g_folder + "/template", kFirstFrame, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include "documents/natifzip.h"
 #include "exchange/ifctags.h"
 #include "fuzz_common.h"
+#include "managers/desk.h"
 #include "model/layer.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Variable_PurgeModelVariable();
     CotationStyle_PurgeDocumentStyles();
     PutBackFaceTypes();
+    ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());  // the blocks a document put on the desk
     plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
     int read = 0;
     if (form == 0) read = Natif_ReadDocument(data, size);

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+#include <set>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -15,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -301,7 +304,90 @@ FileHandle FileCreateAnonymousIn(const std::string& folder, int16_t* err) {
     return fd + 1;
 }
 
-FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err) {
+namespace {
+
+// The temporary files of the safe saves running now, which a sweep of stale ones leaves alone; and the codes each
+// still owes its target (a file system without extended attributes).
+std::mutex g_savingMutex;
+std::set<std::string> g_saving;
+struct OwedCodes { uint32_t type, creator; };
+std::vector<std::pair<std::string, OwedCodes>> g_owedCodes;
+
+const char kSavingMark[] = ".saving-";
+constexpr size_t kSavingRandom = 8;
+
+bool setCodesOn(int fd, uint32_t type, uint32_t creator) {
+    uint8_t t[4], c[4];
+    putBE32(t, type);
+    putBE32(c, creator);
+    return ::fsetxattr(fd, "user.vornik.type", t, 4, 0) == 0 && ::fsetxattr(fd, "user.vornik.creator", c, 4, 0) == 0;
+}
+
+}  // namespace
+
+int RemoveStaleSaveFiles(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return 0;
+    if (name.size() > 200) name.resize(200);
+    const std::string prefix = "." + name + kSavingMark;
+    int removed = 0;
+    for (const std::string& child : ListFolder(folder)) {
+        // ".NAME.saving-XXXXXXXX" and its sidecar "..NAME.saving-XXXXXXXX.vkinfo".
+        std::string temp = child;
+        if (temp.size() > 8 && temp.compare(temp.size() - 7, 7, ".vkinfo") == 0 && temp[0] == '.' && temp[1] == '.')
+            temp = temp.substr(1, temp.size() - 8);
+        if (temp.size() != prefix.size() + kSavingRandom || temp.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string full = folder + "/" + child, own = folder + "/" + temp;
+        {
+            std::lock_guard<std::mutex> lock(g_savingMutex);
+            if (g_saving.count(own)) continue;
+        }
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::string WriteFailureReason(int16_t err) {
+    switch (err) {
+        case kErrDiskFull: return "the disk is full";
+        case kErrLocked: return "the disk is read-only";
+        case kErrFileLocked: return "the file is read-only";
+        case kErrPermission: return "you are not allowed to write there";
+        case kErrNotFound:
+        case kErrDirNotFound: return "its folder no longer exists";
+        case kErrBusy: return "the file is in use";
+        case kErrIsFolder: return "a folder or another item that is not a file has that name";
+        case kErrDuplicate: return "another item has that name";
+        case kErrMemory: return "there is not enough memory";
+        case kErrFileBounds: return "it would be larger than such a file can hold";
+        case kErrIO: return "the disk could not be written (it may be damaged or disconnected)";
+        default: return "the file could not be written";
+    }
+}
+
+int16_t WritableInPlace(const std::string& path) {
+    size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrDirNotFound;
+    struct statvfs vfs;
+    if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return kErrLocked;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    // A file without any write bit is read-only, also for the superuser, whom the system would let through.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return kErrFileLocked;
+    if (exists && ::access(path.c_str(), W_OK) != 0) return errno == EROFS ? kErrLocked : kErrPermission;
+    // A save writes a new file beside the old one and renames it: the folder must take both.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno == EROFS ? kErrLocked : kErrPermission;
+    return kErrNone;
+}
+
+FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err, uint32_t type,
+                            uint32_t creator) {
+    RemoveStaleSaveFiles(path);
     // The name is cut so that the dot, the suffix and the random part fit in a 255-byte name.
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -320,7 +406,7 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
             setErr(err, ErrnoToFileError(errno));
             return 0;
         }
-        temp = folder + "/." + name + ".saving-";
+        temp = folder + "/." + name + kSavingMark;
         for (uint8_t r : random) temp += kLetters[r % (sizeof kLetters - 1)];
         fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaces ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) break;
@@ -329,12 +415,22 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
         setErr(err, ErrnoToFileError(errno));
         return 0;
     }
+    // The codes before the mode, which may be read-only; a file system without them gets them beside the target
+    // once it is in place.
+    if ((type || creator) && !setCodesOn(fd, type, creator)) {
+        std::lock_guard<std::mutex> lock(g_savingMutex);
+        g_owedCodes.push_back({temp, OwedCodes{type, creator}});
+    }
     if (replaces) {
         // The owner first (a change of owner clears the set-id bits), then the mode. Only the superuser may give
         // the file to another owner; the group is kept where the user belongs to it.
         const bool owned = ::fchown(fd, st.st_uid, st.st_gid) == 0 || ::fchown(fd, uid_t(-1), st.st_gid) == 0;
         (void)owned;
         ::fchmod(fd, mode);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_savingMutex);
+        g_saving.insert(temp);
     }
     if (tempPath) *tempPath = temp;
     setErr(err, kErrNone);
@@ -374,6 +470,20 @@ bool FinishSafeSave(FileHandle h, const std::string& tempPath, const std::string
         ::unlink(tempPath.c_str());
         if (err && *err == kErrNone) *err = kErrIO;
     }
+    bool owed = false;
+    OwedCodes codes{0, 0};
+    {
+        std::lock_guard<std::mutex> lock(g_savingMutex);
+        g_saving.erase(tempPath);
+        for (auto it = g_owedCodes.begin(); it != g_owedCodes.end(); ++it)
+            if (it->first == tempPath) {
+                owed = true;
+                codes = it->second;
+                g_owedCodes.erase(it);
+                break;
+            }
+    }
+    if (ok && owed) SetFileTypeCreator(target, codes.type, codes.creator);
     return ok;
 }
 

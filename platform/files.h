@@ -57,8 +57,15 @@ FileHandle FileCreateAnonymous(int16_t* err);
 FileHandle FileCreateAnonymousIn(const std::string& folder, int16_t* err);
 // The temporary file of a safe save: a new file under a random name beside `path` (so that the rename cannot cross
 // devices), with the mode and, where the system allows it, the owner and group of the file at `path`; a new
-// document gets the mode the user's file-creation mask gives. *tempPath receives its name.
-FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
+// document gets the mode the user's file-creation mask gives. *tempPath receives its name. With a type or a
+// creator, the codes are given to the temporary file before its mode (a read-only mode would refuse them); where
+// the file system keeps no codes, FinishSafeSave puts them beside the target (never beside the temporary file).
+// What an interrupted earlier save of `path` left beside it goes first (RemoveStaleSaveFiles).
+FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err, uint32_t type = 0,
+                            uint32_t creator = 0);
+// Removes what interrupted safe saves of `path` left beside it: hidden ".NAME.saving-XXXXXXXX" files and their type
+// sidecars, but none that a save of this program writes now. Answers how many went.
+int RemoveStaleSaveFiles(const std::string& path);
 // Ends a safe save begun by FileCreateBeside: when `ok`, the temporary file is synced, closed and renamed over
 // `target`; otherwise, or when one of these steps fails, it is closed and deleted and the target stays as it was.
 // *err keeps the first error met (kErrIO when a step failed without one). Answers whether the target was replaced.
@@ -86,6 +93,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* 
 // Why a file could not be read, for the user: one sentence after the error ReadWholeFile gave (the limit named when
 // the file was too large for it).
 std::string ReadFailureText(int16_t err, uint64_t limit = kWholeFileLimit);
+// Why a file could not be written, for the user: the end of a sentence "... could not be saved: REASON." for the
+// error a writer met (0 or an unknown code: it could not be written). The one table of these words.
+std::string WriteFailureReason(int16_t err);
+// Whether the file at `path` (existing or to be made) can be written in its place: kErrNone, kErrFileLocked (the file
+// is read-only), kErrLocked (its disk is mounted read-only), kErrPermission (the user may not write it or its
+// folder), kErrDirNotFound (its folder is gone).
+int16_t WritableInPlace(const std::string& path);
 // The size of the plain file at `path`, -1 when there is none (a folder, a pipe or a device included).
 int64_t PlainFileSize(const std::string& path);
 // Safe save: writes a temporary file beside the target, syncs it and renames it over the target.

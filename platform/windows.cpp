@@ -537,6 +537,15 @@ void ShowWindow(Window* w) {
     if (w->widget->isWindow() && w->cls != WindowClass::Overlay) bringToFrontOfOrder(w);
 }
 
+bool WaitForFirstFrame(double seconds) {
+    if (!g_main || !g_main->widget->isVisible()) return g_firstFrameLogged;
+    QTimer limit;  // wakes the wait when nothing comes
+    limit.setSingleShot(true);
+    limit.start(int(seconds * 1000));
+    while (!g_firstFrameLogged && limit.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return g_firstFrameLogged;
+}
+
 void HideWindow(Window* w) {
     if (IsValidWindow(w)) w->widget->hide();
 }

@@ -60,6 +60,10 @@ void SizeWindow(Window* w, int width, int height);
 bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* maxWidth, int* maxHeight);
 
 void ShowWindow(Window* w);
+// Lets events run until the main window has painted its first frame, for at most `seconds`; false when it did not
+// come. Under a window manager a window is drawn only once the manager has taken it, which takes longer than one
+// pass of the queue.
+bool WaitForFirstFrame(double seconds);
 void HideWindow(Window* w);
 bool IsWindowVisible(const Window* w);
 // Asks the window to close as a click in its close box does: its close event is delivered.

@@ -23,6 +23,7 @@
 #include "model/layer.h"
 #include "model/xmath.h"
 #include "panels/palette.h"
+#include "platform/pathrecorder.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -106,6 +107,8 @@ void toScreen(const DrawState& s, COTSCREENPT* p)
     Model_GetScreenCoord(q, nullptr, s.view);
     if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
         Print_AdjustNodeScreenCoord(q);
+    else
+        Print_MapScreenPoint(q);
     p->xs = q[3];
     p->ys = q[4];
 }
@@ -441,6 +444,8 @@ COTSCREENPT modelPoint(const DrawState& s, const COTATION* d, double x, double y
     float page[5] = {0, 0, 0, float(x), float(y)};
     if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
         Print_AdjustBackNodeScreenCoord(page);
+    else
+        Print_MapBackScreenPoint(page);
     float q[3] = {0, 0, 0};
     Model_GetWorldCoord(page[3], page[4], q, s.view);
     COTSCREENPT p{q[0], q[1], q[2], float(x), float(y)};
@@ -1060,6 +1065,8 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
     Model_GetScreenCoord(q, nullptr, view);
     if (printing)
         Print_AdjustNodeScreenCoord(q);
+    else
+        Print_MapScreenPoint(q);
     b->xs = q[3];
     b->ys = q[4];
     const float hw = w * 0.5f, hh = h * 0.5f;
@@ -1510,4 +1517,34 @@ void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p) { toScreen(s, p); }
 void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second)
 {
     textAtFirstNode(s, d, st, measure, second);
+}
+
+bool Cotation_DrawnScreenBox(double box[4])
+{
+    bool any = false;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* layer = pLayer[i];
+        if (!layer || !LAY_Ok(layer) || layer->iNbNode <= 0 || layer->iNbCotation <= 0 ||
+            (layer->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
+            continue;
+        const int w = rectDrawWin.right - rectDrawWin.left, h = rectDrawWin.bottom - rectDrawWin.top;
+        plat::PathRecording recording(std::max(1, w), std::max(1, h));
+        if (!recording.context())
+            continue;
+        Cotation_DrawLayerInContext(recording.context(), layer, DRAWF_SCREEN | 0x10 | DRAWF_NOMARKS | DRAWF_NOSELECTION,
+                                    nullptr, &rectDrawWin);
+        for (const plat::RecordedPath& p : recording.take()) {
+            const double half = p.fill ? 0 : p.width / 2;
+            for (const std::vector<plat::PointF>& c : p.contours)
+                for (const plat::PointF& q : c) {
+                    if (!any) {
+                        box[0] = box[2] = q.x, box[1] = box[3] = q.y;
+                        any = true;
+                    }
+                    box[0] = std::min(box[0], q.x - half), box[1] = std::min(box[1], q.y - half);
+                    box[2] = std::max(box[2], q.x + half), box[3] = std::max(box[3], q.y + half);
+                }
+        }
+    }
+    return any;
 }

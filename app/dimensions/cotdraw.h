@@ -24,6 +24,9 @@ void Cotation_DrawLayer(GrafPtr port, LAYER* layer, int flags, const MODELRECT* 
 // The same into an open context (the palette preview and off-screen output use it too).
 void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, const MODELRECT* clip,
                                  const MODELRECT* view);
+// The window pixels the shown dimensions of every shown layer cover, as the window draws them (left, top, right,
+// bottom); false when none is drawn.
+bool Cotation_DrawnScreenBox(double box[4]);
 // Marks the handles of every dimension of the layer as not computed, unless all handles are to be kept.
 void Cotation_InvalidateHandles(LAYER* layer);
 

@@ -12,11 +12,13 @@
 #include "documents/filestate.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
+#include "documents/recovery.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -72,62 +74,190 @@ bool File_AutoSaveReady()
     return File_NeedToBeSaved() == 1 && !bInteractive && plat::IsApplicationActive();
 }
 
+namespace {
+
+bool Untitled() { return std::strcmp(szCurFileName, LS(3)) == 0; }
+
+// The document's name as the user knows it, and without its extension.
+std::string DocumentName() { return Utf8(Untitled() ? LS(3) : NameOf(szCurFileName).c_str()); }
+std::string DocumentBase()
+{
+    std::string name = DocumentName();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+std::string DocumentPath() { return Untitled() ? std::string() : Utf8(szCurFileName); }
+
+// A name of the user's becomes a file name: no separator, no leading dot or blank.
+std::string CleanName(std::string name)
+{
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '-';
+    while (!name.empty() && (name[0] == '.' || name[0] == ' '))
+        name.erase(0, 1);
+    return name.empty() ? "Autosave" : name;
+}
+
+// Ring file `index` of the root: "1 - Autosave of House.vrzz".
+std::string RingPath(const std::string& folder, int index)
+{
+    char name[300];
+    std::snprintf(name, sizeof name, "%i - %s", index, szAutoSaveRootFileName);
+    return folder + "/" + Utf8(name);
+}
+
+int NextIndex(int index) { return index >= iAutoSaveNbFiles ? 1 : index + 1; }
+
+// The first copy of a session comes after the newest ring file already there, so that a copy of an earlier
+// session is the last one written over.
+int FirstIndex(const std::string& folder)
+{
+    int newest = 0;
+    time_t newestTime = 0;
+    for (int i = 1; i <= iAutoSaveNbFiles; ++i) {
+        struct stat st {};
+        if (::stat(RingPath(folder, i).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime >= newestTime) {
+            newest = i;
+            newestTime = st.st_mtime;
+        }
+    }
+    return newest ? NextIndex(newest) : 1;
+}
+
+// A copy kept in the recovery folder, where no ring can take it (no autosave folder chosen, or every file of the
+// ring holds another session's work not recovered yet).
+std::string RecoveryCopyPath()
+{
+    const std::string folder = Recovery_Folder();
+    if (folder.empty())
+        return {};
+    const std::string base = CleanName(DocumentBase());
+    std::string path = folder + "/" + base + ".vrzz";
+    for (int n = 2; (IsFile(path) && Recovery_IsProtected(path)) && n < 1000; ++n)
+        path = folder + "/" + base + " " + std::to_string(n) + ".vrzz";
+    return path;
+}
+
+// The next file of the ring that holds no other session's unrecovered work, advancing the index; the recovery
+// folder when all do.
+std::string NextRingPath(const std::string& folder)
+{
+    for (int tries = 0; tries < iAutoSaveNbFiles; ++tries) {
+        const std::string path = RingPath(folder, iAutoSaveCurIndex);
+        if (!Recovery_IsProtected(path))
+            return path;
+        plat::LogLine("Autosave keeps another session's copy: " + path);
+        iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
+    }
+    return RecoveryCopyPath();
+}
+
+// Writes the copy and names it in the session's record. 1 on success; on failure OSErrLast holds the error.
+int WriteCopy(const std::string& path)
+{
+    FSSPEC spec;
+    OSErrLast = 0;
+    // The whole document goes into the copy, every chunk, so that opening it gives the document back.
+    if (!MakeSpec(path, &spec) || Natif_FileZipSave(&spec, nullptr, 0) != 1)
+        return 0;
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    Natif_AddPreview(&ref, 1, 1);
+    Recovery_Note(DocumentPath(), path);
+    return 1;
+}
+
+}  // namespace
+
 int File_AutoSave()
 {
     if (bNoReentry)
         return 1;
     bNoReentry = true;
-    if (szAutoSaveFileName[0])
-        iAutoSaveCurIndex = iAutoSaveCurIndex >= iAutoSaveNbFiles ? 1 : iAutoSaveCurIndex + 1;
     std::string folder;
-    if (!szAutoSaveFileName[0]) {
+    if (szAutoSaveFileName[0]) {
+        iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
+        folder = FolderOf(Utf8(szAutoSaveFileName));
+    } else {
+        // The panel comes by itself in the middle of the work: it says what it is for.
         Sound(9);
         plat::FileDialogSpec spec;
         spec.save = true;
-        spec.prompt = Utf8(LS(4));
-        spec.proposedName = Utf8(LS(123)) + "vrzz";
+        spec.prompt = "Autosave: choose where to keep the copies of \u201c" + DocumentName() + "\u201d";
+        spec.proposedName = Utf8(LS(123)) + CleanName(DocumentBase()) + ".vrzz";
         spec.kinds = {{Utf8(LS(133)), {"vrzz"}}};
-        if (std::strcmp(szCurFileName, LS(3)) != 0)
+        if (!Untitled())
             spec.directory = FolderOf(Utf8(szCurFileName));
         plat::FileDialogResult r = plat::RunFileDialog(spec);
         if (!r.accepted) {
             bNoReentry = false;
             return 0;
         }
-        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(NameOf(r.path)).c_str());
+        // The copies are compressed documents: the root keeps, or gets, their extension.
+        std::string root = CleanName(NameOf(r.path));
+        if (root.size() < 5 || root.compare(root.size() - 5, 5, ".vrzz") != 0)
+            root += ".vrzz";
+        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(root).c_str());
         folder = FolderOf(r.path);
-    } else {
-        folder = FolderOf(Utf8(szAutoSaveFileName));
+        iAutoSaveCurIndex = FirstIndex(folder);
     }
-    char name[300];
-    std::snprintf(name, sizeof name, "%2i - %s", iAutoSaveCurIndex, szAutoSaveRootFileName);
-    std::string path = folder + "/" + Utf8(name);
-    std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", MacRoman(path).c_str());
-    if (std::strcmp(szAutoSaveFileName, szCurFileName) == 0 && MessageBox(nullptr, LS(124), LS(4), 0x42) == 2) {
+    std::string path = NextRingPath(folder);
+    if (path.empty()) {
+        bNoReentry = false;
+        return 0;
+    }
+    std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
+    if (std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0 && MessageBox(nullptr, LS(124), LS(4), 0x42) == 2) {
         szAutoSaveFileName[0] = 0;
         bNoReentry = false;
         return 0;
     }
+    const std::string name = MacRoman(NameOf(path));
     Hourglass(1, 1);
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name, 0, &COLOR_TIPYELLOW, 0, nullptr);
-    HWND box = MessageBlackBox(1, hwndMain, LS(4), name);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    HWND box = MessageBlackBox(1, hwndMain, LS(4), name.c_str());
     if (bSoundWhileAutoSaving)
         Sound(9);
-    // The whole document goes into the autosave, every chunk, so that opening it gives the document back.
-    FSSPEC spec;
-    int ok = MakeSpec(path, &spec) ? Natif_FileZipSave(&spec, nullptr, 0) : 0;
-    if (ok != 1) {
-        Sound(1);
-        SBAR_Action(SBAR_SETTEXT, 3, LS(5), 0, nullptr, 0, nullptr);
-    } else {
-        FSRef ref{};
-        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
-        Natif_AddPreview(&ref, 1, 1);
-    }
+    const int ok = WriteCopy(path);
+    const int16_t err = OSErrLast;
     MessageBlackBox(0, box, nullptr, nullptr);
     Hourglass(0, 1);
+    if (ok != 1) {
+        // Told once the autosave's own box has gone, so that the alert is never under it.
+        Sound(1);
+        SBAR_Action(SBAR_SETTEXT, 3, LS(5), 0, nullptr, 0, nullptr);
+        if (UTIL_WriteFailedAlert(hwndMain, "The autosave of \u201c" + DocumentName() + "\u201d could not be written",
+                                  err, "Your document is still open, with all its changes. Save it elsewhere with "
+                                       "Save As\u2026, or choose another autosave folder.",
+                                  true))
+            File_SaveAs(0, 1);
+        else
+            szAutoSaveFileName[0] = 0;  // the next autosave asks for a place again
+    }
     bNoReentry = false;
     return 1;
+}
+
+int File_WriteRecoveryCopy()
+{
+    if (bNoReentry)
+        return 0;
+    bNoReentry = true;
+    std::string path;
+    if (szAutoSaveFileName[0]) {
+        iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
+        path = NextRingPath(FolderOf(Utf8(szAutoSaveFileName)));
+    }
+    // The ring's folder may be gone or full: the recovery folder takes the copy then.
+    int ok = !path.empty() && std::strcmp(MacRoman(path).c_str(), szCurFileName) != 0 && WriteCopy(path);
+    if (!ok) {
+        path = RecoveryCopyPath();
+        ok = !path.empty() && WriteCopy(path);
+    }
+    plat::LogLine(ok ? "Recovery copy written: " + path : std::string("No recovery copy could be written"));
+    bNoReentry = false;
+    return ok;
 }
 
 void FILE_GetRootNameFromVersionName(char* name)

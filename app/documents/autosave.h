@@ -13,6 +13,10 @@ extern char szAutoSaveRootFileName[256];
 // One autosave: 1 when it ran or is not wanted now, 0 when the user cancelled the first panel or declined to write
 // over the open document.
 int File_AutoSave();
+// A copy of the document with its unsaved changes, written without any question when the program must end at once
+// (a logout): the next file of the autosave ring when one was chosen, else the recovery folder. The session's
+// record names it. 1 when it was written.
+int File_WriteRecoveryCopy();
 // The timer's test: the document needs saving, no interactive tool runs, the application is active.
 bool File_AutoSaveReady();
 

@@ -24,6 +24,7 @@
 #include "documents/natifnt.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
+#include "documents/recovery.h"
 #include "drawing/drawwin.h"
 #include "view/objcheck.h"
 #include "exchange/eps.h"
@@ -301,6 +302,7 @@ struct Snapshot {
     plat::FileHandle file = 0;
     std::vector<uint8_t> bytes;
     std::string name;
+    RECOVERYENTRY unsaved;  // the autosave copy that holds its unsaved work, if any
     int needSave = 0;
     uint8_t mustSaveAsNatif = 0;
     bool valid = false;
@@ -331,6 +333,7 @@ void TakeSnapshot(Snapshot& s)
         s.bytes = std::move(sink.bytes);
     }
     s.name = szCurFileName;
+    s.unsaved = Recovery_Current();
     s.lastShow = iLastShow;
     s.lastLastShow = iLastLastShow;
     s.needSave = bFileNeedSave;
@@ -349,6 +352,7 @@ void RestoreSnapshot(const Snapshot& s)
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", s.name.c_str());
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
     File_FileNeedSave(s.needSave);
+    Recovery_Put(s.unsaved);
     Model_CalculGroupExtrema(&globalModelExtrema);
     iLastShow = s.lastShow;
     iLastLastShow = s.lastLastShow;
@@ -364,6 +368,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     // A model read from another kind of file is not saved as a document yet: it counts as a change, so that
     // closing or quitting asks to save it.
     File_FileNeedSave(bDocMustBeSavedAsNatif ? 1 : 0);
+    Recovery_Forget();
     LAY_ResetStatusListName();
     if (pCurPov) {
         iLastShow = pCurPov->iViewKind;
@@ -519,6 +524,7 @@ enum class Written { Failed, Document, Export };
 
 Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
 {
+    OSErrLast = 0;
     const bool preview = bAddPreviewToNativDoc != 0;
     FSRef ref;
     if (type == K("YMDL") || type == K("YZDL"))
@@ -593,6 +599,41 @@ int AskAboutTheExtension(const std::string& typed, const char* wanted)
     alert.owner = hwndMain;
     alert.centerOnOwner = hwndMain != nullptr;
     return plat::RunAlert(alert);
+}
+
+// A save that failed, or that cannot be made in place, told in words with the way out: 1 when the user took
+// Save As, which then ran (its result in *saved).
+int TellNotSaved(const std::string& pathUtf8, int16_t err, bool document, bool export_, int* saved)
+{
+    const std::string name = "\u201c" + FileNameOf(pathUtf8) + "\u201d";
+    const std::string what = name + (export_ ? " could not be written" : " could not be saved");
+    const std::string kept = plat::FileExists(pathUtf8) ? "The file keeps what it held before. " : "";
+    const std::string way = document ? "Save the document elsewhere with Save As\u2026" : "Choose another place with Save As\u2026";
+    if (!UTIL_WriteFailedAlert(hwndMain, what, err, kept + way, true))
+        return 0;
+    *saved = File_SaveAs(0, 1);
+    return 1;
+}
+
+// A document opened from a place where it cannot be saved in place says so at once, not at its first save.
+void TellIfReadOnly()
+{
+    if (IsUntitled() || bDocMustBeSavedAsNatif)
+        return;
+    const std::string path = Utf8(szCurFileName);
+    const int16_t locked = plat::WritableInPlace(path);
+    if (!locked)
+        return;
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Note;
+    alert.message = "\u201c" + FileNameOf(path) + "\u201d cannot be saved in its place: " +
+                    plat::WriteFailureReason(locked) + ".";
+    alert.explanation = "You can change it and keep your changes in another file with Save As\u2026";
+    alert.buttons = {"OK"};
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    plat::LogLine("Opened read-only: " + path);
+    plat::RunAlert(alert);
 }
 
 std::string ProposedName(unsigned saveAs, uint32_t type, uint32_t creator)
@@ -740,6 +781,7 @@ int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() 
 
 void File_New()
 {
+    Recovery_Forget();  // the document is given up (after the save question): nothing of it is left to recover
     mouse = MOUSEINFO{};
     Pov_KillPreviewImage();
     UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
@@ -929,7 +971,30 @@ int File_Open(int index, const FSRef* ref)
             creator = kMzlt;
         }
     }
-    return ReadFile(path, type, creator);
+    if (ReadFile(path, type, creator) != 1)
+        return 0;
+    TellIfReadOnly();
+    return 1;
+}
+
+int File_OpenRecovered(const std::string& copyUtf8, const std::string& documentUtf8)
+{
+    if (ReadFile(copyUtf8, K("YZDL"), kMzlt) != 1)
+        return 0;
+    // The copy is not the document: it takes the document's name, counts as changed, and stays out of the recent
+    // list (the document's own entry is there).
+    if (File_MRUCount() > 0 && Utf8(File_MRUEntry(0)->path.c_str()) == copyUtf8)
+        File_RemoveFromMRU(0);
+    bDocMustBeSavedAsNatif = 0;
+    if (documentUtf8.empty())
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+    else
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(documentUtf8).c_str());
+    File_FileNeedSave(1);
+    Model_SetWindowTitle();
+    Recovery_Note(documentUtf8, copyUtf8);
+    TellIfReadOnly();
+    return 1;
 }
 
 int File_Revert()
@@ -951,9 +1016,11 @@ int File_Save()
         return File_SaveAs(0, 1);
     std::string path = Utf8(szCurFileName);
     FSRef folder;
+    int saved = 0;
     if (!FILE_GetCurrentDocumentParentFolderRef(&folder)) {
-        MessageBox(hwndDraw, LS(6), LS(5), 129);
-        return 0;
+        // Its folder was moved or deleted: the way out is another place.
+        Sound(1);
+        return TellNotSaved(path, plat::kErrDirNotFound, true, false, &saved) ? saved : 0;
     }
     if (FileNameOf(path).find('.') == std::string::npos) {
         path += ".vrxx";
@@ -962,6 +1029,11 @@ int File_Save()
     FSSPEC spec;
     if (!MakeSpec(path, &spec))
         return 0;
+    // A read-only file, disk or folder is never replaced: the user is told and offered another place.
+    if (const int16_t locked = plat::WritableInPlace(path)) {
+        Sound(1);
+        return TellNotSaved(path, locked, true, false, &saved) ? saved : 0;
+    }
     Hourglass(1, 1);
     if (bRabat)
         Model_Rabat();
@@ -973,9 +1045,10 @@ int File_Save()
     if (w == Written::Failed) {
         // The previous file is kept as it was; the document stays modified and its lists unchanged.
         Sound(1);
-        return 0;
+        return TellNotSaved(path, OSErrLast, true, false, &saved) ? saved : 0;
     }
     File_FileNeedSave(0);
+    Recovery_Forget();
     File_AddToMRU(szCurFileName, kind, kMzlt);
     if (bCollectImagesWhenSave)
         Cotation_CollectModelImagesInSpecifiedFormat(2);
@@ -1004,6 +1077,12 @@ int File_SaveAs(int noRecent, unsigned saveAs)
     FSSPEC spec;
     if (!MakeSpec(path, &spec))
         return 0;
+    const bool document = type == K("YMDL") || type == K("YZDL");
+    int saved = 0;
+    if (const int16_t locked = plat::WritableInPlace(path)) {
+        Sound(1);
+        return TellNotSaved(path, locked, document, !document, &saved) ? saved : 0;
+    }
     if (bRabat)
         Model_Rabat();
     Hourglass(1, 1);
@@ -1012,10 +1091,14 @@ int File_SaveAs(int noRecent, unsigned saveAs)
     if (w == Written::Failed) {
         Sound(1);
         File_FileNeedSave(1);
-        return 0;
+        // An export that refused the model has said why itself; a write that failed is told here.
+        if (!document && OSErrLast == 0)
+            return 0;
+        return TellNotSaved(path, OSErrLast, document, !document, &saved) ? saved : 0;
     }
     if (w == Written::Document) {
         File_FileNeedSave(0);
+        Recovery_Forget();
         if (saveAs == 1 && type == K("YMDL")) {
             SetCurrentName(path);
             bDocMustBeSavedAsNatif = 0;
@@ -1040,7 +1123,9 @@ int File_SaveAs(int noRecent, unsigned saveAs)
 
 int File_SaveAsNeeded(int useSaveAs)
 {
-    if (bFileNeedSave != 1 || File_IsDocumentEmpty())
+    // A changed document is offered for saving even when no layer holds a node: emptied layers, their settings,
+    // layouts and points of view are changes a user would lose too.
+    if (bFileNeedSave != 1)
         return 1;
     // Save, Don't Save, Cancel: the button that discards the changes says so.
     plat::AlertSpec alert;

@@ -65,6 +65,10 @@ int File_Save();
 int File_SaveAs(int noRecent, unsigned saveAs);
 // Reopens the document's own file with the reader of its kind, discarding the changes after the save question.
 int File_Revert();
+// Opens an autosave copy kept through a crash in place of the document: it comes in under the document's own name
+// (`documentUtf8`, untitled when empty), marked changed, and the session's record of unsaved work names the copy.
+// 1 when it was read.
+int File_OpenRecovered(const std::string& copyUtf8, const std::string& documentUtf8);
 // The question whether to save changes: 1 when the caller may go on, 0 when the user cancelled or the save failed.
 int File_SaveAsNeeded(int useSaveAs);
 // The quit sequence: the save question, then the end of the run. Answers 1 when the program may end.

@@ -28,6 +28,7 @@
 #include "drawing/drawwin.h"
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
+#include "model/block.h"
 #include "model/heap.h"
 #include "panels/grid.h"
 #include "panels/linestyle.h"
@@ -641,7 +642,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       return 1;
     }
     case LYDT:
-      return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
+      return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.RepairVersion());
     case USCL: return UserScale_NatifLoadBytes(c.payload, c.length);
     case VARS: return Variable_NatifLoadBytes(c.payload, c.length, 1);
     case VARD: return Variable_MutableNatifLoadBytes(c.payload, c.length, 1);
@@ -700,7 +701,27 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
   char text[kDocHeaderTextSize + 1] = {0};
   memcpy(text, payload, kDocHeaderTextSize);
   memcpy(rs.version, payload + kDocHeaderTextSize, kDocHeaderVersionSize);
+  rs.ownDocument = strcmp(text, kNatifHeaderText) == 0;
   Natif_ShowHeaderLine(text, rs.version);
+}
+
+// The blocks of the document's chunks go to the desk; the next save makes their chunks again from it.
+// The held chunks are sorted out in one pass: a document may hold many blocks.
+static void Natif_TakeDocumentBlocks(std::vector<HELDCHUNK>& held) {
+  std::vector<std::vector<uint8_t>> blobs;
+  std::vector<HELDCHUNK> rest;
+  rest.reserve(held.size());
+  for (HELDCHUNK& h : held) {
+    if (h.tag != BLOC) {
+      rest.push_back(std::move(h));
+      continue;
+    }
+    const std::vector<uint8_t>& p = h.payload;
+    const uint32_t size = p.size() >= 4 ? Endian_GetBE32(p.data()) : 0;
+    if (size > 0 && size <= p.size() - 4) blobs.emplace_back(p.begin() + 4, p.begin() + 4 + long(size));
+  }
+  held = std::move(rest);
+  BLOCKS_TakeDocumentBlocks(blobs);
 }
 
 // Ends a read: commits what was read (1) or drops the document (0).
@@ -710,6 +731,7 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
     gNatifHeld = std::move(rs.held);
     Pov_TakeDocumentChunks(gNatifHeld);
     PaperSpace_TakeDocumentChunks(gNatifHeld);
+    Natif_TakeDocumentBlocks(gNatifHeld);
     if (rs.combinationsRead) {
       pCombinaison = std::move(rs.combinations);
       Combinaison_CheckAll();
@@ -921,7 +943,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_MADE},   {UPEN, W_MADE},   {STYL, W_MADE},
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
-    {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
+    {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_MADE},
     {OTSZ, W_MADE},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_MADE},   {FTYP, W_MADE},
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
@@ -1077,6 +1099,16 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       POV_LiveToStored(*pCurPov, base, pov);
       return Chunk_PutChunk(out, tag, pov, sizeof pov);
     }
+    if (tag == BLOC) {
+      // One chunk for each block of the desk that the model holds an instance of: its size, then its desk blob.
+      for (const std::vector<uint8_t>& blob : BLOCKS_DocumentBlocks()) {
+        uint64_t at;
+        if (!Chunk_Begin(out, tag, &at) || !Chunk_PutBE32(out, uint32_t(blob.size())) ||
+            !Chunk_Put(out, blob.data(), blob.size()) || !Chunk_End(out, at))
+          return false;
+      }
+      return true;
+    }
     if (tag == OPER) return Chunk_PutChunk(out, tag, CurrentOperators, sizeof CurrentOperators);
     if (tag == STYL) {
       std::vector<uint8_t> p;
@@ -1122,26 +1154,27 @@ int Natif_WriteDocument(DOCSINK& out) {
 }
 
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&)) {
-  // The temporary file gets a random name and the target's mode and owner before it replaces the target, so that a
-  // save never changes who may read the document.
+  // The temporary file gets a random name, the document's codes and then the target's mode and owner before it
+  // replaces the target, so that a save never changes who may read the document. A failure is left in OSErrLast
+  // for the command that saved, which tells the user in words.
   std::string temp;
   int16_t err = 0;
-  plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err);
+  OSErrLast = 0;
+  plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err, macType, kNatifCreator);
   if (!h) {
-    Natif_FileError(1, err);
+    OSErrLast = err ? err : plat::kErrIO;
     return 0;
   }
   FILESINK sink(h);
   const bool written = writer(sink) && sink.Flush();
   if (!written) {
-    if (sink.err) Natif_FileError(2, sink.err);
+    OSErrLast = sink.err;
     plat::FinishSafeSave(h, temp, path, false, &err);
     return 0;
   }
-  plat::SetFileTypeCreator(temp, macType, kNatifCreator);
   err = plat::kErrNone;
   if (!plat::FinishSafeSave(h, temp, path, true, &err)) {
-    Natif_FileError(3, err);
+    OSErrLast = err ? err : plat::kErrIO;
     return 0;
   }
   return 1;

@@ -128,12 +128,18 @@ bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag);
 // Writes the chunk(s) of one tag as the plain document does.
 bool Natif_WriteCatalogueItem(DOCSINK& out, uint32_t tag);
 const HELDCHUNK* Natif_FindHeld(const std::vector<HELDCHUNK>& held, uint32_t tag);
-// Writes a document with `writer` into a temporary file beside `path`, then renames it over `path`.
+// Writes a document with `writer` into a temporary file beside `path`, then renames it over `path`. On failure the
+// file is as it was, OSErrLast holds the error met (0 when none was) and nothing is shown: the command that saved
+// tells the user.
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&));
 
 struct NATIFREADSTATE {
   std::vector<HELDCHUNK> held;  // what the document holds once the read succeeds
   char version[kDocHeaderVersionSize + 1] = {0};
+  // Written by this program (its own header text): its layers are read as written, without the repairs that the
+  // version text would ask for in a document of the earlier program.
+  bool ownDocument = false;
+  const char* RepairVersion() const { return ownDocument ? "" : version; }
   uint32_t nbPov = 0;
   int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
   uint32_t geomCount = 0;    // layer blocs read, for the progress display

@@ -279,41 +279,14 @@ struct POVIMAGE {
     }
 };
 
-// The live fields that the stored record's codec does not carry: lights, half angles, depth limits, background.
-void LiveExtras(POV* pov, const POVIMAGE& img)
+// The old records hold the sun's angles as whole degrees, whatever the live record's flags say.
+void SunAnglesAsWholeDegrees(POV* pov, const POVIMAGE& img)
 {
-    auto f = [&](size_t at) {
-        float v;
-        std::memcpy(&v, img.b + at, 4);
-        return v;
-    };
-    auto i = [&](size_t at) {
-        int32_t v;
-        std::memcpy(&v, img.b + at, 4);
-        return v;
-    };
-    pov->flTanH = f(128), pov->flTanV = f(132);
-    pov->flHalfAngleH = f(136), pov->flHalfAngleV = f(140);
-    pov->flFar = f(144), pov->flNear = f(148);
-    for (int k = 0; k < 5; ++k)
-        pov->iLightIntensity[k] = i(152 + 4 * size_t(k));
-    pov->flSunAzimuth = float(i(172));
-    pov->flSunElevation = float(i(176));
-    for (int k = 0; k < 3; ++k) {
-        pov->iLightAzimuth[k] = i(180 + 4 * size_t(k));
-        pov->iLightElevation[k] = i(192 + 4 * size_t(k));
-    }
-    pov->iPenWidth = i(204);
-    pov->iBackType = i(212);
-    pov->iBackPercent = i(216);
-    pov->iBackColor = i(220);
-    pov->iBackColorB = i(224);
-    pov->iSkyMode = i(228);
-    pov->iGroundMode = i(232);
-    pov->iBackBrush = i(236);
-    int16_t rc[4];
-    std::memcpy(rc, img.b + 340, 8);
-    std::copy(rc, rc + 4, pov->rcWindow);
+    int32_t az, el;
+    std::memcpy(&az, img.b + 172, 4);
+    std::memcpy(&el, img.b + 176, 4);
+    pov->flSunAzimuth = float(az);
+    pov->flSunElevation = float(el);
 }
 
 void ToLive(const POVIMAGE& img, POV* pov)
@@ -321,7 +294,7 @@ void ToLive(const POVIMAGE& img, POV* pov)
     uint8_t stored[kPovSize];
     img.Stored(stored);
     POV_StoredToLive(stored, *pov);
-    LiveExtras(pov, img);
+    SunAnglesAsWholeDegrees(pov, img);
 }
 
 // ---- Status and messages.

@@ -439,7 +439,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       INFLATED headers;
       if (!Inflate(c, headers, &rs.inflated)) return Natif_EndRead(rs, 0);
       const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
-      if (!Natif_ReadLayerHeaders(headers.data(), n, rs.version)) return Natif_EndRead(rs, 0);
+      if (!Natif_ReadLayerHeaders(headers.data(), n, rs.RepairVersion())) return Natif_EndRead(rs, 0);
       continue;
     }
     if (c.tag == GEOM || c.tag == PSPA) {

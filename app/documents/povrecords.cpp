@@ -108,6 +108,26 @@ void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov) {
   memcpy(&pov, tmp, kPovSize);
 }
 
+// The live record's fields in the stored record's words. The 22 words from +152 (POVREC::light): the four light
+// intensities, the ambient one, the four lights' (azimuth, elevation) pairs, the edge pen's width, a reserved word,
+// then the background: kind, horizon, top and bottom colours, their two shadings and the brush.
+enum : int {
+  kLightIntensity = 0, kAmbient = 4, kLightAngles = 5, kEdgePenWidth = 13, kBackKind = 15, kHorizon = 16,
+  kTopColour = 17, kBottomColour = 18, kTopShade = 19, kBottomShade = 20, kBackBrush = 21,
+};
+
+static uint32_t FloatBits(float v) {
+  uint32_t b;
+  memcpy(&b, &v, 4);
+  return b;
+}
+
+static float BitsFloat(uint32_t b) {
+  float v;
+  memcpy(&v, &b, 4);
+  return v;
+}
+
 void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize]) {
   POVREC r;
   if (base) {
@@ -129,12 +149,44 @@ void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize
   r.eye[0] = live.flEyeX;
   r.eye[1] = live.flEyeY;
   r.eye[2] = live.flEyeZ;
+  // The derived terms of the camera, in the order the projection keeps them.
+  const float derived[16] = {live.sa,    live.ca,    live.se,   live.ce,    live.sr,   live.cr,
+                             live.ceca,  live.case_, live.sace, live.sesa,  live.flTanH, live.flTanV,
+                             live.flHalfAngleH, live.flHalfAngleV, live.flFar, live.flNear};
+  for (int k = 0; k < 16; ++k) r.values88[k] = FloatBits(derived[k]);
+  for (int k = 0; k < 4; ++k) r.light[kLightIntensity + k] = uint32_t(live.iLightIntensity[k]);
+  r.light[kAmbient] = uint32_t(live.iLightIntensity[4]);
+  // The sun's pair holds integers unless the flag says it holds fractions.
+  if (live.dwFlags & POV_SUNFLOAT) {
+    r.light[kLightAngles] = FloatBits(live.flSunAzimuth);
+    r.light[kLightAngles + 1] = FloatBits(live.flSunElevation);
+  } else {
+    r.light[kLightAngles] = uint32_t(int32_t(live.flSunAzimuth));
+    r.light[kLightAngles + 1] = uint32_t(int32_t(live.flSunElevation));
+  }
+  for (int k = 0; k < 3; ++k) {
+    r.light[kLightAngles + 2 + 2 * k] = uint32_t(live.iLightAzimuth[k]);
+    r.light[kLightAngles + 3 + 2 * k] = uint32_t(live.iLightElevation[k]);
+  }
+  r.light[kEdgePenWidth] = uint32_t(live.iPenWidth);
+  r.light[kBackKind] = uint32_t(live.iBackType);
+  r.light[kHorizon] = uint32_t(live.iBackPercent);
+  r.light[kTopColour] = uint32_t(live.iBackColor);
+  r.light[kBottomColour] = uint32_t(live.iBackColorB);
+  r.light[kTopShade] = uint32_t(live.iSkyMode);
+  r.light[kBottomShade] = uint32_t(live.iGroundMode);
+  r.light[kBackBrush] = uint32_t(live.iBackBrush);
   r.orthoScale = live.flOrthoScale;
+  r.values244[0] = FloatBits(live.flPanX);
+  r.values244[1] = FloatBits(live.flPanY);
   r.viewKind = live.iViewKind;
   memcpy(r.flags, &live.dwFlags, 4);
   r.windowMode = live.iWindowMode;
+  for (int k = 0; k < 4; ++k) r.values340[k] = live.rcWindow[k];
   r.renderType = live.iRenderType;
   r.paletteIndex = live.iPalette;
+  for (int k = 0; k < 3; ++k) r.values356[k] = int16_t(live.edgeColor[k]);
+  r.value364 = FloatBits(live.flDimViewScale);
   r.bits370 = live.wDisplayBits;
   r.layerCount = 0;
   r.layerListSlot = 0;
@@ -158,11 +210,41 @@ void POV_StoredToLive(const uint8_t in[kPovSize], POV& live) {
   live.flEyeX = r.eye[0];
   live.flEyeY = r.eye[1];
   live.flEyeZ = r.eye[2];
-  live.flOrthoScale = r.orthoScale;
-  live.iViewKind = r.viewKind;
+  float* const derived[16] = {&live.sa,    &live.ca,    &live.se,   &live.ce,   &live.sr,    &live.cr,
+                              &live.ceca,  &live.case_, &live.sace, &live.sesa, &live.flTanH, &live.flTanV,
+                              &live.flHalfAngleH, &live.flHalfAngleV, &live.flFar, &live.flNear};
+  for (int k = 0; k < 16; ++k) *derived[k] = BitsFloat(r.values88[k]);
   memcpy(&live.dwFlags, r.flags, 4);
+  for (int k = 0; k < 4; ++k) live.iLightIntensity[k] = int32_t(r.light[kLightIntensity + k]);
+  live.iLightIntensity[4] = int32_t(r.light[kAmbient]);
+  if (live.dwFlags & POV_SUNFLOAT) {
+    live.flSunAzimuth = BitsFloat(r.light[kLightAngles]);
+    live.flSunElevation = BitsFloat(r.light[kLightAngles + 1]);
+  } else {
+    live.flSunAzimuth = float(int32_t(r.light[kLightAngles]));
+    live.flSunElevation = float(int32_t(r.light[kLightAngles + 1]));
+  }
+  for (int k = 0; k < 3; ++k) {
+    live.iLightAzimuth[k] = int32_t(r.light[kLightAngles + 2 + 2 * k]);
+    live.iLightElevation[k] = int32_t(r.light[kLightAngles + 3 + 2 * k]);
+  }
+  live.iPenWidth = int32_t(r.light[kEdgePenWidth]);
+  live.iBackType = int32_t(r.light[kBackKind]);
+  live.iBackPercent = int32_t(r.light[kHorizon]);
+  live.iBackColor = int32_t(r.light[kTopColour]);
+  live.iBackColorB = int32_t(r.light[kBottomColour]);
+  live.iSkyMode = int32_t(r.light[kTopShade]);
+  live.iGroundMode = int32_t(r.light[kBottomShade]);
+  live.iBackBrush = int32_t(r.light[kBackBrush]);
+  live.flOrthoScale = r.orthoScale;
+  live.flPanX = BitsFloat(r.values244[0]);
+  live.flPanY = BitsFloat(r.values244[1]);
+  live.iViewKind = r.viewKind;
   live.iWindowMode = r.windowMode;
+  for (int k = 0; k < 4; ++k) live.rcWindow[k] = r.values340[k];
   live.iRenderType = r.renderType;
   live.iPalette = r.paletteIndex;
+  for (int k = 0; k < 3; ++k) live.edgeColor[k] = uint16_t(r.values356[k]);
+  live.flDimViewScale = BitsFloat(r.value364);
   live.wDisplayBits = r.bits370;
 }

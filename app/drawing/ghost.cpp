@@ -242,6 +242,14 @@ uint8_t DRAW_XorGhostChangeFixCoord(GHOSTMODE mode) {
                     GM_SELECTION_SCALE_ON_NODE)) != 0;
 }
 
+bool DRAW_GhostMovesSelection() { return bGhost && DRAW_XorGhostChangeFixCoord(i64nGhostMode); }
+
+NODE DRAW_NodeAsViewed(const NODE& node, bool ghostMoves) {
+    NODE n = node;
+    if (ghostMoves) Model_GetScreenCoord(&n.x, nullptr, &rectDrawWin);
+    return n;
+}
+
 CLICKNODE* DRAW_GetMouseUse() { return &mouseUse; }
 
 void DRAW_XorGhost(char erase, GHOSTMODE mode) {

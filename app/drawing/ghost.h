@@ -97,6 +97,12 @@ void DRAW_XorGhost(char erase, GHOSTMODE mode);
 // 1 when the mode holds one of the selection modes that overwrite the selected nodes' screen positions
 // (translate, rotate, the two scales; not the horse translation).
 uint8_t DRAW_XorGhostChangeFixCoord(GHOSTMODE mode);
+// True while a ghost on screen moves the selection (the running mode by DRAW_XorGhostChangeFixCoord): the selected
+// nodes' screen places are then the ghost's, and every search by screen place (snaps, vectors, the closest node)
+// takes the nodes where the view puts them instead (DRAW_NodeAsViewed).
+bool DRAW_GhostMovesSelection();
+// The node with the screen place the view gives it: recomputed from its coordinates when `ghostMoves`.
+NODE DRAW_NodeAsViewed(const NODE& node, bool ghostMoves);
 CLICKNODE* DRAW_GetMouseUse();
 
 // For the figures. The plane index of the view (0 XY, 1 YZ, 2 XZ), from iLastShow and iLastLastShow.

@@ -87,15 +87,13 @@ bool alignOnNodes(int mx, int my, const float w[3], int plane, CLICKNODE* out) {
     const int a = match.iAperture;
     const int vAxis = plane == 0 ? 1 : 2;   // the vertical model coordinate
     const int hAxis = plane == 1 ? 1 : 0;   // the horizontal one
-    const bool ghostMoves = bGhost && (i64nGhostMode & (GM_SELECTION_TRANSLATE | GM_SELECTION_ROTATE |
-                                                        GM_SELECTION_SCALE_BARYCENTER | GM_SELECTION_SCALE_ON_NODE));
+    const bool ghostMoves = DRAW_GhostMovesSelection();
     float p[3] = {w[0], w[1], w[2]};
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iPaintState == 0 || l->iNbNode <= 0 || !LAY_Ok(l) || !layerPassesScope(l)) continue;
         for (int i = 0; i < l->iNbNode; ++i) {
-            NODE n = l->pNode[i];
-            if (ghostMoves) Model_GetScreenCoord(&n.x, nullptr, &rectDrawWin);
+            const NODE n = DRAW_NodeAsViewed(l->pNode[i], ghostMoves);
             const bool onScreen = n.xs >= 0 && n.xs <= rectDrawWin.right && n.ys >= 0 && n.ys <= rectDrawWin.bottom;
             bool rowDone = false;
             if (match.bAlignOnY && std::fabs(my - n.ys) < a) {
@@ -220,11 +218,9 @@ int objectSnap(int x, int y, CLICKNODE* out) {
     auto marked = [](const LAYER* l) { return l && l->iPaintState != 0 && l->iNbNode > 0 && LAY_Ok(l); };
     // While the selection's ghost moves with the pointer, the screen places kept with its nodes are the moved
     // ones: a node is matched where it lies in the model, else a move would snap onto its own ghost.
-    const bool ghostMoves = bGhost && (i64nGhostMode & (GM_SELECTION_TRANSLATE | GM_SELECTION_ROTATE |
-                                                        GM_SELECTION_SCALE_BARYCENTER | GM_SELECTION_SCALE_ON_NODE));
+    const bool ghostMoves = DRAW_GhostMovesSelection();
     auto hit = [&](LAYER* l, int i) {
-        NODE n = l->pNode[i];
-        if (ghostMoves) Model_GetScreenCoord(&n.x, nullptr, &rectDrawWin);
+        const NODE n = DRAW_NodeAsViewed(l->pNode[i], ghostMoves);
         if (!(std::fabs(n.xs - x) < a && std::fabs(n.ys - y) < a) || !DepthFilter_NodeInRange(&n.x)) return false;
         out->x = n.x, out->y = n.y, out->z = n.z;
         out->iNode = i;

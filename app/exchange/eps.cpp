@@ -37,6 +37,7 @@
 #include "view/extrema.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/print.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/sound.h"
@@ -458,7 +459,9 @@ void EncapsulateDimensionDrawing(std::string& out, LAYER* layer)
     plat::PathRecording recording(std::max(1, w), std::max(1, h));
     if (!recording.context())
         return;
-    Cotation_DrawLayerInContext(recording.context(), layer, DRAWF_PRINT, &rectDrawWin, &rectDrawWin);
+    // As the window draws them, in its pixels as the nodes are: the whole of each, inside the file's box.
+    Cotation_DrawLayerInContext(recording.context(), layer, DRAWF_SCREEN | 0x10 | DRAWF_NOMARKS | DRAWF_NOSELECTION,
+                                nullptr, &rectDrawWin);
     auto rgb = [](const plat::Colour& c) {
         auto k = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
         return RGBColor{k(c.r), k(c.g), k(c.b)};
@@ -1018,7 +1021,11 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     }
     std::string out;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY);
+    if (Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY)) {
+        double box[4];
+        Print_GroupScreenBox(box);   // with the dimensions drawn beside the model
+        minX = float(box[0]), minY = float(box[1]), maxX = float(box[2]), maxY = float(box[3]);
+    }
     if (!(minX <= maxX && minY <= maxY))
         minX = minY = maxX = maxY = 0;   // nothing drawn: an empty page
     if (!WriteResource(500, out)) {

@@ -70,10 +70,12 @@ void WriteFacet(TxtOut& out, const FACET* facet, int base)
         iCurrentColor = facet->iColor;
         out.Printf("usemtl Color_%.3d\n", iCurrentColor);
     }
+    // The model winds its facets clockwise seen from outside, the format counter-clockwise: the same first node,
+    // the others in the reverse order.
     out.Char('f');
     int n = FACET_NodeCount(facet);
     for (int i = 0; i < n; ++i)
-        out.Char(' ').Int(int(words[i] & NODEWORD_INDEX) + k);
+        out.Char(' ').Int(int(words[i == 0 ? 0 : n - i] & NODEWORD_INDEX) + k);
     out.Char('\n');
 }
 
@@ -107,10 +109,14 @@ void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector
         out.Char('\n');
         out.MaybeFlush();
     }
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
-    for (int o = 0; o < layer->iNbObject; ++o)
+    // The export leaves the document as it was: the facets written are noted aside, and the objects' flag words,
+    // which the walk down the hierarchy marks, are given back at the end.
+    std::vector<uint8_t> written(size_t(layer->iNbFacet), 0);
+    std::vector<uint16_t> objectFlags(size_t(layer->iNbObject));
+    for (int o = 0; o < layer->iNbObject; ++o) {
+        objectFlags[size_t(o)] = layer->pObject[o].wFlags;
         layer->pObject[o].wFlags &= uint16_t(~OBJ_FLAGGED);
+    }
     mask.assign(size_t(layer->iNbNode), 0);
     for (int o = 0; o < layer->iNbObject; ++o) {
         OBJECT* root = &layer->pObject[o];
@@ -133,11 +139,11 @@ void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector
             std::memcpy(name, group->szName, OBJECT_NAMELEN);
             out.Printf("g %s\n", name);
             for (int f = 0; f < layer->iNbFacet; ++f) {
-                FACET* facet = &layer->pFacet[f];
-                if ((facet->wFlags & FACET_MARK) || !FacetInMask(facet, mask))
+                const FACET* facet = &layer->pFacet[f];
+                if (written[size_t(f)] || !FacetInMask(facet, mask))
                     continue;
                 WriteFacet(out, facet, base);
-                facet->wFlags |= FACET_MARK;
+                written[size_t(f)] = 1;
                 any = true;
                 out.MaybeFlush();
             }
@@ -147,13 +153,12 @@ void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector
                 break;
         }
     }
-    bool orphans = false;
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        orphans = orphans || !(layer->pFacet[f].wFlags & FACET_MARK);
-    if (orphans) {
+    for (int o = 0; o < layer->iNbObject; ++o)
+        layer->pObject[o].wFlags = objectFlags[size_t(o)];
+    if (std::find(written.begin(), written.end(), 0) != written.end()) {
         out.Printf("g orphans-%d\n", layer->iNum);
         for (int f = 0; f < layer->iNbFacet; ++f)
-            if (!(layer->pFacet[f].wFlags & FACET_MARK)) {
+            if (!written[size_t(f)]) {
                 WriteFacet(out, &layer->pFacet[f], base);
                 out.MaybeFlush();
             }
@@ -487,6 +492,9 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
         ReportFileLine(text);
         return false;
     }
+    // The file winds its faces counter-clockwise seen from outside, the model clockwise: the first node kept, the
+    // others taken in the reverse order (the export turns them back).
+    std::reverse(nodes.begin() + 1, nodes.end());
     int n = int(nodes.size());
     if (n <= 4) {
         Facet_Add(st.layer, 1, st.colour, n, nodes[0], nodes[1], nodes[2], n == 4 ? nodes[3] : 0, nullptr, 1, 0);

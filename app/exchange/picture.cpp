@@ -280,6 +280,12 @@ int PICT_FileSave(const FSSPEC* spec)
     MODELRECT r;
     if (!Model_GetGroupImageExtrema(&r))
         return 0;
+    double box[4];
+    Print_GroupScreenBox(box);   // with the dimensions drawn beside the model
+    r.left = int16_t(std::clamp(std::floor(std::min(double(r.left), box[0])), -32768.0, 32767.0));
+    r.top = int16_t(std::clamp(std::floor(std::min(double(r.top), box[1])), -32768.0, 32767.0));
+    r.right = int16_t(std::clamp(std::ceil(std::max(double(r.right), box[2])), -32768.0, 32767.0));
+    r.bottom = int16_t(std::clamp(std::ceil(std::max(double(r.bottom), box[3])), -32768.0, 32767.0));
     r.left = int16_t(std::max(-32768, r.left - 5));
     r.top = int16_t(std::max(-32768, r.top - 5));
     r.right = int16_t(std::min(32767, r.right + 5));

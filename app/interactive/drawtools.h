@@ -74,5 +74,8 @@ uint8_t Interactive_ParalleleScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_SplineScanner(const SCRIPT* step, int32_t command);
 
 // Inserts a run of new nodes of a layer between the consecutive nodes a and b of every facet, surface dimension
-// and object outline that runs along the edge a-b (so that a, run, b follow each other).
-void Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count);
+// and object outline that runs along the edge a-b (so that a, run, b follow each other); the objects are left
+// alone when `objects` is false. True when an object took the run.
+bool Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count, bool objects = true);
+// An opening's gap a-b and the gap across from it in the same facet leave that facet cut in two.
+void Interactive_SplitFacetsAcrossOpening(LAYER* layer, int a, int b);

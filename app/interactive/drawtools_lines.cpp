@@ -1,9 +1,11 @@
 // The actions of the line tools: perpendiculars, intersections and extensions, trimming, openings, shortening,
 // cuts into parts or stairs, and fillets.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
 
+#include "dimensions/cotsel.h"
 #include "display/scene.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
@@ -11,6 +13,7 @@
 #include "interactive/drawtools.h"
 #include "interactive/vectoractions.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -73,21 +76,101 @@ bool takeStyleAndDelete(LAYER* layer, int a, int b) {
 
 }  // namespace
 
-void Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count) {
-    if (!layer || count <= 0 || a < 0 || b < 0) return;
+bool Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* run, int count, bool objects) {
+    if (!layer || count <= 0 || a < 0 || b < 0) return false;
     std::vector<int32_t> found;
     int direction = 0;
     for (int f = 0; f < layer->iNbFacet; ++f)
         if (Facet_FacetFound(layer, f, 2, a, b, -1, -1, &direction) >= 0) found.push_back(f);
     if (!found.empty())
         Facet_InsertNodeListInFacetList(layer, found.data(), int(found.size()), run, count, a, b);
+    std::vector<int> dimensions;
+    for (int d = 0; d < layer->iNbCotation; ++d)
+        if (Cotation_CotationFound(layer, d, a, b, &direction) >= 0) dimensions.push_back(d);
+    if (!dimensions.empty())
+        Cotation_InsertNodeListInCotationList(layer, dimensions.data(), int(dimensions.size()), run, count, a, b);
+    if (!objects) return false;
     found.clear();
     for (int o = 0; o < layer->iNbObject; ++o)
         if (Object_ObjectFound(layer, o, a, b, &direction) >= 0) found.push_back(o);
-    if (!found.empty())
-        Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, count, a, b);
+    if (found.empty()) return false;
+    Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, count, a, b);
+    return true;
 }
 
+
+namespace {
+
+double along(const NODE& a, const NODE& b, const NODE& p) {
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return (double(p.x - a.x) * dx + double(p.y - a.y) * dy + double(p.z - a.z) * dz) / (dx * dx + dy * dy + dz * dz);
+}
+
+// The gap u-v of another opening in the same facet, across from the gap a-b: an edge of the facet that no vector
+// draws, running back along the line of a-b (the facet goes round the other way there) and facing it.
+bool facesGap(const LAYER* layer, int a, int b, int u, int v) {
+    if (u == a || u == b || v == a || v == b || Vector_Exist(const_cast<LAYER*>(layer), u, v, 1) >= 0) return false;
+    const NODE &na = layer->pNode[a], &nb = layer->pNode[b], &nu = layer->pNode[u], &nv = layer->pNode[v];
+    const double ab[3] = {double(nb.x) - na.x, double(nb.y) - na.y, double(nb.z) - na.z};
+    const double uv[3] = {double(nv.x) - nu.x, double(nv.y) - nu.y, double(nv.z) - nu.z};
+    const double lab = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
+    const double luv = std::sqrt(uv[0] * uv[0] + uv[1] * uv[1] + uv[2] * uv[2]);
+    if (!(lab > 0) || !(luv > 0)) return false;
+    if ((ab[0] * uv[0] + ab[1] * uv[1] + ab[2] * uv[2]) / (lab * luv) > -0.999) return false;
+    const double tu = along(na, nb, nu), tv = along(na, nb, nv);
+    return std::max(tu, tv) > 0 && std::min(tu, tv) < 1;
+}
+
+}  // namespace
+
+// An opening made in both lines of a wall: the band facet between them, which the two gaps now cut across, is
+// replaced by its two parts on either side of the opening, and the opening's two sides are drawn across the wall,
+// so that the wall's outline stops on both sides of the opening (its extrusion leaves the opening free).
+void Interactive_SplitFacetsAcrossOpening(LAYER* layer, int a, int b) {
+    if (!layer || a < 0 || b < 0 || a >= layer->iNbNode || b >= layer->iNbNode) return;
+    for (int f = layer->iNbFacet - 1; f >= 0; --f) {
+        const FACET source = layer->pFacet[f];
+        const uint32_t* w = FACET_NodeWords(&source);
+        const int m = w ? FACET_NodeCount(&source) : 0;
+        auto at = [&](int k) { return int(w[((k % m) + m) % m] & NODEWORD_INDEX); };
+        int i = -1;
+        for (int k = 0; k < m && i < 0; ++k)
+            if ((at(k) == a && at(k + 1) == b) || (at(k) == b && at(k + 1) == a)) i = k;
+        if (i < 0) continue;
+        int j = -1;
+        for (int k = i + 2; k < i + m - 1 && j < 0; ++k)
+            if (facesGap(layer, at(i), at(i + 1), at(k), at(k + 1))) j = k;
+        if (j < 0) continue;
+        // The part after the gap a-b up to the other gap, and the part after the other gap back to a-b.
+        std::vector<uint32_t> first, second;
+        for (int k = i + 1; k <= j; ++k) first.push_back(w[k % m]);
+        for (int k = j + 1; k <= i + m; ++k) second.push_back(w[k % m]);
+        if (first.size() < 3 || second.size() < 3) continue;
+        const int sideA = at(j), sideB = at(i + 1), sideC = at(i), sideD = at(j + 1);
+        auto add = [&](const std::vector<uint32_t>& words) {
+            const int n = int(words.size());
+            uint32_t* list = nullptr;
+            if (n > 4) {
+                if (!AllocPtr2_(&list, 0, n * 4)) return false;
+                std::copy(words.begin(), words.end(), list);
+            }
+            if (!Facet_Add(layer, 1, source.iColor, n, words[0], words[1], words[2], n > 3 ? words[3] : 0, list, 0, 0)) {
+                if (list) AllocPtr2_(&list, 0, 0);
+                return false;
+            }
+            Facet_CloneAttributs(&source, &layer->pFacet[layer->iNbFacet - 1], 0);
+            return true;
+        };
+        if (!add(first)) continue;
+        if (!add(second)) {
+            Facet_Del(layer, layer->iNbFacet - 1, 0);
+            continue;
+        }
+        Facet_Del(layer, f, 0);
+        join(layer, sideA, sideB);
+        join(layer, sideC, sideD);
+    }
+}
 
 uint8_t Interactive_VectorPrologation(const SCRIPT*) {
     LAYER* layer = pLayerCur;
@@ -130,20 +213,7 @@ uint8_t Interactive_CreateVectorIntersection(const SCRIPT*) {
             join(layer, p.iNode, i, draw);
             join(layer, q.iNode, i, draw);
             const int32_t run[1] = {i};
-            std::vector<int32_t> found;
-            int direction = 0;
-            for (int f = 0; f < layer->iNbFacet; ++f)
-                if (Facet_FacetFound(layer, f, 2, p.iNode, q.iNode, -1, -1, &direction) >= 0) found.push_back(f);
-            if (!found.empty())
-                Facet_InsertNodeListInFacetList(layer, found.data(), int(found.size()), run, 1, p.iNode, q.iNode);
-            if (objectTook) return;
-            found.clear();
-            for (int o = 0; o < layer->iNbObject; ++o)
-                if (Object_ObjectFound(layer, o, p.iNode, q.iNode, &direction) >= 0) found.push_back(o);
-            if (!found.empty()) {
-                Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, 1, p.iNode, q.iNode);
-                objectTook = true;
-            }
+            if (Interactive_InsertRunAlongEdge(layer, p.iNode, q.iNode, run, 1, !objectTook)) objectTook = true;
         };
         split(pinNode[inNbNode - 1], pinNode[inNbNode - 2], false);
         split(pinNode[inNbNode - 3], pinNode[inNbNode - 4], true);
@@ -224,6 +294,7 @@ uint8_t openOrTrunc(bool twoPoints, bool truncate) {
     const int32_t run[2] = {n1, n2};
     if (twoPoints) Interactive_InsertRunAlongEdge(layer, a, b, run, 2);
     else Interactive_InsertRunAlongEdge(layer, b, a, run, 2);
+    if (!truncate) Interactive_SplitFacetsAcrossOpening(layer, n1, n2);
     Interactive_RefreshLayer(layer);
     return 1;
 }
@@ -258,6 +329,7 @@ uint8_t Interactive_OpenVectorSpecial(const SCRIPT*) {
     csCurrentStyle = CurrentLineStyleSave;
     const int32_t run[2] = {first, first + 1};
     Interactive_InsertRunAlongEdge(layer, pa.iNode, pb.iNode, run, 2);
+    Interactive_SplitFacetsAcrossOpening(layer, first, first + 1);
     Interactive_RefreshLayer(layer);
     return 1;
 }

@@ -229,5 +229,8 @@ int32_t settingsCommand(COMMANDCALL& call) {
 }
 }  // namespace
 
-// 815: the settings of the thick polyline tool (814).
-void THICKPOLY_InstallCommand() { Command_SetHandler(815, settingsCommand); }
+// 515 and 815: the settings of the thick polyline tool (814).
+void THICKPOLY_InstallCommand() {
+    Command_SetHandler(515, settingsCommand);
+    Command_SetHandler(815, settingsCommand);
+}

@@ -177,36 +177,47 @@ void drawTrash(plat::Context* c) {
 double g_digitWidth = 5;
 
 // The layer's icon with its rectangle at r.
-void drawLayerAt(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
+// An icon is drawn in three parts: its back (the box and the empty layer's stroke), its number over it, and its front
+// (the colour bar and the lock marks) over both.
+plat::Colour numberColour(const LAYER* layer) {
+    if (layer == pLayerCur) return kWhite;
+    return (layer->wFlags & LAYER_VISIBLE) ? kBlack : kDarkGrey;
+}
+
+void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const plat::RectF f = rectF(r);
     const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
-    plat::Colour text;
     plat::SetLineWidth(c, 1);
     if (current) {
         plat::SetFillColour(c, kBlack);
         plat::FillRect(c, f);
-        text = kWhite;
     } else if (visible) {
         plat::SetFillColour(c, kWhite);
         plat::FillRect(c, f);
         plat::SetStrokeColour(c, kBlack);
         plat::StrokeRect(c, plat::RectF{f.left + 0.5, f.top + 0.5, f.right - 0.5, f.bottom - 0.5});
-        text = kBlack;
     } else {
         plat::SetFillColour(c, kBackground);
         plat::FillRect(c, f);
         plat::SetStrokeColour(c, plat::Colour{0.55, 0.55, 0.58, 1});
         plat::StrokeRect(c, plat::RectF{f.left + 0.5, f.top + 0.5, f.right - 0.5, f.bottom - 0.5});
-        text = kDarkGrey;
     }
     if (layer->iNbNode == 0) {
         plat::SetStrokeColour(c, kRed);
         plat::StrokeLine(c, r.left + 1, r.top + 13, r.left + 13, r.top + 1);
     }
+}
+
+void drawIconNumber(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     char number[16];
     const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
-    plat::SetFillColour(c, text);
+    plat::SetFillColour(c, numberColour(layer));
     plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
+}
+
+void drawIconFront(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
+    const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
+    plat::SetLineWidth(c, 1);
     // The colour bar in the layer's colour, paler on a hidden layer.
     plat::Colour bar = colourOf(PALETTEINDEX(layer->iColor));
     if (!visible && !current) bar = plat::Colour{(bar.r + 1) / 2, (bar.g + 1) / 2, (bar.b + 1) / 2, 1};
@@ -225,6 +236,12 @@ void drawLayerAt(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
         plat::AddEllipse(c, plat::RectF{r.left + 8.5, r.top + 5.5, r.left + 13.5, r.top + 10.5});
         plat::StrokePath(c);
     }
+}
+
+void drawLayerAt(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
+    drawIconBack(c, layer, r);
+    drawIconNumber(c, layer, r);
+    drawIconFront(c, layer, r);
 }
 
 // ---- The icons' pictures. An icon covers its rectangle whatever lay under it, so its look (what drawLayerAt reads
@@ -254,13 +271,25 @@ struct IconPicture {
 };
 struct IconPictures {
     bool drawn = false;        // the look draws into no picture (too wide): drawn every time
+    bool boxed = false;        // `outside` is the box the number's ink may reach, not what the look was seen to touch
+    bool numberApart = false;  // boxed, and the number touches no pixel of the front
     LAYERRECT bounds{};        // what the icon touches, from its rectangle's top left corner
     std::vector<int> outside;  // the pixels it touches outside its rectangle (x, y from the same corner)
     std::vector<IconPicture> pictures;
 };
 
+// Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
+// above and below the baseline (pixels, each with a pixel to spare for a pen between pixels).
+struct DigitInk {
+    bool known = false, found = false;
+    int left = 0, right = 0, above = 0, below = 0;
+    double advance = 0;  // the widest digit's
+};
+
 struct IconCache {
     std::unordered_map<IconLook, IconPictures, IconLookHash> looks;
+    std::unordered_map<IconLook, plat::PixelMap*, IconLookHash> backs;  // back and front without the number, by look
+    DigitInk ink;
     double digitWidth = -1;
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
@@ -270,6 +299,9 @@ struct IconCache {
         for (auto& [look, p] : looks)
             for (IconPicture& picture : p.pictures) plat::DisposePixelMap(picture.map);
         looks.clear();
+        for (auto& [look, map] : backs) plat::DisposePixelMap(map);
+        backs.clear();
+        ink = DigitInk{};
     }
 };
 IconCache g_icons;
@@ -340,6 +372,118 @@ IconPictures measureLook(const LAYER* layer) {
     return p;
 }
 
+// The digits' ink, each digit drawn alone on the scratch map over nothing (once per font).
+const DigitInk& digitInk() {
+    DigitInk& ink = g_icons.ink;
+    if (ink.known || !openScratch()) return ink;
+    ink.known = true;
+    uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
+    const int stride = scratchStride();
+    const int penX = kPictureMargin, baseline = kPictureMargin + 13;
+    int left = kScratchWidth, right = -kScratchWidth, top = kScratchHeight, bottom = -1;
+    plat::SetFillColour(g_icons.scratchContext, kBlack);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        for (int y = 0; y < kScratchHeight; ++y) std::memset(bits + y * stride, 0, kScratchWidth * sizeof(uint32_t));
+        const char text[2] = {digit, 0};
+        plat::DrawText(g_icons.scratchContext, penX, baseline, text);
+        const double advance = plat::MeasureText(g_icons.scratchContext, text).width;
+        ink.advance = std::max(ink.advance, advance);
+        for (int y = 0; y < kScratchHeight; ++y)
+            for (int x = 0; x < kScratchWidth; ++x) {
+                if ((bits[y * stride + x] >> 24) == 0) continue;
+                // Ink on the map's edge may go on beyond it: no box then.
+                if (x == 0 || y == 0 || x == kScratchWidth - 1 || y == kScratchHeight - 1) return ink;
+                left = std::min(left, x - penX), top = std::min(top, y);
+                right = std::max(right, x + 1 - penX - int(std::floor(advance))), bottom = std::max(bottom, y + 1);
+            }
+    }
+    if (bottom < 0) return ink;
+    ink.found = true;
+    ink.left = left - 1, ink.right = right + 1;
+    ink.above = baseline - top + 1, ink.below = bottom - baseline + 1;
+    return ink;
+}
+
+// The look's box: its rectangle and what the number's ink may reach beside it, every pixel of it outside the
+// rectangle in `outside`. False when the digits' ink is not known.
+bool boxLook(const LAYER* layer, IconPictures* p) {
+    const DigitInk& ink = digitInk();
+    if (!ink.found) return false;
+    char number[16];
+    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    const double pen = 18 - digits * g_digitWidth;
+    const double advance = digits * ink.advance;
+    const int left = std::min(0, int(std::floor(pen)) + ink.left);
+    const int right = std::max(kIconWidth, int(std::ceil(pen + advance)) + ink.right);
+    const int top = std::min(0, 13 - ink.above), bottom = std::max(kIconHeight, 13 + ink.below);
+    if (left < -kPictureMargin || top < -kPictureMargin || right > kIconWidth + kPictureMargin ||
+        bottom > kIconHeight + kPictureMargin)
+        return false;
+    p->bounds.left = int16_t(left), p->bounds.top = int16_t(top);
+    p->bounds.right = int16_t(right), p->bounds.bottom = int16_t(bottom);
+    for (int dy = top; dy < bottom; ++dy)
+        for (int dx = left; dx < right; ++dx)
+            if (dx < 0 || dy < 0 || dx >= kIconWidth || dy >= kIconHeight) p->outside.push_back(dx), p->outside.push_back(dy);
+    p->boxed = true;
+    // The number apart from the front: above the colour bar's rows, and clear of the lock marks.
+    const bool locked = layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED);
+    p->numberApart = 13 - ink.above >= 3 && (!locked || std::floor(pen) + ink.left >= 15);
+    return true;
+}
+
+// A copy of the W x H pixels at (left, top) of `bits`; none when one of them is translucent.
+plat::PixelMap* opaqueCopy(const uint32_t* bits, int stride, int left, int top, int W, int H) {
+    plat::PixelMap* map = plat::NewPixelMap(W, H, true);
+    if (!map) return nullptr;
+    uint32_t* out = plat::PixelMapBits(map);
+    const int outStride = plat::PixelMapRowBytes(map) / 4;
+    bool opaque = true;
+    for (int dy = 0; dy < H; ++dy)
+        for (int dx = 0; dx < W; ++dx) {
+            const uint32_t v = bits[(top + dy) * stride + left + dx];
+            out[dy * outStride + dx] = v;
+            opaque = opaque && (v >> 24) == 0xFF;
+        }
+    if (opaque) return map;
+    plat::DisposePixelMap(map);
+    return nullptr;
+}
+
+// The icon's back and front without its number, drawn on the scratch map once per look.
+plat::PixelMap* backOf(const LAYER* layer) {
+    IconLook key = lookOf(layer);
+    key.number = 0;
+    auto found = g_icons.backs.find(key);
+    if (found != g_icons.backs.end()) return found->second;
+    plat::PixelMap* map = nullptr;
+    if (openScratch()) {
+        const LAYERRECT r = scratchRect();
+        drawIconBack(g_icons.scratchContext, layer, r);
+        drawIconFront(g_icons.scratchContext, layer, r);
+        map = opaqueCopy(plat::PixelMapBits(g_icons.scratch), scratchStride(), r.left, r.top, kIconWidth, kIconHeight);
+    }
+    g_icons.backs.emplace(key, map);
+    return map;
+}
+
+// Draws the icon on the target: from its look's back when the number lies apart from the front, else in full.
+void drawBoxedLook(plat::Context* c, const LAYER* layer, const IconPictures& look, const LAYERRECT& r) {
+    plat::PixelMap* back = look.numberApart ? backOf(layer) : nullptr;
+    if (!back) return drawLayerAt(c, layer, r);
+    plat::DrawPixelMap(c, back, rectF(r), nullptr, false, 1);
+    drawIconNumber(c, layer, r);
+}
+
+// The picture of a boxed look as just drawn on the target at `r` over `under`: its box's pixels there.
+IconPicture pictureFromTarget(const IconPictures& look, const std::vector<uint32_t>& under, const uint32_t* bits,
+                              int stride, const LAYERRECT& r) {
+    IconPicture picture;
+    picture.map = opaqueCopy(bits, stride, r.left + look.bounds.left, r.top + look.bounds.top,
+                             look.bounds.right - look.bounds.left, look.bounds.bottom - look.bounds.top);
+    if (picture.map) picture.under = under;
+    return picture;
+}
+
 // The picture of the look over the pixels under it: drawn on the scratch map over the same pixels (unless the
 // look was just measured there and touches nothing outside its rectangle). None when a pixel comes out
 // translucent (a translucent map), which a copy could not give back.
@@ -385,7 +529,8 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     const bool measured = found == g_icons.looks.end();
     if (measured) {
         if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
-        found = g_icons.looks.emplace(key, measureLook(layer)).first;
+        IconPictures boxed;
+        found = g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first;
     }
     IconPictures& look = found->second;
     const int left = r.left + look.bounds.left, top = r.top + look.bounds.top;
@@ -401,6 +546,13 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     const IconPicture* picture = nullptr;
     for (const IconPicture& p : look.pictures)
         if (p.under == under) picture = &p;
+    if (!picture && look.pictures.size() < kMostUnders && look.boxed) {
+        // Drawn on the target, which then holds the picture: no second drawing on the scratch map.
+        drawBoxedLook(c, layer, look, r);
+        IconPicture made = pictureFromTarget(look, under, bits, stride, r);
+        if (made.map) look.pictures.push_back(std::move(made));
+        return;
+    }
     if (!picture && look.pictures.size() < kMostUnders) {
         IconPicture made = makePicture(layer, look, under, measured);
         if (made.map) picture = &look.pictures.emplace_back(std::move(made));
@@ -1521,9 +1673,10 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
         case plat::kEventWindowDrawContent: LAY_OnPaint(w); return plat::noErr;
         case plat::kEventWindowBoundsChanging: return XDialog_SnapToNearestBar(w, e) ? plat::noErr : plat::eventNotHandledErr;
         case plat::kEventWindowBoundsChanged: {
+            // The bar's bounds hold its last row and column (the bar is made right - left + 1 wide again).
             if (DbInfoBar* d = GetWindowDescriptor(w)) {
                 plat::Rect c = plat::GetWindowContentBounds(w);
-                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom - 1), int16_t(c.right - 1)};
             }
             LAY_OnSize(w);
             plat::InvalidateWindow(w);
@@ -1648,7 +1801,7 @@ void LAY_WindowZoomInOrOut() {
         }
     }
     if (DbInfoBar* d = GetWindowDescriptor(hwndLayer))
-        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
+        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom - 1), int16_t(target.right - 1)};
     plat::SetWindowContentBounds(hwndLayer, target);
     LAY_OnSize(hwndLayer);
     RedrawWindow(hwndLayer, nullptr, 0, 6);

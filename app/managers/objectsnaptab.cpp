@@ -33,6 +33,7 @@
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -54,6 +55,8 @@ int g_object = -1;                 // the edited object's index in the working l
 int g_edit = 0;                    // the control that opened the edit zone (30, 32, 33, 35)
 uint32_t g_entryOffset = 0;        // the library entry edited (0: a model object)
 std::vector<int32_t> g_modelNodes; // node k of the working layer is node g_modelNodes[k] of the model layer
+// The layer window and the layer browser, put away while the tab shows its object alone: shown again on leaving.
+bool bLayerSystemWasVisible = false, bLayerInspectorWasVisible = false;
 
 ControlRef ctl(const char* sig)
 {
@@ -182,6 +185,21 @@ void showIsolated()
         RedrawWindow(hwndDraw, nullptr, 0, 6);
     bFlag[10] = 1;
     XToolBar_AllRedraw();
+    bLayerSystemWasVisible = hwndLayerDialogbar && XDialog_IsVisible(hwndLayerDialogbar) == 1;
+    if (bLayerSystemWasVisible)
+        XDialog_SetVisible(hwndLayerDialogbar, 0);
+    bLayerInspectorWasVisible = Info_IsVisible();
+    if (bLayerInspectorWasVisible)
+        Info_SetVisible(false);
+}
+
+void showLayerWindowsAgain()
+{
+    if (bLayerSystemWasVisible && hwndLayerDialogbar)
+        XDialog_SetVisible(hwndLayerDialogbar, 1);
+    if (bLayerInspectorWasVisible)
+        Info_SetVisible(true);
+    bLayerSystemWasVisible = bLayerInspectorWasVisible = false;
 }
 
 // Reads a big-endian bloc into the working layer as it was stored.
@@ -533,6 +551,7 @@ int ObjectBib_Snap_OnExiTab(int fromTab)
         RedrawWindow(hwndDraw, nullptr, 0, 6);
     bFlag[10] = 0;
     XToolBar_AllRedraw();
+    showLayerWindowsAgain();
     Info_UpdateFromExternalCommand(1);
     return 1;
 }

@@ -916,13 +916,19 @@ static void ReadObjects(LAYER* layer, uint8_t** position, int nodeBase, int bigE
         Object_SkipBloc(position, 0, bigEndian);
         return;
     }
+    // Objects of a new identity take unique numbers above those of every object already there, as new objects do.
+    int unique = keepIdentity ? 0 : Object_NextUniqueNumber();
     for (int32_t i = 0; i < count; ++i) {
         OBJECT* o = &layer->pObject[layer->iNbObject];
         bool hasData = Object_StoredHasData(p);
         Object_ConvertIndian(o, p, 1, big);
         p += OBJECT_STOREDSIZE;
-        if (!keepIdentity)
+        if (!keepIdentity) {
             Object_CreateNewName(o->szName, OBJECT_NAMELEN);
+            o->iUniqueNum = unique;
+            if (unique < INT_MAX)
+                ++unique;
+        }
         int32_t nodes = o->iNbNode, children = o->iNbChild, snaps = o->iNbSnap;
         o->iNbNode = o->iNbChild = o->iNbSnap = 0;
         if (nodes > 0 && AllocPtr2_(&o->pNodeList, 0, nodes * 4)) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "documents/byteorder.h"
@@ -693,6 +696,99 @@ int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object)
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
     return 1;
+}
+
+// ---- The blocks a document carries.
+
+std::vector<std::vector<uint8_t>> BLOCKS_DocumentBlocks()
+{
+    // The block names of the model's instances (their names without the "#" number), taken once.
+    std::unordered_set<std::string> instanced;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        for (int i = 0; pLayer[l] && i < pLayer[l]->iNbObject; ++i) {
+            const OBJECT& o = pLayer[l]->pObject[i];
+            if (!(o.wFlags & OBJ_INSTANCE))
+                continue;
+            const size_t n = strnlen(o.szName, OBJECT_NAMELEN);
+            const void* hash = std::memchr(o.szName, '#', n);
+            instanced.emplace(o.szName, hash ? size_t(static_cast<const char*>(hash) - o.szName) : n);
+        }
+    std::vector<std::vector<uint8_t>> out;
+    for (const DeskObject& o : ObjOnDesk_LayerDesk()->objects) {
+        if (o.kind != kDeskBLOK)
+            continue;
+        char name[kBibNameLen] = {};
+        ObjOnDesk_GetObjectName(&o, name);
+        if (!instanced.count(name))
+            continue;
+        std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
+        if (!blob.empty())
+            out.push_back(std::move(blob));
+    }
+    return out;
+}
+
+int BLOCKS_TakeDocumentBlocks(const std::vector<std::vector<uint8_t>>& blobs)
+{
+    // Read in turn, a block replaces the one of its name read or held before: the last of each name is taken, in
+    // the place it was read. Names are looked up once each, so that a document of many blocks reads in linear time.
+    std::vector<DeskObject> blocks;
+    std::vector<std::string> names;
+    std::unordered_map<std::string, size_t> last;
+    for (const std::vector<uint8_t>& blob : blobs) {
+        DeskObject block;
+        if (!ObjOnDesk_DeSerialize(blob.data(), blob.size(), &block))
+            continue;
+        if (block.kind != kDeskBLOK) {
+            ObjOnDesk_PurgeBlocks(&block);
+            continue;
+        }
+        char name[kBibNameLen] = {};
+        ObjOnDesk_GetObjectName(&block, name);
+        const auto before = last.find(name);
+        if (before != last.end())
+            ObjOnDesk_PurgeBlocks(&blocks[before->second]);  // replaced by this one
+        last[name] = blocks.size();
+        blocks.push_back(block);
+        names.emplace_back(name);
+    }
+    // The desk's blocks of those names go, in one pass.
+    DESK* desk = ObjOnDesk_LayerDesk();
+    std::vector<DeskObject> kept;
+    kept.reserve(desk->objects.size() + blocks.size());
+    for (DeskObject& held : desk->objects) {
+        char name[kBibNameLen] = {};
+        if (held.kind == kDeskBLOK)
+            ObjOnDesk_GetObjectName(&held, name);
+        if (held.kind == kDeskBLOK && last.count(name)) {
+            ObjOnDesk_InvalIcon(&held, desk);
+            ObjOnDesk_PurgeBlocks(&held);
+        } else {
+            kept.push_back(held);
+        }
+    }
+    desk->objects = std::move(kept);
+    pObjOnDeskSelect = nullptr;
+    iObjOnDeskSelectIndex = -1;
+    int taken = 0;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        if (last[names[k]] != k)
+            continue;  // replaced by a later one of its name
+        blocks[k].x = blocks[k].y = 1;  // the desk's top-left corner; lined up after it below
+        ObjOnDesk_Add(blocks[k], desk);
+        ++taken;
+    }
+    if (taken == 0)
+        return 0;
+    bDisplayBlocksOnDesk = 1;
+    // The document's blocks in a row from the first one taken.
+    iObjOnDeskSelectIndex = int(desk->objects.size()) - taken;
+    pObjOnDeskSelect = &desk->objects[size_t(iObjOnDeskSelectIndex)];
+    ObjOnDesk_ExecuteFunc(1056, desk);
+    if (desk->window)
+        plat::InvalidateWindow(desk->window);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
+    return taken;
 }
 
 // ---- The block menus and re-parenting.

@@ -92,6 +92,13 @@ int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object);
 // dialog was cancelled or the object has no node.
 int BLOCKS_CreateABlockFromObject(const OBJECT* object, LAYER* layer);
 
+// The blocks a document stores: the desk blob of each block of the desk that has an instance in the model, in
+// desk order.
+std::vector<std::vector<uint8_t>> BLOCKS_DocumentBlocks();
+// The blocks of a document read (desk blobs) put on the desk, each replacing the desk's block of its name, lined up
+// from the desk's top-left corner and shown; a blob that holds no block is passed over. How many were put there.
+int BLOCKS_TakeDocumentBlocks(const std::vector<std::vector<uint8_t>>& blobs);
+
 // Model payload of a block, big-endian: 256 palette entries (red, green, blue, flags bytes), the line types
 // (80-byte records), the 132-byte pen table, then the bloc (already in its stored form). Its length is
 // 1168 + 80·n + the bloc's length. A new heap block, or null.

@@ -10,6 +10,7 @@
 #include "display/scene.h"
 #include "drawing/clipline.h"
 #include "drawing/drawwin.h"
+#include "drawing/ghost.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -194,6 +195,7 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
     const int current = LAY_GetPos(pLayerCur);
     if (slot < iFirstLayer || slot > iLastLayer)
         return 0;
+    const bool ghostMoves = DRAW_GhostMovesSelection();
     for (;;) {
         LAYER* layer = pLayer[slot];
         bool searched = layer->iNbVector > 0 && LAY_Ok(layer) &&
@@ -202,8 +204,8 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
         if (searched) {
             for (int i = start; i < layer->iNbVector; ++i) {
                 const VECTOR& v = layer->pVector[i];
-                const NODE& a = layer->pNode[v.iNode1];
-                const NODE& b = layer->pNode[v.iNode2];
+                const NODE a = DRAW_NodeAsViewed(layer->pNode[v.iNode1], ghostMoves);
+                const NODE b = DRAW_NodeAsViewed(layer->pNode[v.iNode2], ghostMoves);
                 if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
                     continue;
                 if (!TestSegment(a, b, x, y))

@@ -90,10 +90,13 @@ int Vector_Doublage2(LAYER* layer, float depth, float thickness, uint8_t link, u
             Facet_Add(layer, 0, 0, 4, uint32_t(a), uint32_t(b), uint32_t(c), uint32_t(d), nullptr, 0, 0);
         }
     };
+    // An open band's two ends are closed by a vector each, so that its outline goes all round and an extrusion
+    // of it is a closed solid.
+    const bool endsJoined = link || (facets && !closed);
     int ok = 1;
     int prev = add(off[0].w);
     if (prev < 0) ok = 0;
-    if (ok && link) Vector_Add(layer, prev, s[0], 0, nullptr, 0, 0);
+    if (ok && endsJoined) Vector_Add(layer, prev, s[0], 0, nullptr, 0, 0);
     for (int c = 1; ok && c <= n - 2; ++c) {
         const int node = add(meetOr(off[size_t(c - 1)], off[size_t(c)], off[size_t(c - 1)].e));
         if (node < 0) {
@@ -112,7 +115,7 @@ int Vector_Doublage2(LAYER* layer, float depth, float thickness, uint8_t link, u
             ok = 0;
         } else {
             Vector_Add(layer, prev, node, 0, nullptr, 0, 0);
-            if (link) Vector_Add(layer, node, s[size_t(n - 1)], 0, nullptr, 0, 0);
+            if (endsJoined) Vector_Add(layer, node, s[size_t(n - 1)], 0, nullptr, 0, 0);
             cell(s[size_t(n - 2)], s[size_t(n - 1)], node, prev);
             if (closed) {
                 Vector_Add(layer, node, made[0], 0, nullptr, 0, 0);

@@ -60,6 +60,7 @@
 #include "shell/menucodes.h"
 #include "shell/menus.h"
 #include "shell/run.h"
+#include "platform/alerts.h"
 #include "shell/stock.h"
 #include "shell/update.h"
 #include "managers/layerwin.h"
@@ -373,6 +374,27 @@ uint32_t Main_DocumentType(const std::string& path) {
 int Main_OpenRequestCount() { return g_openRequests; }
 const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 
+namespace {
+
+std::string g_missing;  // a document asked for that does not exist, told once the program has started
+
+void tellMissing() {
+    if (g_missing.empty()) return;
+    const std::string path = g_missing;
+    g_missing.clear();
+    const size_t slash = path.rfind('/');
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = "\u201c" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "\u201d cannot be found.";
+    alert.explanation = "There is no file at " + path + ". Check its name and folder, then open it with Open\u2026";
+    alert.buttons = {"OK"};
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    plat::RunAlert(alert);
+}
+
+}  // namespace
+
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
@@ -380,10 +402,16 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);
         // Told in the running program's window: a later launch has already gone, and at start-up the window is
-        // not up yet.
-        if (bApplicationOK)
+        // not up yet. A name that names no file is told as such.
+        std::error_code ec;
+        const bool missing = !std::filesystem::exists(path, ec);
+        if (missing)
+            g_missing = path;
+        if (bApplicationOK && missing)
+            tellMissing();
+        else if (bApplicationOK)
             File_NotADocumentAlert(path);
-        else
+        else if (!missing)
             g_refusedAtStart = path;
         return false;
     }
@@ -421,6 +449,7 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
 }
 
 void Main_OpenPendingDocument() {
+    tellMissing();
     if (!g_refusedAtStart.empty()) {
         const std::string refused = std::move(g_refusedAtStart);
         g_refusedAtStart.clear();
@@ -466,7 +495,7 @@ bool MAIN_InstallMainWindow() {
                                                    {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, keyHandler,
                                                    nullptr));
     Main_InstallApplicationHandler();
-    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
+    plat::SetQuitRequestHandler(Shell_SystemQuit);
     return true;
 }
 

@@ -8,12 +8,18 @@
 #include "panels/grid.h"
 #include "shell/metrics.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <thread>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
@@ -25,6 +31,7 @@
 #include "display/view3d.h"
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
+#include "documents/recovery.h"
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
@@ -64,11 +71,26 @@ std::vector<std::string> g_documents;
 
 std::string instanceSocket() { return plat::StateFolder() + "/instance.sock"; }
 
-// The documents named on the command line (options are left to the toolkit).
+bool g_systemQuit = false;  // the run ends by the system's request: unsaved work is kept for the next start
+
+// The documents named on the command line (options are left to the toolkit), as whole paths from the folder the
+// program was started in, so that saving and the recent list keep the place of the file.
 std::vector<std::string> documentsOf(int argc, char** argv) {
     std::vector<std::string> out;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') out.push_back(argv[i]);
+    std::string cwd;
+    if (char* here = ::getcwd(nullptr, 0)) {
+        cwd = here;
+        std::free(here);
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        std::string path = argv[i];
+        if (path[0] != '/' && !cwd.empty()) {
+            while (path.rfind("./", 0) == 0) path.erase(0, 2);
+            path = (cwd == "/" ? "" : cwd) + "/" + path;
+        }
+        out.push_back(path);
+    }
     return out;
 }
 
@@ -113,6 +135,32 @@ const char* Shell_InstanceSocket() {
 }
 
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
+
+void Shell_SystemQuit() {
+    static bool ending = false;
+    if (ending) return;
+    // A save or a load in progress ends first: the copy is written from the whole document.
+    if (bFlag[5] || bFileIsLoading) {
+        plat::InstallTimer(0.2, 0, [](plat::TimerRef t, void*) {
+            plat::RemoveTimer(t);
+            Shell_SystemQuit();
+        }, nullptr);
+        return;
+    }
+    ending = true;
+    plat::LogLine("Quit asked by the system");
+    // Whatever is still open (a question, a dialog) must not hold the end of the session: the program ends in a
+    // few seconds in any case.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        plat::LogLine("Quit forced after 10 seconds");
+        ::_exit(0);
+    }).detach();
+    g_systemQuit = true;
+    if (File_NeedToBeSaved() == 1) File_WriteRecoveryCopy();
+    File_SaveMRUtoPrefs();
+    Shell_RequestQuit();
+}
 
 void Shell_LayOutDrawWindow() {
     if (!hwndMain || !hwndDraw) return;
@@ -174,6 +222,9 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_DeferContext(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
+    // The main window is on the screen before the interface is built: under a window manager its first frame
+    // would otherwise wait for the whole build.
+    plat::WaitForFirstFrame(0.25);
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
     NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
     const bool built = INTF_InitInterface(hwndMain);
@@ -190,6 +241,10 @@ int Shell_Startup(int argc, char** argv) {
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
     // The recent documents, and the autosave timer when the autosave is on.
     File_GetMRUFromPrefs();
+    // What the last run left: the record of its unsaved work, and the temporary files of saves it did not end.
+    Recovery_BeginSession();
+    for (int i = 0; i < File_MRUCount(); ++i)
+        plat::RemoveStaleSaveFiles(plat::MacRomanToUtf8(File_MRUEntry(i)->path));
     File_InstallTimers();
     iAutoSaveCurIndex = 1;
     if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(iAutoSaveEllapse > 0 ? iAutoSaveEllapse : 15) * 60000u);
@@ -226,6 +281,7 @@ int Shell_Startup(int argc, char** argv) {
     plat::InstallTimer(0.5, 0.5, [](plat::TimerRef t, void*) {
         if (bFlag[5]) return;
         plat::RemoveTimer(t);
+        Recovery_OfferAtStart();
         CRASH_OnStart();
     }, nullptr);
     g_started = true;
@@ -235,6 +291,9 @@ int Shell_Startup(int argc, char** argv) {
 void Shell_Shutdown() {
     plat::StopListeningForOtherInstances();
     if (!g_started) return;
+    // Asked by the system, the document's unsaved work stays offered, even when a question open meanwhile was
+    // answered by the end of the loop.
+    Recovery_EndSession(g_systemQuit && File_NeedToBeSaved() == 1);
     KillTimer(hwndMain, 6);
     NoteBook_SaveGeneral(&NoteBook);
     if (!Environement_SaveWithUserName()) plat::LogLine("The arrangement of the interface was not saved.");

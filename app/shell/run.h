@@ -18,6 +18,9 @@ void Shell_Shutdown();
 
 // Ends the event loop: the last step of quitting (the Quit command, the close box).
 void Shell_RequestQuit();
+// A quit asked by the system (a logout, SIGTERM): no question; a document with unsaved changes is written to a
+// recovery copy first, which the next start offers. The program then ends with status 0.
+void Shell_SystemQuit();
 // Places the drawing window over the main window's content.
 void Shell_LayOutDrawWindow();
 // The local socket through which a later launch reaches this instance.

@@ -6,6 +6,7 @@
 #include "dimensions/cotops.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "drawing/ghost.h"
 #include "model/layer.h"
 #include "model/xmath.h"
 #include "shell/globals.h"
@@ -299,6 +300,7 @@ int Model_GetClosestNode(int sx, int sy, int* outSlot, int* outNode, unsigned ch
 {
     double best = 0;
     bool found = false;
+    const bool ghostMoves = DRAW_GhostMovesSelection();
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbNode <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT || !LAY_Ok(l))
@@ -312,10 +314,12 @@ int Model_GetClosestNode(int sx, int sy, int* outSlot, int* outNode, unsigned ch
         } else if (match.bNodeLayerOption != 0) {
             continue;
         }
+        // A layer with selected nodes holds the places a moving ghost wrote.
+        const bool recompute = ghostMoves && l->selNode.iNb > 0;
         for (int i = 0; i < l->iNbNode; ++i) {
-            const NODE& n = l->pNode[i];
-            if (n.bFlags & NODE_NOTDRAWN)
+            if (l->pNode[i].bFlags & NODE_NOTDRAWN)
                 continue;
+            const NODE n = DRAW_NodeAsViewed(l->pNode[i], recompute);
             double dx = n.xs - sx, dy = n.ys - sy, d = dx * dx + dy * dy;
             if (!found || d < best) {
                 best = d;

@@ -1,5 +1,7 @@
 #include "viewpoints/print.h"
 
+#include "dimensions/cotdraw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -67,8 +69,29 @@ void transformScreen(const std::vector<LAYER*>& layers, double ax, double bx, do
 
 }  // namespace
 
+namespace {
+// The mapping the layers' screen points are under since the last Print_KeepScreen's restore: x' = a x + b.
+struct SCREENMAP {
+    double ax = 1, bx = 0, ay = 1, by = 0;
+};
+SCREENMAP screenMap;
+}  // namespace
+
 void Print_TransformPrintableScreen(double ax, double bx, double ay, double by) {
     transformScreen(printableLayers(), ax, bx, ay, by);
+    screenMap = {ax * screenMap.ax, ax * screenMap.bx + bx, ay * screenMap.ay, ay * screenMap.by + by};
+}
+
+void Print_MapScreenPoint(float* p) {
+    if (!p) return;
+    p[3] = float(screenMap.ax * p[3] + screenMap.bx);
+    p[4] = float(screenMap.ay * p[4] + screenMap.by);
+}
+
+void Print_MapBackScreenPoint(float* p) {
+    if (!p) return;
+    if (screenMap.ax != 0) p[3] = float((p[3] - screenMap.bx) / screenMap.ax);
+    if (screenMap.ay != 0) p[4] = float((p[4] - screenMap.by) / screenMap.ay);
 }
 
 std::vector<float> Print_KeepScreen() {
@@ -81,6 +104,7 @@ std::vector<float> Print_KeepScreen() {
 }
 
 void Print_RestoreScreen(const std::vector<float>& kept) {
+    screenMap = SCREENMAP{};
     size_t at = 0;
     for (LAYER* l : printableLayers()) {
         for (int i = 0; i < l->iNbNode && at + 2 <= kept.size(); ++i)
@@ -116,11 +140,17 @@ void Print_GroupScreenBox(double box[4]) {
     float l = 0, t = 0, r = 0, b = 0;
     if (Model_CalculGroupImageFloatExtrema(&l, &t, &r, &b)) {
         box[0] = l, box[1] = t, box[2] = r, box[3] = b;
-        return;
+    } else {
+        MODELRECT g{};
+        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
+        box[0] = g.left, box[1] = g.top, box[2] = g.right, box[3] = g.bottom;
     }
-    MODELRECT g{};
-    Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-    box[0] = g.left, box[1] = g.top, box[2] = g.right, box[3] = g.bottom;
+    // The dimensions drawn beside the model are part of what is shown.
+    double d[4];
+    if (Cotation_DrawnScreenBox(d)) {
+        box[0] = std::min(box[0], d[0]), box[1] = std::min(box[1], d[1]);
+        box[2] = std::max(box[2], d[2]), box[3] = std::max(box[3], d[3]);
+    }
 }
 
 int Print_ReducedResolution(int f) {

@@ -63,6 +63,10 @@ void Print_GroupScreenBox(double box[4]);
 // While a job draws: a point laid out as a node (x, y, z, screen x, screen y) from screen to page coordinates
 // and back; float extents by the horizontal scale; the scale of scale-dependent sizes.
 void Print_AdjustNodeScreenCoord(float* point);
+// Outside printing: a point (x, y in slots 3 and 4) projected on the window, put where the layers' screen points are
+// now mapped by Print_TransformPrintableScreen (a picture being drawn), and back; unchanged when none is.
+void Print_MapScreenPoint(float* point);
+void Print_MapBackScreenPoint(float* point);
 void Print_AdjustBackNodeScreenCoord(float* point);
 void Print_AdjustFLEXTENSION(float* extent, float* second);
 float Print_GetScale();

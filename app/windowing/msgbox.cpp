@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/alerts.h"
+#include "platform/files.h"
 #include "platform/overlay.h"
 #include "shell/globals.h"
 #include "platform/system.h"
@@ -197,6 +198,29 @@ int UTIL_FileError(FILEHANDLE file, const char* module, int line) {
     std::snprintf(text, sizeof text, "%s\n(%s line %i)\nError Code %i", LS(5), module ? module : "", line,
                   int(OSErrLast));
     return GeneralError(text);
+}
+
+int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, const std::string& explanation,
+                          bool offerSaveAs) {
+    plat::AlertSpec spec;
+    spec.kind = plat::AlertKind::Stop;
+    spec.message = what + ": " + plat::WriteFailureReason(err) + ".";
+    spec.explanation = explanation;
+    if (offerSaveAs) {
+        // Return takes Cancel: a failure that comes back at every try (no display, a key held) never runs Save As
+        // over and over by itself.
+        spec.buttons = {"Save As\u2026", "Cancel"};
+        spec.cancelButton = 2;
+        spec.defaultButton = 2;
+    } else {
+        spec.buttons = {"OK"};
+        spec.defaultButton = 1;
+    }
+    spec.owner = owner ? owner : hwndMain;
+    spec.centerOnOwner = spec.owner != nullptr;
+    plat::Beep();
+    plat::LogLine("Not written: " + spec.message);
+    return plat::RunAlert(spec) == 1 && offerSaveAs ? 1 : 0;
 }
 
 int UTIL_ModuleError(const char* module, int line) {

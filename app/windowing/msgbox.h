@@ -2,6 +2,8 @@
 // the rejected-input gestures (shake, blink) and the console.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "platform/alerts.h"
@@ -33,6 +35,12 @@ int GeneralError(const char* text);
 // Closes the file when the handle is not 0, then reports "%s\n(%s line %i)\nError Code %i" with LS 5, the module,
 // the line and the last file error OSErrLast through GeneralError.
 int UTIL_FileError(FILEHANDLE file, const char* module, int line);
+// A writer's failure in words, with the way out: the headline is `what` (UTF-8, "\"Plan.vrxx\" could not be
+// saved"), a colon and the reason for the error `err` ("the disk is full"); `explanation` says what was kept and
+// what to do. With `offerSaveAs` the buttons are Save As... (answer 1) and Cancel (0, the default), else OK (0). Over `owner`,
+// the main window when null.
+int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, const std::string& explanation,
+                          bool offerSaveAs);
 // "%s (%s line %i)" with "Module Error", the module and the line, through GeneralError.
 int UTIL_ModuleError(const char* module, int line);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "booleans/kernel/kernel.h"
 #include "kernel_meshes.h"
@@ -40,12 +41,13 @@ std::vector<Expected> Pairs()
     return pairs;
 }
 
-void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& out, double expected)
+// unit: the volume of the unit cube at the scale of the operands
+void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& out, double expected, double unit = 1)
 {
     SCOPED_TRACE(std::string(name) + ", " + op);
     ASSERT_EQ(code, KERR_OK);
     if (expected == 0) {
-        EXPECT_NEAR(SignedVolume(out), 0, 1e-4);
+        EXPECT_NEAR(SignedVolume(out), 0, 1e-4 * unit);
         return;
     }
     EXPECT_TRUE(ClosedAndOriented(out));
@@ -55,20 +57,59 @@ void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& ou
 
 }  // namespace
 
+// The same pairs drawn at every scale the model may hold: solids a ten-thousandth the size (edges of 0.0001 to
+// 0.0004) or ten thousand times the size give the same results scaled.
 TEST(KernelBoolean, KnownPairs)
 {
-    for (const Expected& p : Pairs()) {
-        KMESH out;
-        ExpectSolid(p.name, "union", BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.unionVolume);
-        ExpectSolid(p.name, "intersection",
-                    BoolKernel_Run(KACT_INTERSECTION, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.intersectionVolume);
-        ExpectSolid(p.name, "difference", BoolKernel_Run(KACT_AMINUSB, p.a, &p.b, false, false, &out, nullptr), out,
-                    p.differenceVolume);
-        const double other = p.unionVolume - p.intersectionVolume - p.differenceVolume;
-        ExpectSolid(p.name, "second minus first",
-                    BoolKernel_Run(KACT_BMINUSA, p.a, &p.b, false, false, &out, nullptr), out, other);
+    for (double scale : {1.0, 1e-4, 1e4}) {
+        const double cube = scale * scale * scale;
+        for (const Expected& e : Pairs()) {
+            const std::string name = std::string(e.name) + ", scale " + std::to_string(scale);
+            const KMESH a = Scaled(e.a, scale), b = Scaled(e.b, scale);
+            KMESH out;
+            ExpectSolid(name.c_str(), "union", BoolKernel_Run(KACT_UNION, a, &b, false, false, &out, nullptr), out,
+                        e.unionVolume * cube, cube);
+            ExpectSolid(name.c_str(), "intersection",
+                        BoolKernel_Run(KACT_INTERSECTION, a, &b, false, false, &out, nullptr), out,
+                        e.intersectionVolume * cube, cube);
+            ExpectSolid(name.c_str(), "difference",
+                        BoolKernel_Run(KACT_AMINUSB, a, &b, false, false, &out, nullptr), out,
+                        e.differenceVolume * cube, cube);
+            const double other = e.unionVolume - e.intersectionVolume - e.differenceVolume;
+            ExpectSolid(name.c_str(), "second minus first",
+                        BoolKernel_Run(KACT_BMINUSA, a, &b, false, false, &out, nullptr), out, other * cube, cube);
+        }
+    }
+}
+
+// Two overlapping UV spheres drawn small enough that their finest edges, about the poles, are a few ten-thousandths
+// long: they combine as the same spheres drawn larger do. The union and the intersection must add up to the two
+// spheres, and every result is the unit spheres' one scaled.
+TEST(KernelBoolean, FineSpheresCombineAsLargeOnesDo)
+{
+    const KMESH unitA = Sphere(1.0, 60, 120), unitB = Sphere(1.0, 60, 120, 0.43, 0.31, 0.17);
+    KVOLUME va, vb;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, unitA, nullptr, false, false, nullptr, &va), KERR_OK);
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, unitB, nullptr, false, false, nullptr, &vb), KERR_OK);
+    double reference[3] = {0, 0, 0};   // union, intersection, difference at scale 1
+    static const int actions[3] = {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB};
+    // 1 first, as the reference; at 0.2 the edges about the poles are 0.00055 long.
+    for (double scale : {1.0, 0.2, 0.01, 1000.0}) {
+        const KMESH a = Scaled(unitA, scale), b = Scaled(unitB, scale);
+        const double cube = scale * scale * scale;
+        double got[3];
+        for (int op = 0; op < 3; op++) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", operation " << op);
+            KMESH out;
+            ASSERT_EQ(BoolKernel_Run(actions[op], a, &b, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(ClosedAndOriented(out));
+            got[op] = -SignedVolume(out) / cube;
+            if (scale == 1.0)
+                reference[op] = got[op];
+            EXPECT_NEAR(got[op], reference[op], 1e-4 * reference[0]);
+        }
+        EXPECT_NEAR(got[0] + got[1], va.volume + vb.volume, 1e-4 * reference[0]);
+        EXPECT_NEAR(got[2], va.volume - got[1], 1e-4 * reference[0]);
     }
 }
 
@@ -95,8 +136,7 @@ TEST(KernelBoolean, BadOperandsStopWithTheirCode)
     const KMESH cube = Box(0, 0, 0, 1, 1, 1);
     KMESH open = Box(0.5, 0.5, 0.5, 2, 2, 2);
     open.faces.pop_back();
-    KMESH clash = cube;
-    std::reverse(clash.faces[0].nodes.begin(), clash.faces[0].nodes.end());
+    const KMESH fourOnAnEdge = CubesOnAnEdge(), oneSided = OneSidedSurface();
     KMESH flat = cube;
     flat.faces[0].nodes = {0, 1, 1, 0};
     KMESH crossing = cube;
@@ -112,7 +152,8 @@ TEST(KernelBoolean, BadOperandsStopWithTheirCode)
         int16_t code;
     } cases[] = {
         {"open second", &cube, &open, KERR_BNOTCLOSED}, {"open first", &open, &cube, KERR_ANOTCLOSED},
-        {"clashing orientation", &clash, &cube, KERR_ORIENTATION}, {"zero area", &flat, &cube, KERR_ZEROAREA},
+        {"four facets on an edge", &fourOnAnEdge, &cube, KERR_ORIENTATION},
+        {"a one-sided surface", &oneSided, &cube, KERR_ORIENTATION}, {"zero area", &flat, &cube, KERR_ZEROAREA},
         {"self-crossing", &crossing, &cube, KERR_SELFCROSSING}, {"empty", &empty, &cube, KERR_ANOTCLOSED},
     };
     for (const Case& c : cases) {
@@ -134,14 +175,7 @@ TEST(KernelBoolean, IntersectionLinesAndSurfaces)
     KMESH out;
     ASSERT_EQ(BoolKernel_Run(KACT_LINES, a, &b, false, false, &out, nullptr), KERR_OK);
     EXPECT_TRUE(out.faces.empty());
-    double length = 0;
-    for (auto [p, q] : out.edges) {
-        const XYZ& u = out.nodes[size_t(p)];
-        const XYZ& v = out.nodes[size_t(q)];
-        length += std::sqrt(double(u.x - v.x) * (u.x - v.x) + double(u.y - v.y) * (u.y - v.y) +
-                            double(u.z - v.z) * (u.z - v.z));
-    }
-    EXPECT_NEAR(length, 6, 1e-4);   // six unit segments where the faces cross
+    EXPECT_NEAR(Length(out), 6, 1e-4);   // six unit segments where the faces cross
     // The first operand's surface outside the second is open: three of its faces lose a unit square.
     ASSERT_EQ(BoolKernel_Run(KACT_AOUTSIDE, a, &b, false, false, &out, nullptr), KERR_OK);
     EXPECT_FALSE(ClosedAndOriented(out));
@@ -163,8 +197,9 @@ bool ShareAnEdge(const KMESH& m, size_t f, size_t g)
 
 }  // namespace
 
-// The facets a fault is reported on, in a surface of some thousands of facets: a reversed facet and the neighbour
-// it clashes with, or a facet along a hole, wherever the fault lies in the facet list and in either operand.
+// The facets a fault is reported on, in a surface of some thousands of facets: a facet doubled and its copy (three
+// facets on each of its edges, two running it the same way), or a facet along a hole, wherever the fault lies in
+// the facet list and in either operand.
 TEST(KernelBoolean, FaultsNameTheirFacets)
 {
     const KMESH sphere = Sphere(1.0, 30, 60);   // 3480 facets
@@ -173,7 +208,7 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
         for (bool second : {false, true}) {
             SCOPED_TRACE(testing::Message() << "facet " << at << (second ? ", second operand" : ", first operand"));
             KMESH clash = sphere;
-            std::reverse(clash.faces[at].nodes.begin(), clash.faces[at].nodes.end());
+            clash.faces.push_back(sphere.faces[at]);
             KMESH out;
             EXPECT_EQ(BoolKernel_Run(KACT_UNION, second ? cube : clash, second ? &clash : &cube, false, false, &out,
                                      nullptr),
@@ -181,8 +216,8 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
             std::vector<int32_t> faulty = BoolKernel_FaultyFacets();
             ASSERT_EQ(faulty.size(), 2u);
             EXPECT_LT(faulty[0], faulty[1]);
-            EXPECT_TRUE(faulty[0] == int32_t(at) || faulty[1] == int32_t(at));
-            EXPECT_TRUE(ShareAnEdge(sphere, size_t(faulty[0]), size_t(faulty[1])));
+            EXPECT_EQ(faulty[0], int32_t(at));
+            EXPECT_EQ(faulty[1], int32_t(sphere.faces.size()));
 
             KMESH holed = sphere;
             holed.faces.erase(holed.faces.begin() + long(at));
@@ -196,5 +231,229 @@ TEST(KernelBoolean, FaultsNameTheirFacets)
             EXPECT_NE(f, at);
             EXPECT_TRUE(ShareAnEdge(sphere, f, at));
         }
+    }
+}
+
+namespace {
+
+KMESH Coloured(KMESH m, int16_t colour)
+{
+    for (KFACE& f : m.faces)
+        f.colour = colour;
+    return m;
+}
+
+double Area(const KMESH& m)
+{
+    double area = 0;
+    for (const KFACE& f : m.faces) {
+        double n[3] = {0, 0, 0};
+        for (size_t i = 0; i < f.nodes.size(); i++) {
+            const XYZ& a = m.nodes[size_t(f.nodes[i])];
+            const XYZ& b = m.nodes[size_t(f.nodes[(i + 1) % f.nodes.size()])];
+            n[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+            n[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+            n[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+        }
+        area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+    }
+    return area;
+}
+
+}  // namespace
+
+// The cases the kernel's contracts name: several components in one operand, solids touching along an edge or at a
+// corner, a face lying inside a face of the other solid, the surfaces of one operand inside or outside the other
+// (only that operand's facets), the symmetric difference that drops nothing, and solids that do not meet.
+TEST(KernelBoolean, ContractCases)
+{
+    const double none = -1;   // not checked
+    const KMESH a = Coloured(Box(0, 0, 0, 2, 2, 2), 1), b = Coloured(Box(1, 1, 1, 3, 3, 3), 2);
+    const KMESH twoParts = Coloured(Joined(Box(1, 1, 1, 3, 3, 3), Box(5, 5, 5, 6, 6, 6)), 2);
+    const KMESH unit = Coloured(Box(0, 0, 0, 1, 1, 1), 1);
+    const KMESH alongEdge = Coloured(Box(1, 1, 0, 2, 2, 1), 2), atCorner = Coloured(Box(1, 1, 1, 2, 2, 2), 2);
+    const KMESH big = Coloured(Box(0, 0, 0, 3, 3, 3), 1), onTop = Coloured(Box(1, 1, 3, 2, 2, 4), 2);
+    const KMESH above = Coloured(Box(0, 0, 2, 1, 1, 3), 2);
+    struct Case {
+        const char* name;
+        const KMESH* a;
+        const KMESH* b;
+        int action;
+        double volume, area;
+        bool closed;
+        int16_t onlyColour;   // 0: both operands may give facets
+    } cases[] = {
+        // the second operand's part that the first does not meet is dropped by the intersection and the first
+        // minus the second, kept by the union and the second minus the first
+        {"two parts, intersection", &a, &twoParts, KACT_INTERSECTION, 1, 6, true, 0},
+        {"two parts, first minus second", &a, &twoParts, KACT_AMINUSB, 7, none, true, 0},
+        {"two parts, union", &a, &twoParts, KACT_UNION, 16, none, true, 0},
+        {"two parts, second minus first", &a, &twoParts, KACT_BMINUSA, 8, none, true, 0},
+        // touching solids: the result is both, or nothing
+        {"along an edge, union", &unit, &alongEdge, KACT_UNION, 2, 12, false, 0},
+        {"along an edge, intersection", &unit, &alongEdge, KACT_INTERSECTION, 0, 0, true, 0},
+        {"along an edge, difference", &unit, &alongEdge, KACT_AMINUSB, 1, 6, true, 1},
+        {"at a corner, union", &unit, &atCorner, KACT_UNION, 2, 12, false, 0},
+        {"at a corner, intersection", &unit, &atCorner, KACT_INTERSECTION, 0, 0, true, 0},
+        // a face inside a face of the other, facing away from it: the common square goes from both
+        {"face inside another, union", &big, &onTop, KACT_UNION, 28, 54 - 1 + 6 - 1, true, 0},
+        {"face inside another, intersection", &big, &onTop, KACT_INTERSECTION, 0, 0, true, 0},
+        // (its bottom is the first operand's piece of the common square: the coplanar facets face the same way
+        // once the first is turned inside out)
+        {"face inside another, second minus first", &big, &onTop, KACT_BMINUSA, 1, 6, true, 0},
+        // one operand's surface: three unit squares of each cube lie inside the other
+        {"first outside second", &a, &b, KACT_AOUTSIDE, none, 21, false, 1},
+        {"first inside second", &a, &b, KACT_AINSIDE, none, 3, false, 1},
+        {"second outside first", &a, &b, KACT_BOUTSIDE, none, 21, false, 2},
+        {"second inside first", &a, &b, KACT_BINSIDE, none, 3, false, 2},
+        // nothing dropped: both whole surfaces, the pieces inside the other turned over, each class with its own
+        // nodes along the intersection (two closed surfaces: the union's and the intersection's turned over)
+        {"symmetric difference", &a, &b, KACT_XOR, 14, 48, true, 0},
+        // solids apart, in parallel planes: the intersection is empty, the union both
+        {"apart, intersection", &unit, &above, KACT_INTERSECTION, 0, 0, true, 0},
+        {"apart, union", &unit, &above, KACT_UNION, 2, 12, true, 0},
+        {"apart, first minus second", &unit, &above, KACT_AMINUSB, 1, 6, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(c.action, *c.a, c.b, false, false, &out, nullptr), KERR_OK);
+        if (c.volume != none) {
+            EXPECT_NEAR(-SignedVolume(out), c.volume, 1e-4);
+        }
+        if (c.area != none) {
+            EXPECT_NEAR(Area(out), c.area, 1e-4);
+        }
+        if (c.closed) {
+            EXPECT_TRUE(ClosedAndOriented(out));
+        }
+        if (c.onlyColour) {
+            for (const KFACE& f : out.faces)
+                ASSERT_EQ(f.colour, c.onlyColour);
+        }
+    }
+}
+
+// The intersection lines: closed loops where two solids cross (every node meets an even number of them), none
+// between faces in parallel planes apart.
+TEST(KernelBoolean, IntersectionLinesCloseUp)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2);
+    const KMESH crossing[] = {Box(1, 1, 1, 3, 3, 3), Cylinder(0.5, -1, 3, 24, 1, 1), Box(1, 1, 1, 3, 3, 3, 0.3, 0.2, 0.1),
+                              Sphere(1.2, 12, 24, 1, 1, 1)};
+    for (const KMESH& other : crossing) {
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(KACT_LINES, cube, &other, false, false, &out, nullptr), KERR_OK);
+        ASSERT_FALSE(out.edges.empty());
+        std::vector<int> degree(out.nodes.size(), 0);
+        for (auto [p, q] : out.edges) {
+            degree[size_t(p)]++;
+            degree[size_t(q)]++;
+        }
+        for (int d : degree)
+            EXPECT_EQ(d % 2, 0);
+    }
+    const KMESH apart = Box(0, 0, 3, 2, 2, 4);
+    KMESH out;
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, cube, &apart, false, false, &out, nullptr), KERR_OK);
+    EXPECT_TRUE(out.edges.empty());
+    // A box without its top, accepted open: standing through the cube's top face, its border above the cube, its
+    // sides cross that face in a closed square; lying through two of the cube's sides with its border inside the
+    // cube, it crosses each side in a U whose two ends stay where the border is.
+    KMESH open = Box(0.5, 0.5, 1, 1.5, 1.5, 3);
+    open.faces.erase(open.faces.begin() + 1);   // the top (z = 3)
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, open, &cube, true, false, &out, nullptr), KERR_OK);
+    EXPECT_NEAR(Length(out), 4, 1e-4);
+    KMESH low = Box(-1, 0.5, 0.5, 3, 1.5, 1.5);
+    low.faces.erase(low.faces.begin() + 1);   // the top (z = 1.5), inside the cube
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, low, &cube, true, false, &out, nullptr), KERR_OK);
+    std::vector<int> degree(out.nodes.size(), 0);
+    for (auto [p, q] : out.edges) {
+        degree[size_t(p)]++;
+        degree[size_t(q)]++;
+    }
+    EXPECT_EQ(std::count_if(degree.begin(), degree.end(), [](int d) { return d % 2 == 1; }), 4);
+}
+
+// The volume of a closed operand: a box of 10 x 2 x 5 and its barycentre; a flat closed surface (a square and the
+// same square turned over) has no volume, and its barycentre is its lowest corner.
+TEST(KernelBoolean, VolumeOfBoxAndFlatSurface)
+{
+    KVOLUME v;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, Box(1, 2, 3, 11, 4, 8), nullptr, false, false, nullptr, &v), KERR_OK);
+    EXPECT_NEAR(v.volume, 100, 1e-6);
+    EXPECT_NEAR(v.barycentre.x, 6, 1e-6);
+    EXPECT_NEAR(v.barycentre.y, 3, 1e-6);
+    EXPECT_NEAR(v.barycentre.z, 5.5, 1e-6);
+    KMESH flat;
+    flat.nodes = {XYZ{1, 2, 3}, XYZ{4, 2, 3}, XYZ{4, 5, 3}, XYZ{1, 5, 3}};
+    KFACE up, down;
+    up.nodes = {0, 1, 2, 3};
+    down.nodes = {3, 2, 1, 0};
+    up.marks.assign(4, 0);
+    down.marks.assign(4, 0);
+    flat.faces = {up, down};
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, flat, nullptr, false, false, nullptr, &v), KERR_OK);
+    EXPECT_EQ(v.volume, 0);
+    EXPECT_EQ(v.barycentre.x, 1);
+    EXPECT_EQ(v.barycentre.y, 2);
+    EXPECT_EQ(v.barycentre.z, 3);
+}
+
+// The kernel's tables grow as a run needs them: two operands of more than 32,766 nodes and 65,000 facets each, and
+// a result larger still, combine like small ones.
+TEST(KernelBoolean, LargeOperandsHaveNoRecordLimit)
+{
+    const KMESH a = Sphere(1.0, 130, 260), b = Sphere(1.0, 130, 260, 0.5, 0.2, 0.1);
+    ASSERT_GT(a.nodes.size(), 32766u);
+    KVOLUME va;
+    ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, a, nullptr, false, false, nullptr, &va), KERR_OK);
+    KMESH uni, inter;
+    ASSERT_EQ(BoolKernel_Run(KACT_UNION, a, &b, false, false, &uni, nullptr), KERR_OK);
+    ASSERT_EQ(BoolKernel_Run(KACT_INTERSECTION, a, &b, false, false, &inter, nullptr), KERR_OK);
+    EXPECT_GT(uni.nodes.size(), 32766u);
+    EXPECT_GT(uni.faces.size(), 65532u);
+    EXPECT_TRUE(ClosedAndOriented(uni));
+    EXPECT_TRUE(ClosedAndOriented(inter));
+    EXPECT_NEAR(-SignedVolume(uni) - SignedVolume(inter), 2 * va.volume, 1e-4 * va.volume);
+}
+
+// Facets turned over against the rest of their solid are turned back before the boolean, in either operand: one
+// facet or two neighbours of a cube, one facet of a sphere of some thousands; the result is the one of the solids
+// as drawn right.
+TEST(KernelBoolean, TurnedFacetsAreTurnedBack)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2), other = Box(1, 1, 1, 3, 3, 3);
+    const KMESH sphere = Sphere(1.0, 30, 60), small = Box(-0.2, -0.2, -0.2, 0.2, 0.2, 1.2);
+    auto turned = [](KMESH m, std::initializer_list<size_t> facets) {
+        for (size_t f : facets)
+            std::reverse(m.faces[f].nodes.begin(), m.faces[f].nodes.end());
+        return m;
+    };
+    struct Case {
+        const char* name;
+        KMESH a, b;
+        const KMESH* rightA;
+        const KMESH* rightB;
+    } cases[] = {
+        {"first facet of the first", turned(cube, {0}), other, &cube, &other},
+        {"last facet of the second", cube, turned(other, {5}), &cube, &other},
+        {"two neighbours", turned(cube, {0, 2}), other, &cube, &other},
+        {"one facet of a sphere", turned(sphere, {61}), small, &sphere, &small},
+        {"the sphere's first facet, second operand", small, turned(sphere, {0}), &small, &sphere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+            KMESH out, expected;
+            ASSERT_EQ(BoolKernel_Run(action, *c.rightA, c.rightB, false, false, &expected, nullptr), KERR_OK);
+            ASSERT_EQ(BoolKernel_Run(action, c.a, &c.b, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(ClosedAndOriented(out));
+            EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+        }
+        KVOLUME v, w;
+        ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, c.a, nullptr, false, false, nullptr, &v), KERR_OK);
+        ASSERT_EQ(BoolKernel_Run(KACT_VOLUME, *c.rightA, nullptr, false, false, nullptr, &w), KERR_OK);
+        EXPECT_NEAR(v.volume, w.volume, 1e-9);
     }
 }

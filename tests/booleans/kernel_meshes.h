@@ -133,6 +133,44 @@ inline KMESH QuarterTurnAboutY(KMESH m)
     return m;
 }
 
+// Both meshes as one (b's nodes numbered after a's).
+inline KMESH Joined(KMESH a, const KMESH& b)
+{
+    const int32_t base = int32_t(a.nodes.size());
+    a.nodes.insert(a.nodes.end(), b.nodes.begin(), b.nodes.end());
+    for (KFACE f : b.faces) {
+        for (int32_t& n : f.nodes)
+            n += base;
+        a.faces.push_back(f);
+    }
+    return a;
+}
+
+// Two unit cubes that meet along one edge, as one solid: four facets on that edge, two of them running it each way.
+inline KMESH CubesOnAnEdge() { return Joined(Box(0, 0, 0, 1, 1, 1), Box(1, 1, 0, 2, 2, 1)); }
+
+// A closed surface of ten triangles over six points with only one side (a projective plane): every edge has two
+// facets, and no choice of their orientations makes them agree.
+inline KMESH OneSidedSurface()
+{
+    KMESH m;
+    m.nodes = {XYZ{0, 0, 0}, XYZ{1, 0, 0.1f}, XYZ{0.2f, 1, 0}, XYZ{0.1f, 0.3f, 1}, XYZ{1, 1.2f, 1.5f},
+               XYZ{0.3f, 1.7f, 0.6f}};
+    static const int tris[10][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1},
+                                    {1, 2, 4}, {2, 3, 5}, {3, 4, 1}, {4, 5, 2}, {5, 1, 3}};
+    for (const auto& t : tris)
+        AddFace(m, {t[0], t[1], t[2]});
+    return m;
+}
+
+// The mesh with every coordinate multiplied by s.
+inline KMESH Scaled(KMESH m, double s)
+{
+    for (XYZ& p : m.nodes)
+        p = XYZ{float(p.x * s), float(p.y * s), float(p.z * s)};
+    return m;
+}
+
 // Signed volume (negative for the model's winding).
 inline double SignedVolume(const KMESH& m)
 {
@@ -147,6 +185,19 @@ inline double SignedVolume(const KMESH& m)
         }
     }
     return v;
+}
+
+// Total length of a mesh's edge list (the intersection lines of Action 10).
+inline double Length(const KMESH& m)
+{
+    double length = 0;
+    for (auto [p, q] : m.edges) {
+        const XYZ& u = m.nodes[size_t(p)];
+        const XYZ& v = m.nodes[size_t(q)];
+        length += std::sqrt(double(u.x - v.x) * (u.x - v.x) + double(u.y - v.y) * (u.y - v.y) +
+                            double(u.z - v.z) * (u.z - v.z));
+    }
+    return length;
 }
 
 // Every directed edge used exactly once and matched by its reverse: closed and consistently oriented.

@@ -2,7 +2,10 @@
 // volume for dimensions, and bad operands that leave the model as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "booleans/kernel/boolobject.h"
@@ -15,12 +18,15 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
 #include "shell/globals.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "platform/alerts.h"
 #include "platform/interface.h"
 #include "platform/events.h"
 #include "windowing/dialog.h"
+#include "windowing/strings.h"
 
 using namespace kernel_test;
 
@@ -308,4 +314,265 @@ TEST_F(KernelModelTest, OpenObjectIsProposedAsNotClosed)
     EXPECT_TRUE(CodeErreur == KERR_ANOTCLOSED || CodeErreur == KERR_BNOTCLOSED);
     EXPECT_EQ(LAY_CountLayers(), layers);
     SetModalDialogResponder({});
+}
+
+namespace {
+
+// A cube of side 2 with one of its facets turned over: turned back before the boolean.
+KMESH CubeWithATurnedFacet()
+{
+    KMESH m = Box(0, 0, 0, 2, 2, 2);
+    std::reverse(m.faces[0].nodes.begin(), m.faces[0].nodes.end());
+    return m;
+}
+
+// A cube of side 2 with a triangle over three points of one line (its first edge and that edge's midpoint).
+KMESH CubeWithAFlatTriangle()
+{
+    KMESH m = Box(0, 0, 0, 2, 2, 2);
+    m.nodes.push_back(XYZ{1, 0, 0});
+    KFACE flat;
+    flat.nodes = {0, 8, 1};
+    flat.marks.assign(3, 0);
+    flat.flags = 0x0008;
+    m.faces.push_back(flat);
+    return m;
+}
+
+// A cube of side 2 whose first facet's sides cross (a bow tie through a fifth node).
+KMESH CubeWithACrossingFacet()
+{
+    KMESH m = Box(0, 0, 0, 2, 2, 2);
+    m.nodes.push_back(XYZ{3, 3, 0});
+    m.faces[0].nodes = {0, 2, 1, 8};   // (0, 2) to (2, 0) crosses (3, 3) to (0, 0)
+    return m;
+}
+
+KMESH Open(KMESH m)
+{
+    m.faces.pop_back();
+    return m;
+}
+
+// The texts of the alerts shown since the last call.
+std::vector<std::string> AlertTexts()
+{
+    std::vector<std::string> texts;
+    for (const plat::AlertSpec& a : plat::TakeAlertRecord())
+        texts.push_back(a.explanation);
+    return texts;
+}
+
+}  // namespace
+
+// Every result code a boolean can end with, each reached by an input that should give it, and the message the
+// user is shown for it (none on success). The codes of an open operand name the object as the user chose it, also
+// when the kernel loads the one with more facets first.
+TEST_F(KernelModelTest, EveryResultCodeFromItsInputWithItsMessage)
+{
+    const KMESH cube = Box(1, 1, 1, 3, 3, 3);
+    const KMESH cylinder = Cylinder(0.5, -1, 3, 16, 1, 1);   // 18 facets
+    // Two spheres of 8,972 nodes each, overlapping a little: their union has more nodes than a result holds.
+    const KMESH sphereA = Sphere(1, 70, 130), sphereB = Sphere(1, 70, 130, 1.9, 0, 0);
+    const KMESH huge = Sphere(1, 100, 170);   // 16,832 nodes: more than an operand holds
+    struct Case {
+        const char* name;
+        const KMESH* a;
+        const KMESH* b;
+        int operation;     // Booleen_Do's operation number
+        bool withDialog;   // through Booleen_Do (its checks come before the options dialog)
+        int objectB;       // -1: the second object added
+        int16_t code;
+        int message;       // the string shown, 0 none
+    };
+    const KMESH turned = CubeWithATurnedFacet(), onAnEdge = CubesOnAnEdge(), flat = CubeWithAFlatTriangle(), crossing = CubeWithACrossingFacet();
+    const KMESH openCube = Open(Box(0, 0, 0, 2, 2, 2)), openCylinder = Open(cylinder);
+    const KMESH box = Box(0, 0, 0, 2, 2, 2);
+    const Case cases[] = {
+        {"success", &box, &cube, 0, false, -1, KERR_OK, 0},
+        {"a turned facet, turned back", &turned, &cube, 0, false, -1, KERR_OK, 0},
+        {"facets whose orientations clash", &onAnEdge, &cube, 0, false, -1, KERR_ORIENTATION, 3801},
+        {"a facet of zero area", &flat, &cube, 0, false, -1, KERR_ZEROAREA, 3802},
+        {"first object open", &openCylinder, &cube, 0, false, -1, KERR_ANOTCLOSED, 3803},
+        {"first object open, loaded second", &openCube, &cylinder, 0, false, -1, KERR_ANOTCLOSED, 3803},
+        {"second object open", &cylinder, &openCube, 0, false, -1, KERR_BNOTCLOSED, 3804},
+        {"second object open, loaded first", &cube, &openCylinder, 0, false, -1, KERR_BNOTCLOSED, 3804},
+        {"a self-crossing facet", &crossing, &cube, 1, false, -1, KERR_SELFCROSSING, 3805},
+        {"a result too large for the model", &sphereA, &sphereB, 0, false, -1, KERR_TOOCOMPLEX, 3808},
+        {"no such operation", &box, &cube, 7, false, -1, KERR_BADACTION, 3810},
+        {"an object with too many nodes", &huge, &cube, 0, true, -1, KERR_TOOMANYNODES, 3811},
+        {"the second object missing", &box, &cube, 0, true, 99, KERR_TWOOBJECTS, 3812},
+    };
+    int resultLayer = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LAYER* own = LAY_Create(resultLayer++, 0, 0);
+        ASSERT_NE(own, nullptr);
+        std::swap(layer, own);
+        const int a = AddSolid(*c.a, "A");
+        const int b = c.objectB >= 0 ? c.objectB : AddSolid(*c.b, "B");
+        std::swap(layer, own);
+        const int slot = LAY_GetPos(own);
+        ANotClosed = BNotClosed = COptimized = 0;
+        iResultNumLayer = resultLayer++;
+        AlertTexts();
+        CodeErreur = KERR_OK;
+        int done;
+        if (c.withDialog) {
+            done = Booleen_Do(c.operation, slot, a, slot, b, 492);
+            // the refusals before any run leave the code of the last run; the message is the code's
+            EXPECT_EQ(done, 0);
+        } else {
+            done = Booleen_DoWithOptions(c.operation, slot, a, slot, b, 492);
+            EXPECT_EQ(CodeErreur, c.code);
+            EXPECT_EQ(done, c.code == KERR_OK ? 1 : 0);
+        }
+        const std::vector<std::string> shown = AlertTexts();
+        if (c.message == 0) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_NE(LAY_GetPtr(iResultNumLayer), nullptr);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], LS(c.message));
+            // nothing was written
+            const LAYER* result = LAY_GetPtr(iResultNumLayer);
+            EXPECT_TRUE(result == nullptr || result->iNbNode == 0);
+        }
+    }
+}
+
+// The message of every code, as the kernel's report shows it: the twelve of the table (6 and 7, out of memory, and
+// 9, a node whose vectors the result cannot hold, come from no input the kernel can be given), the loading faults'
+// negative codes with the message of their positive ones, none on success, and the general message carrying the
+// code for the kernel's own failures.
+TEST(KernelMessages, EveryCodeShowsItsMessage)
+{
+    struct Case {
+        int code;
+        int message;   // 0: nothing shown; -1: the general message with the code
+    } cases[] = {
+        {1, 3801}, {2, 3802}, {3, 3803}, {4, 3804}, {5, 3805}, {6, 3806}, {7, 3807}, {8, 3808}, {9, 3809},
+        {10, 3810}, {11, 3811}, {12, 3812}, {-1, 3801}, {-2, 3802}, {KERR_OK, 0}, {KERR_INTERNAL, -1},
+    };
+    plat::TakeAlertRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        i3dglob_TraiteErreur(c.code);
+        const std::vector<plat::AlertSpec> shown = plat::TakeAlertRecord();
+        if (c.message == 0) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(BoolKernel_Message(c.code), nullptr);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].message, LS(3800));
+        if (c.message < 0) {
+            EXPECT_EQ(BoolKernel_Message(c.code), nullptr);
+            EXPECT_NE(shown[0].explanation.find(std::to_string(c.code)), std::string::npos);
+        } else {
+            EXPECT_STREQ(BoolKernel_Message(c.code), LS(c.message));
+            EXPECT_EQ(shown[0].explanation, LS(c.message));
+        }
+    }
+}
+
+namespace {
+
+// n nodes on a circle, every pair joined by an edge of the mesh's edge list.
+KMESH CompleteGraph(int n)
+{
+    KMESH m;
+    for (int i = 0; i < n; i++)
+        m.nodes.push_back(XYZ{float(std::cos(2 * M_PI * i / n)), float(std::sin(2 * M_PI * i / n)), 0});
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            m.edges.push_back({i, j});
+    return m;
+}
+
+KFACE Face(std::initializer_list<int32_t> nodes, std::initializer_list<uint16_t> marks = {})
+{
+    KFACE f;
+    f.nodes = nodes;
+    f.marks = marks;
+    if (f.marks.empty())
+        f.marks.assign(f.nodes.size(), 0);
+    return f;
+}
+
+}  // namespace
+
+// The vectors of a result: each edge once, however many facets meet it; none for a hidden edge; a node with more
+// than four, held by its neighbours; and a node that no neighbour can help (all ten nodes joined to each other need
+// 45 vectors where they have 40 slots) loses a vector, which the result reports without failing.
+TEST(KernelBoolObject, ResultVectors)
+{
+    KMESH fan;   // six triangles about a centre: 6 spokes and 6 rim edges
+    fan.nodes.push_back(XYZ{0, 0, 0});
+    for (int i = 0; i < 6; i++)
+        fan.nodes.push_back(XYZ{float(std::cos(M_PI * i / 3)), float(std::sin(M_PI * i / 3)), 0});
+    for (int i = 0; i < 6; i++)
+        fan.faces.push_back(Face({0, 1 + i, 1 + (i + 1) % 6}));
+    KMESH split;   // a square cut along a hidden diagonal
+    split.nodes = {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{1, 1, 0}, XYZ{0, 1, 0}};
+    split.faces = {Face({0, 1, 2}, {0, 0, KMARK_HIDDEN}), Face({0, 2, 3}, {KMARK_HIDDEN, 0, 0})};
+    KMESH pentagon;   // one facet of five nodes
+    for (int i = 0; i < 5; i++)
+        pentagon.nodes.push_back(XYZ{float(std::cos(2 * M_PI * i / 5)), float(std::sin(2 * M_PI * i / 5)), 0});
+    pentagon.faces = {Face({0, 1, 2, 3, 4})};
+    const KMESH complete = CompleteGraph(10);
+    struct Case {
+        const char* name;
+        const KMESH* mesh;
+        int vectors;
+        int dropped;
+    } cases[] = {
+        {"six facets about a node", &fan, 12, 0},
+        {"a hidden diagonal", &split, 4, 0},
+        {"a polygon", &pentagon, 5, 0},
+        {"ten nodes all joined", &complete, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t* block = nullptr;
+        int dropped = -1;
+        ASSERT_EQ(BoolObject_FromMesh(*c.mesh, &block, &dropped), KERR_OK);
+        EXPECT_EQ(dropped, c.dropped);
+        KMESH back;
+        ASSERT_EQ(BoolObject_ToMesh(block, &back), 1);
+        EXPECT_EQ(int(back.edges.size()), c.vectors);
+        ASSERT_EQ(back.faces.size(), c.mesh->faces.size());
+        for (size_t i = 0; i < back.faces.size(); i++) {
+            EXPECT_EQ(back.faces[i].nodes, c.mesh->faces[i].nodes);
+            // a triangle comes back as one, a polygon of five as a polygon
+            const size_t n = back.faces[i].nodes.size();
+            EXPECT_EQ(back.faces[i].flags & 0x000c, n == 3 ? 0x0008 : (n >= 5 ? 0x0004 : 0));
+        }
+        BoolObject_Free(&block);
+    }
+}
+
+// An object whose vectors its nodes cannot hold (ten nodes all joined to each other) is refused before the kernel
+// runs, with a message, and the model is left as it was.
+TEST_F(KernelModelTest, ObjectWithMoreVectorsThanItsNodesHold)
+{
+    const KMESH complete = CompleteGraph(10);
+    for (const XYZ& p : complete.nodes)
+        Node_AddLone(layer, p.x, p.y, p.z, 0);
+    for (auto [a, b] : complete.edges)
+        Vector_Add(layer, a, b, 0, nullptr, 0, 0);
+    ASSERT_EQ(layer->iNbVector, 45);
+    int32_t* list = nullptr;
+    AllocPtr2_(&list, 0, 10 * 4);
+    for (int i = 0; i < 10; i++)
+        list[i] = i;
+    Object_Add(layer, "K10", list, 10, 0, 1, 0, 1);
+    plat::TakeAlertRecord();
+    uint8_t* block = nullptr;
+    EXPECT_EQ(Boolean_ObjectToBoolObject(LAY_GetPos(layer), 0, &block), 0);
+    const std::vector<plat::AlertSpec> shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].explanation, "Not enought room");
+    BoolObject_Free(&block);
+    EXPECT_EQ(layer->iNbVector, 45);
 }

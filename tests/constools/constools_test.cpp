@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing/cursor.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
 #include "drawing/ghost.h"
@@ -116,10 +117,44 @@ protected:
         // A sheet is answered from the event loop: answer this test's before the next one counts its alerts.
         for (int i = 0; i < 200 && plat::OpenSheetCount() > 0; ++i)
             plat::RunLoopFor(0.01);
+        if (ghostContext_)
+            plat::EndContext(ghostContext_);
+        if (ghostMap_)
+            plat::DisposePixelMap(ghostMap_);
+        ghostContext_ = nullptr, ghostMap_ = nullptr;
+        i64nGhostMode = 0;
+        bGhost = 0;
+        Interactive_ResetPickedNodes();
         UNDO_Free(pUndoSystem, 1);
         pUndoSystem = nullptr;
         ViewTest::TearDown();
     }
+
+    // The selection's translation ghost for a move from the origin to (dx, 0), drawn into a context of the test's
+    // own (kept for more figures): the selected nodes' screen places are the moved ones after it.
+    plat::Context* DrawTranslateGhost(float dx)
+    {
+        if (!ghostMap_) {
+            ghostMap_ = plat::NewPixelMap(800, 600, true);
+            ghostContext_ = plat::BeginContext(ghostMap_);
+        }
+        EXPECT_NE(ghostContext_, nullptr);
+        if (!ghostContext_)
+            return nullptr;
+        CLICKNODE base;
+        base.x = 0, base.y = 0;
+        Interactive_ResetPickedNodes();
+        Interactive_AddInNode(&base);
+        mouse = base;
+        mouse.x = dx, mouse.y = 0;
+        i64nGhostMode = GM_SELECTION_TRANSLATE | GM_RUBBERBAND;
+        plat::BeginPath(ghostContext_);
+        EXPECT_EQ(Ghost_GetFigure(GM_SELECTION_TRANSLATE)(ghostContext_, &mouse), 1);
+        plat::StrokePath(ghostContext_);
+        return ghostContext_;
+    }
+    plat::PixelMap* ghostMap_ = nullptr;
+    plat::Context* ghostContext_ = nullptr;
 
     static CLICKNODE record(const XYZ& p, int node)
     {
@@ -550,20 +585,8 @@ TEST_F(ConsToolTest, SelectionGhostsMoveTheNodesOnScreen)
     Vector_Add(layer, 1, 4, 0, nullptr, 0, 0);  // from a selected node to an unselected one
     Project();
     const NODE before1 = layer->pNode[1], before4 = layer->pNode[4];
-    plat::PixelMap* map = plat::NewPixelMap(800, 600, true);
-    plat::Context* c = plat::BeginContext(map);
+    plat::Context* c = DrawTranslateGhost(2);
     ASSERT_NE(c, nullptr);
-
-    CLICKNODE base;
-    base.x = 0, base.y = 0;
-    Interactive_ResetPickedNodes();
-    Interactive_AddInNode(&base);
-    mouse = base;
-    mouse.x = 2, mouse.y = 0;
-    i64nGhostMode = GM_SELECTION_TRANSLATE | GM_RUBBERBAND;
-    plat::BeginPath(c);
-    ASSERT_EQ(Ghost_GetFigure(GM_SELECTION_TRANSLATE)(c, &mouse), 1);
-    plat::StrokePath(c);
     EXPECT_NEAR(layer->pNode[1].xs, before1.xs + 80, 0.01);  // two units of 40 pixels
     EXPECT_EQ(layer->pNode[1].x, before1.x);                  // the model stays
     EXPECT_EQ(layer->pNode[4].xs, before4.xs);                 // the unselected end stays
@@ -603,10 +626,48 @@ TEST_F(ConsToolTest, SelectionGhostsMoveTheNodesOnScreen)
     Ghost_GetFigure(GM_SELECTION_HORSE_TRANSLATE)(c, &mouse);
     ExpectNodes(FirstFour(),
                 Mapped([](XYZ p) { return XYZ{-(p.y + 2 - 2), 2 + p.x, 0}; }));
-    i64nGhostMode = 0;
-    Interactive_ResetPickedNodes();
-    plat::EndContext(c);
-    plat::DisposePixelMap(map);
+}
+
+// While the selection's ghost moves, the snaps find the nodes and vectors where the view shows them, not where the
+// ghost drew the selected ones: a click on the node beside the moved one snaps onto it.
+TEST_F(ConsToolTest, SnapsWhileTheGhostMovesTakeTheNodeBesideNotTheMovingOne)
+{
+    Square();
+    Node_AddLone(layer, 3, 0, 0, 0);  // 4: where the ghost draws node 1
+    Node_AddLone(layer, 3, 1, 0, 0);  // 5: where it draws node 2
+    Vector_Add(layer, 4, 5, 0, nullptr, 0, 0);
+    Project();
+    const NODE beside = layer->pNode[4], above = layer->pNode[5];
+    ASSERT_NE(DrawTranslateGhost(2), nullptr);
+    ASSERT_NEAR(layer->pNode[1].xs, beside.xs, 0.01) << "the ghost draws node 1 on node 4";
+    bGhost = 1;
+    const MATCHINFO savedMatch = match;
+    const int savedMode = iMatchMode;
+    const uint8_t savedClosest = bClosestNode;
+    struct Case {
+        const char* name;
+        int matchMode;
+        uint8_t closest;
+    } cases[] = {{"the snap to nodes", 1, 0}, {"the closest node", 0, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        iMatchMode = k.matchMode;
+        match.bMatchNodes = 1;
+        bClosestNode = k.closest;
+        const float anchor[3] = {0, 0, 0};
+        CLICKNODE out;
+        DRAW_GetMouseWorldCoord2(int(beside.xs), int(beside.ys), anchor, &out, 0);
+        EXPECT_EQ(out.iNode, 4);
+        EXPECT_EQ(out.layer, layer);
+    }
+    LAYER* found = nullptr;
+    int nearNode = -1, farNode = -1;
+    ASSERT_EQ(Vector_Find(int(beside.xs), int((beside.ys + above.ys) / 2), &found, &nearNode, &farNode, 0, 1), 1);
+    EXPECT_EQ(std::min(nearNode, farNode), 4) << "the vector beside, not the moving one";
+    EXPECT_EQ(std::max(nearNode, farNode), 5);
+    match = savedMatch;
+    iMatchMode = savedMode;
+    bClosestNode = savedClosest;
 }
 
 }  // namespace

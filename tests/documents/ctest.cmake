@@ -10,6 +10,23 @@ add_test(NAME macdocs_shown
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)
 
+# Unsaved work through a crash (kill -9) and a logout (SIGTERM), in the real program under a window manager: the
+# autosave panel and its copy named after the document, the offer at the next start answered by a click, a relative
+# path on the command line, and a missing document told on screen.
+add_test(NAME recovery_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(recovery_session PROPERTIES TIMEOUT 300)
+
+# Saves that cannot be made, on small file systems mounted for the test (as root; skipped otherwise): a full disk,
+# a read-only file and disk, an autosave into a full disk, and a file system without extended attributes.
+add_test(NAME save_errors_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/save_errors_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(save_errors_session PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+
 # Damaged and refused files opened in the real program (Open, a later launch, the command line): each is told why,
 # a refused file changes nothing of the user's or of the open document, a document cut short opens untitled.
 add_test(NAME documents_damaged_session
@@ -17,3 +34,24 @@ add_test(NAME documents_damaged_session
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 240)
+
+# The lights set in the light sources dialog, saved with the document and shown again when it is opened.
+add_test(NAME documents_lights_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/lights_saved.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_lights_saved PROPERTIES TIMEOUT 150)
+
+# Quit after every node of a named document was deleted asks to save the change.
+add_test(NAME documents_emptied_quit
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/emptied_quit.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_emptied_quit PROPERTIES TIMEOUT 120)
+
+# A block made in a document, saved with it and brought back on a desk that did not hold it.
+add_test(NAME documents_blocks_saved
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/blocks_saved.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_blocks_saved PROPERTIES TIMEOUT 180)

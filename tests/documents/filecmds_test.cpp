@@ -17,10 +17,12 @@
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
+#include "documents/recovery.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/startwin.h"
@@ -269,6 +271,38 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// The copy that a failed open gives the document back from keeps the current point of view's lights, background
+// and view settings, as a save and a read of them do.
+TEST_F(FileCmdsTest, AFailedOpenGivesBackTheViewsSettings) {
+  Draw(3);
+  POV& p = *pCurPov;
+  p.iLightIntensity[1] = 17500;
+  p.iLightAzimuth[0] = 3, p.iLightElevation[0] = 2;
+  p.flSunAzimuth = 61, p.flSunElevation = 351;
+  p.iBackType = 2, p.iBackColor = 12, p.iBackColorB = 13, p.iBackPercent = 40;
+  p.iPenWidth = 37;
+  p.flPanX = 12.5f;
+  const POV before = p;
+  // The first chunk of a document, then one whose length runs past the end of the file.
+  std::string damaged("VRKY\0\0\0\x26", 8);
+  damaged += std::string(38, '\0') + std::string("GEOM\x7f\0\0\0 short", 13);
+  std::ofstream(Path("cut.vrxx"), std::ios::binary) << damaged;
+  Panel(Path("cut.vrxx"), 132);
+  ASSERT_EQ(File_Open(-1, nullptr), 0);
+  ASSERT_EQ(Nodes(), 3) << "the document is given back";
+  EXPECT_EQ(p.iLightIntensity[1], before.iLightIntensity[1]);
+  EXPECT_EQ(p.iLightAzimuth[0], 3);
+  EXPECT_EQ(p.iLightElevation[0], 2);
+  EXPECT_EQ(p.flSunAzimuth, 61.0f);
+  EXPECT_EQ(p.flSunElevation, 351.0f);
+  EXPECT_EQ(p.iBackType, 2);
+  EXPECT_EQ(p.iBackColor, 12);
+  EXPECT_EQ(p.iBackColorB, 13);
+  EXPECT_EQ(p.iBackPercent, 40);
+  EXPECT_EQ(p.iPenWidth, 37);
+  EXPECT_EQ(p.flPanX, 12.5f);
+}
+
 // A refused file leaves the open document's view as it was: the perspective keeps the plane it is named after,
 // though the refused file's own view (a side view here) was read before the file broke off.
 TEST_F(FileCmdsTest, ARefusedFileLeavesTheViewAsItWas) {
@@ -422,8 +456,8 @@ TEST_F(FileCmdsTest, AWindowsDocumentIsFoundByItsContentAndSavedUnderANewName) {
 }
 
 TEST_F(FileCmdsTest, TheSaveQuestion) {
-  File_FileNeedSave(1);
-  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an empty document is not asked about";
+  File_FileNeedSave(0);
+  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an unchanged document is not asked about";
   EXPECT_TRUE(alerts_.empty());
   Draw();
   answer_ = 2;  // Don't Save
@@ -438,6 +472,25 @@ TEST_F(FileCmdsTest, TheSaveQuestion) {
   Panel(Path("saved.vrxx"), 132);
   EXPECT_EQ(File_SaveAsNeeded(0), 1);
   EXPECT_EQ(bFileNeedSave, 0);
+}
+
+// A named document whose every node was deleted is asked about at quit: the deletion is a change to keep.
+TEST_F(FileCmdsTest, AnEmptiedDocumentIsAskedAbout) {
+  Draw();
+  Panel(Path("emptied.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  for (int s = iFirstLayer; s <= iLastLayer; ++s) LAY_HandleDispose(pLayer[s]);
+  ASSERT_EQ(Nodes(), 0);
+  File_FileNeedSave(1);
+  answer_ = 1;  // Save
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  ASSERT_EQ(alerts_.size(), 1u) << "quitting an emptied document does not ask to save it";
+  EXPECT_EQ(bFileNeedSave, 0);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("emptied.vrxx").c_str());
+  File_New();
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 0) << "the deletion was not saved";
 }
 
 TEST_F(FileCmdsTest, RevertReopensTheDocumentsOwnFile) {
@@ -579,3 +632,206 @@ TEST_F(FileCmdsTest, TheSavePanelsOptionsPaneSetsTheSaveOptions) {
   bAddPreviewToNativDoc = preview;
   bCreateProjectFolderWhenSave = project;
 }
+
+// ---- Work kept through failures: the words of a failed save, read-only files, stale save files, the autosave ring
+// and the record of unsaved work.
+
+TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
+  struct Case {
+    const char* what;
+    bool readOnlyFile;
+    int64_t failAfter;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"disk full", false, 64, "the disk is full"},
+      {"read-only file", true, -1, "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File_New();
+    Draw();
+    Panel(Path("plan.vrxx"), 132);
+    ASSERT_EQ(File_SaveAs(0, 1), 1);
+    const std::string before = ReadAll(Path("plan.vrxx"));
+    Node_AddLone(LAY_GetPtr(0), 7, 7, 7, 0);
+    File_FileNeedSave(1);
+    if (c.readOnlyFile) { ASSERT_EQ(::chmod(Path("plan.vrxx").c_str(), 0444), 0); }
+    FILESINK::failAfterBytes = c.failAfter;
+    alerts_.clear();
+    answer_ = 2;  // Cancel
+    EXPECT_EQ(File_Save(), 0);
+    FILESINK::failAfterBytes = -1;
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0].message, "\u201cplan.vrxx\u201d could not be saved: " + std::string(c.reason) + ".");
+    EXPECT_NE(alerts_[0].explanation.find("Save As"), std::string::npos);
+    ASSERT_EQ(alerts_[0].buttons.size(), 2u);
+    EXPECT_EQ(alerts_[0].buttons[0].rfind("Save As", 0), 0u);
+    EXPECT_EQ(ReadAll(Path("plan.vrxx")), before);
+    EXPECT_EQ(bFileNeedSave, 1);
+    // The way out: Save As writes the document elsewhere.
+    FILESINK::failAfterBytes = c.failAfter;
+    answer_ = 1;
+    panels_.clear();
+    Panel(Path("elsewhere.vrxx"), 132);
+    // The first write fails again; Save As, asked by the alert, then writes in another place.
+    struct Once {
+      ~Once() { FILESINK::failAfterBytes = -1; }
+    } once;
+    plat::SetFileDialogResponder([this](const plat::FileDialogSpec& s) {
+      FILESINK::failAfterBytes = -1;
+      panels_.push_back(s);
+      plat::FileDialogResult r;
+      r.accepted = true;
+      r.path = panelPath_;
+      return r;
+    });
+    EXPECT_EQ(File_Save(), 1);
+    EXPECT_EQ(panels_.size(), 1u);
+    EXPECT_GT(ReadAll(Path("elsewhere.vrxx")).size(), 0u);
+    EXPECT_EQ(bFileNeedSave, 0);
+    answer_ = 0;
+    ::chmod(Path("plan.vrxx").c_str(), 0644);
+    std::filesystem::remove(Path("elsewhere.vrxx"));
+  }
+}
+
+TEST_F(FileCmdsTest, ADocumentWhoseFolderWentSaysSoAndOffersSaveAs) {
+  std::filesystem::create_directory(Path("project"));
+  Draw();
+  Panel(Path("project/plan.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  std::filesystem::remove_all(Path("project"));
+  File_FileNeedSave(1);
+  alerts_.clear();
+  answer_ = 1;  // Save As...
+  Panel(Path("plan.vrxx"), 132);
+  EXPECT_EQ(File_Save(), 1);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0].message, "\u201cplan.vrxx\u201d could not be saved: its folder no longer exists.");
+  EXPECT_GT(ReadAll(Path("plan.vrxx")).size(), 0u);
+  EXPECT_EQ(bFileNeedSave, 0);
+}
+
+TEST_F(FileCmdsTest, AnExportThatCannotBeWrittenSaysWhy) {
+  Draw();
+  Panel(Path("gone/plan.txt"), 134);
+  answer_ = 2;
+  EXPECT_EQ(File_SaveAs(0, 1), 0);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0].message, "\u201cplan.txt\u201d could not be written: its folder no longer exists.");
+  EXPECT_EQ(alerts_[0].buttons[0].rfind("Save As", 0), 0u);
+  EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST_F(FileCmdsTest, WritersTellTheReasonInWords) {
+  const std::pair<int16_t, const char*> reasons[] = {
+      {plat::kErrDiskFull, "the disk is full"},
+      {plat::kErrLocked, "the disk is read-only"},
+      {plat::kErrPermission, "you are not allowed to write there"},
+      {plat::kErrFileLocked, "the file is read-only"},
+      {plat::kErrDirNotFound, "its folder no longer exists"},
+      {0, "the file could not be written"},
+  };
+  for (const auto& r : reasons) EXPECT_EQ(plat::WriteFailureReason(r.first), r.second) << r.first;
+  std::ofstream(Path("locked.vrxx")) << "x";
+  ASSERT_EQ(::chmod(Path("locked.vrxx").c_str(), 0444), 0);
+  EXPECT_EQ(plat::WritableInPlace(Path("locked.vrxx")), plat::kErrFileLocked);
+  EXPECT_EQ(plat::WritableInPlace(Path("new.vrxx")), plat::kErrNone);
+  EXPECT_EQ(plat::WritableInPlace(Path("gone/new.vrxx")), plat::kErrDirNotFound);
+}
+
+TEST_F(FileCmdsTest, ASaveRemovesWhatAnInterruptedSaveLeft) {
+  Draw();
+  Panel(Path("kept.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  // Left by a save that was killed: the temporary file and its type sidecar; and two files that only look alike.
+  const char* stale[] = {".kept.vrxx.saving-abcdEFGH", "..kept.vrxx.saving-abcdEFGH.vkinfo"};
+  const char* others[] = {".kept.vrxx.saving-short", ".other.vrxx.saving-abcdEFGH"};
+  for (const char* n : stale) std::ofstream(Path(n)) << "partial";
+  for (const char* n : others) std::ofstream(Path(n)) << "not ours";
+  File_FileNeedSave(1);
+  ASSERT_EQ(File_Save(), 1);
+  for (const char* n : stale) EXPECT_FALSE(std::filesystem::exists(Path(n))) << n;
+  for (const char* n : others) EXPECT_TRUE(std::filesystem::exists(Path(n))) << n;
+  // No temporary file of the save itself is left either.
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = e.path().filename().string();
+    if (name != others[0]) { EXPECT_EQ(name.find(".kept.vrxx.saving-"), std::string::npos) << name; }
+  }
+}
+
+TEST_F(FileCmdsTest, TheAutosaveIsNamedAfterTheDocumentAndKeepsAnotherSessionsWork) {
+  Draw();
+  Panel(Path("House.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  File_FileNeedSave(1);
+  // A session that ended without quitting left a copy of its unsaved work in the ring's first file.
+  const std::string theirs = Path("1 - Autosave of House.vrzz");
+  std::ofstream(theirs) << "another session's work";
+  const std::string record = Recovery_Folder() + "/session-1-000000000000.record";
+  {
+    std::ofstream out(record);
+    out << Recovery_RecordText({RECOVERYENTRY{Path("House.vrxx"), theirs, 1000}});
+  }
+  panels_.clear();
+  Panel(Path("Autosave of House.vrzz"), 133);
+  iAutoSaveNbFiles = 3;
+  EXPECT_EQ(File_AutoSave(), 1);
+  ASSERT_EQ(panels_.size(), 1u);
+  EXPECT_EQ(panels_[0].proposedName, "Autosave of House.vrzz");
+  EXPECT_NE(panels_[0].prompt.find("House.vrxx"), std::string::npos) << panels_[0].prompt;
+  EXPECT_EQ(ReadAll(theirs), "another session's work");
+  const std::string ours = Path("2 - Autosave of House.vrzz");
+  EXPECT_GT(ReadAll(ours).size(), 8u);
+  EXPECT_EQ(ReadAll(ours).substr(4, 4), "VRYZ");
+  // The session's record names the newest copy.
+  EXPECT_EQ(Recovery_Current().copy, ours);
+  EXPECT_EQ(Recovery_Current().document, Path("House.vrxx"));
+  // The ring goes on past the other session's copy.
+  EXPECT_EQ(File_AutoSave(), 1);
+  EXPECT_GT(ReadAll(Path("3 - Autosave of House.vrzz")).size(), 8u);
+  EXPECT_EQ(File_AutoSave(), 1);
+  EXPECT_EQ(ReadAll(theirs), "another session's work");
+  EXPECT_EQ(Recovery_Current().copy, ours);
+  std::filesystem::remove(record);
+  // Saved: nothing is left to recover.
+  ASSERT_EQ(File_Save(), 1);
+  EXPECT_TRUE(Recovery_Current().copy.empty());
+}
+
+TEST_F(FileCmdsTest, ACopyKeptThroughACrashOpensUnderTheDocumentsName) {
+  Draw(5);
+  Panel(Path("copy.vrzz"), 133);
+  ASSERT_EQ(File_SaveAs(0, 0), 1);
+  File_New();
+  File_PurgeMRU(1);
+  ASSERT_EQ(File_OpenRecovered(Path("copy.vrzz"), Path("Plan.vrxx")), 1);
+  EXPECT_EQ(Nodes(), 5);
+  EXPECT_EQ(plat::MacRomanToUtf8(szCurFileName), Path("Plan.vrxx"));
+  EXPECT_EQ(bFileNeedSave, 1);
+  EXPECT_EQ(File_MRUCount(), 0);
+  EXPECT_EQ(Recovery_Current().copy, Path("copy.vrzz"));
+  // An untitled document stays untitled.
+  File_New();
+  ASSERT_EQ(File_OpenRecovered(Path("copy.vrzz"), ""), 1);
+  EXPECT_STREQ(szCurFileName, LS(3));
+  EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST(RecoveryRecord, PathsWithTabsAndLineBreaksComeBackWhole) {
+  const std::vector<RECOVERYENTRY> entries = {{"/a/b\tc\nd\\e.vrxx", "/x/1 - Autosave of b.vrzz", 1767000000},
+                                              {"", "/r/Untitled.vrzz", 5}};
+  bool valid = false;
+  const std::vector<RECOVERYENTRY> back = Recovery_ParseRecord(Recovery_RecordText(entries), &valid);
+  EXPECT_TRUE(valid);
+  ASSERT_EQ(back.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back[i].document, entries[i].document);
+    EXPECT_EQ(back[i].copy, entries[i].copy);
+    EXPECT_EQ(back[i].saved, entries[i].saved);
+  }
+  Recovery_ParseRecord("something else\ndocument\ta\tb\t1\n", &valid);
+  EXPECT_FALSE(valid);
+}
+

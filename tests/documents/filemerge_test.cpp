@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
 #include "model/vector.h"
 #include "ntfixture.h"
 #include "panels/dimfonts.h"
@@ -196,6 +198,51 @@ TEST_F(MergeTest, KeptNumbersMergeIntoTheExistingLayerWhichKeepsItsOwnAttributes
     EXPECT_EQ(int((l->pVector[1].dwStyle & VEC_COLORMASK) >> 8), 2);
     EXPECT_EQ(l->pVector[1].iNode1, 2);  // the merged vectors join the merged nodes
     EXPECT_EQ(iNbPalette, palettesBefore_);  // palettes only when asked
+}
+
+// Merged objects take unique numbers above every object of the user layers, as new objects do; their hierarchy and
+// their instance mark come with them. Both ways of merging: into a new layer and into the layer of the same number.
+TEST_F(MergeTest, MergedObjectsTakeNewUniqueNumbers)
+{
+    auto group = [](LAYER* l, const char* name, std::initializer_list<int> nodes) {
+        std::vector<int32_t> list(nodes);
+        return Object_AddCopy(l, name, list.data(), int(list.size()), DRAWTYPE_PLAIN, 0);
+    };
+    File_New();
+    LAYER* source = Layer(3, "Doors", 5, 5);
+    group(source, "Door", {0, 1, 2, 3});
+    group(source, "Knob", {0, 1});
+    group(source, "Lamp", {4})->wFlags |= OBJ_INSTANCE;
+    const std::string doors = dir_ + "/doors.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(doors), 1);
+    for (const int targetLayer : {20, -1}) {
+        File_New();
+        group(Layer(1, "Lot", 3, 5), "Lot", {0, 1, 2});
+        group(Layer(3, "Plot", 3, 5), "Path", {0, 1});
+        FILEMERGEDATA d;
+        ASSERT_EQ(File_Merge_Prepare(&d, doors), 1);
+        d.iTargetLayer = targetLayer;
+        ASSERT_EQ(File_Merge_MergeLayers(&d, Rows(d, {3})), 1);
+        LAYER* merged = LAY_GetPtr(targetLayer < 0 ? 3 : 20);
+        ASSERT_NE(merged, nullptr);
+        const int first = targetLayer < 0 ? 1 : 0;  // "Path" stays first in the layer merged into
+        ASSERT_EQ(merged->iNbObject, first + 3) << targetLayer;
+        std::vector<int> numbers;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            for (int o = 0; pLayer[s] && o < pLayer[s]->iNbObject; ++o)
+                numbers.push_back(pLayer[s]->pObject[o].iUniqueNum);
+        std::vector<int> sorted = numbers;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a unique number twice, target "
+                                                                                  << targetLayer;
+        for (int o = first; o < merged->iNbObject; ++o)
+            EXPECT_EQ(merged->pObject[o].iUniqueNum, 3 + o - first) << merged->pObject[o].szName;
+        const OBJECT& door = merged->pObject[first];
+        EXPECT_EQ(std::string(door.szName).rfind("Door", 0), 0u);
+        ASSERT_EQ(door.iNbChild, 1);
+        EXPECT_EQ(std::string(merged->pObject[door.pChildList[0]].szName).rfind("Knob", 0), 0u);
+        EXPECT_TRUE(merged->pObject[first + 2].wFlags & OBJ_INSTANCE);
+    }
 }
 
 TEST_F(MergeTest, NoFreeNumberStopsWithAMessage)

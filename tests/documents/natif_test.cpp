@@ -40,9 +40,21 @@
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "documents/natif.h"
+#include "windowing/files.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "dimensions/cotstylefile.h"
+#include "managers/combination.h"
+#include "managers/desk.h"
+#include "managers/objectbib.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/print.h"
+#include "model/block.h"
+#include "view/selection.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -178,6 +190,21 @@ Bytes Style(bool withText) {
   return withText ? s + be32(4) + Bytes{'a', 'b', 'c', 0} : s;
 }
 
+// The desk blob of a block whose library record holds only its size and name.
+Bytes BlockBlob(const char* name) {
+  DeskObject o;
+  o.kind = kDeskBLOK;
+  o.x = o.y = 1;
+  auto* payload = new std::vector<uint8_t>(48, 0);
+  Endian_PutBE32(payload->data(), 48);
+  memcpy(payload->data() + 4, name, strnlen(name, 39));
+  o.payload = payload;
+  o.payloadSize = 48;
+  const Bytes blob = ObjOnDesk_Serialize(&o);
+  ObjOnDesk_PurgeBlocks(&o);
+  return blob;
+}
+
 // A document with every chunk the writer knows, in its order, as this program writes it.
 std::vector<Chunk> EveryChunk() {
   const Layers layers = MakeLayers();
@@ -279,6 +306,7 @@ class NatifTest : public testing::Test {
   }
   void TearDown() override {
     FILESINK::failAfterBytes = -1;
+    ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
     Natif_ClearHeld();
     LAY_FreeTable();
     Variable_Resize(&pVar, &iNbVar, 0);
@@ -719,29 +747,33 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
   l->iParam = 7;
   Bytes headers;
   Natif_MakeLayerHeaders(headers, false);
+  // Documents of the earlier program carry its own text and are repaired by their version; this program's own are
+  // read as written, whatever its version's number.
   struct Case {
+    const char* text;
     const char* version;
     uint16_t flags;
     float angle;
     int param;
   };
-  for (const Case& k : {Case{"5.0100", 0x181, 1.3089969f, 128}, Case{"5.085", 0x101, 0.5f, 128},
-                        Case{"6.1", 0x001, 0.5f, 7}, Case{"", 0x001, 0.5f, 7}}) {
+  for (const Case& k : {Case{"Document", "5.0100", 0x181, 1.3089969f, 128}, Case{"Document", "5.085", 0x101, 0.5f, 128},
+                        Case{"Document", "6.1", 0x001, 0.5f, 7}, Case{"Document", "", 0x001, 0.5f, 7},
+                        Case{kNatifHeaderText, "1.0.0", 0x001, 0.5f, 7}, Case{kNatifHeaderText, "5.0100", 0x001, 0.5f, 7}}) {
     ASSERT_EQ(LAY_InitTable(), 1);
-    Bytes header = Header();
-    memset(header.data() + 18, 0, 20);
+    Bytes header(38, 0);
+    memcpy(header.data(), k.text, strlen(k.text));
     memcpy(header.data() + 18, k.version, strlen(k.version));
     ASSERT_EQ(Load(Frame({{"VRKY", header},
                           {"LYDT", be32(1) + headers},
                           {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)}})),
               1)
-        << k.version;
+        << k.text << " " << k.version;
     LAYER* r = LAY_GetPtr(3);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r, pLayerCur);
-    EXPECT_EQ(r->wFlags, k.flags) << k.version;
-    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.version;
-    EXPECT_EQ(r->iParam, k.param) << k.version;
+    EXPECT_EQ(r->wFlags, k.flags) << k.text << " " << k.version;
+    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.text << " " << k.version;
+    EXPECT_EQ(r->iParam, k.param) << k.text << " " << k.version;
   }
 }
 
@@ -819,7 +851,9 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   FILESINK::failAfterBytes = 200;
   plat::TakeAlertRecord();
   EXPECT_EQ(Natif_SaveToPath(path), 0);
-  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  // The writer shows nothing: it leaves the error for the command that saved, which tells it in words.
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 0u);
+  EXPECT_EQ(OSErrLast, plat::kErrDiskFull);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 1), 0);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 0), 0);  // the failure is met by the deflating thread
   Bytes after;
@@ -1123,7 +1157,10 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   // 100,000 repeatable BLOC chunks, then 100,000 LLOK chunks that each set the lock again, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) {
+    const Bytes blob = BlockBlob(("b" + std::to_string(i)).c_str());
+    chunks.push_back({"BLOC", be32(uint32_t(blob.size())) + blob});
+  }
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"LLOK", Bytes{uint8_t(i & 1)}});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
@@ -1139,16 +1176,24 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   chunks.push_back({"VARS", vars});
   chunks.push_back({"CVAR", be32(2) + be32(0) + be32(505) + be32(3)});
   ASSERT_EQ(Load(Frame(chunks)), 1);
-  size_t blocs = 0, notes = 0;
+  // The blocks are on the desk, in the order read.
+  const DESK* desk = ObjOnDesk_LayerDesk();
+  ASSERT_EQ(desk->objects.size(), 100000u);
+  for (uint32_t i : {0u, 4711u, 99999u}) {
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&desk->objects[i], name);
+    EXPECT_EQ(std::string(name), "b" + std::to_string(i));
+  }
+  size_t notes = 0;
   for (const HELDCHUNK& h : gNatifHeld) {
-    if (h.tag == natif_tag::BLOC) {
-      EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
-    }
+    EXPECT_NE(h.tag, natif_tag::BLOC) << "the blocks' chunks are made again from the desk";
     if (h.tag == natif_tag::LLOK) ++notes;
   }
-  EXPECT_EQ(blocs, 100000u);
   EXPECT_EQ(notes, 0u);  // read into the document's setting: the last one holds
   EXPECT_EQ(bLayerPositionLocked, 1);
+  // Opened again over its own blocks: each takes the place of the desk's block of its name.
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(desk->objects.size(), 100000u);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);
@@ -1369,4 +1414,325 @@ TEST_F(NatifTest, BuildingTypesFollowTheCatalogueTheDocumentNames) {
   std::memcpy(&unnamed[at], "XXGN", 4);   // a tag of no one: passed over
   ASSERT_EQ(Load(unnamed), 1);
   EXPECT_EQ(pLayer[iFirstLayer]->cIFCType, 16);
+}
+
+namespace {
+
+// The chunks of two documents that differ, as "TAG@byte" of the first differing byte of each.
+std::string ChunkDifferences(const Bytes& a, const Bytes& b) {
+  DOCSOURCE ia{a.data(), a.size(), 0}, ib{b.data(), b.size(), 0};
+  CHUNK ca, cb;
+  std::string out;
+  for (;;) {
+    const bool ha = Chunk_Next(ia, &ca) == CHUNK_OK, hb = Chunk_Next(ib, &cb) == CHUNK_OK;
+    if (!ha && !hb) break;
+    if (ha != hb || ca.tag != cb.tag) return out + "chunk order differs at " + (ha ? Chunk_TagText(ca.tag) : "end");
+    const Bytes pa(ca.payload, ca.payload + ca.length), pb(cb.payload, cb.payload + cb.length);
+    if (pa == pb) continue;
+    size_t k = 0;
+    while (k < pa.size() && k < pb.size() && pa[k] == pb[k]) ++k;
+    out += Chunk_TagText(ca.tag) + "@" + std::to_string(k) + " ";
+  }
+  return out;
+}
+
+// What a user sets on a point of view beyond its camera, as numbers, each with its name.
+std::vector<std::pair<std::string, double>> ViewSettings(const POV& p) {
+  std::vector<std::pair<std::string, double>> v;
+  auto add = [&](const std::string& name, double value) { v.emplace_back(name, value); };
+  for (int k = 0; k < 5; ++k) add("intensity " + std::to_string(k), p.iLightIntensity[k]);
+  add("sun azimuth", p.flSunAzimuth);
+  add("sun elevation", p.flSunElevation);
+  for (int k = 0; k < 3; ++k) {
+    add("light azimuth " + std::to_string(k + 2), p.iLightAzimuth[k]);
+    add("light elevation " + std::to_string(k + 2), p.iLightElevation[k]);
+  }
+  add("edge pen width", p.iPenWidth);
+  for (int k = 0; k < 3; ++k) add("edge colour " + std::to_string(k), p.edgeColor[k]);
+  add("background kind", p.iBackType);
+  add("horizon", p.iBackPercent);
+  add("top colour", p.iBackColor);
+  add("bottom colour", p.iBackColorB);
+  add("sky shading", p.iSkyMode);
+  add("ground shading", p.iGroundMode);
+  add("brush", p.iBackBrush);
+  add("pan x", p.flPanX);
+  add("pan y", p.flPanY);
+  add("dimension view scale", p.flDimViewScale);
+  for (int k = 0; k < 4; ++k) add("window " + std::to_string(k), p.rcWindow[k]);
+  add("half angle h", p.flHalfAngleH);
+  add("half angle v", p.flHalfAngleV);
+  add("far", p.flFar);
+  add("near", p.flNear);
+  add("flags", p.dwFlags);
+  add("display bits", p.wDisplayBits);
+  return v;
+}
+
+// A point of view as a user leaves it after the light, background and view settings.
+void SetViewSettings(POV& p, bool fractionalSun) {
+  const int32_t intensities[5] = {17500, 5000, 6000, 7000, 3000};
+  std::copy(intensities, intensities + 5, p.iLightIntensity);
+  p.dwFlags = (p.dwFlags | POV_SHADOWS) & ~POV_SUNFLOAT;
+  if (fractionalSun) p.dwFlags |= POV_SUNFLOAT;
+  p.flSunAzimuth = fractionalSun ? 61.5f : 61.0f;
+  p.flSunElevation = fractionalSun ? 351.25f : 351.0f;
+  const int32_t az[3] = {3, 93, -45}, el[3] = {2, 30, 70};
+  std::copy(az, az + 3, p.iLightAzimuth);
+  std::copy(el, el + 3, p.iLightElevation);
+  p.iPenWidth = 37;
+  p.edgeColor[0] = 1000, p.edgeColor[1] = 2000, p.edgeColor[2] = 60000;
+  p.iBackType = 2;
+  p.iBackPercent = 40;
+  p.iBackColor = 12;
+  p.iBackColorB = 13;
+  p.iSkyMode = 1;
+  p.iGroundMode = 2;
+  p.iBackBrush = 5;
+  p.flPanX = 12.5f;
+  p.flPanY = -7.25f;
+  p.flDimViewScale = 0.02f;
+  p.rcWindow[0] = 50, p.rcWindow[1] = 60, p.rcWindow[2] = 400, p.rcWindow[3] = 700;
+  p.flHalfAngleH = 33.0f;
+  p.flHalfAngleV = 25.0f;
+  p.flFar = 900.0f;
+  p.flNear = 1.5f;
+  p.iRenderType = 0;  // the reader starts every document in the plain drawing
+  Pov_Calcul(&p, 47);
+}
+
+}  // namespace
+
+// The current point of view and a saved one come back with their lights, background and view settings, the sun's
+// angles in whole degrees and in fractions.
+TEST_F(NatifTest, APointOfViewsSettingsTravelWithTheDocument) {
+  for (bool fractional : {false, true}) {
+    SCOPED_TRACE(fractional ? "fractional sun" : "whole degrees");
+    ASSERT_EQ(Load(Save()), 1);  // a document as a new one reads back: its default layer
+    Pov_Init(pCurPov);
+    SetViewSettings(*pCurPov, fractional);
+    Pov_AddCurrent(false);
+    const auto current = ViewSettings(pPov[0].pov);
+    // A second view of other settings, so that a saved one is not the current one read twice.
+    pCurPov->iLightIntensity[1] = 11;
+    pCurPov->iBackColor = 3;
+    const auto second = ViewSettings(*pCurPov);
+    const Bytes doc = Save();
+    Pov_Init(pCurPov);
+    ASSERT_EQ(Load(doc), 1);
+    const auto read = ViewSettings(*pCurPov);
+    for (size_t k = 0; k < read.size(); ++k) EXPECT_EQ(read[k], second[k]) << "the current view";
+    ASSERT_EQ(pPov.size(), 1u);
+    const auto saved = ViewSettings(pPov[0].pov);
+    for (size_t k = 0; k < saved.size(); ++k) EXPECT_EQ(saved[k], current[k]) << "the saved view";
+    // A save of the document read gives the same file again.
+    const Bytes again = Save();
+    EXPECT_EQ(ChunkDifferences(again, doc), "");
+    Pov_AllDelete();
+  }
+}
+
+namespace {
+
+// A block of every node of the layer, put on the layer window's desk as the block command puts it, and those nodes
+// made its instance.
+void MakeBlockOfLayer(LAYER* l, const char* name, bool instance = true) {
+  LAY_ChangeCur(l, 1);
+  Selection_Free(nullptr);
+  for (int n = 0; n < l->iNbNode; ++n) Selection_AddNode(l, n, 0, 0, 0);
+  BIBOBJECT entry;
+  ASSERT_TRUE(ObjectBib_MakeEntryFromSelection(name, &entry));
+  DeskObject made;
+  ObjOnDesk_Make(&made, kSourceBOBJ, &entry, kBibEntrySize, 1, 1, kOriginLIBI, 0, 0);
+  made.kind = kDeskBLOK;
+  ObjOnDesk_Add(made, ObjOnDesk_LayerDesk());
+  if (instance) ObjOnDesk_MakeInstanceOfSelection(entry);
+  Selection_Free(nullptr);
+}
+
+LAYER* TriangleLayer(int number, const char* name, float x) {
+  LAYER* l = LAY_Create(number, 0, 0);
+  strcpy(l->szName, name);
+  Node_AddLone(l, x, 0, 0, 0);
+  Node_AddLone(l, x + 1, 0, 0, 0);
+  Node_AddLone(l, x, 1, 0, 0);
+  EXPECT_GT(Facet_Add(l, 1, 3, 3, 0, 1, 2, 0, nullptr, 0, 0), 0);
+  Model_CalculLayerExtrema(l);
+  return l;
+}
+
+// The desk's blocks: name and the library record they hold.
+std::map<std::string, Bytes> DeskBlocks() {
+  std::map<std::string, Bytes> out;
+  for (const DeskObject& o : ObjOnDesk_LayerDesk()->objects) {
+    if (o.kind != kDeskBLOK) continue;
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&o, name);
+    const Bytes blob = ObjOnDesk_Serialize(&o);
+    out[name] = Bytes(blob.begin() + 36, blob.end());
+  }
+  return out;
+}
+
+int CountChunks(const Bytes& doc, uint32_t tag) {
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  int n = 0;
+  while (Chunk_Next(in, &c) == CHUNK_OK) n += c.tag == tag;
+  return n;
+}
+
+}  // namespace
+
+// A block with an instance in the model is stored with the document and comes back on the desk when it opens, in
+// place of a desk block of its name; a block without instance is not the document's.
+TEST_F(NatifTest, BlocksWithInstancesTravelWithTheDocument) {
+  ASSERT_EQ(Load(Save()), 1);
+  MakeBlockOfLayer(TriangleLayer(1, "Doors", 0), "Door");
+  MakeBlockOfLayer(TriangleLayer(2, "Spares", 5), "Spare", false);
+  ASSERT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
+  const std::map<std::string, Bytes> made = DeskBlocks();
+  ASSERT_EQ(made.size(), 2u);
+  const Bytes doc = Save();
+  EXPECT_EQ(CountChunks(doc, natif_tag::BLOC), 1) << "one chunk for the one block with an instance";
+  // Opened again with another block of that name on the desk: the document's takes its place.
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  const Bytes other = BlockBlob("Door");
+  DeskObject stale;
+  ASSERT_TRUE(ObjOnDesk_DeSerialize(other.data(), other.size(), &stale));
+  ObjOnDesk_Add(stale, ObjOnDesk_LayerDesk());
+  ASSERT_EQ(Load(doc), 1);
+  const std::map<std::string, Bytes> read = DeskBlocks();
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read.count("Door"), 1u);
+  EXPECT_EQ(read.at("Door"), made.at("Door"));
+  EXPECT_EQ(INSTANCE_CountInstancesWithName("Door"), 1);
+  EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+  // The compressed form, that of the autosaves, keeps it too.
+  MEMSINK zipped;
+  ASSERT_EQ(Natif_WriteZipDocument(zipped), 1);
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(zipped.bytes.data(), zipped.bytes.size()), 1);
+  EXPECT_EQ(DeskBlocks(), read);
+}
+
+namespace {
+
+// A layer's records as numbers: counts of nodes, vectors, facets, objects and dimensions, and its bloc.
+std::pair<std::vector<int>, Bytes> LayerRecords(int number) {
+  const LAYER* l = LAY_GetPtr(number);
+  if (!l) return {};
+  Bytes bloc;
+  for (int j = iFirstLayer; j <= iLastLayer; ++j)
+    if (pLayer[j] == l) Natif_MakeBloc(j, bloc);
+  return {{l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->iNbCotation}, bloc};
+}
+
+std::vector<std::string> LayoutNames() {
+  std::vector<std::string> names;
+  for (const LAYOUT& l : PaperSpace.layouts) names.emplace_back(l.name);
+  return names;
+}
+
+std::vector<std::string> DocumentStyleNames() {
+  std::vector<std::string> names;
+  for (int k = 0; k < iNbStyle; ++k)
+    if (!pDimStyle[k].keep) names.emplace_back(pDimStyle[k].szName);
+  return names;
+}
+
+}  // namespace
+
+// A document made as a user makes it, holding every kind of record: layers with objects, a block on the desk with
+// an instance, a dimension, points of view with their lights and backgrounds, layouts, a combination and a style.
+// Saved, closed and opened again, it holds the same records, and saves as the same file.
+TEST_F(NatifTest, ADocumentOfEveryKindOfRecordComesBackAsItWasSaved) {
+  CotationStyle_PurgeDocumentStyles();
+  ASSERT_EQ(Load(Save()), 1);
+  LAYER* walls = TriangleLayer(1, "Walls", 0);
+  walls->iColor = 34;
+  const int32_t triangle[3] = {0, 1, 2};
+  ASSERT_NE(Object_AddCopy(walls, "Wall", triangle, 3, 0, 0), nullptr);
+  {
+    CDS st;
+    Cotation_CDSInit(&st);
+    CLICKNODE picks[3];
+    for (int k = 0; k < 2; ++k) {
+      picks[k].x = walls->pNode[k].x, picks[k].y = walls->pNode[k].y, picks[k].z = 0;
+      picks[k].iNode = k, picks[k].layer = walls;
+    }
+    picks[2].x = 0.5f, picks[2].y = -2, picks[2].z = 0;
+    ASSERT_EQ(Cotation_Add(walls, 2, 0, 3, picks, &st), 1);
+    Cotation_CDSFree(&st);
+    ASSERT_GE(CotationStyle_NewFromPalette("House", 0), 0);
+  }
+  MakeBlockOfLayer(TriangleLayer(2, "Doors", 5), "Door");
+  LAY_ChangeCur(walls, 1);
+  COMBINAISON c = Combinaison_New();
+  strcpy(c.name, "Walls and doors");
+  c.layers = {1, 2};
+  Combinaison_Add(c);
+  Print_InitPrintEngin();
+  PaperSpace_InitPaperSpace(&PaperSpace);
+  for (const char* name : {"Plan", "Elevation"}) {
+    PaperSpace_PushDraftTable();
+    LAYOUT l;
+    snprintf(l.name, sizeof l.name, "%s", name);
+    plat::PageFormatForPaper("A4", &l.sheet.print.format);
+    l.sheet.print.hasFormat = true;
+    Layout_SheetFromPageFormat(&l.sheet);
+    l.draft = Layout_CreateNewDraftLayer(-1);
+    PaperSpace.current = -1;
+    PaperSpace_AddOrUpdateLayout(&PaperSpace, &l, 0);
+    PaperSpace_PopDraftTable();
+  }
+  Pov_Init(pCurPov);
+  SetViewSettings(*pCurPov, true);
+  strcpy(pCurPov->szName, "Sunny");
+  Pov_AddCurrent(false);
+  SetViewSettings(*pCurPov, false);
+  pCurPov->iBackType = 1;
+
+  const auto records = [] {
+    std::vector<std::pair<std::vector<int>, Bytes>> r;
+    for (int n : {0, 1, 2}) r.push_back(LayerRecords(n));
+    return r;
+  };
+  const auto madeLayers = records();
+  const auto madeBlocks = DeskBlocks();
+  const auto madeView = ViewSettings(*pCurPov);
+  const auto madeSaved = ViewSettings(pPov[0].pov);
+  const auto madeLayouts = LayoutNames();
+  const auto madeStyles = DocumentStyleNames();
+  ASSERT_EQ(madeLayers[1].first, (std::vector<int>{3, 0, 1, 1, 1}));
+  ASSERT_EQ(madeLayers[2].first[3], 1);  // the instance
+  ASSERT_EQ(madeLayouts.size(), 2u);
+  ASSERT_EQ(madeStyles, std::vector<std::string>{"House"});
+  const Bytes doc = Save();
+  EXPECT_EQ(CountChunks(doc, natif_tag::BLOC), 1);
+  EXPECT_EQ(CountChunks(doc, natif_tag::GEOM), 3);
+
+  // Closed: a new document, the desk without the block, no document style left.
+  ClearDocument();
+  ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());
+  CotationStyle_PurgeDocumentStyles();
+  ASSERT_TRUE(DocumentStyleNames().empty());
+  ASSERT_TRUE(PaperSpace.layouts.empty());
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(records(), madeLayers);
+  EXPECT_EQ(DeskBlocks(), madeBlocks);
+  EXPECT_EQ(ViewSettings(*pCurPov), madeView);
+  ASSERT_EQ(pPov.size(), 1u);
+  EXPECT_STREQ(pPov[0].pov.szName, "Sunny");
+  EXPECT_EQ(ViewSettings(pPov[0].pov), madeSaved);
+  EXPECT_EQ(LayoutNames(), madeLayouts);
+  ASSERT_EQ(pCombinaison.size(), 1u);
+  EXPECT_STREQ(pCombinaison[0].name, "Walls and doors");
+  EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(DocumentStyleNames(), madeStyles);
+  // Record by record: every chunk of a save of the document read is the one written.
+  EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+  PaperSpace_ResetDocument();
+  Pov_AllDelete();
 }

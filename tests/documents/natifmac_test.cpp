@@ -317,6 +317,14 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_EQ(pCurPov->rcWindow[3], 400);
     EXPECT_EQ(pCurPov->iLightIntensity[4], 500);
     EXPECT_EQ(pCurPov->iLightElevation[2], 1300);
+    // The lights' angles come in (azimuth, elevation) pairs from +172: the sun's, then lights 2 to 4's.
+    EXPECT_FLOAT_EQ(pCurPov->flSunAzimuth, 600.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flSunElevation, 700.0f);
+    EXPECT_EQ(pCurPov->iLightAzimuth[0], 800);
+    EXPECT_EQ(pCurPov->iLightElevation[0], 900);
+    EXPECT_EQ(pCurPov->iLightAzimuth[1], 1000);
+    EXPECT_EQ(pCurPov->iLightElevation[1], 1100);
+    EXPECT_EQ(pCurPov->iLightAzimuth[2], 1200);
     EXPECT_FLOAT_EQ(pCurPov->flFar, 1000.0f);
     EXPECT_FLOAT_EQ(pCurPov->flNear, 0.5f);
     EXPECT_EQ(pCurPov->iBackColor, NatifMAC_ColourIndex(69));  // the last block's background

@@ -24,3 +24,11 @@ add_test(NAME drawtools_tool_keys
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/tool_keys.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)
+
+# A house whose walls have height, with a door and a window, in the running program under a window manager, by
+# clicks, keys and typed values: the 3D view, the OBJ and the STL read by their readers, and the measures in the
+# picture, the EPS and a layout's view made from the model's view.
+add_test(NAME drawtools_house_3d
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_3d.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 300)

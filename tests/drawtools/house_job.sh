@@ -31,56 +31,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
 . "$here/house_lib.sh"
 
-# How many pixels differ between two screenshots in a box of the model (x, y of its lower left corner, width and
-# height, in metres).
-changed_in() {  # before after x y w h
-  region_diff "$1" "$2" "$(sx "$3")" "$(sy "$(awk -v a="$4" -v b="$6" 'BEGIN { print a + b }')")" \
-    $(( $(sx "$5") - $(sx 0) )) $(( $(sy 0) - $(sy "$6") ))
-}
-# A click on a vector at a model point, for a tool that waits for one: the hook gives the screen places of (0, 0)
-# and (1, 1) in whole pixels, a few pixels off ten metres away, so the click is given again a little aside until
-# the tool takes it (a click beside every vector does nothing).
-click_vector() {  # x y
-  local before d
-  before=$(state)
-  for d in "0 0" "4 0" "-4 0" "0 4" "0 -4" "8 0" "-8 0" "0 8" "0 -8"; do
-    point_at $(( $(sx "$1") + ${d% *} )) $(( $(sy "$2") + ${d#* } ))
-    xdotool click 1; sleep 0.5
-    for _ in $(seq 1 10); do [ "$(state)" != "$before" ] && return 0; sleep 0.1; done
-  done
-  echo "no vector taken at ($1, $2)"
-  return 1
-}
-# The whole house a step smaller than the window, its corners clear of the palettes over the drawing.
-fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
-# The model as the hook sees it: the layers with their counts, and the current layer's nodes and vectors.
-model_now() { layers; geometry; }
-
 walls() {
   house_walls || return 1
   await state "tool 0 .* nodes 8 vectors 8 facets 4 "
-}
-
-# An opening of the width typed (metres), centred, in the vector under a click at x y; then the same in the vector
-# whose two ends are clicked first, by Opening in a Vector Again (which takes the clicks made before it).
-opening() {  # width x y, then the ends x1 y1 x2 y2 of the second vector
-  fit_smaller
-  menu_choose Draw "Opening in a Vector…"
-  modal_wait "Opening in a Vector"
-  local dx dy nodes
-  eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
-  click_at $((dx + 250)) $((dy + 29)); xdotool key ctrl+a; xdotool type --delay 30 "$1"; sleep 0.2
-  click_at $((dx + 210)) $((dy + 57))
-  modal_click "Opening in a Vector" "OK"
-  modal_closed "Opening in a Vector"
-  await state "tool 1 command 712 " 30 || return 1
-  click_vector "$2" "$3" || return 1
-  await state "tool 0 " 30 || return 1
-  nodes=$(state | grep -o "nodes [0-9]*" | cut -d' ' -f2)
-  click_model "$4" "$5"
-  click_model "$6" "$7"
-  menu_choose Draw "Opening in a Vector Again"
-  await state "tool 0 .* nodes $((nodes + 2)) " 30
 }
 
 openings() {
@@ -95,24 +48,15 @@ openings() {
              10.000,3.400 10.000,4.600 11.000,3.400 11.000,4.600; do
     case "$g" in *"($gap,0.000)"*) ;; *) echo "no end of an opening at ($gap)"; return 1 ;; esac
   done
-  # Twenty nodes; the eight wall lines became fourteen, still four facets.
-  await state "tool 0 .* nodes 20 vectors 14 facets 4 " 10
+  # Twenty nodes; the eight wall lines became fourteen, with the two sides of each opening across its wall: the
+  # three walls' facets each cut in two by their opening.
+  await state "tool 0 .* nodes 20 vectors 20 facets 7 " 10
 }
 
 roof() {
   pyramid_roof || return 1
   await state "tool 0 .* nodes 25 " 30 || return 1
   case "$(geometry)" in *"(5.000,4.000,4.000)"*) ;; *) echo "the apex is not at (5, 4, 4)"; return 1 ;; esac
-}
-
-# A dimension by clicks: the two ends (the second by a long click), then a click where its line goes.
-dimension() {  # x1 y1 x2 y2 x y, and how many dimensions the layer has then
-  menu_choose Dimensions "Add a Dimension by Clicks"
-  await state "tool 1 command 468 " 30 || return 1
-  click_model "$1" "$2"
-  point_at "$(sx "$3")" "$(sy "$4")"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5
-  click_model "$5" "$6"
-  await state "tool 0 .* dimensions $7 " 30
 }
 
 dimensions() {
@@ -172,33 +116,11 @@ layouts_listed() {
 }
 
 save_as() {
-  menu_choose File "Save As…"
-  panel "Save the document as:" "$home/house.vrxx"
-  for _ in $(seq 1 100); do [ -s "$home/house.vrxx" ] && break; sleep 0.1; done
-  [ -s "$home/house.vrxx" ] || { echo "Save As wrote no document"; return 1; }
-  win_wait "^Vornik \\(house" 50 >/dev/null
+  save_house || return 1
   saved_model=$(model_now)
   saved_layouts=$(layouts_listed)
   echo "saved: $saved_model; layouts: $saved_layouts"
   [ -n "$saved_layouts" ] || { echo "the Layouts menu lists no layout"; return 1; }
-}
-
-# File > Save As... a file of another kind, its extension typed: the model is the same after it.
-export_as() {  # file [modal window that asks, the button that answers it]
-  local before
-  before=$(model_now)
-  menu_choose File "Save As…"
-  panel "Save the document as:" "$1"
-  if [ -n "${2:-}" ]; then
-    modal_wait "$2"
-    modal_click "$2" "${3:-OK}"
-    modal_closed "$2"
-  fi
-  for _ in $(seq 1 300); do [ -s "$1" ] && break; sleep 0.1; done
-  [ -s "$1" ] || { echo "no $1 written"; return 1; }
-  sleep 1.5
-  [ "$(model_now)" = "$before" ] || { echo "exporting $1 changed the document: $(model_now)"; return 1; }
-  win_find "^Vornik \\(house" | grep -q . || { echo "the document's name changed with $1"; return 1; }
 }
 
 exports() {

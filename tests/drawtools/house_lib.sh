@@ -104,6 +104,47 @@ tool_button_nowait() {
   click_at $b; sleep 0.3
 }
 
+
+# A click at a place of the modal window last waited for (from its upper left corner) and, when given, a text typed
+# over the field there.
+modal_type() {  # x y [text]
+  local dx dy
+  eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
+  click_at $((dx + $1)) $((dy + $2))
+  if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 "$3"; sleep 0.2; fi
+}
+
+# Layouts > New Layout... with the proposed page and name: the new layout is shown.
+new_layout() {
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  sleep 1
+}
+
+# Layouts > Views of the Layout > New View from the Model's View...: the print preview's "POV robot" button, then the
+# robot's proposed name.
+view_from_model() {
+  menu_choose Layouts "Views of the Layout" "=LPov"
+  modal_wait "Print Preview.*"
+  modal_click "Print Preview.*" "POV robot.*"
+  modal_wait "Name of the Robot"
+  modal_click "Name of the Robot" "OK"
+  modal_closed "Name of the Robot"
+}
+
+# File > Save As... the native document house.vrxx in the script's home: the window is titled by it.
+save_house() {
+  menu_choose File "Save As…"
+  panel "Save the document as:" "$home/house.vrxx"
+  for _ in $(seq 1 100); do [ -s "$home/house.vrxx" ] && break; sleep 0.1; done
+  [ -s "$home/house.vrxx" ] || { echo "Save As wrote no document"; return 1; }
+  win_wait "^Vornik \\(house" 50 >/dev/null
+}
+
 # Prints the view to a PDF file by Ctrl+P: the first time the print dialog comes (titled "Print") and
 # Return takes its proposed PDF file; later prints go to the same file at once. Prints the file's path.
 print_pdf() {
@@ -150,13 +191,7 @@ print_sheet() {  # file measure...
 # the lower part of the sheet (millimetres from its middle, its nodes left selected) with the 3D view's, which shows
 # the middle of its document, where the 3D picture is.
 new_sheet_of() {  # plan.pdf view3d.pdf
-  menu_choose Layouts "New Layout…"
-  modal_wait "Page Setup"
-  modal_click "Page Setup" "OK"
-  modal_wait "New Layout.*"
-  modal_click "New Layout.*" "OK"
-  modal_closed "New Layout.*"
-  sleep 1
+  new_layout
   menu_choose Layouts "Views of the Layout" "View over the Whole Page"
   sleep 0.5
   # The new view is the current one: placing a document in it is offered at once.
@@ -193,4 +228,78 @@ print_3d() {  # file
   pdf=$(print_pdf) || { echo "no PDF printed from the 3D view"; menu_choose Render "=wirf"; return 1; }
   mv "$pdf" "$1"
   menu_choose Render "=wirf"
+}
+
+# How many pixels differ between two screenshots in a box of the model (x, y of its lower left corner, width and
+# height, in metres).
+changed_in() {  # before after x y w h
+  region_diff "$1" "$2" "$(sx "$3")" "$(sy "$(awk -v a="$4" -v b="$6" 'BEGIN { print a + b }')")" \
+    $(( $(sx "$5") - $(sx 0) )) $(( $(sy 0) - $(sy "$6") ))
+}
+# A click on a vector at a model point, for a tool that waits for one: the hook gives the screen places of (0, 0)
+# and (1, 1) in whole pixels, a few pixels off ten metres away, so the click is given again a little aside until
+# the tool takes it (a click beside every vector does nothing).
+click_vector() {  # x y
+  local before d
+  before=$(state)
+  for d in "0 0" "4 0" "-4 0" "0 4" "0 -4" "8 0" "-8 0" "0 8" "0 -8"; do
+    point_at $(( $(sx "$1") + ${d% *} )) $(( $(sy "$2") + ${d#* } ))
+    xdotool click 1; sleep 0.5
+    for _ in $(seq 1 10); do [ "$(state)" != "$before" ] && return 0; sleep 0.1; done
+  done
+  echo "no vector taken at ($1, $2)"
+  return 1
+}
+# The whole house a step smaller than the window, its corners clear of the palettes over the drawing.
+fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
+# An opening of the width typed (metres), centred, in the vector under a click at x y; then the same in the vector
+# whose two ends are clicked first, by Opening in a Vector Again (which takes the clicks made before it).
+opening() {  # width x y, then the ends x1 y1 x2 y2 of the second vector
+  fit_smaller
+  menu_choose Draw "Opening in a Vector…"
+  modal_wait "Opening in a Vector"
+  local nodes
+  modal_type 250 29 "$1"
+  modal_type 210 57
+  modal_click "Opening in a Vector" "OK"
+  modal_closed "Opening in a Vector"
+  await state "tool 1 command 712 " 30 || return 1
+  click_vector "$2" "$3" || return 1
+  await state "tool 0 " 30 || return 1
+  nodes=$(state | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  click_model "$4" "$5"
+  click_model "$6" "$7"
+  menu_choose Draw "Opening in a Vector Again"
+  await state "tool 0 .* nodes $((nodes + 2)) " 30
+}
+
+# The model as the hook sees it: the layers with their counts, and the current layer's nodes and vectors.
+model_now() { layers; geometry; }
+
+# A dimension by clicks: the two ends (the second by a long click), then a click where its line goes.
+dimension() {  # x1 y1 x2 y2 x y, and how many dimensions the layer has then
+  menu_choose Dimensions "Add a Dimension by Clicks"
+  await state "tool 1 command 468 " 30 || return 1
+  click_model "$1" "$2"
+  point_at "$(sx "$3")" "$(sy "$4")"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5
+  click_model "$5" "$6"
+  await state "tool 0 .* dimensions $7 " 30
+}
+
+# File > Save As... a file of another kind, its extension typed: the model is the same after it.
+export_as() {  # file [modal window that asks, the button that answers it]
+  local before
+  before=$(model_now)
+  menu_choose File "Save As…"
+  panel "Save the document as:" "$1"
+  if [ -n "${2:-}" ]; then
+    modal_wait "$2"
+    modal_click "$2" "${3:-OK}"
+    modal_closed "$2"
+  fi
+  for _ in $(seq 1 300); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || { echo "no $1 written"; return 1; }
+  sleep 1.5
+  [ "$(model_now)" = "$before" ] || { echo "exporting $1 changed the document: $(model_now)"; return 1; }
+  win_find "^Vornik \\(house" | grep -q . || { echo "the document's name changed with $1"; return 1; }
 }

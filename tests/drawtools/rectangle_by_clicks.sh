@@ -56,15 +56,15 @@ click "$x4" "$y4"
 click "$x5" "$y5"
 waitlayer "nodes 49 vectors 40 facets 2" || fail "no circle of 36 nodes and its centre"
 # The wall tool from node 6 to node 8, ended by a long press: the polyline's side, the wall's outer side one unit
-# to its right and the facet between them.
+# to its right, the wall's two ends and the facet between them.
 read -r wx wy < <(pos "button 410")
 read -r x6 y6 < <(pos "node 6")
 read -r x8 y8 < <(pos "node 8")
 click "$wx" "$wy"
 click "$x6" "$y6"
 xdotool mousemove "$x8" "$y8"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
-waitlayer "nodes 51 vectors 42 facets 3" || fail "no wall along nodes 6 and 8"
-line=$(grep "test-hook layer: nodes 51 vectors 42 facets 3" "$home/log" | tail -1)
+waitlayer "nodes 51 vectors 44 facets 3" || fail "no wall along nodes 6 and 8"
+line=$(grep "test-hook layer: nodes 51 vectors 44 facets 3" "$home/log" | tail -1)
 # (x of its first node within rounding of 0)
 echo "$line" | grep -qE '\((-?[0-9.]+e-[0-9]+|0),1\)-\(2,1\)' || fail "the wall's side is not one unit to the right: $line"
 # The polygon tool on nodes 0, 2 and 8, ended by a long press on the last: two sides and a facet, no new node.
@@ -74,7 +74,7 @@ click "$px" "$py"
 click "$x0" "$y0"
 click "$x2" "$y2"
 xdotool mousemove "$x8" "$y8"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
-waitlayer "nodes 51 vectors 44 facets 4" || fail "no polygon ended by a long press"
+waitlayer "nodes 51 vectors 46 facets 4" || fail "no polygon ended by a long press"
 # The document is modified: a quit would ask to save it, so the program is ended outright.
 kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "the rectangle, the circle, the polygon and the wall were drawn by clicks"

@@ -226,6 +226,27 @@ TEST_F(ThickPolyTest, ThePaletteAppliesWhatIsTypedAndGoesWithTheTool) {
     THICKPOLY_Init(&ThickPoly);
 }
 
+// Both records of the settings open the settings dialog, modal: the command table's (515) and the Draw menu's (815).
+TEST_F(ThickPolyTest, BothSettingsCommandsOpenTheDialog) {
+    THICKPOLY_Init(&ThickPoly);
+    for (const int32_t command : {515, 815}) {
+        SCOPED_TRACE(command);
+        int shown = 0;
+        bool hasWidth = false;
+        SetModalDialogResponder([&](HWND w) {
+            ++shown;
+            hasWidth = GrabCRef(w, plat::FourCC("Side"), 1) != nullptr;
+            UTIL_EndModalDialog(w, 2);
+        });
+        Command_OnCommand(nullptr, command, 0, 0);
+        SetModalDialogResponder({});
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(hasWidth) << "the dialog of the thick polyline's widths";
+        EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr) << "closed after its answer";
+    }
+    THICKPOLY_Init(&ThickPoly);
+}
+
 // The stored settings: 32 bytes; the palette window of the run that saved them is never taken back.
 TEST_F(ThickPolyTest, StoredSettingsComeBackWithoutTheirWindow) {
     THICKPOLY r;

@@ -3,16 +3,20 @@
 // mid-way leaves the model as it was, and one undo takes the tool's work back.
 #include "fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "interactive/drawtools.h"
 #include "interactive/thickpoly.h"
 #include "model/facet.h"
 #include "model/object.h"
 #include "model/vector.h"
 #include "modelling/doubler.h"
+#include "modelling/elevation.h"
 #include "modelling/polysplit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -205,8 +209,9 @@ const RUN kRuns[] = {
     {"fillet", 426, {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}}, {{0, 1}, {1, 2}}, {V(0, 1), V(2, 1), C(2, 2), kValidate},
      {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {kC, kD, 0}, {kD, kC, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
      {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
+    // An open run: its band's two ends are drawn too.
     {"wall", 410, {}, {}, {C(0, 0), L(10, 0)},
-     {{0, 0, 0}, {10, 0, 0}, {0, -1, 0}, {10, -1, 0}}, {{0, 1}, {2, 3}}, 1},
+     {{0, 0, 0}, {10, 0, 0}, {0, -1, 0}, {10, -1, 0}}, {{0, 1}, {0, 2}, {2, 3}, {1, 3}}, 1},
     // A closed run: its last leg ends on the first corner, typed again or clicked again, and the outline is
     // mitred there as at every other corner.
     {"closed wall typed", 410, {}, {}, {T(0, 0), T(10, 0), T(10, 8), T(0, 8), T(0, 0), kValidate},
@@ -414,6 +419,81 @@ TEST_F(DrawToolsTest, SettingsShapeTheResult) {
         const NODE &a = l->pNode[w[0] & NODEWORD_INDEX], &b = l->pNode[w[1] & NODEWORD_INDEX],
                    &c = l->pNode[w[2] & NODEWORD_INDEX];
         EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0);  // counter-clockwise: faces +z
+    }
+}
+
+namespace {
+
+// The edges of the layer's facets that only one facet has: none on a closed solid.
+int OpenEdges(const LAYER* l) {
+    std::vector<std::pair<int, int>> edges;
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+        const int n = FACET_NodeCount(&l->pFacet[f]);
+        for (int k = 0; k < n; ++k) {
+            const int a = int(w[k] & NODEWORD_INDEX), b = int(w[(k + 1) % n] & NODEWORD_INDEX);
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    int open = 0;
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i]) ++j;
+        open += j - i == 1;
+        i = j;
+    }
+    return open;
+}
+
+void ExtrudeAll(float height) {
+    LAYER* l = LAY_GetPtr(1);
+    Selection_Free(l);
+    for (int i = 0; i < l->iNbNode; ++i) Selection_AddNode(l, i, 0, 0, 0);
+    Selection_Elevation(1, 0, 0, height, 1, 1);
+}
+
+}  // namespace
+
+// A wall of one leg, raised by an extrusion, is a closed solid: its band is closed at both ends. The same opening in
+// both lines of the wall cuts its band in two, each part closed across the opening, so that the raised wall has a
+// door through it and is closed on both sides of it.
+TEST_F(DrawToolsTest, AnOpenWallAndAWallWithADoorRaiseIntoClosedSolids) {
+    flDoubler_Epai1 = 1, bDoubler_2Epai = 0, iDoubler_Facette = 4;
+    bOpenVector_Centered = 1, flOpenVector_Width = 1;
+    for (bool door : {false, true}) {
+        SCOPED_TRACE(door ? "with a door" : "one leg");
+        Reset();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, 410, 0, 0), 0);
+        ASSERT_TRUE(Play({C(0, 0), L(10, 0)}));
+        LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbFacet, 1);
+        if (door) {
+            for (EDGE line : {EDGE{0, 1}, EDGE{2, 3}}) {
+                ASSERT_EQ(Command_OnCommand(nullptr, 712, 0, 0), 0);
+                PickVector(line.a, line.b);
+                Validate();
+            }
+            l = LAY_GetPtr(1);
+            ASSERT_EQ(l->iNbNode, 8);
+            ASSERT_EQ(l->iNbFacet, 2);
+            // No part spans the opening, 4.5 to 5.5 along the wall; its two sides are drawn across the wall.
+            for (int f = 0; f < 2; ++f) {
+                const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+                float lo = 1e9f, hi = -1e9f;
+                for (int k = 0; k < FACET_NodeCount(&l->pFacet[f]); ++k) {
+                    lo = std::min(lo, l->pNode[w[k] & NODEWORD_INDEX].x);
+                    hi = std::max(hi, l->pNode[w[k] & NODEWORD_INDEX].x);
+                }
+                EXPECT_TRUE(hi <= 4.5f + 1e-4f || lo >= 5.5f - 1e-4f) << lo << " " << hi;
+            }
+            EXPECT_EQ(l->iNbVector, 8);   // each line in two, the band's ends, the opening's sides
+        }
+        ExtrudeAll(2.8f);
+        l = LAY_GetPtr(1);
+        EXPECT_EQ(l->iNbFacet, door ? 12 : 6);
+        EXPECT_EQ(OpenEdges(l), 0);
     }
 }
 
@@ -660,6 +740,59 @@ TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
     EXPECT_EQ(w[0] & NODEWORD_INDEX, 0u);
     EXPECT_EQ(w[1] & NODEWORD_INDEX, 3u);  // the midpoint between 0 and 1
     EXPECT_EQ(w[2] & NODEWORD_INDEX, 1u);
+}
+
+// An area dimension over a square outline follows an edited side: the cut, the opening and the splitting
+// intersection put their new nodes into its loop between the side's ends, as they do into facets.
+TEST_F(DrawToolsTest, AreaDimensionsAlongAnEditedVectorTakeTheNewNodes) {
+    struct Case {
+        const char* name;
+        void (*edit)();
+        std::vector<int> loop;  // the dimension's nodes after the edit
+    } cases[] = {
+        {"the cut in two", [] {
+             iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+             Command_OnCommand(nullptr, 407, 0, 0);
+             PickVector(0, 1);
+             Validate();
+         }, {0, 6, 1, 2, 3}},
+        {"the opening", [] {
+             bOpenVector_Centered = 1, flOpenVector_Width = 1;
+             DRAW_PushClic(DRAW_ClicFromNode(LAY_GetPtr(1), 0));
+             DRAW_PushClic(DRAW_ClicFromNode(LAY_GetPtr(1), 1));
+             Command_OnCommand(nullptr, 713, 0, 0);
+         }, {0, 6, 7, 1, 2, 3}},
+        {"the splitting intersection", [] {
+             Interactive_PlayScript(scriptCreateVectorIntersection, 0, 403, 0);
+             PickVector(0, 1);
+             PickVector(4, 5);
+             Validate();
+         }, {0, 6, 1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        LAYER* l = LAY_GetPtr(1);
+        for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{4, 4, 0}, XYZF{0, 4, 0}, XYZF{2, -2, 0}, XYZF{2, 2, 0}})
+            Node_AddLone(l, p.x, p.y, p.z, 0);
+        for (int n = 0; n < 4; ++n) Vector_Add(l, n, (n + 1) % 4, 0, nullptr, 0, 0);
+        Vector_Add(l, 4, 5, 0, nullptr, 0, 0);
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 6;
+        std::vector<CLICKNODE> picks;
+        for (int n = 0; n < 4; ++n) picks.push_back(DRAW_ClicFromNode(l, n));
+        ASSERT_EQ(Cotation_Add(l, 4, 0, int(picks.size()), picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+        Project();
+        k.edit();
+        l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbCotation, 1);
+        const COTATION& d = l->pCotation[0];
+        std::vector<int> loop;
+        for (int i = 0; i < d.iNbNode; ++i) loop.push_back(d.piNode[i] & 0x3fffffff);
+        EXPECT_EQ(loop, k.loop);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,11 @@ add_test(NAME vornik_obj_report
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_report.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_obj_report PROPERTIES TIMEOUT 180)
-
+# A closed OBJ box opened by File ▸ Open: its STL export faces out, its OBJ export gives its faces back as written.
+add_test(NAME vornik_obj_facing
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_facing.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_obj_facing PROPERTIES TIMEOUT 180)
 # The OBJ import's report in the notebook counts the facets its face lines made.
 add_test(NAME vornik_obj_faces_report
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_faces_report.sh

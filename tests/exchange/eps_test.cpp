@@ -487,6 +487,24 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
     const int with = write(true, "dimensioned.eps");
     EXPECT_GT(without, 20) << "the wall";
     EXPECT_GT(with, without + 100) << "the dimension line and its text";
+    // The file's box holds the dimension beside the wall, and the drawing stays inside it (a reader that crops to
+    // the box shows it whole).
+    const std::string eps = Read("dimensioned.eps");
+    int declared[4] = {0, 0, 0, 0}, drawn[4] = {0, 0, 0, 0};
+    const size_t at = eps.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1], &declared[2],
+                          &declared[3]), 4);
+    const std::string box = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + Path("dimensioned.eps") + " >" +
+                            Path("bbox.txt") + " 2>&1";
+    ASSERT_EQ(std::system(box.c_str()), 0) << Read("bbox.txt");
+    const std::string found = Read("bbox.txt");
+    const size_t b = found.find("%%BoundingBox:");
+    ASSERT_NE(b, std::string::npos) << found;
+    ASSERT_EQ(std::sscanf(found.c_str() + b, "%%%%BoundingBox: %d %d %d %d", &drawn[0], &drawn[1], &drawn[2], &drawn[3]), 4);
+    EXPECT_GE(declared[3] - declared[1], 40) << "the dimension 40 pixels above the wall";
+    for (int k = 0; k < 2; ++k) EXPECT_GE(drawn[k], declared[k] - 1) << found;
+    for (int k = 2; k < 4; ++k) EXPECT_LE(drawn[k], declared[k] + 1) << found;
 }
 
 }  // namespace

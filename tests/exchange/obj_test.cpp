@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exchange/stl.h"
 #include "fixture.h"
+#include "modelling/primitives.h"
+#include "modelling/sweep.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/alerts.h"
@@ -50,9 +53,9 @@ TEST_F(ObjTest, ExportWritesGroupsMaterialsAndTheMtlNamedAfterTheFile)
                                          "v 0.000000 1.000000 0.000000",
                                          "g Door",
                                          "usemtl Color_003",
-                                         "f 1 2 3",
+                                         "f 1 3 2",
                                          "usemtl Color_012",
-                                         "f 1 3 4",
+                                         "f 1 4 3",
                                          "# End of file"};
     EXPECT_EQ(Body(text), expected);
     std::string mtl = Read("house.mtl");
@@ -86,7 +89,7 @@ TEST_F(ObjTest, NumberingRunsOnAcrossLayersAndSkipsLayersWithoutFacets)
     FSSPEC spec = Spec("two.obj");
     ASSERT_EQ(OBJ_Export(&spec, false, true), 1);
     std::string text = Read("two.obj");
-    EXPECT_NE(text.find("g orphans-2\nf 9 10 11 12 13\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("g orphans-2\nf 9 13 12 11 10\n"), std::string::npos) << text;
     EXPECT_NE(text.find("v 1.000000 3.000000 -2.000000\n"), std::string::npos) << "axes swapped";
     EXPECT_EQ(text.find("v 5.000000"), std::string::npos);
     EXPECT_EQ(text.find("# Layer " + std::string(bare->szName)), std::string::npos);
@@ -115,11 +118,41 @@ TEST_F(ObjTest, FacetsGoToTheDeepestObjectHoldingThemAndEmptyGroupsLeaveNoLine)
     ASSERT_NE(parent, std::string::npos) << text;
     ASSERT_NE(orphans, std::string::npos) << text;
     EXPECT_LT(child, parent);
-    EXPECT_EQ(text.find("f 1 2 3\n", child), text.find("f 1 2 3\n"));
-    EXPECT_LT(text.find("f 1 2 3\n"), parent);
-    EXPECT_GT(text.find("f 1 3 4\n"), parent);
-    EXPECT_GT(text.find("f 4 5 6\n"), orphans);
+    EXPECT_EQ(text.find("f 1 3 2\n", child), text.find("f 1 3 2\n"));
+    EXPECT_LT(text.find("f 1 3 2\n"), parent);
+    EXPECT_GT(text.find("f 1 4 3\n"), parent);
+    EXPECT_GT(text.find("f 4 6 5\n"), orphans);
     EXPECT_EQ(text.find("g Empty"), std::string::npos);
+}
+
+// An export changes nothing of the document: every facet's and object's flag word is as before, those the export
+// walks by (a facet already marked, an object already flagged) too.
+TEST_F(ObjTest, ExportLeavesEveryFlagWordAsItWas)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}, {3, 3, 3}});
+    Tri(l, 5, 0, 1, 2);
+    Tri(l, 5, 0, 2, 3);
+    Tri(l, 5, 3, 4, 5);  // an orphan
+    Group(l, "Parent", {0, 1, 2, 3});
+    Group(l, "Child", {0, 1, 2});
+    l->pFacet[1].wFlags |= FACET_MARK;
+    l->pObject[1].wFlags |= OBJ_FLAGGED;
+    auto flags = [l] {
+        std::vector<uint16_t> words;
+        for (int f = 0; f < l->iNbFacet; ++f)
+            words.push_back(l->pFacet[f].wFlags);
+        for (int o = 0; o < l->iNbObject; ++o)
+            words.push_back(l->pObject[o].wFlags);
+        return words;
+    };
+    const std::vector<uint16_t> before = flags();
+    FSSPEC spec = Spec("flags.obj");
+    ASSERT_EQ(OBJ_Export(&spec, false, false), 1);
+    EXPECT_EQ(flags(), before);
+    const std::string text = Read("flags.obj");
+    EXPECT_NE(text.find("g Child\nusemtl Color_005\nf 1 3 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("g Parent\nf 1 4 3\n"), std::string::npos) << "a facet marked before is written" << text;
+    EXPECT_NE(text.find("g orphans-0\nf 4 6 5\n"), std::string::npos) << text;
 }
 
 TEST_F(ObjTest, MtlColoursAreThePaletteEntriesOverAllLayers)
@@ -187,10 +220,11 @@ TEST_F(ObjImportTest, FacesTakeVertexNumbersOfEveryFormAndCountFromTheEnd)
     EXPECT_FLOAT_EQ(l->pNode[2].y, 0) << "two blanks give an empty field";
     EXPECT_FLOAT_EQ(l->pNode[2].z, 2);
     ASSERT_EQ(l->iNbFacet, 3);
+    // The file's counter-clockwise faces are wound the model's way: the first node, then the others reversed.
     for (int f = 0; f < 2; ++f) {
         EXPECT_TRUE(l->pFacet[f].wFlags & FACET_TRIANGLE);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(l->pFacet[f].iNode[k] & NODEWORD_INDEX, uint32_t(k));
+            EXPECT_EQ(l->pFacet[f].iNode[k] & NODEWORD_INDEX, uint32_t((3 - k) % 3));
     }
     EXPECT_FALSE(l->pFacet[2].wFlags & (FACET_TRIANGLE | FACET_POLYGON)) << "four fields make a quadrangle";
     EXPECT_EQ(l->pFacet[0].iColor, 2) << "without materials every facet is colour 2";
@@ -387,6 +421,55 @@ TEST_F(ObjImportTest, OurExportReadsBack)
     for (int o = 0; o < l->iNbObject; ++o)
         front = front || std::strcmp(l->pObject[o].szName, "Front") == 0;
     EXPECT_TRUE(front);
+}
+
+// A closed box as the format writes it (counter-clockwise seen from outside) is wound as the model's own solids
+// (clockwise: a negative volume), its STL export has every normal pointing out, and an OBJ export gives back the
+// file's faces with their facing.
+TEST_F(ObjImportTest, AClosedBoxFacesOutwardAsTheModelsOwnSolids)
+{
+    const std::vector<std::string> faces = {"f 1 4 3 2", "f 5 6 7 8", "f 1 2 6 5", "f 2 3 7 6", "f 3 4 8 7", "f 4 1 5 8"};
+    std::string text = "v 1 1 1\nv 3 1 1\nv 3 3 1\nv 1 3 1\nv 1 1 3\nv 3 1 3\nv 3 3 3\nv 1 3 3\n";
+    for (const std::string& f : faces)
+        text += f + "\n";
+    ASSERT_EQ(Import(text), 1);
+    ASSERT_EQ(pLayerCur->iNbFacet, 6);
+    EXPECT_NEAR(Sweep_SignedVolume(pLayerCur, 0), -8.0, 1e-4);
+
+    FSSPEC stl = Spec("box.stl");
+    ASSERT_EQ(STL_FileSave(&stl), 1);
+    const std::vector<std::string> lines = Lines(Read("box.stl"), "\r\n");
+    int triangles = 0, outward = 0;
+    for (size_t i = 0; i + 4 < lines.size(); ++i) {
+        double n[3], c[3] = {0, 0, 0};
+        if (std::sscanf(lines[i].c_str(), " facet normal %lf %lf %lf", &n[0], &n[1], &n[2]) != 3)
+            continue;
+        ++triangles;
+        for (size_t k = 0; k < 3; ++k) {
+            double v[3];
+            ASSERT_EQ(std::sscanf(lines[i + 2 + k].c_str(), " vertex %lf %lf %lf", &v[0], &v[1], &v[2]), 3);
+            for (int a = 0; a < 3; ++a)
+                c[a] += v[a] / 3;
+        }
+        // The box's middle is (2, 2, 2): a normal points out when it goes the way of its triangle's middle.
+        if (n[0] * (c[0] - 2) + n[1] * (c[1] - 2) + n[2] * (c[2] - 2) > 0)
+            ++outward;
+    }
+    EXPECT_EQ(triangles, 12);
+    EXPECT_EQ(outward, 12) << "normals pointing out";
+
+    FSSPEC obj = Spec("back.obj");
+    ASSERT_EQ(OBJ_Export(&obj, false, false), 1);
+    std::vector<std::string> written;
+    for (const std::string& line : Lines(Read("back.obj")))
+        if (line.rfind("f ", 0) == 0)
+            written.push_back(line);
+    EXPECT_EQ(written, faces);
+
+    // The model's own box is wound the same way.
+    LAYER* own = LAY_Create(7, 0, 0);
+    ASSERT_GT(Biblio_Cube(own, 1, 1, 1, 3, 3, 3), 0);
+    EXPECT_LT(Sweep_SignedVolume(own, 0), 0);
 }
 
 // ---- recolouring

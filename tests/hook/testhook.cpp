@@ -9,6 +9,7 @@
 #include "testhook.h"
 #include "layoutcheck.h"
 
+#include "display/lights/sources2.h"
 #include "display/scene.h"
 #include "view/planes.h"
 
@@ -431,6 +432,31 @@ void startViewLog(plat::TimerRef, void*) {
     logModelAndView(nullptr, nullptr);
     plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
     plat::LogLine("test-hook ready");
+}
+
+// While the light sources dialog is shown, what it shows whenever that changes: its five levels (ambient, sun,
+// lights 2 to 4) and its eight angles (the azimuths of the sun and lights 2 to 4, then their elevations), as its
+// labels read them, and the edge pen's width in its field.
+void logLightsDialogWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    HWND w = Sources_Dialog();
+    if (!w) {
+        last.clear();
+        return;
+    }
+    auto label = [&](int n) {
+        ControlRef c = GrabCRef(w, plat::FourCC("Item"), n);
+        return c ? plat::GetControlText(c) : std::string("?");
+    };
+    std::string line = "test-hook lights dialog: levels";
+    for (int n = 21; n <= 25; ++n) line += " " + label(n);
+    line += " azimuths";
+    for (int n = 27; n <= 33; n += 2) line += " " + label(n);
+    line += " elevations";
+    for (int n = 35; n <= 41; n += 2) line += " " + label(n);
+    line += " pen " + label(7);
+    if (line == last) return;
+    plat::LogLine(last = line);
 }
 
 // The sun study's sun and the first light of the current view, whenever they change.
@@ -1900,6 +1926,11 @@ extern "C" void vornik_testhook_start() {
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
+    // "lights": the menus' log and what the light sources dialog shows.
+    if (std::strcmp(hook, "lights") == 0) {
+        plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
+        plat::InstallTimer(1.0, 0.2, &logLightsDialogWhenChanged, nullptr);
+    }
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;

@@ -13,8 +13,9 @@
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
-# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame (labelled
-# O, X and Y beside them), and the
+# at the end the snapshots tab isolates the extracted box (the layer window and the layer browser put away meanwhile
+# and shown again when the tab is left) and three clicked nodes make its placement frame (labelled O, X and Y beside
+# them), and the
 # tree's menu changes its hot node to a clicked corner. A double click on the palette's title bar folds it to a
 # strip of the title bar, 234 pixels wide, at its place; a second one gives it its size and layout back there; in the
 # snapshots tab it stays unfolded.
@@ -294,6 +295,14 @@ waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library e
 click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
+# The layer window and the layer browser, shown from their menus and put aside at the bottom of the screen: the
+# snapshots tab puts them away while it shows its object alone, and leaving it shows them again.
+win_focus "$main"
+[ -n "$(win_find "^Layers$")" ] || menu_choose "Display" "Layers window"
+xdotool windowmove "$(win_wait "^Layers$" 50)" 250 900
+[ -n "$(win_find "^Layer Browser$")" ] || menu_choose "Layers" "Layer Browser"
+xdotool windowmove "$(win_wait "^Layer Browser$" 50)" 900 900
+sleep 0.5
 # The snapshots tab isolates the selected object; three of its nodes clicked (the second and third with shift)
 # (three corners apart in the front view) make its placement frame, which the object keeps when the tab is left.
 click_at $(row Table)
@@ -301,6 +310,8 @@ waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in th
 click_at $(tab 3)
 waitlog "test-hook objmgr shown panel 2" 30 || fail "the Snapshots tab did not show the snapshots panel"
 waitlog "test-hook objsnap Table selected 0 rows:$" 30 || fail "the snapshots panel did not isolate the object"
+win_gone "^Layers$" 50
+win_gone "^Layer Browser$" 50
 # Meanwhile the title bar's double click does not fold the palette (it is unfolded at once and shaken).
 win_title_double_click "$om"
 sleep 1
@@ -338,6 +349,13 @@ win_folded "$om" && fail "the palette was folded in the snapshots tab"
 click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
+win_wait "^Layers$" 50 >/dev/null
+win_wait "^Layer Browser$" 50 >/dev/null
+# Both put away again from their menus, out of the way of the clicks that follow.
+menu_choose "Layers" "Layer Browser"
+win_gone "^Layer Browser$" 50
+menu_choose "Display" "Layers window"
+win_gone "^Layers$" 50
 # The tree's menu changes the hot node: the tool started, a click on a selected corner of the box (the whole model
 # fitted into the window first) makes that node the object's first.
 win_focus "$main"

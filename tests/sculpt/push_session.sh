@@ -11,10 +11,8 @@
 # object and no "SKIN"), one undo step; the settings stay for the next opening, whose Cancel leaves the box.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
+# Read into the model's winding (clockwise seen from outside): the top face's outside is up.
 box_obj "$home/box.obj" 0 0 0 4 3 2
-# Wound as the model's solids are, clockwise seen from outside (the file's faces reversed), so that the top face's
-# outside is up.
-sed -i 's/^f \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\)$/f \4 \3 \2 \1/' "$home/box.obj"
 
 wm_start
 app_start view-log "$home/box.obj"

@@ -2,9 +2,9 @@
 # The ring-cut palette in the running program under a window manager, driven by xdotool: a box (4 x 3 x 2) is
 # opened and selected; Construct > Mesh > Ring Cut... opens the palette over its six facets. A zone around the
 # box's corner in the top view selects the two nodes of its vertical edge there; "Take the Selected Edge" takes
-# them, 25 typed as the ratio places the cut a quarter along the edge from its top node, and the preview of the
+# them, 25 typed as the ratio places the cut a quarter along the edge from its bottom node, and the preview of the
 # loop is drawn over the front view in green. "Cut" writes the loop into the box: 4 new nodes, the four sides split
-# in two (12 nodes, 20 vectors, 10 facets), the loop drawn a quarter down from the top. Then the cut by hand. Ctrl+Z in the palette takes the cut back through the palette's
+# in two (12 nodes, 20 vectors, 10 facets), the loop drawn a quarter up from the bottom. Then the cut by hand. Ctrl+Z in the palette takes the cut back through the palette's
 # own journal; the edge taken again and a preset ratio chosen, a second cut, then OK: the cut stays and one Ctrl+Z
 # in the main journal brings the box back. Cancel after a cut and Escape leave the box as it was.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -92,8 +92,9 @@ awaitmodel "nodes 12 vectors 20 facets 10 "
 awaitcut "open 1 edge -1 -1 "
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/cut.png"
-# The edge runs from its top node down in its facets' order: the new loop is a line across the box a quarter down
-# from its top in the front view, and nothing is drawn a quarter up from its bottom.
+# The edge runs from its bottom node up in its facets' order (the box wound as the model's solids are, clockwise
+# seen from outside): the new loop is a line across the box a quarter up from its bottom in the front view, and
+# nothing is drawn a quarter down from its top.
 # The palette stands over the middle of the view: only the part of the box left of it is looked at.
 eval "$(xdotool getwindowgeometry --shell "$pal")"
 seen=$(( X - 10 - el - 10 ))
@@ -105,15 +106,15 @@ lines_at() {  # picture, row: pixels of lines (cyan vectors, black ghost: little
 # The view is redrawn after the cut: the screen is looked at again until the loop is there (a loaded machine
 # draws late), 10 s at most.
 for _ in $(seq 1 30); do
-  down=$(lines_at "$home/cut.png" $(( et + (eb - et) / 4 )))
-  [ "$down" -gt $(( seen * 9 / 10 )) ] && break
+  up=$(lines_at "$home/cut.png" $(( eb - (eb - et) / 4 )))
+  [ "$up" -gt $(( seen * 9 / 10 )) ] && break
   sleep 0.3
   shot "$home/cut.png"
 done
-up=$(lines_at "$home/cut.png" $(( eb - (eb - et) / 4 )))
-echo "lines a quarter down from the top: $down pixels; a quarter up from the bottom: $up"
-[ "$down" -gt $(( seen * 9 / 10 )) ] || fail "the loop is not drawn a quarter down from the top"
-[ "$up" -lt $(( seen / 10 )) ] || fail "something is drawn a quarter up from the bottom"
+down=$(lines_at "$home/cut.png" $(( et + (eb - et) / 4 )))
+echo "lines a quarter up from the bottom: $up pixels; a quarter down from the top: $down"
+[ "$up" -gt $(( seen * 9 / 10 )) ] || fail "the loop is not drawn a quarter up from the bottom"
+[ "$down" -lt $(( seen / 10 )) ] || fail "something is drawn a quarter down from the top"
 
 # ---- Ctrl+Z in the palette takes the cut back (the palette's journal); a second cut at a preset; OK keeps it.
 win_focus "$main"; keys ctrl+z

@@ -13,10 +13,13 @@ printf '#!/bin/sh\ntouch "%s/companion-ran"\n' "$home" >"$home/bin/Quillport"
 chmod +x "$home/bin/Quillport"
 export PATH="$home/bin:$PATH"
 # Two boxes in two groups, which become two objects: "Zeta#3" (a numbered name without its plain one), then "Alpha".
+# Both are written inside out (each face's corners in the reverse order), so that the facets the view shows face
+# away from it until they are turned to the view.
 box_obj "$home/a.obj" 0 0 0 2 2 2
 box_obj "$home/b.obj" 3 0 0 5 2 2
-{ grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; grep "^f " "$home/a.obj"; echo "g Alpha"
-  grep "^f " "$home/b.obj" | awk '{ printf "f"; for (i = 2; i <= NF; ++i) printf " %d", $i + 8; print "" }'
+inside_out() { grep "^f " "$1" | awk -v k="$2" '{ printf "f"; for (i = NF; i >= 2; --i) printf " %d", $i + k; print "" }'; }
+{ grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"; echo "g Zeta#3"; inside_out "$home/a.obj" 0; echo "g Alpha"
+  inside_out "$home/b.obj" 8
 } >"$home/box.obj"
 export VORNIK_TEST_WATCH=facing
 wm_start
@@ -173,6 +176,17 @@ turned=$(last "facing" | cut -d' ' -f3)
 echo "and after: $turned"
 # The facets shown turn as the facets seen from behind do (clockwise on the screen), which stay as they were.
 [ "$turned" = "$(echo "$facing" | tr '+' '-')" ] || fail "Orient the Facets to the View turned $facing into $turned"
+# The favourite preferences reloaded from the Window menu keep the bars as they are: the layer window, shown and
+# put aside, stays where it was put.
+win_focus "$main"
+[ -n "$(win_find "^Layers$")" ] || menu_choose "Display" "Layers window"
+xdotool windowmove "$(win_wait "^Layers$" 50)" 250 900
+sleep 0.5
+layers_at=$(win_geometry "$(win_wait "^Layers$" 50)")
+menu_choose "Window" "Reload the Favourite Preferences"
+sleep 1
+[ "$(win_geometry "$(win_wait "^Layers$" 50)")" = "$layers_at" ] ||
+  fail "the reload of the favourite preferences moved the layer window from $layers_at to $(win_geometry "$(win_find "^Layers$")")"
 # Quit: the changed document is not saved (Don't Save clicked).
 menu_choose "File" "=quit"
 modal_wait "vornik"

@@ -41,7 +41,7 @@ sleep 0.5
 keys Return
 modal_closed "Preferences"
 sleep 0.5
-[ "$(modal_count "Autosave")" -eq 0 ] || fail "Return in the Preferences opened the autosave panel"
+[ "$(modal_count "Autosave.*")" -eq 0 ] || fail "Return in the Preferences opened the autosave panel"
 [ "$(modal_count "Preferences")" -eq 1 ] || fail "the Preferences came back"
 
 app_quit

@@ -70,6 +70,21 @@ TEST(HelpBook, TheBundledBookIsSearchedAndMarked) {
     EXPECT_TRUE(overflow);
 }
 
+// A search for walls finds the way to doors and windows in them: the openings through both lines of a wall before
+// its extrusion, and boxes under and over a window.
+TEST(HelpBook, WallsFindTheWayToDoorsAndWindows) {
+    bool found = false;
+    for (const HELPHIT& h : Help_Search("wall", false, false, 500, nullptr)) {
+        const std::string around = Help_Preview(h, 400);
+        found = found || (around.find("Opening in a Vector Again") != std::string::npos &&
+                          around.find("Extrusion") != std::string::npos);
+    }
+    EXPECT_TRUE(found);
+    std::vector<HELPHIT> hits = Help_Search("walls with doors and windows", false, false, 500, nullptr);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].file, "C07DRAW.htm");
+}
+
 TEST(OperatorsFile, ListsRoundTripAndDamageIsRefused) {
     std::vector<OPERATORNAME> list = {OPERATORS_Name("  Anne "), OPERATORS_Name("Bruno"),
                                       OPERATORS_Name(std::string(60, 'x'))};

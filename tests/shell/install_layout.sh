@@ -28,6 +28,23 @@ grep -q '^Exec=vornik %F$' "$desktop" || fail "the desktop entry does not pass t
 grep -q 'MimeType=application/x-vornik-document;' "$desktop" || fail "the desktop entry names no document type"
 mime=$(ls "$prefix"/share/mime/packages/vornik.xml 2>/dev/null) || fail "no document types"
 for glob in '\*.vrxx' '\*.vrzz'; do grep -q "pattern=\"$glob\"" "$mime" || fail "no type for $glob"; done
+# The program's icon in the sizes a desktop asks for, named by the entry; the documents' icons beside it.
+grep -q '^Icon=vornik$' "$desktop" || fail "the desktop entry names no icon"
+for size in 16 32 48 64 128 256; do
+  [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/vornik.png" ] || fail "no ${size}-pixel icon"
+  [ -s "$prefix/share/icons/hicolor/${size}x${size}/mimetypes/application-x-vornik-document.png" ] ||
+    fail "no ${size}-pixel document icon"
+done
+# The desktop knows a document by its content, as the program writes it: a plain document without its extension.
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+  update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+  cp "$source/tests/data/documents/two-boxes.vrxx" "$prefix/plain-document"
+  type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type "$prefix/plain-document" |
+         sed -n 's/.*standard::content-type: //p')
+  [ "$type" = application/x-vornik-document ] || fail "a plain document without extension is typed $type"
+else
+  echo "shared-mime-info or gio missing: the content types were not checked"
+fi
 # The installed program finds its engine and bundle beside itself.
 "$source/tests/shell/start_and_quit.sh" "$exe" >/dev/null || fail "the installed program did not start"
 echo "installed layout is complete"

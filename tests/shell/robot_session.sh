@@ -50,12 +50,7 @@ new_layout() {  # name, layouts after
 new_layout "Sheet One" 1
 
 # The model's view into a new view: the robot's print preview, then its name.
-menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Print Preview.*"
-modal_click "Print Preview.*" "POV robot.*"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+view_from_model
 waitlog "test-hook paperview	0	.*	.pdf	Top-Robot#1_.*\.pdf	robot Top-Robot#1_" 150 || fail "the view was not robotized"
 robots=$(find "$docs" -name "Top-Robot#1_*.robt" | wc -l)
 pdfs=$(find "$docs" -path "*PDF*" -name "Top-Robot#1_*.pdf" -size +1k | wc -l)

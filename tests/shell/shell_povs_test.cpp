@@ -54,8 +54,7 @@ namespace {
 
 using namespace docbytes;
 
-// A stored point of view. The light words, which the live record does not hold, carry a pattern that a save
-// must keep.
+// A stored point of view. The light and background words carry values of their own that a save must keep.
 Bytes StoredPov(const char* name, int kind, float scale, float azimuth, int renderType = 0) {
     POV p = povPers;
     std::memset(p.szName, 0, sizeof p.szName);
@@ -65,9 +64,10 @@ Bytes StoredPov(const char* name, int kind, float scale, float azimuth, int rend
     p.flAzimuth = azimuth;
     p.iRenderType = renderType;
     p.iWindowMode = pCurPov->iWindowMode;
+    Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_PYRAMID);  // its derived terms
     Bytes b(kPovSize);
     POV_LiveToStored(p, nullptr, b.data());
-    for (int i = 152; i < 240; ++i) b[size_t(i)] = uint8_t(i);
+    for (int at = 152; at < 240; at += 4) Endian_PutBE32(b.data() + at, uint32_t(at));
     return b;
 }
 

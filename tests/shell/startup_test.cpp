@@ -272,10 +272,10 @@ const std::map<int32_t, const char*> kReachedOtherwise = {
     {740, "the snap box's own controls; the accelerator dialog binds keys to 740 to 762"},
     {775, "the line style bar's pick button"},
     {779, "the Layouts menu's list of layouts, an item for each layout"}, {776, "the line style bar"}, {777, "the line style bar's filter"},
-    {884, "nothing: the environment reload took the identifier of the second static camera (not built)"},
     {1009, "the status bar's own size buttons (1009 to 1013)"},
     {1090, "the dimension context menu's quantities item, added when it opens"},
     {1178, "the start window's Reorganise button"},
+    {515, "a key bound in the accelerator dialog: the Draw menu's Thick Polyline Settings item (815) opens the same settings"},
     {630, "a key bound in the accelerator dialog: the object manager's second switch, the Window menu has 629"},
 };
 void menuCommands(plat::Menu* menu, std::set<int32_t>& ids) {
@@ -326,9 +326,7 @@ TEST_F(Shell, EveryHandledCommandHasAWayIn) {
 // The other way round: every record of the command table, every item of the menus and every toolbar button has a
 // handler (its own or its group's in the second stage), so that nothing the user can choose is refused for want of
 // one. The ones listed here are served otherwise (said on each line).
-const std::map<int32_t, const char*> kServedOtherwise = {
-    {515, "a spare record: the thick polyline's settings are 815, the item of the Draw menu"},
-};
+const std::map<int32_t, const char*> kServedOtherwise = {};
 TEST_F(Shell, EveryWayInHasAHandler) {
     std::set<int32_t> records, items, buttons;
     // Class 100 holds the identifiers of the toolbar's lists and of the ranges of recent documents and points of

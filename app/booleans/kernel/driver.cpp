@@ -114,6 +114,9 @@ void Boolean_Intersect3D(uint8_t** first, uint8_t** second)
     }
     KillObj(first);
     KillObj(second);
+    // The codes of an open operand name the object as the user gave it, not as it was loaded.
+    if (SwappedObjects && (CodeErreur == KERR_ANOTCLOSED || CodeErreur == KERR_BNOTCLOSED))
+        CodeErreur = CodeErreur == KERR_ANOTCLOSED ? KERR_BNOTCLOSED : KERR_ANOTCLOSED;
     if (CodeErreur == KERR_OK && ObjOut) {
         int dropped = 0;
         uint8_t* result = nullptr;

@@ -3,7 +3,8 @@
 //
 // Method (a mesh arrangement in floating point with snapping):
 // 1. Each operand is loaded: nodes closer than the distance tolerance are merged, each facet is checked for
-//    area and self-crossing and cut into triangles, and every edge must be used once in each direction.
+//    area and self-crossing and cut into triangles, and every edge must be used once in each direction (facets
+//    that run an edge the same way as their neighbour are turned over to agree with the most of their part).
 // 2. A box tree over each operand's triangles gives the pairs of triangles, one of each operand, whose boxes
 //    meet. A non-coplanar pair gives at most one section segment, whose ends are edge crossings computed once
 //    per edge and plane so that the two triangles on either side of an edge see the same point; a coplanar
@@ -33,8 +34,13 @@
 
 namespace {
 
-constexpr double kTolDist = 0.0006;   // two points closer than this are one point
-constexpr double kTolZero = 1e-7;     // zero test of directions, determinants and Newell vectors
+// Tolerances of a run, taken from its operands' own sizes (see RunTolerance).
+struct Tolerance {
+    double dist = 0.0006;   // two points closer than this are one point
+    double area = 1e-7;     // a facet whose Newell vector (twice its area) is shorter has no area
+    double tiny = 1e-6;     // a distance along a ray below this is no distance
+    double sliver = 0.012;  // a piece narrower than this is classified with its neighbours rather than by a ray
+};
 
 struct V3 {
     double x, y, z;
@@ -168,7 +174,8 @@ struct PointTable {
     std::vector<uint64_t> keys;
     std::vector<int> heads;
     size_t used = 0;
-    double cell = kTolDist * 2;
+    double tol = 0.0006;   // the distance within which points are one
+    double cell = tol * 2;
 
     size_t Slot(uint64_t key) const
     {
@@ -209,8 +216,10 @@ struct PointTable {
         *j = int64_t(std::floor(p.y / cell));
         *k = int64_t(std::floor(p.z / cell));
     }
-    void Reserve(size_t n)
+    void Reserve(size_t n, double distance)
     {
+        tol = distance;
+        cell = 2 * distance;
         pts.reserve(n);
         next.reserve(n);
         size_t size = 32;
@@ -223,10 +232,10 @@ struct PointTable {
     {
         // The cells are twice the tolerance wide: the points within it lie in at most two cells per axis.
         int64_t i0, j0, k0, i1, j1, k1;
-        CellOf(V3{p.x - kTolDist, p.y - kTolDist, p.z - kTolDist}, &i0, &j0, &k0);
-        CellOf(V3{p.x + kTolDist, p.y + kTolDist, p.z + kTolDist}, &i1, &j1, &k1);
+        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &i0, &j0, &k0);
+        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &i1, &j1, &k1);
         int best = -1;
-        double bestD = kTolDist * kTolDist;
+        double bestD = tol * tol;
         for (int64_t a = i0; a <= i1; a++)
             for (int64_t b = j0; b <= j1; b++)
                 for (int64_t c = k0; c <= k1; c++) {
@@ -352,9 +361,11 @@ struct BoxTree {
     };
     std::vector<Node> nodes;
     std::vector<int> order;
+    double pad = 0.0006;   // boxes closer than this meet
 
-    void Build(const std::vector<Tri>& tris)
+    void Build(const std::vector<Tri>& tris, double distance)
     {
+        pad = distance;
         nodes.clear();
         order.resize(tris.size());
         if (tris.empty())
@@ -436,7 +447,7 @@ struct BoxTree {
             const Node& nd = nodes[size_t(stack[--top])];
             bool apart = false;
             for (int k = 0; k < 3 && !apart; k++)
-                apart = lo[k] - kTolDist > nd.hi[k] || nd.lo[k] - kTolDist > hi[k];
+                apart = lo[k] - pad > nd.hi[k] || nd.lo[k] - pad > hi[k];
             if (apart)
                 continue;
             if (nd.count >= 0) {
@@ -465,8 +476,8 @@ struct BoxTree {
             const Node& nd = nodes[size_t(stack[--top])];
             double t0 = 0, t1 = 1e300;
             for (int k = 0; k < 3; k++) {
-                double a = (nd.lo[k] - kTolDist - org[k]) * inv[k];
-                double b = (nd.hi[k] + kTolDist - org[k]) * inv[k];
+                double a = (nd.lo[k] - pad - org[k]) * inv[k];
+                double b = (nd.hi[k] + pad - org[k]) * inv[k];
                 if (a > b)
                     std::swap(a, b);
                 t0 = std::max(t0, a);
@@ -485,8 +496,76 @@ struct BoxTree {
     }
 };
 
+// ---- tolerances.
+// The tolerances of a run on operands a and b (b may be null), so that a solid gives the same result at any
+// scale and however finely it is meshed. Points are one point within a hundred-thousandth of the operands' size
+// (the diagonal of their common box), but never within a twentieth of their shortest edge, so that a finer mesh
+// is not merged into facets of zero area where a coarser one passes; and never closer than a few steps of single
+// precision at the largest coordinate, the precision nodes come in and go out with. The area and ray tolerances
+// scale with the distance (1e-7 and 1e-6 at a distance of 0.0006), the width of a sliver with the size.
+Tolerance RunTolerance(const KMESH& a, const KMESH* b)
+{
+    constexpr double kOfSize = 1e-5;      // of the common box's diagonal
+    constexpr double kOfEdge = 0.05;      // of the shortest edge
+    constexpr double kOfPrecision = 4 * 1.1920929e-7;   // single precision steps at the largest coordinate
+    constexpr double kUnitDist = 0.0006;  // the distance for which the area and ray tolerances were set
+    constexpr double kSliverOfSize = 6e-4;   // of the common box's diagonal
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    double shortest2 = 1e300;
+    for (const KMESH* m : {&a, b}) {
+        if (!m)
+            continue;
+        for (const XYZ& p : m->nodes) {
+            const double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; k++) {
+                lo[k] = std::min(lo[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+        }
+        const uint32_t count = uint32_t(m->nodes.size());
+        const XYZ* at = m->nodes.data();
+        for (const KFACE& f : m->faces) {
+            const int32_t* nodes = f.nodes.data();
+            const size_t n = f.nodes.size();
+            for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
+                const uint32_t u = uint32_t(nodes[prev]), v = uint32_t(nodes[i]);   // a negative one is beyond
+                if (u >= count || v >= count)
+                    continue;
+                const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
+                             dz = double(at[u].z) - at[v].z;
+                const double l2 = dx * dx + dy * dy + dz * dz;
+                if (l2 > 0 && l2 < shortest2)
+                    shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+            }
+        }
+    }
+    Tolerance tol;
+    if (lo[0] > hi[0])
+        return tol;   // no nodes
+    double diagonal2 = 0, largest = 0;
+    for (int k = 0; k < 3; k++) {
+        diagonal2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+        largest = std::max({largest, std::fabs(lo[k]), std::fabs(hi[k])});
+    }
+    const double precision = kOfPrecision * largest;
+    const double ofSize = std::max(kOfSize * std::sqrt(diagonal2), precision);
+    const double dist = shortest2 < 1e300 ? std::max(std::min(ofSize, kOfEdge * std::sqrt(shortest2)), precision)
+                                          : ofSize;
+    if (!(dist > 0) || !std::isfinite(dist))
+        return tol;   // every node at the origin, or a node at no finite place
+    const double s = dist / kUnitDist;
+    tol.dist = dist;
+    tol.area *= s * s;
+    tol.tiny *= s;
+    // Whether a ray from a piece's centre can be trusted depends on the piece's width against the solids' size,
+    // not on their finest edge.
+    tol.sliver = std::max(kSliverOfSize * std::sqrt(diagonal2), 20 * precision);
+    return tol;
+}
+
 // ---- run state.
 struct Run {
+    Tolerance tol;
     PointTable table;
     Operand op[2];
     std::vector<int32_t> faulty;   // facets that show a fault, in the failing operand's numbering
@@ -582,7 +661,7 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
     const V3 pa = run.table.pts[a], pb = run.table.pts[b], pc = run.table.pts[c];
     V3 n = Cross(pb - pa, pc - pa);
     const double l = Len(n);
-    if (l <= kTolZero * kTolZero)
+    if (l <= run.tol.area * run.tol.area)
         return false;   // a sliver of a polygon: left out, its neighbours cover it
     t.n = n * (1.0 / l);
     t.d = -Dot(t.n, pa);
@@ -592,6 +671,87 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
     }
     op.tris.push_back(t);
     return true;
+}
+
+// Turns over the facets of an operand whose neighbours run their common edges the other way: in each part of
+// the surface (facets joined by edges that two facets share), the facets that agree with the fewer of their part
+// are turned to agree with the others. uses holds, sorted, every undirected edge with its facets and directions.
+// KERR_ORIENTATION, with the two facets in the run's faulty list, when a part cannot be oriented (a facet whose
+// neighbours ask for both orientations).
+int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
+{
+    // The facets across each edge that two facets share, and whether the two must end opposite (they run it the
+    // same way) or alike: in rows per facet.
+    std::vector<int> start(facets + 1, 0);
+    struct Link {
+        int facet;
+        bool sameWay;
+    };
+    auto eachPair = [&](auto&& visit) {
+        for (size_t i = 0; i < uses.entries.size();) {
+            size_t j = i;
+            while (j < uses.entries.size() && uses.entries[j].first == uses.entries[i].first)
+                j++;
+            if (j - i == 2) {
+                const int a = uses.entries[i].second, b = uses.entries[i + 1].second;
+                if ((a >> 1) != (b >> 1))
+                    visit(a >> 1, b >> 1, (a & 1) == (b & 1));
+            }
+            i = j;
+        }
+    };
+    eachPair([&](int f, int g, bool) {
+        start[size_t(f) + 1]++;
+        start[size_t(g) + 1]++;
+    });
+    for (size_t f = 1; f <= facets; f++)
+        start[f] += start[f - 1];
+    std::vector<Link> links(static_cast<size_t>(start[facets]));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        eachPair([&](int f, int g, bool sameWay) {
+            links[size_t(fill[size_t(f)]++)] = {g, sameWay};
+            links[size_t(fill[size_t(g)]++)] = {f, sameWay};
+        });
+    }
+    std::vector<signed char> turn(facets, -1);   // -1 not reached yet, 0 kept, 1 turned over
+    std::vector<int> part, queue;
+    for (size_t root = 0; root < facets; root++) {
+        if (turn[root] >= 0)
+            continue;
+        part.clear();
+        queue.assign(1, int(root));
+        turn[root] = 0;
+        size_t turned = 0;
+        while (!queue.empty()) {
+            const int f = queue.back();
+            queue.pop_back();
+            part.push_back(f);
+            turned += size_t(turn[size_t(f)]);
+            for (int k = start[size_t(f)]; k < start[size_t(f) + 1]; k++) {
+                const Link& l = links[size_t(k)];
+                const auto want = static_cast<signed char>(turn[size_t(f)] ^ (l.sameWay ? 1 : 0));
+                if (turn[size_t(l.facet)] < 0) {
+                    turn[size_t(l.facet)] = want;
+                    queue.push_back(l.facet);
+                } else if (turn[size_t(l.facet)] != want) {
+                    run.faulty.push_back(std::min(f, l.facet));
+                    run.faulty.push_back(std::max(f, l.facet));
+                    return KERR_ORIENTATION;
+                }
+            }
+        }
+        if (2 * turned > part.size())
+            for (int f : part)
+                turn[size_t(f)] ^= 1;
+    }
+    for (Tri& t : op.tris)
+        if (turn[size_t(t.face)] == 1) {
+            std::swap(t.v[1], t.v[2]);
+            t.n = t.n * -1.0;
+            t.d = -t.d;
+        }
+    return KERR_OK;
 }
 
 // Loads an operand; the code of its first fault, or KERR_OK.
@@ -642,7 +802,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         for (int id : loop)
             pts.push_back(run.table.pts[size_t(id)]);
         const V3 nw = Newell(pts);
-        if (loop.size() < 3 || Len(nw) <= kTolZero) {
+        if (loop.size() < 3 || Len(nw) <= run.tol.area) {
             run.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
         }
@@ -704,26 +864,39 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                         faceIndex);
         }
     }
-    // Two facets running along an edge the same way clash; an edge run one way only is a border.
+    // Two facets running along an edge the same way clash; an edge run one way only is a border. A clash
+    // between two facets that are alone on their edge is mended below by turning facets over; an edge met by
+    // more facets than two, two of them the same way, cannot be.
     dirUse.Sort(run.table.pts.size());
+    bool clashing = false;   // two facets alone on an edge run it the same way
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
+        while (j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first)
+            j++;
         int up = -1, down = -1;
-        for (; j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first; j++) {
-            const int f = dirUse.entries[j].second >> 1;
-            int& slot = (dirUse.entries[j].second & 1) ? down : up;
+        for (size_t k = i; k < j; k++) {
+            const int f = dirUse.entries[k].second >> 1;
+            int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
-                run.faulty.push_back(slot);
-                run.faulty.push_back(f);
-                return KERR_ORIENTATION;
+                if (j - i > 2) {
+                    run.faulty.push_back(slot);
+                    run.faulty.push_back(f);
+                    return KERR_ORIENTATION;
+                }
+                clashing = true;
             }
             slot = f;
         }
-        if (!acceptOpen && (up < 0 || down < 0)) {
+        if (!acceptOpen && j - i == 1) {
             run.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
         i = j;
+    }
+    if (clashing) {
+        const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
+        if (code != KERR_OK)
+            return code;
     }
     op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
@@ -742,8 +915,18 @@ KVOLUME Volume(const Run& run, const Operand& op)
         sy += w * (a.y + b.y + c.y) / 4.0;
         sz += w * (a.z + b.z + c.z) / 4.0;
     }
-    if (v.volume != 0)
+    if (v.volume != 0) {
         v.barycentre = XYZD{sx / v.volume, sy / v.volume, sz / v.volume};
+    } else if (!op.tris.empty()) {
+        // A flat solid (no volume) has its barycentre at the lowest corner of its box.
+        v.barycentre = XYZD{1e300, 1e300, 1e300};
+        for (const Tri& t : op.tris)
+            for (int k = 0; k < 3; k++) {
+                const V3 p = run.table.pts[t.v[k]];
+                v.barycentre = XYZD{std::min(v.barycentre.x, p.x), std::min(v.barycentre.y, p.y),
+                                    std::min(v.barycentre.z, p.z)};
+            }
+    }
     return v;
 }
 
@@ -827,7 +1010,8 @@ bool InsideTri(const Run& run, const Tri& t, V3 p)
     pr.Set(t.n);
     double d[3];
     EdgeDistances2(run, t, pr, p, d);
-    return d[0] >= -kTolDist && d[1] >= -kTolDist && d[2] >= -kTolDist;
+    const double tol = run.tol.dist;
+    return d[0] >= -tol && d[1] >= -tol && d[2] >= -tol;
 }
 
 // The crossing of edge (a, b) with the plane of t, computed in one way whatever triangle asks.
@@ -883,9 +1067,9 @@ void ClipCoplanar(Run& run, Sections& sec, int wt, int ti, int ws, int si)
             const double l = std::sqrt(ex * ex + ey * ey);
             double da = sgn * Cross2(ex, ey, ax - x[k], ay - y[k]) / l;
             double db = sgn * Cross2(ex, ey, bx - x[k], by - y[k]) / l;
-            if (std::fabs(da) <= kTolDist)
+            if (std::fabs(da) <= run.tol.dist)
                 da = 0;
-            if (std::fabs(db) <= kTolDist)
+            if (std::fabs(db) <= run.tol.dist)
                 db = 0;
             if (da < 0 && db <= 0)
                 empty = true;
@@ -918,12 +1102,12 @@ void PairSection(Run& run, Sections& sec, int ta, int tb)
     int posB = 0, negB = 0, posA = 0, negA = 0;
     for (int k = 0; k < 3; k++) {
         sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
-        if (std::fabs(sb[k]) <= kTolDist)
+        if (std::fabs(sb[k]) <= run.tol.dist)
             sb[k] = 0;
         posB += sb[k] > 0;
         negB += sb[k] < 0;
         sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
-        if (std::fabs(sa[k]) <= kTolDist)
+        if (std::fabs(sa[k]) <= run.tol.dist)
             sa[k] = 0;
         posA += sa[k] > 0;
         negA += sa[k] < 0;
@@ -1109,7 +1293,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
                  r = run.table.pts[size_t(out[i].v[2])];
         covered += Len(Cross(q - p, r - p)) / 2;
     }
-    return std::fabs(covered - area) <= 1e-6 * area + 10 * kTolDist * perimeter;
+    return std::fabs(covered - area) <= 1e-6 * area + 10 * run.tol.dist * perimeter;
 }
 
 // ---- classification.
@@ -1135,7 +1319,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             const double scale = Len(e1) * Len(e2);
             if (std::fabs(det) <= 1e-12 * scale) {
                 // parallel: unsure only when the ray runs in the triangle's plane
-                if (std::fabs(Dot(t.n, p) + t.d) <= kTolDist * 0.01)
+                if (std::fabs(Dot(t.n, p) + t.d) <= run.tol.dist * 0.01)
                     unsure = true;
                 return;
             }
@@ -1148,7 +1332,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
-            if (std::fabs(tt) * Len(dir) <= kTolZero * 10)
+            if (std::fabs(tt) * Len(dir) <= run.tol.tiny)
                 *onTri = i;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
@@ -1178,7 +1362,7 @@ int ClassifyPoint(const Run& run, int w, const Tri& src, const std::vector<int>&
         pr.Set(t.n);
         double d[3];
         EdgeDistances2(run, t, pr, c, d);
-        if (d[0] > 0 && d[1] > 0 && d[2] > 0 && std::fabs(Dot(t.n, c) + t.d) <= kTolDist) {
+        if (d[0] > 0 && d[1] > 0 && d[2] > 0 && std::fabs(Dot(t.n, c) + t.d) <= run.tol.dist) {
             // On the other operand's surface: the first operand's piece is kept where both face the same way.
             return (w == 0 && Dot(t.n, src.n) > 0) ? 1 : 0;
         }
@@ -1205,8 +1389,9 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     if (action < 1 || action > KACT_LAST)
         return KERR_BADACTION;
     Run run;
-    run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024);
     const bool single = action == KACT_VOLUME || action == KACT_CLOSURE;
+    run.tol = RunTolerance(a, single ? nullptr : b);
+    run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024, run.tol.dist);
     const bool revA = action == KACT_UNION || action == KACT_BMINUSA || action == KACT_BOUTSIDE;
     const bool revB = action == KACT_UNION || action == KACT_AMINUSB || action == KACT_AOUTSIDE;
     run.code = LoadOperand(run, 0, a, single ? false : revA, single ? false : aOpen);
@@ -1231,8 +1416,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
 
     // Sections of the facet pairs.
     BoxTree tree[2];
-    tree[0].Build(run.op[0].tris);
-    tree[1].Build(run.op[1].tris);
+    tree[0].Build(run.op[0].tris, run.tol.dist);
+    tree[1].Build(run.op[1].tris, run.tol.dist);
     Sections sec;
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
@@ -1285,7 +1470,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 double d[3];
                 EdgeDistances2(run, t, pr, run.table.pts[p], d);
                 int k = int(std::min_element(d, d + 3) - d);
-                if (d[k] <= kTolDist) {
+                if (d[k] <= run.tol.dist) {
                     sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
                     continue;
                 }
@@ -1391,7 +1576,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
                 const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
                 const double area2 = Len(Cross(b - a, c - a));
-                if (per <= 0 || area2 / std::max({la, lb, lc}) < 20 * kTolDist) {
+                if (per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver) {
                     pending.push_back(int(i));
                     continue;
                 }
@@ -1479,11 +1664,14 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         return KERR_OK;
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
-    std::vector<int> number(run.table.pts.size(), -1);
+    // The symmetric difference keeps the pieces inside the other operand apart from those outside: each class
+    // has its own copy of the nodes along the intersection, so that the result is two closed surfaces.
+    const int copies = action == KACT_XOR ? 2 : 1;
+    std::vector<int> number(run.table.pts.size() * size_t(copies), -1);
     auto node = [&](int id) {
         if (number[size_t(id)] < 0) {
             number[size_t(id)] = int(out->nodes.size());
-            const V3 p = run.table.pts[size_t(id)];
+            const V3 p = run.table.pts[size_t(id / copies)];
             out->nodes.push_back(XYZ{float(p.x), float(p.y), float(p.z)});
         }
         return number[size_t(id)];
@@ -1508,7 +1696,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                     continue;
                 flip = invert;
             }
-            Kept k{w, {p.v[0], p.v[1], p.v[2]}, p.face};
+            const int copy = copies > 1 && flip ? 1 : 0;
+            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face};
             if (flip)
                 std::swap(k.v[1], k.v[2]);
             kept.push_back(k);

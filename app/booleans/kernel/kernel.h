@@ -1,16 +1,18 @@
 // The boolean kernel on closed facetted solids.
 //
 // A run takes one or two operands as indexed facet meshes, checks each (shared nodes, every edge used once in
-// each direction, no facet of zero area, no self-crossing polygon), and for the boolean Actions cuts the facets
+// each direction, no facet of zero area, no self-crossing polygon; facets turned against the rest of their part
+// of the surface are turned back), and for the boolean Actions cuts the facets
 // of both operands along their common lines, classifies every piece as lying inside or outside the other
 // operand as loaded, and keeps the pieces the Action asks for. Facets of the model run clockwise seen from
 // outside the solid; an operand "loaded reversed" has every facet turned over, so that its inside becomes the
 // solid's outside. Every boolean is then the intersection of the two operands as loaded: union loads both
 // reversed and turns the result back (InvertOutput), first minus second loads the second reversed.
 //
-// Tolerances: two points closer than 0.0006 model units are one point, and a direction component or a length
-// below 1e-7 is zero. Numbers are held in double precision while the kernel works; nodes come in and go out in
-// single precision.
+// Tolerances are taken from the operands of each run: two points are one point within a hundred-thousandth of
+// the operands' size, or less where their shortest edge is shorter than twenty times that, so that a solid gives
+// the same result at any scale and however finely it is meshed. Numbers are held in double precision while the
+// kernel works; nodes come in and go out in single precision.
 //
 // The kernel keeps its state for one run and frees it at the end of the run, failed runs included. It grows
 // every table as needed; a run never writes past a table and never recurses on the size of its input. The

@@ -1,0 +1,340 @@
+#include "documents/recovery.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "documents/filecmds.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+const char kHeader[] = "vornik recovery 1";
+const char kRecordSuffix[] = ".record";
+
+struct DeadRecord {
+    std::string path;
+    int fd = -1;  // held locked until the user has chosen, so that no other start offers the same work
+    std::vector<RECOVERYENTRY> entries;
+};
+
+int g_fd = -1;
+std::string g_recordPath;
+RECOVERYENTRY g_current;
+std::vector<DeadRecord> g_dead;
+
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char n = s[++i];
+        out += n == 't' ? '\t' : n == 'n' ? '\n' : n;
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', at);
+        out.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos) return out;
+        at = tab + 1;
+    }
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0 || text.size() > (size_t(1) << 20)) break;
+        text.append(buffer, size_t(n));
+        at += n;
+    }
+    return text;
+}
+
+// Our record written in place (the lock belongs to the file, which a rename would replace), then synced.
+void writeOwn() {
+    if (g_fd < 0) return;
+    std::vector<RECOVERYENTRY> entries;
+    if (!g_current.copy.empty()) entries.push_back(g_current);
+    const std::string text = Recovery_RecordText(entries);
+    if (::ftruncate(g_fd, 0) != 0) return;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(g_fd, text.data() + done, text.size() - done, off_t(done));
+        if (n <= 0) return;
+        done += size_t(n);
+    }
+    ::fdatasync(g_fd);
+}
+
+std::vector<std::string> recordFiles() {
+    std::vector<std::string> out;
+    const std::string folder = Recovery_Folder();
+    if (folder.empty()) return out;
+    for (const std::string& name : plat::ListFolder(folder)) {
+        const size_t n = sizeof kRecordSuffix - 1;
+        if (name.size() > n && name[0] != '.' && name.compare(name.size() - n, n, kRecordSuffix) == 0)
+            out.push_back(folder + "/" + name);
+    }
+    return out;
+}
+
+std::vector<RECOVERYENTRY> entriesOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {};
+    bool valid = false;
+    std::vector<RECOVERYENTRY> entries = Recovery_ParseRecord(readAll(fd), &valid);
+    ::close(fd);
+    return entries;
+}
+
+void closeDead(DeadRecord& d, bool remove) {
+    if (remove) ::unlink(d.path.c_str());
+    if (d.fd >= 0) ::close(d.fd);
+    d.fd = -1;
+}
+
+// The copies in the recovery folder that no record names any more.
+void sweepCopies() {
+    const std::string folder = Recovery_Folder();
+    if (folder.empty()) return;
+    std::vector<std::string> named;
+    for (const std::string& r : recordFiles())
+        for (const RECOVERYENTRY& e : entriesOf(r)) named.push_back(e.copy);
+    if (!g_current.copy.empty()) named.push_back(g_current.copy);
+    for (const std::string& name : plat::ListFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        if (name.size() < 6 || name.compare(name.size() - 5, 5, ".vrzz") != 0) continue;
+        if (std::find(named.begin(), named.end(), path) == named.end()) plat::FileDelete(path);
+    }
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string whenText(int64_t seconds) {
+    const time_t t = time_t(seconds);
+    struct tm local {};
+    localtime_r(&t, &local);
+    char text[100];
+    std::strftime(text, sizeof text, "%A %e %B %Y at %H:%M", &local);
+    std::string s = text;
+    // "%e" pads the day with a blank.
+    const size_t twoBlanks = s.find("  ");
+    if (twoBlanks != std::string::npos) s.erase(twoBlanks, 1);
+    return s;
+}
+
+}  // namespace
+
+std::string Recovery_Folder() {
+    const std::string support = plat::SupportFolder();
+    if (support.empty()) return {};
+    const std::string folder = support + "/Recovery";
+    if (!plat::IsFolder(folder)) plat::MakeFolder(folder, 0700);
+    return plat::IsFolder(folder) ? folder : std::string();
+}
+
+std::vector<RECOVERYENTRY> Recovery_ParseRecord(const std::string& text, bool* valid) {
+    std::vector<RECOVERYENTRY> out;
+    *valid = false;
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            first = false;
+            if (line != kHeader) return out;
+            *valid = true;
+            continue;
+        }
+        const std::vector<std::string> f = fields(line);
+        if (f.size() != 4 || f[0] != "document" || f[2].empty()) continue;
+        RECOVERYENTRY e;
+        e.document = unescaped(f[1]);
+        e.copy = unescaped(f[2]);
+        char* stop = nullptr;
+        e.saved = std::strtoll(f[3].c_str(), &stop, 10);
+        if (stop == f[3].c_str()) e.saved = 0;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::string Recovery_RecordText(const std::vector<RECOVERYENTRY>& entries) {
+    std::string text = std::string(kHeader) + "\n";
+    for (const RECOVERYENTRY& e : entries)
+        text += "document\t" + escaped(e.document) + "\t" + escaped(e.copy) + "\t" + std::to_string(e.saved) + "\n";
+    return text;
+}
+
+void Recovery_BeginSession() {
+    const std::string folder = Recovery_Folder();
+    if (folder.empty() || g_fd >= 0) return;
+    // The records of the sessions that ended without quitting: no process holds their lock.
+    for (const std::string& path : recordFiles()) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);  // a session that runs now
+            continue;
+        }
+        bool valid = false;
+        DeadRecord d;
+        d.path = path;
+        d.fd = fd;
+        d.entries = Recovery_ParseRecord(readAll(fd), &valid);
+        // Only the copies that are still there are offered.
+        d.entries.erase(std::remove_if(d.entries.begin(), d.entries.end(),
+                                       [](const RECOVERYENTRY& e) { return plat::PlainFileSize(e.copy) <= 0; }),
+                        d.entries.end());
+        if (d.entries.empty()) {
+            closeDead(d, true);
+            continue;
+        }
+        plat::LogLine("Unsaved work of an earlier session: " + path);
+        g_dead.push_back(std::move(d));
+    }
+    uint8_t random[6];
+    char name[64];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) std::memset(random, 0, sizeof random);
+    std::snprintf(name, sizeof name, "session-%ld-%02x%02x%02x%02x%02x%02x%s", long(::getpid()), random[0],
+                  random[1], random[2], random[3], random[4], random[5], kRecordSuffix);
+    g_recordPath = folder + "/" + name;
+    g_fd = ::open(g_recordPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (g_fd >= 0 && ::flock(g_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(g_fd);
+        g_fd = -1;
+    }
+    if (g_fd < 0) {
+        plat::LogLine("No record of unsaved work can be kept in " + folder);
+        return;
+    }
+    writeOwn();
+}
+
+void Recovery_EndSession(bool keepWork) {
+    for (DeadRecord& d : g_dead) closeDead(d, false);
+    g_dead.clear();
+    if (g_fd < 0) return;
+    if (keepWork && !g_current.copy.empty()) {
+        writeOwn();
+        plat::LogLine("Unsaved work kept for the next start: " + g_current.copy);
+    } else {
+        ::unlink(g_recordPath.c_str());
+        g_current = RECOVERYENTRY{};
+        sweepCopies();
+    }
+    ::close(g_fd);
+    g_fd = -1;
+}
+
+void Recovery_Note(const std::string& documentUtf8, const std::string& copyUtf8) {
+    g_current.document = documentUtf8;
+    g_current.copy = copyUtf8;
+    g_current.saved = int64_t(std::time(nullptr));
+    writeOwn();
+}
+
+void Recovery_Forget() {
+    if (g_current.copy.empty()) return;
+    g_current = RECOVERYENTRY{};
+    writeOwn();
+}
+
+RECOVERYENTRY Recovery_Current() { return g_current; }
+
+void Recovery_Put(const RECOVERYENTRY& entry) {
+    g_current = entry;
+    writeOwn();
+}
+
+bool Recovery_IsProtected(const std::string& pathUtf8) {
+    for (const DeadRecord& d : g_dead)
+        for (const RECOVERYENTRY& e : d.entries)
+            if (e.copy == pathUtf8) return true;
+    for (const std::string& r : recordFiles()) {
+        if (r == g_recordPath) continue;
+        for (const RECOVERYENTRY& e : entriesOf(r))
+            if (e.copy == pathUtf8) return true;
+    }
+    return false;
+}
+
+std::vector<RECOVERYENTRY> Recovery_Pending() {
+    std::vector<RECOVERYENTRY> out;
+    for (const DeadRecord& d : g_dead) out.insert(out.end(), d.entries.begin(), d.entries.end());
+    std::sort(out.begin(), out.end(), [](const RECOVERYENTRY& a, const RECOVERYENTRY& b) { return a.saved > b.saved; });
+    return out;
+}
+
+int Recovery_OfferAtStart() {
+    int opened = 0;
+    bool keep = false;  // an Open that did not happen: the work is offered again at the next start
+    // Newest first; one document is open at a time, so each Open after the first asks about the one before.
+    std::vector<RECOVERYENTRY> pending = Recovery_Pending();
+    for (const RECOVERYENTRY& e : pending) {
+        const std::string name = e.document.empty() ? plat::MacRomanToUtf8(LS(3)) : nameOf(e.document);
+        plat::AlertSpec alert;
+        alert.kind = plat::AlertKind::Caution;
+        alert.message = "\u201c" + name + "\u201d has changes that were not saved when Vornik last ended.";
+        alert.explanation = "Vornik kept a copy of them, saved on " + whenText(e.saved) +
+                            ". Open it to go on with your work, or discard it.";
+        alert.buttons = {"Open", "Discard"};
+        alert.defaultButton = 1;
+        alert.owner = hwndMain;
+        alert.centerOnOwner = hwndMain != nullptr;
+        plat::LogLine("Recovery offered: " + name + " from " + e.copy);
+        const int answer = plat::RunAlert(alert);
+        if (answer != 1) {
+            plat::LogLine("Recovery discarded: " + name);
+        } else if (File_SaveAsNeeded(0) == 1 && File_OpenRecovered(e.copy, e.document) == 1) {
+            ++opened;
+            plat::LogLine("Recovered: " + name);
+        } else {
+            keep = true;
+        }
+    }
+    // Chosen: the records go; a copy opened is named by this session's record from now on.
+    for (DeadRecord& d : g_dead) closeDead(d, !keep);
+    g_dead.clear();
+    if (!keep) sweepCopies();
+    return opened;
+}

@@ -1,0 +1,47 @@
+// Work kept through a crash: each running session keeps a small record in the user's support folder, naming the
+// newest autosave copy of the document while it has unsaved changes. A normal quit removes the record; a record
+// left by a session that ended otherwise (a crash, a kill, a logout) is found at the next start, which offers each
+// copy it names: Open brings the work back under the document's own name, marked changed; Discard lets it go.
+// Nothing of a copy is overwritten or removed before the user has chosen.
+//
+// The record is a text file, "vornik recovery 1" on its first line, then one line per document:
+// "document<TAB>PATH<TAB>COPY<TAB>SECONDS", PATH the document's file (empty for an untitled one), COPY the autosave
+// copy, SECONDS the time it was written (seconds since 1970); tabs, line breaks and backslashes in the paths are
+// written as \t, \n and \\. A running session holds a lock on its record, which the system drops when the process
+// ends in any way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RECOVERYENTRY {
+    std::string document;  // UTF-8 path of the document's file, empty for an untitled document
+    std::string copy;      // UTF-8 path of the autosave copy
+    int64_t saved = 0;     // when the copy was written, seconds since 1970
+};
+
+// The folder of the records and of the copies written where no autosave folder was chosen.
+std::string Recovery_Folder();
+// At start-up: this session's record is made and locked; the records of sessions that ended without quitting
+// are kept aside for the offer.
+void Recovery_BeginSession();
+// At the end of the run. A normal quit removes the record (and the copies of the recovery folder that no record
+// names); `keepWork` (a quit asked by the system while the document has changes) leaves it for the next start.
+void Recovery_EndSession(bool keepWork);
+// The open document's newest copy is `copyUtf8`: the record names it.
+void Recovery_Note(const std::string& documentUtf8, const std::string& copyUtf8);
+// The open document has nothing left to recover (saved, replaced, discarded).
+void Recovery_Forget();
+// What the record names now (an empty copy: nothing), to put back with Recovery_Put.
+RECOVERYENTRY Recovery_Current();
+void Recovery_Put(const RECOVERYENTRY& entry);
+// True when another session's record names that file: an autosave must not write over it.
+bool Recovery_IsProtected(const std::string& pathUtf8);
+// The work of the sessions that ended without quitting, newest first (read at Recovery_BeginSession).
+std::vector<RECOVERYENTRY> Recovery_Pending();
+// The offer at start-up, one question per copy: Open or Discard. Answers how many were opened.
+int Recovery_OfferAtStart();
+// Parses and writes the record's text (for the tests of its form).
+std::vector<RECOVERYENTRY> Recovery_ParseRecord(const std::string& text, bool* valid);
+std::string Recovery_RecordText(const std::vector<RECOVERYENTRY>& entries);

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Saves that cannot be made, in the running program under a window manager, on real small file systems (mounted
+# here, so the test runs as root; it is skipped otherwise): a full disk says so in words with a Save As button that
+# saves elsewhere; a read-only file and a read-only disk are never replaced, and a document opened from a read-only
+# disk says so when it opens; an autosave into a full disk tells it by an alert that takes a click, over the
+# autosave's own box; a file system without extended attributes keeps the document's type beside the document,
+# never beside the save's temporary file.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+fixtures=$2
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: the small file systems of this test are mounted, which needs root"
+  exit 77
+fi
+. "$(dirname "$0")/work.sh"
+said() { waitlog "Not written: $1" 100 || fail "not said: $1"; }
+docs=$home/docs full=$home/full ro=$home/ro plain=$home/plain
+mkdir -p "$docs" "$full" "$ro" "$plain"
+mount -t tmpfs -o size=256k tmpfs "$full" || { echo "SKIP: no tmpfs can be mounted here"; exit 77; }
+mount -t tmpfs -o size=4m tmpfs "$ro"
+mount -t ramfs ramfs "$plain"
+trap 'umount "$full" "$ro" "$plain" 2>/dev/null; desktop_cleanup' EXIT
+cp "$fixtures/lattice.txt" "$docs/lattice.txt"
+# The user's setting: an autosave every minute.
+mkdir -p "$XDG_CONFIG_HOME/vornik"
+printf '[General]\nIntervalle%%20enregistrement%%20automatique%%20%%28s%%29=@ByteArray(\\0\\0\\0\\x1)\n' \
+  >"$XDG_CONFIG_HOME/vornik/vornik.conf"
+title=vornik  # alerts have no title of their own: the hook names them after the program
+
+wm_start
+app_start document "$docs/lattice.txt"
+waitlog "test-hook layer: nodes 11 " || fail "the lattice was not opened"
+
+# No extended attributes: the type goes beside the document, under its own name.
+save_as "$plain/cube.vrxx" "Save As wrote nothing on the file system without extended attributes"
+sleep 0.5
+ls -a "$plain" | grep -q "saving" && fail "a save left files of its own: $(ls -a "$plain")"
+[ "$(cat "$plain/.cube.vrxx.vkinfo" 2>/dev/null)" = YMDLMzlt ] || fail "the document's type is not kept beside it: $(ls -a "$plain")"
+
+# A full disk: said in words; Save As saves elsewhere.
+dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+win_focus "$main"
+keys ctrl+shift+s
+panel "Save" "$full/big.vrxx"
+modal_wait "$title"
+said "“big.vrxx” could not be saved: the disk is full."
+shot "$home/full.png"
+modal_click "$title" "Save As.*"
+panel "Save" "$docs/rescued.vrxx"
+for _ in $(seq 1 50); do [ -s "$docs/rescued.vrxx" ] && break; sleep 0.1; done
+[ -s "$docs/rescued.vrxx" ] || fail "Save As from the alert saved nothing"
+ls -a "$full" | grep -q "saving" && fail "the failed save left its temporary file: $(ls -a "$full")"
+
+# A read-only file is not replaced: Save says so and the file stays as it was.
+change 22
+chmod 0444 "$docs/rescued.vrxx"
+before=$(md5sum <"$docs/rescued.vrxx")
+keys ctrl+s
+modal_wait "$title"
+said "“rescued.vrxx” could not be saved: the file is read-only."
+modal_click "$title" "Cancel"
+modal_closed "$title"
+[ "$(md5sum <"$docs/rescued.vrxx")" = "$before" ] || fail "the read-only file was replaced"
+[ "$(stat -c %a "$docs/rescued.vrxx")" = 444 ] || fail "the read-only file's mode changed"
+
+# An autosave into a full disk: its alert comes once the autosave's box has gone, and takes a click.
+autosave=$(win_wait "^Autosave: choose where to keep the copies of .rescued.vrxx.$" 900)
+win_focus "$autosave"
+panel "^Autosave: .*" "$full/Autosave of rescued.vrzz"
+modal_wait "$title" 200
+said "The autosave of “rescued.vrxx” could not be written: the disk is full."
+shot "$home/autosave-full.png"
+modal_click "$title" "Cancel"
+modal_closed "$title"
+
+# A document on a read-only disk says so when it opens, and Save does not replace it.
+cp "$plain/cube.vrxx" "$ro/onro.vrxx"
+mount -o remount,ro "$ro"
+win_focus "$main"
+keys ctrl+o
+modal_after_save_question "Open.*"
+panel "Open.*" "$ro/onro.vrxx"
+modal_wait "$title"
+waitlog "Opened read-only: $ro/onro.vrxx" || fail "the read-only disk was not told at the opening"
+shot "$home/opened-ro.png"
+modal_click "$title" "OK"
+modal_closed "$title"
+change 22
+keys ctrl+s
+modal_wait "$title"
+said "“onro.vrxx” could not be saved: the disk is read-only."
+modal_click "$title" "Cancel"
+modal_closed "$title"
+keys ctrl+q
+modal_after_save_question "nothing-after"
+app_wait_exit
+cp "$home"/*.png /tmp/ 2>/dev/null
+echo "saves that cannot be made are told and keep the files as they were"

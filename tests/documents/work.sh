@@ -1,0 +1,34 @@
+# Sourced after tests/lib/desktop.sh by the document sessions that work on the lattice with the "document" hook:
+#   lastcount              the current layer's node count, as the hook last logged it
+#   change NODES           everything selected, copied and pasted (a change as a user makes it), which must give NODES
+#   save_as PATH [WHY]     Save As by its key, PATH typed in the panel; fails with WHY when nothing is written there
+#   app_restart [ARGS…]    app_start with the "document" hook once more: waits until this run has shown its main
+#                          window and is ready (the log already holds the lines of the runs before)
+lastcount() { grep -ao "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+change() {
+  win_focus "$main"
+  keys ctrl+a; sleep 0.3
+  keys ctrl+c; sleep 0.3
+  keys ctrl+v
+  for _ in $(seq 1 50); do [ "$(lastcount)" = "$1" ] && break; sleep 0.1; done
+  [ "$(lastcount)" = "$1" ] || fail "copy and paste did not change the document ($(lastcount) nodes, $1 expected)"
+}
+save_as() {
+  win_focus "$main"
+  keys ctrl+shift+s
+  panel "Save" "$1"
+  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "${2:-Save As wrote no document at $1}"
+}
+app_restart() {
+  local shown ready
+  shown=$(grep -ac "Main window shown" "$home/log")
+  ready=$(grep -ac "test-hook ready" "$home/log")
+  app_start document "$@"
+  for _ in $(seq 1 300); do
+    [ "$(grep -ac "Main window shown" "$home/log")" -gt "$shown" ] && [ "$(grep -ac "test-hook ready" "$home/log")" -gt "$ready" ] && return 0
+    app_running || fail "the program ended at start-up"
+    sleep 0.1
+  done
+  fail "the program did not start again"
+}
