@@ -23,5 +23,7 @@ const Table* LoadedModule(const char* name) {
 
 }  // namespace plat
 
-// What a module defines to hand out its table.
-#define VORNIK_MODULE_ENTRY(name, Table) extern "C" __attribute__((visibility("default"))) const Table* vornik_##name##_module()
+// What a module defines to hand out its table (a Table). The entry has the type the loader calls it by, an untyped
+// pointer, which LoadedModule and ModuleTable cast back to the Table.
+#define VORNIK_MODULE_ENTRY(name, Table) \
+    extern "C" __attribute__((visibility("default"))) const void* vornik_##name##_module()

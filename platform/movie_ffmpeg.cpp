@@ -273,7 +273,7 @@ bool Writer::Open(const MovieSpec& spec) {
     // Written beside the movie's path: a movie that cannot be made leaves an older one in its place untouched.
     int16_t err = kErrNone;
     const FileHandle beside = FileCreateBeside(spec.path, &s.temp, &err);
-    if (!beside) return s.discard(), s.fail("Cannot create the movie file");
+    if (!beside) return s.discard(), s.fail("Cannot create the movie file: " + WriteFailureReason(err));
     FileClose(beside);
     r = avio_open(&s.format->pb, s.temp.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) {

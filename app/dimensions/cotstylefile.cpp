@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kMagic = 0x44535459;   // "DSTY"
 constexpr uint32_t kStyl = 0x5354594c;    // "STYL"
-constexpr const char* kSource = "Sources/USER_INTERFACE/CotationStyle";
 
 void PutBE(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -306,7 +305,7 @@ bool CotationStyle_SaveAs(const std::string& path, const DimStyle* styles, int c
     int16_t err = 0;
     // Written whole beside the target and renamed over it: an older, longer file leaves nothing behind.
     if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
-        UTIL_FileError(0, kSource, 7002);
+        UTIL_FileNotSaved(path, err, true);
         return false;
     }
     plat::SetFileTypeCreator(path, kMagic, 0x4d7a6c74);   // 'DSTY', 'Mzlt'

@@ -1123,9 +1123,10 @@ int File_SaveAs(int noRecent, unsigned saveAs)
 
 int File_SaveAsNeeded(int useSaveAs)
 {
-    // A changed document is offered for saving even when no layer holds a node: emptied layers, their settings,
-    // layouts and points of view are changes a user would lose too.
-    if (bFileNeedSave != 1)
+    // A changed document with a name is offered for saving even when no layer holds a node: emptied layers, their
+    // settings, layouts and points of view are changes a user would lose too. An untitled document that holds
+    // nothing has nothing to lose.
+    if (bFileNeedSave != 1 || (IsUntitled() && File_IsDocumentEmpty()))
         return 1;
     // Save, Don't Save, Cancel: the button that discards the changes says so.
     plat::AlertSpec alert;

@@ -215,6 +215,20 @@ void POV_StoredToLive(const uint8_t in[kPovSize], POV& live) {
                               &live.flHalfAngleH, &live.flHalfAngleV, &live.flFar, &live.flNear};
   for (int k = 0; k < 16; ++k) *derived[k] = BitsFloat(r.values88[k]);
   memcpy(&live.dwFlags, r.flags, 4);
+  // Documents written before the lights and the background were stored hold zeros there: such a record gives a
+  // new point of view's lights and background, as those documents were shown.
+  bool lightsStored = false;
+  for (uint32_t v : r.light) lightsStored = lightsStored || v != 0;
+  if (!lightsStored) {
+    POV fresh;
+    Pov_Init(&fresh);
+    for (int k = 0; k < 4; ++k) r.light[kLightIntensity + k] = uint32_t(fresh.iLightIntensity[k]);
+    r.light[kAmbient] = uint32_t(fresh.iLightIntensity[4]);
+    live.dwFlags &= ~uint32_t(POV_SUNFLOAT);
+    r.light[kLightAngles] = uint32_t(int32_t(fresh.flSunAzimuth));
+    r.light[kLightAngles + 1] = uint32_t(int32_t(fresh.flSunElevation));
+    r.light[kEdgePenWidth] = uint32_t(fresh.iPenWidth);
+  }
   for (int k = 0; k < 4; ++k) live.iLightIntensity[k] = int32_t(r.light[kLightIntensity + k]);
   live.iLightIntensity[4] = int32_t(r.light[kAmbient]);
   if (live.dwFlags & POV_SUNFLOAT) {

@@ -241,8 +241,7 @@ int IFC_SaveTagDictionary(const IFCTAGDICT& dictionary, int which)
     int16_t err = 0;
     // Written beside and renamed over the file: a failed write keeps the older file whole, and the user is told.
     if (!plat::WriteFileSafely(path, dictionary.data(), dictionary.size() * sizeof(IFCTAG), &err)) {
-        OSErrLast = err;
-        UTIL_FileError(0, "IfcTags", __LINE__);
+        UTIL_FileNotSaved(path, err, true);
         return 0;
     }
     FSRef ref;

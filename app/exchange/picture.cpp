@@ -314,23 +314,24 @@ int PICT_FileSave(const FSSPEC* spec)
     }
     int16_t err = 0;
     bool ok;
+    const std::string path = vector ? PathWithExtension(spec, ".pdf") : PathWithExtension(spec, PictOptions.exportType);
     if (vector) {
         // The drawing is moved so that the export rectangle's corner is the picture's origin, then put back exactly.
         GridAndAxesHidden hidden;
         const std::vector<float> screen = Print_KeepScreen();
         Print_TransformPrintableScreen(1, -r.left, 1, -r.top);
         const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
-        ok = WriteVectorPicture(PathWithExtension(spec, ".pdf"), width, height, area, &err);
+        ok = WriteVectorPicture(path, width, height, area, &err);
         Print_RestoreScreen(screen);
     } else {
-        ok = plat::WritePixelMapFile(GetGWorldPixMap(world), PathWithExtension(spec, PictOptions.exportType), format,
+        ok = plat::WritePixelMapFile(GetGWorldPixMap(world), path, format,
                                      -1, &err);
         DisposeGWorld(world);
     }
     Hourglass(0, 0);
     if (!ok) {
-        OSErrLast = err;
-        UTIL_FileError(0, "Pict", __LINE__);
+        OSErrLast = err;  // told in words by the save command
+
         return 0;
     }
     return 1;

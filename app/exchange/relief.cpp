@@ -25,6 +25,7 @@
 #include "windowing/editfield.h"
 #include "windowing/files.h"
 #include "windowing/messages.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/window.h"
 
@@ -431,7 +432,7 @@ int ANA_SaveRelief(ANAGLYPHDATA* d)
     const std::string path = ANA_FileName(d, folder);
     int16_t err = 0;
     if (!plat::WritePixelMapFile(d->reliefImage, path, "png", -1, &err)) {
-        Sound(1);
+        UTIL_FileNotSaved(path, err, true);
         return 0;
     }
     if (d->bOpenAfterSave)

@@ -23,6 +23,7 @@
 #include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/interface.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "view/extrema.h"
 #include "view/zoom.h"
@@ -45,15 +46,6 @@ constexpr int kMaxLayerNumber = 2000;
 constexpr char kEndMark = 26;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-void ReportCannotCreate(const FSSPEC* spec)
-{
-    char name[256];
-    UTIL_UnicodeToC(spec->length, spec->name, name);
-    char text[400];
-    std::snprintf(text, sizeof text, "Error : Cannot Create the requested file:  %s", name);
-    MessageBox(nullptr, text, "TEXT File", 161);
-}
 
 // The closing steps of both readers of this module.
 void FinishRead(FILEHANDLE file)
@@ -698,10 +690,8 @@ private:
 
 int WriteFailure(int code)
 {
-    char text[200];
-    // The writer's message is kept in Mac Roman: "Erreur (%i) sur le caract\x8Fre %i de la ligne %i".
-    std::snprintf(text, sizeof text, "Erreur (%i) sur le caract\x8Fre %i de la ligne %i", code, 1, 1);
-    MessageBox(nullptr, text, "Txt_Write", 129);
+    // A line that could not be written: the save command tells the user why, in words, from OSErrLast.
+    plat::LogLine("Text export stopped at step " + std::to_string(code));
     return 0;
 }
 
@@ -807,10 +797,8 @@ int Txt_Write_CreateFile(FILEHANDLE* out, const FSSPEC* spec)
 {
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
                                  kCreatorVornik, kTypeText);
-    if (!file) {
-        ReportCannotCreate(spec);
-        return 0;
-    }
+    if (!file)
+        return 0;  // the save command tells why, in words, from OSErrLast
     *out = file;
     return 1;
 }
@@ -1042,10 +1030,8 @@ int Txt_WriteMAC(const FSSPEC* spec)
 {
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
                                  kCreatorVornik, kTypeText);
-    if (!file) {
-        ReportCannotCreate(spec);
-        return 0;
-    }
+    if (!file)
+        return 0;  // the save command tells why, in words, from OSErrLast
     szEol[0] = '\r';
     szEol[1] = 0;
     int result = Txt_Write(file);
@@ -1218,11 +1204,7 @@ bool Txt_WriteReport(const std::string& path, const std::string& text)
 {
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, text.data(), text.size(), &err)) {
-        char message[1200];
-        std::snprintf(message, sizeof message, "Error : Cannot create the requested file:  %s", path.c_str());
-        std::string mac;
-        plat::Utf8ToMacRoman(message, mac);
-        MessageBox(hwndMain, mac.c_str(), "TEXT File", 161);
+        UTIL_FileNotSaved(path, err, true);
         return false;
     }
     FSRef ref;

@@ -139,11 +139,11 @@ int32_t getHost32(const uint8_t* p)
 }
 
 // A whole library written safely; 0 offset-style failure reported.
-bool writeLibrary(const std::string& path, const std::vector<uint8_t>& bytes, int line)
+bool writeLibrary(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
-        reportFileError(line);
+        UTIL_FileNotSaved(path, err, true);
         return false;
     }
     plat::SetFileTypeCreator(path, kBibFileType, kBibCreator);
@@ -273,7 +273,7 @@ int ObjectBib_CreateLibrary(const std::string& path)
     uint8_t b[kBibHeaderSize];
     ObjectBib_MakeHeader(b, t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, plat::UserShortName());
     std::vector<uint8_t> bytes(b, b + kBibHeaderSize);
-    return writeLibrary(path, bytes, __LINE__) ? 1 : 0;
+    return writeLibrary(path, bytes) ? 1 : 0;
 }
 
 int ObjectBib_LibraryRelease(const std::string& path)
@@ -375,11 +375,11 @@ uint32_t ObjectBib_ObjectAdd(const std::string& path, const BIBOBJECT& entry)
     }
     const uint64_t at = bytes.size();
     if (at + Bib_EntryLength(entry) > 0xFFFFFFFFu) {
-        reportFileError(__LINE__);
+        UTIL_FileNotSaved(path, plat::kErrFileBounds, true);
         return 0;
     }
     appendStored(bytes, entry);
-    return writeLibrary(path, bytes, __LINE__) ? uint32_t(at) : 0;
+    return writeLibrary(path, bytes) ? uint32_t(at) : 0;
 }
 
 int ObjectBib_ObjectDelete(const std::string& path, uint32_t offset, uint32_t* removed)
@@ -397,7 +397,7 @@ int ObjectBib_ObjectDelete(const std::string& path, uint32_t offset, uint32_t* r
         return 1;
     const uint64_t length = lengths[size_t(it - offsets.begin())];
     bytes.erase(bytes.begin() + offset, bytes.begin() + int64_t(offset + length));
-    if (!writeLibrary(path, bytes, __LINE__))
+    if (!writeLibrary(path, bytes))
         return 1;
     if (removed)
         *removed = uint32_t(length);
@@ -426,7 +426,7 @@ int ObjectBib_ObjectBitmapDelete(const std::string& path, uint32_t offset)
     OBJECTBIBREC r = o.rec;
     ObjectBib_ConvertEndian(&r, kToFile);
     std::memcpy(bytes.data() + offset, &r, kBibEntrySize);
-    return writeLibrary(path, bytes, __LINE__) ? 1 : 0;
+    return writeLibrary(path, bytes) ? 1 : 0;
 }
 
 uint32_t ObjectBib_ObjectReplace(const std::string& path, uint32_t offset, const BIBOBJECT& entry)
@@ -446,7 +446,7 @@ uint32_t ObjectBib_ObjectReplace(const std::string& path, uint32_t offset, const
     appendStored(bytes, entry);
     bytes.erase(bytes.begin() + offset, bytes.begin() + int64_t(offset + length));
     const uint64_t at = bytes.size() - Bib_EntryLength(entry);
-    return writeLibrary(path, bytes, __LINE__) ? uint32_t(at) : 0;
+    return writeLibrary(path, bytes) ? uint32_t(at) : 0;
 }
 
 // ---- Blobs.

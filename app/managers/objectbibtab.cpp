@@ -618,7 +618,7 @@ void purge()
         return;
     bytes.resize(kBibHeaderSize);
     if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
-        UTIL_FileError(0, "ObjectManager", __LINE__);
+        UTIL_FileNotSaved(path, err, true);
         return;
     }
     releaseEntry();

@@ -785,7 +785,8 @@ void NoteBook_SaveGeneral(NOTEBOOK*)
         return;
     NoteBook_SyncFromView(&gGeneral);
     if (!WriteAll(&spec, NoteBook_WriteStream(&gGeneral, true)))
-        plat::LogLine("The general notebook could not be saved.");
+        UTIL_WriteFailedAlert(hwndMain, "Your general notebook could not be saved", OSErrLast,
+                              "It keeps what it held when it was last saved.", false);
 }
 
 void NoteBook_LoadGeneral(NOTEBOOK*, uint32_t base)
@@ -868,8 +869,13 @@ void NoteBook_SaveInFile(NOTEBOOK*)
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     FSSPEC target;
-    if (!UTIL_PathToFSSPEC(r.path, &target) || !WriteAll(&target, NoteBook_WriteStream(t, true)))
-        GeneralError("The notebook could not be saved.");
+    if (!UTIL_PathToFSSPEC(r.path, &target)) {
+        UTIL_FileNotSaved(r.path, plat::kErrDirNotFound, false);
+        return;
+    }
+    const bool existed = plat::FileExists(r.path);  // a new file is made empty at once: only an older one is kept
+    if (!WriteAll(&target, NoteBook_WriteStream(t, true)))
+        UTIL_FileNotSaved(r.path, OSErrLast, existed);
 }
 
 bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)

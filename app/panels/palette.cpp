@@ -9,6 +9,7 @@
 
 #include "documents/byteorder.h"
 #include "documents/filestate.h"
+#include "documents/natif.h"
 #include "drawing/background.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
@@ -31,7 +32,6 @@ const RGBColor COLOR_NEARBLACK{1, 1, 1}, COLOR_YELLOW{0xFFFF, 0xFFFF, 0}, COLOR_
 
 namespace {
 
-constexpr const char* kModule = "Sources/POV, PAL, LIGHTS/Pal";
 constexpr uint32_t kPalType = plat::FourCC("Plet");
 constexpr uint32_t kCreator = plat::FourCC("Mzlt");
 constexpr uint32_t kMagic = plat::FourCC("VRPA");
@@ -543,10 +543,12 @@ bool Pal_LoadFile(FILEHANDLE file, PALETTE** list, int32_t* count)
 
 int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
 {
+    const std::string path = Natif_SpecPath(spec);
+    const bool existed = plat::FileExists(path);  // a new file is made empty at once: only an older one is kept
     FILEHANDLE h = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kCreator,
                               kPalType);
     if (!h) {
-        UTIL_FileError(0, kModule, __LINE__);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     std::vector<uint8_t> out(16);
@@ -563,13 +565,15 @@ int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
     uint32_t written = 0;
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
     if (!WriteFile(h, out.data(), uint32_t(out.size()), &written) || written != out.size()) {
-        UTIL_FileError(h, kModule, __LINE__);
+        const int16_t err = OSErrLast;
+        CloseFile(h);
+        UTIL_FileNotSaved(path, err, existed);
         return 0;
     }
     // A longer older file of that name keeps nothing beyond the new end.
     SetEOFatCurrentPosition(h);
     if (!CloseFile(h)) {
-        UTIL_FileError(0, kModule, __LINE__);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     return 1;

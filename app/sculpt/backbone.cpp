@@ -243,7 +243,8 @@ bool BACKBONE_Write(const std::string& folder, const std::string& fileName, cons
     int16_t err = plat::kErrNone;
     if (block.empty() || !plat::WriteFileSafely(path, block.data(), block.size(), &err)) {
         if (why)
-            *why = "The backbone could not be written to \"" + path + "\" (error " + std::to_string(err) + ").";
+            *why = "The backbone \u201c" + path.substr(path.rfind('/') + 1) + "\u201d could not be saved: " +
+                   (block.empty() ? std::string("it holds nothing to write") : plat::WriteFailureReason(err)) + ".";
         return false;
     }
     plat::SetFileTypeCreator(path, plat::FourCC("BONE"), plat::FourCC("Mzlt"));

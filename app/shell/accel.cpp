@@ -190,7 +190,7 @@ bool Accelerator_WriteFile(const std::string& path) {
     if (!Accelerator_SaveTable(out)) return false;
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, out.data(), out.size(), &err)) {
-        GeneralError(("The accelerators could not be saved in " + path + ".").c_str());
+        UTIL_FileNotSaved(path, err, true);
         return false;
     }
     plat::SetFileTypeCreator(path, plat::FourCC("KbEq"), plat::FourCC("Mzlt"));
@@ -258,7 +258,7 @@ bool Accelerator_ListTable(const std::string& path) {
     std::string text = Accelerator_ListText();
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, text.data(), text.size(), &err)) {
-        GeneralError(("The list of accelerators could not be saved in " + path + ".").c_str());
+        UTIL_FileNotSaved(path, err, true);
         return false;
     }
     plat::SetFileTypeCreator(path, plat::FourCC("TEXT"), plat::FourCC("XCEL"));

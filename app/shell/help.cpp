@@ -354,7 +354,8 @@ std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
     plat::MakeFolder(Help_CopyFolder());
     const std::string path = Help_CopyFolder() + "/" + kMarkedCopy;
     if (!plat::WriteFileSafely(path, copy.data(), copy.size(), &err)) {
-        MessageBox(hwndDraw, LS(105), "Help", 0xA1);
+        UTIL_WriteFailedAlert(hwndDraw, "The help page with the place found marked could not be written", err,
+                              "Open the page from the help's contents instead.", false);
         return {};
     }
     return path;

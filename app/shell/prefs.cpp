@@ -45,6 +45,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/zoom.h"
+#include "windowing/msgbox.h"
 #include "windowing/timers.h"
 
 const char* const kFavouritesDomain = "com.brindel.user.favourites";
@@ -766,7 +767,21 @@ int Prefs_LoadFrom(const PrefsGetter& get) {
     return 1;
 }
 
-void Prefs_SavePreferences(HWND, const char* domainName) {
+namespace {
+
+// The preferences' file could not be written: said in words, with the reason the folder gives (a full disk shows
+// only as a failed write).
+void TellPreferencesNotSaved(HWND owner, const std::string& domain) {
+    const std::string folder = plat::ConfigFolder();
+    const int16_t err = folder.empty() ? plat::kErrDirNotFound
+                                       : plat::WritableInPlace(folder + "/" + plat::SanitizeFileName(domain) + ".conf");
+    UTIL_WriteFailedAlert(owner, "Your preferences could not be saved", err,
+                          "The program keeps the preferences it saved last time.", false);
+}
+
+}  // namespace
+
+void Prefs_SavePreferences(HWND owner, const char* domainName) {
     std::string domain = domainName ? domainName : "";
     if (domain.empty()) return;
     for (const PrefEntry& e : Table()) SaveFixed(domain, e);
@@ -774,7 +789,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     SaveVariables(domain);
     SaveDimensionStyles(domain);
     Cotation_SaveLastStyle(domain);
-    plat::PrefsSync(domain);
+    if (!plat::PrefsSync(domain)) TellPreferencesNotSaved(owner, domain);
 
     for (const PrefEntry& e : Table()) {
         std::string key = e.key;

@@ -296,7 +296,7 @@ void Shell_Shutdown() {
     Recovery_EndSession(g_systemQuit && File_NeedToBeSaved() == 1);
     KillTimer(hwndMain, 6);
     NoteBook_SaveGeneral(&NoteBook);
-    if (!Environement_SaveWithUserName()) plat::LogLine("The arrangement of the interface was not saved.");
+    Environement_SaveWithUserName();
     Prefs_SaveAtQuit(hwndMain);
     CotationFonts_SaveDimFonts(pDimFontData);
     CotationFonts_Free(&pDimFontData);

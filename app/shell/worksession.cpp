@@ -231,12 +231,8 @@ void writeReportFile(const std::string& report) {
     // Written beside and renamed over the chosen file: a failed write leaves an older report whole.
     const std::string t = asText(report);
     int16_t err = 0;
-    if (!plat::WriteFileSafely(r.path, t.data(), t.size(), &err)) {
-        char text[1200];
-        std::snprintf(text, sizeof text, "Error : Cannot create the requested file:  %s",
-                      UTIL_Utf8ToMacRoman(r.path).c_str());
-        MessageBox(hwndDraw, text, "TEXT File", 33);
-    }
+    if (!plat::WriteFileSafely(r.path, t.data(), t.size(), &err))
+        UTIL_FileNotSaved(r.path, err, true);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kModule = "Sources/POV, PAL, LIGHTS/ClicView";
 constexpr uint32_t kPresetType = plat::FourCC("Cmra");
 constexpr uint32_t kCreator = plat::FourCC("Mzlt");
 constexpr const char* kExtension = "cvw";
@@ -232,10 +232,11 @@ void ClicView_Angles(const CLICVIEW& c, double* horizontal, double* vertical, in
 int ClicView_SaveFile(const std::string& path) {
     FSSPEC spec;
     if (!UTIL_PathToFSSPEC(path, &spec)) return 0;
+    const bool existed = plat::FileExists(path);  // a new file is made empty at once: only an older one is kept
     FILEHANDLE h = CreateFile(&spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kCreator,
                               kPresetType);
     if (!h) {
-        UTIL_FileError(0, kModule, __LINE__);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     std::vector<CLICVIEW> out(pClicView, pClicView + std::max(0, iNbClicView));
@@ -244,12 +245,14 @@ int ClicView_SaveFile(const std::string& path) {
     uint32_t written = 0;
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
     if (!WriteFile(h, out.data(), size, &written)) {
-        UTIL_FileError(h, kModule, __LINE__);
+        const int16_t err = OSErrLast;
+        CloseFile(h);
+        UTIL_FileNotSaved(path, err, existed);
         return 0;
     }
     SetEOFatCurrentPosition(h);
     if (!CloseFile(h)) {
-        UTIL_FileError(0, kModule, __LINE__);
+        UTIL_FileNotSaved(path, OSErrLast, existed);
         return 0;
     }
     return written == size ? 1 : 0;

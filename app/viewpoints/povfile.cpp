@@ -43,8 +43,7 @@ int Pov_Save(const std::string& path, const std::vector<POVENTRY>& povs, const s
     POVFOLDER_AppendStored(folders, out);
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, out.data(), out.size(), &err)) {
-        OSErrLast = err;
-        UTIL_FileError(0, "PovFile", __LINE__);
+        UTIL_FileNotSaved(path, err, true);
         return 0;
     }
     plat::SetFileTypeCreator(path, plat::FourCC("PovL"), plat::FourCC("Mzlt"));

@@ -59,15 +59,13 @@ bool fileExists(const std::string& path) {
 }
 
 // Written beside and renamed over the file: a longer older file leaves no tail, a failed write leaves it whole.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    int16_t err = 0;
-    return plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err);
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, int16_t* err) {
+    return plat::WriteFileSafely(path, bytes.data(), bytes.size(), err);
 }
 
-void errorAlert() {
-    const HWND owner = pCurPov && pCurPov->iWindowMode == 322 ? plat::FrontWindow() : hwndMain;
-    MessageBox(owner, LS(713), LS(7), 161);
-}
+HWND alertOwner() { return pCurPov && pCurPov->iWindowMode == 322 ? plat::FrontWindow() : hwndMain; }
+
+void errorAlert() { MessageBox(alertOwner(), LS(713), LS(7), 161); }
 
 // The alias's absolute path, whose last part names the file the alias designates.
 std::string aliasTargetName(const std::vector<uint8_t>& alias) {
@@ -326,8 +324,13 @@ int POVROBOT_SaveAs(uint8_t** robot, const char* name, uint8_t withPdf, FSRef* p
         char pdfName[256];
         std::snprintf(pdfName, sizeof pdfName, "%s.pdf", base.c_str());
         const std::string pdfPath = folder.empty() ? std::string() : folder + "/" + UTIL_MacRomanToUtf8(pdfName);
-        if (pdfPath.empty() || (!fileExists(pdfPath) && !writeFile(pdfPath, {}))) {
+        if (pdfPath.empty()) {
             errorAlert();
+            return 0;
+        }
+        int16_t err = 0;
+        if (!fileExists(pdfPath) && !writeFile(pdfPath, {}, &err)) {
+            UTIL_FileNotSaved(pdfPath, err, true, alertOwner());
             return 0;
         }
         FSRef ref{};
@@ -342,9 +345,13 @@ int POVROBOT_SaveAs(uint8_t** robot, const char* name, uint8_t withPdf, FSRef* p
         }
     }
     const std::vector<uint8_t> bytes = POVROBOT_ToFileBytes(*robot);
-    if (bytes.empty() || !writeFile(path, bytes)) {
-        UTIL_FileError(0, "PAPERSPACE/PovRobot", 303);
+    if (bytes.empty()) {
         errorAlert();
+        return 0;
+    }
+    int16_t err = 0;
+    if (!writeFile(path, bytes, &err)) {
+        UTIL_FileNotSaved(path, err, true, alertOwner());
         return 0;
     }
     return 1;
@@ -423,7 +430,8 @@ int POVROBOT_UpdatePDFFromRobot(uint8_t** robot, uint8_t force, FSRef* pdf) {
         const std::string target = aliasTargetName(alias);
         if (folder.empty() || target.empty() || target.find('/') != std::string::npos || target[0] == '.') return 0;
         const std::string path = folder + "/" + target;
-        if (!fileExists(path) && !writeFile(path, {})) return 0;
+        int16_t err = 0;
+        if (!fileExists(path) && !writeFile(path, {}, &err)) return 0;
         const std::vector<uint8_t> fresh = View_MakeAlias(path.c_str());
         if (fresh.empty() || !raw(robot, "POVROBOT/hALias", fresh.data(), fresh.size(), false)) return 0;
         UTIL_SetFSRef(&file, path);

@@ -553,11 +553,11 @@ bool Environement_LoadFile(int selector, const std::string& path) {
     return Environement_Apply(img);
 }
 
-bool Environement_SaveFile(const std::string& path) {
+bool Environement_SaveFile(const std::string& path, int16_t* err) {
     std::vector<uint8_t> bytes = Environement_Serialize(Environement_Capture());
-    int16_t err = 0;
-    if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
-        UTIL_FileError(0, "EnvironmentMngr", __LINE__);
+    int16_t e = 0;
+    if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &e)) {
+        if (err) *err = e;
         return false;
     }
     plat::SetFileTypeCreator(path, plat::FourCC("Envi"), plat::FourCC("Mzlt"));
@@ -587,7 +587,11 @@ bool Environement_SaveWithUserName() {
         plat::LogLine("WARNING : Cant Save the Prefs because can't access the user's domain");
         return false;
     }
-    return Environement_SaveFile(user);
+    int16_t err = 0;
+    if (Environement_SaveFile(user, &err)) return true;
+    UTIL_WriteFailedAlert(hwndMain, "The arrangement of your bars and windows could not be saved", err,
+                          "The program opens next time with the arrangement it saved last.", false);
+    return false;
 }
 
 bool Environement_Open(const std::string* path) {
@@ -633,8 +637,13 @@ bool Environement_SaveAs(bool asStandard) {
         file = r.path;
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".env") != 0) file += ".env";
     }
-    if (file.empty() || !Environement_SaveFile(file)) {
+    if (file.empty()) {
         MessageBox(hwndMain, LS(86), "EnvironmentMngr", 0xC1);
+        return false;
+    }
+    int16_t err = 0;
+    if (!Environement_SaveFile(file, &err)) {
+        UTIL_FileNotSaved(file, err, true);
         return false;
     }
     Environement_PopupCreate();

@@ -63,8 +63,11 @@ EnvImage Environement_BuiltIn();
 // Selector 0 the given file, 303 the standard arrangement, 305 the new one; any other: false. A damaged file is
 // refused with a message and nothing changes.
 bool Environement_LoadFile(int selector, const std::string& path);
-bool Environement_SaveFile(const std::string& path);
+// The present arrangement written to the file (beside it, then renamed over it); false with the reason in *err, told
+// by the caller.
+bool Environement_SaveFile(const std::string& path, int16_t* err = nullptr);
 bool Environement_LoadWithUserName();
+// The user's own arrangement kept for the next start; a failure is told in words.
 bool Environement_SaveWithUserName();
 bool Environement_Open(const std::string* path);
 bool Environement_SaveAs(bool asStandard);

@@ -238,6 +238,7 @@ struct SafeSave {
     std::string temp, target;
     uint32_t type = 0, creator = 0;  // the codes the target gets (those it had where the caller gives 0)
     bool failed = false;
+    bool made = false;  // the target was made empty by the opening: a save that fails takes it away again
 };
 std::map<FILEHANDLE, SafeSave> g_saves;
 
@@ -275,12 +276,16 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
         // failed write never leaves a ruin of the old file. The copy starts as the file was, as an existing file
         // opened unchanged does, or empty for a writer that writes the whole file (no copy of the old bytes).
         if (IsDir(path) || (Exists(path) && plat::PlainFileSize(path) < 0)) return 0;
+        SafeSave save;
         if (!Exists(path)) {
             plat::FileHandle made = plat::FileCreate(path, true, &err);
-            if (!made) return 0;
+            if (!made) {
+                OSErrLast = err;
+                return 0;
+            }
             plat::FileClose(made);
+            save.made = true;
         }
-        SafeSave save;
         save.target = path;
         plat::GetFileTypeCreator(path, &save.type, &save.creator);
         if (type) save.type = type;
@@ -288,6 +293,7 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
         plat::FileHandle h = plat::FileCreateBeside(path, &save.temp, &err);
         if (!h) {
             OSErrLast = err;
+            if (save.made) plat::FileDelete(path);
             return 0;
         }
         if ((disposition == CREATE_ALWAYS && !CopyInto(path, h, &err)) ||
@@ -295,6 +301,7 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
             OSErrLast = err;
             plat::FileClose(h);
             plat::FileDelete(save.temp);
+            if (save.made) plat::FileDelete(path);
             return 0;
         }
         g_saves[h] = std::move(save);
@@ -338,6 +345,7 @@ bool CloseFile(FILEHANDLE file) {
     int16_t err = save.failed && OSErrLast != plat::kErrNone ? OSErrLast : plat::kErrNone;
     if (!plat::FinishSafeSave(file, save.temp, save.target, !save.failed, &err)) {
         OSErrLast = err;
+        if (save.made && plat::PlainFileSize(save.target) == 0) plat::FileDelete(save.target);
         return false;
     }
     if (save.type || save.creator) plat::SetFileTypeCreator(save.target, save.type, save.creator);

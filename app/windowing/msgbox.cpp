@@ -223,6 +223,15 @@ int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, cons
     return plat::RunAlert(spec) == 1 && offerSaveAs ? 1 : 0;
 }
 
+int UTIL_FileNotSaved(const std::string& pathUtf8, int16_t err, bool kept, HWND owner) {
+    const size_t slash = pathUtf8.rfind('/');
+    const std::string name = slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1);
+    const std::string before = kept && plat::FileExists(pathUtf8) ? "The file keeps what it held before. " : "";
+    const std::string way = err == plat::kErrDiskFull ? "Free some space on the disk, or choose another place, and try again."
+                                                      : "Choose another place and try again.";
+    return UTIL_WriteFailedAlert(owner, "\u201c" + name + "\u201d could not be saved", err, before + way, false);
+}
+
 int UTIL_ModuleError(const char* module, int line) {
     char text[500];
     std::snprintf(text, sizeof text, "%s (%s line %i)", "Module Error", module ? module : "", line);

@@ -41,6 +41,10 @@ int UTIL_FileError(FILEHANDLE file, const char* module, int line);
 // the main window when null.
 int UTIL_WriteFailedAlert(HWND owner, const std::string& what, int16_t err, const std::string& explanation,
                           bool offerSaveAs);
+// A file the program writes for the user (a palette, a style file, an export...) that could not be written: "“NAME”
+// could not be saved: REASON." with OK and what to do; `kept` says the file there keeps what it held before (a
+// writer that writes beside and renames). Over `owner`, the main window when null. Always 0.
+int UTIL_FileNotSaved(const std::string& pathUtf8, int16_t err, bool kept, HWND owner = nullptr);
 // "%s (%s line %i)" with "Module Error", the module and the line, through GeneralError.
 int UTIL_ModuleError(const char* module, int line);
 

@@ -19,3 +19,9 @@ add_test(NAME dimension_palette_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 180)
+
+# A dimension style file saved from the styles dialog onto a full disk: the alert says why in words and takes a click.
+add_test(NAME style_file_full_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/style_file_full.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(style_file_full_session PROPERTIES TIMEOUT 120)

@@ -1532,6 +1532,36 @@ TEST_F(NatifTest, APointOfViewsSettingsTravelWithTheDocument) {
   }
 }
 
+// A document of the program's earlier versions, which kept no lights nor background (zeros there), opens lit as a
+// new point of view is, its camera as stored.
+TEST_F(NatifTest, AViewStoredWithoutItsLightsOpensWithANewViewsLights) {
+  POV stored;
+  Pov_Init(&stored);
+  stored.flAzimuth = 200;
+  uint8_t record[kPovSize];
+  POV_LiveToStored(stored, nullptr, record);
+  std::memset(record + 152, 0, 22 * 4);  // the light and background words, as those versions wrote them
+  POV read;
+  std::memset(&read, 0x5A, sizeof read);
+  POV_StoredToLive(record, read);
+  POV fresh;
+  Pov_Init(&fresh);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(read.iLightIntensity[k], fresh.iLightIntensity[k]) << k;
+  EXPECT_EQ(read.flSunAzimuth, fresh.flSunAzimuth);
+  EXPECT_EQ(read.flSunElevation, fresh.flSunElevation);
+  EXPECT_EQ(read.iPenWidth, fresh.iPenWidth);
+  EXPECT_EQ(read.iBackColor, 0);
+  EXPECT_EQ(read.flAzimuth, 200.0f);
+  // A view whose lights were stored keeps them, even all but one at zero.
+  stored.iLightIntensity[0] = 0, stored.iLightIntensity[4] = 0, stored.iLightIntensity[2] = 7;
+  stored.flSunAzimuth = stored.flSunElevation = 0, stored.iPenWidth = 0;
+  POV_LiveToStored(stored, nullptr, record);
+  POV_StoredToLive(record, read);
+  EXPECT_EQ(read.iLightIntensity[0], 0);
+  EXPECT_EQ(read.iLightIntensity[2], 7);
+  EXPECT_EQ(read.iPenWidth, 0);
+}
+
 namespace {
 
 // A block of every node of the layer, put on the layer window's desk as the block command puts it, and those nodes

@@ -44,5 +44,5 @@ sleep 0.5
 [ "$(modal_count "Autosave.*")" -eq 0 ] || fail "Return in the Preferences opened the autosave panel"
 [ "$(modal_count "Preferences")" -eq 1 ] || fail "the Preferences came back"
 
-app_quit
+app_quit_discarding  # everything was deleted: the question is asked, and answered
 echo PASS
