@@ -148,13 +148,6 @@ void Tavrel_SetActorColor(TvScene* s, int n, const RGBColor& rgb) {
     if (s->displayFlags & TVF_XRAY) s->built = 0;
 }
 
-void paintSwatch(plat::Control* c, plat::Context* ctx, void*) {
-    RGBColor colour;
-    int32_t index = -1;
-    if (!UTIL_GetColorControl(c, &colour, &index)) return;
-    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
-    UTIL_PaintColorControl(ctx, c, index, rgb, &colour, true);
-}
 
 void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
     if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
@@ -757,7 +750,7 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
         for (uint32_t sig : {FC("Pano"), FC("Lumi"), FC("Sphr")})
             if (ControlRef c = Ctl(sig)) plat::SetUserPaneProcs(c, paintDirection, directionMouse, nullptr);
         for (int n : kSwatches)
-            if (ControlRef c = Ctl(FC("Colr"), n)) plat::SetUserPaneProcs(c, paintSwatch, swatchMouse, nullptr);
+            if (ControlRef c = Ctl(FC("Colr"), n)) plat::SetUserPaneProcs(c, UTIL_PaintColorControlPane, swatchMouse, nullptr);
         // The help page of the engine's scores, as a link.
         if (ControlRef c = Ctl(FC("Prof"))) {
             plat::ControlTextStyle link;

@@ -113,9 +113,8 @@ void Tavrel_DeferContext(TvScene* s) {
     drawPass.drawEngine = &engineDraw;  // a 3D view drawn makes the context
 }
 
-void Tavrel_MakeOGLContext(TvScene* s, int) {
+void Tavrel_ReleaseContext(TvScene* s) {
     g_contextDeferred = false;
-    setUpRecord(s);
     if (s->engineRunning) {
         plat::MakeCurrent(g_root);
         tvEndEngine();
@@ -126,6 +125,11 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
         g_root = nullptr;
         s->aglContext = 0;
     }
+}
+
+void Tavrel_MakeOGLContext(TvScene* s, int) {
+    setUpRecord(s);
+    Tavrel_ReleaseContext(s);
     const int w = std::max(16, rectDrawWin.right - rectDrawWin.left), h = std::max(16, rectDrawWin.bottom - rectDrawWin.top);
     g_root = plat::CreateOffscreenGL(w, h);
     if (!g_root) {

@@ -20,6 +20,8 @@ void Tavrel_MakeOGLContext(TvScene* s, int multisample);
 // Start-up: the live record's first set-up of the run (what documents store of it), the context and the engine
 // left to the first call that needs them (Tavrel_EngineAvailable).
 void Tavrel_DeferContext(TvScene* s);
+// Quitting: the engine ends and the drawing window's context goes (a deferred one is not made).
+void Tavrel_ReleaseContext(TvScene* s);
 // Whether the display engine runs; after Tavrel_DeferContext the context is made by the first call.
 bool Tavrel_EngineAvailable();
 // Whether the display engine runs or may run (its context deferred, not tried yet): for the commands' states, which

@@ -8,8 +8,10 @@
 #include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
+#include "viewpoints/layout.h"
 #include "viewpoints/animation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -267,10 +269,13 @@ const char* const kWorkingLayerNames[LAYER_NBWORKING] = {"LAYER_WORKING",  "LAYE
 
 void FreeDraftLayers() {
     if (!pDraftLayer) return;
-    for (int i = 0; i < LAYER_NBWORKING; i++)
+    // The working layers, then the draft layers of layouts after them: the table is as long as its last slot.
+    const int slots = std::max(int(LAYER_NBWORKING), iLastDraftLayer + 1);
+    for (int i = 0; i < slots; i++)
         if (pDraftLayer[i]) FreeDDEPtr(pDraftLayer[i]);
-    AllocPtr2_(&pDraftLayer, LAYER_NBWORKING * int(sizeof(LAYER*)), 0);
+    AllocPtr2_(&pDraftLayer, slots * int(sizeof(LAYER*)), 0);
     pDraftLayer = nullptr;
+    iNbDraftLayer = 0, iFirstDraftLayer = LAYER_NBWORKING, iLastDraftLayer = LAYER_NBWORKING - 1;
 }
 
 void InitDraftLayers() {

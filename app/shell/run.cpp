@@ -305,6 +305,10 @@ void Shell_Shutdown() {
     // The drawing window's overlay layers keep their contexts open while they live: they are closed before the
     // windows go with the main window.
     if (hwndDraw && OVERLAY_GetOverlayInfoPtr(hwndDraw)) OVERLAY_DisposeOverlayWindow(hwndDraw);
+    Tavrel_ReleaseContext(&tvScene);
+    // The toolbars float beside the main window and send it their notifications: they go with it (their
+    // arrangement is saved).
+    XToolBar_DeleteAll();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
     hwndDraw = nullptr;

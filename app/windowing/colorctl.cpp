@@ -93,6 +93,14 @@ void UTIL_ColorControlClick(ControlRef control, double x, double, uint32_t butto
     plat::InvalidateControl(control);
 }
 
+void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, void*) {
+    RGBColor colour;
+    int32_t index = -1;
+    if (!UTIL_GetColorControl(control, &colour, &index)) return;
+    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
+    UTIL_PaintColorControl(context, control, index, rgb, &colour, true);
+}
+
 void UTIL_PaintColorControl(plat::Context* c, ControlRef control, int32_t index, const float rgb[3],
                             const RGBColor* colour, bool hasContext) {
     if (!control || !c) return;

@@ -29,6 +29,8 @@ int UTIL_ColorControlArea(ControlRef control, double x, double y);
 // Draws the swatch into a context over the control's area (colour components 0 .. 1).
 void UTIL_PaintColorControl(plat::Context* context, ControlRef control, int32_t paletteIndex, const float rgb[3],
                             const RGBColor* colour, bool hasContext);
+// A user pane's drawing procedure for a swatch: draws what the swatch holds (nothing when it holds neither).
+void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, void*);
 // Opens the system colour picker on the colour; the procedure (may be null) sees each colour moved to. Answers 0
 // (no error) and copies the chosen colour, or -128 (the user cancelled) leaving it.
 using COLORCHANGEDPROC = void (*)(const RGBColor* colour, void* data);

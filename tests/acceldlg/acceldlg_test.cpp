@@ -37,8 +37,9 @@ std::vector<int32_t> g_ran;
 class AccelDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char tmpl[] = "/tmp/vornik-acceldlg-XXXXXX";
-        const std::string home = mkdtemp(tmpl);
+        char tmpl[] = "/tmp/vornik-acceldlg-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        const std::string home = tmpl;
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
@@ -47,6 +48,7 @@ protected:
         static char* argv[] = {name, nullptr};
         ASSERT_EQ(Shell_Startup(1, argv), 0);
     }
+    static void TearDownTestSuite() { Shell_Shutdown(); }
     void SetUp() override { plat::ProcessPendingEvents(); }
 
     // Opens the dialog by its command, runs the steps inside it, and closes it with that button.
@@ -277,8 +279,9 @@ TEST_F(AccelDialog, MenuChoicesAndToolbarClicksSelectInsteadOfRunning) {
 // Save, load and list through the panels: the proposed name is the user's with ".acc"; a saved table loaded again
 // brings back a deleted key; a damaged file changes nothing; the list names the commands.
 TEST_F(AccelDialog, SaveLoadAndListThroughThePanels) {
-    static char tmpl[] = "/tmp/vornik-accfiles-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    char tmpl[] = "/tmp/vornik-accfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
     const int a = Func_IndexOf(371);
     ASSERT_NE(pAccel[a].iKeyCap, 0);
     const ACCELERATOR key = pAccel[a];

@@ -13,6 +13,7 @@
 #include "display/scene.h"
 #include "view/planes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1391,15 +1392,24 @@ void logTextOutlines(plat::TimerRef, void*) {
     static LAYER none{};
     const LAYER* l = pLayerCur ? pLayerCur : &none;
     double area = 0;
+    // The box of the facets' nodes: the letters cover a share of it.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int f = 0; f < l->iNbFacet; ++f) {
         const FACET* facet = &l->pFacet[f];
         std::vector<int32_t> nodes;
-        for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
+        for (int k = 0; k < FACET_NodeCount(facet); ++k) {
+            const int32_t n = int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX);
+            nodes.push_back(n);
+            if (n < 0 || n >= l->iNbNode) continue;
+            x0 = std::min(x0, double(l->pNode[n].x)), x1 = std::max(x1, double(l->pNode[n].x));
+            y0 = std::min(y0, double(l->pNode[n].y)), y1 = std::max(y1, double(l->pNode[n].y));
+        }
         area += Polygon_Surface(const_cast<LAYER*>(l), int(nodes.size()), nodes.data(), 0);
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", l->iNbNode,
-                  l->iNbFacet, l->iNbObject, area);
+    const double box = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    char line[200];
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f box %.2f", l->iNbNode,
+                  l->iNbFacet, l->iNbObject, area, box);
     if (line != lastGlyphs) plat::LogLine(lastGlyphs = line);
     const std::string options = "test-hook glyph-options facets " + std::to_string(int(GlyphVectorizer.bFacets)) +
                                 " mode " + std::to_string(GlyphVectorizer.iCurveMode);

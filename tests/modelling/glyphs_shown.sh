@@ -30,7 +30,7 @@ sleep 0.3
 click_at "$px" "$py" 3
 popup_choose "Notebook" "Convert into outlines"
 for _ in $(seq 1 100); do
-  read -r nodes facets objects area < <(glyphs | awk '{print $4, $6, $8, $10}')
+  read -r nodes facets objects area box < <(glyphs | awk '{print $4, $6, $8, $10, $12}')
   [ "${facets:-0}" -gt 0 ] && break
   sleep 0.1
 done
@@ -38,7 +38,10 @@ line=$(glyphs)
 echo "outlines made: $line"
 [ "${facets:-0}" -gt 50 ] || fail "too few facets: $line"
 [ "$objects" -ge 11 ] || fail "a path object per contour is missing: $line"
-awk -v a="$area" 'BEGIN { exit !(a > 20) }' || fail "the letters' area is off: $line"
+# The letters' strokes cover a fair share of the box they stand in and never the whole of it: "Batiment 8" covers
+# under a third of its box, so between 15 % and half (letters faceted twice, their holes filled or stray nodes far
+# off fall outside).
+awk -v a="$area" -v b="$box" 'BEGIN { exit !(b > 0 && a > 0.15 * b && a < 0.5 * b) }' || fail "the letters' area is off: $line"
 read -r left top right bottom < <(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')
 sleep 1.5
 shot "$home/text.png"

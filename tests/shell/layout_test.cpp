@@ -135,6 +135,8 @@ protected:
         Print_InitPrintEngin();
         PaperSpace_InitPaperSpace(&PaperSpace);
         PaperSpace_ResetDocument();
+        // No layout is being edited: a new layout starts from nothing of an earlier one.
+        PaperSpace.edit = LAYOUT{};
         rectDrawWin = MODELRECT{0, 0, 600, 800};
         LAY_ChangeCur(LAY_Create(1, 0, 0), 0);
     }
@@ -763,6 +765,14 @@ TEST_F(Layouts, ASheetBecomesOneImagePerPrintedPageAtTheDensityThatWorks) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     static std::string dir;
     dir = tmpl;
+    // The pages name the maker's site (start-up reads it from the bundle): a short one here, whose text the PNG
+    // keeps as it is.
+    struct SiteKept {
+        char site[sizeof szSiteURL];
+        SiteKept() { std::memcpy(site, szSiteURL, sizeof site); }
+        ~SiteKept() { std::memcpy(szSiteURL, site, sizeof site); }
+    } kept;
+    std::snprintf(szSiteURL, sizeof szSiteURL, "%s", "http://v.example");
     // Through the command's own path: the density dialog's OK (300 proposed), a name of the user's for the first
     // page (a file of that name already there goes to the Trash), the layout's numbered name for the second.
     {
@@ -787,7 +797,7 @@ TEST_F(Layouts, ASheetBecomesOneImagePerPrintedPageAtTheDensityThatWorks) {
             EXPECT_NEAR(plat::PixelMapWidth(m), 595 * 300 / 72.0, 2) << name;  // an A4 page
             plat::DisposePixelMap(m);
             const std::string bytes = slurp(dir + "/" + name);
-            EXPECT_NE(bytes.find("Created by Vornik - "), std::string::npos) << name;
+            EXPECT_NE(bytes.find("Created by Vornik - http://v.example"), std::string::npos) << name;
             ASSERT_GT(bytes.size(), 26u);
             EXPECT_EQ(bytes[25], 2) << name << ": the page is written as opaque RGB";
             uint32_t type = 0, creator = 0;

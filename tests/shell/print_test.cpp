@@ -85,6 +85,7 @@ protected:
     }
     std::string dir;
     LAYER* layer = nullptr;
+    ShellTestScreenAt72 screen;  // the sizes below are worked out for it
 };
 
 }  // namespace

@@ -167,6 +167,7 @@ protected:
         PaperSpace_ResetDocument();
         LAY_FreeTable();
     }
+    ShellTestScreenAt72 screen;  // the sheet's pixels per centimetre
     // The layout editor on a new A4-sized sheet with one view over its page.
     static void enterSheetWithAView() {
         PAPERSPACE& ps = PaperSpace;
@@ -499,17 +500,19 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
         const double dx = cx + v.panX / mm, dy = cy - v.panY / mm;
         return std::pair<double, double>((x - dx) / v.zoom, (y - dy) / v.zoom);
     };
-    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, int(cx) + 40, int(cy) - 30);
+    // The mouse's point, in whole pixels (the frame's centre need not be).
+    const int mx = int(cx) + 40, my = int(cy) - 30;
+    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, mx, my);
     EXPECT_EQ(v.zoom, 1.0) << "a view without document keeps its zoom";
     v.kind = kViewPdf;
     v.panX = 4, v.panY = -2;
-    VIEW_ZoomOnPoint(&ps.edit, 0, 1.0f, int(cx) + 40, int(cy) - 30);
+    VIEW_ZoomOnPoint(&ps.edit, 0, 1.0f, mx, my);
     EXPECT_FLOAT_EQ(float(v.panX), 4.0f);
     EXPECT_FLOAT_EQ(float(v.panY), -2.0f);
-    const auto before = under(cx + 40, cy - 30);
-    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, int(cx) + 40, int(cy) - 30);
+    const auto before = under(mx, my);
+    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, mx, my);
     EXPECT_EQ(v.zoom, 2.0);
-    const auto after = under(cx + 40, cy - 30);
+    const auto after = under(mx, my);
     EXPECT_NEAR(after.first, before.first, 0.05);
     EXPECT_NEAR(after.second, before.second, 0.05);
     // The whole-page view is current once made; Shift and a double click on the current view deselect it, a double

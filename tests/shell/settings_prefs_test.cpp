@@ -366,6 +366,8 @@ TEST_F(Settings, AbsurdValuesOfTheRightSizeFallBackToTheirDefaults) {
     plat::PrefsSet(domain_, "Tableau des clicview", lens, sizeof lens);
     const float hRes = flScreenHRes;
     const int32_t color = iFrontColor;
+    // An absurd value leaves the one in force: the start-up ones here (this test itself reads others below).
+    iAutoSaveEllapse = 15, iAutoSaveNbFiles = 3, iNbDecimales = 3;
 
     std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
     Prefs_LoadAtStartUp();

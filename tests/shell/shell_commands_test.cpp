@@ -62,6 +62,7 @@ protected:
         Node_AddLone(b, 5, 5, 5, 0);
         LAY_ChangeCur(a, 0);
         plat::ProcessPendingEvents();
+        redolast = REDOLAST{};  // nothing to repeat yet
     }
     void TearDown() override {
         Command_SetTrace(nullptr);

@@ -10,6 +10,7 @@
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "shell/stock.h"
+#include "shell/metrics.h"
 
 inline void ShellTestApplication() {
     static int argc = 1;
@@ -30,3 +31,26 @@ inline void ShellTestCommands() {
     iLastShow = 1;
     for (auto& f : bFlag) f = 0;
 }
+
+// A screen of 72 dots per inch with no correction while it lives (start-up takes the screen's own, and tests of
+// the metrics set others), the one before given back after.
+class ShellTestScreenAt72 {
+public:
+    ShellTestScreenAt72()
+        : h_(flScreenHRes), v_(flScreenVRes), hc_(flHCorrector), vc_(flVCorrector), mh_(flCurMediaHRes),
+          mv_(flCurMediaVRes) {
+        flScreenHRes = flScreenVRes = flCurMediaHRes = flCurMediaVRes = 72.0f;
+        flHCorrector = flVCorrector = 1.0f;
+        Metrics_CalculGlobales();
+    }
+    ~ShellTestScreenAt72() {
+        flScreenHRes = h_, flScreenVRes = v_, flHCorrector = hc_, flVCorrector = vc_;
+        flCurMediaHRes = mh_, flCurMediaVRes = mv_;
+        Metrics_CalculGlobales();
+    }
+    ShellTestScreenAt72(const ShellTestScreenAt72&) = delete;
+    ShellTestScreenAt72& operator=(const ShellTestScreenAt72&) = delete;
+
+private:
+    float h_, v_, hc_, vc_, mh_, mv_;
+};

@@ -45,6 +45,8 @@ namespace {
 std::vector<std::string> g_trace;
 std::vector<std::string> g_executed;
 std::string g_home;
+// The commands run inside start-up, then those the loop's first turn ran (start-up posts its first commands).
+std::vector<std::string> g_ranInStartup, g_ranFirst;
 
 int32_t traceHandler(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
@@ -90,7 +92,7 @@ int itemOf(plat::Menu* m, const char* code) {
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char tmpl[] = "/tmp/vornik-shell-XXXXXX";
+        char tmpl[] = "/tmp/vornik-shell-XXXXXX";
         const char* home = mkdtemp(tmpl);
         ASSERT_NE(home, nullptr);
         g_home = home;
@@ -98,13 +100,18 @@ protected:
         setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (g_home + "/state").c_str(), 1);
         // The commands run are traced from the start.
+        g_executed.clear();
         Command_SetTrace([](int32_t id, uint32_t p1, uint32_t p2) {
             g_executed.push_back(std::to_string(id) + ":" + std::to_string(p1) + ":" + std::to_string(p2));
         });
         static char name[] = "vornik";
         static char* argv[] = {name, nullptr};
         ASSERT_EQ(Shell_Startup(1, argv), 0);
+        g_ranInStartup = g_executed;
+        plat::ProcessPendingEvents();
+        g_ranFirst = g_executed;
     }
+    static void TearDownTestSuite() { Shell_Shutdown(); }
 };
 
 // A menu command chosen as the menu bar delivers it, run once the loop turns.
@@ -122,11 +129,10 @@ TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) 
     ASSERT_TRUE(plat::IsWindowVisible(Shell_MainWindow()));
     ASSERT_TRUE(plat::IsValidWindow(Shell_DrawWindow()));
     EXPECT_EQ(bApplicationOK, 1);
-    EXPECT_TRUE(g_executed.empty());  // posted, not run inside start-up
-    plat::ProcessPendingEvents();
-    ASSERT_GE(g_executed.size(), 2u);
-    EXPECT_EQ(g_executed[0], "358:0:0");
-    EXPECT_EQ(g_executed[1], "527:0:0");
+    EXPECT_TRUE(g_ranInStartup.empty());  // posted, not run inside start-up
+    ASSERT_GE(g_ranFirst.size(), 2u);
+    EXPECT_EQ(g_ranFirst[0], "358:0:0");
+    EXPECT_EQ(g_ranFirst[1], "527:0:0");
 }
 
 TEST_F(Shell, PostedCommandsRunAfterTheCurrentHandlerInPostingOrder) {
@@ -494,7 +500,8 @@ TEST_F(Shell, ASessionOfCoreCommands) {
     Selection_Free(nullptr);
 }
 
-// Last: the loop ends with status 0 from the Quit item, then from the close box.
+// The loop ends with status 0 from the Quit item, then from the close box (the program itself is shut down once the
+// suite is done).
 TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
     // Nothing to save: the quit paths are what is tested here (the save question has tests of its own).
     File_FileNeedSave(0);
@@ -514,5 +521,4 @@ TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
     EXPECT_EQ(plat::RunApplicationEventLoop(), 0);
     plat::RemoveTimer(close);
     plat::RemoveTimer(net);
-    Shell_Shutdown();
 }

@@ -197,13 +197,6 @@ void pictureMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32
     liveUpdate();
 }
 
-void paintSwatch(plat::Control* c, plat::Context* ctx, void*) {
-    RGBColor colour;
-    int32_t index = -1;
-    if (!UTIL_GetColorControl(c, &colour, &index)) return;
-    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
-    UTIL_PaintColorControl(ctx, c, index, rgb, &colour, true);
-}
 void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
     if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
     UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
@@ -359,7 +352,7 @@ int Sources_DialogMain() {
     if (ControlRef c = item(9)) {
         const RGBColor colour{pov.edgeColor[0], pov.edgeColor[1], pov.edgeColor[2]};
         UTIL_InstallColorControl(w, c, &colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
-        plat::SetUserPaneProcs(c, paintSwatch, swatchMouse, nullptr);
+        plat::SetUserPaneProcs(c, UTIL_PaintColorControlPane, swatchMouse, nullptr);
         plat::EnableControl(c, (pov.dwFlags & POV_OUTLINES) != 0);
     }
     for (int k = 0; k < 4; ++k) setValue(12 + k, pov.iLightIntensity[k]);

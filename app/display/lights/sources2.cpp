@@ -199,13 +199,6 @@ void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t,
 
 // ---- The pencil colour swatch.
 
-void paintSwatch(plat::Control* c, plat::Context* ctx, void*) {
-    RGBColor colour;
-    int32_t index = -1;
-    if (!UTIL_GetColorControl(c, &colour, &index)) return;
-    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
-    UTIL_PaintColorControl(ctx, c, index, rgb, &colour, true);
-}
 void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
     if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
     UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
@@ -351,7 +344,7 @@ HWND createBar(const DbInfoBar& stored) {
         if (ControlRef c = item(n)) plat::SetUserPaneProcs(c, paintMini, miniMouse, nullptr);
     if (ControlRef c = item(16)) {
         UTIL_InstallColorControl(made, c, nullptr, 0);
-        plat::SetUserPaneProcs(c, paintSwatch, swatchMouse, nullptr);
+        plat::SetUserPaneProcs(c, UTIL_PaintColorControlPane, swatchMouse, nullptr);
     }
     if (ControlRef c = item(9)) plat::SetControlValue(c, 1);
     Sources2_SetValues(made);
