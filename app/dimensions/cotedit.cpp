@@ -32,16 +32,6 @@ namespace {
 
 constexpr float kMixedF = FLT_MAX;
 
-XYZ FirstNode(const LAYER* l, const COTATION* d)
-{
-    if (!d->piNode || d->iNbNode < 1)
-        return XYZ{0, 0, 0};
-    const uint32_t n = uint32_t(d->piNode[0]) & COT_NODEINDEX;
-    if (n >= uint32_t(l->iNbNode))
-        return XYZ{0, 0, 0};
-    return XYZ{l->pNode[n].x, l->pNode[n].y, l->pNode[n].z};
-}
-
 template <class F>
 void ForSelected(F f)
 {
@@ -68,7 +58,7 @@ void AlignTo(LAYER* layer, COTATION* d, const XYZ& r)
 {
     if (!d->pData || !Cotation_Linear(d->pData, d->iType))
         return;
-    const XYZ n = FirstNode(layer, d);
+    const XYZ n = Cotation_FirstNode(layer, d);
     d->pData->lin.flLineOffset[0] = r.x - n.x;
     d->pData->lin.flLineOffset[1] = r.y - n.y;
     d->pData->lin.flLineOffset[2] = r.z - n.z;
@@ -76,7 +66,7 @@ void AlignTo(LAYER* layer, COTATION* d, const XYZ& r)
 
 XYZ LinePoint(const LAYER* layer, const COTATION* d)
 {
-    XYZ n = FirstNode(layer, d);
+    XYZ n = Cotation_FirstNode(layer, d);
     if (d->pData && Cotation_Linear(d->pData, d->iType)) {
         n.x += d->pData->lin.flLineOffset[0];
         n.y += d->pData->lin.flLineOffset[1];

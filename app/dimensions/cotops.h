@@ -12,6 +12,7 @@ struct CLICKNODE;
 struct SCRIPT;
 struct E_TEXT;
 struct E_DESIGN;
+struct XYZ;
 
 // ---- Creation.
 // The automatic index of the palette (at most 7 characters) and whether the last palette dimension took it.
@@ -48,6 +49,8 @@ int Cotation_AlignRefusal();
 int Cotation_SetValueTo(double value);
 
 // ---- Transforms.
+// The place of the dimension's first node; the origin when it has none or the index is outside the layer.
+XYZ Cotation_FirstNode(const LAYER* layer, const COTATION* dimension);
 uint8_t Cotation_InteractiveTranslate(const SCRIPT* step);
 uint8_t Cotation_InteractiveTranslateText(const SCRIPT* step);
 // Moves the selected dimensions' own geometry (mode 0) or their texts (mode 1) by (dx, dy, dz); `to` is the point

@@ -15,9 +15,7 @@
 #include "model/xmath.h"
 #include "view/selection.h"
 
-namespace {
-
-XYZ Node0(const LAYER* l, const COTATION* d)
+XYZ Cotation_FirstNode(const LAYER* l, const COTATION* d)
 {
     if (!d->piNode || d->iNbNode < 1)
         return XYZ{0, 0, 0};
@@ -27,10 +25,12 @@ XYZ Node0(const LAYER* l, const COTATION* d)
     return XYZ{l->pNode[n].x, l->pNode[n].y, l->pNode[n].z};
 }
 
+namespace {
+
 XYZ NodeK(const LAYER* l, const COTATION* d, int k)
 {
     if (!d->piNode || d->iNbNode <= k)
-        return Node0(l, d);
+        return Cotation_FirstNode(l, d);
     const uint32_t n = uint32_t(d->piNode[k]) & COT_NODEINDEX;
     if (n >= uint32_t(l->iNbNode))
         return XYZ{0, 0, 0};
@@ -157,7 +157,7 @@ void MoveSelection(int mode, const float d[3], const float to[3])
                 if (t >= 0 && t <= 12)
                     Add3(x->lin.flLineOffset, d);
             } else if (t == 8 || t == 12) {
-                const XYZ n = Node0(layer, c);
+                const XYZ n = Cotation_FirstNode(layer, c);
                 x->lin.flLineOffset[0] = to[0] - n.x;
                 x->lin.flLineOffset[1] = to[1] - n.y;
                 x->lin.flLineOffset[2] = to[2] - n.z;
@@ -207,7 +207,7 @@ void Cotation_Rotate(LAYER* layer, COTATION* c, double angle, double ax, double 
     if (c->iType == 0 || c->iType == 1)
         Cotation_ChangeTypeToProjected(c);
     const int32_t t = c->iType;
-    const XYZ p1 = Node0(layer, c);
+    const XYZ p1 = Cotation_FirstNode(layer, c);
     if (t == 2 || t == 3) {
         const XYZ p2 = NodeK(layer, c, 1);
         const bool before = Side(p1, p2, c->iView);
