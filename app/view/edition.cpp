@@ -349,14 +349,17 @@ bool Edition_ReadNodeText(LAYER* l, const uint8_t* text, size_t size)
     int total = base + int(groups.size());
     if (!Node_AddNb(l, int(groups.size())))
         return false;
-    for (const Group& g : groups)
-        Node_AddLone(l, g.xyz[0], g.xyz[1], g.xyz[2], 1);
-    // Links to nodes that the layer does not hold are dropped.
+    // Links to nodes that the layer will not hold, and a node's link to itself, are dropped. A link may name a node
+    // of a later line: its vector is there before that node is, which nothing reads until the last line is in.
     for (size_t i = 0; i < groups.size(); ++i) {
-        int a = base + int(i);
-        for (int b : groups[i].links)
-            if (b != INT_MAX && b >= 0 && b < total && b != a)
-                Vector_Add(l, a, b, 0, nullptr, 0, 0);
+        const Group& g = groups[i];
+        const int a = base + int(i);
+        int targets[8];
+        for (int k = 0; k < 8; ++k) {
+            const int b = g.links[k];
+            targets[k] = b >= 0 && b < total && b != a ? b : INT_MAX;
+        }
+        Node_AddWith8Vectors(l, g.xyz[0], g.xyz[1], g.xyz[2], targets, 1);
     }
     return true;
 }
