@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
+#include "model/facetsearch.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
@@ -144,16 +146,15 @@ bool Object_Isolate(int index, LAYER* L, int subs)
         touching.push_back(q);
         touchingNodes.push_back(std::move(qs));
     }
-    // Facets and dimensions inside it and across its boundary.
+    // Facets and dimensions inside it and across its boundary (only those that touch it are tested for lying in it).
+    const OBJECT* self = &L->pObject[index];
+    std::vector<uint8_t> marks(size_t(w.N));
     std::vector<int> innerFacets, crossingFacets;
     for (int f = 0; f < L->iNbFacet; ++f) {
         const std::vector<uint32_t> words = wordsOf(L->pFacet[f]);
-        int inside = 0;
-        for (uint32_t x : words)
-            inside += w.has(int(x & NODEWORD_INDEX)) ? 1 : 0;
-        if (inside == 0 || words.empty())
+        if (std::none_of(words.begin(), words.end(), [&](uint32_t x) { return w.has(int(x & NODEWORD_INDEX)); }))
             continue;
-        if (inside == int(words.size())) {
+        if (Facet_IsFacetInObject(L, &L->pFacet[f], self, marks.data())) {
             innerFacets.push_back(f);
             continue;
         }
@@ -165,20 +166,18 @@ bool Object_Isolate(int index, LAYER* L, int subs)
     std::vector<int> innerDims, crossingDims;
     for (int d = 0; d < L->iNbCotation; ++d) {
         const COTATION& c = L->pCotation[d];
-        int inside = 0;
-        for (int k = 0; k < c.iNbNode && c.piNode; ++k)
-            inside += w.has(int(uint32_t(c.piNode[k]) & NODEWORD_INDEX)) ? 1 : 0;
-        if (inside == 0)
+        const int32_t* nodes = c.piNode;
+        const int count = nodes ? std::max(0, c.iNbNode) : 0;
+        auto inside = [&](int32_t x) { return w.has(int(uint32_t(x) & NODEWORD_INDEX)); };
+        if (std::none_of(nodes, nodes + count, inside))
             continue;
-        if (inside == c.iNbNode) {
+        if (Cotation_IsCotationInObject(L, &c, self, marks.data())) {
             innerDims.push_back(d);
             continue;
         }
-        for (int k = 0; k < c.iNbNode; ++k) {
-            const int n = int(uint32_t(c.piNode[k]) & NODEWORD_INDEX);
-            if (w.has(n))
-                w.shared[size_t(n)] = 1;
-        }
+        for (int k = 0; k < count; ++k)
+            if (inside(nodes[k]))
+                w.shared[uint32_t(nodes[k]) & NODEWORD_INDEX] = 1;
         crossingDims.push_back(d);
     }
     // The copies of the shared nodes, in the object's order.
