@@ -93,18 +93,6 @@ void copyStroke(STROKE& to, const STROKE& from) {
 
 // ---- The gesture pane.
 
-void drawStrokeIn(plat::Context* c, const STROKE& s, int segments) {
-    if (s.iNbPoint < 2 || !s.pPoints) return;
-    plat::SetAntialias(c, true);
-    plat::SetLineWidth(c, 3);
-    plat::SetLineCap(c, plat::LineCap::Round);
-    plat::SetLineJoin(c, plat::LineJoin::Round);
-    plat::SetStrokeColour(c, {0, 0, 0, 1});
-    const int n = segments < 0 ? s.iNbPoint - 1 : std::min(segments, s.iNbPoint - 1);
-    for (int i = 0; i < n; ++i)
-        plat::StrokeLine(c, s.pPoints[2 * i + 1], s.pPoints[2 * i], s.pPoints[2 * i + 3], s.pPoints[2 * i + 2]);
-}
-
 void paintStrokePane(plat::Control* pane, plat::Context* c, void*) {
     if (!g_dlg) return;
     plat::Rect r = plat::GetControlBounds(pane);
@@ -114,10 +102,13 @@ void paintStrokePane(plat::Control* pane, plat::Context* c, void*) {
     plat::SaveState(c);
     plat::ClipToRect(c, inside);
     if (g_dlg->showCapture || bStroke) {
-        drawStrokeIn(c, stroke, -1);
+        Stroke_DrawIn(c, &stroke, 0, stroke.iNbPoint - 1);
     } else {
         const int i = Accelerator_CurSel(g_dlg->w);
-        if (validIndex(i)) drawStrokeIn(c, pAccel[i].stroke, g_dlg->replayed);
+        if (validIndex(i)) {
+            const STROKE& s = pAccel[i].stroke;
+            Stroke_DrawIn(c, &s, 0, g_dlg->replayed < 0 ? s.iNbPoint - 1 : g_dlg->replayed);
+        }
     }
     plat::RestoreState(c);
     plat::SetLineWidth(c, bStroke ? 2 : 1);

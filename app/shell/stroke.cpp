@@ -56,16 +56,27 @@ void Stroke_Delete(STROKE* s) {
     *s = STROKE{};
 }
 
+void Stroke_DrawIn(plat::Context* c, const STROKE* s, int first, int last) {
+    if (!c || !s || s->iNbPoint < 2 || !s->pPoints) return;
+    plat::SetAntialias(c, true);
+    plat::SetLineWidth(c, 3);
+    plat::SetLineCap(c, plat::LineCap::Round);
+    plat::SetLineJoin(c, plat::LineJoin::Round);
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    last = std::min(last, s->iNbPoint - 1);
+    for (int i = std::max(first, 0); i < last; ++i)
+        plat::StrokeLine(c, s->pPoints[2 * i + 1], s->pPoints[2 * i], s->pPoints[2 * i + 3], s->pPoints[2 * i + 2]);
+}
+
 void Stroke_Draw(HWND window, const STROKE* s, int animate) {
     if (!window || !s || s->iNbPoint < 2 || !s->pPoints) return;
     plat::Context* c = plat::BeginWindowContext(window);
     if (!c) return;
-    plat::SetLineWidth(c, 3);
-    plat::SetLineCap(c, plat::LineCap::Round);
-    plat::SetStrokeColour(c, {0, 0, 0, 1});
-    for (int i = 0; i + 1 < s->iNbPoint; ++i) {
-        plat::StrokeLine(c, s->pPoints[2 * i + 1], s->pPoints[2 * i], s->pPoints[2 * i + 3], s->pPoints[2 * i + 2]);
-        if (animate == 1) {
+    if (animate != 1) {
+        Stroke_DrawIn(c, s, 0, s->iNbPoint - 1);
+    } else {
+        for (int i = 0; i + 1 < s->iNbPoint; ++i) {
+            Stroke_DrawIn(c, s, i, i + 1);
             plat::FlushWindowPort(window);
             std::this_thread::sleep_for(std::chrono::milliseconds(66));
         }
