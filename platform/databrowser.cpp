@@ -449,10 +449,11 @@ bool DataBrowserSetColumns(Control* c, const std::vector<DataBrowserColumn>& col
     v->setAlternatingRowColors(true);
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (size_t k = 0; k < columns.size(); ++k)
-        v->setColumnWidth(int(k), columns[k].width);
     v->header()->setSectionsClickable(true);
     v->header()->setSortIndicatorShown(true);
+    // Never narrower than the title with its sort mark, whatever the font.
+    for (size_t k = 0; k < columns.size(); ++k)
+        v->setColumnWidth(int(k), std::max(columns[k].width, v->header()->sectionSizeHint(int(k))));
     BrowserModel* model = b->model;
     QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [v, model](int section) {
         if (section < 0 || section >= int(model->columns.size()))

@@ -411,6 +411,12 @@ void SetControlText(Control* c, const std::string& text) {
     else if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setText(q);
     else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) t->setPlainText(q);
     else if (auto* t = qobject_cast<QTextEdit*>(c->widget)) t->setPlainText(q);
+    else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) {
+        // The item of that text is chosen; a box that takes typing shows any other text as if typed.
+        const int i = cb->findText(q, Qt::MatchFixedString);
+        if (i >= 0) cb->setCurrentIndex(i);
+        if (cb->isEditable()) cb->setEditText(i >= 0 ? cb->itemText(i) : q);
+    }
 }
 
 void EnableControl(Control* c, bool enable) {

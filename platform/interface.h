@@ -36,6 +36,7 @@ Window* GetControlWindow(const Control* c);
 int32_t GetControlValue(const Control* c);
 void SetControlValue(Control* c, int32_t value);
 std::string GetControlText(const Control* c);  // UTF-8
+// A box of choices chooses the item of that text; one that takes typing shows any other text as typed.
 void SetControlText(Control* c, const std::string& textUtf8);
 void EnableControl(Control* c, bool enable);
 bool IsControlEnabled(const Control* c);

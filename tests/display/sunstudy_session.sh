@@ -3,7 +3,8 @@
 # opened from its menu and answered by real clicks and keys: a city, a date and an hour typed in the sun-study bar
 # put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays, stops and is
 # written as a movie that ffprobe reads, with its captions and a sound track; a click and a drag on the world map put the place there; the
-# light sources bar and dialog switch the lights (Cancel restores them); the display settings window switches the
+# light sources bar and dialog switch the lights (Cancel restores them), and the sun's azimuth and elevation typed into the
+# dialog are kept; the display settings window switches the
 # ground behind the view and the edges, and its Cancel restores both.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -211,6 +212,20 @@ modal_click "Light sources" "Cancel"
 win_gone "^Light sources$"
 sleep 1
 grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1" || fail "Cancel did not put the lights back"
+
+# The sun's azimuth and elevation typed into their fields, Tab and Return: OK keeps them.
+menu_choose "Render" "Light Sources.*"
+modal_wait "Light sources"
+dialog=$(win_wait "^Light sources$")
+win_click "$dialog" 232 188
+keys ctrl+a; xdotool type --delay 30 "120"; keys Tab
+win_click "$dialog" 304 188
+keys ctrl+a; xdotool type --delay 30 "30"; keys Return
+sleep 0.5
+[ -n "$(win_find "^Light sources$")" ] && modal_click "Light sources" "OK"
+win_gone "^Light sources$"
+waitlog "test-hook sun: .* light 120\.000 30\.000 " 30 ||
+  fail "the typed azimuth and elevation were not taken: $(grep "test-hook sun:" "$home/log" | tail -1)"
 
 # ---- The world map: a click puts the place under the pointer (the map spans the longitudes from -180 to 180 and
 # the latitudes from 90 to -90 across its 360 x 180 points), a drag takes the place along; Paris again afterwards.

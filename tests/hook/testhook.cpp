@@ -77,6 +77,7 @@
 #include "windowing/fold.h"
 #include "documents/povrecords.h"
 #include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/sunbar.h"
 #include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
@@ -469,9 +470,13 @@ void logSunWhenChanged(plat::TimerRef, void*) {
                   Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
                   double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1),
                   double(Heliodon.latitude), double(Heliodon.longitude));
-    if (last == line) return;
-    last = line;
-    plat::LogLine(line);
+    // What the sun study's City box shows, when the bar is open, before the place.
+    std::string shown = line;
+    if (ControlRef city = hHeliodonWindow ? GrabCRef(hHeliodonWindow, plat::FourCC("City"), 0) : nullptr)
+        shown.insert(shown.rfind(" place "), " city " + plat::GetControlText(city) + " ;");
+    if (last == shown) return;
+    last = shown;
+    plat::LogLine(shown);
 }
 
 void logScaleWhenChanged(plat::TimerRef, void*) {

@@ -3,6 +3,7 @@
 // Cancel puts back the point of view as it was when the dialog opened.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -100,6 +101,24 @@ void showAngle(int i) {
     setText(i < 4 ? 27 + 2 * i : 35 + 2 * (i - 4), std::to_string(angles[i]));
     setValue(i < 4 ? 26 + 2 * i : 34 + 2 * (i - 4), angles[i]);
     gFilling = false;
+}
+
+// An angle typed into its field: a whole number of degrees is taken as typed (the field is left as the user
+// types it), its arrows follow.
+void takeTypedAngle(int field) {
+    const int k = field < 35 ? (field - 27) / 2 : 4 + (field - 35) / 2;
+    ControlRef c = item(field);
+    if (!c) return;
+    const std::string typed = plat::GetControlText(c);
+    char* end = nullptr;
+    const long v = std::strtol(typed.c_str(), &end, 10);
+    if (typed.empty() || end == typed.c_str() || *end != '\0' || v < -100000 || v > 100000) return;
+    angles[k] = int(UTIL_Modulo360(float(v)));
+    gFilling = true;
+    setValue(field - 1, angles[k]);
+    gFilling = false;
+    redrawPicture();
+    liveUpdate();
 }
 
 void spotCentre(int i, int* x, int* y) {
@@ -307,7 +326,9 @@ plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassTextInput) {
-        if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 7) onCommand(7);
+        const int n = int(e.value<uint32_t>(plat::kParamControlId));
+        if (!gFilling && n == 7) onCommand(7);
+        else if (!gFilling && n >= 27 && n <= 41 && n % 2 == 1) takeTypedAngle(n);
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
