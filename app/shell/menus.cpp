@@ -183,10 +183,10 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
             // The block menus stand for the re-parenting commands and are offered by their rules.
             const int sid = plat::GetMenuId(sub);
             const int32_t stands = sid == kBlocksOfChosenMenuId ? 1151 : sid == kBlocksOfSelectedMenuId ? 1152 : 0;
-            // The combinations' submenu (filled as the Layers menu opens) is disabled while there is none to show.
-            const bool noCombination = plat::GetMenuId(menu) == kLayersMenuId &&
-                                       plat::MenuItemAt(menu, i).title == Combinaison_MenuTitle() &&
-                                       plat::MenuItemCount(sub) == 0;
+            // The combinations' submenu (filled as the Layers menu opens, in the menu bar and in the layer window's
+            // copy of it) is disabled while there is none to show.
+            const bool noCombination =
+                plat::MenuItemAt(menu, i).title == Combinaison_MenuTitle() && plat::MenuItemCount(sub) == 0;
             plat::EnableMenuItem(menu, i, !noCombination &&
                                               (!stands || !(Command_CommandAndState(nullptr, stands, 0, 0, 0, 0) & kCmdDisabled)));
             continue;

@@ -459,7 +459,7 @@ TEST(Backbone, TheFolderListsBackbonesOnlyAndSavedNamesAreTakenBelowIt)
     BACKBONE r;
     EXPECT_TRUE(BACKBONE_Read(folder + "/coil.bkbone", &r, &why)) << why;
     EXPECT_FALSE(BACKBONE_Write(folder + "/missing", "coil.bkbone", BACKBONE_Build(b, "coil.bkbone"), &why));
-    EXPECT_NE(why.find("could not be written"), std::string::npos);
+    EXPECT_NE(why.find("\u201ccoil.bkbone\u201d could not be saved: "), std::string::npos) << why;
     for (const std::string& name : plat::ListFolder(folder))
         EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
     std::filesystem::remove_all(folder);
