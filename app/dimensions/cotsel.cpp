@@ -278,6 +278,12 @@ bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* d
     return false;
 }
 
+void Cotation_SearchRestart()
+{
+    iLastLayerFound = -1;
+    iLastCotationFound = 0;
+}
+
 bool Cotation_Search(int x, int y, int* layerIndex, int* dimensionIndex)
 {
     if (!pLayer)

@@ -30,6 +30,8 @@ int Cotation_SetSelectionPos(int command);
 bool Cotation_Match(int x, int y, const LAYER* layer, const COTATION* dimension);
 bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* dimension);
 bool Cotation_Search(int x, int y, int* layerIndex, int* dimensionIndex);
+// The next search starts again from the first dimension (a layer it remembered is gone).
+void Cotation_SearchRestart();
 void Cotation_ShowNumber(LAYER* layer, int index);
 void Cotation_CreateSelectionWithNodeSelection(bool visibleOnly);
 // Whether the node selection holds a shown dimension whole (all its nodes selected).

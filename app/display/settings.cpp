@@ -51,7 +51,6 @@
 HWND hWndTavrelDialog = nullptr;
 int16_t lastTabIndex = 4;
 int32_t iTavrelIncValue = 1;
-int32_t iCutPlaneIndex = 0;
 CGRect rTavrelPilotSize;
 
 namespace {
@@ -653,7 +652,13 @@ void workingPlaneFromClipPlane(const TvScene& s) {
     PLAN& pl = pPlan[iNbPlan];
     std::memset(&pl, 0, sizeof pl);
     pl.iSize = 80;
-    std::snprintf(pl.szName, sizeof pl.szName, "CUT#%i ", int(++iCutPlaneIndex));
+    // Numbered after the document's own cut planes, so that every document counts from one.
+    int last = 0;
+    for (int i = 0; i < iNbPlan; ++i) {
+        int n = 0;
+        if (std::sscanf(pPlan[i].szName, "CUT#%d", &n) == 1 && n > last) last = n;
+    }
+    std::snprintf(pl.szName, sizeof pl.szName, "CUT#%i ", last + 1);
     pl.origin = XYZ{s.clipPoint[0], s.clipPoint[1], s.clipPoint[2]};
     pl.axis1 = XYZ{pl.origin.x + d1[0], pl.origin.y + d1[1], pl.origin.z + d1[2]};
     pl.axis2 = XYZ{pl.origin.x + d2[0], pl.origin.y + d2[1], pl.origin.z + d2[2]};

@@ -1,6 +1,7 @@
 #include "model/layer.h"
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "model/object.h"
 
 #include <cstdio>
@@ -63,6 +64,8 @@ static LAYER* NewLayerRecord()
 
 static void FreeLayerRecord(LAYER* layer)
 {
+    // The slot may come back holding other dimensions: a click cycling through them starts again.
+    Cotation_SearchRestart();
     LAY_HandleDispose(layer);
     AllocPtr2_(&layer, 0, 0);
 }

@@ -83,6 +83,8 @@ int tvBeginEngine() {
   __Light[0] = defaults[0];
   __Light[1] = defaults[1];
   __LightN = 2;
+  // The sky and the shadows are built afresh below: the next scan sees the sun as moved, whatever it was before.
+  __LightAnte[0] = __LightAnte[1] = __LightAnte[2] = 0.0f;
 
   int ok = TvBeginObjectTables();
   if (ok && !__Tex) {

@@ -10,6 +10,7 @@
 #include "display/build.h"
 #include "fixture.h"
 #include "model/facet.h"
+#include "panels/grid.h"
 #include "model/facetedge.h"
 #include "model/node.h"
 #include "model/vector.h"
@@ -140,6 +141,9 @@ std::vector<uint32_t> ReadPng(const std::string& path, int* w, int* h) {
 }  // namespace
 
 TEST_F(View3DTest, TiledExportJoinsWithoutSeams) {
+    // The model alone: the grid's lines stay one pixel wide at any size, so they would not scale with the image.
+    const uint8_t grid = bGridVisible;
+    bGridVisible = 0;
     Frame();
     const std::vector<uint32_t> single = Tavrel_ReadBackBuffer(320, 240);
     tvScene.tilesAcross = tvScene.tilesDown = 3;
@@ -178,6 +182,7 @@ TEST_F(View3DTest, TiledExportJoinsWithoutSeams) {
     EXPECT_LT(seams, borderPixels / 50) << "no visible joint between tiles (only the model's own edges differ)";
     EXPECT_EQ(tvScene.tilesAcross, 3u) << "the export leaves the request to its caller";
     std::remove(path.c_str());
+    bGridVisible = grid;
 }
 
 TEST(View3DCapture, FreeNamesCountUp) {

@@ -826,6 +826,7 @@ uint8_t procB(int) { return ++g_calls[1], 1; }
 uint8_t procC(int) { return ++g_calls[2], 1; }
 
 TEST_F(ToolTest, RetainedGhostListsAndTheInterpretersGuards) {
+    g_calls[0] = g_calls[1] = g_calls[2] = 0;
     RETAINEDGHOST* list = nullptr;
     list = RETAINEDGHOST_Add(list, procA);
     list = RETAINEDGHOST_Add(list, procB);

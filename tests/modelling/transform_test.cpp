@@ -175,8 +175,10 @@ TEST_F(Transforms, AlignmentAndGridSnapping)
     SetModalDialogResponder([](HWND d) {
         Edit_SetText(d, 3, "7");
         Edit_SetText(d, 5, "-1");
-        plat::PressControl(GETDITEM(d, 6));
-        plat::PressControl(GETDITEM(d, 8));
+        // The dialog keeps its ticks from the last alignment: tick x and z, untick y.
+        for (int item = 6; item <= 8; ++item)
+            if ((Button_GetCheck(d, item) != 0) != (item != 7))
+                plat::PressControl(GETDITEM(d, item));
         plat::PressControl(GETDITEM(d, 1));
     });
     run(462);
@@ -499,7 +501,9 @@ TEST_F(Transforms, TheMultipleCopyDialogFollowsTheMeasuredDirection)
     flMesureX = 3, flMesureY = 4, flMesureZ = 0;
     char name[256];
     UTIL_GetIndexedC_String(128, 1, name);  // the measured distance's variable, as the measuring tool leaves it
-    Variable_Append(&pVar, &iNbVar, name, 5, 0);
+    if (Variable_FindNoCase(pVar, iNbVar, name) < 0)
+        Variable_Append(&pVar, &iNbVar, name, 0, 0);
+    Variable_SetMesure(5, 0);
     double x = 0, y = 0, second = 0;
     std::string count;
     SetModalDialogResponder([&](HWND d) {

@@ -144,6 +144,7 @@ TEST(Instance, AStaleSocketIsReplacedButALiveOneIsNot) {
     EnsureTestApplication();
     // What an ended instance leaves: the socket file, nobody behind it.
     const std::string stale = socketPath("stale.sock");
+    ::unlink(stale.c_str());
     const int left = boundSocket(stale);
     ASSERT_GE(left, 0);
     ::close(left);
@@ -152,10 +153,12 @@ TEST(Instance, AStaleSocketIsReplacedButALiveOneIsNot) {
 
     // Another instance listening there keeps its socket.
     const std::string live = socketPath("live.sock");
+    ::unlink(live.c_str());
     const int other = boundSocket(live);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::listen(other, 4), 0);
     EXPECT_FALSE(ListenForOtherInstances(live, [](const std::vector<std::string>&) {}));
     EXPECT_EQ(::access(live.c_str(), F_OK), 0);
     ::close(other);
+    ::unlink(live.c_str());
 }

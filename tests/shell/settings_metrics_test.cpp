@@ -19,6 +19,9 @@ TEST(Metrics, UnitCodesAndScreenDensity) {
     EXPECT_FLOAT_EQ(Metrics_CalculCurrentModelUnitToCm(9), 1e8f);
     EXPECT_NEAR(Metrics_CalcPixPerCm(72, 1), 28.346456f, 1e-5);
 
+    // The screen's density is the program's for every test after this one: put back as found.
+    const int32_t unit = iWorldUnitCode;
+    const auto hRes = flScreenHRes, vRes = flScreenVRes, hCorrector = flHCorrector, vCorrector = flVCorrector;
     iWorldUnitCode = 1;
     flScreenHRes = 72;
     flScreenVRes = 96;
@@ -29,7 +32,8 @@ TEST(Metrics, UnitCodesAndScreenDensity) {
     EXPECT_NEAR(flHPixPerCm, 28.346456f, 1e-5);
     EXPECT_NEAR(flVPixPerCm, 96 * 0.39370078f * 2, 1e-4);
     EXPECT_FLOAT_EQ(Metrics_CalcPix(0.5f, 100, 4), 1.0f / 200);
-    iWorldUnitCode = 3;
+    iWorldUnitCode = unit;
+    flScreenHRes = hRes, flScreenVRes = vRes, flHCorrector = hCorrector, flVCorrector = vCorrector;
     Metrics_CalculGlobales();
 }
 

@@ -34,6 +34,13 @@ constexpr int32_t kBarId = 1703;
 constexpr uint32_t kBarFlags = kDbKeepInside | kDbFromInterfaceFile;
 constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
 
+// The bar's window, forgotten once the bars were taken down (another arrangement of the bars was loaded).
+HWND liveBar() {
+    if (hHeliodonWindow && (!plat::IsValidWindow(hHeliodonWindow) || !XDialog_FindDialogBarInfo(hHeliodonWindow)))
+        hHeliodonWindow = nullptr;
+    return hHeliodonWindow;
+}
+
 plat::TimerRef BlinkCitiesTimerRef = nullptr;
 bool bCitiesDisplayed = false;
 bool gFilling = false;           // the bar is being filled from the record: its own hits are not commands
@@ -246,7 +253,7 @@ void mapMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, 
 }
 
 void blinkCities(plat::TimerRef, void*) {
-    if (!hHeliodonWindow || !plat::IsApplicationActive()) return;
+    if (!liveBar() || !plat::IsApplicationActive()) return;
     bCitiesDisplayed = !bCitiesDisplayed;
     invalidateMap();
 }
@@ -439,7 +446,7 @@ plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
 }
 
 HWND createBar(const DbInfoBar& stored) {
-    if (hHeliodonWindow) return hHeliodonWindow;
+    if (liveBar()) return hHeliodonWindow;
     HWND made = XDialog_CreateFromInterface(hwndMain, stored, "VRKNib_Heliodon", "HeliodonNS", barEvents);
     if (!made) return nullptr;
     hHeliodonWindow = made;
@@ -454,7 +461,7 @@ HWND createBar(const DbInfoBar& stored) {
 int32_t toggle(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (Heliodon_IsVisible() ? kCmdChecked : 0)))
         return call.state;
-    if (!hHeliodonWindow) XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 390, 665, false);
+    if (!liveBar()) XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 390, 665, false);
     if (Heliodon_IsVisible() || call.p2 == 8000) Heliodon_Off();
     else Heliodon_On();
     return Command_Finish(call, CommandOutcome::ActedRedraw);
@@ -660,7 +667,7 @@ void Heliodon_Disclose(HWND window, int open) {
 }
 
 void Heliodon_On() {
-    if (!hHeliodonWindow) XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 390, 665, false);
+    if (!liveBar()) XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 390, 665, false);
     if (!hHeliodonWindow) return;
     if (BlinkCitiesTimerRef) plat::RemoveTimer(BlinkCitiesTimerRef);
     BlinkCitiesTimerRef = plat::InstallTimer(0, 1.0, blinkCities, nullptr);
@@ -675,7 +682,7 @@ void Heliodon_Off() {
     XDialog_SetVisible(hHeliodonWindow, 0);
 }
 
-bool Heliodon_IsVisible() { return hHeliodonWindow && XDialog_IsVisible(hHeliodonWindow) == 1; }
+bool Heliodon_IsVisible() { return liveBar() && XDialog_IsVisible(hHeliodonWindow) == 1; }
 
 void Heliodon_Install() {
     XDialog_RegisterCreator(kBarId, createBar);
