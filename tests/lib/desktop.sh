@@ -167,6 +167,10 @@ arrangement() {
 app_start() {
   local hook=$1
   shift
+  # Only this start's own lines count: an earlier run's "ready" line in the log must not let the steps begin
+  # before this program has shown its window.
+  local from
+  from=$(($(stat -c %s "$home/log") + 1))
   if [ -n "$hook" ]; then VORNIK_TEST_HOOK=$hook "$exe" "$@" 2>>"$home/log" &
   else "$exe" "$@" 2>>"$home/log" &
   fi
@@ -174,11 +178,11 @@ app_start() {
   local ready="Main window shown"
   [ -n "$hook" ] && ready="test-hook ready"
   for _ in $(seq 1 300); do
-    grep -q "$ready" "$home/log" && break
+    tail -c "+$from" "$home/log" | grep -q "$ready" && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended at start-up"
     sleep 0.1
   done
-  grep -q "$ready" "$home/log" || fail "the program did not start"
+  tail -c "+$from" "$home/log" | grep -q "$ready" || fail "the program did not start"
   main=$(win_wait "$main_title")
   win_focus "$main"
 }

@@ -14,6 +14,8 @@ shot "$home/empty.png" "$main"
 app_quit
 
 app_start "" "$(cd "$(dirname "$0")/../data" && pwd)/lattice.txt"
+# The keys wait for the geometry to be in: the window is titled after it once it is open.
+win_wait '^Vornik \(lattice' 100 >/dev/null
 # Save As: the panel takes a whole path in its name field.
 win_focus "$main"
 keys ctrl+shift+s
