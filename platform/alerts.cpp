@@ -59,6 +59,7 @@ void LogAnswer(const AlertSpec& spec, int hit = 0) {
 // The message box of an alert or sheet, its buttons in the caller's numbering.
 QMessageBox* MakeBox(const AlertSpec& spec, QWidget* parent, std::vector<QPushButton*>* buttons) {
     auto* box = new QMessageBox(parent);
+    box->setWindowTitle(QString::fromStdString(AlertWindowTitle(spec)));
     box->setIcon(spec.kind == AlertKind::Note ? QMessageBox::Information
                  : spec.kind == AlertKind::Stop ? QMessageBox::Critical
                                                 : QMessageBox::Warning);
@@ -121,6 +122,20 @@ void AnswerFromLoop(TimerRef timer, void* user) {
 }
 
 }  // namespace
+
+std::string AlertWindowTitle(const AlertSpec& spec) {
+    const QString program = QCoreApplication::applicationName();
+    const QString headline = QString::fromStdString(spec.message).simplified();
+    const bool caption = !headline.isEmpty() && headline.count(' ') < 4 &&
+                         spec.message.find('\n') == std::string::npos && !QString(".?!:").contains(headline.back()) &&
+                         headline.compare(program, Qt::CaseInsensitive) != 0;
+    QString subject = caption ? headline
+                      : spec.kind == AlertKind::Stop ? QStringLiteral("Error")
+                      : spec.buttons.size() > 1      ? QStringLiteral("Question")
+                      : spec.kind == AlertKind::Note ? QStringLiteral("Information")
+                                                     : QStringLiteral("Warning");
+    return (subject + QString::fromUtf8(" \u2014 ") + program).toStdString();
+}
 
 int RunAlert(const AlertSpec& specIn) {
     AlertSpec spec = Normalised(specIn);

@@ -26,6 +26,12 @@ struct AlertSpec {
     bool centerOnOwner = false;   // with an owner: the alert is centred on the owner's frame
 };
 
+// The title of the alert's window, which says what the alert is about: its headline when that is a caption (at
+// most four words on one line, not ending as a sentence does, not the program's name), else its kind as a desktop
+// names it: "Error" (a stop), "Question" (more than one button), "Information" (a note) or "Warning"; then " — "
+// and the program's name ("Triangulation — vornik", "Question — vornik").
+std::string AlertWindowTitle(const AlertSpec& spec);
+
 // Shows the alert and answers the 1-based number of the button hit.
 int RunAlert(const AlertSpec& spec);
 

@@ -57,12 +57,15 @@
 #   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
 #                              expression on the whole title) is shown anew (one more time than at the last
-#                              modal_wait for that title), as the test hook logs it; sets $modal to its window
+#                              modal_wait for that title), as the test hook logs it; sets $modal to its window.
+#                              A TITLE that takes "vornik" takes every alert ("Question — vornik") too
 #   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
 #                              window last shown with that title
 #   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
 #                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
+#   modal_title TITLE          the pattern these steps match a whole title against (for the scripts' own looks at
+#                              the log)
 #   modal_after_save_question TITLE
 #                              after a choice that may first ask about unsaved changes: answers that question by
 #                              Don't Save when it comes, before the modal window TITLE
@@ -483,7 +486,12 @@ box_obj() {
   printf 'f %s\n' "1 4 3 2" "5 6 7 8" "1 2 6 5" "2 3 7 6" "3 4 8 7" "4 1 5 8" >>"$f"
 }
 
-modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
+# The pattern of a modal window's whole title. An alert's title says what it is about and ends in the program's
+# name ("Question — vornik", "Triangulation — vornik"): a TITLE that takes "vornik" takes every alert too, while
+# the title of any other window is matched as it is.
+modal_title() { if [[ vornik =~ ^($1)$ ]]; then echo "^($1|.+ — vornik)\$"; else echo "^($1)\$"; fi; }
+
+modal_count() { awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
 
 declare -A modal_seen
 modal=""
@@ -495,12 +503,12 @@ modal_wait() {
       modal_seen[$1]=$now
       # The window of that title that is shown now (the last one made). The hook logs it as it is shown; a loaded
       # X server may map it a moment later.
-      # An alert without a title of its own (the hook names it after the program) is found as the modal window
+      # A window without a title of its own (the hook names it after the program) is found as the modal window
       # the window manager made active.
       modal=""
       local until=$((SECONDS + 6)) active
       while [ $SECONDS -lt $until ]; do
-        modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+        modal=$(xdotool search --onlyvisible --name "$(modal_title "$1")" 2>/dev/null | tail -1)
         [ -n "$modal" ] && break
         active=$(xdotool getactivewindow 2>/dev/null)
         if [ -n "$active" ] && xprop -id "$active" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL; then
@@ -520,7 +528,7 @@ declare -A modal_closed_seen
 modal_closed() {
   local before=${modal_closed_seen[$1]:-0} now
   for _ in $(seq 1 "${2:-50}"); do
-    now=$(awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log")
+    now=$(awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log")
     if [ "$now" -gt "$before" ]; then
       modal_closed_seen[$1]=$now
       return 0
@@ -547,7 +555,7 @@ modal_after_save_question() {
 
 modal_click() {
   local place
-  place=$(awk -F'\t' -v t="^($1)\$" -v b="^($2)\$" '
+  place=$(awk -F'\t' -v t="$(modal_title "$1")" -v b="^($2)\$" '
     $1 == "test-hook modal" && $2 ~ t { found = p; p = "" }
     $1 == "test-hook modalbutton" && $2 ~ t && $3 ~ b { p = $5 }
     END { print found }' "$home/log")

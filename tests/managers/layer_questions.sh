@@ -23,7 +23,8 @@ for round in 1 2; do
   before=$(modal_count "vornik")
   menu_choose "Layers" "Lock the Current Layer"
   modal_wait "vornik"
-  grep -qP "^test-hook modalbutton\tvornik\tCancel\t" "$home/log" || fail "the lock question has no Cancel"
+  awk -F'\t' -v t="$(modal_title vornik)" '$1 == "test-hook modalbutton" && $2 ~ t && $3 == "Cancel" { f = 1 }
+    END { exit !f }' "$home/log" || fail "the lock question has no Cancel"
   sleep 0.3
   keys Escape
   modal_closed "vornik"
@@ -34,8 +35,8 @@ last 1 | grep -q "locked" && fail "Escape locked the layer: $(last 1)"
 menu_choose "Layers" "Shift the Layer Numbers…"
 modal_wait "vornik"
 waitlog "Alert shown: Layers" 30 || fail "the layer-shift question was not asked"
-awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "vornik" { b = b "|" $3 }
-  $1 == "test-hook modal" && $2 == "vornik" { last = b; b = "" } END { print last }' "$home/log" | grep -q "|Cancel" ||
+awk -F'\t' -v t="$(modal_title vornik)" '$1 == "test-hook modalbutton" && $2 ~ t { b = b "|" $3 }
+  $1 == "test-hook modal" && $2 ~ t { last = b; b = "" } END { print last }' "$home/log" | grep -q "|Cancel" ||
   fail "\"Move the layers in the hierarchy?\" has no Cancel"
 shown=$(grep -c "^test-hook modal	" "$home/log")
 sleep 0.3

@@ -279,8 +279,9 @@ waitlog "test-hook objwell drawn" 30 || fail "the well is empty after showing ev
 
 # A new document: the question answered, then the entry extracted into it.
 menu_choose "File" "New"
-waitlog "test-hook modal	\(vornik\|Projects\)$" 100 || fail "New asked nothing"
-if grep -q "test-hook modal	vornik$" "$home/log"; then
+for _ in $(seq 1 100); do [ "$(modal_count "vornik|Projects")" -gt 0 ] && break; sleep 0.1; done
+[ "$(modal_count "vornik|Projects")" -gt 0 ] || fail "New asked nothing"
+if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
   modal_wait "vornik"
   modal_click "vornik" "Don't Save"
 fi

@@ -84,6 +84,43 @@ TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {
     EXPECT_EQ(rec[0].message, "Save changes?");
 }
 
+// The window title says what the alert is about, and every alert's ends in the program's name.
+TEST(Alerts, TheWindowTitleNamesTheSubjectOrTheKind) {
+    EnsureTestApplication();
+    struct Case {
+        AlertKind kind;
+        const char* message;
+        std::vector<std::string> buttons;
+        const char* title;
+    };
+    const Case cases[] = {
+        {AlertKind::Caution, "Triangulation", {"OK", "Cancel", "Other"}, "Triangulation \u2014 vornik"},
+        {AlertKind::Caution, "Intersection of two lines", {"OK"}, "Intersection of two lines \u2014 vornik"},
+        {AlertKind::Stop, "File error", {"OK"}, "File error \u2014 vornik"},
+        // The program's name says nothing more: the kind is told.
+        {AlertKind::Caution, "vornik", {"OK"}, "Warning \u2014 vornik"},
+        {AlertKind::Caution, "vornik", {"OK", "Cancel"}, "Question \u2014 vornik"},
+        // A sentence, or a headline of many words, is not a title: the kind is told.
+        {AlertKind::Caution, "\u201cPlan\u201d has changes that are not saved.", {"Save", "Don't Save", "Cancel"},
+         "Question \u2014 vornik"},
+        {AlertKind::Stop, "\u201cPlan\u201d could not be saved: the disk is full.", {"Save As\u2026", "Cancel"},
+         "Error \u2014 vornik"},
+        {AlertKind::Note, "\u201cPlan\u201d cannot be saved in its place: it is locked.", {"OK"},
+         "Information \u2014 vornik"},
+        {AlertKind::Caution, "Make an object of the selected nodes?", {"OK"}, "Warning \u2014 vornik"},
+        {AlertKind::Caution, "Bad node mark:", {"OK"}, "Warning \u2014 vornik"},
+        {AlertKind::Caution, "Two\nlines", {"OK"}, "Warning \u2014 vornik"},
+        {AlertKind::Note, "", {"OK"}, "Information \u2014 vornik"},
+    };
+    for (const Case& c : cases) {
+        AlertSpec spec;
+        spec.kind = c.kind;
+        spec.message = c.message;
+        spec.buttons = c.buttons;
+        EXPECT_EQ(AlertWindowTitle(spec), c.title) << c.message;
+    }
+}
+
 TEST(Windows, PropertiesRoundTripAndSizesAreExact) {
     EnsureTestApplication();
     Window* w = CreateWindow(WindowClass::Floating, Rect{10, 20, 210, 120}, "Palette");

@@ -122,6 +122,13 @@ add_test(NAME vornik_modal_dialogs
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 600)
 
+# The alerts' window titles as X has them (the reader's question, the save question at Quit, a missing document's
+# warning), each answered by a click, under a window manager.
+add_test(NAME vornik_alert_titles
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/alert_titles.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_alert_titles PROPERTIES TIMEOUT 150)
+
 # Hostile files and requests met by the real program under a virtual display: pipes at start-up and in a later
 # launch, a null byte on the single-instance socket, a 64 GB document refused with a message answered by a key.
 add_test(NAME vornik_hostile_session

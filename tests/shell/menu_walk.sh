@@ -295,6 +295,8 @@ while IFS='|' read -r path item kind a b c d; do
         t=$(since "$mark" | awk -F'\t' -v n=$((answered + 1)) '$1 == "test-hook modal" && ++k == n { print $2; exit }')
         answered=$((answered + 1))
         te=$(printf '%s' "$t" | sed 's/[][().*+?^$|\\]/\\&/g')
+        # An alert is waited for as every script waits for one, by "vornik", which takes its title.
+        case $t in *" — vornik") te=vornik ;; esac
         bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
         bt=""
         for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
@@ -308,7 +310,7 @@ while IFS='|' read -r path item kind a b c d; do
         gone=""
         for _ in $(seq 1 200); do
           [ "$(since "$mark" | grep -c "^test-hook modalclosed	")" -gt "$closed_before" ] && { gone=1; break; }
-          [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "^($te)\$")" ] && { gone=1; break; }
+          [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "$(modal_title "$te")")" ] && { gone=1; break; }
           sleep 0.1
         done
         [ -n "$gone" ] || fail "$what: the window \"$t\" did not close on $bt"

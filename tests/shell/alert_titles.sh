@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The alerts of the running program, under a window manager, are titled by what they are about, each title ending
+# in the program's name as the window manager shows it (read from the X window, not from the program): the OBJ
+# reader's question names the file, the question about unsaved changes at Quit is a question, and a document asked
+# for that is not there is a warning. Each is answered by a click on its button, and the program goes on as asked.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+# The title of the alert just waited for, as X has it (the window's _NET_WM_NAME and xdotool's name), and as the
+# test hook logged it: all three are TITLE.
+titled() {
+  [ -n "$modal" ] || fail "the alert \"$1\" has no window"
+  local shown name
+  for _ in $(seq 1 30); do
+    shown=$(xdotool getwindowname "$modal" 2>/dev/null)
+    [ "$shown" = "$1" ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "$1" ] || fail "the alert is titled \"$shown\", not \"$1\""
+  name=$(xprop -id "$modal" _NET_WM_NAME 2>/dev/null)
+  [ "$name" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] || fail "the alert's window name is $name, not \"$1\""
+  grep -q "^test-hook modal	$1\$" "$home/log" || fail "the hook did not log the alert as \"$1\""
+}
+
+printf 'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n' >"$home/square.obj"
+wm_start
+app_start menus "$home/square.obj"
+modal_wait "vornik"
+titled "square.obj — vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Opened $home/square.obj" 100 || fail "the square was not opened"
+
+# Quit with the square not saved: the question; Cancel keeps the program, Don't Save then quits.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+titled "Question — vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+menu_item_enabled "File" "=quit" || fail "the program stayed modal after Cancel"
+app_running || fail "Cancel quit the program"
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+titled "Question — vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+
+# A document that is not there: a warning that names it, answered by OK.
+app_start menus "$home/gone.vrx"
+modal_wait "vornik"
+titled "Warning — vornik"
+grep -q "^Alert shown: “gone.vrx” cannot be found.$" "$home/log" || fail "the warning is not about gone.vrx"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+app_quit
+echo "vornik: the reader's question, the save question and the missing document's warning titled by what they are about"
