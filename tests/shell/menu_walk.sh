@@ -270,6 +270,23 @@ while IFS='|' read -r path item kind a b c d; do
       now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
       keys Escape
       [ "$now" = "checked" ] || fail "$what: chosen, it shows no check mark" ;;
+    check)  # a setting: chosen once, its check mark shows a (on or off)
+      choose
+      await_answer "$mark" "$item"
+      menu_open "${menus[0]}"
+      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
+      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
+      keys Escape Escape
+      case $a in on) [ "$now" = "checked" ] ;; off) [ "$now" = "-" ] ;; *) fail "$what: a check mark on or off, not \"$a\"" ;; esac ||
+        fail "$what: chosen, its check mark is not $a" ;;
+    enables)  # chosen, it enables the item a (=CODE) of its menu that waited for it
+      choose
+      await_answer "$mark" "$item"
+      menu_open "${menus[0]}"
+      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
+      now=$(menu_item_line "${menus[-1]}" "$(printf '=%-4s' "${a#=}")" | cut -f5)
+      keys Escape Escape
+      [ "$now" = "enabled" ] || fail "$what: chosen, it left $a ${now:-not shown}" ;;
     keys)  # the keys a are pressed once the choice has been answered (or has asked its question), then the log
       # must match b
       choose
