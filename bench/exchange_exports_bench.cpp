@@ -187,19 +187,21 @@ void EpsPreview(benchmark::State& state)
     FacetModel(int(state.range(0)));
     bench::Pairs pairs;
     for (auto _ : state) {
-        pairs.Run(
+        const bool made = pairs.Run(
             [&] {
                 FSSPEC spec = Spec("bench.eps");
                 bEpsImage = 1;
-                EPSF_FileSave(&spec, false);
-                return true;
+                return EPSF_FileSave(&spec, false) == 1;
             },
             [&] {
                 FSSPEC spec = Spec("bench.eps");
                 bEpsImage = 0;
-                EPSF_FileSave(&spec, false);
-                return true;
+                return EPSF_FileSave(&spec, false) == 1;
             });
+        if (!made) {
+            state.SkipWithError("the export failed (its resources are copied beside the bench by the target bundle)");
+            break;
+        }
         state.SetIterationTime(pairs.OursLastMs() / 1000);
     }
     bEpsImage = 1;

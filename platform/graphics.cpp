@@ -84,7 +84,7 @@ struct Context {
     // No pen, as a pen of this context's own: a plain Qt::NoPen is one shared by the whole process, whose count of
     // users every change of pen updates (contexts drawing on several threads would wait on each other).
     QPen noPen = [] {
-        QPen p(QColor(Qt::black));
+        QPen p{QColor(Qt::black)};
         p.setStyle(Qt::NoPen);
         return p;
     }();
