@@ -178,6 +178,15 @@ choose() {
   fail "$what: the item was clicked twice and its command never came"
 }
 
+# What the menu of the item being walked, opened again, shows of ITEM now: its field FIELD (5 enabled, 8 checked),
+# in $now.
+shown_now() {  # ITEM FIELD
+  menu_open "${menus[0]}"
+  [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
+  now=$(menu_item_line "${menus[-1]}" "$1" | cut -f"$2")
+  keys Escape Escape
+}
+
 # Each enabled item chosen, in the table's order.
 chosen=0
 while IFS='|' read -r path item kind a b c d; do
@@ -255,10 +264,7 @@ while IFS='|' read -r path item kind a b c d; do
       before=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
       choose
       await_answer "$mark" "$item"
-      menu_open "${menus[0]}"
-      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
-      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
-      keys Escape Escape
+      shown_now "$item" 8
       [ "$now" != "$before" ] || fail "$what: its check mark stayed \"$before\""
       mark=$(loglines)
       choose
@@ -273,19 +279,13 @@ while IFS='|' read -r path item kind a b c d; do
     check)  # a setting: chosen once, its check mark shows a (on or off)
       choose
       await_answer "$mark" "$item"
-      menu_open "${menus[0]}"
-      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
-      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
-      keys Escape Escape
+      shown_now "$item" 8
       case $a in on) [ "$now" = "checked" ] ;; off) [ "$now" = "-" ] ;; *) fail "$what: a check mark on or off, not \"$a\"" ;; esac ||
         fail "$what: chosen, its check mark is not $a" ;;
     enables)  # chosen, it enables the item a (=CODE) of its menu that waited for it
       choose
       await_answer "$mark" "$item"
-      menu_open "${menus[0]}"
-      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
-      now=$(menu_item_line "${menus[-1]}" "$(printf '=%-4s' "${a#=}")" | cut -f5)
-      keys Escape Escape
+      shown_now "$(printf '=%-4s' "${a#=}")" 5
       [ "$now" = "enabled" ] || fail "$what: chosen, it left $a ${now:-not shown}" ;;
     keys)  # the keys a are pressed once the choice has been answered (or has asked its question), then the log
       # must match b
