@@ -1813,6 +1813,21 @@ void logStatusWhenChanged(plat::TimerRef, void*) {
         plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);
     }
 }
+// The help search's preview line whenever it changes, as shown: "test-hook helppreview\tTEXT".
+void logHelpPreviewWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    for (plat::Window* w : plat::WindowsInOrder()) {
+        if (!plat::IsWindowVisible(w)) continue;
+        for (plat::Control* c : plat::WindowControls(w)) {
+            if (plat::GetControlSignature(c) != plat::FourCC("HPRV")) continue;
+            std::string text = plat::GetControlText(c);
+            for (char& ch : text)
+                if (ch == '\n' || ch == '\r') ch = ' ';
+            if (text != last) plat::LogLine("test-hook helppreview\t" + (last = text));
+            return;
+        }
+    }
+}
 // Why a shown item is disabled: "no command" (its code names none), "no record" (no entry of the command table),
 // "mode" (a mode of the program refuses it), "no handler" (nothing performs it), else "state" (its handler's answer
 // for the document as it is).
@@ -1973,6 +1988,7 @@ extern "C" void vornik_testhook_start() {
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logHelpPreviewWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);

@@ -5,7 +5,7 @@
 # Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
 # time report lists both and goes to the text file chosen in its panel. The help search finds "extrusion", finds
 # "étage" from "etage", and its Open button hands the marked page of the chosen hit (the second of several too) to
-# the desktop's browser.
+# the desktop's browser; a hit in a table is previewed with the table's cells and rows apart.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
@@ -148,6 +148,14 @@ for _ in $(seq 1 50); do [ -s "$home/browser.log" ] && break; sleep 0.1; done
 grep -q "HTMLFINDER.HTM#HTMLFINDER" "$home/browser.log" || fail "the browser was not given the found page"
 grep -q '<a name="HTMLFINDER"></a>&eacute;tage' "$home/data/vornik/Help/HTMLFINDER.HTM" ||
   fail "the marked copy has no anchor at the occurrence"
+# A hit in a table: its preview keeps the table's cells and rows apart.
+win_click "$h" 200 28
+keys ctrl+a
+xdotool type --delay 20 "picked by its two nodes"
+modal_click "Search the Help" "Search"
+waitlog "Help search for picked by its two nodes: 1 found" 30 || fail "the search in a table found nothing"
+waitlog "test-hook helppreview.*Delete a Vector Delete a vector *|picked by its two nodes| Change the Length" 30 ||
+  fail "the preview runs the table's cells together: $(grep 'test-hook helppreview' "$home/log" | tail -1)"
 modal_click "Search the Help" "Close"
 sleep 0.5
 app_quit
