@@ -413,20 +413,23 @@ TEST_F(BarsTest, BarsDeletedAllAreMadeAnewByTheirCommands) {
         c.on();
         ASSERT_TRUE(*c.window);
         ASSERT_TRUE(c.shown());
-        ASSERT_TRUE(XDialog_DeleteAll());
+        // Another arrangement opened: every bar deleted, the new arrangement's bars made (likely where the old
+        // windows were).
+        ASSERT_TRUE(Environement_LoadFile(303, ""));
+        ASSERT_TRUE(hwndStampDialogbar);
         EXPECT_EQ(*c.window, nullptr);
         EXPECT_FALSE(c.shown());
-        // The next arrangement's bar, likely made where the old window was.
-        Stamp_On();
-        ASSERT_TRUE(hwndStampDialogbar);
-        EXPECT_FALSE(c.shown());
         c.on();
-        ASSERT_TRUE(*c.window);
+        EXPECT_TRUE(*c.window);
         EXPECT_NE(*c.window, hwndStampDialogbar);
         EXPECT_TRUE(c.shown());
         EXPECT_TRUE(plat::IsWindowVisible(*c.window));
-        EXPECT_EQ(XDialog_FindById(GetWindowDescriptor(*c.window)->iID), *c.window);
-        ASSERT_TRUE(XDialog_DeleteAll());
+        const DbInfoBar* made = GetWindowDescriptor(*c.window);
+        EXPECT_NE(made, nullptr) << "a deleted window";
+        if (made) {
+            EXPECT_EQ(XDialog_FindById(made->iID), *c.window);
+        }
+        EXPECT_TRUE(XDialog_DeleteAll());
     }
 }
 
