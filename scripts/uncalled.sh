@@ -111,7 +111,7 @@ for d in ('bench', 'fuzz'):
                 others += open(os.path.join(root, f), errors='replace').read()
 def short(name):
     base = re.sub(r'\(.*$', '', plain[name])
-    base = re.sub(r'<[^<>]*>', '', base)
+    base = re.sub(r'<[^<>]*>|\[abi:[^]]*\]', '', base)
     return base.split('::')[-1] if '::' in base else base
 def in_others(name):
     return re.search(r'\b' + re.escape(short(name)) + r'\b', others) is not None

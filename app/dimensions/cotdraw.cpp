@@ -1512,8 +1512,6 @@ void CotDraw_Segment(COTDRAWSTATE& s, int type, float x1, float y1, float x2, fl
     segment(s, type, x1, y1, x2, y2, truncateEnds);
 }
 
-void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p) { toScreen(s, p); }
-
 void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second)
 {
     textAtFirstNode(s, d, st, measure, second);

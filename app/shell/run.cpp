@@ -128,12 +128,6 @@ bool bundleIsComplete() {
 plat::Window* Shell_MainWindow() { return hwndMain; }
 plat::Window* Shell_DrawWindow() { return hwndDraw; }
 
-const char* Shell_InstanceSocket() {
-    static std::string path;
-    path = instanceSocket();
-    return path.c_str();
-}
-
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
 
 void Shell_SystemQuit() {

@@ -49,12 +49,6 @@ int Model_InitZoomLevels()
     return AllocPtr2_(&pZoomLevel, 0, ringSize() * int(sizeof(ZOOMLEVEL)));
 }
 
-void Model_ResetZoomLevels()
-{
-    iZoomLevelCur = -1;
-    iZoomLevelBegin = iZoomLevelEnd = 0;
-}
-
 void Model_AddToZoomLevel()
 {
     if (!Model_IsOrthoView(iLastShow))

@@ -40,5 +40,3 @@ void Model_FitInQDPLane();
 int Model_Pan(int dx, int dy);
 // Allocates the ring for iZoomLevelNbMax entries and empties it (start-up).
 int Model_InitZoomLevels();
-// Empties the ring (a new or opened document).
-void Model_ResetZoomLevels();

@@ -182,15 +182,6 @@ void PenNormal() {
 void RGBForeColor(const RGBColor* c) {
     if (g_current && c) g_current->fore = *c;
 }
-void RGBBackColor(const RGBColor* c) {
-    if (g_current && c) g_current->back = *c;
-}
-void GetForeColor(RGBColor* c) {
-    if (c) *c = g_current ? g_current->fore : COLOR_BLACK;
-}
-void GetBackColor(RGBColor* c) {
-    if (c) *c = g_current ? g_current->back : COLOR_WHITE;
-}
 
 void PaintRect(const Rect* r) {
     if (!g_current || !r) return;
@@ -229,12 +220,6 @@ void TextFont(int16_t font) {
 }
 void TextSize(int16_t size) {
     if (g_current) g_current->txSize = size;
-}
-void TextFace(int16_t face) {
-    if (g_current) g_current->txFace = face;
-}
-void TextMode(int16_t mode) {
-    if (g_current) g_current->txMode = mode;
 }
 
 const char* FontFamilyOfNumber(int16_t font) {

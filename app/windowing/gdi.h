@@ -78,16 +78,11 @@ void PenSize(int16_t width, int16_t height);
 void PenMode(int16_t mode);
 void PenNormal();
 void RGBForeColor(const RGBColor* c);
-void RGBBackColor(const RGBColor* c);
-void GetForeColor(RGBColor* c);
-void GetBackColor(RGBColor* c);
 void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
 void FrameRect(const Rect* r);
 void TextFont(int16_t font);
 void TextSize(int16_t size);
-void TextFace(int16_t face);  // bit 0 bold, bit 1 italic
-void TextMode(int16_t mode);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
 int16_t TextWidth(const char* macRoman);
 struct FontInfo {
