@@ -33,6 +33,7 @@
 #include "documents/filecmds.h"
 #include "documents/recovery.h"
 #include "drawing/drawwin.h"
+#include "drawing/fastline.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
 #include "shell/accel.h"
@@ -211,6 +212,8 @@ int Shell_Startup(int argc, char** argv) {
     DRAW_InstallMouseProcs();
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
+    // A screen added, removed or resized lays the main window out again on the usable part of the main screen.
+    MyDraw_InstallDMProc();
     Model_SetWindowTitle();
     // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
     Tavrel_DeferContext(&tvScene);
