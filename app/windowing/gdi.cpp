@@ -340,7 +340,6 @@ PEN* CreatePen(int pattern, int size, const RGBColor* colour) {
 void DeletePen(PEN* pen) {
     if (pen != &g_staticPen) delete pen;
 }
-void Delete1Pen() {}
 
 PEN* SelectPen(GrafPtr port, PEN* pen) {
     if (!pen) return pen;

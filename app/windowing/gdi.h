@@ -117,7 +117,6 @@ struct PEN {
 PEN* Create1Pen(int pattern, int size, const RGBColor* colour);  // the one static pen
 PEN* CreatePen(int pattern, int size, const RGBColor* colour);   // a heap pen, freed by DeletePen
 void DeletePen(PEN* pen);
-void Delete1Pen();
 PEN* SelectPen(GrafPtr port, PEN* pen);
 // Called with the colour of every selected pen: the 2D view's drawing colour follows it.
 using PENCOLOURPROC = void (*)(const RGBColor* colour);
