@@ -141,10 +141,6 @@ void MoveTo(int16_t h, int16_t v) {
     if (g_current) g_current->penLoc = Point{v, h};
 }
 
-void Move(int16_t dh, int16_t dv) {
-    if (g_current) g_current->penLoc = Point{int16_t(g_current->penLoc.v + dv), int16_t(g_current->penLoc.h + dh)};
-}
-
 void LineTo(int16_t h, int16_t v) {
     GrafPtr p = g_current;
     if (!p) return;
@@ -161,10 +157,6 @@ void LineTo(int16_t h, int16_t v) {
         plat::EndContext(c);
     }
     p->penLoc = Point{v, h};
-}
-
-void Line(int16_t dh, int16_t dv) {
-    if (g_current) LineTo(int16_t(g_current->penLoc.h + dh), int16_t(g_current->penLoc.v + dv));
 }
 
 void PenSize(int16_t width, int16_t height) {

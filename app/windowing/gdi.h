@@ -72,8 +72,6 @@ PixMapHandle GetGWorldPixMap(GWorldPtr world);
 // QuickDraw-style drawing on the current port.
 void MoveTo(int16_t h, int16_t v);
 void LineTo(int16_t h, int16_t v);
-void Move(int16_t dh, int16_t dv);
-void Line(int16_t dh, int16_t dv);
 void PenSize(int16_t width, int16_t height);
 void PenMode(int16_t mode);
 void PenNormal();
