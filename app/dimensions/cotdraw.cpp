@@ -1082,11 +1082,8 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
         centre[0] = x, centre[1] = y, corner[0] = x - hw, corner[1] = y - hh;
         return;
     }
-    if (angle != 0) {
-        const double dx = b->xs - a->xs, dy = b->ys - a->ys;
-        b->xs = float(a->xs + dx * c - dy * s);
-        b->ys = float(a->ys + dx * s + dy * c);
-    }
+    if (angle != 0)
+        Math_2DRotationPoint(b->xs, b->ys, a->xs, a->ys, s, c, &b->xs, &b->ys);
     float base;
     if (fl & 0x200) {
         x = (fl & 0x80000) ? a->xs - hw - lead : a->xs + hw + gap + e;
