@@ -216,6 +216,7 @@ uint32_t* PixelMapBits(PixelMap* m) {
     m->blank = false;  // the caller may write
     return reinterpret_cast<uint32_t*>(m->image.bits());
 }
+bool PixelMapIsTransparent(const PixelMap* m) { return m && m->transparent; }
 
 bool ResizePixelMap(PixelMap* m, int width, int height) {
     if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;

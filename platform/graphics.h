@@ -36,6 +36,7 @@ int PixelMapWidth(const PixelMap* map);
 int PixelMapHeight(const PixelMap* map);
 int PixelMapRowBytes(const PixelMap* map);
 uint32_t* PixelMapBits(PixelMap* map);  // row y starts at bits + y * rowBytes / 4
+bool PixelMapIsTransparent(const PixelMap* map);
 // Changes the size; what fits of the old content stays at the top-left, the rest is erased. A map that a context
 // is drawing into keeps its size (false unless it already has that size).
 bool ResizePixelMap(PixelMap* map, int width, int height);
