@@ -381,8 +381,6 @@ void SetTimerInterval(TimerRef t, double interval) {
     if (t && !t->removed) t->interval = interval;
 }
 
-bool TimerIsArmed(TimerRef t) { return t && !t->removed && t->timer->isActive(); }
-
 void RemoveTimer(TimerRef t) {
     if (!t || t->removed) return;
     t->removed = true;
