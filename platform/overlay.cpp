@@ -38,47 +38,6 @@ QPainterPath pathOf(const NoticeBox& b) {
     return p;
 }
 
-// A soft shadow: the shape in black at the fill's opacity, blurred by three box passes. The image covers the
-// shape's bounds with room for the blur, inside the notice (size); `at` gets its place in the notice.
-QImage shadowOf(const NoticeBox& b, QSize size, QPoint* at) {
-    const int radius = int(std::lround(b.shadowBlur / 2));
-    const int margin = 3 * std::max(0, radius) + 2;
-    const QRect area = rectOf(b.rect)
-                           .translated(b.shadowX, b.shadowY)
-                           .toAlignedRect()
-                           .adjusted(-margin, -margin, margin, margin)
-                           .intersected(QRect(QPoint(0, 0), size));
-    *at = area.topLeft();
-    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(b.shadowX - area.left(), b.shadowY - area.top());
-    p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
-    p.end();
-    if (radius <= 0) return img;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            QImage src = img.copy();
-            int w = img.width(), h = img.height();
-            for (int y = 0; y < h; ++y) {
-                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    int sum = 0, n = 0;
-                    for (int k = -radius; k <= radius; ++k) {
-                        int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                        sum += qAlpha(reinterpret_cast<const QRgb*>(src.constScanLine(yy))[xx]);
-                        ++n;
-                    }
-                    out[x] = qRgba(0, 0, 0, n ? sum / n : 0);
-                }
-            }
-        }
-    }
-    return img;
-}
-
 class NoticeWidget : public QWidget {
 public:
     explicit NoticeWidget(const Notice& n)
@@ -89,7 +48,7 @@ public:
         for (const NoticeBox& b : notice_.boxes)
             if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
                 QPoint at;
-                QImage img = shadowOf(b, QSize(n.bounds.width(), n.bounds.height()), &at);
+                QImage img = NoticeShadow(b, QSize(n.bounds.width(), n.bounds.height()), &at);
                 shadows_.push_back({at, std::move(img)});
             } else {
                 shadows_.push_back({QPoint(), QImage()});
@@ -134,6 +93,46 @@ private:
 bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
+
+QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at) {
+    const int radius = int(std::lround(b.shadowBlur / 2));
+    const int margin = 3 * std::max(0, radius) + 2;
+    const QRect area = rectOf(b.rect)
+                           .translated(b.shadowX, b.shadowY)
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .intersected(QRect(QPoint(0, 0), size));
+    *at = area.topLeft();
+    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(b.shadowX - area.left(), b.shadowY - area.top());
+    p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
+    p.end();
+    if (radius <= 0) return img;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+            QImage src = img.copy();
+            int w = img.width(), h = img.height();
+            for (int y = 0; y < h; ++y) {
+                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    int sum = 0, n = 0;
+                    for (int k = -radius; k <= radius; ++k) {
+                        int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
+                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                        sum += qAlpha(reinterpret_cast<const QRgb*>(src.constScanLine(yy))[xx]);
+                        ++n;
+                    }
+                    out[x] = qRgba(0, 0, 0, n ? sum / n : 0);
+                }
+            }
+        }
+    }
+    return img;
+}
+
 
 Window* ShowNotice(const Notice& notice) {
     if (!haveGui()) return nullptr;
