@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/windows_internal.h"
 
@@ -111,24 +113,35 @@ QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at) {
     p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
     p.end();
     if (radius <= 0) return img;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            QImage src = img.copy();
-            int w = img.width(), h = img.height();
-            for (int y = 0; y < h; ++y) {
-                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    int sum = 0, n = 0;
-                    for (int k = -radius; k <= radius; ++k) {
-                        int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                        sum += qAlpha(reinterpret_cast<const QRgb*>(src.constScanLine(yy))[xx]);
-                        ++n;
-                    }
-                    out[x] = qRgba(0, 0, 0, n ? sum / n : 0);
-                }
-            }
+    // Each pass averages a run of 2 * radius + 1 pixels, down the columns then along the rows, over the pixels
+    // inside the picture only; the running sums give each average in constant time.
+    const int w = img.width(), h = img.height();
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = uint8_t(qAlpha(in[x]));
+    }
+    std::vector<int> sums(size_t(std::max(w, h)) + 1);
+    std::vector<uint8_t> line(size_t(std::max(w, h)));
+    // Blurs the `count` values from `first`, `step` apart.
+    auto blurRun = [&](uint8_t* first, int count, size_t step) {
+        sums[0] = 0;
+        for (int i = 0; i < count; ++i) {
+            line[i] = first[i * step];
+            sums[i + 1] = sums[i] + line[i];
         }
+        for (int i = 0; i < count; ++i) {
+            const int lo = std::max(0, i - radius), hi = std::min(count - 1, i + radius);
+            first[i * step] = uint8_t((sums[hi + 1] - sums[lo]) / (hi - lo + 1));
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int x = 0; x < w; ++x) blurRun(alpha.data() + x, h, size_t(w));
+        for (int y = 0; y < h; ++y) blurRun(alpha.data() + size_t(y) * w, w, 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) out[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
     }
     return img;
 }
