@@ -9,6 +9,7 @@
 #include "platform/interface.h"
 #include "sculpt/meshdraw.h"
 #include "shell/stock.h"
+#include "program.h"
 #include "windowing/dialog.h"
 
 namespace {
@@ -17,11 +18,7 @@ class ToolPalette : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "test_sculpt";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(plat::InitApplication(argc, argv));
-        ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+        ASSERT_TRUE(StartSculptProgram());
         ASSERT_TRUE(UTIL_GetDialogFromNIB("VRKNib_RingCut", "RingCut", &window));
         routes.close = plat::FourCC("Canc");
         routes.command = [this](uint32_t code) { heard.push_back(plat::FourCCText(code)); };
