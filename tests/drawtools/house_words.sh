@@ -24,6 +24,9 @@
 #   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
 #                       it, and the typed height makes it; set to be made by numbers, the placing says which point
 #                       of it the pointer holds
+#   keyboard_dialog     Display > Keyboard, voice and gestures: the menu it shows for the chosen command reads its
+#                       items without their mnemonic marks ("New", not "&New"); Escape, the key field holding the
+#                       keyboard, cancels the dialog as in every other one
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
@@ -260,6 +263,20 @@ pyramid_prompts() {
   pyramid_settings "By clicks"
 }
 
+keyboard_dialog() {
+  win_focus "$main"
+  local mark entries
+  mark=$(wc -l <"$home/log")
+  menu_choose Display "=tcmd"
+  modal_wait "Accelerators" || return 1
+  sleep 1
+  entries=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook modalpopup" && $2 == "Accelerators" { print $3 }')
+  echo "$entries" | grep -q "^New$" || { keys Escape; echo "the command's menu does not read \"New\": $(echo "$entries" | grep -i new)"; return 1; }
+  if echo "$entries" | grep -q "&"; then keys Escape; echo "items with their marks: $(echo "$entries" | grep "&" | head -3)"; return 1; fi
+  keys Escape
+  modal_closed "Accelerators" 30 || return 1
+}
+
 view_deleted() {
   local model_steps
   model_steps=$(undo_steps)
@@ -283,7 +300,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
