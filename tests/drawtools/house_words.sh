@@ -27,6 +27,8 @@
 #   keyboard_dialog     Display > Keyboard, voice and gestures: the menu it shows for the chosen command reads its
 #                       items without their mnemonic marks ("New", not "&New"); Escape, the key field holding the
 #                       keyboard, cancels the dialog as in every other one
+#   light_convention    Render > Light Sources...: beside the lights' azimuths and elevations the dialog says how
+#                       they are measured (how the sun study's 9° above the horizon reads there), then Cancel
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
@@ -277,6 +279,21 @@ keyboard_dialog() {
   modal_closed "Accelerators" 30 || return 1
 }
 
+light_convention() {
+  win_focus "$main"
+  local mark texts
+  mark=$(wc -l <"$home/log")
+  menu_choose Render "Light Sources…"
+  modal_wait "Light sources" || return 1
+  sleep 1
+  texts=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Light sources" { print $3 }')
+  modal_click "Light sources" "Cancel"
+  win_gone "^Light sources$" || return 1
+  echo "$texts" | grep "clockwise"
+  echo "$texts" | grep -q "0 points right and angles grow clockwise.*9° above the horizon has the elevation 351" ||
+    { echo "the dialog does not say how its angles are measured"; return 1; }
+}
+
 view_deleted() {
   local model_steps
   model_steps=$(undo_steps)
@@ -300,7 +317,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

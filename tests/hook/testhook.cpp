@@ -1848,7 +1848,7 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+        plat::LogLine("test-hook " + std::string(b.text ? "modaltext" : b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
                       b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
