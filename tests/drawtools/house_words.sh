@@ -265,14 +265,21 @@ pyramid_prompts() {
   pyramid_settings "By clicks"
 }
 
-keyboard_dialog() {
+# Opens a dialog from its menu item and prints what the hook told of it as it was shown, one line each: the items
+# of one kind ("modalpopup" entries of its pop-ups, "modaltext" its texts).
+dialog_shown() {  # kind title menu item
   win_focus "$main"
-  local mark entries
+  local mark
   mark=$(wc -l <"$home/log")
-  menu_choose Display "=tcmd"
-  modal_wait "Accelerators" || return 1
+  menu_choose "$3" "$4"
+  modal_wait "$2" >/dev/null || return 1
   sleep 1
-  entries=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook modalpopup" && $2 == "Accelerators" { print $3 }')
+  tail -n +"$mark" "$home/log" | awk -F'\t' -v k="test-hook $1" -v t="$2" '$1 == k && $2 == t { print $3 }'
+}
+
+keyboard_dialog() {
+  local entries
+  entries=$(dialog_shown modalpopup Accelerators Display "=tcmd") || return 1
   echo "$entries" | grep -q "^New$" || { keys Escape; echo "the command's menu does not read \"New\": $(echo "$entries" | grep -i new)"; return 1; }
   if echo "$entries" | grep -q "&"; then keys Escape; echo "items with their marks: $(echo "$entries" | grep "&" | head -3)"; return 1; fi
   keys Escape
@@ -280,13 +287,8 @@ keyboard_dialog() {
 }
 
 light_convention() {
-  win_focus "$main"
-  local mark texts
-  mark=$(wc -l <"$home/log")
-  menu_choose Render "Light Sources…"
-  modal_wait "Light sources" || return 1
-  sleep 1
-  texts=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Light sources" { print $3 }')
+  local texts
+  texts=$(dialog_shown modaltext "Light sources" Render "Light Sources…") || return 1
   modal_click "Light sources" "Cancel"
   win_gone "^Light sources$" || return 1
   echo "$texts" | grep "clockwise"
