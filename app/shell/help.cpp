@@ -153,8 +153,11 @@ void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize)
         title[titleLength++] = char(c);
         title[titleLength] = 0;
     };
+    uint8_t previous = 0;  // the page's byte before this one
     for (size_t i = 0; i < size; ++i) {
         const uint8_t c = buffer[i];
+        const bool afterReturn = previous == 13;
+        previous = c;
         if (inTag) {
             buffer[i] = 0;
             if (c == '>') {
@@ -191,6 +194,9 @@ void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize)
             inEntity = true;
             entity.clear();
             buffer[i] = 0;
+        } else if (c == 10 && !afterReturn) {
+            // A page written with bare line feeds: its line ends part words as a carriage return does.
+            buffer[i] = 13;
         } else {
             toTitle(c);
         }

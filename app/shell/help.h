@@ -26,7 +26,9 @@ std::string Help_CopyFolder();
 // Folds one byte: the lower-case à â ä é è ê ë î ï ô ö ù û ü lose their accents; every other byte stays.
 uint8_t Help_AccentRemover(uint8_t c);
 // Strips the page in place: the bytes of tags become 0, an entity becomes its character (or 0 when unknown) and its
-// other bytes 0. With `title`, the text between the title tags is copied there (at most titleSize - 1 bytes).
+// other bytes 0, and a bare line feed (one that follows no carriage return) becomes a carriage return, so that a line
+// end parts words as a blank does. With `title`, the text between the title tags is copied there (at most
+// titleSize - 1 bytes).
 void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize);
 // The byte that an entity (the text between "&" and ";") stands for, 0 for none.
 uint8_t Help_EntityByte(const std::string& entity);

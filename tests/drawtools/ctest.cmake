@@ -38,3 +38,12 @@ add_test(NAME drawtools_house_3d
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_3d.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 300)
+
+# A house whose dimensions live in a layer of their own, in the running program under a window manager, by clicks,
+# keys and typed values: the layer given nodes by Copy and Paste, a dimension by clicks there, then, with layer 0
+# current, the dimension selected by a click on its text once the automatic selection is on, its text moved by two
+# clicks and the whole dimension by an Alt+click and a click, each seen on the screen and undone.
+add_test(NAME drawtools_house_dimension_layer
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_dimension_layer.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_dimension_layer PROPERTIES TIMEOUT 240)

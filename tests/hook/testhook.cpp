@@ -1856,7 +1856,9 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 // The "job" hook only watches a user at work on the document they open or make: the shown buttons, the drawing's
 // bounds, the model's counts and the view (as "view-log" gives them), then whenever they change the running tool's
 // state, every user layer (number, name, counts, current, locked), the current layer's node places and vectors, the
-// screen places of the model points (0, 0, 0) and (1, 1, 0), and the tool's prompt in the status bar.
+// screen places of the model points (0, 0, 0) and (1, 1, 0), the numeric entry bar's fields, the selected dimensions
+// with the selection mode and every layer's dimension texts on the screen, the layer icons while the layer window is
+// shown, and the tool's prompt in the status bar.
 void logJob(plat::TimerRef, void*) {
     static std::string lastState, lastLayers, lastGeometry, lastPoints, lastPrompt;
     const LAYER* cur = pLayerCur;
@@ -1909,34 +1911,52 @@ void logJob(plat::TimerRef, void*) {
             }
     }
     if (fields != lastFields) plat::LogLine(lastFields = fields);
-    // The selected dimensions of every layer, and where the texts of the current layer's dimensions are.
+    // The selected dimensions of every layer, the selection mode, and where the texts of every layer's dimensions
+    // are (layer number:dimension index).
     static std::string lastDims;
     std::string dims = "test-hook dimsel:";
     int selected = 0;
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
         if (const LAYER* l = pLayer[i]) selected += l->selCotation.iNb;
-    dims += " selected " + std::to_string(selected);
+    dims += " selected " + std::to_string(selected) + " mode " + std::to_string(iSelMode);
     const plat::Rect drawing = hwndDraw ? plat::GetWindowContentBounds(hwndDraw) : plat::Rect{};
-    for (int i = 0; cur && cur->pCotation && i < cur->iNbCotation; ++i) {
-        const COTATION& d = cur->pCotation[i];
-        // The text box's four corners (v, h) on the window, its middle on the screen.
-        long v = 0, h = 0;
-        bool placed = true;
-        for (int k = 0; k < 4; ++k) {
-            placed &= d.ptHandle[2 * k] != 32767;
-            v += d.ptHandle[2 * k];
-            h += d.ptHandle[2 * k + 1];
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        for (int i = 0; pLayer[s] && pLayer[s]->pCotation && i < pLayer[s]->iNbCotation; ++i) {
+            const COTATION& d = pLayer[s]->pCotation[i];
+            // The text box's four corners (v, h) on the window, its middle on the screen.
+            long v = 0, h = 0;
+            bool placed = true;
+            for (int k = 0; k < 4; ++k) {
+                placed &= d.ptHandle[2 * k] != 32767;
+                v += d.ptHandle[2 * k];
+                h += d.ptHandle[2 * k + 1];
+            }
+            char text[160];
+            if (placed)
+                std::snprintf(text, sizeof text, " %d:%d(text %ld %ld moved %.3f,%.3f,%.3f)", pLayer[s]->iNum, i,
+                              drawing.left + h / 4, drawing.top + v / 4, d.flTextOffset[0], d.flTextOffset[1],
+                              d.flTextOffset[2]);
+            else
+                std::snprintf(text, sizeof text, " %d:%d(text - moved %.3f,%.3f,%.3f)", pLayer[s]->iNum, i,
+                              d.flTextOffset[0], d.flTextOffset[1], d.flTextOffset[2]);
+            dims += text;
         }
-        char text[160];
-        if (placed)
-            std::snprintf(text, sizeof text, " %d(text %ld %ld moved %.3f,%.3f,%.3f)", i, drawing.left + h / 4,
-                          drawing.top + v / 4, d.flTextOffset[0], d.flTextOffset[1], d.flTextOffset[2]);
-        else
-            std::snprintf(text, sizeof text, " %d(text - moved %.3f,%.3f,%.3f)", i, d.flTextOffset[0],
-                          d.flTextOffset[1], d.flTextOffset[2]);
-        dims += text;
     }
     if (dims != lastDims) plat::LogLine(lastDims = dims);
+    // Where each layer's icon is while the layer window is shown.
+    static std::string lastIcons;
+    std::string icons = "test-hook layericons:";
+    if (hwndLayer && plat::IsWindowVisible(hwndLayer)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndLayer);
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+            if (const LAYER* l = pLayer[i]) {
+                LAYERRECT r;
+                LAY_IconGetRect(l, &r);
+                icons += " " + std::to_string(l->iNum) + "@" + std::to_string(c.left + (r.left + r.right) / 2) + "," +
+                         std::to_string(c.top + (r.top + r.bottom) / 2);
+            }
+    }
+    if (icons != lastIcons) plat::LogLine(lastIcons = icons);
     const std::string prompt = std::string("test-hook prompt: ") + (hStatusBar ? hStatusBar->pane[3].szText : "");
     if (prompt != lastPrompt) plat::LogLine(lastPrompt = prompt);
 }

@@ -51,6 +51,22 @@ TEST(HelpText, SearchFoldsAccentsAndCaseOnlyAsAsked) {
     std::string p2 = stripped("hello</b>\r\n   world, c\xCFur");
     EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "hello world", false, false).size(), 1u);
     EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "coeur", false, false).size(), 1u);
+    // A line end parts words, whether the page ends its lines with a line feed, a return or both; lines that only
+    // close a tag add no blank.
+    struct Ends { const char* page; size_t found; };
+    for (Ends e : {Ends{"the dimension's\ntext", 1}, Ends{"the dimension's\rtext", 1}, Ends{"the dimension's\r\ntext", 1},
+                   Ends{"the dimension's\n\n  text", 1}, Ends{"the dimension's</b>\n<b>text", 1},
+                   Ends{"the dimension'stext", 0}}) {
+        std::string p = stripped(e.page);
+        EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p.data()), p.size(), "dimension's text", false, false)
+                      .size(),
+                  e.found)
+            << e.page;
+        EXPECT_EQ(
+            Help_FindInPage(reinterpret_cast<const uint8_t*>(p.data()), p.size(), "dimension'stext", false, false).size(),
+            1 - e.found)
+            << e.page;
+    }
 }
 
 TEST(HelpBook, TheBundledBookIsSearchedAndMarked) {
@@ -83,6 +99,36 @@ TEST(HelpBook, WallsFindTheWayToDoorsAndWindows) {
     std::vector<HELPHIT> hits = Help_Search("walls with doors and windows", false, false, 500, nullptr);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].file, "C07DRAW.htm");
+}
+
+// What a user searches for about dimensions kept apart from the drawing finds the way: the page, and the words of the
+// steps around the hit (the menu items and the setting to tick, as the program names them).
+TEST(HelpBook, DimensionsInTheirOwnLayerAndSelectedByTheirText) {
+    struct Case { const char* search; const char* page; std::vector<const char*> around; };
+    const Case cases[] = {
+        {"dimensions in a layer of their own", "C10DIME.htm",
+         {"New Layers", "Edit &gt; Copy", "Layers window", "Edit &gt; Paste", "Add a Dimension by Clicks"}},
+        {"selecting a dimension by its text", "C10DIME.htm",
+         {"Automatic Selection Settings", "Pick another kind when a click finds nothing", "Alt+click"}},
+        {"a click on a dimension's text", "C06SELE.htm",
+         {"Automatic Selection Settings", "Pick another kind when a click finds nothing"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<HELPHIT> hits = Help_Search(c.search, false, false, 500, nullptr);
+        bool onPage = false;
+        for (const HELPHIT& h : hits) {
+            if (h.file != c.page) continue;
+            onPage = true;
+            const std::string around = Help_Preview(h, 900);
+            for (const char* words : c.around) {
+                // The preview holds the page's text: entities are their characters there.
+                std::string w = words;
+                for (size_t at; (at = w.find("&gt;")) != std::string::npos;) w.replace(at, 4, ">");
+                EXPECT_NE(around.find(w), std::string::npos) << c.search << ": no \"" << w << "\" in " << around;
+            }
+        }
+        EXPECT_TRUE(onPage) << c.search << " finds nothing on " << c.page;
+    }
 }
 
 TEST(OperatorsFile, ListsRoundTripAndDamageIsRefused) {
