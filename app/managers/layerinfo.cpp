@@ -542,15 +542,25 @@ LAYER* LAY_DisplayLayerInfo(LAYER* layer, uint32_t* modifiers) {
     for (;;) {
         const plat::TrackedMouse m = plat::WaitNextMouseEvent();
         if (m.cancelled && !plat::MouseButtonDown()) break;  // nothing more will come
+        auto sayClicked = [&clicked] {
+            clicked = true;
+            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, LS800(366), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        };
+        // A new press ends it (its release goes to the window under the mouse, which has nothing to finish).
+        if (m.kind == plat::kEventMouseDown) {
+            if (modifiers) *modifiers = m.modifiers;
+            break;
+        }
         if (m.kind == plat::kEventMouseUp) {
             if (!clicked && plat::SecondsSinceProcessStart() - pressed < kClickSeconds) {
-                clicked = true;
-                SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, LS800(366), 0, &COLOR_TIPYELLOW, 0, nullptr);
+                sayClicked();
                 continue;
             }
             if (modifiers) *modifiers = m.modifiers;
             break;
         }
+        // The release came while the panel was being shown: the press was a click.
+        if (!clicked && !plat::MouseButtonDown()) sayClicked();
         const bool option = m.modifiers & plat::kModOption;
         if (m.kind == plat::kEventMouseWheelMoved) {
             if (m.hasVertical) {
