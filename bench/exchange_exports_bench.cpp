@@ -23,6 +23,7 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
+#include "drawing/facetqd.h"
 #include "drawing/match.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/priority.h"
@@ -187,19 +188,21 @@ void EpsPreview(benchmark::State& state)
     FacetModel(int(state.range(0)));
     bench::Pairs pairs;
     for (auto _ : state) {
-        pairs.Run(
+        const bool made = pairs.Run(
             [&] {
                 FSSPEC spec = Spec("bench.eps");
                 bEpsImage = 1;
-                EPSF_FileSave(&spec, false);
-                return true;
+                return EPSF_FileSave(&spec, false) == 1;
             },
             [&] {
                 FSSPEC spec = Spec("bench.eps");
                 bEpsImage = 0;
-                EPSF_FileSave(&spec, false);
-                return true;
+                return EPSF_FileSave(&spec, false) == 1;
             });
+        if (!made) {
+            state.SkipWithError("the export failed (its resources are copied beside the bench by the target bundle)");
+            break;
+        }
         state.SetIterationTime(pairs.OursLastMs() / 1000);
     }
     bEpsImage = 1;
@@ -209,6 +212,16 @@ void EpsPreview(benchmark::State& state)
     LAY_FreeTable();
 }
 BENCHMARK(EpsPreview)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same with the preview's facets painted one by one on this thread (as before they were painted in bands on
+// several cores; the same bytes): run in turns with EpsPreview for a before and after.
+void EpsPreviewFacetByFacet(benchmark::State& state)
+{
+    Facet_DrawThreads = 1;
+    EpsPreview(state);
+    Facet_DrawThreads = 0;
+}
+BENCHMARK(EpsPreviewFacetByFacet)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void QuantityReport(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "drawing/hiddenwires.h"
+#include "drawing/painter.h"
 #include "hidden_steps.h"
 #include "platform/events.h"
 #include "drawing/priority.h"
@@ -172,8 +173,20 @@ void growth(benchmark::State& state, int runs, Prepare prepare, Run run)
 void BM_PainterGrowth(benchmark::State& state)
 {
     growth(state, 3, [] { Model_DisposePriorityList(); }, [] { benchmark::DoNotOptimize(order(2)); });
+    state.counters["digest_1e6"] = orderDigest();  // the order of the larger scene, the same by either search
 }
 BENCHMARK(BM_PainterGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the entries to compare found by scanning the list (the method the index of screen boxes replaced,
+// which gives the same order): run in turns with BM_PainterGrowth for a before and after.
+void BM_PainterGrowthByScan(benchmark::State& state)
+{
+    Peintre_SearchByIndex = 0;
+    growth(state, 3, [] { Model_DisposePriorityList(); }, [] { benchmark::DoNotOptimize(order(2)); });
+    state.counters["digest_1e6"] = orderDigest();  // the order of the larger scene, the same by either search
+    Peintre_SearchByIndex = 1;
+}
+BENCHMARK(BM_PainterGrowthByScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HiddenWiresGrowth(benchmark::State& state)
 {

@@ -81,6 +81,13 @@ struct Context {
     QPainterPath path;
     QPen pen{QColor(Qt::black), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
     QBrush fill{QColor(Qt::black)};
+    // No pen, as a pen of this context's own: a plain Qt::NoPen is one shared by the whole process, whose count of
+    // users every change of pen updates (contexts drawing on several threads would wait on each other).
+    QPen noPen = [] {
+        QPen p{QColor(Qt::black)};
+        p.setStyle(Qt::NoPen);
+        return p;
+    }();
     bool xorMode = false, copyMode = false;
     struct Saved {
         QPen pen;
@@ -1095,7 +1102,7 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     static thread_local QVector<QPointF> poly;
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
-    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(Qt::NoPen);
+    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(c->noPen);
     if (c->xorMode) c->painter.setBrush(fillBrush(c));
     else c->painter.setBrush(c->fill);
     c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);

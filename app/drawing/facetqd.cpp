@@ -1,6 +1,10 @@
 #include "drawing/facetqd.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +78,161 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
     return shaded ? Palette_WithLightness(c, lightness) : c;
 }
 
+namespace {
+
+// The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
+// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows.
+struct Painted {
+    std::vector<plat::PointF> pts;
+    std::vector<uint8_t> outlined;  // by edge, from each corner to the next
+    struct Facet {
+        uint32_t first, count;  // its corners in pts (count + 1 with the repeated one)
+        bool filled;
+        plat::Colour colour;
+        int top, bottom;
+    };
+    std::vector<Facet> facets;
+};
+
+// f(t) for t from 0 to count - 1, each on a thread of its own (0 on this one; on this one too when no thread is had).
+template <class F>
+void onThreads(int count, F f) {
+    std::vector<std::thread> helpers;
+    std::vector<int> here{0};
+    for (int t = 1; t < count; ++t) {
+        try {
+            helpers.emplace_back(f, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
+    }
+    for (const int t : here) f(t);
+    for (std::thread& t : helpers) t.join();
+}
+
+// The list as painted, made in parts on threads (see onThreads): each entry has its place, and room for its corners
+// after those of the entries before it (an entry left out, or whose facet cannot be painted, paints nothing).
+void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
+    const bool outlines = pCurPov && (pCurPov->dwFlags & POV_OUTLINES);
+    std::vector<uint32_t> room(size_t(iNbPriority) + 1, 0);
+    for (int i = 0; i < iNbPriority; ++i) {
+        const PRIORITY& e = pPriority[i];
+        const bool listed = e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet;
+        room[size_t(i) + 1] = room[size_t(i)] + (listed ? uint32_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1 : 0);
+    }
+    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, {}, 0, 0});
+    out->pts.resize(room.back());
+    out->outlined.resize(room.back());
+    onThreads(threads, [&](int t) {
+        Poly p;
+        for (int i = int(int64_t(iNbPriority) * t / threads), last = int(int64_t(iNbPriority) * (t + 1) / threads);
+             i < last; ++i) {
+            const PRIORITY& e = pPriority[i];
+            if (room[size_t(i) + 1] == room[size_t(i)]) continue;
+            const FACET* f = &e.layer->pFacet[e.facet];
+            if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip))
+                continue;
+            const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
+            Painted::Facet& d = out->facets[size_t(i)];
+            d = Painted::Facet{room[size_t(i)], uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
+                               p.box.top, p.box.bottom};
+            if (d.filled) {
+                d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
+                d.colour.a = seeThrough ? 0.5 : 1;
+            }
+            std::copy(p.pts.begin(), p.pts.end(), out->pts.begin() + std::ptrdiff_t(d.first));
+            for (size_t k = 0; k < p.words.size(); ++k)
+                out->outlined[d.first + k] = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
+            out->outlined[d.first + p.words.size()] = 0;  // the repeated corner
+        }
+    });
+}
+
+// Paints the facets listed (by their places in painted), in order, as the pass does; false when stop answered true
+// (asked every hundred facets).
+template <class Stop>
+bool paintFacets(plat::Context* c, const Painted& painted, const std::vector<uint32_t>* only, int width,
+                 const RGBColor& edge, Stop stop) {
+    plat::SetAntialias(c, false);
+    plat::SetLineWidth(c, width);
+    plat::SetStrokeColour(c, ColourOfRGB(edge));
+    const size_t count = only ? only->size() : painted.facets.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k % 100 == 99 && stop()) return false;
+        const Painted::Facet& d = painted.facets[only ? (*only)[k] : k];
+        if (d.count == 0) continue;
+        const plat::PointF* pts = &painted.pts[d.first];
+        if (d.filled) {
+            plat::SetFillColour(c, d.colour);
+            plat::FillPolygon(c, pts, int(d.count));
+        }
+        const uint8_t* outlined = &painted.outlined[d.first];
+        for (uint32_t e = 0; e < d.count; ++e)
+            if (outlined[e]) plat::StrokeSegment(c, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
+    }
+    return true;
+}
+
+// The facets painted into the map in bands of rows at once on several cores: a band takes, in the list's order,
+// every facet whose rows (widened by the lines' width) reach it, drawn into a copy of the map whose rows of the band
+// start as the map's, then its rows are put back. A pixel takes only the facets that cover it, in the same order,
+// drawn the same way: the picture is the one painted facet by facet. False when the user stopped (the bands done
+// are in the map).
+bool paintInBands(plat::PixelMap* map, const Painted& painted, int threads, int width, const RGBColor& edge) {
+    const int w = plat::PixelMapWidth(map), h = plat::PixelMapHeight(map);
+    const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
+    const int bands = std::max(1, std::min(h / 16, 2 * threads));
+    std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
+    // Row y lies in band y * bands / h (rounded down), which starts at its first row.
+    auto bandOf = [&](int y) { return int(std::clamp(int64_t(y) * bands / h, int64_t(0), int64_t(bands - 1))); };
+    auto firstRow = [&](int b) { return (size_t(b) * size_t(h) + size_t(bands) - 1) / size_t(bands); };
+    const int margin = width / 2 + 2;  // the rows a line of the width reaches beyond its ends, and more
+    for (size_t k = 0; k < painted.facets.size(); ++k) {
+        const Painted::Facet& d = painted.facets[k];
+        if (d.count == 0 || d.bottom + margin < 0 || d.top - margin >= h) continue;
+        for (int b = bandOf(d.top - margin), last = bandOf(d.bottom + margin); b <= last; ++b)
+            inBand[size_t(b)].push_back(uint32_t(k));
+    }
+    uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
+    std::vector<plat::PixelMap*> copies;
+    std::vector<plat::Context*> contexts;
+    for (int t = 0; t < threads; ++t) {
+        plat::PixelMap* copy = plat::NewPixelMap(w, h, plat::PixelMapIsTransparent(map));
+        plat::Context* c = copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
+        if (!c) {
+            plat::DisposePixelMap(copy);
+            break;
+        }
+        copies.push_back(copy);
+        contexts.push_back(c);
+    }
+    std::atomic<int> next{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&](size_t t, bool asks) {
+        uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copies[t]));
+        for (int b; !stopped && (b = next++) < bands;) {
+            const size_t y0 = firstRow(b), y1 = firstRow(b + 1);
+            std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
+            const bool whole = paintFacets(contexts[t], painted, &inBand[size_t(b)], width, edge, [&] {
+                if (asks && UTIL_DidWeStop()) stopped = true;
+                return bool(stopped);
+            });
+            std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
+            if (!whole) break;
+        }
+    };
+    onThreads(int(contexts.size()), [&](int t) { work(size_t(t), t == 0); });  // this thread asks for the stop
+    for (size_t t = 0; t < contexts.size(); ++t) {
+        plat::EndContext(contexts[t]);
+        plat::DisposePixelMap(copies[t]);
+    }
+    return !stopped;
+}
+
+}  // namespace
+
+int Facet_DrawThreads = 0;
+
 int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* view, int flags) {
     if (iNbPriority <= 0 || !pPriority) return 1;
     plat::Context* c = BeginPortContext(port);
@@ -85,41 +244,23 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         plat::EndContext(c);
         return result;
     }
-    const uint32_t povFlags = pCurPov ? pCurPov->dwFlags : 0;
     const int width =
         std::max(1, int(flCurMediaHRes * 0.3937008 * (pCurPov ? pCurPov->iPenWidth : 0) * 0.001 + 0.5));
     const RGBColor edge = pCurPov ? RGBColor{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]}
                                   : COLOR_BLACK;
-    plat::SetAntialias(c, false);
-    plat::SetLineWidth(c, width);
-    plat::SetStrokeColour(c, ColourOfRGB(edge));
-    Poly p;
-    for (int i = 0; i < iNbPriority; ++i) {
-        if (i % 100 == 99 && UTIL_DidWeStop()) {
-            result = 0;
-            break;
-        }
-        const PRIORITY& e = pPriority[i];
-        if (!e.layer || e.facet < 0 || e.facet >= e.layer->iNbFacet) continue;
-        const FACET* f = &e.layer->pFacet[e.facet];
-        if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
-        const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-        if (!(seeThrough && f->iColor == 1)) {
-            plat::Colour fc = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
-            fc.a = seeThrough ? 0.5 : 1;
-            plat::SetFillColour(c, fc);
-            plat::FillPolygon(c, p.pts.data(), int(p.pts.size()) - 1);
-        }
-        if (povFlags & POV_OUTLINES) {
-            const size_t n = p.words.size();
-            for (size_t k = 0; k < n; ++k) {
-                if (p.words[k] & NODEWORD_VIRTUAL) continue;
-                const plat::PointF& a = p.pts[k];
-                const plat::PointF& b = p.pts[k + 1];
-                plat::StrokeSegment(c, a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5);
-            }
-        }
+    // Into a picture of its own, a long list is painted on several cores (see paintInBands).
+    plat::PixelMap* map = plat::ContextPixelMap(c);
+    const int cores = Facet_DrawThreads > 0 ? Facet_DrawThreads
+                                            : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const bool banded = map && cores > 1 && iNbPriority >= 4096 && plat::PixelMapHeight(map) >= 64 &&
+                        int64_t(plat::PixelMapWidth(map)) * plat::PixelMapHeight(map) <= (int64_t(1) << 21);
+    Painted painted;
+    paintedFacets(clip, banded ? cores : 1, &painted);
+    if (banded) {
+        plat::EndContext(c);
+        return paintInBands(map, painted, cores, width, edge) ? 1 : 0;
     }
+    if (!paintFacets(c, painted, nullptr, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
     (void)flags;
     plat::EndContext(c);
     return result;

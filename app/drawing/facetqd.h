@@ -6,7 +6,10 @@
 #include "platform/graphics.h"
 #include "windowing/gdi.h"
 
-// The pixel-port pass's painting of the priority list; 0 when the user stopped, else 1.
+// The pixel-port pass's painting of the priority list; 0 when the user stopped, else 1. A long list painted into a
+// picture of its own is painted on several cores, the same picture: Facet_DrawThreads of them (0, the default, as
+// many as the machine has, at most 8; 1 paints facet by facet on this thread).
+extern int Facet_DrawThreads;
 int Facet_DrawPriority(GrafPtr port, const MODELRECT* clipRect, const MODELRECT* view, int flags);
 // The fill colour of a facet in the pixel-port pass for the light level (0 to 32767) and shade.
 RGBColor Facet_PriorityColour(const FACET* f, float light, int shade);

@@ -14,6 +14,8 @@
 #include "viewpoints/pov.h"
 #include "windowing/sound.h"
 
+int Peintre_SearchByIndex = 1;
+
 bool Hidden_DidWeStop()
 {
     using clock = std::chrono::steady_clock;
@@ -50,6 +52,7 @@ public:
     std::vector<float> zMin, zMax;
     std::vector<int32_t> left, right, top, bottom, id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
+    std::vector<int32_t> slot;    // the storage index of each entry not yet placed, by id
 
     void start(int first, int last)
     {
@@ -69,9 +72,20 @@ public:
         });
         placed.clear();
         placed.shrink_to_fit();
+        slot.clear();
+        slot.shrink_to_fit();
     }
     size_t at(int pos) const { return size_t(pos + shift); }
     int idAt(int pos) const { return id[at(pos)]; }
+    int positionOf(int entry) const { return slot[size_t(entry)] - shift; }
+    // Whether the positions first..last hold numbers for depths, the farthest depths never growing along them.
+    bool inDepthOrder(int first, int last) const
+    {
+        for (int i = first; i <= last; ++i)
+            if (std::isnan(zMin[at(i)]) || std::isnan(zMax[at(i)]) || (i > first && zMax[at(i - 1)] < zMax[at(i)]))
+                return false;
+        return true;
+    }
     // The entry at pos becomes the entry of that id, its fields read from its facet.
     void load(int pos, int entry)
     {
@@ -81,10 +95,14 @@ public:
         zMin[k] = f->flZMin, zMax[k] = f->flZMax;
         left[k] = f->sLeft, right[k] = f->sRight, top[k] = f->sTop, bottom[k] = f->sBottom;
         id[k] = entry;
+        if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 2));
+        slot[size_t(entry)] = int32_t(k);
     }
     void swap(int a, int b)
     {
         each([&](auto& v) { std::swap(v[at(a)], v[at(b)]); });
+        relink(at(a), at(a) + 1);
+        relink(at(b), at(b) + 1);
     }
     // The entry at from moves to to (to <= from); the entries to..from-1 move one place back. first is the entry
     // at work (nothing before it moves), last the last entry.
@@ -98,6 +116,7 @@ public:
                 std::memmove(&v[at(to) + 1], &v[at(to)], back * sizeof e);
                 v[at(to)] = e;
             });
+            relink(at(to), at(from) + 1);
             return;
         }
         if (at(first) == 0) recentre(first, last);
@@ -108,6 +127,8 @@ public:
             std::memmove(&v[at(from)], &v[at(from) + 1], size_t(last - from) * sizeof e);
             v[at(to) - 1] = e;
         });
+        relink(at(first) - 1, at(to));
+        relink(at(from), at(last));
         --shift;
     }
     // The ids from first to last in their final order.
@@ -119,6 +140,12 @@ public:
 
 private:
     int shift = 0;  // the storage index of position i is i + shift
+
+    // The entries stored from storage index begin to end (excluded) are where they are stored.
+    void relink(size_t begin, size_t end)
+    {
+        for (size_t k = begin; k < end; ++k) slot[size_t(id[k])] = int32_t(k);
+    }
 
     template <class F> void each(F f)
     {
@@ -135,6 +162,7 @@ private:
             v.swap(w);
         });
         shift = gap - first;
+        relink(at(first), at(last) + 1);
     }
 
     using V4f = float __attribute__((vector_size(16)));
@@ -178,6 +206,172 @@ public:
 
 WorkList work;
 
+// The entries not yet placed by the screen cells their boxes reach, so that an entry meets only the entries whose
+// boxes may meet its own. Each cell lists its entries farthest first (by the farthest depth they had when listed),
+// so that the entries reaching behind a depth are the first ones of the cell; those placed are passed over from the
+// front. A cut entry is listed again (its old listing no longer counts); entries whose boxes reach many cells are
+// kept in one list of their own that every search reads.
+class BoxIndex {
+public:
+    // Lists the entries first..last, stored in the work list in that order.
+    void build(int first, int last)
+    {
+        const int n = last - first + 1;
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        double w = 0, h = 0;
+        for (int i = first; i <= last; ++i) {
+            const size_t k = work.at(i);
+            const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
+            const int t = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
+            x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
+            w += r - l + 1, h += b - t + 1;
+        }
+        // Cells about the mean box, at most two cells an entry.
+        double cw = std::max(1.0, w / n), ch = std::max(1.0, h / n);
+        const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1;
+        const double cells = std::ceil(spanX / cw) * std::ceil(spanY / ch), most = 2.0 * n + 16;
+        if (cells > most) cw *= std::sqrt(cells / most), ch *= std::sqrt(cells / most);
+        ox = x0, oy = y0;
+        cellW = int(std::min(cw, 1e9)), cellH = int(std::min(ch, 1e9));
+        nx = int(std::min(spanX / cellW + 1, 1e6)), ny = int(std::min(spanY / cellH + 1, 1e6));
+        const size_t count = size_t(nx) * size_t(ny);
+        begin.assign(count + 1, 0);
+        extra.assign(count, {});
+        wide.clear();
+        wideHead = 0;
+        const size_t ids = size_t(last) + 1;
+        zMax.assign(ids, 0), l.assign(ids, 0), r.assign(ids, 0), t.assign(ids, 0), b.assign(ids, 0);
+        gen.assign(ids, 0), stamp.assign(ids, 0), done.assign(ids, 0);
+        visit = 0;
+        for (int i = first; i <= last; ++i) {
+            const int e = work.idAt(i);
+            copy(e);
+            if (isWide(e)) continue;
+            forCells(e, [&](size_t c) { ++begin[c + 1]; });
+        }
+        for (size_t c = 0; c < count; ++c) begin[c + 1] += begin[c];
+        listed.resize(begin[count]);
+        head.assign(begin.begin(), begin.end() - 1);
+        std::vector<uint32_t> fill(head);
+        for (int i = first; i <= last; ++i) {
+            const int e = work.idAt(i);
+            if (isWide(e)) wide.push_back(Listed{zMax[size_t(e)], e, 0});
+            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{zMax[size_t(e)], e, 0}; });
+        }
+    }
+    void release()
+    {
+        auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+        drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
+        drop(zMax), drop(l), drop(r), drop(t), drop(b), drop(gen), drop(stamp), drop(done);
+    }
+    void place(int entry) { done[size_t(entry)] = 1; }
+    // The entry (new, or cut) listed anew from its fields in the work list.
+    void relist(int entry)
+    {
+        const size_t e = size_t(entry);
+        if (e >= zMax.size()) {
+            const size_t n = std::max(e + 1, zMax.size() + zMax.size() / 2);
+            zMax.resize(n), l.resize(n), r.resize(n), t.resize(n), b.resize(n);
+            gen.resize(n), stamp.resize(n), done.resize(n);
+        }
+        ++gen[e];
+        copy(entry);
+        const Listed item{zMax[e], entry, gen[e]};
+        auto into = [&](std::vector<Listed>& v, size_t from) {
+            v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
+                                      [](const Listed& a, const Listed& x) { return a.z > x.z; }),
+                     item);
+        };
+        if (isWide(entry)) into(wide, wideHead);
+        else forCells(entry, [&](size_t c) { into(extra[c], 0); });
+    }
+    // The entries other than self, not placed, whose farthest depth lies behind zMin (a greater depth) and whose
+    // box may meet the box given, each once, into found; false (nothing found) when the box reaches too many cells
+    // for the cells to be worth reading.
+    bool gather(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, std::vector<int32_t>& found)
+    {
+        found.clear();
+        const int i0 = cx(std::min(bl, br)), i1 = cx(std::max(bl, br));
+        const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
+        if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
+        if (++visit == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            visit = 1;
+        }
+        stamp[size_t(self)] = visit;
+        auto take = [&](const Listed& x) {
+            const size_t e = size_t(x.entry);
+            if (done[e] || x.gen != gen[e] || stamp[e] == visit) return;
+            stamp[e] = visit;
+            if (std::max(bl, br) >= std::min(l[e], r[e]) && std::min(bl, br) <= std::max(l[e], r[e]) &&
+                std::max(bt, bb) >= std::min(t[e], b[e]) && std::min(bt, bb) <= std::max(t[e], b[e]))
+                found.push_back(x.entry);
+        };
+        auto gone = [&](const Listed& x) { return done[size_t(x.entry)] || x.gen != gen[size_t(x.entry)]; };
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const size_t c = size_t(j) * size_t(nx) + size_t(i);
+                uint32_t k = head[c];
+                while (k < begin[c + 1] && gone(listed[k])) ++k;
+                head[c] = k;
+                for (; k < begin[c + 1] && listed[k].z > zMinOf; ++k) take(listed[k]);
+                std::vector<Listed>& more = extra[c];
+                size_t front = 0;
+                while (front < more.size() && gone(more[front])) ++front;
+                if (front) more.erase(more.begin(), more.begin() + std::ptrdiff_t(front));
+                for (size_t m = 0; m < more.size() && more[m].z > zMinOf; ++m) take(more[m]);
+            }
+        while (wideHead < wide.size() && gone(wide[wideHead])) ++wideHead;
+        for (size_t m = wideHead; m < wide.size() && wide[m].z > zMinOf; ++m) take(wide[m]);
+        return true;
+    }
+
+private:
+    static constexpr int kWide = 64;  // cells an entry's box may reach to be listed by its cells
+    struct Listed {
+        float z;
+        int32_t entry;
+        uint32_t gen;
+    };
+    int ox = 0, oy = 0, cellW = 1, cellH = 1, nx = 1, ny = 1;
+    std::vector<uint32_t> begin, head;  // each cell's first listing, and its first not yet passed over
+    std::vector<Listed> listed;         // the cells' listings made with the index
+    std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
+    std::vector<Listed> wide;
+    size_t wideHead = 0;
+    std::vector<float> zMax;  // by entry: its farthest depth and box when last listed
+    std::vector<int32_t> l, r, t, b;
+    std::vector<uint32_t> gen, stamp;
+    std::vector<uint8_t> done;
+    uint32_t visit = 0;
+
+    int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
+    int cy(int y) const { return int(std::clamp((int64_t(y) - oy) / cellH, int64_t(0), int64_t(ny - 1))); }
+    void copy(int entry)
+    {
+        const size_t k = work.at(work.positionOf(entry)), e = size_t(entry);
+        zMax[e] = work.zMax[k], l[e] = work.left[k], r[e] = work.right[k], t[e] = work.top[k], b[e] = work.bottom[k];
+    }
+    bool isWide(int entry) const
+    {
+        const size_t e = size_t(entry);
+        const int64_t w = cx(std::max(l[e], r[e])) - cx(std::min(l[e], r[e])) + 1;
+        return w * (cy(std::max(t[e], b[e])) - cy(std::min(t[e], b[e])) + 1) > kWide;
+    }
+    template <class F> void forCells(int entry, F f) const
+    {
+        const size_t e = size_t(entry);
+        const int i0 = cx(std::min(l[e], r[e])), i1 = cx(std::max(l[e], r[e]));
+        const int j0 = cy(std::min(t[e], b[e])), j1 = cy(std::max(t[e], b[e]));
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
+    }
+};
+
+BoxIndex boxes;
+bool byBoxes = false;  // the entries to compare with each entry are found by the index (else by the scan)
+
 // Cuts the entry at f by the oriented plane g; the new piece is reinserted in the sorted part from L. P is the
 // entry at work. 0, or -1.
 int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
@@ -198,17 +392,56 @@ int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
     int k = L;
     while (k < added && !(work.zMax[work.at(k)] <= moved)) ++k;
     work.move(added, k, P, added);
+    if (byBoxes) {
+        boxes.relist(entry);
+        boxes.relist(added);
+        // The index finds what the scan finds while the depths from L on keep their order: else the scan goes on.
+        for (const int piece : {entry, added}) {
+            const int at = work.positionOf(piece);
+            if (!work.inDepthOrder(std::max(at - 1, L), std::min(at + 1, added)) ||
+                !work.inDepthOrder(at, at))
+                byBoxes = false;
+        }
+    }
     return 0;
 }
 
-// The priority list from first on put in the order the work list reached.
+// The list in the order found: the entry at first + i becomes the one whose id is ids[i]. The work arrays go first,
+// and the entries move in place, one cycle of the order at a time (a moved place's id is marked -1), so that no
+// copy of the list is held beside them.
 void applyOrder(int first, int last)
 {
     std::vector<int32_t> ids;
     work.order(first, last, ids);
-    std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
-    for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
     work.release();
+    boxes.release();
+    byBoxes = false;
+    // Every entry once: an order that is not (which the work never gives) is applied through a copy of the list.
+    std::vector<bool> seen(ids.size());
+    for (const int32_t id : ids) {
+        const size_t k = size_t(id - first);
+        if (id < first || k >= ids.size() || seen[k]) {
+            std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
+            for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
+            return;
+        }
+        seen[k] = true;
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0) continue;
+        const PRIORITY held = pPriority[size_t(first) + i];
+        size_t j = i;
+        for (;;) {
+            const size_t k = size_t(ids[j] - first);
+            ids[j] = -1;
+            if (k == i) {
+                pPriority[size_t(first) + j] = held;
+                break;
+            }
+            pPriority[size_t(first) + j] = pPriority[size_t(first) + k];
+            j = k;
+        }
+    }
 }
 
 }  // namespace
@@ -287,6 +520,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         Peintre_Trie(depth.data(), first, last);
     }
     work.start(first, last);
+    // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
+    byBoxes = Peintre_SearchByIndex && work.inDepthOrder(first, last);
+    if (byBoxes) boxes.build(first, last);
     flEpsilon2 = 0.004f;
     flEpsilon3 = 0.05f;
     int L = first, P = first, mark = first;
@@ -295,65 +531,81 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         applyOrder(first, last);
         return result;
     };
+    std::vector<int32_t> found;
+    // The entry at work and the entry at Q compared; true when the search ends there: Q lies wholly in front of the
+    // entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
+    int pe = 0;
+    const FACET* fp = nullptr;
+    Plane pp{};
+    float pzMin = 0;
+    int32_t pl = 0, pr = 0, pt = 0, pb = 0;
+    bool conflict = false, done = false, failed = false;
+    auto examine = [&](int Q) {
+        const size_t kq = work.at(Q);
+        if (pzMin >= work.zMax[kq]) return Q >= L;
+        if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) return false;
+        const int qe = work.id[kq];
+        const FACET* fq = Priority_Facet(qe);
+        const int cQ = Bsp_ClassifyFacet(qe, pp.n, pp.d);
+        if (cQ < 2) return false;
+        const Plane pq = orientedPlane(fq);
+        const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
+        if (flEpsilon2 > 0.5f) return false;
+        if (cP == 0 || cP == 2) return false;
+        if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[pe].layer, FACET_NodeWords(fp),
+                                                FACET_NodeCount(fq), pPriority[qe].layer, FACET_NodeWords(fq)))
+            return false;
+        conflict = true;
+        if (cQ == 3 && cP == 3) {
+            failed = cutBy(P, pq, &last, L, P, rect) < 0;
+            revisit = false;
+        } else if (Q >= mark) {
+            ++mark;
+            if (Q >= L) ++L;
+            work.move(Q, P, P, last);
+            revisit = true;
+        } else if (cP == 3) {
+            failed = cutBy(P, pq, &last, L, P, rect) < 0;
+            revisit = false;
+        } else if (cQ == 3) {
+            Bsp_ClassifyFacet(qe, pp.n, pp.d);
+            failed = cutBy(Q, pp, &last, L, P, rect) < 0;
+            revisit = false;
+        } else {
+            flEpsilon2 *= 1.008f;
+            flEpsilon3 *= 0.9999f;
+            work.move(Q, P, P, last);
+            revisit = true;
+        }
+        return true;
+    };
     while (P <= last) {
         if (Hidden_DidWeStop()) return finish(1);
-        const int pe = work.idAt(P);
-        const FACET* fp = Priority_Facet(pe);
-        const Plane pp = orientedPlane(fp);
+        pe = work.idAt(P);
+        fp = Priority_Facet(pe);
+        pp = orientedPlane(fp);
         const size_t kp = work.at(P);
-        const float pzMin = work.zMin[kp];
-        const int32_t pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
+        pzMin = work.zMin[kp];
+        pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
         if (!revisit) mark = P;
-        bool conflict = false, done = false;
-        for (int Q = P + 1; Q <= last && !done;) {
-            Q = work.skip(Q, last, L, pzMin, pl, pr, pt, pb);
-            for (const int stop = std::min(last, Q + 7); Q <= stop; ++Q) {
-                const size_t kq = work.at(Q);
-                if (pzMin >= work.zMax[kq]) {
-                    if (Q >= L) {
+        conflict = done = false;
+        if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
+            // In list order, as the scan meets them.
+            std::sort(found.begin(), found.end(),
+                      [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
+            for (const int32_t e : found)
+                if (examine(work.positionOf(e))) break;
+        } else {
+            for (int Q = P + 1; Q <= last && !done;) {
+                Q = work.skip(Q, last, L, pzMin, pl, pr, pt, pb);
+                for (const int stop = std::min(last, Q + 7); Q <= stop; ++Q)
+                    if (examine(Q)) {
                         done = true;
                         break;
                     }
-                    continue;
-                }
-                if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) continue;
-                const int qe = work.id[kq];
-                const FACET* fq = Priority_Facet(qe);
-                const int cQ = Bsp_ClassifyFacet(qe, pp.n, pp.d);
-                if (cQ < 2) continue;
-                const Plane pq = orientedPlane(fq);
-                const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
-                if (flEpsilon2 > 0.5f) continue;
-                if (cP == 0 || cP == 2) continue;
-                if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[pe].layer, FACET_NodeWords(fp),
-                                                        FACET_NodeCount(fq), pPriority[qe].layer,
-                                                        FACET_NodeWords(fq)))
-                    continue;
-                conflict = done = true;
-                if (cQ == 3 && cP == 3) {
-                    if (cutBy(P, pq, &last, L, P, rect) < 0) return finish(-1);
-                    revisit = false;
-                } else if (Q >= mark) {
-                    ++mark;
-                    if (Q >= L) ++L;
-                    work.move(Q, P, P, last);
-                    revisit = true;
-                } else if (cP == 3) {
-                    if (cutBy(P, pq, &last, L, P, rect) < 0) return finish(-1);
-                    revisit = false;
-                } else if (cQ == 3) {
-                    Bsp_ClassifyFacet(qe, pp.n, pp.d);
-                    if (cutBy(Q, pp, &last, L, P, rect) < 0) return finish(-1);
-                    revisit = false;
-                } else {
-                    flEpsilon2 *= 1.008f;
-                    flEpsilon3 *= 0.9999f;
-                    work.move(Q, P, P, last);
-                    revisit = true;
-                }
-                break;
             }
         }
+        if (failed) return finish(-1);
         if (conflict) continue;
         pPriority[pe].shade = 0;
         if (P >= L) ++L;
@@ -362,6 +614,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if (P % 1000 == 0) AvanceWatch(1);
         work.placed.push_back(pe);
+        if (byBoxes) boxes.place(pe);
         ++P;
         revisit = false;
     }

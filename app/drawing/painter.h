@@ -7,6 +7,9 @@
 
 // 1 when the list is ordered (or empty), 0 when the user stopped or a cut failed (the list keeps the order reached).
 int Peintre_Main(GrafPtr port, const MODELRECT* rect);
+// How the painter finds the entries to compare with each entry: 1 (the default) by an index of their screen boxes,
+// 0 by scanning the list from the entry on. Both find the same entries in the same order, so the order is the same.
+extern int Peintre_SearchByIndex;
 // 0 done, 1 stopped by the user, -1 a cut failed.
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect);
 // 1 when the screen projections of the two facets overlap.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -681,3 +682,83 @@ TEST_F(Hidden, ShadingByLights) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each entry of the ordered list in turn: its layer, its facet and the screen positions of the facet's corners
+// (cut pieces are new facets of the ghost layer, so their corners tell them apart).
+uint64_t PriorityDigest() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int i = 0; i < iNbPriority; ++i) {
+        const FACET* f = Priority_Facet(i);
+        const uint32_t* w = FACET_NodeWords(f);
+        mix(uint64_t(pPriority[i].layer->iNum)), mix(uint64_t(pPriority[i].facet));
+        for (int k = 0; k < FACET_NodeCount(f); ++k) {
+            const NODE& nd = pPriority[i].layer->pNode[w[k] & NODEWORD_INDEX];
+            uint32_t xy[2];
+            std::memcpy(&xy[0], &nd.xs, 4), std::memcpy(&xy[1], &nd.ys, 4);
+            mix(xy[0]), mix(xy[1]), mix(w[k] & NODEWORD_VIRTUAL);
+        }
+    }
+    return h;
+}
+
+}  // namespace
+
+// The painter's order of scenes of several kinds is the one it has always been, entry for entry and cut for cut,
+// whichever way the facets to compare with each facet are found: a grid of tilted squares, crowds of overlapping
+// tilted facets, facets in cycles and facets that pierce each other, and small facets crowded enough for many cuts.
+TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
+    struct Scene {
+        const char* name;
+        std::function<void()> build;
+        uint64_t digest;
+    };
+    auto tilted = [&](float cx, float cy, float z, float h, float slope) {
+        Add({{cx - h, cy - h, z - slope}, {cx + h, cy - h, z + slope}, {cx + h, cy + h, z + slope},
+             {cx - h, cy + h, z - slope}});
+    };
+    const Scene scenes[] = {
+        {"grid of tilted squares",
+         [&] {
+             for (int j = 0; j < 12; ++j)
+                 for (int i = 0; i < 16; ++i)
+                     tilted(float(i) * 0.45f - 3.4f, float(j) * 0.42f - 2.3f, 10 + 0.05f * float((i * 7 + j * 3) % 5),
+                            0.3f, (i + j) % 2 ? 0.4f : -0.4f);
+         },
+         3705563931448187730ull},
+        {"crowd", [&] { Crowd(2027, 1500, 0.7f); }, 18070101663569138611ull},
+        {"cycles and crossings",
+         [&] {
+             for (int k = 0; k < 6; ++k) {
+                 const float x = float(k % 3) * 2.2f - 2.2f, y = float(k / 3) * 2.4f - 1.2f;
+                 for (int s = 0; s < 3; ++s) {
+                     const float a = float(s) * 2.0944f + 0.3f, b = float(s + 1) * 2.0944f + 0.3f;
+                     const float ax = x + 0.9f * std::cos(a), ay = y + 0.9f * std::sin(a);
+                     const float bx = x + 0.9f * std::cos(b), by = y + 0.9f * std::sin(b);
+                     const float nx = -(by - ay) * 0.15f, ny = (bx - ax) * 0.15f;
+                     Add({{ax - nx, ay - ny, 9}, {bx - nx, by - ny, 11}, {bx + nx, by + ny, 11}, {ax + nx, ay + ny, 9}},
+                         2 + s);
+                 }
+                 Add({{x - 0.5f, y - 0.5f, 8}, {x + 0.5f, y - 0.5f, 12}, {x + 0.5f, y + 0.5f, 12}, {x - 0.5f, y + 0.5f, 8}});
+                 Add({{x - 0.5f, y - 0.5f, 12}, {x + 0.5f, y - 0.5f, 8}, {x + 0.5f, y + 0.5f, 8}, {x - 0.5f, y + 0.5f, 12}});
+             }
+         },
+         8510200226566413055ull},
+        {"small crowded facets", [&] { Crowd(99, 6000, 0.12f); }, 1245575037333973157ull},
+    };
+    for (const Scene& s : scenes) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        s.build();
+        for (int byIndex : {0, 1}) {
+            Peintre_SearchByIndex = byIndex;
+            ASSERT_EQ(Order(2), 1) << s.name;
+            EXPECT_EQ(PriorityDigest(), s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
+                                                  << iNbPriority << " entries";
+        }
+    }
+    Peintre_SearchByIndex = 1;
+}

@@ -9,6 +9,7 @@
 
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
+#include "drawing/facetqd.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
 #include "platform/files.h"
@@ -140,6 +141,32 @@ TEST_F(EpsTest, NumbersOfHardCasesKeepTheirText)
         }
 }
 
+// n triangles of the layer's nodes, facet k of nodes apart * k and the two after, every transparentEvery-th one
+// transparent, every hiddenEvery-th one with its edge from corner hidden (hidden), then all in the priority list
+// with their shades and lights (light + k % lights).
+struct Triangles {
+    int apart, transparentEvery, hiddenEvery, hidden;
+    float light;
+    int lights;
+};
+static void TrianglesListed(LAYER* l, int n, const Triangles& t)
+{
+    for (int k = 0; k < n; ++k) {
+        const uint32_t a = uint32_t(t.apart * k);
+        Facet_Add(l, 1, 3 + k % 40, 3, a, a + 1, a + 2, 0, nullptr, 0, 0);
+        FACET* f = &l->pFacet[l->iNbFacet - 1];
+        if (k % t.transparentEvery == 0)
+            f->wFlags |= FACET_TRANSPARENT;
+        if (k % t.hiddenEvery == 0)
+            FACET_NodeWords(f)[t.hidden] |= NODEWORD_VIRTUAL;
+    }
+    Model_CalculAllLayerImageExtrema();
+    Model_DisposePriorityList();
+    Priority_Reserve(n);
+    for (int k = 0; k < n; ++k)
+        Priority_Append(PRIORITY{int16_t(k % 16), t.light + float(k % t.lights), l, k});
+}
+
 // A layer of n triangles in rows over the screen, with coordinates of every digit count and sign, some
 // transparent, some with a hidden edge, in the priority list with their shades.
 static LAYER* FacetRows(int n)
@@ -152,19 +179,7 @@ static LAYER* FacetRows(int n)
         Node_AddLone(l, x, -y, 0, 1);
         l->pNode[k].xs = x, l->pNode[k].ys = y;
     }
-    for (int k = 0; k < n; ++k) {
-        Facet_Add(l, 1, 3 + k % 40, 3, uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0, nullptr, 0, 0);
-        FACET* f = &l->pFacet[l->iNbFacet - 1];
-        if (k % 17 == 0)
-            f->wFlags |= FACET_TRANSPARENT;
-        if (k % 5 == 0)
-            FACET_NodeWords(f)[1] |= NODEWORD_VIRTUAL;
-    }
-    Model_CalculAllLayerImageExtrema();
-    Model_DisposePriorityList();
-    Priority_Reserve(n);
-    for (int k = 0; k < n; ++k)
-        Priority_Append(PRIORITY{int16_t(k % 16), float(k % 32000), l, k});
+    TrianglesListed(l, n, {1, 17, 5, 1, 0, 32000});
     return l;
 }
 
@@ -505,6 +520,58 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
     EXPECT_GE(declared[3] - declared[1], 40) << "the dimension 40 pixels above the wall";
     for (int k = 0; k < 2; ++k) EXPECT_GE(drawn[k], declared[k] - 1) << found;
     for (int k = 2; k < 4; ++k) EXPECT_LE(drawn[k], declared[k] + 1) << found;
+}
+
+// The preview of a crowd of filled facets with their outlines (small and large ones, some transparent, some
+// with a hidden edge, in thin and thick lines) is the picture it has always been, byte for byte.
+TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
+{
+    const int n = 30000;
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    Node_AddNb(l, 3 * n);
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int k = 0; k < n; ++k) {
+        const float size = k % 97 == 0 ? 400.0f : k % 11 == 0 ? 40.0f : 8.0f;
+        const float x = next() * 1200.0f, y = next() * 900.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float px = x + (next() - 0.5f) * size, py = y + (next() - 0.5f) * size;
+            Node_AddLone(l, px, -py, 0, 1);
+            l->pNode[l->iNbNode - 1].xs = px, l->pNode[l->iNbNode - 1].ys = py;
+        }
+    }
+    TrianglesListed(l, n, {3, 13, 7, 2, 16000, 1000});
+    pCurPov->iRenderType = 2;
+    pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
+    const uint8_t savedImage = bEpsImage;
+    const int savedPen = pCurPov->iPenWidth;
+    bEpsImage = 1;
+    struct Case {
+        int penWidth;
+        uint64_t digest;
+    };
+    for (const Case& c : {Case{0, 143312702969736947ull}, Case{120, 6862158294757779521ull}})
+        for (int threads : {1, 3, 0}) {
+            Facet_DrawThreads = threads;
+            pCurPov->iPenWidth = c.penWidth;
+            FSSPEC spec = Spec("preview.eps");
+            ASSERT_EQ(EPSF_FileSave(&spec, false), 1);
+            const std::string text = Read("preview.eps");
+            const size_t begin = text.find("%%BeginPreview: 600 "), end = text.find("%%EndPreview\n");
+            ASSERT_NE(begin, std::string::npos) << text.substr(0, 600);
+            ASSERT_NE(end, std::string::npos);
+            uint64_t h = 1469598103934665603ull;
+            for (size_t k = begin; k < end; ++k)
+                h = (h ^ uint8_t(text[k])) * 1099511628211ull;
+            EXPECT_EQ(h, c.digest) << "pen width " << c.penWidth << ", painted on " << threads << " threads";
+        }
+    Facet_DrawThreads = 0;
+    bEpsImage = savedImage;
+    pCurPov->iPenWidth = savedPen;
 }
 
 }  // namespace
