@@ -1,7 +1,11 @@
 // Opening a document of about 10^6 nodes in the running program, as File > Open does, to its first drawn frame:
-// the reading, the view's computation and the synchronous paint of the drawing window. Two documents, each made
+// the reading, the view's computation and the synchronous paint of the drawing window. Three documents, each made
 // and saved by a child run of this program: grid 0, 20 layers of a triangulated grid with the vectors of its
-// edges; grid 1, one layer of a grid of 999 x 999 cells (10^6 nodes, 2 x 10^6 vectors, 10^6 quadrangles).
+// edges; grid 1, one layer of a grid of 999 x 999 cells (10^6 nodes, 2 x 10^6 vectors, 10^6 quadrangles), drawn as
+// lines; grid 2, the same grid drawn with filled facets, seen whole in the standard perspective the program proposes
+// for it: its current point of view is stored in the older record of 364 bytes, which the reader takes with its
+// render type (the current record's render type is read as the plain drawing, which draws no facet), here the
+// painter's, as a document of an older version keeps it.
 // BM_OpenPeakMemory opens each once in a new run of the program after its start-up, so that its peak resident
 // memory is the program's and that opening's alone (the picture painted; with over 1 it is opened a second time
 // over the first, the open document put away while the new one is read): peak_rss_mb, rss_over_file (over the
@@ -25,9 +29,13 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "documents/byteorder.h"
 #include "documents/filecmds.h"
 #include "documents/natif.h"
+#include "documents/povrecords.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/facet.h"
@@ -41,6 +49,7 @@
 #include "platform/windows.h"
 #include "shell/run.h"
 #include "view/extrema.h"
+#include "viewpoints/pov.h"
 #include "view/zoom.h"
 #include "windowing/files.h"
 
@@ -50,7 +59,7 @@ constexpr int kLayers = 20;
 constexpr int kSide = 250;  // grid columns; (kSide + 1) x (kRows + 1) nodes a layer
 constexpr int kRows = 199;  // 20 x 251 x 200 = 1,004,000 nodes
 
-std::string g_paths[2];  // the document of 20 layers, the grid document
+std::string g_paths[3];  // the document of 20 layers, the grid document, the grid drawn with filled facets
 std::string g_self;      // this program
 
 // In MB of 10^6 bytes, as the file's size (the kernel counts in KiB).
@@ -104,8 +113,9 @@ void FillGridLayer(LAYER* layer) {
 }
 
 // The child run: the program makes the document (the layers of triangles, or with grid the one grid layer) in its
-// perspective view, fitted to it, and saves it to path.
-int MakeDocument(const std::string& path, bool grid) {
+// perspective view, fitted to it, and saves it to path. With proposed, the view is the standard perspective the
+// program proposes for the whole model (as at its start), in which the whole grid is seen.
+int MakeDocument(const std::string& path, bool grid, bool proposed = false) {
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";
   static char* argv[] = {name, nullptr};
@@ -121,7 +131,40 @@ int MakeDocument(const std::string& path, bool grid) {
   LAY_ChangeCur(LAY_GetPtr(1), 0);
   Model_CalculGroupExtrema(&globalModelExtrema);
   Model_FitAll();
+  if (proposed) {
+    Pov_Propose(pCurPov, &rectDrawWin);
+    Model_SetView(4);
+  }
   return Natif_SaveToPath(path) == 1 ? 0 : 1;
+}
+
+// The document at `from` again at `to`, with its current point of view in the older 364-byte record (the same
+// fields at the same places) whose render type is `render`. False when the file holds no current point of view.
+bool WithOlderPointOfView(const std::string& from, const std::string& to, uint32_t render) {
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> out;
+  bool replaced = false;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    const uint32_t tag = Endian_GetBE32(bytes.data() + at), length = Endian_GetBE32(bytes.data() + at + 4);
+    if (at + 8 + length > bytes.size()) return false;
+    if (tag == natif_tag::POC2 && length >= kOldPovSize) {
+      uint8_t head[8];
+      Endian_PutBE32(head, natif_tag::POVC);
+      Endian_PutBE32(head + 4, kOldPovSize);
+      out.insert(out.end(), head, head + 8);
+      const size_t pov = out.size();
+      out.insert(out.end(), bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + kOldPovSize));
+      Endian_PutBE32(out.data() + pov + 348, render);
+      replaced = true;
+    } else {
+      out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + 8 + length));
+    }
+    at += 8 + size_t(length);
+  }
+  std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  std::filesystem::remove(from);
+  return replaced;
 }
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -153,6 +196,9 @@ int PeakChild(const std::string& path, bool over) {
   static char name[] = "vornik";
   static char* argv[] = {name, nullptr};
   if (Shell_Startup(1, argv) != 0) return 1;
+  // The start-up's first commands (the view it sets) run before the user opens anything, as in the main run.
+  const double ready = plat::MonotonicSeconds() + 1;
+  while (plat::MonotonicSeconds() < ready) plat::RunLoopFor(0.05);
   const double before = PeakRssMb();
   FSRef ref{};
   std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
@@ -164,8 +210,9 @@ int PeakChild(const std::string& path, bool over) {
   return 0;
 }
 
-// One open of the document in a new run of the program after its start-up, so that the peak resident memory is
-// the program's and this opening's alone.
+// One open of the document in a new run of the program after its start-up (its first commands, which set the view,
+// run before: the document is then drawn in its own view, as when the user opens it), so that the peak resident
+// memory is the program's and this opening's alone.
 // With over (the second argument), the document is opened a second time over itself: the open document is put away
 // while the new one is read.
 void BM_OpenPeakMemory(benchmark::State& state) {
@@ -189,6 +236,7 @@ BENCHMARK(BM_OpenPeakMemory)
     ->ArgNames({"grid", "over"})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
@@ -247,13 +295,14 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     if (std::memcmp(&px[i], px.data(), 3) != 0) ++drawn;
   state.counters["drawn_share"] = px.empty() ? 0 : double(drawn) / double(px.size() / 4);
 }
-BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return MakeDocument(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--make-grid") == 0) return MakeDocument(argv[2], true);
+  if (argc == 3 && std::strcmp(argv[1], "--make-filled") == 0) return MakeDocument(argv[2], true, true);
   if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--peak-over") == 0) return PeakChild(argv[2], true);
   g_self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -278,6 +327,20 @@ int main(int argc, char** argv) {
       std::filesystem::remove_all(folder);
       return 1;
     }
+  }
+  const std::string proposed = folder + "/proposed.vrxx";
+  g_paths[2] = folder + "/filled.vrxx";
+  const pid_t maker = fork();
+  if (maker == 0) {
+    execl(g_self.c_str(), argv[0], "--make-filled", proposed.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int made = 0;
+  waitpid(maker, &made, 0);
+  constexpr uint32_t kPainter = 2;  // the render type of the painter's algorithm
+  if (!WIFEXITED(made) || WEXITSTATUS(made) != 0 || !WithOlderPointOfView(proposed, g_paths[2], kPainter)) {
+    std::filesystem::remove_all(folder);
+    return 1;
   }
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";

@@ -406,16 +406,42 @@ int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
     return 0;
 }
 
-// The priority list from first on put in the order the work list reached.
+// The list in the order found: the entry at first + i becomes the one whose id is ids[i]. The work arrays go first,
+// and the entries move in place, one cycle of the order at a time (a moved place's id is marked -1), so that no
+// copy of the list is held beside them.
 void applyOrder(int first, int last)
 {
     std::vector<int32_t> ids;
     work.order(first, last, ids);
-    std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
-    for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
     work.release();
     boxes.release();
     byBoxes = false;
+    // Every entry once: an order that is not (which the work never gives) is applied through a copy of the list.
+    std::vector<bool> seen(ids.size());
+    for (const int32_t id : ids) {
+        const size_t k = size_t(id - first);
+        if (id < first || k >= ids.size() || seen[k]) {
+            std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
+            for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
+            return;
+        }
+        seen[k] = true;
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0) continue;
+        const PRIORITY held = pPriority[size_t(first) + i];
+        size_t j = i;
+        for (;;) {
+            const size_t k = size_t(ids[j] - first);
+            ids[j] = -1;
+            if (k == i) {
+                pPriority[size_t(first) + j] = held;
+                break;
+            }
+            pPriority[size_t(first) + j] = pPriority[size_t(first) + k];
+            j = k;
+        }
+    }
 }
 
 }  // namespace
