@@ -733,6 +733,13 @@ int neededWidthOf(QWidget* w) {
     // A group's title in its frame, the tabs of a tab pane side by side.
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().isEmpty() ? 0 : g->minimumSizeHint().width();
     if (auto* t = qobject_cast<QTabWidget*>(w)) return t->count() ? t->tabBar()->sizeHint().width() : 0;
+    // A field the user cannot type in shows its text as a label does: inside its frame and margins. (A field being
+    // typed in scrolls its text.)
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text().isEmpty() || (e->isEnabled() && !e->isReadOnly())) return 0;
+        const QMargins m = e->textMargins() + e->contentsMargins();
+        return e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 8;  // its frame, its inset
+    }
     return 0;
 }
 

@@ -88,14 +88,15 @@ Window* FrontWindow();  // the front visible window, any class
 std::vector<Window*> WindowsInOrder();
 
 // For tests of the running program: each modal window (our modal loops, alerts, file panels and the toolkit's
-// dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups),
-// their texts (mnemonic marks removed), states and places on the screen (`shown` true); when its modal session
+// dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups,
+// then its shown labels), their texts (mnemonic marks removed), states and places on the screen (`shown` true); when its modal session
 // ends, it is told again with no buttons (`shown` false).
 struct ModalButton {
     std::string title;
     bool enabled = true;
     Rect place;  // global
     bool popupEntry = false;  // an entry of a pop-up (its place is the pop-up's), not a button
+    bool text = false;        // a text the window shows (a label), not a button
 };
 using ModalWindowObserver =
     std::function<void(const std::string& title, const std::vector<ModalButton>& buttons, bool shown)>;

@@ -22,8 +22,10 @@
 namespace {
 
 constexpr const char* kMarkedCopy = "HTMLFINDER.HTM";
-constexpr const char* kAnchorName = "HTMLFINDER";
 constexpr const char* kAnchorTag = "<a name=\"HTMLFINDER\"></a>";
+constexpr const char* kScrollToMark =
+    "<script>addEventListener(\"load\", function () { var m = document.getElementsByName(\"HTMLFINDER\")[0]; "
+    "if (m) m.scrollIntoView(); });</script>";
 
 std::string percentEncoded(const std::string& text) {
     std::string url;
@@ -368,8 +370,9 @@ std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
                 at = back - 1;
                 break;
             }
-    // The copy lives outside the book: its links and pictures are still found in the book.
-    const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">";
+    // The copy lives outside the book: its links and pictures are still found in the book. It scrolls itself to
+    // the place found once shown, since viewers given a file on the desktop drop (or refuse) an anchor in its URL.
+    const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">" + kScrollToMark;
     std::string copy(page.begin(), page.begin() + long(at));
     copy = base + copy + kAnchorTag + std::string(page.begin() + long(at), page.end());
     plat::MakeFolder(plat::SupportFolder());
@@ -420,7 +423,7 @@ void openResult(HelpDialog& d) {
     const int row = selectedRow(d);
     if (row < 0) return;
     const std::string copy = Help_CreateTemporaryFile(d.hits[size_t(row)]);
-    if (!copy.empty()) openFile(copy, kAnchorName);
+    if (!copy.empty()) openFile(copy, nullptr);  // the copy scrolls itself to the place found
 }
 
 void search(HelpDialog& d) {

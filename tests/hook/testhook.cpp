@@ -1564,10 +1564,10 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
         logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
-        // The voice controls: usable, or disabled with the reason in the phrase field.
-        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), phrase = GrabCRef(hwndAccTb, plat::FourCC("VSTR"), 0);
+        // The voice controls: usable, or disabled with the reason under the phrase field.
+        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), why = GrabCRef(hwndAccTb, plat::FourCC("VWHY"), 0);
         char text[256] = {};
-        if (phrase) Edit_GetTextCtl(phrase, text, sizeof text);
+        if (why) Static_GetTextCtrl(why, text, sizeof text);
         plat::LogLine(std::string("test-hook accelerators voice ") +
                       (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
@@ -1863,7 +1863,7 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+        plat::LogLine("test-hook " + std::string(b.text ? "modaltext" : b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
                       b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }

@@ -31,6 +31,7 @@ protected:
         for (auto& t : szText) t[0] = 0;
         iLastAbsolu = 0, iLastRelatif = 3, iLastPolaire = 6;
         flMesureX = flMesureY = flMesureZ = 0;
+        iNbDecimales = 3;  // the program's precision at start (the preferences' tests change it)
     }
     void TearDown() override {
         AideNum_Destroy();
