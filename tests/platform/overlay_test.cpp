@@ -32,7 +32,8 @@ struct ShadowCase {
 // The shadows' pixels as the notices have always shown them: the waiting message's box, a pointer label's, boxes
 // whose blur is wider than the picture, a blur of one pixel, and a shadow pushed out of the notice.
 const ShadowCase kShadows[] = {
-    {"waiting message", {580, 420, 1020, 560}, 10, 0.75, 16, 16, 8, 1600, 1000, 582, 422, 468, 168, 0x82103bf44c69f725ull},
+    {"waiting message", {580, 420, 1020, 560}, 10, 0.75, 16, 16, 8, 1600, 1000, 582, 422, 468, 168,
+     0x82103bf44c69f725ull},
     {"pointer label", {0, 0, 83.5, 17.25}, 6, 0.6, 6, 6, 4, 96, 30, 0, 0, 96, 30, 0x471ca76ddc5d0348ull},
     {"tiny box, wide blur", {1, 1, 3, 2}, 0, 1, 1, 0, 30, 5, 4, 0, 0, 5, 4, 0x9a5eecf9b654dce5ull},
     {"one pixel, wider blur", {0, 0, 1, 1}, 0, 1, 0, 0, 9, 1, 1, 0, 0, 1, 1, 0x4d25877f9dce30d8ull},
