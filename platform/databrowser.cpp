@@ -308,8 +308,6 @@ bool DataBrowserInstall(Control* c, DataBrowserProcs procs)
     return true;
 }
 
-bool IsDataBrowser(const Control* c) { return browserOf(c) != nullptr; }
-
 bool DataBrowserAddItem(Control* c, uint32_t container, uint32_t id)
 {
     Browser* b = browserOf(c);
@@ -534,17 +532,6 @@ bool DataBrowserEditCell(Control* c, uint32_t id, uint32_t property)
     b->view->setCurrentIndex(i);
     b->view->edit(i);
     return true;
-}
-
-std::vector<uint32_t> DataBrowserOrder(const Control* c)
-{
-    std::vector<uint32_t> out;
-    if (const Browser* b = browserOf(c)) {
-        out.reserve(b->model->root.kids.size());
-        for (const auto& k : b->model->root.kids)
-            out.push_back(k->id);
-    }
-    return out;
 }
 
 Rect DataBrowserCellScreenRect(const Control* c, uint32_t id, uint32_t property)

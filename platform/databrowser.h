@@ -58,7 +58,6 @@ struct DataBrowserProcs {
 
 // Makes the control (a tree view of its interface file) a data browser of one column, one selected row at most.
 bool DataBrowserInstall(Control* c, DataBrowserProcs procs);
-bool IsDataBrowser(const Control* c);
 // Adds row `id` (not 0, not already present) at the end of `container` (0: the top level). False when the id is
 // taken or the container is not in the tree.
 bool DataBrowserAddItem(Control* c, uint32_t container, uint32_t id);
@@ -92,8 +91,6 @@ void DataBrowserSortBy(Control* c, uint32_t property, bool ascending);
 uint32_t DataBrowserSortColumn(const Control* c, bool* ascending = nullptr);
 // Opens the in-place editor of a cell of an editable column; the typed text reaches `edited`.
 bool DataBrowserEditCell(Control* c, uint32_t id, uint32_t property);
-// The top-level rows in display order (their ids).
-std::vector<uint32_t> DataBrowserOrder(const Control* c);
 // A cell's rectangle on the screen (global coordinates), empty when it is not shown.
 Rect DataBrowserCellScreenRect(const Control* c, uint32_t id, uint32_t property);
 // The row's rectangle on the screen (global coordinates), empty when it is not shown.

@@ -135,10 +135,6 @@ void DisposeEventTarget(EventTarget* target) {
     RemovePendingEvents([&](const Event&, EventTarget* t) { return t == target; });
 }
 
-void SetStandardHandler(EventTarget* target, std::function<OSStatus(Event&)> standardHandler) {
-    if (auto t = lookup(target)) t->standard = std::move(standardHandler);
-}
-
 HandlerRef InstallEventHandler(EventTarget* target, const std::vector<EventTypeSpec>& kinds, HandlerProc proc,
                                void* user) {
     auto t = lookup(target);

@@ -81,7 +81,6 @@ using HandlerRef = HandlerEntry*;
 EventTarget* ApplicationTarget();
 EventTarget* NewEventTarget(std::function<OSStatus(Event&)> standardHandler = {});
 void DisposeEventTarget(EventTarget* target);  // pending posts to it are dropped
-void SetStandardHandler(EventTarget* target, std::function<OSStatus(Event&)> standardHandler);
 
 // Handlers: the newest runs first. An empty kind list takes every event.
 HandlerRef InstallEventHandler(EventTarget* target, std::initializer_list<EventTypeSpec> kinds, HandlerProc proc,
@@ -115,7 +114,6 @@ using TimerProc = void (*)(TimerRef timer, void* user);
 TimerRef InstallTimer(double firstDelay, double interval, TimerProc proc, void* user);
 void SetTimerNextFireTime(TimerRef timer, double delay);  // re-arms; the interval stays
 void SetTimerInterval(TimerRef timer, double interval);
-bool TimerIsArmed(TimerRef timer);
 void RemoveTimer(TimerRef timer);
 
 // The loop.

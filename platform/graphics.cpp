@@ -329,7 +329,6 @@ PixelMap* CopyPixelMap(const PixelMap* src, const Rect& source) {
 
 Region* NewRegion() { return new Region; }
 Region* NewRectRegion(const Rect& r) { return new Region{QRegion(qrect(r))}; }
-Region* CopyRegion(const Region* r) { return new Region{r ? r->region : QRegion()}; }
 void DisposeRegion(Region* r) { delete r; }
 void SetPolygonRegion(Region* r, const int* xy, int count) {
     if (!r) return;
@@ -337,9 +336,6 @@ void SetPolygonRegion(Region* r, const int* xy, int count) {
     polygon.reserve(count);
     for (int i = 0; i < count; ++i) polygon.append(QPoint(xy[2 * i], xy[2 * i + 1]));
     r->region = count >= 3 ? QRegion(polygon, Qt::OddEvenFill) : QRegion();
-}
-void SetRectRegion(Region* r, const Rect& rect) {
-    if (r) r->region = QRegion(qrect(rect));
 }
 void UnionRegion(const Region* a, const Region* b, Region* out) {
     if (a && b && out) out->region = a->region.united(b->region);
@@ -352,7 +348,6 @@ void DiffRegion(const Region* a, const Region* b, Region* out) {
 }
 bool EqualRegion(const Region* a, const Region* b) { return a && b && a->region == b->region; }
 bool PointInRegion(const Region* r, int x, int y) { return r && r->region.contains(QPoint(x, y)); }
-bool EmptyRegion(const Region* r) { return !r || r->region.isEmpty(); }
 Rect RegionBounds(const Region* r) {
     if (!r || r->region.isEmpty()) return {};
     QRect b = r->region.boundingRect();
@@ -590,11 +585,6 @@ void SetXorMode(Context* c, bool on) {
     c->xorMode = on;
     applyComposition(c);
 }
-void SetCopyMode(Context* c, bool on) {
-    if (!c) return;
-    c->copyMode = on;
-    applyComposition(c);
-}
 
 void BeginPath(Context* c) {
     if (c) c->path = QPainterPath();
@@ -604,12 +594,6 @@ void MoveTo(Context* c, double x, double y) {
 }
 void LineTo(Context* c, double x, double y) {
     if (c) c->path.lineTo(x, y);
-}
-void CurveTo(Context* c, double c1x, double c1y, double c2x, double c2y, double x, double y) {
-    if (c) c->path.cubicTo(c1x, c1y, c2x, c2y, x, y);
-}
-void QuadTo(Context* c, double cx, double cy, double x, double y) {
-    if (c) c->path.quadTo(cx, cy, x, y);
 }
 void AddArc(Context* c, double cx, double cy, double radius, double start, double end, bool clockwise) {
     if (!c || radius <= 0) return;
@@ -1005,12 +989,6 @@ void FlushWindowPort(Window* w) {
     w->content->update();
 }
 
-void FlushWindowPortRect(Window* w, const Rect& r) {
-    if (!IsValidWindow(w) || insideItsPaint(w) || shownByItsOwnersPaint(w)) return;
-    noteOverlayFlush(w);
-    w->content->update(qrect(r));
-}
-
 void PaintWindowNow(Window* w) {
     if (IsValidWindow(w) && w->content->isVisible()) w->content->repaint();
 }
@@ -1023,13 +1001,6 @@ Rect MainScreenBounds() {
     if (!s) return Rect{0, 0, 1024, 768};
     QRect g = s->geometry();
     return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-}
-
-int MainScreenDepth() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 32;
-    QScreen* s = QGuiApplication::primaryScreen();
-    int d = s ? s->depth() : 32;
-    return d == 24 ? 32 : d;
 }
 
 namespace {

@@ -58,9 +58,7 @@ bool WritePixelMapFile(const PixelMap* map, const std::string& path, const char*
 struct Region;
 Region* NewRegion();
 Region* NewRectRegion(const Rect& r);
-Region* CopyRegion(const Region* r);
 void DisposeRegion(Region* r);
-void SetRectRegion(Region* r, const Rect& rect);
 // The pixels inside the closed polygon of count points (x, y pairs), by the even-odd rule; fewer than three points
 // make an empty region.
 void SetPolygonRegion(Region* r, const int* xy, int count);
@@ -69,7 +67,6 @@ void IntersectRegion(const Region* a, const Region* b, Region* out);
 void DiffRegion(const Region* a, const Region* b, Region* out);
 bool EqualRegion(const Region* a, const Region* b);
 bool PointInRegion(const Region* r, int x, int y);
-bool EmptyRegion(const Region* r);
 Rect RegionBounds(const Region* r);
 // The pixels of the map's source rectangle that are not white (with invert, the white ones), offset so that the
 // source rectangle's top-left corner is (0, 0).
@@ -119,15 +116,11 @@ void SetAntialias(Context* c, bool on);
 // figure twice gives the pixels back. Opaque maps only; on a transparent map the figure is painted plainly and
 // the caller clears and redraws instead.
 void SetXorMode(Context* c, bool on);
-// Fills and strokes copy their colour with its alpha instead of blending over (for clearing parts of overlays).
-void SetCopyMode(Context* c, bool on);
 
 // The current path: built, then stroked, filled or used as a clip, which empties it.
 void BeginPath(Context* c);
 void MoveTo(Context* c, double x, double y);
 void LineTo(Context* c, double x, double y);
-void CurveTo(Context* c, double c1x, double c1y, double c2x, double c2y, double x, double y);
-void QuadTo(Context* c, double cx, double cy, double x, double y);
 // An arc of the circle around (cx, cy); angles in radians, measured from the x axis toward positive y.
 void AddArc(Context* c, double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise);
 void AddRect(Context* c, const RectF& r);
@@ -207,13 +200,11 @@ PixelMap* WindowPort(Window* w);
 Context* BeginWindowContext(Window* w);
 // Shows the port's pixels (the whole window, or one rectangle of it) at the next paint.
 void FlushWindowPort(Window* w);
-void FlushWindowPortRect(Window* w, const Rect& r);
 // Paints the window now: its draw-content event runs and the port is shown before this returns.
 void PaintWindowNow(Window* w);
 
 // ---- The screen.
 Rect MainScreenBounds();  // the whole main screen, global coordinates
-int MainScreenDepth();    // bits per pixel
 // Display reconfiguration: the procedure is called on the main thread after a screen was added, removed, or
 // changed size or resolution. flags: 0x10 a screen was added, 0x20 removed, 0x40 its geometry changed.
 using ScreenChangeProc = void (*)(uint32_t flags, void* user);

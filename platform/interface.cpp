@@ -354,7 +354,6 @@ std::vector<Control*> WindowControls(Window* w) { return IsValidWindow(w) ? w->c
 uint32_t GetControlSignature(const Control* c) { return c ? c->signature : 0; }
 int GetControlId(const Control* c) { return c ? c->id : 0; }
 Window* GetControlWindow(const Control* c) { return c ? c->window : nullptr; }
-EventTarget* GetControlEventTarget(Control* c) { return c ? c->target : nullptr; }
 
 int32_t GetControlValue(const Control* c) {
     if (!c) return 0;
@@ -570,21 +569,6 @@ std::vector<MenuItemInfo> MenuBarItems() {
     return out;
 }
 
-bool EnableMenuCommand(uint32_t command, bool enable) {
-    QAction* a = actionFor(command);
-    if (!a) return false;
-    a->setEnabled(enable);
-    return true;
-}
-
-bool CheckMenuCommand(uint32_t command, bool checked) {
-    QAction* a = actionFor(command);
-    if (!a) return false;
-    if (checked) a->setCheckable(true);
-    a->setChecked(checked);
-    return true;
-}
-
 bool TriggerMenuCommand(uint32_t command) {
     QAction* a = actionFor(command);
     if (!a || !a->isEnabled()) return false;
@@ -707,11 +691,6 @@ void SetControlReadOnly(Control* c, bool readOnly) {
     if (auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr) e->setReadOnly(readOnly);
 }
 
-bool IsControlReadOnly(const Control* c) {
-    auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr;
-    return e && e->isReadOnly();
-}
-
 }  // namespace plat
 
 namespace plat {
@@ -754,6 +733,13 @@ int neededWidthOf(QWidget* w) {
     // A group's title in its frame, the tabs of a tab pane side by side.
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().isEmpty() ? 0 : g->minimumSizeHint().width();
     if (auto* t = qobject_cast<QTabWidget*>(w)) return t->count() ? t->tabBar()->sizeHint().width() : 0;
+    // A field the user cannot type in shows its text as a label does: inside its frame and margins. (A field being
+    // typed in scrolls its text.)
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text().isEmpty() || (e->isEnabled() && !e->isReadOnly())) return 0;
+        const QMargins m = e->textMargins() + e->contentsMargins();
+        return e->fontMetrics().horizontalAdvance(e->text()) + m.left() + m.right() + 8;  // its frame, its inset
+    }
     return 0;
 }
 
@@ -801,8 +787,6 @@ Rect GetControlBounds(const Control* c) {
 bool IsControlShown(const Control* c) {
     return c && c->window && c->window->content && c->widget->isVisibleTo(c->window->content);
 }
-
-int ControlNeededWidth(const Control* c) { return c ? neededWidthOf(c->widget) : 0; }
 
 Rect GetControlTabBounds(const Control* c, int tab) {
     auto* t = c ? qobject_cast<QTabWidget*>(c->widget) : nullptr;
@@ -973,14 +957,6 @@ void EnablePopupItem(Control* c, int index, bool enable) {
     auto* model = cb ? qobject_cast<QStandardItemModel*>(cb->model()) : nullptr;
     if (!model || index < 0 || index >= cb->count()) return;
     if (QStandardItem* item = model->item(index)) item->setEnabled(enable);
-}
-
-bool IsPopupItemEnabled(const Control* c, int index) {
-    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
-    auto* model = cb ? qobject_cast<QStandardItemModel*>(cb->model()) : nullptr;
-    if (!model || index < 0 || index >= cb->count()) return false;
-    QStandardItem* item = model->item(index);
-    return item && item->isEnabled();
 }
 
 namespace {

@@ -47,7 +47,6 @@ bool PressControl(Control* c);
 // Puts a picture (the bytes of a PNG file) on a push button, fitted within the button less a margin; false when
 // the control is no button or the bytes no picture.
 bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png);
-EventTarget* GetControlEventTarget(Control* c);
 
 // Windows of interface files receive only control hits. A window that needs the raw input as well (a bar that
 // chooses its fields itself, a dialog that records keys) asks for it: its window target then receives the mouse
@@ -66,7 +65,6 @@ void SetStaticTextReportsClicks(Control* c);
 constexpr uint32_t kStaticTextPartClick = 10;
 // An edit field that shows its text without letting it be edited (true), or editable again.
 void SetControlReadOnly(Control* c, bool readOnly);
-bool IsControlReadOnly(const Control* c);
 
 enum class ControlKind { Unknown, PushButton, CheckBox, Radio, Popup, Slider, LittleArrows, Edit, StaticText, List,
                          Tabs, Image, Progress, Group, TextArea };
@@ -74,11 +72,8 @@ ControlKind GetControlKind(const Control* c);
 void SetControlMinMax(Control* c, int32_t min, int32_t max);
 void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
 Rect GetControlBounds(const Control* c);  // in its window's content coordinates
-// Whether the control shows with its window (its own and its parents' visibility), and the width its text needs
-// in its own font, its indicator included (a group's title, the tabs of a tab pane side by side; 0 for a control
-// without text or a label that wraps): what a check of a window's layout compares with its bounds.
+// Whether the control shows with its window (its own and its parents' visibility).
 bool IsControlShown(const Control* c);
-int ControlNeededWidth(const Control* c);
 // The bounds of one tab (counted from 1) of a tab pane, in its window's content coordinates; empty for a control
 // without that tab.
 Rect GetControlTabBounds(const Control* c, int tab);
@@ -119,7 +114,6 @@ void RemovePopupItems(Control* c, int first, int count);  // count -1: to the en
 int PopupItemCount(const Control* c);
 std::string PopupItemText(const Control* c, int index);
 void EnablePopupItem(Control* c, int index, bool enable);
-bool IsPopupItemEnabled(const Control* c, int index);
 
 // Lists: rows of column texts.
 int ListRowCount(const Control* c);
@@ -171,8 +165,6 @@ struct MenuItemInfo {
 };
 // The application's menu items, in menu order (top menus first, then their items, depth first).
 std::vector<MenuItemInfo> MenuBarItems();
-bool EnableMenuCommand(uint32_t command, bool enable);
-bool CheckMenuCommand(uint32_t command, bool checked);
 // A pop-up menu at a global point; answers the chosen item's index or -1 (always -1 without a display).
 // Items "-" are separators.
 int PopUpMenuAt(const std::vector<std::string>& itemsUtf8, int x, int y, int initialItem = -1);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -308,6 +309,12 @@ void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
                 buttons.push_back({c->itemText(i).toStdString(), c->isEnabled(),
                                    Rect{at.x(), at.y(), at.x() + c->width(), at.y() + c->height()}, true});
         }
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty()) continue;
+            const QPoint at = l->mapToGlobal(QPoint(0, 0));
+            buttons.push_back({l->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(), l->isEnabled(),
+                               Rect{at.x(), at.y(), at.x() + l->width(), at.y() + l->height()}, false, true});
+        }
         // An untitled window shows the application's name, as the window manager does.
         QString title = w->windowTitle().remove("[*]");
         if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
@@ -380,8 +387,6 @@ void SetTimerNextFireTime(TimerRef t, double delay) {
 void SetTimerInterval(TimerRef t, double interval) {
     if (t && !t->removed) t->interval = interval;
 }
-
-bool TimerIsArmed(TimerRef t) { return t && !t->removed && t->timer->isActive(); }
 
 void RemoveTimer(TimerRef t) {
     if (!t || t->removed) return;

@@ -126,6 +126,18 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     return info;
 }
 
+// Each mark "&" that underlines the next letter goes, "&&" stands for "&".
+std::string MenuItemShownTitle(const Menu* m, int index) {
+    const std::string text = MenuItemAt(m, index).title;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        shown += text[i];
+    }
+    return shown;
+}
+
 int AppendMenuItem(Menu* m, const std::string& title, uint32_t command) {
     if (!m) return -1;
     if (title == "-") {

@@ -26,6 +26,8 @@ void DisposeMenu(Menu* m);
 int MenuItemCount(const Menu* m);
 // Item `index` (0-based); a separator has the title "-".
 MenuItemInfo MenuItemAt(const Menu* m, int index);
+// The item's title as the menu shows it: its mnemonic marks gone ("&New" reads "New", "&&" reads "&").
+std::string MenuItemShownTitle(const Menu* m, int index);
 int AppendMenuItem(Menu* m, const std::string& titleUtf8, uint32_t command);  // "-" appends a separator
 void DeleteMenuItems(Menu* m, int first, int count);                          // count -1: to the end
 void EnableMenuItem(Menu* m, int index, bool enable);

@@ -139,7 +139,6 @@ struct MovieWriter::State {
 MovieWriter::MovieWriter() : s_(std::make_unique<State>()) {}
 MovieWriter::~MovieWriter() = default;
 
-int MovieWriter::FrameCount() const { return s_->encoder ? s_->encoder->FrameCount() : 0; }
 bool MovieWriter::SoundSkipped() const { return s_->encoder && s_->encoder->SoundSkipped(); }
 const std::string& MovieWriter::Error() const { return s_->encoder ? s_->encoder->Error() : s_->error; }
 

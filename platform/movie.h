@@ -79,7 +79,6 @@ public:
     // Writes the tracks and closes the file; false (the file removed) when a step failed.
     bool Finish();
 
-    int FrameCount() const;
     bool SoundSkipped() const;
     const std::string& Error() const;
 

@@ -162,7 +162,6 @@ public:
     bool AddFrameARGB(const uint32_t* pixels, int rowPixels) override;
     void SetCaption(const std::string& caption) override;
     bool Finish() override;
-    int FrameCount() const override { return s_->frames; }
     bool SoundSkipped() const override { return s_->soundSkipped; }
     const std::string& Error() const override { return s_->error; }
 

@@ -17,7 +17,6 @@ public:
     virtual bool AddFrameARGB(const uint32_t* pixels, int rowPixels) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual bool Finish() = 0;
-    virtual int FrameCount() const = 0;
     virtual bool SoundSkipped() const = 0;
     virtual const std::string& Error() const = 0;
 };

@@ -43,10 +43,6 @@ bool PdfPageMediaBox(const PdfDocument* doc, int page, double* width, double* he
     return doc && pdfModule()->mediaBox(doc, page, width, height);
 }
 
-bool PdfPageCropBox(const PdfDocument* doc, int page, double* width, double* height) {
-    return doc && pdfModule()->cropBox(doc, page, width, height);
-}
-
 PixelMap* RenderPdfPage(const PdfDocument* doc, int page, double dpi) {
     return doc ? pdfModule()->render(doc, page, dpi) : nullptr;
 }

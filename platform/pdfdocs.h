@@ -17,9 +17,8 @@ struct PdfDocument;
 PdfDocument* OpenPdfDocument(const std::string& path);
 void ReleasePdfDocument(PdfDocument* doc);  // null does nothing
 int PdfPageCount(const PdfDocument* doc);
-// The page's media box and crop box, in points; false for a page that is not there.
+// The page's media box, in points; false for a page that is not there.
 bool PdfPageMediaBox(const PdfDocument* doc, int page, double* width, double* height);
-bool PdfPageCropBox(const PdfDocument* doc, int page, double* width, double* height);
 // The page's crop box as pixels at the resolution (dots per inch), on white; null on failure.
 PixelMap* RenderPdfPage(const PdfDocument* doc, int page, double dpi);
 // The pages of a PDF file written as PostScript, their lines, fills and text kept as vectors: an EPS file of the

@@ -380,21 +380,6 @@ PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status
     return job.release();
 }
 
-bool PrintPage(PrintJob* job, const PixelMap* page) {
-    if (!job || !page || job->failed) return false;
-    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
-    ++job->pages;
-    if (g_pageObserver) g_pageObserver(page);
-    const int w = PixelMapWidth(page), h = PixelMapHeight(page);
-    std::vector<uint8_t> rgba = PixelMapRGBA(page);
-    QImage image(rgba.data(), w, h, w * 4, QImage::Format_RGBA8888);
-    // The map covers the printable page at the job's resolution; the painter's origin is its top-left corner.
-    const QRectF target(0, 0, w * job->printer.resolution() / job->format.hRes,
-                        h * job->printer.resolution() / job->format.vRes);
-    job->painter.drawImage(target, image);
-    return true;
-}
-
 bool BeginVectorPage(PrintJob* job, int width, int height) {
     if (!job || job->failed || job->onPage || width < 1 || height < 1) return false;
     if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;

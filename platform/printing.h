@@ -60,7 +60,6 @@ void SetPrintDialogResponder(std::function<bool(PrintSettings&)> responder);
 // its pages given one by one as pixel maps covering the printable page, then ended.
 struct PrintJob;
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status);
-bool PrintPage(PrintJob* job, const PixelMap* page);
 // Vector pages: a page begun at its size in pixels of the job's resolution (the printable page), drawn through
 // any number of contexts one after the other (origin at the page's top-left corner, y downward), then ended.
 // Lines, fills and text stay what they are in a PDF: a sheet printed large stays sharp when zoomed. The contexts

@@ -167,8 +167,6 @@ constexpr size_t kStepwiseLayout = size_t(1) << 16;
 
 }  // namespace
 
-bool IsRichTextView(const Control* c) { return viewOf(c) != nullptr; }
-
 namespace {
 
 // Whether `now` is `old` with text added at its end: every span of `old` but the last one the same, the last one

@@ -27,8 +27,6 @@ struct RichSpan {
 // Pictures that spans stand for, by the spans' keys: image bytes the desktop reads (PNG, JPEG...).
 using RichPictures = std::map<uint32_t, std::shared_ptr<const std::vector<uint8_t>>>;
 
-// False for a control that is not a rich-text view.
-bool IsRichTextView(const Control* c);
 // Replaces the whole content; the selection is set afterwards (start, end; end may be past the text: the end).
 // A long new content is laid out in steps between events: its selection (reported by RichTextGetSelection at
 // once) is set in the view, and shown, when the layout has reached it, unless the user places the caret first.

@@ -399,17 +399,6 @@ std::string PreferredLanguage() {
     return languages.isEmpty() ? std::string() : languages.first().toStdString();
 }
 
-std::string UserFullName() {
-    struct passwd pw, *res = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && pw.pw_gecos) {
-        std::string g = pw.pw_gecos;
-        g = g.substr(0, g.find(','));
-        if (!g.empty()) return g;
-    }
-    return UserShortName();
-}
-
 bool ClipboardPutText(const std::string& utf8) {
     QClipboard* c = clipboard();
     if (!c) return false;
@@ -456,16 +445,6 @@ bool ClipboardHasFlavour(const std::string& mime) {
     return m && m->hasFormat(QString::fromStdString(mime));
 }
 
-std::vector<std::string> ClipboardFlavours() {
-    std::vector<std::string> out;
-    QClipboard* c = clipboard();
-    if (!c || ClipboardHasNoOwner()) return out;
-    const QMimeData* m = c->mimeData();
-    if (!m) return out;
-    for (const QString& f : m->formats()) out.push_back(f.toStdString());
-    return out;
-}
-
 void ClipboardClear() {
     if (QClipboard* c = clipboard()) c->clear();
 }
@@ -479,8 +458,6 @@ std::string Sha256Hex(const std::string& bytes) {
 double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 978307200000LL) / 1000.0; }
 
 uint32_t TickCount() { return uint32_t(monotonic().nsecsElapsed() * 60 / 1000000000LL); }
-
-uint64_t UpTimeNanoseconds() { return uint64_t(monotonic().nsecsElapsed()); }
 
 double SecondsSinceProcessStart() {
     // The 22nd field of the process's status: its start in clock ticks after the boot, the clock of CLOCK_BOOTTIME.

@@ -58,7 +58,6 @@ std::string HomeFolder();
 std::string DesktopFolder();
 std::string DocumentsFolder();  // the user's documents folder when there is one, else the home folder
 std::string UserShortName();
-std::string UserFullName();
 // The first of the user's preferred languages as a BCP 47 tag ("fr-CA", "en-GB"); empty when none is known.
 std::string PreferredLanguage();
 // Two UTF-8 texts in the order the desktop's language sorts them for people: below, at or above 0.
@@ -72,7 +71,6 @@ std::optional<std::string> ClipboardGetText();
 bool ClipboardPutFlavours(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& flavoursByMime);
 std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime);
 bool ClipboardHasFlavour(const std::string& mime);
-std::vector<std::string> ClipboardFlavours();
 void ClipboardClear();
 
 // ---- Clocks.
@@ -80,7 +78,6 @@ double AbsoluteTime();   // seconds since 1 January 2001, 00:00 UTC
 // The SHA-256 digest of the bytes, as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(const std::string& bytes);
 uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
-uint64_t UpTimeNanoseconds();
 // Seconds since this process was started by the system (to a hundredth of a second).
 double SecondsSinceProcessStart();
 

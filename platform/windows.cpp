@@ -354,8 +354,6 @@ void SetMainWindow(Window* w) {
     }
 }
 
-Window* MainWindow() { return IsValidWindow(g_main) ? g_main : nullptr; }
-
 Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& title, Window* parent) {
     QWidget* parentWidget = parent ? parent->widget : nullptr;
     QWidget* widget = nullptr;
@@ -627,19 +625,6 @@ void ActivateWindow(Window* w) {
     if (Window* tw = WindowOfWidget(top)) raiseOwned(tw);
 }
 
-void SendBehind(Window* w, Window* behind) {
-    if (!IsValidWindow(w)) return;
-    g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
-    auto it = behind ? std::find(g_order.begin(), g_order.end(), behind) : g_order.end();
-    if (it != g_order.end()) {
-        g_order.insert(it + 1, w);
-        w->widget->stackUnder(behind->widget);
-    } else {
-        g_order.push_back(w);
-        w->widget->lower();
-    }
-}
-
 std::vector<Window*> WindowsInOrder() {
     std::vector<Window*> out;
     for (Window* w : g_order)
@@ -650,12 +635,6 @@ std::vector<Window*> WindowsInOrder() {
 Window* FrontWindow() {
     auto v = WindowsInOrder();
     return v.empty() ? nullptr : v.front();
-}
-
-Window* FrontNonFloatingWindow() {
-    for (Window* w : WindowsInOrder())
-        if (w->cls == WindowClass::Document) return w;
-    return nullptr;
 }
 
 void SetWindowTitle(Window* w, const std::string& title) {
@@ -774,8 +753,6 @@ Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
     return new Cursor{QCursor(pm, hotX, hotY)};
 }
 
-void DisposeCursor(Cursor* c) { delete c; }
-
 namespace {
 void applyCursor(const QCursor& c) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
@@ -807,16 +784,6 @@ void SetThemeCursor(ThemeCursor c) {
 void SetCursor(Cursor* c) {
     if (c) applyCursor(c->cursor);
     else SetThemeCursor(ThemeCursor::Arrow);
-}
-
-void SetWindowCursor(Window* w, Cursor* c) {
-    if (!w) {
-        SetCursor(c);
-        return;
-    }
-    if (!IsValidWindow(w)) return;
-    if (c) w->content->setCursor(c->cursor);
-    else w->content->unsetCursor();
 }
 
 void MainScreenDpi(double* h, double* v) {

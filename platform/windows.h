@@ -40,7 +40,6 @@ Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::stri
                      Window* parent = nullptr);
 // The application's main window: the floating, plain and dialog windows made before and after belong to it.
 void SetMainWindow(Window* w);
-Window* MainWindow();
 void DisposeWindow(Window* w);
 // The windows disposed of go at once, with the pixels that back them on the screen (else they go when the loop
 // next runs). Only from outside any window's own event handling.
@@ -85,20 +84,19 @@ void CloseBoxAsksHandlers(Window* w);
 void CloseBoxTellsHandlers(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);
-void SendBehind(Window* w, Window* behind);  // behind null: to the back
-Window* FrontWindow();                       // the front visible window, any class
-Window* FrontNonFloatingWindow();
+Window* FrontWindow();  // the front visible window, any class
 std::vector<Window*> WindowsInOrder();
 
 // For tests of the running program: each modal window (our modal loops, alerts, file panels and the toolkit's
-// dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups),
-// their texts (mnemonic marks removed), states and places on the screen (`shown` true); when its modal session
+// dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups,
+// then its shown labels), their texts (mnemonic marks removed), states and places on the screen (`shown` true); when its modal session
 // ends, it is told again with no buttons (`shown` false).
 struct ModalButton {
     std::string title;
     bool enabled = true;
     Rect place;  // global
     bool popupEntry = false;  // an entry of a pop-up (its place is the pop-up's), not a button
+    bool text = false;        // a text the window shows (a label), not a button
 };
 using ModalWindowObserver =
     std::function<void(const std::string& title, const std::vector<ModalButton>& buttons, bool shown)>;
@@ -147,11 +145,8 @@ enum class ThemeCursor { Arrow, IBeam, Cross, ClosedHand, OpenHand, PointingHand
                          ResizeLeftRight, ResizeUpDown, DisappearingItem, Copy };
 struct Cursor;
 Cursor* CursorFromImage(const std::string& bundleRelativePath, int hotX, int hotY);  // null when missing
-void DisposeCursor(Cursor* c);
 void SetThemeCursor(ThemeCursor c);
 void SetCursor(Cursor* c);
-// Sets the cursor shown over one window (null window: the whole application, as SetCursor).
-void SetWindowCursor(Window* w, Cursor* c);
 
 // Pixels per inch of the main screen, horizontally and vertically (physical when the screen tells, else 72).
 void MainScreenDpi(double* horizontal, double* vertical);

@@ -129,16 +129,6 @@ E_DESIGN* Cotation_DesignBlock(COTATIONDATA* data, int32_t t)
     }
 }
 
-const E_TEXT* Cotation_TextBlock(const COTATIONDATA* data, int32_t t)
-{
-    return Cotation_TextBlock(const_cast<COTATIONDATA*>(data), t);
-}
-
-const E_DESIGN* Cotation_DesignBlock(const COTATIONDATA* data, int32_t t)
-{
-    return Cotation_DesignBlock(const_cast<COTATIONDATA*>(data), t);
-}
-
 const char* Cotation_GetText(const COTATION* d)
 {
     if (!d->pData || !Cotation_TextBlock(d->pData, d->iType))

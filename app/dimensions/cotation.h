@@ -312,8 +312,6 @@ int Cotation_ConvertCode(int32_t type);
 E_TEXT* Cotation_TextBlock(COTATIONDATA* data, int32_t type);
 E_DESIGN* Cotation_DesignBlock(COTATIONDATA* data, int32_t type);
 COTLINEAR* Cotation_Linear(COTATIONDATA* data, int32_t type);   // types of the linear form, 3, 8 and 12
-const E_TEXT* Cotation_TextBlock(const COTATIONDATA* data, int32_t type);
-const E_DESIGN* Cotation_DesignBlock(const COTATIONDATA* data, int32_t type);
 // The dimension's text, or null.
 const char* Cotation_GetText(const COTATION* dimension);
 // Replaces the extension's text by a copy of `text` (null: none); 0 when memory failed.

@@ -1082,11 +1082,8 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
         centre[0] = x, centre[1] = y, corner[0] = x - hw, corner[1] = y - hh;
         return;
     }
-    if (angle != 0) {
-        const double dx = b->xs - a->xs, dy = b->ys - a->ys;
-        b->xs = float(a->xs + dx * c - dy * s);
-        b->ys = float(a->ys + dx * s + dy * c);
-    }
+    if (angle != 0)
+        Math_2DRotationPoint(b->xs, b->ys, a->xs, a->ys, s, c, &b->xs, &b->ys);
     float base;
     if (fl & 0x200) {
         x = (fl & 0x80000) ? a->xs - hw - lead : a->xs + hw + gap + e;
@@ -1511,8 +1508,6 @@ void CotDraw_Segment(COTDRAWSTATE& s, int type, float x1, float y1, float x2, fl
 {
     segment(s, type, x1, y1, x2, y2, truncateEnds);
 }
-
-void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p) { toScreen(s, p); }
 
 void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second)
 {

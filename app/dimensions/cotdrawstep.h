@@ -23,8 +23,6 @@ struct COTDRAWSTATE {
 void CotDraw_SetPen(COTDRAWSTATE& s, const E_PEN& pen);
 // A segment in line type t (0 none, 1 solid, n >= 2 the dash pattern n - 2), solid ends rounded or truncated.
 void CotDraw_Segment(COTDRAWSTATE& s, int type, float x1, float y1, float x2, float y2, bool truncateEnds);
-// The screen position of a model point in the drawing's view.
-void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p);
 // The text of a dimension anchored at its first node: moved by a one-point designator or drawn at the end of a
 // leader of two or more points, then by the text offset; measure and second are the values the text shows.
 void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second);

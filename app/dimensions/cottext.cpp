@@ -574,8 +574,3 @@ int Cotation_TextPixels(float points, float ratio, bool unbounded)
         return 510;
     return int(std::min<long long>(px, INT32_MAX));
 }
-
-float Cotation_EndRoomPixels(float hundredths, float ratio)
-{
-    return flCurMediaHRes * 0.39370078f * 0.001f * hundredths * ratio * flHCorrector;
-}

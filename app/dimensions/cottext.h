@@ -88,6 +88,5 @@ COTPOINT2 Cotation_PlaceLinearText(const E_TEXT& text, COTPOINT2 p1, COTPOINT2 p
 // The corner T of an angle dimension's text anchored at a.
 COTPOINT2 Cotation_PlaceAngleText(const E_TEXT& text, COTPOINT2 a, float lineAngle, float textAngle, bool moved,
                                   int width, int height);
-// Text sizes in pixels (at least 1, at most 510 on screen) and end room in pixels.
+// Text sizes in pixels (at least 1, at most 510 on screen).
 int Cotation_TextPixels(float points, float ratio, bool unbounded);
-float Cotation_EndRoomPixels(float hundredths, float ratio);

@@ -119,13 +119,6 @@ bool PAYLOAD::BE32(uint32_t* value) {
   return true;
 }
 
-bool PAYLOAD::Copy(void* out, uint32_t n) {
-  const uint8_t* p = Take(n);
-  if (!p) return false;
-  if (n) memcpy(out, p, n);
-  return true;
-}
-
 bool PAYLOAD::Count(uint32_t* n, uint32_t recordSize) {
   if (!BE32(n)) return false;
   if (recordSize && *n > Remaining() / recordSize) {

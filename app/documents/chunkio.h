@@ -113,7 +113,6 @@ struct PAYLOAD {
   uint32_t Remaining() const { return size - pos; }
   const uint8_t* Take(uint32_t n);
   bool BE32(uint32_t* value);
-  bool Copy(void* out, uint32_t n);
   // A count whose records of `recordSize` bytes each must still fit in the payload.
   bool Count(uint32_t* n, uint32_t recordSize);
 };

@@ -114,7 +114,6 @@ static int VectPat(void* pattern, uint32_t size, int direction) {
 }
 
 int Cotation_VectPatConvertEndian(void* pattern, uint32_t size) { return VectPat(pattern, size, kFromFile); }
-int Cotation_VectPatConvertEndianForSaving(void* pattern, uint32_t size) { return VectPat(pattern, size, kToFile); }
 
 static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
 static constexpr WORDRUN kStyle6[] = {{512, 76}};

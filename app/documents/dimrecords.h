@@ -71,8 +71,6 @@ int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type);
 
 // A vector pattern from stored order (its line count read after converting it); 0 when its lines do not fit.
 int Cotation_VectPatConvertEndian(void* pattern, uint32_t size);
-// A vector pattern to stored order (the line count read before converting it).
-int Cotation_VectPatConvertEndianForSaving(void* pattern, uint32_t size);
 
 void Cotation_DimStyleConvertIndian(void* style, int direction);
 

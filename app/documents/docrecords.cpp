@@ -77,7 +77,6 @@ void NoteBook_CALEPIN_RUNSTYLEConvertIndian(void* style) { Endian_Convert(style,
 void NoteBook_UniCodeStringConvertIndian(void* text, uint32_t n) { Endian_SwapInPlace(text, 2, n); }
 void Palette_ConvertEndian(void* palettes, uint32_t n) { Endian_ConvertN(palettes, kLayoutPalette, n, kToFile); }
 void Variable_ConvertEndian(void* v, uint32_t n) { Endian_ConvertN(v, kLayoutVariable, n, kToFile); }
-void UserScale_ConvertEndian(void* e, uint32_t n) { Endian_ConvertN(e, kLayoutUserScale, n, kToFile); }
 
 void Pal_ColorTableConvertEndian(void* table) {
   uint8_t* t = static_cast<uint8_t*>(table);

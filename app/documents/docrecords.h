@@ -168,7 +168,6 @@ void NoteBook_CALEPIN_RUNSTYLEConvertIndian(void* style);
 void NoteBook_UniCodeStringConvertIndian(void* text, uint32_t n);
 void Palette_ConvertEndian(void* palettes, uint32_t n);
 void Variable_ConvertEndian(void* variables, uint32_t n);
-void UserScale_ConvertEndian(void* entries, uint32_t n);
 
 // Mac colour table behind a handle of `blockSize` bytes: the 8-byte header, then (size + 1) entries of four
 // 16-bit numbers. The entries are converted only as far as the block holds them; 0 when they did not fit.

@@ -63,6 +63,7 @@
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 #include "drawing/editline.h"
+#include "drawing/snapframe.h"
 #include "shell/worksession.h"
 
 uint8_t bDocMustBeSavedAsNatif = 0;
@@ -783,6 +784,7 @@ void File_New()
 {
     Recovery_Forget();  // the document is given up (after the save question): nothing of it is left to recover
     mouse = MOUSEINFO{};
+    DRAW_SnapForgetPairing();
     Pov_KillPreviewImage();
     UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
     bIgnoreResetNeeded = 1;
@@ -1276,14 +1278,6 @@ void File_PurgeMRU(uint8_t clearAll)
             kept.push_back(e);
     kept.resize(gMRU.size());
     gMRU = kept;
-}
-
-int File_IsMRUEmpty()
-{
-    for (const MRUENTRY& e : gMRU)
-        if (!e.path.empty())
-            return 0;
-    return 1;
 }
 
 void File_RemoveFromMRU(int index)

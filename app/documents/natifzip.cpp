@@ -481,9 +481,12 @@ int Natif_ZipAccept(const FSRef* file) { return file ? Natif_ZipAcceptPath(file-
 int Natif_FileZipSave(const FSSPEC* target, void* unused, uint8_t flag) {
   (void)unused;
   if (!target) return 0;
+  if (flag == 0) return Natif_FileSuperZipSave(target, nullptr, 0);
   return Natif_FileZipSaveToPath(Natif_SpecPath(target), flag);
 }
 
+// The plain document inside is the one Natif_FileSave writes (the same writer, which reads no flag of its own),
+// deflated as it is written rather than through a temporary file.
 int Natif_FileSuperZipSave(const FSSPEC* target, void* unused, int flag) {
   (void)unused;
   (void)flag;

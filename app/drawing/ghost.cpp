@@ -159,11 +159,6 @@ int Ghost_PlaneIndex() {
     return p >= 0 && p < 3 ? p : 0;
 }
 
-bool Ghost_MouseMoved() {
-    const plat::PointF g = plat::GetGlobalMouse();
-    return g.x != g_mouseAtStart.x || g.y != g_mouseAtStart.y;
-}
-
 void Ghost_DrawLabel(plat::Context* c, const CLICKNODE* m, const char* text) {
     if (!c || !m || !text) return;
     std::string s(text, std::min<size_t>(std::strlen(text), 100));

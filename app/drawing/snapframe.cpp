@@ -127,6 +127,11 @@ int DRAW_SnapCheck(const CLICKNODE& m, int action, float a[3], float a1[3], floa
     return 0;
 }
 
+void DRAW_SnapForgetPairing() {
+    g_i = g_j = g_k = g_l = 0;
+    bCurrentlySnaped = 0;
+}
+
 void DRAW_SnapSetNextAction(int action) {
     if (!(i64nGhostMode & GM_SELECTION_TRANSLATE) || inNbNode <= 0 || match.bSnapFrames != 1 || mouse.iKind != 1 ||
         !mouse.layer || mouse.layer->iNbObject <= 0)

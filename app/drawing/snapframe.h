@@ -13,5 +13,8 @@ extern int32_t iNextSnapAction;   // the action the translate ghost asks for at 
 // moved object's frame (origin, X axis, plane axis), B the target's. 1 with the outputs filled, else 0.
 int DRAW_SnapCheck(const CLICKNODE& mouseRecord, int action, float a[3], float a1[3], float a2[3], float b[3],
                    float b1[3], float b2[3]);
+// A new document: the pairing position starts again from its first object and frames (the position it had named
+// the objects of the document that went).
+void DRAW_SnapForgetPairing();
 // During the selection-translate ghost on a node of a layer with objects: the next drawing uses the action.
 void DRAW_SnapSetNextAction(int action);

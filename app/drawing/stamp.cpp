@@ -404,7 +404,9 @@ plat::OSStatus Stamp_WndProc(plat::HandlerCall*, plat::Event& e, void* window) {
         case plat::kEventWindowBoundsChanged: {
             DbInfoBar* d = GetWindowDescriptor(w);
             plat::Rect c = plat::GetWindowContentBounds(w);
-            if (d && !reduced(w)) d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+            // The bounds hold the bar's last row and column (it is made right - left + 1 wide again).
+            if (d && !reduced(w))
+                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom - 1), int16_t(c.right - 1)};
             if (d && reduced(w)) {
                 int16_t h = int16_t(d->rcBounds.bottom - d->rcBounds.top), wd = int16_t(d->rcBounds.right - d->rcBounds.left);
                 d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.top + h), int16_t(c.left + wd)};

@@ -22,11 +22,3 @@ void Interactive_PlaneAxes(int plane, int* u, int* v, int* w) {
     default: *u = 0, *v = 1, *w = 2; break;
     }
 }
-
-int Interactive_StartFromReference(CLICKNODE* a, CLICKNODE* b) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 3 || !pinNode) return -1;
-    Interactive_AddToUndo(layer);
-    *a = pinNode[inNbNode - 3], *b = pinNode[inNbNode - 2];
-    return Interactive_UseOrAddPick(&pinNode[inNbNode - 1], true);
-}

@@ -447,13 +447,6 @@ int Interactive_AddToUndo(LAYER* layer) {
     return r;
 }
 
-void Interactive_TakeOverUndo(LAYER* layer) {
-    if (!bInteractive || !layer) return;
-    layer->wFlags |= kLayerRecorded;
-    if (inNbUndo < 1) inNbUndo = 1;
-    g_toolUndoEnd = undoEnd();
-}
-
 void Interactive_LeaveWait() {
     plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
         return e.eventClass() == plat::kEventClassMouse || e.eventClass() == plat::kEventClassKeyboard;

@@ -156,9 +156,6 @@ int Interactive_Do(const SCRIPT* step);
 
 // Records a layer for undo once per tool with the tool's parts mask; the tool's records form one undo step.
 int Interactive_AddToUndo(struct LAYER* layer);
-// The running tool takes the caller's last undo step of the layer as its own: what it changes there joins that
-// step, and cancelling the tool takes the step back.
-void Interactive_TakeOverUndo(struct LAYER* layer);
 
 // The screen positions of the picked nodes after a projection change.
 void Interactive_RecalculNode();

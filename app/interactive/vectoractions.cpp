@@ -189,8 +189,9 @@ uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT*) {
     double wanted = present;
     if (VectorChangeLengthNumeric_DialogMain(present, &wanted) != kSigOK || present <= 0) return 1;
     Interactive_AddToUndo(pLayerCur);
-    const double k = wanted / present;
-    b.x = float(a.x + (b.x - a.x) * k), b.y = float(a.y + (b.y - a.y) * k), b.z = float(a.z + (b.z - a.z) * k);
+    XYZD along{double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    Math_VectorScale2(&along, &along, wanted);
+    b.x = float(a.x + along.x), b.y = float(a.y + along.y), b.z = float(a.z + along.z);
     Model_CalculLayerExtrema(pLayerCur);
     Model_Calcul(5, &rectDrawWin);
     tvScene.built = 0;

@@ -13,9 +13,6 @@
 // The style of a vector deleted by a tool, kept while its replacements take it (Interactive_DelVector).
 extern LINESTYLE CurrentLineStyleSave;
 
-// The start of a line from a reference vector: the current layer recorded, the reference's two picks (the two
-// before the last) copied out, and the node of the last pick used or added. -1 when it cannot be added.
-int Interactive_StartFromReference(CLICKNODE* a, CLICKNODE* b);
 // The refresh after a change of a layer: status-bar counts, the layer's extrema, the selection highlights.
 void Interactive_RefreshLayer(LAYER* layer);
 // The plane index (0 XY, 1 YZ, 2 XZ) of the view the tools draw in.

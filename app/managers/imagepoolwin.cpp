@@ -402,7 +402,8 @@ plat::OSStatus windowProc(plat::HandlerCall*, plat::Event& e, void* window) {
         case plat::kEventWindowBoundsChanged: {
             if (DbInfoBar* desc = GetWindowDescriptor(w)) {
                 plat::Rect c = plat::GetWindowContentBounds(w);
-                desc->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+                // Its last row and column, as the bar is made right - left + 1 wide again.
+                desc->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom - 1), int16_t(c.right - 1)};
             }
             pool()->height = plat::GetWindowContentBounds(w).height();
             plat::InvalidateWindow(w);

@@ -11,10 +11,13 @@
 
 #include "managers/desk.h"
 #include "platform/menus.h"
+#include "windowing/window.h"
 
 struct PICTPOOLENTRY;
 
 constexpr int32_t kImagePoolBarId = 1702;
+// The bar's window (null while there is none).
+extern HWND hwndImagePoolDialogbar;
 
 // The icon of an image: from (x, height + y), its scaled size plus 3 pixels for the shadow.
 void ImagePool_IconObjectGetRect(const DeskObject* object, LAYERRECT* rect, const DESK* desk);

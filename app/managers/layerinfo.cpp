@@ -24,6 +24,7 @@
 #include "shell/metrics.h"
 #include "view/selection.h"
 #include "windowing/dialogbar.h"
+#include "platform/system.h"
 #include "platform/tracking.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
@@ -509,7 +510,12 @@ void flashLayers(const COMBINAISON& comb) {
 
 HWND LAY_InfoPopUp() { return g_popup; }
 
+namespace {
+constexpr double kClickSeconds = 0.4;  // a press released sooner is a click
+}
+
 LAYER* LAY_DisplayLayerInfo(LAYER* layer, uint32_t* modifiers) {
+    const double pressed = plat::SecondsSinceProcessStart();
     if (modifiers) *modifiers = plat::CurrentModifiers();
     if (!layer || !hwndLayer || g_popup) return layer;
     HWND w = nullptr;
@@ -530,13 +536,31 @@ LAYER* LAY_DisplayLayerInfo(LAYER* layer, uint32_t* modifiers) {
         const plat::Rect b = plat::GetWindowFrameBounds(hwndLayer);
         return b.height() > b.width();
     }();
+    // A press released at once (a click) keeps the panel up until the next click or Escape, so that the click
+    // shows the layer's facts; a press held shows them until its release.
+    bool clicked = false;
     for (;;) {
         const plat::TrackedMouse m = plat::WaitNextMouseEvent();
         if (m.cancelled && !plat::MouseButtonDown()) break;  // nothing more will come
-        if (m.kind == plat::kEventMouseUp) {
+        auto sayClicked = [&clicked] {
+            clicked = true;
+            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, LS800(366), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        };
+        // A new press ends it (its release goes to the window under the mouse, which has nothing to finish).
+        if (m.kind == plat::kEventMouseDown) {
             if (modifiers) *modifiers = m.modifiers;
             break;
         }
+        if (m.kind == plat::kEventMouseUp) {
+            if (!clicked && plat::SecondsSinceProcessStart() - pressed < kClickSeconds) {
+                sayClicked();
+                continue;
+            }
+            if (modifiers) *modifiers = m.modifiers;
+            break;
+        }
+        // The release came while the panel was being shown: the press was a click.
+        if (!clicked && !plat::MouseButtonDown()) sayClicked();
         const bool option = m.modifiers & plat::kModOption;
         if (m.kind == plat::kEventMouseWheelMoved) {
             if (m.hasVertical) {

@@ -706,7 +706,6 @@ void chooseLibrary()
 int ObjectBib_ObjectLoaded() { return bObjectLoaded & 1; }
 
 std::vector<std::string> ObjectBibTab_Rows() { return rowNames(); }
-std::vector<std::string> ObjectBibTab_Libraries() { return g_libraries; }
 
 std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::vector<std::string>& rows)
 {

@@ -49,6 +49,5 @@ std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::v
 
 // What the panel shows, for the tests of the running program.
 std::vector<std::string> ObjectBibTab_Rows();
-std::vector<std::string> ObjectBibTab_Libraries();
 // What the well shows: "empty", "picture WxH" (the entry's own) or "drawn WxH" (the entry drawn for the well).
 std::string ObjectBibTab_WellState();

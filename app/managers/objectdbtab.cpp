@@ -253,7 +253,7 @@ void fillTypes()
     // The object types as the dictionary's menu lists them.
     if (plat::Menu* menu = IFC_TagDictionaryBuildMenu(plat::NewMenu(), 1)) {
         for (int i = 0; i < plat::MenuItemCount(menu); ++i)
-            plat::AddPopupItem(b, plat::MenuItemAt(menu, i).title);
+            plat::AddPopupItem(b, plat::MenuItemShownTitle(menu, i));
         plat::DisposeMenu(menu);
     }
     plat::SetControlValue(b, 0);

@@ -49,6 +49,7 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/capture.h"
 #include "windowing/clipboard.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
@@ -1070,7 +1071,8 @@ void ObjectManager_BeginEdit(int command)
     (void)cancel;
     if (field) {
         plat::SetControlText(field, text);
-        plat::SetKeyboardFocus(hwndObjectManager, field);
+        // The pointer goes to the field, which takes the keys: the name is typed at once.
+        MoveMouseToMidOfControl(hwndObjectManager, field);
         plat::SetControlSelection(field, -1, -1);
         UTIL_BlinkField(hwndObjectManager, field, 5);
     }

@@ -53,8 +53,6 @@ char* INSTANCE_GetInstancePureName(char* name)
     return hash;
 }
 
-void INSTANCE_AddInstancePrefixName() {}
-
 static bool PureNameIs(const OBJECT* o, const char* blockName)
 {
     const char* hash = std::strchr(o->szName, '#');
@@ -511,7 +509,7 @@ int BLOCKS_isDeskObjectABlock(const DeskObject* object)
 int BLOCKS_MayDelete(const DeskObject* object, HWND owner)
 {
     BIBOBJECT e;
-    if (!object || object->kind != kDeskBLOK || !ObjOnDesk_LibraryObject(object, &e))
+    if (!BLOCKS_isDeskObjectABlock(object) || !ObjOnDesk_LibraryObject(object, &e))
         return 1;
     const int n = INSTANCE_CountInstancesWithName(e.rec.name);
     if (n <= 0)

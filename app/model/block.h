@@ -28,7 +28,6 @@ struct INSTANCEFRAME {
 int INSTANCE_isObjectAnInstance(const OBJECT* object);
 // Cuts the name at its first '#'; the position of the cut, or null when there is none.
 char* INSTANCE_GetInstancePureName(char* name);
-void INSTANCE_AddInstancePrefixName();
 int INSTANCE_CountInstancesWithSel(const LAYER* layer);
 int INSTANCE_CountInstancesWithName(const char* blockName);
 int INSTANCE_MakeInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out, const char* name);

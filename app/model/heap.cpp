@@ -208,17 +208,6 @@ void FreeDDEPtr(void* block)
     std::free(block);
 }
 
-void UIDLL_FreePtr(void* block)
-{
-    FreeDDEPtr(block);
-}
-
-void ZeroMemory(void* address, size_t count)
-{
-    if (count)
-        std::memset(address, 0, count);
-}
-
 // A handle is a master pointer followed by the handle's size; *handle is the block.
 struct TempHandleRecord {
     char* data;

@@ -75,17 +75,8 @@ template <> inline float Math_Min<float>(float a, float b)
 #endif
 
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
-void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);
-void Math_VectorAdd(XYZ* dst, const XYZ* a, const XYZ* b);
-XYZD* Math_VectorAdd2(XYZD* dst, const XYZD* a, const XYZD* b);
-void Math_VectorKMul(XYZ* dst, const XYZ* a, float k);
-void Math_VectorK3Mul(XYZ* dst, const XYZ* a, float kx, float ky, float kz);
-void Math_VectorKMul2(XYZD* dst, const XYZD* a, double k);
-void Math_VectorKAdd(XYZ* dst, const XYZ* a, const XYZ* b, float k);
 void Math_VectorCrossProduct(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b);
-float Math_VectorScalaire(const XYZ* a, const XYZ* b);
-double Math_VectorScalaire2(const XYZD* a, const XYZD* b);
 float Math_VectorLenght(const XYZ* v);
 double Math_VectorLenght2(const XYZD* v);
 XYZ* Math_VectorNormalize(XYZ* v);        // null (v unchanged) for a zero vector

@@ -868,6 +868,9 @@ HWND createBar(const DbInfoBar& stored) {
         return nullptr;
     }
     GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
+    // The descriptor takes the size of this layout (the bounds of another layout, or of none, came with it).
+    const plat::Rect size = plat::GetWindowContentBounds(made);
+    XDialog_ChangeSize(made, 0, 0, size.width(), size.height(), 2);
     UTIL_AttachAutoFade(made, 20, 1);
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
     return made;

@@ -17,6 +17,7 @@
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "sculpt/meshbridge.h"
+#include "sculpt/meshdraw.h"
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "view/undo.h"
@@ -375,43 +376,16 @@ void CAGEPALETTE_DisplayCreases(SCULPT3D* s, LAYER* layer)
     plat::RestoreState(c);
 }
 
-std::vector<plat::EventTypeSpec> CAGEPALETTE_Events()
-{
-    return {{plat::kEventClassControl, plat::kEventControlHit},
-            {plat::kEventClassWindow, plat::kEventWindowClose},
-            {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-            {plat::kEventClassMouse, plat::kEventMouseWheelMoved}};
-}
-
 plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* s, plat::Event& e, const CAGEPALETTEACTIONS& a)
 {
-    if (!s->window)
-        return plat::eventNotHandledErr;
-    auto field = [](uint32_t code) {
+    TOOLPALETTEROUTES routes;
+    routes.close = plat::FourCC("Clos");
+    routes.command = [&](uint32_t code) { a.command(s, code); };
+    routes.field = [](uint32_t code) {
         return code == plat::FourCC("Subd") || code == plat::FourCC("Tole") || code == plat::FourCC("CrsV");
     };
-    if (e.eventClass() == plat::kEventClassWindow) {
-        if (e.eventKind() == plat::kEventWindowClose)
-            a.command(s, plat::FourCC("Clos"));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassControl) {
-        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
-            a.command(s, plat::GetControlSignature(c));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassTextInput) {
-        const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
-        if (field(code))
-            a.command(s, code);
-        return plat::eventNotHandledErr;
-    }
-    if (e.eventClass() == plat::kEventClassMouse) {
-        ControlRef c = UTIL_ControlUnderMouse(s->window, e);
-        if (!c)
-            return plat::eventNotHandledErr;
-        const CageWheel changed =
-            CAGEPALETTE_OnWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
+    routes.wheel = [&](ControlRef c, uint32_t axis, int32_t delta) {
+        const CageWheel changed = CAGEPALETTE_OnWheel(s, c, axis, delta);
         if (changed == CageWheel::Crease && !s->locked && pLayerCur) {
             Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, 36);
             a.crease(s);
@@ -420,7 +394,6 @@ plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* s, plat::Event& e, const CAGEPA
         }
         if (s->window)
             CAGEPALETTE_DrawGhost(s);
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
+    };
+    return MESH_RouteToolPaletteEvent(s->window, e, routes);
 }

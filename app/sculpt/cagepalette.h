@@ -57,6 +57,5 @@ struct CAGEPALETTEACTIONS {
     int (*regenerate)(SCULPT3D* settings);
     void (*crease)(SCULPT3D* settings);
 };
+// Its events are those of MESH_ToolPaletteEvents.
 plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* settings, plat::Event& event, const CAGEPALETTEACTIONS& actions);
-// The event kinds it takes.
-std::vector<plat::EventTypeSpec> CAGEPALETTE_Events();

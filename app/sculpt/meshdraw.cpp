@@ -345,6 +345,46 @@ void MESH_InstallToolPalette(HWND w, plat::HandlerProc handler, void* data)
     plat::CloseOnEscape(w);                  // as Cancel: the tool's close handler cancels it
 }
 
+std::vector<plat::EventTypeSpec> MESH_ToolPaletteEvents()
+{
+    return {{plat::kEventClassControl, plat::kEventControlHit},
+            {plat::kEventClassWindow, plat::kEventWindowClose},
+            {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+            {plat::kEventClassMouse, plat::kEventMouseWheelMoved}};
+}
+
+plat::OSStatus MESH_RouteToolPaletteEvent(HWND window, plat::Event& e, const TOOLPALETTEROUTES& routes)
+{
+    if (!window)
+        return plat::eventNotHandledErr;
+    if (e.eventClass() == plat::kEventClassWindow) {
+        if (e.eventKind() == plat::kEventWindowClose)
+            routes.command(routes.close);
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassControl) {
+        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
+            routes.command(plat::GetControlSignature(c));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassTextInput) {
+        const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
+        if (routes.field(code))
+            routes.command(code);
+        return plat::eventNotHandledErr;
+    }
+    if (e.eventClass() == plat::kEventClassMouse) {
+        ControlRef c = UTIL_ControlUnderMouse(window, e);  // enabled and visible controls only
+        if (!c) {
+            SetCursorArrow();
+            return plat::eventNotHandledErr;
+        }
+        routes.wheel(c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
+}
+
 namespace {
 constexpr int32_t kTouchedNode = -2;  // a kept node that a drawn side of a ghost reaches
 }

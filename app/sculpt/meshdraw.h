@@ -3,6 +3,9 @@
 // shown by its refused facets in colour. Also the dialog of how surfaces are previewed.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "model/model.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
@@ -31,6 +34,20 @@ void MESH_RedrawDrawing();
 // A palette tool's window set up: the handler for its buttons, close box, moves, keys, typed text and wheel, the
 // numeric fields' handler, the wheel delivered, Escape as the close box.
 void MESH_InstallToolPalette(HWND window, plat::HandlerProc handler, void* data);
+// The events of a palette whose commands are its controls' signatures (the cage palettes, the ring cut), routed to
+// the tool that owns it: the close box as the command `close`, a control hit as the control's signature, an edited
+// field (one that `field` names) as its signature, the wheel over an enabled control to `wheel` with its axis and
+// delta. The wheel over no such control sets the arrow and goes on, as does an edited field. Nothing is routed
+// while the window is not set.
+struct TOOLPALETTEROUTES {
+    uint32_t close;
+    std::function<void(uint32_t signature)> command;
+    std::function<bool(uint32_t signature)> field;
+    std::function<void(ControlRef control, uint32_t axis, int32_t delta)> wheel;
+};
+plat::OSStatus MESH_RouteToolPaletteEvent(HWND window, plat::Event& event, const TOOLPALETTEROUTES& routes);
+// The event kinds it takes.
+std::vector<plat::EventTypeSpec> MESH_ToolPaletteEvents();
 // A projected mesh node's screen place; false when it has none (behind the eye, out of reach).
 bool MESH_GhostPoint(const MESH* mesh, uint32_t index, float* x, float* y);
 // A face of a tool's ghost outlined in the context's stroke: its sides in order, the closing one included, the

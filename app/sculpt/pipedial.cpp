@@ -261,10 +261,3 @@ void PIPEDIAL_SetLocks(plat::Control* c, bool theta, bool phi)
     plat::SetControlProperty(c, kXWKR, FC("LTET"), &t, 1);
     plat::SetControlProperty(c, kXWKR, FC("LPHI"), &p, 1);
 }
-
-plat::PointF PIPEDIAL_Tip(const plat::Control* c)
-{
-    float d[3];
-    PIPEDIAL_GetDirection(c, d);
-    return tipOf(d, geometryOf(c));
-}

@@ -31,5 +31,3 @@ void PIPEDIAL_Install(plat::Control* c, int dial);
 void PIPEDIAL_SetDirection(plat::Control* c, const float d[3]);
 void PIPEDIAL_GetDirection(const plat::Control* c, float d[3]);
 void PIPEDIAL_SetLocks(plat::Control* c, bool theta, bool phi);
-// The hand's tip in the control's coordinates, as the dial draws it.
-plat::PointF PIPEDIAL_Tip(const plat::Control* c);

@@ -178,42 +178,12 @@ uint8_t geometryChanged(int)
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
     auto* r = static_cast<RINGCUT3D*>(user);
-    if (!r->window)
-        return plat::eventNotHandledErr;
-    if (e.eventClass() == plat::kEventClassWindow) {
-        if (e.eventKind() == plat::kEventWindowClose)
-            RINGCUT_OnCommand(r, sig("Canc"));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassControl) {
-        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
-            RINGCUT_OnCommand(r, plat::GetControlSignature(c));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassTextInput) {
-        const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
-        if (code == sig("TVal") || code == sig("DVal"))
-            RINGCUT_OnCommand(r, code);
-        return plat::eventNotHandledErr;
-    }
-    if (e.eventClass() == plat::kEventClassMouse) {
-        ControlRef c = UTIL_ControlUnderMouse(r->window, e);
-        if (!c || !plat::IsControlEnabled(c)) {
-            SetCursorArrow();
-            return plat::eventNotHandledErr;
-        }
-        RINGCUT_OnWheelMove(r, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta), c);
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
-}
-
-std::vector<plat::EventTypeSpec> paletteEvents()
-{
-    return {{plat::kEventClassControl, plat::kEventControlHit},
-            {plat::kEventClassWindow, plat::kEventWindowClose},
-            {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-            {plat::kEventClassMouse, plat::kEventMouseWheelMoved}};
+    TOOLPALETTEROUTES routes;
+    routes.close = sig("Canc");
+    routes.command = [r](uint32_t code) { RINGCUT_OnCommand(r, code); };
+    routes.field = [](uint32_t code) { return code == sig("TVal") || code == sig("DVal"); };
+    routes.wheel = [r](ControlRef c, uint32_t axis, int32_t delta) { RINGCUT_OnWheelMove(r, axis, delta, c); };
+    return MESH_RouteToolPaletteEvent(r->window, e, routes);
 }
 
 void checkBoxes(RINGCUT3D* r)
@@ -775,7 +745,7 @@ void RINGCUT_DialogMain(RINGCUT3D* r)
     if (!pLayerCur || !UTIL_GetDialogFromNIB("VRKNib_RingCut", "RingCut", &w))
         return;
     r->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w), paletteEvents(), paletteHandler, r);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), MESH_ToolPaletteEvents(), paletteHandler, r);
     InstallMyEditdEventHandler(w, 1);
     UTIL_SavDrawParam(0);
     iLayerAction = LAYERACTION_CURRENT;

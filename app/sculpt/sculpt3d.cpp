@@ -102,18 +102,6 @@ void SCULPT3D_InitSculptorFromCage(SCULPT3D* s, OBJECT* object, int display)
     s->withVirtuals = s->showEdges = bMeshSimplifiedProfile ? 0 : 1;
 }
 
-int SCULPT3D_KindCount(const SCULPT3D* s)
-{
-    if (!s)
-        return 0;
-    switch (s->type) {
-        case 1: return s->linearLevel;
-        case 2: return s->stamLoopLevel;
-        case 3: return s->adaptiveLevel;
-        default: return 0;
-    }
-}
-
 
 // Stored layout: 0 window slot, 4 rect, 12 cage slot, 16 type, 18 level, 20 the three counts, 28 tolerance,
 // 32 a word, 36 crease weight, 40 two words, 48 the eleven bytes, 59 a pad byte, 60 two words.

@@ -48,8 +48,6 @@ void SUBDIV3D_Init(SUBDIV3D* settings);
 // The settings of a cage object from its "SCULPTOR" keys; with display, the count is capped by the preview
 // level and the inner edges follow the preview profile setting.
 void SCULPT3D_InitSculptorFromCage(SCULPT3D* settings, OBJECT* object, int display);
-// The subdivisions of the settings' kind.
-int SCULPT3D_KindCount(const SCULPT3D* settings);
 
 // The stored form (big-endian numbers, empty pointer slots); a load of the wrong size changes nothing.
 void SCULPT3D_Store(const SCULPT3D& settings, uint8_t out[SCULPT3D_STOREDSIZE]);

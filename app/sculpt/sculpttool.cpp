@@ -589,7 +589,7 @@ void SCULPT3D_DialogMain(SCULPT3D* s)
     if (!UTIL_GetDialogFromNIB("VRKNib_Sculpt", "Sculpt3D", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), MESH_ToolPaletteEvents(), paletteHandler, s);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over its fields
     InstallMyEditdEventHandler(w, 1);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields

@@ -320,7 +320,7 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
     if (!layer || !UTIL_GetDialogFromNIB("VRKNib_Sculpt", "SubDiv", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), MESH_ToolPaletteEvents(), paletteHandler, s);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over its fields
     InstallMyEditdEventHandler(w, 1);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields

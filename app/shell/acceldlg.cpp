@@ -221,12 +221,19 @@ plat::OSStatus accHandler(plat::HandlerCall*, plat::Event& e, void*) {
     }
     if (cls == plat::kEventClassKeyboard && (kind == plat::kEventRawKeyDown || kind == plat::kEventRawKeyRepeat)) {
         ControlRef f = plat::GetKeyboardFocus(d);
+        uint32_t cap = e.value<uint32_t>(plat::kParamKeyCap, 0);
+        if (cap == 0) cap = e.value<uint32_t>(plat::kParamKeyChar, 0);
+        const uint32_t modifiers = e.value<uint32_t>(plat::kParamKeyModifiers, 0);
+        // Escape alone cancels the dialog as in every other one, the key field holding the keyboard too; Escape
+        // with a modifier is a key like any other there.
+        if (kind == plat::kEventRawKeyDown && Accelerator_KeyCapOf(cap) == 27 &&
+            Accelerator_ModifiersToFlags(modifiers) == 0) {
+            Accelerator_OnCommand(d, sig("Canc"));
+            return plat::noErr;
+        }
         if (f && f == ctl(d, "KEYS")) {
-            uint32_t cap = e.value<uint32_t>(plat::kParamKeyCap, 0);
-            if (cap == 0) cap = e.value<uint32_t>(plat::kParamKeyChar, 0);
             if (cap == 0) return plat::noErr;  // a modifier key alone
-            Accelerator_OnKey(d, int32_t(e.value<uint32_t>(plat::kParamKeyCode, 0)), cap,
-                              e.value<uint32_t>(plat::kParamKeyModifiers, 0));
+            Accelerator_OnKey(d, int32_t(e.value<uint32_t>(plat::kParamKeyCode, 0)), cap, modifiers);
             return plat::noErr;
         }
         if (f && f == ctl(d, "VSTR")) {
@@ -335,7 +342,7 @@ void Accelerator_FillEdit(HWND d, bool explicitIndex, int index) {
     if (!validIndex(i)) {
         if (keys) plat::SetControlText(keys, "");
         setInfo(d, "");
-        setPhrase(d, speechAvailable() ? "" : speechUnavailableText().c_str());
+        setPhrase(d, "");
         for (const char* s : {"KCRT", "KMOD", "KDEL", "SCRT", "SDEL", "VCRT", "VDEL"}) enable(d, s, false);
         return;
     }
@@ -393,7 +400,7 @@ void Accelerator_DrawFunctionIcon(HWND d, int index, int menuItem, bool explicit
         plat::RemovePopupItems(menu, 0, -1);
         const int n = plat::MenuItemCount(m);
         for (int k = 0; k < n; ++k) {
-            const std::string title = plat::MenuItemAt(m, k).title;
+            const std::string title = plat::MenuItemShownTitle(m, k);
             plat::AddPopupItem(menu, title.empty() ? "-" : title);
         }
         ComboBox_SetCurSel(menu, menuItem > 0 ? menuItem : item);
@@ -660,7 +667,9 @@ int Accelerator_DialogMain() {
     }
     Button_SetCheckCtl(ctl(w, "VVOI"), bSpeechReconON ? 1 : 0);
     if (!speechAvailable()) {
-        setPhrase(w, speechUnavailableText().c_str());
+        // Why, whole, on a line of its own under the phrase field (which the sentence would overflow).
+        if (ControlRef why = ctl(w, "VWHY")) Static_SetTextCtrl(why, speechUnavailableText().c_str());
+        setPhrase(w, "");
         Speech_SpeakString(LS(122));
         for (const char* c : {"VVOI", "VSTR", "VCRT", "VDEL", "VICN"}) enable(w, c, false);
     } else {

@@ -293,8 +293,6 @@ void InitDraftLayers() {
 
 }  // namespace
 
-bool InitializeCocoa() { return true; }
-
 void GLB_InitGlobals() {
     Anim_MovieInfo_Init(&POVMovieInfos);
     GLYPH_CreateConvertor();

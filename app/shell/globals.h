@@ -188,4 +188,3 @@ void GLB_InitGlobals();
 // The last step of quitting, after the preferences are saved: the object manager ignores further changes, the
 // undo system is emptied and freed, the main window is disposed of.
 void GLB_CleanUp();
-bool InitializeCocoa();

@@ -1,6 +1,7 @@
 #include "shell/help.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +22,10 @@
 namespace {
 
 constexpr const char* kMarkedCopy = "HTMLFINDER.HTM";
-constexpr const char* kAnchorName = "HTMLFINDER";
 constexpr const char* kAnchorTag = "<a name=\"HTMLFINDER\"></a>";
+constexpr const char* kScrollToMark =
+    "<script>addEventListener(\"load\", function () { var m = document.getElementsByName(\"HTMLFINDER\")[0]; "
+    "if (m) m.scrollIntoView(); });</script>";
 
 std::string percentEncoded(const std::string& text) {
     std::string url;
@@ -141,6 +144,18 @@ uint8_t Help_EntityByte(const std::string& entity) {
     return 0;
 }
 
+namespace {
+
+// A closing tag of a table cell (td, th) or row (tr), in either case.
+bool endsCellOrRow(const std::string& tag) {
+    if (tag.size() < 3 || tag[0] != '/') return false;
+    const std::string name{char(std::tolower(uint8_t(tag[1]))), char(std::tolower(uint8_t(tag[2])))};
+    if (name != "td" && name != "th" && name != "tr") return false;
+    return tag.size() == 3 || std::isspace(uint8_t(tag[3]));
+}
+
+}  // namespace
+
 void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize) {
     bool inTag = false, inEntity = false, inTitle = false;
     std::string entity, tag;
@@ -151,11 +166,11 @@ void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize)
         title[titleLength++] = char(c);
         title[titleLength] = 0;
     };
-    uint8_t previous = 0;  // the page's byte before this one
+    uint8_t kept = 0;  // the last byte of the text so far (tags and unknown entities left out)
     for (size_t i = 0; i < size; ++i) {
         const uint8_t c = buffer[i];
-        const bool afterReturn = previous == 13;
-        previous = c;
+        if (i > 0 && buffer[i - 1]) kept = buffer[i - 1];
+        const bool afterReturn = kept == 13;
         if (inTag) {
             buffer[i] = 0;
             if (c == '>') {
@@ -168,6 +183,8 @@ void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize)
                     if (inTitle) titleLength = 0;
                     if (inTitle && title && titleSize) title[0] = 0;
                 }
+                // The end of a table's cell or row parts words as a line end does (once).
+                if (!afterReturn && endsCellOrRow(tag)) buffer[i] = 13;
             } else {
                 tag += char(c);
             }
@@ -193,7 +210,8 @@ void Help_HtmlToTxt(uint8_t* buffer, size_t size, char* title, size_t titleSize)
             entity.clear();
             buffer[i] = 0;
         } else if (c == 10 && !afterReturn) {
-            // A page written with bare line feeds: its line ends part words as a carriage return does.
+            // A page written with bare line feeds: its line ends part words as a carriage return does (a line
+            // feed after a line end, or after a cell's or a row's end, adds nothing).
             buffer[i] = 13;
         } else {
             toTitle(c);
@@ -352,8 +370,9 @@ std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
                 at = back - 1;
                 break;
             }
-    // The copy lives outside the book: its links and pictures are still found in the book.
-    const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">";
+    // The copy lives outside the book: its links and pictures are still found in the book. It scrolls itself to
+    // the place found once shown, since viewers given a file on the desktop drop (or refuse) an anchor in its URL.
+    const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">" + kScrollToMark;
     std::string copy(page.begin(), page.begin() + long(at));
     copy = base + copy + kAnchorTag + std::string(page.begin() + long(at), page.end());
     plat::MakeFolder(plat::SupportFolder());
@@ -404,7 +423,7 @@ void openResult(HelpDialog& d) {
     const int row = selectedRow(d);
     if (row < 0) return;
     const std::string copy = Help_CreateTemporaryFile(d.hits[size_t(row)]);
-    if (!copy.empty()) openFile(copy, kAnchorName);
+    if (!copy.empty()) openFile(copy, nullptr);  // the copy scrolls itself to the place found
 }
 
 void search(HelpDialog& d) {

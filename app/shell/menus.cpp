@@ -222,14 +222,7 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
         iLastItem = -1;
         hLastMenuRef = nullptr;
         // The item's own text stands as its help: without its mnemonic marks, in the program's character set.
-        std::string title;
-        const std::string shown = plat::MenuItemAt(menu, item - 1).title;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] == '&' && i + 1 < shown.size() && shown[i + 1] != '&') continue;
-            title += shown[i];
-            if (shown[i] == '&') ++i;
-        }
-        plat::Utf8ToMacRoman(title, text);
+        plat::Utf8ToMacRoman(plat::MenuItemShownTitle(menu, item - 1), text);
     }
     if (text.empty()) {
         text = "Menu Management failure\n";

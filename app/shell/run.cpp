@@ -33,6 +33,7 @@
 #include "documents/filecmds.h"
 #include "documents/recovery.h"
 #include "drawing/drawwin.h"
+#include "drawing/fastline.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
 #include "shell/accel.h"
@@ -128,12 +129,6 @@ bool bundleIsComplete() {
 plat::Window* Shell_MainWindow() { return hwndMain; }
 plat::Window* Shell_DrawWindow() { return hwndDraw; }
 
-const char* Shell_InstanceSocket() {
-    static std::string path;
-    path = instanceSocket();
-    return path.c_str();
-}
-
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
 
 void Shell_SystemQuit() {
@@ -217,6 +212,8 @@ int Shell_Startup(int argc, char** argv) {
     DRAW_InstallMouseProcs();
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
+    // A screen added, removed or resized lays the main window out again on the usable part of the main screen.
+    MyDraw_InstallDMProc();
     Model_SetWindowTitle();
     // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
     Tavrel_DeferContext(&tvScene);

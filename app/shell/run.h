@@ -23,8 +23,6 @@ void Shell_RequestQuit();
 void Shell_SystemQuit();
 // Places the drawing window over the main window's content.
 void Shell_LayOutDrawWindow();
-// The local socket through which a later launch reaches this instance.
-const char* Shell_InstanceSocket();
 
 plat::Window* Shell_MainWindow();
 plat::Window* Shell_DrawWindow();

@@ -126,12 +126,6 @@ void Selection_Reset(unsigned char mode)
         Selection_Draw(-1);
 }
 
-int Selection_IsSelectableLayer(const LAYER* layer)
-{
-    return layer && LAY_GetPos(layer) >= iFirstLayer && LAY_Ok(layer) && !LAY_IsLocked(layer) &&
-           (layer == pLayerCur || bInterLayerSelect == 1);
-}
-
 int Selection_AddVectorNodes(LAYER* layer, int a, int b, unsigned char noGrow, unsigned char toggle,
                              unsigned char check)
 {

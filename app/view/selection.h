@@ -29,5 +29,3 @@ int Selection_Draw(int mode);
 int Selection_GetHotNode(NODE* copy, int* outNode, LAYER** outLayer);
 int Selection_GetNthNode(unsigned int n, NODE* copy, int* outNode, LAYER** outLayer);
 int Selection_CountNodes(int* outTotal, int* outLayers);
-// A selectable layer: a user layer in scope, not locked, and the current one unless inter-layer selection is on.
-int Selection_IsSelectableLayer(const LAYER* layer);

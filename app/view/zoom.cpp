@@ -49,12 +49,6 @@ int Model_InitZoomLevels()
     return AllocPtr2_(&pZoomLevel, 0, ringSize() * int(sizeof(ZOOMLEVEL)));
 }
 
-void Model_ResetZoomLevels()
-{
-    iZoomLevelCur = -1;
-    iZoomLevelBegin = iZoomLevelEnd = 0;
-}
-
 void Model_AddToZoomLevel()
 {
     if (!Model_IsOrthoView(iLastShow))
@@ -315,12 +309,6 @@ bool Model_WhollyShown()
         return true;
     return left >= rectDrawWin.left && top >= rectDrawWin.top && right <= rectDrawWin.right &&
            bottom <= rectDrawWin.bottom;
-}
-
-void Model_FitInQDPLane()
-{
-    MODELRECT r = {-32767, -32767, 32767, 32767};
-    Model_FitInWindow(&r, 0);
 }
 
 int Model_Pan(int dx, int dy)

@@ -1,4 +1,5 @@
 #include "viewpoints/layout.h"
+#include "viewpoints/folders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -897,25 +898,12 @@ void Layout_RenameImageinAllViews(const char* oldName, const char* newName, cons
 // ---- Folders.
 
 int DRAFTFOLDERS_IsLayoutInAFolder(const PAPERSPACE* ps, const LAYOUT* layout, int* position) {
-    if (!ps || !layout) return -1;
-    for (size_t f = 0; f < ps->folders.size(); ++f)
-        for (size_t k = 0; k < ps->folders[f].names.size(); ++k)
-            if (std::strcmp(ps->folders[f].names[k].data(), layout->name) == 0) {
-                if (position) *position = int(k);
-                return int(f);
-            }
-    return -1;
+    return ps && layout ? FOLDERS_Find(ps->folders, layout->name, position) : -1;
 }
 
 int DRAFTFOLDERS_RemoveLayoutNameFromFolderIndex(PAPERSPACE* ps, int folder, const char* name) {
     if (!ps || !name || folder < 0 || folder >= int(ps->folders.size())) return 0;
-    auto& names = ps->folders[size_t(folder)].names;
-    for (auto it = names.begin(); it != names.end(); ++it)
-        if (std::strcmp(it->data(), name) == 0) {
-            names.erase(it);
-            return 1;
-        }
-    return 0;
+    return FOLDERS_Remove(ps->folders[size_t(folder)], name) ? 1 : 0;
 }
 
 int DRAFTFOLDERS_GetLAYOUTIndexFromLAYOUTName(const PAPERSPACE* ps, const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "viewpoints/folders.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -401,24 +402,11 @@ void layoutSelected() {
 
 // ---- Drops.
 
-std::array<char, 256> nameArray(const char* name) {
-    std::array<char, 256> n{};
-    plat::CopyCString(n.data(), kLayoutNameMax + 1, name);
-    return n;
-}
+std::array<char, 256> nameArray(const char* name) { return FOLDERS_Entry<LAYOUTFOLDER>(name); }
 
-void insertName(LAYOUTFOLDER& f, int at, const std::array<char, 256>& name) {
-    at = std::clamp(at, 0, int(f.names.size()));
-    f.names.insert(f.names.begin() + at, name);
-}
+void insertName(LAYOUTFOLDER& f, int at, const std::array<char, 256>& name) { FOLDERS_Insert(f, at, name); }
 
-void removeName(LAYOUTFOLDER& f, const std::array<char, 256>& name) {
-    for (auto it = f.names.begin(); it != f.names.end(); ++it)
-        if (std::strcmp(it->data(), name.data()) == 0) {
-            f.names.erase(it);
-            return;
-        }
-}
+void removeName(LAYOUTFOLDER& f, const std::array<char, 256>& name) { FOLDERS_Remove(f, name.data()); }
 
 // Rows dropped on the layout list: layouts reordered, a layout taken out of its folder, a folder emptied.
 void dropOnLayoutList(uint32_t source, int targetRow, bool below) {
@@ -574,23 +562,12 @@ void printLayouts(const std::vector<int>& indices) {
 
 }  // namespace
 
-int DRAFTFOLDERS_Add(PAPERSPACE* ps, const char* name) {
-    if (!ps) return -1;
-    LAYOUTFOLDER f;
-    std::strncpy(f.name, name ? name : "", kLayoutNameMax);
-    ps->folders.push_back(f);
-    return int(ps->folders.size()) - 1;
-}
+int DRAFTFOLDERS_Add(PAPERSPACE* ps, const char* name) { return ps ? FOLDERS_Add(ps->folders, name) : -1; }
 
 std::string DRAFTFOLDERS_NewFolderName(const PAPERSPACE* ps) {
-    char name[64];
-    for (int n = 1;; ++n) {
-        std::snprintf(name, sizeof name, "DraftFolder#%i", n);
-        if (n >= 9999 || !ps) break;
-        bool taken = false;
-        for (const LAYOUTFOLDER& f : ps->folders) taken = taken || std::strcmp(f.name, name) == 0;
-        if (!taken) break;
-    }
+    char name[256];
+    if (!ps) return "DraftFolder#1";
+    FOLDERS_NewName(ps->folders, "DraftFolder", name);
     return name;
 }
 

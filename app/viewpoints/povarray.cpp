@@ -381,8 +381,6 @@ POVENTRY entryOfCurrent() {
 
 }  // namespace
 
-int Pov_EntryBackEnd(const POVENTRY& e) { return int(storedBackEnd(e.stored.data())); }
-
 void Pov_MakeHyperPov(POVENTRY& e, bool presentation) {
     e.layers.clear();
     for (uint32_t n : visibleLayersForView()) {

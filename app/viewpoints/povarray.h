@@ -88,8 +88,6 @@ std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name);
 // A HYPERPOV block (stored order) of a saved point of view and its scene record, with one zero word after its
 // layer entries.
 std::vector<uint8_t> Pov_MakeHyperPOVfromSaved(const POVENTRY& e, const STOREDSCENE& scene);
-// The 2D back-end and the layer scope an entry recorded (stored fields the live record does not hold).
-int Pov_EntryBackEnd(const POVENTRY& e);
 // Keeps one scene record per saved point of view: missing ones are the live scene, extra ones dropped.
 void Pov_MatchScenes();
 

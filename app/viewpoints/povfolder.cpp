@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "documents/byteorder.h"
+#include "viewpoints/folders.h"
 #include "viewpoints/povarray.h"
 
 std::vector<POVF> pPovFolders;
@@ -13,12 +14,6 @@ namespace {
 
 constexpr size_t kRecordSize = 284;
 constexpr size_t kNameSize = 40;
-
-std::array<char, 40> entryOf(const char* name) {
-    std::array<char, 40> e{};
-    std::strncpy(e.data(), name, e.size() - 1);
-    return e;
-}
 
 bool valid(const std::vector<POVF>& folders, int folder) { return folder >= 0 && folder < int(folders.size()); }
 
@@ -32,23 +27,18 @@ bool nameInUse(const std::vector<POVF>& folders, const char* name, int self) {
 
 void POVFOLDER_ReleaseObj(std::vector<POVF>& folders) { folders.clear(); }
 
-int POVFOLDER_Add(std::vector<POVF>& folders, const char* name) {
-    POVF f;
-    std::strncpy(f.name, name, sizeof f.name - 1);
-    folders.push_back(f);
-    return int(folders.size()) - 1;
-}
+int POVFOLDER_Add(std::vector<POVF>& folders, const char* name) { return FOLDERS_Add(folders, name); }
 
 int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
     if (!valid(folders, folder)) return 0;
-    folders[size_t(folder)].names.push_back(entryOf(povName));
+    POVF& f = folders[size_t(folder)];
+    FOLDERS_Insert(f, f.iNbPovNames(), FOLDERS_Entry<POVF>(povName));
     return 1;
 }
 
 int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName) {
     if (!valid(folders, folder)) return 0;
-    auto& names = folders[size_t(folder)].names;
-    names.insert(names.begin(), entryOf(povName));
+    FOLDERS_Insert(folders[size_t(folder)], 0, FOLDERS_Entry<POVF>(povName));
     return 1;
 }
 
@@ -63,14 +53,7 @@ int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder,
 }
 
 int POVFOLDER_RemovePovNameFromFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
-    if (!valid(folders, folder)) return 0;
-    auto& names = folders[size_t(folder)].names;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (std::strncmp(names[i].data(), povName, kNameSize) == 0) {
-            names.erase(names.begin() + long(i));
-            return 1;
-        }
-    return 0;
+    return valid(folders, folder) && FOLDERS_Remove(folders[size_t(folder)], povName) ? 1 : 0;
 }
 
 int POVFOLDER_RemovePovIndexFolderIndex(POVF& folder, int position) {
@@ -86,11 +69,7 @@ int POVFOLDER_RemoveAllPovFromFolderIndex(std::vector<POVF>& folders, int folder
 }
 
 int POVFOLDER_BuildName(const std::vector<POVF>& folders, char out[256]) {
-    for (int i = 1; i <= 9999; ++i) {
-        std::snprintf(out, 256, "PovFolder#%i", i);
-        if (!nameInUse(folders, out, -1)) return 1;
-    }
-    return 0;
+    return FOLDERS_NewName(folders, "PovFolder", out) ? 1 : 0;
 }
 
 void POVFOLDER_DeAliasName(const std::vector<POVF>& folders, char name[256], int self) {
@@ -112,13 +91,7 @@ int POVFOLDER_GetPOVIndexFromPOVName(const std::vector<POVENTRY>& povs, const ch
 }
 
 int POVFOLDER_IsPOVInAFolder(const std::vector<POVF>& folders, const POV& pov, int* position) {
-    for (size_t f = 0; f < folders.size(); ++f)
-        for (size_t k = 0; k < folders[f].names.size(); ++k)
-            if (std::strncmp(folders[f].names[k].data(), pov.szName, kNameSize) == 0) {
-                if (position) *position = int(k);
-                return int(f);
-            }
-    return -1;
+    return FOLDERS_Find(folders, pov.szName, position);
 }
 
 bool POVFOLDER_ReadStored(const uint8_t* data, size_t size, std::vector<POVF>& folders) {

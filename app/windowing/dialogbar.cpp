@@ -10,8 +10,12 @@
 #include <cstring>
 #include <map>
 
+#include "display/lights/sources2.h"
+#include "display/sunstudy/sunbar.h"
 #include "documents/byteorder.h"
 #include "documents/intfrecords.h"
+#include "managers/imagepoolwin.h"
+#include "managers/objectmanager.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
@@ -280,6 +284,19 @@ void XDialog_PBDIDelete(DbInfoBar* d) {
     DbInfoBar_Free(d);
 }
 
+namespace {
+
+// The globals in which the bars' owners keep their bar's window: each is cleared when that window goes (all of them
+// for null).
+void forgetKeptWindows(HWND window) {
+    for (HWND* kept : {&hwndStampDialogbar, &hwndStamp, &hwndMatchBoxDialogbar, &hwndFastDialogbar,
+                       &hwndLineStyleDialogbar, &hwndLayerDialogbar, &hwndLayer, &hHeliodonWindow,
+                       &hwndSources2Dialogbar, &hwndObjectManager, &hwndImagePoolDialogbar})
+        if (!window || *kept == window) *kept = nullptr;
+}
+
+}  // namespace
+
 bool XDialog_Delete(HWND window, bool release) {
     if (!XDialog_UnRegisterInpCtrl(window)) return false;
     DbInfoBar* d = GetWindowDescriptor(window);
@@ -301,11 +318,8 @@ bool XDialog_Delete(HWND window, bool release) {
     } else {
         DbInfoBar_Free(d);
     }
-    if (window == hwndStampDialogbar) hwndStampDialogbar = hwndStamp = nullptr;
-    if (window == hwndMatchBoxDialogbar) hwndMatchBoxDialogbar = nullptr;
-    if (window == hwndFastDialogbar) hwndFastDialogbar = nullptr;
-    if (window == hwndLineStyleDialogbar) hwndLineStyleDialogbar = nullptr;
-    if (window == hwndLayerDialogbar) hwndLayerDialogbar = hwndLayer = nullptr;
+    // The owners that keep the bar's window forget it (after their release above, which may still use it).
+    forgetKeptWindows(window);
     DestroyWindow(window);
     return true;
 }
@@ -325,8 +339,7 @@ bool XDialog_DeleteAll() {
         XDialog_Delete(w, true);
     }
     XDialog_HideAuxiliaryDialogs();
-    hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = hwndLineStyleDialogbar = nullptr;
-    hwndLayerDialogbar = hwndLayer = nullptr;
+    forgetKeptWindows(nullptr);
     return true;
 }
 
@@ -432,7 +445,10 @@ void XDialog_AjustPosition(HWND window) {
         plat::MoveWindowTo(window, f.left + r.left - before.left, f.top + r.top - before.top);
         return;
     }
-    plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
+    // Moved to its new place; its window keeps its own size (the fit keeps the rectangle's, and a bar made by the
+    // toolkit's class is one pixel wider and taller than its right - left and bottom - top).
+    const plat::Rect c = plat::GetWindowContentBounds(window);
+    plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.left + c.width(), r.top + c.height()});
 }
 
 void XDialog_KeepClear(HWND window) {

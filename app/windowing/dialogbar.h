@@ -77,7 +77,8 @@ struct GENIERECT {
 };
 extern GENIERECT rGenieRect;
 
-// The bar windows of the table (set by their creators, cleared by XDialog_DeleteAll).
+// The bar windows of the table (set by their creators, cleared when their bar is deleted and by XDialog_DeleteAll,
+// as are the sun study's, the light sources', the object manager's and the image pool's).
 extern HWND hwndStampDialogbar, hwndStamp, hwndMatchBoxDialogbar, hwndFastDialogbar, hwndLineStyleDialogbar;
 // The layer dialog bar and its window (the same window).
 extern HWND hwndLayerDialogbar, hwndLayer;

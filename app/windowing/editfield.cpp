@@ -80,10 +80,6 @@ bool GetIntFrom(HWND window, ControlRef field, int* out, int minimum, int maximu
 
 // ---- Reference values ---------------------------------------------------------------------------------------------
 
-void UTIL_SetControlReference(ControlRef control, int32_t value) {
-    if (control) g_reference[control] = value;
-}
-
 int32_t UTIL_GetControlReference(ControlRef control) {
     if (!control) return 0;
     auto it = g_reference.find(control);

@@ -21,9 +21,8 @@ void UTIL_EditFielSelectAll(HWND window, ControlRef field);
 void UTIL_EditFielSelectDigit(HWND window, ControlRef field, int8_t power);
 int8_t UTIL_EditFielGetDigitSelector(HWND window, ControlRef field);
 
-// A field's reference value: -1 marks a field that takes no variables (arrow cursor, no contextual menu). Taken
-// from the interface file's "refcon" attribute unless set here.
-void UTIL_SetControlReference(ControlRef control, int32_t value);
+// A field's reference value: -1 marks a field that takes no variables (arrow cursor, no contextual menu), taken
+// from the interface file's "refcon" attribute.
 int32_t UTIL_GetControlReference(ControlRef control);
 
 // Evaluates a field (unit flag: lengths as the user displays them; else metric). A failure with feedback beeps

@@ -557,11 +557,6 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     ToMacRomanText(LastComponent(path), buffer, size);
 }
 
-std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
-    std::string path = PathOf(ref);
-    return Exists(path) ? LastComponent(path) : std::string();
-}
-
 bool UTIL_GetAFilePath(int selector, char* path, FSRef* ref) {
     std::string base, full;
     std::string bundle = plat::BundlePath();

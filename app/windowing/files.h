@@ -90,7 +90,6 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
-std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path
 bool UTIL_GetAFilePath(int selector, char* path /* 256 */, FSRef* ref = nullptr);
 void UTIL_GetUserName(char* name /* 256 */);

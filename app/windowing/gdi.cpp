@@ -141,10 +141,6 @@ void MoveTo(int16_t h, int16_t v) {
     if (g_current) g_current->penLoc = Point{v, h};
 }
 
-void Move(int16_t dh, int16_t dv) {
-    if (g_current) g_current->penLoc = Point{int16_t(g_current->penLoc.v + dv), int16_t(g_current->penLoc.h + dh)};
-}
-
 void LineTo(int16_t h, int16_t v) {
     GrafPtr p = g_current;
     if (!p) return;
@@ -163,10 +159,6 @@ void LineTo(int16_t h, int16_t v) {
     p->penLoc = Point{v, h};
 }
 
-void Line(int16_t dh, int16_t dv) {
-    if (g_current) LineTo(int16_t(g_current->penLoc.h + dh), int16_t(g_current->penLoc.v + dv));
-}
-
 void PenSize(int16_t width, int16_t height) {
     if (g_current) g_current->penSize = Point{height, width};
 }
@@ -181,15 +173,6 @@ void PenNormal() {
 }
 void RGBForeColor(const RGBColor* c) {
     if (g_current && c) g_current->fore = *c;
-}
-void RGBBackColor(const RGBColor* c) {
-    if (g_current && c) g_current->back = *c;
-}
-void GetForeColor(RGBColor* c) {
-    if (c) *c = g_current ? g_current->fore : COLOR_BLACK;
-}
-void GetBackColor(RGBColor* c) {
-    if (c) *c = g_current ? g_current->back : COLOR_WHITE;
 }
 
 void PaintRect(const Rect* r) {
@@ -229,12 +212,6 @@ void TextFont(int16_t font) {
 }
 void TextSize(int16_t size) {
     if (g_current) g_current->txSize = size;
-}
-void TextFace(int16_t face) {
-    if (g_current) g_current->txFace = face;
-}
-void TextMode(int16_t mode) {
-    if (g_current) g_current->txMode = mode;
 }
 
 const char* FontFamilyOfNumber(int16_t font) {
@@ -355,7 +332,6 @@ PEN* CreatePen(int pattern, int size, const RGBColor* colour) {
 void DeletePen(PEN* pen) {
     if (pen != &g_staticPen) delete pen;
 }
-void Delete1Pen() {}
 
 PEN* SelectPen(GrafPtr port, PEN* pen) {
     if (!pen) return pen;

@@ -72,22 +72,15 @@ PixMapHandle GetGWorldPixMap(GWorldPtr world);
 // QuickDraw-style drawing on the current port.
 void MoveTo(int16_t h, int16_t v);
 void LineTo(int16_t h, int16_t v);
-void Move(int16_t dh, int16_t dv);
-void Line(int16_t dh, int16_t dv);
 void PenSize(int16_t width, int16_t height);
 void PenMode(int16_t mode);
 void PenNormal();
 void RGBForeColor(const RGBColor* c);
-void RGBBackColor(const RGBColor* c);
-void GetForeColor(RGBColor* c);
-void GetBackColor(RGBColor* c);
 void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
 void FrameRect(const Rect* r);
 void TextFont(int16_t font);
 void TextSize(int16_t size);
-void TextFace(int16_t face);  // bit 0 bold, bit 1 italic
-void TextMode(int16_t mode);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
 int16_t TextWidth(const char* macRoman);
 struct FontInfo {
@@ -122,7 +115,6 @@ struct PEN {
 PEN* Create1Pen(int pattern, int size, const RGBColor* colour);  // the one static pen
 PEN* CreatePen(int pattern, int size, const RGBColor* colour);   // a heap pen, freed by DeletePen
 void DeletePen(PEN* pen);
-void Delete1Pen();
 PEN* SelectPen(GrafPtr port, PEN* pen);
 // Called with the colour of every selected pen: the 2D view's drawing colour follows it.
 using PENCOLOURPROC = void (*)(const RGBColor* colour);

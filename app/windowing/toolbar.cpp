@@ -1393,8 +1393,6 @@ TBInfo* XCustomize_CreeDoublon(const TBInfo& source) {
     return t;
 }
 
-void XCustomize_FreeRecord(TBInfo* t) { freeRecord(t); }
-
 std::vector<TBButton> XCustomize_ClassButtons(int cls) {
     std::vector<TBButton> buttons;
     for (int i = 0; pButton && i < iNbButton; ++i) {

@@ -200,9 +200,7 @@ const char* XCustomize_GetToolTip(const TBButton& button, bool leftButton, uint3
 // Removes separators at the start, at the end and after another separator.
 void XCustomize_CheckSeparators(TBInfo* info);
 // A new record copying the source's buttons: new id, visible, flags 1807, rectangles unplaced, the button step.
-// The caller releases it with XCustomize_FreeRecord.
 TBInfo* XCustomize_CreeDoublon(const TBInfo& source);
-void XCustomize_FreeRecord(TBInfo* info);
 // The stock buttons of a class, in stock order.
 std::vector<TBButton> XCustomize_ClassButtons(int buttonClass);
 // Makes a floating toolbar of every stock button of the class, titled by the class name; none for an empty class.

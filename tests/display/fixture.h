@@ -30,7 +30,8 @@ protected:
         ASSERT_NE(layer, nullptr);
     }
     void TearDown() override {
-        tvScene.built = 0;
+        // The scene's buffers go while their context lives, not at the program's exit without it.
+        Tavrel_DestroyScene(&tvScene, 0);
         LAY_FreeTable();
     }
     // One frame of the whole view, its pixels (0xAARRGGBB, top row first).

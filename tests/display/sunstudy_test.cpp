@@ -75,6 +75,30 @@ TEST(SunStudyPeriod, FieldsStayConsistent) {
     }
 }
 
+// 7:40 split into steps of 0:51 (the length is no multiple of it), as the rules leave a length of 7:40 after a step
+// of 0:57: each field given its own value again, as the bar does before it plays or writes the period, changes
+// nothing, nor the number of images the movie sheet announces and the movie holds.
+TEST(SunStudyPeriod, FieldsGivenTheirOwnValuesStay) {
+    HELIODON h = Period(600, 510, 57, true);
+    Heliodon_SetPeriodField(&h, 5, 460);
+    ASSERT_EQ(Minutes(h.stepHours, h.stepMinutes), 51);
+    const HELIODON before = h;
+    const int images = int(Heliodon_ImageTimes(h).size());
+    const struct { const char* what; int kind, value; } fields[] = {
+        {"the begin", 2, 600}, {"the end", 3, 1060}, {"the step", 4, 51}, {"the length", 5, 460}};
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& f : fields) {
+            Heliodon_SetPeriodField(&h, f.kind, f.value);
+            EXPECT_EQ(Minutes(h.beginHour, h.beginMinute), 600) << f.what;
+            EXPECT_EQ(Minutes(h.endHour, h.endMinute), 1060) << f.what;
+            EXPECT_EQ(Minutes(h.lengthHours, h.lengthMinutes), 460) << f.what;
+            EXPECT_EQ(Minutes(h.stepHours, h.stepMinutes), 51) << f.what;
+            EXPECT_EQ(int(Heliodon_ImageTimes(h).size()), images) << f.what;
+        }
+    EXPECT_EQ(h.imageCount, before.imageCount);
+    EXPECT_EQ(images, 2 * Heliodon_ImageCount(h));
+}
+
 TEST(SunStudyPeriod, ImagesRunForwardThenBack) {
     HELIODON h = Period(360, 780, 60, true);
     const std::vector<int> times = Heliodon_ImageTimes(h);

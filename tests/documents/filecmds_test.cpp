@@ -1,6 +1,7 @@
 // The document life cycle as the commands run it: Save As in each kind, Save, Open with its panel, by content and
 // from the recent list, the save question, Revert, and the safe outcomes of failures.
 #include "documents/filecmds.h"
+#include "drawing/snapframe.h"
 
 #include <gtest/gtest.h>
 
@@ -835,3 +836,13 @@ TEST(RecoveryRecord, PathsWithTabsAndLineBreaksComeBackWhole) {
   EXPECT_FALSE(valid);
 }
 
+
+// The snap-frame pairing of the document that went is not kept: a request to keep the current pair finds none.
+TEST_F(FileCmdsTest, ANewDocumentForgetsTheSnapFramePairing) {
+  bCurrentlySnaped = 1;
+  File_New();
+  EXPECT_EQ(bCurrentlySnaped, 0);
+  CLICKNODE m{};
+  float a[3], a1[3], a2[3], b[3], b1[3], b2[3];
+  EXPECT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 0);
+}

@@ -1035,9 +1035,26 @@ TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
   ClearDocument();
   ASSERT_EQ(Natif_FileLoad(&ref), 1);
   EXPECT_EQ(Save(), doc_);
-  ASSERT_EQ(Natif_FileZipSave(&spec, nullptr, 0), 1);
+  // Save and Save As write the whole-document form, the same file as its own entry writes; the autosave's flag
+  // writes the chunk-compressed form.
+  auto revision = [&](int (*save)(const FSSPEC*, int), int flag, Bytes* file) {
+    if (save(&spec, flag) != 1) return uint32_t(0);
+    int16_t err;
+    if (!plat::ReadWholeFile(ref.path, *file, &err) || file->size() < 62) return uint32_t(0);
+    return Endian_GetBE32(file->data() + 58);
+  };
+  auto zipSave = [](const FSSPEC* s, int flag) { return Natif_FileZipSave(s, nullptr, uint8_t(flag)); };
+  auto superZipSave = [](const FSSPEC* s, int flag) { return Natif_FileSuperZipSave(s, nullptr, flag); };
+  Bytes whole, wholeOwn, chunks;
+  EXPECT_EQ(revision(zipSave, 0, &whole), kNatifSuperZipRevision);
   EXPECT_EQ(Natif_Accept(&ref), 0);
   EXPECT_EQ(Natif_ZipAccept(&ref), 1);
+  EXPECT_EQ(revision(superZipSave, 0, &wholeOwn), kNatifSuperZipRevision);
+  EXPECT_TRUE(whole == wholeOwn);
+  EXPECT_NE(revision(zipSave, 1, &chunks), kNatifSuperZipRevision);
+  ClearDocument();
+  ASSERT_EQ(Natif_FileZipLoad(&ref), 1);
+  EXPECT_EQ(Save(), doc_);
 }
 
 TEST_F(NatifTest, ChunkCompressedFormHoldsEveryLayerWhateverTheVisibleOnlyFlag) {

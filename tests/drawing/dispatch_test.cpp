@@ -9,6 +9,7 @@
 #include "drawing/priority.h"
 #include "model/layer.h"
 #include "shell/globals.h"
+#include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
@@ -119,6 +120,7 @@ TEST_F(Dispatch, AStoppedFacetPassEndsThePaint) {
 TEST_F(Dispatch, HorizonByView) {
     drawPass = {};
     layer->iNbNode = 0;  // the projection visits nodes; this layer has none to give
+    Model_CalculGroupExtrema(&globalModelExtrema);  // the view is centred on this model, not on an earlier one
     pCurPov->dwFlags |= POV_HORIZON;
     auto greyRows = [&] {
         std::vector<int> rows;

@@ -96,6 +96,7 @@ protected:
         for (auto& f : bFlag) f = 0;
         i64nParam = i64nGhostMode = 0;
         iMatchMode = 0;
+        iGridChange = 0;  // no grid side under the mouse until it moves (an earlier test may have left one)
         ASSERT_EQ(Model_InitZoomLevels(), 1);
     }
     void TearDown() override {
@@ -1074,6 +1075,7 @@ TEST_F(Mouse, SnapFramesPairTheMovedObjectWithTheObjectUnderTheMouse) {
     addObject(0);
     addObject(4);
     project();
+    DRAW_SnapForgetPairing();  // as a new document starts
     match.bSnapFrames = 1;
     for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
     CLICKNODE picked = DRAW_ClicFromNode(l, 0);  // the first picked node: the origin of the moved frame 0

@@ -8,6 +8,7 @@
 #include "drawing/sizes.h"
 #include "platform/interface.h"
 #include "platform/userpanes.h"
+#include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
@@ -300,6 +301,7 @@ TEST_F(Sizes, DrawingAreaDialogClampsWhatIsTyped) {
     hwndMain = main;
     hwndDraw = DRAW_Create(main, 0);
     POV saved = *pCurPov;
+    const MODELRECT savedArea = rectDrawWin;  // the new size becomes the drawing area's
     SetModalDialogResponder([](HWND d) {
         Edit_SetTextCtl(GrabCRef(d, plat::FourCC("DwHz"), 0), "5");
         Edit_SetTextCtl(GrabCRef(d, plat::FourCC("DwVl"), 0), "50000");
@@ -326,6 +328,8 @@ TEST_F(Sizes, DrawingAreaDialogClampsWhatIsTyped) {
     EXPECT_EQ(fh, 768);
     SetModalDialogResponder({});
     *pCurPov = saved;
+    rectDrawWin = savedArea;
+    Model_Calcul(8, &rectDrawWin);
     DRAW_Dispose(hwndDraw, 1);
     plat::DisposeWindow(main);
     hwndMain = nullptr;

@@ -24,6 +24,11 @@
 #   pyramid_prompts     the pyramid by clicks on three typed base corners asks for its height and says how to type
 #                       it, and the typed height makes it; set to be made by numbers, the placing says which point
 #                       of it the pointer holds
+#   keyboard_dialog     Display > Keyboard, voice and gestures: the menu it shows for the chosen command reads its
+#                       items without their mnemonic marks ("New", not "&New"); Escape, the key field holding the
+#                       keyboard, cancels the dialog as in every other one
+#   light_convention    Render > Light Sources...: beside the lights' azimuths and elevations the dialog says how
+#                       they are measured (how the sun study's 9° above the horizon reads there), then Cancel
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
@@ -260,6 +265,37 @@ pyramid_prompts() {
   pyramid_settings "By clicks"
 }
 
+# Opens a dialog from its menu item and prints what the hook told of it as it was shown, one line each: the items
+# of one kind ("modalpopup" entries of its pop-ups, "modaltext" its texts).
+dialog_shown() {  # kind title menu item
+  win_focus "$main"
+  local mark
+  mark=$(wc -l <"$home/log")
+  menu_choose "$3" "$4"
+  modal_wait "$2" >/dev/null || return 1
+  sleep 1
+  tail -n +"$mark" "$home/log" | awk -F'\t' -v k="test-hook $1" -v t="$2" '$1 == k && $2 == t { print $3 }'
+}
+
+keyboard_dialog() {
+  local entries
+  entries=$(dialog_shown modalpopup Accelerators Display "=tcmd") || return 1
+  echo "$entries" | grep -q "^New$" || { keys Escape; echo "the command's menu does not read \"New\": $(echo "$entries" | grep -i new)"; return 1; }
+  if echo "$entries" | grep -q "&"; then keys Escape; echo "items with their marks: $(echo "$entries" | grep "&" | head -3)"; return 1; fi
+  keys Escape
+  modal_closed "Accelerators" 30 || return 1
+}
+
+light_convention() {
+  local texts
+  texts=$(dialog_shown modaltext "Light sources" Render "Light Sources…") || return 1
+  modal_click "Light sources" "Cancel"
+  win_gone "^Light sources$" || return 1
+  echo "$texts" | grep "clockwise"
+  echo "$texts" | grep -q "0 points right and angles grow clockwise.*9° above the horizon has the elevation 351" ||
+    { echo "the dialog does not say how its angles are measured"; return 1; }
+}
+
 view_deleted() {
   local model_steps
   model_steps=$(undo_steps)
@@ -283,7 +319,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

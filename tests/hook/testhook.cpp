@@ -1564,10 +1564,10 @@ void acceleratorStep(plat::TimerRef timer, void*) {
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
         logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
-        // The voice controls: usable, or disabled with the reason in the phrase field.
-        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), phrase = GrabCRef(hwndAccTb, plat::FourCC("VSTR"), 0);
+        // The voice controls: usable, or disabled with the reason under the phrase field.
+        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), why = GrabCRef(hwndAccTb, plat::FourCC("VWHY"), 0);
         char text[256] = {};
-        if (phrase) Edit_GetTextCtl(phrase, text, sizeof text);
+        if (why) Static_GetTextCtrl(why, text, sizeof text);
         plat::LogLine(std::string("test-hook accelerators voice ") +
                       (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
@@ -1813,6 +1813,21 @@ void logStatusWhenChanged(plat::TimerRef, void*) {
         plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);
     }
 }
+// The help search's preview line whenever it changes, as shown: "test-hook helppreview\tTEXT".
+void logHelpPreviewWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    for (plat::Window* w : plat::WindowsInOrder()) {
+        if (!plat::IsWindowVisible(w)) continue;
+        for (plat::Control* c : plat::WindowControls(w)) {
+            if (plat::GetControlSignature(c) != plat::FourCC("HPRV")) continue;
+            std::string text = plat::GetControlText(c);
+            for (char& ch : text)
+                if (ch == '\n' || ch == '\r') ch = ' ';
+            if (text != last) plat::LogLine("test-hook helppreview\t" + (last = text));
+            return;
+        }
+    }
+}
 // Why a shown item is disabled: "no command" (its code names none), "no record" (no entry of the command table),
 // "mode" (a mode of the program refuses it), "no handler" (nothing performs it), else "state" (its handler's answer
 // for the document as it is).
@@ -1848,7 +1863,7 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+        plat::LogLine("test-hook " + std::string(b.text ? "modaltext" : b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
                       b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
@@ -1973,6 +1988,7 @@ extern "C" void vornik_testhook_start() {
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logHelpPreviewWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);

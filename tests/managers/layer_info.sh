@@ -2,7 +2,8 @@
 # What the layer window and the layer browser tell of a layer, as a user meets them under a window manager: a
 # document of three layers of lines is opened with the layer window and the toolbar of the combo buttons shown.
 # Holding the right button on layer 1's icon shows its info panel with a picture of its lines; moving onto layer 2
-# shows that layer; released with Option held, layer 2 becomes current. The layer combo of the toolbar lists the
+# shows that layer; released with Option held, layer 2 becomes current. A right click shows the panel until Escape or
+# the next click. The layer combo of the toolbar lists the
 # layers and makes the one chosen current. In the layer browser, Preview shows the current layer alone, a click on
 # a row previews that layer, the view buttons turn the preview; Option changes two buttons' titles; Help opens the
 # browser's help page. A combination made there: held on its stack, the panel shows it and the drawing its layers
@@ -62,6 +63,19 @@ xdotool keydown alt mouseup 3 keyup alt
 for _ in $(seq 1 50); do [ -z "$(win_find "^\(2\) Roof$")" ] && break; sleep 0.1; done
 [ -z "$(win_find "^\(2\) Roof$")" ] || fail "the info panel stayed after the release"
 waitlog "test-hook layer 2 Roof .* current" 50 || fail "the release with Option did not make layer 2 current"
+
+# A right click on layer 1's icon (pressed and released at once): its panel shows and stays up until Escape, or
+# until the next click.
+for closer in Escape click; do
+  front
+  xdotool mousemove $(icon 1); sleep 0.3
+  xdotool click 3
+  sleep 1.5
+  [ -n "$(win_find "^\(1\) Walls$")" ] || fail "a right click on layer 1 showed no info panel (closed by $closer)"
+  if [ "$closer" = Escape ]; then keys Escape; else xdotool click 1; fi
+  for _ in $(seq 1 50); do [ -z "$(win_find "^\(1\) Walls$")" ] && break; sleep 0.1; done
+  [ -z "$(win_find "^\(1\) Walls$")" ] || fail "the info panel of a right click stayed after $closer"
+done
 
 # The layer combo of the toolbar: its menu lists the layers, the current one first under the pointer; choosing
 # "000 - Ground" makes layer 0 current.

@@ -98,7 +98,11 @@ waitlog "test-hook menuitem	[^	]*	Rename the Object" 30 || fail "the tree's menu
 click_at $(grep "test-hook menuitem	[^	]*	Rename the Object" "$home/log" | tail -1 | cut -f6)
 waitlog "test-hook objctl ONam" 30 || fail "the name field did not open"
 sleep 0.5
-click_at $(ctl ONam)
+# The pointer is brought to the middle of the field, which has the keys: the new name is typed without a click.
+read -r fx fy <<<"$(ctl ONam)"
+eval "$(xdotool getmouselocation --shell)"
+[ $((X - fx)) -ge -2 ] && [ $((X - fx)) -le 2 ] && [ $((Y - fy)) -ge -2 ] && [ $((Y - fy)) -le 2 ] ||
+  fail "the pointer is at $X $Y, not in the middle of the name field ($fx $fy)"
 keys ctrl+a
 xdotool type --delay 30 "Armchair"
 click_at $(ctl Ook_)

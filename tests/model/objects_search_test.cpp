@@ -84,6 +84,7 @@ TEST_F(ObjectsSearch, PickingCyclesAndDescends)
     Add(layer, "Inner", {0, 1});
     Add(layer, "Other", {3});
     int slot, index, level;
+    iLastLayerFound = -1;  // no pick before this one (an earlier test's pick is remembered)
     // Three objects hold node 0: repeated picks cycle through them.
     std::vector<int> hits;
     for (int k = 0; k < 4; ++k) {

@@ -31,6 +31,7 @@ protected:
         for (auto& t : szText) t[0] = 0;
         iLastAbsolu = 0, iLastRelatif = 3, iLastPolaire = 6;
         flMesureX = flMesureY = flMesureZ = 0;
+        iNbDecimales = 3;  // the program's precision at start (the preferences' tests change it)
     }
     void TearDown() override {
         AideNum_Destroy();
@@ -312,9 +313,19 @@ TEST_F(AideNum, TheAnglesFollowEachOtherWhileTyping) {
 TEST_F(AideNum, TheLayoutsCycleAndKeepTheSavedTexts) {
     const float p[5] = {1.5f, 2, 0, 0, 0};
     AideNum_CoordSet(p, nullptr, nullptr, 1);
+    // Each layout's size is the one its descriptor keeps (what keeps the bar inside the main window works on it).
+    auto keepsItsSize = [] {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndAideNum);
+        const DbInfoBar* d = GetWindowDescriptor(hwndAideNum);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->rcBounds.right - d->rcBounds.left, c.width());
+        EXPECT_EQ(d->rcBounds.bottom - d->rcBounds.top, c.height());
+    };
+    keepsItsSize();
     for (int expected : {1, 2, 0}) {
         AideNum_NextLayout();
         EXPECT_EQ(AideNum_Layout(), expected);
+        keepsItsSize();
         ASSERT_NE(hwndChild[0], nullptr);
         EXPECT_EQ(plat::GetControlId(hwndChild[0]), expected);
         EXPECT_EQ(text(0), "1.500");

@@ -1,6 +1,8 @@
 // The notebook's panes: report output, the typing style and its features, links, and the stream of notebook files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -283,7 +285,7 @@ TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
 
 TEST_F(NoteBookTest, NotebookFilesAreAppendedAndDamagedOnesChangeNothing)
 {
-    const std::string path = testing::TempDir() + "/notes.nbook";
+    const std::string path = testing::TempDir() + "/" + std::to_string(getpid()) + "-notes.nbook";  // this run's own
     NoteBook_DisplayText(NoteBook.hwndBar, "From a file", 1, 0);
     const Bytes stream = NoteBook_WriteStream(Shown(), true);
     int16_t err = 0;

@@ -1,6 +1,8 @@
 // The colour model, the palette list, palette files, the palette block of documents and palette desk objects.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +41,8 @@ Bytes PaletteFile(int32_t count, int32_t announced)
     return b;
 }
 
-std::string TempFile(const char* name) { return testing::TempDir() + "/" + name; }
+// A file of this run's own: copies of the suite running at once share the temporary folder.
+std::string TempFile(const char* name) { return testing::TempDir() + "/" + std::to_string(getpid()) + "-" + name; }
 
 FSSPEC SpecOf(const std::string& path)
 {

@@ -26,6 +26,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
+#include "program.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
@@ -37,11 +38,7 @@ class LeavingPalettes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "test_sculpt";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(plat::InitApplication(argc, argv));
-        ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+        ASSERT_TRUE(StartSculptProgram());
         Main_InstallApplicationHandler();
         ASSERT_EQ(LAY_InitTable(), 1);
         Pov_Init(&povPers);

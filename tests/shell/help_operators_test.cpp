@@ -52,11 +52,15 @@ TEST(HelpText, SearchFoldsAccentsAndCaseOnlyAsAsked) {
     EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "hello world", false, false).size(), 1u);
     EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "coeur", false, false).size(), 1u);
     // A line end parts words, whether the page ends its lines with a line feed, a return or both; lines that only
-    // close a tag add no blank.
+    // close a tag add no blank. The end of a table's cell or row parts words too, in either case, alone or followed
+    // by a line end; other tags do not.
     struct Ends { const char* page; size_t found; };
     for (Ends e : {Ends{"the dimension's\ntext", 1}, Ends{"the dimension's\rtext", 1}, Ends{"the dimension's\r\ntext", 1},
                    Ends{"the dimension's\n\n  text", 1}, Ends{"the dimension's</b>\n<b>text", 1},
-                   Ends{"the dimension'stext", 0}}) {
+                   Ends{"the dimension'stext", 0}, Ends{"<tr><td>the dimension's</td><td>text</td></tr>", 1},
+                   Ends{"<TR><TH>the dimension's</TH><TH>text", 1}, Ends{"the dimension's</td >text", 1},
+                   Ends{"<td>the dimension's</td></tr>\n<tr><td>text", 1}, Ends{"the dimension's</tr><tr>text", 1},
+                   Ends{"the dimension's</b>text", 0}, Ends{"the dimension's</tbody>text", 0}}) {
         std::string p = stripped(e.page);
         EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p.data()), p.size(), "dimension's text", false, false)
                       .size(),
@@ -84,6 +88,18 @@ TEST(HelpBook, TheBundledBookIsSearchedAndMarked) {
     // The overflow row ends a long list.
     EXPECT_EQ(Help_Search("the ", false, false, 3, &overflow).size(), 3u);
     EXPECT_TRUE(overflow);
+}
+
+// A table's cells and rows stand apart in a hit's preview, as in the search.
+TEST(HelpBook, PreviewsPartTheCellsOfATable) {
+    std::vector<HELPHIT> hits = Help_Search("picked by its two nodes", false, false, 500, nullptr);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].file, "C06SELE.htm");
+    const std::string preview = Help_Preview(hits[0], 23);
+    EXPECT_NE(preview.find("Delete a Vector Delete a vector"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("nodes\xF0 Change the Length of a Vector Change the length"), std::string::npos) << preview;
+    EXPECT_EQ(Help_Search("Delete a VectorDelete", false, false, 500, nullptr).size(), 0u);
+    EXPECT_EQ(Help_Search("Delete a Vector Delete a vector", false, false, 500, nullptr).size(), 1u);
 }
 
 // A search for walls finds the way to doors and windows in them: the openings through both lines of a wall before

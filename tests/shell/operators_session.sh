@@ -5,7 +5,7 @@
 # Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
 # time report lists both and goes to the text file chosen in its panel. The help search finds "extrusion", finds
 # "étage" from "etage", and its Open button hands the marked page of the chosen hit (the second of several too) to
-# the desktop's browser.
+# the desktop's browser; a hit in a table is previewed with the table's cells and rows apart.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
@@ -107,6 +107,15 @@ grep -q "(3 sessions)" "$home/times.txt" || fail "the report does not count 3 se
 grep "(Anne)" "$home/times.txt" | grep -Eq "0h 00mn (0[2-9]|1[0-9])s" || fail "Anne's time is wrong: $(cat "$home/times.txt")"
 
 # The help search.
+# What the desktop is given to show a hit: the marked copy's file URL alone (a viewer given a file drops an anchor,
+# or finds no file of that name), and the copy scrolls itself to the place marked once shown.
+marked_copy_given() {
+  local given
+  given=$(tail -1 "$home/browser.log")
+  [ "$given" = "file://$copy" ] || fail "$1 gave the desktop \"$given\", not the marked copy's file"
+  grep -q 'addEventListener("load", function () { var m = document.getElementsByName("HTMLFINDER")\[0\]; if (m) m.scrollIntoView(); });' "$copy" ||
+    fail "the marked copy does not scroll to its mark"
+}
 notebook=$(win_find "^Notebook$")
 [ -n "$notebook" ] && win_close "$notebook"
 menu_choose "Help" "Search the help.*"
@@ -128,10 +137,10 @@ keys Down
 sleep 0.3
 modal_click "Search the Help" "Open"
 for _ in $(seq 1 50); do [ -s "$home/browser.log" ] && break; sleep 0.1; done
-grep -q "HTMLFINDER.HTM#HTMLFINDER" "$home/browser.log" || fail "Open gave the browser no marked page"
 copy=$home/data/vornik/Help/HTMLFINDER.HTM
+marked_copy_given "Open"
 page=$(dirname "$exe")/resources/help/$file2
-base=$(head -c 300 "$copy" | grep -o '^<base href="[^"]*">')
+base=$(head -c 600 "$copy" | grep -o '^<base href="[^"]*"><script>[^<]*</script>')
 mark=$(grep -bo '<a name="HTMLFINDER"></a>' "$copy" | head -1 | cut -d: -f1)
 [ "$((mark - ${#base}))" = "$offset2" ] || fail "the marked copy is not marked at the second hit ($file2 at $offset2, mark at $((mark - ${#base})))"
 cmp -s <(tail -c +$((offset2 + 1)) "$page") <(tail -c +$((mark + 26)) "$copy") || fail "the marked copy is not the second hit's page"
@@ -145,9 +154,17 @@ shot "$home/search.png" "$h"
 [ "$(count_drawn "$home/search.png" 20 84 400 20)" -gt 30 ] || fail "the result list shows nothing"
 modal_click "Search the Help" "Open"
 for _ in $(seq 1 50); do [ -s "$home/browser.log" ] && break; sleep 0.1; done
-grep -q "HTMLFINDER.HTM#HTMLFINDER" "$home/browser.log" || fail "the browser was not given the found page"
+marked_copy_given "Open of etage"
 grep -q '<a name="HTMLFINDER"></a>&eacute;tage' "$home/data/vornik/Help/HTMLFINDER.HTM" ||
   fail "the marked copy has no anchor at the occurrence"
+# A hit in a table: its preview keeps the table's cells and rows apart.
+win_click "$h" 200 28
+keys ctrl+a
+xdotool type --delay 20 "picked by its two nodes"
+modal_click "Search the Help" "Search"
+waitlog "Help search for picked by its two nodes: 1 found" 30 || fail "the search in a table found nothing"
+waitlog "test-hook helppreview.*Delete a Vector Delete a vector *|picked by its two nodes| Change the Length" 30 ||
+  fail "the preview runs the table's cells together: $(grep 'test-hook helppreview' "$home/log" | tail -1)"
 modal_click "Search the Help" "Close"
 sleep 0.5
 app_quit

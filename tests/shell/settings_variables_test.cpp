@@ -262,8 +262,16 @@ TEST_F(Variables, DialogNamesAreCleanedAndChecked) {
 
 namespace {
 
+// The variables dialog, the visible window with its Add button, wherever it lies among the windows.
+plat::Window* TheDialog() {
+    for (plat::Window* w : plat::WindowsInOrder())
+        if (plat::IsWindowVisible(w) && plat::FindControl(w, plat::FourCCFromText("VADD"), 0)) return w;
+    return nullptr;
+}
+
 plat::Control* DialogControl(const char* sig) {
-    return plat::FindControl(plat::FrontWindow(), plat::FourCCFromText(sig), 0);
+    plat::Window* d = TheDialog();
+    return d ? plat::FindControl(d, plat::FourCCFromText(sig), 0) : nullptr;
 }
 
 struct DialogScript {
@@ -274,7 +282,7 @@ struct DialogScript {
 // Types a name and a value, waits for the dialog to enable Add, adds, then closes with OK or Cancel.
 void DriveDialog(plat::TimerRef, void* user) {
     DialogScript& s = *static_cast<DialogScript*>(user);
-    if (!plat::FrontWindow() || !DialogControl("VADD")) return;  // not shown yet
+    if (!DialogControl("VADD")) return;  // not shown yet
     if (s.step == 0) {
         plat::ListSetRowSelected(DialogControl("VLST"), 0, false);  // the dialog then empties its fields
         s.step = 1;
@@ -291,7 +299,7 @@ void DriveDialog(plat::TimerRef, void* user) {
 
 // Never leaves a test waiting: the dialog is cancelled after five seconds.
 void CancelDialog(plat::TimerRef, void*) {
-    if (plat::FrontWindow() && DialogControl("Canc")) plat::PressControl(DialogControl("Canc"));
+    if (DialogControl("Canc")) plat::PressControl(DialogControl("Canc"));
 }
 
 // Runs the dialog driven by the script, never longer than five seconds.

@@ -9,7 +9,12 @@
 #include "windowing/fold.h"
 #include <cmath>
 
+#include "display/lights/sources2.h"
+#include "display/sunstudy/sunbar.h"
 #include "drawing/drawwin.h"
+#include "managers/imagepoolwin.h"
+#include "managers/layerwin.h"
+#include "managers/objectmanager.h"
 #include "model/node.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -321,6 +326,111 @@ TEST_F(BarsTest, BarsAreKeptInsideTheAvailableArea) {
     HWND free = XDialog_Create(hwndMain, &d);
     XDialog_AjustPosition(free);
     EXPECT_EQ(GetWindowDescriptor(free)->rcBounds.left, -500);
+}
+
+// A bar moved back inside keeps its window's size: a bar of the toolkit's class, whose bounds hold its last row and
+// column, and a bar of an interface file, whose bounds are its window's.
+TEST_F(BarsTest, ABarMovedBackInsideKeepsItsSize) {
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    const int farRight = area.right - 2;
+    struct Case { const char* name; bool ownWindow; int width, height; };
+    for (const Case c : {Case{"class bar", false, 201, 101}, Case{"interface bar", true, 300, 120}}) {
+        SCOPED_TRACE(c.name);
+        DbInfoBar d = unplaced(5010 + int(c.ownWindow));
+        d.uFlags = kDbKeepInside;
+        const int top = area.top + 50, left = farRight + 30 - c.width;
+        HWND made = nullptr;
+        if (c.ownWindow) {
+            d.uFlags |= kDbFromInterfaceFile;
+            d.rcBounds = Rect{int16_t(top), int16_t(left), int16_t(top + c.height), int16_t(left + c.width)};
+            made = plat::CreateWindow(plat::WindowClass::Floating, plat::Rect{0, 0, c.width, c.height}, "own");
+        } else {
+            d.rcBounds = Rect{int16_t(top), int16_t(left), int16_t(top + c.height - 1), int16_t(left + c.width - 1)};
+        }
+        HWND w = XDialog_Create(hwndMain, &d, made);
+        ASSERT_TRUE(w);
+        const plat::Rect was = plat::GetWindowContentBounds(w);
+        ASSERT_EQ(was.width(), c.width);
+        ASSERT_EQ(was.height(), c.height);
+        XDialog_AjustPosition(w);
+        const plat::Rect now = plat::GetWindowContentBounds(w);
+        EXPECT_EQ(now.width(), c.width);
+        EXPECT_EQ(now.height(), c.height);
+        EXPECT_EQ(now.left, GetWindowDescriptor(w)->rcBounds.left);
+        EXPECT_EQ(GetWindowDescriptor(w)->rcBounds.right, farRight);
+        EXPECT_LT(now.left, was.left);
+        EXPECT_EQ(now.top, top);
+    }
+}
+
+// The bars of the toolkit's class keep their size through a move or a resize, the arrangement's capture and the
+// bar made again from it (as an environment saved and opened makes it).
+TEST_F(BarsTest, ClassBarsKeepTheirSizeWhenMadeAgain) {
+    ImagePool_InstallWindow();
+    LAY_InstallWindow();
+    for (int32_t id : {1201, 1702, 1001}) {
+        SCOPED_TRACE(id);
+        HWND w = XDialog_CreateUnplaced(XDialog_CreatorOf(id), id, kDbKeepInside, 200, 150, true);
+        ASSERT_TRUE(w);
+        const plat::Rect placed = plat::GetWindowContentBounds(w);
+        plat::SetWindowContentBounds(w, plat::Rect{placed.left + 40, placed.top + 30, placed.left + 40 + 260,
+                                                   placed.top + 30 + 170});
+        plat::DispatchPostedEvents();
+        ASSERT_EQ(XDialog_GetInfo(nullptr), 1);
+        DbInfoBar kept{};
+        ASSERT_EQ(XDialog_GetInfo(&kept), 1);
+        ASSERT_TRUE(XDialog_DeleteAll());
+        HWND again = XDialog_CreateById(kept);
+        XDialog_FreeInfo(&kept, 1);
+        ASSERT_TRUE(again);
+        const plat::Rect now = plat::GetWindowContentBounds(again);
+        EXPECT_EQ(now.width(), 260);
+        EXPECT_EQ(now.height(), 170);
+        EXPECT_EQ(now.left, placed.left + 40);
+        ASSERT_TRUE(XDialog_DeleteAll());
+    }
+}
+
+// Once every bar is deleted (another arrangement opened), the owners that keep their bar's window forget it: the next
+// arrangement's windows are never taken for theirs, and each bar's command makes it anew and shows it.
+TEST_F(BarsTest, BarsDeletedAllAreMadeAnewByTheirCommands) {
+    Heliodon_Install();
+    Sources2_Install();
+    ObjectManager_Install();
+    ImagePool_InstallWindow();
+    struct Case { const char* name; HWND* window; void (*on)(); bool (*shown)(); };
+    const Case cases[] = {
+        {"sun study", &hHeliodonWindow, Heliodon_On, Heliodon_IsVisible},
+        {"light sources", &hwndSources2Dialogbar, Sources2_On, Sources2_IsVisible},
+        {"object manager", &hwndObjectManager, ObjectManager_On, ObjectManager_IsVisible},
+        {"image pool", &hwndImagePoolDialogbar, [] { Command_OnCommand(hwndMain, 730, 0, 0); },
+         [] { return XDialog_IsVisible(hwndImagePoolDialogbar) == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.on();
+        ASSERT_TRUE(*c.window);
+        ASSERT_TRUE(c.shown());
+        // Another arrangement opened: every bar deleted, the new arrangement's bars made (likely where the old
+        // windows were).
+        ASSERT_TRUE(Environement_LoadFile(303, ""));
+        ASSERT_TRUE(hwndStampDialogbar);
+        EXPECT_EQ(*c.window, nullptr);
+        EXPECT_FALSE(c.shown());
+        c.on();
+        EXPECT_TRUE(*c.window);
+        EXPECT_NE(*c.window, hwndStampDialogbar);
+        EXPECT_TRUE(c.shown());
+        EXPECT_TRUE(plat::IsWindowVisible(*c.window));
+        const DbInfoBar* made = GetWindowDescriptor(*c.window);
+        EXPECT_NE(made, nullptr) << "a deleted window";
+        if (made) {
+            EXPECT_EQ(XDialog_FindById(made->iID), *c.window);
+        }
+        EXPECT_TRUE(XDialog_DeleteAll());
+    }
 }
 
 // ---- Snapping ----------------------------------------------------------------------------------------------

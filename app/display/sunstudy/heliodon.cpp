@@ -217,6 +217,11 @@ std::vector<int> Heliodon_ImageTimes(const HELIODON& h) {
 void Heliodon_SetPeriodField(HELIODON* h, int kind, int value) {
     int begin = minutesOf(h->beginHour, h->beginMinute), end = minutesOf(h->endHour, h->endMinute);
     int length = minutesOf(h->lengthHours, h->lengthMinutes), step = minutesOf(h->stepHours, h->stepMinutes);
+    // A field given its own value again (the bar reads every field it shows before it plays or writes the period)
+    // leaves the period as it is: applied anew, a step that does not divide the length would round the length up
+    // and then split it again, and the step and the number of images would drift each time.
+    const int current = kind == 2 ? begin : kind == 3 ? end : kind == 4 ? step : length;
+    if (value == current && step > 0 && length > 0 && end > begin) return;
     if (step <= 0) step = 60;
     if (length <= 0) length = 60;
     if (kind == 2) {
