@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/windows_internal.h"
 
@@ -38,47 +40,6 @@ QPainterPath pathOf(const NoticeBox& b) {
     return p;
 }
 
-// A soft shadow: the shape in black at the fill's opacity, blurred by three box passes. The image covers the
-// shape's bounds with room for the blur, inside the notice (size); `at` gets its place in the notice.
-QImage shadowOf(const NoticeBox& b, QSize size, QPoint* at) {
-    const int radius = int(std::lround(b.shadowBlur / 2));
-    const int margin = 3 * std::max(0, radius) + 2;
-    const QRect area = rectOf(b.rect)
-                           .translated(b.shadowX, b.shadowY)
-                           .toAlignedRect()
-                           .adjusted(-margin, -margin, margin, margin)
-                           .intersected(QRect(QPoint(0, 0), size));
-    *at = area.topLeft();
-    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(b.shadowX - area.left(), b.shadowY - area.top());
-    p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
-    p.end();
-    if (radius <= 0) return img;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            QImage src = img.copy();
-            int w = img.width(), h = img.height();
-            for (int y = 0; y < h; ++y) {
-                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    int sum = 0, n = 0;
-                    for (int k = -radius; k <= radius; ++k) {
-                        int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                        sum += qAlpha(reinterpret_cast<const QRgb*>(src.constScanLine(yy))[xx]);
-                        ++n;
-                    }
-                    out[x] = qRgba(0, 0, 0, n ? sum / n : 0);
-                }
-            }
-        }
-    }
-    return img;
-}
-
 class NoticeWidget : public QWidget {
 public:
     explicit NoticeWidget(const Notice& n)
@@ -89,7 +50,7 @@ public:
         for (const NoticeBox& b : notice_.boxes)
             if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
                 QPoint at;
-                QImage img = shadowOf(b, QSize(n.bounds.width(), n.bounds.height()), &at);
+                QImage img = NoticeShadow(b, QSize(n.bounds.width(), n.bounds.height()), &at);
                 shadows_.push_back({at, std::move(img)});
             } else {
                 shadows_.push_back({QPoint(), QImage()});
@@ -134,6 +95,57 @@ private:
 bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
+
+QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at) {
+    const int radius = int(std::lround(b.shadowBlur / 2));
+    const int margin = 3 * std::max(0, radius) + 2;
+    const QRect area = rectOf(b.rect)
+                           .translated(b.shadowX, b.shadowY)
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .intersected(QRect(QPoint(0, 0), size));
+    *at = area.topLeft();
+    QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(b.shadowX - area.left(), b.shadowY - area.top());
+    p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
+    p.end();
+    if (radius <= 0) return img;
+    // Each pass averages a run of 2 * radius + 1 pixels, down the columns then along the rows, over the pixels
+    // inside the picture only; the running sums give each average in constant time.
+    const int w = img.width(), h = img.height();
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = uint8_t(qAlpha(in[x]));
+    }
+    std::vector<int> sums(size_t(std::max(w, h)) + 1);
+    std::vector<uint8_t> line(size_t(std::max(w, h)));
+    // Blurs the `count` values from `first`, `step` apart.
+    auto blurRun = [&](uint8_t* first, int count, size_t step) {
+        sums[0] = 0;
+        for (int i = 0; i < count; ++i) {
+            line[i] = first[i * step];
+            sums[i + 1] = sums[i] + line[i];
+        }
+        for (int i = 0; i < count; ++i) {
+            const int lo = std::max(0, i - radius), hi = std::min(count - 1, i + radius);
+            first[i * step] = uint8_t((sums[hi + 1] - sums[lo]) / (hi - lo + 1));
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int x = 0; x < w; ++x) blurRun(alpha.data() + x, h, size_t(w));
+        for (int y = 0; y < h; ++y) blurRun(alpha.data() + size_t(y) * w, w, 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) out[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
+    }
+    return img;
+}
+
 
 Window* ShowNotice(const Notice& notice) {
     if (!haveGui()) return nullptr;

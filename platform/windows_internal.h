@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 
 #include <map>
@@ -13,6 +14,7 @@
 namespace plat {
 
 struct Control;
+struct NoticeBox;
 
 struct Window {
     WindowClass cls = WindowClass::Document;
@@ -58,5 +60,10 @@ void ForgetWindowFold(const Window* w);
 // Moves a folded window's content to that place through the window manager (which ignores a folded window's own
 // moves).
 void MoveFoldedWindow(Window* w, int left, int top);
+
+// A notice box's soft shadow: the shape in black at half the fill's opacity, blurred three times by a box of
+// half the shadow's blur each way. The picture covers the shape with room for the blur, clipped to the notice
+// (size); `at` gets its place in the notice.
+QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at);
 
 }  // namespace plat

@@ -46,7 +46,7 @@ for _ in 1 2 3; do win_click "$dialog" 200 209; done   # light 2's azimuth, its 
 for _ in 1 2; do win_click "$dialog" 272 209; done     # its elevation, twice
 type_into 196 189 61    # the sun's azimuth
 type_into 268 189 351   # its elevation
-type_into 175 319 37    # the edge pen's width
+type_into 175 369 37    # the edge pen's width
 shown_after "$before" "$expected" || fail "the dialog does not show what was set: $(last_shown)"
 modal_click "Light sources" "OK"
 win_gone "^Light sources$"
