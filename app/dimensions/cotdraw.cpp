@@ -610,11 +610,7 @@ void rotateAbout(float* x, float* y, float cx, float cy, double a)
 
 int textPixels(float size, float ratio, int flags)
 {
-    long long px = (long long)(double(flCurMediaVRes) * size * ratio * flHCorrector / 72.0);
-    px = std::max<long long>(px, 1);
-    if (!bComputeAllDimHandles && !(flags & DRAWF_PRINT))
-        px = std::min<long long>(px, 510);
-    return int(px);
+    return Cotation_TextPixels(size, ratio, bComputeAllDimHandles || (flags & DRAWF_PRINT));
 }
 
 }  // namespace
@@ -1281,81 +1277,29 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
                 rotateAbout(&Tx, &Ty, q[0], q[1], h);
         } else {
             toScreen(s, p2);
-            const double a = lineAngle;
             // The second end laid on the horizontal through the first: the dimension line turned by -a.
             const double len = std::hypot(p2->xs - p1->xs, p2->ys - p1->ys);
-            const float p2x = float(p1->xs + len), p2y = p1->ys;
-            float qx, qy;
-            auto leader = [&](float x0, float y0, float x1, float y1) {
+            const COTPOINT2 first{p1->xs, p1->ys}, second{float(p1->xs + len), p1->ys}, drawn{p2->xs, p2->ys};
+            // The leader and the text gap are at the print scale on paper.
+            float gapScale = 1;
+            if (printing)
+                Print_AdjustFLEXTENSION(&gapScale, nullptr);
+            COTPOINT2 leader[2];
+            const COTPOINT2 t = Cotation_PlaceLinearText(tx, first, second, drawn, lineAngle, float(h), W, H, e1, e2,
+                                                         gapScale, leader);
+            if (!std::isnan(leader[0].x)) {
                 plat::SetStrokeColour(c, ColourOfRGB(contrasted(textColour)));
                 plat::SetLineWidth(c, 1);
-                plat::StrokeLine(c, std::round(x0) + 0.5, std::round(y0) + 0.5, std::round(x1) + 0.5,
-                                 std::round(y1) + 0.5);
-            };
-            const double ca = std::cos(a), sa = std::sin(a);
-            // The leader of a text outside and the gap of a text inside, at the print scale on paper.
-            float lead = 10, gap = 4;
-            if (printing)
-                Print_AdjustFLEXTENSION(&lead, &gap);
-            if (fl & 0x200) {
-                qy = p1->ys;
-                if (fl & 0x80000) {
-                    qx = p1->xs - w2 - lead;
-                    leader(float(p1->xs - (lead + W) * ca), float(p1->ys + (lead + W) * sa), p1->xs, p1->ys);
-                } else {
-                    qx = p1->xs + e1 + w2 + gap;
-                }
-            } else if (fl & 0x400) {
-                qx = (p1->xs + p2x) * 0.5f;
-                qy = (p1->ys + p2y) * 0.5f;
-            } else {
-                qy = p2y;
-                if (fl & 0x80000) {
-                    qx = p2x + lead + w2;
-                    leader(float(p2->xs + (lead + W) * ca), float(p2->ys - (lead + W) * sa), p2->xs, p2->ys);
-                } else {
-                    qx = p2x - e2 - w2 - gap;
-                }
+                plat::StrokeLine(c, std::round(leader[0].x) + 0.5, std::round(leader[0].y) + 0.5,
+                                 std::round(leader[1].x) + 0.5, std::round(leader[1].y) + 0.5);
             }
-            if (styleAngle == 0 && !(fl & 0x18)) {
-                if (fl & 0x40)
-                    qy -= h2;
-                else if (fl & 0x100)
-                    qy += h2 + 2;
-            }
-            float t0x = qx - w2, t0y = qy - h2;
-            if (a != 0) {
-                rotateAbout(&qx, &qy, p1->xs, p1->ys, a);
-                rotateAbout(&t0x, &t0y, p1->xs, p1->ys, a);
-            }
-            if (styleAngle != 0) {
-                Tx = qx - w2, Ty = qy - h2;
-                rotateAbout(&Tx, &Ty, qx, qy, h);
-            } else if (fl & 0x8) {
-                Tx = qx - w2, Ty = qy - h2;
-            } else if (fl & 0x10) {
-                Tx = qx - h2, Ty = qy + w2;
-            } else {
-                Tx = t0x, Ty = t0y;
-            }
+            Tx = t.x, Ty = t.y;
         }
     } else if (family == 1) {
         Cotation_PlacePointText(fl, p1->xs, p1->ys, W, H, float(h), &Tx, &Ty);
     } else {
-        if (moved || styleAngle != 0 || (fl & 0x18)) {
-            Tx = p1->xs - w2, Ty = p1->ys - h2;
-            rotateAbout(&Tx, &Ty, p1->xs, p1->ys, h);
-        } else {
-            const float co = std::cos(lineAngle), si = std::sin(lineAngle);
-            const float x0 = p1->xs - co * w2;
-            Tx = x0 - si * h2, Ty = si * w2 - co * h2 + p1->ys;
-            if (fl & 0x20) {
-                if (fl & 0x40)
-                    Tx -= si * h2, Ty -= co * h2;
-                else if (fl & 0x100)
-                    Tx = x0, Ty += co * h2;
-            }
-        }
+        const COTPOINT2 t = Cotation_PlaceAngleText(tx, COTPOINT2{p1->xs, p1->ys}, lineAngle, float(h), moved, W, H);
+        Tx = t.x, Ty = t.y;
     }
     Tx = std::round(Tx), Ty = std::round(Ty);
     // Colours: the differential classes, then the contrast with the view when the text has no box of its own.

@@ -160,9 +160,7 @@ int ConvertType2String(uint32_t type, unsigned char* out)
     const TypeRow* r = RowOf(type);
     if (!r)
         return 0;
-    const size_t n = std::min<size_t>(std::strlen(r->text), 255);
-    out[0] = static_cast<unsigned char>(n);
-    std::memcpy(out + 1, r->text, n);
+    UTIL_CtoOtherPstr(r->text, out);
     return 1;
 }
 
