@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <cmath>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/facetdraw.h"
 #include "drawing/fastline.h"
+#include "drawing/threads.h"
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
 #include "drawing/vectorsqd.h"
@@ -93,22 +93,6 @@ struct Painted {
     };
     std::vector<Facet> facets;
 };
-
-// f(t) for t from 0 to count - 1, each on a thread of its own (0 on this one; on this one too when no thread is had).
-template <class F>
-void onThreads(int count, F f) {
-    std::vector<std::thread> helpers;
-    std::vector<int> here{0};
-    for (int t = 1; t < count; ++t) {
-        try {
-            helpers.emplace_back(f, t);
-        } catch (const std::system_error&) {
-            here.push_back(t);
-        }
-    }
-    for (const int t : here) f(t);
-    for (std::thread& t : helpers) t.join();
-}
 
 // The list as painted, made in parts on threads (see onThreads): each entry has its place, and room for its corners
 // after those of the entries before it (an entry left out, or whose facet cannot be painted, paints nothing).

@@ -16,6 +16,7 @@
 
 #include "drawing/bsp.h"
 #include "drawing/drawwin.h"
+#include "drawing/threads.h"
 #include "managers/combination.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -566,16 +567,7 @@ template <class F> void inParallel(int threads, int parts, F f)
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, parts); ++t) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::exception&) {
-            break;  // fewer threads
-        }
-    }
-    run();
-    for (std::thread& h : helpers) h.join();
+    onThreads(std::min(threads, parts), [&](int) { run(); });  // a thread not had leaves its parts to the others
     if (failed) throw std::bad_alloc();
 }
 
