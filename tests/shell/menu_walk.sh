@@ -187,6 +187,17 @@ shown_now() {  # ITEM FIELD
   keys Escape Escape
 }
 
+# The dialog of title TITLE, once shown, answered by a click on BUTTON, until it has closed. A modal dialog ends its
+# session; a modeless one (the item's command came back while it is shown) leaves the screen.
+dialog_answer() {  # TITLE BUTTON
+  local modeless
+  modal_wait "$1" 600
+  sleep 0.3
+  modeless=$(settled "$mark" "$item")
+  modal_click "$1" "$2"
+  if [ -n "$modeless" ]; then win_gone "$(modal_title "$1")" 200; else modal_closed "$1" 200; fi
+}
+
 # Each enabled item chosen, in the table's order.
 chosen=0
 while IFS='|' read -r path item kind a b c d; do
@@ -202,16 +213,8 @@ while IFS='|' read -r path item kind a b c d; do
       choose
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
       [ "$a" != "vornik" ] && modal_after_save_question "$a"
-      modal_wait "$a" 600
-      sleep 0.3
-      modal_click "$a" "${b:-Cancel}"
-      modal_closed "$a" 200
-      if [ -n "$c" ]; then
-        modal_wait "$c" 600
-        sleep 0.3
-        modal_click "$c" "$d"
-        modal_closed "$c" 200
-      fi
+      dialog_answer "$a" "${b:-Cancel}"
+      [ -z "$c" ] || dialog_answer "$c" "$d"
       await_answer "$mark" "$item" ;;
     answer)  # a modal window of title a answered by a click on b, then the log matches c
       choose
