@@ -885,11 +885,25 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
         // facet's are listed first, without a branch each (about half are met).
-        s.candidates.clear();
         const uint32_t made = uint32_t(out.size());
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
         });
+        if (meeting == 0) continue;
+        const float* xy = &points[2 * size_t(g.first)];
+        const int n = int(g.count);
+        const int top = g.top;  // the facet's top less one
+        // The box of the facet's corners, wider by twice the tolerance. An end outside it (by more than the
+        // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
+        // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
+        // small facets: most of the pieces gathered end here.
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < n; ++k)
+            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
+            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
+        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        s.candidates.resize(meeting);
+        size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
@@ -899,13 +913,13 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back({0, 0, 0, 0, b.piece, k, 0});
-            s.candidates.back().set(p);
+            Scratch::Candidate& d = s.candidates[kept];
+            d = {0, 0, 0, 0, b.piece, k, 0};
+            d.set(p);
+            kept += !((d.bottom < top) | (d.maxX < x0) | (d.minX > x1) | (d.maxY < y0) | (d.minY > y1));
         }
-        if (s.candidates.empty()) continue;
-        const float* xy = &points[2 * size_t(g.first)];
-        const int n = int(g.count);
-        const int top = g.top;  // the facet's top less one
+        s.candidates.resize(kept);
+        if (kept == 0) continue;
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
@@ -938,14 +952,8 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 s.candidates.back().set(cut);
             }
         }
-        // An end outside the facet's box (by more than the tolerance) is outside its outline.
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (int k = 0; k < n; ++k)
-            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        // Those with both ends within it listed first without a branch each, from their ends' smaller and larger
-        // x and y.
+        // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
+        // and larger x and y.
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
             return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
         });

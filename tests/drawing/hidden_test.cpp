@@ -75,11 +75,12 @@ protected:
         if (transparent) layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
         return layer->iNbFacet - 1;
     }
-    // count facets (triangles and some quadrilaterals) at random over the view, some transparent, some with a
-    // hidden edge, their corners within spread of their centre.
-    void Crowd(unsigned seed, int count, float spread) {
+    // count facets (triangles and some quadrilaterals) at random over the view (or the part of it about its centre
+    // that reach gives), some transparent, some with a hidden edge, their corners within spread of their centre.
+    void Crowd(unsigned seed, int count, float spread, float reach = 1) {
         std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-spread, spread);
+        std::uniform_real_distribution<float> cx(-3.5f * reach, 3.5f * reach), cy(-2.5f * reach, 2.5f * reach), cz(8, 20),
+            off(-spread, spread);
         std::uniform_int_distribution<int> pick(0, 9);
         for (int i = 0; i < count; ++i) {
             const float x = cx(rng), y = cy(rng), z = cz(rng);
@@ -483,11 +484,20 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
     HidenWires_End();
 }
 
-// The wires of a fixed crowded scene, in both modes and on one thread and on several, are the list they have
-// always been, bit for bit (each wire's ends, box and source, in order), down to a digest kept here.
-TEST_F(Hidden, TheWiresOfAFixedSceneStayTheSame) {
-    Crowd(77, 3000, 0.8f);
-    ASSERT_EQ(Order(2), 1);
+// The wires of fixed crowded scenes, in both modes and on one thread and on several, are the lists they have
+// always been, bit for bit (each wire's ends, box and source, in order), down to a digest kept here: facets tens of
+// pixels across, and facets of two to five pixels (whole pixels round their boxes far out of their outlines).
+TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
+    struct Scene {
+        unsigned seed;
+        int count;
+        float spread, reach;
+        uint64_t expected[2];  // mode 0, mode 1
+    };
+    const Scene scenes[] = {
+        {77, 3000, 0.8f, 1, {9754695699012658678ull, 3237440470802240426ull}},
+        {31, 8000, 0.025f, 0.1f, {439124429828622320ull, 4602807555737704784ull}},
+    };
     auto digest = [] {
         uint64_t h = 1469598103934665603ull;
         for (const WIRE& w : Fil) {
@@ -500,14 +510,26 @@ TEST_F(Hidden, TheWiresOfAFixedSceneStayTheSame) {
         }
         return h;
     };
-    const uint64_t expected[2] = {9754695699012658678ull, 3237440470802240426ull};
-    for (int mode : {0, 1})
-        for (int threads : {1, 4}) {
-            HidenWires_Threads = threads;
-            ASSERT_EQ(HidenWires_Compute(mode), 0);
-            EXPECT_EQ(digest(), expected[mode]) << "mode " << mode << " threads " << threads << ", " << Fil.size() << " wires";
+    for (const Scene& scene : scenes) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Crowd(scene.seed, scene.count, scene.spread, scene.reach);
+        ASSERT_EQ(Order(2), 1);
+        for (int mode : {0, 1}) {
+            ASSERT_EQ(HiddenWiresBySteps(mode), 0);
+            EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " by the steps, "
+                                                      << Fil.size() << " wires, " << iNbPriority << " entries";
             HidenWires_End();
+            for (int threads : {1, 4}) {
+                HidenWires_Threads = threads;
+                ASSERT_EQ(HidenWires_Compute(mode), 0);
+                EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " threads "
+                                                          << threads << ", " << Fil.size() << " wires";
+                HidenWires_End();
+            }
         }
+    }
     HidenWires_Threads = 0;
 }
 
