@@ -691,7 +691,8 @@ struct Sweep {
 
     struct Scratch {
         std::vector<Piece> own;
-        std::vector<Near> later, everyLater;
+        std::vector<Near> later, everyLater, merged;
+        std::vector<size_t> runEnds;  // where each cell's facets end in later
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
             float minX, maxX, minY, maxY;
@@ -703,7 +704,7 @@ struct Sweep {
                 bottom = p.bottom;
             }
         };
-        std::vector<Candidate> candidates;
+        std::vector<Candidate> candidates, gathered;  // gathered: those of the facet at work, before its box sifts them
         std::vector<uint32_t> met;  // the candidates an edge's box meets
         // The live pieces of the wires followed, with their boxes (slots of the candidates).
         struct Box {
@@ -842,7 +843,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
         l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
     }
     if (s.own.empty()) return;
-    s.later.clear();
+    s.later.clear(), s.runEnds.clear();
     const int c0 = facetCells.cx(l), c1 = facetCells.cx(r), r0 = facetCells.cy(t), r1 = facetCells.cy(b);
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
@@ -853,8 +854,16 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
             for (; e < end; ++e)
                 if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && e->near.meets(l, r, t, b))
                     s.later.push_back(e->near);
+            if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
         }
-    std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
+    // Each cell gives its facets in the list's order, and a facet in one cell only: the cells' runs merged.
+    auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+    for (size_t k = 1; k < s.runEnds.size(); ++k) {
+        const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
+        s.merged.resize(s.runEnds[k]);
+        std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
+        std::copy(s.merged.begin(), s.merged.end(), begin);
+    }
     for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
     Piece box{};
@@ -902,7 +911,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
             x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
             y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        s.candidates.resize(meeting);
+        if (s.gathered.size() < meeting) s.gathered.resize(2 * meeting);
         size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
@@ -913,13 +922,13 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            Scratch::Candidate& d = s.candidates[kept];
+            Scratch::Candidate& d = s.gathered[kept];
             d = {0, 0, 0, 0, b.piece, k, 0};
             d.set(p);
             kept += !((d.bottom < top) | (d.maxX < x0) | (d.minX > x1) | (d.maxY < y0) | (d.minY > y1));
         }
-        s.candidates.resize(kept);
         if (kept == 0) continue;
+        s.candidates.assign(s.gathered.begin(), s.gathered.begin() + long(kept));
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
