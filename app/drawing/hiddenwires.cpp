@@ -856,13 +856,18 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
                     s.later.push_back(e->near);
             if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
         }
-    // Each cell gives its facets in the list's order, and a facet in one cell only: the cells' runs merged.
+    // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
+    // merged one after another; those of a box over many cells, sorted.
     auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
-    for (size_t k = 1; k < s.runEnds.size(); ++k) {
-        const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
-        s.merged.resize(s.runEnds[k]);
-        std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
-        std::copy(s.merged.begin(), s.merged.end(), begin);
+    if (s.runEnds.size() > 8) {
+        std::sort(s.later.begin(), s.later.end(), byFacet);
+    } else {
+        for (size_t k = 1; k < s.runEnds.size(); ++k) {
+            const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
+            s.merged.resize(s.runEnds[k]);
+            std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
+            std::copy(s.merged.begin(), s.merged.end(), begin);
+        }
     }
     for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
