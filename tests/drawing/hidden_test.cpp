@@ -411,6 +411,58 @@ TEST_F(Hidden, CrossingAndCoplanarFacets) {
     }
 }
 
+// A far facet's edge that lies beside a nearer facet's outline, closer to it than the tolerance (the same edge of a
+// model met through other nodes, off by rounding), is hidden by the nearer facet; a little farther out it stays.
+// The far square's right edge is put a given distance in pixels left of the near square's left edge.
+TEST_F(Hidden, AnEdgeBesideANearerOutlineWithinTheToleranceIsHidden) {
+    struct Case {
+        double off;  // pixels left of the near outline
+        bool seen;
+    };
+    for (const Case c : {Case{0.00005, false}, Case{0.0005, true}, Case{0.05, true}}) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Add(Square(0, 0, 8, 1));  // near
+        float sx, sy;
+        const P3 corner{-1, -1, 8};
+        Model_EyeToScreen(corner.data(), &kRect, &sx, &sy);
+        const double target = double(sx) - c.off;
+        // The far right edge's x (at depth 12) whose screen x is nearest the target, by halving.
+        float lo = -3, hi = 0;
+        for (int k = 0; k < 60; ++k) {
+            const float mid = 0.5f * (lo + hi);
+            const P3 e{mid, 0, 12};
+            float x, y;
+            Model_EyeToScreen(e.data(), &kRect, &x, &y);
+            (double(x) < target ? lo : hi) = mid;
+        }
+        const float right = hi;
+        Add({{right - 3, -1.5f, 12}, {right, -1.5f, 12}, {right, 1.5f, 12}, {right - 3, 1.5f, 12}});  // far
+        ASSERT_EQ(Order(2), 1);
+        int far = -1;
+        for (int i = 0; i < iNbPriority; ++i)
+            if (Origin(i) == 1) far = i;
+        ASSERT_GE(far, 0);
+        std::vector<WIRE> lists[2];
+        ASSERT_EQ(HiddenWiresBySteps(0), 0);
+        lists[0] = Fil;
+        HidenWires_End();
+        ASSERT_EQ(HidenWires_Compute(0), 0);
+        lists[1] = Fil;
+        HidenWires_End();
+        for (const std::vector<WIRE>& list : lists) {
+            // The far square's right edge: a wire of the far facet, upright, within a hundredth of the target.
+            int along = 0;
+            for (const WIRE& w : list)
+                along += int(w.source & ~WIRE_CANDIDATE) == far && std::fabs(w.x1 - target) < 0.01 &&
+                         std::fabs(w.x2 - target) < 0.01 && std::fabs(w.y2 - w.y1) > 1;
+            EXPECT_EQ(along, c.seen ? 1 : 0) << c.off << " px out, " << (&list == lists ? "by the steps" : "followed");
+        }
+        EXPECT_EQ(lists[0].size(), lists[1].size()) << c.off;
+    }
+}
+
 TEST_F(Hidden, WireEdgeCases) {
     // A transparent near facet hides nothing but adds its edges.
     Add(Square(0, 0, 12, 1));
