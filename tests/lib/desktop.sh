@@ -64,6 +64,7 @@
 #   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
 #                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
+#   modal_closed_count TITLE   how many times a modal window with that title has ended its modal session
 #   modal_title TITLE          the pattern these steps match a whole title against (for the scripts' own looks at
 #                              the log)
 #   modal_after_save_question TITLE
@@ -525,10 +526,12 @@ modal_wait() {
 }
 
 declare -A modal_closed_seen
+modal_closed_count() { awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
+
 modal_closed() {
   local before=${modal_closed_seen[$1]:-0} now
   for _ in $(seq 1 "${2:-50}"); do
-    now=$(awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log")
+    now=$(modal_closed_count "$1")
     if [ "$now" -gt "$before" ]; then
       modal_closed_seen[$1]=$now
       return 0

@@ -187,15 +187,23 @@ shown_now() {  # ITEM FIELD
   keys Escape Escape
 }
 
-# The dialog of title TITLE, once shown, answered by a click on BUTTON, until it has closed. A modal dialog ends its
-# session; a modeless one (the item's command came back while it is shown) leaves the screen.
+# The dialog of title TITLE, once shown, answered by a click on BUTTON, until it has closed: a modal dialog ends its
+# session, a modeless one (the item's command has come back while it is shown) leaves the screen (20 s).
 dialog_answer() {  # TITLE BUTTON
-  local modeless
+  local before
   modal_wait "$1" 600
   sleep 0.3
-  modeless=$(settled "$mark" "$item")
+  before=$(modal_closed_count "$1")
   modal_click "$1" "$2"
-  if [ -n "$modeless" ]; then win_gone "$(modal_title "$1")" 200; else modal_closed "$1" 200; fi
+  for _ in $(seq 1 200); do
+    if [ "$(modal_closed_count "$1")" -gt "$before" ] ||
+      { [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "$(modal_title "$1")")" ]; }; then
+      modal_closed_seen[$1]=$(modal_closed_count "$1")
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$what: the dialog \"$1\" did not close on $2"
 }
 
 # Each enabled item chosen, in the table's order.
@@ -285,11 +293,11 @@ while IFS='|' read -r path item kind a b c d; do
       shown_now "$item" 8
       case $a in on) [ "$now" = "checked" ] ;; off) [ "$now" = "-" ] ;; *) fail "$what: a check mark on or off, not \"$a\"" ;; esac ||
         fail "$what: chosen, its check mark is not $a" ;;
-    enables)  # chosen, it enables the item a (=CODE) of its menu that waited for it
+    enables|disables)  # chosen, it enables the item a (=CODE) of its menu that waited for it, or disables it
       choose
       await_answer "$mark" "$item"
       shown_now "$(printf '=%-4s' "${a#=}")" 5
-      [ "$now" = "enabled" ] || fail "$what: chosen, it left $a ${now:-not shown}" ;;
+      [ "$now" = "${kind%s}d" ] || fail "$what: chosen, it left $a ${now:-not shown}" ;;
     keys)  # the keys a are pressed once the choice has been answered (or has asked its question), then the log
       # must match b
       choose
