@@ -257,19 +257,32 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     const uint32_t* w = FACET_NodeWords(f);
     const int n = FACET_NodeCount(f);
     if (!w || n < 2) return;
+    for (int i = 0; i < n; ++i)
+        if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
+    auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
     plat::SetLineWidth(c, 0.5);
     plat::SetLineDash(c, {}, 0);
     plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
-    plat::SetAntialias(c, true);
-    plat::BeginPath(c);
-    for (int i = 0; i < n; ++i) {
-        uint32_t node = w[i] & NODEWORD_INDEX;
-        if (int(node) >= l->iNbNode) return;
-        const NODE& nd = l->pNode[node];
-        if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, nd.xs, nd.ys);
-        else plat::LineTo(c, nd.xs, nd.ys);
+    if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {
+        // The path-based pass outlines smoothly.
+        plat::SetAntialias(c, true);
+        plat::BeginPath(c);
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, node(i).xs, node(i).ys);
+            else plat::LineTo(c, node(i).xs, node(i).ys);
+        }
+        plat::StrokePath(c);
+    } else {
+        // The pixel-port pass in whole pixels, line by line, as its own lines are drawn.
+        auto whole = [](float v) { return double(int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f))); };
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
+        plat::SetAntialias(c, false);
+        for (int i = 1; i < n; ++i)
+            if (!(w[i - 1] & NODEWORD_VIRTUAL))
+                plat::StrokeSegment(c, whole(node(i - 1).xs), whole(node(i - 1).ys), whole(node(i).xs),
+                                    whole(node(i).ys));
     }
-    plat::StrokePath(c);
     if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
 }
 

@@ -3,11 +3,14 @@
 // checked where each square shows; then the hidden-wires command turns the view into a layer of visible edges.
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "draw_env.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
+#include "drawing/overlay.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -272,6 +275,27 @@ TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
     float sx, sy;
     screen(0.3f, 0.3f, 0, &sx, &sy);
     EXPECT_TRUE(reddish(At(px, w, h, int(sx), int(sy)))) << std::hex << At(px, w, h, int(sx), int(sy));
+
+    // The outline of a facet placed by the order, shown while the order runs in this pass, lies on whole pixels
+    // with no smoothing: every pixel it touches takes its one colour, however its corners fall between pixels.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    bShowCutFacet = 1;
+    const FACET* f = &l->pFacet[0];
+    const float corners[4][2] = {{100.3f, 100.6f}, {180.7f, 121.2f}, {170.4f, 190.9f}, {95.5f, 170.1f}};
+    for (int k = 0; k < 4; ++k) {
+        NODE& nd = l->pNode[FACET_NodeWords(f)[k] & NODEWORD_INDEX];
+        nd.xs = corners[k][0], nd.ys = corners[k][1];
+    }
+    Facet_AfficherContour(l, f);
+    plat::PixelMap* overlay = plat::ContextPixelMap(OVERLAY_GetOverlayContext(hwndDraw, 0));
+    ASSERT_NE(overlay, nullptr);
+    std::set<uint32_t> shades;
+    int touched = 0;
+    for (int y = 90; y < 200; ++y)
+        for (int x = 90; x < 200; ++x)
+            if (const uint32_t p = plat::GetPixel(overlay, x, y); p != 0) ++touched, shades.insert(p);
+    EXPECT_GT(touched, 200);
+    EXPECT_EQ(shades.size(), 1u) << touched << " pixels touched";
     Shell_Shutdown();
     plat::SetAlertResponder({});
 }
