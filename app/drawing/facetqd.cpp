@@ -89,7 +89,7 @@ struct Painted {
         uint32_t first, count;  // its corners in pts (count + 1 with the repeated one)
         bool filled;
         plat::Colour colour;
-        int top, bottom;
+        int top, bottom, left, right;
     };
     std::vector<Facet> facets;
 };
@@ -104,7 +104,7 @@ void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
         const bool listed = e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet;
         room[size_t(i) + 1] = room[size_t(i)] + (listed ? uint32_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1 : 0);
     }
-    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, {}, 0, 0});
+    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, {}, 0, 0, 0, 0});
     out->pts.resize(room.back());
     out->outlined.resize(room.back());
     onThreads(threads, [&](int t) {
@@ -119,7 +119,7 @@ void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
             const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
             Painted::Facet& d = out->facets[size_t(i)];
             d = Painted::Facet{room[size_t(i)], uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
-                               p.box.top, p.box.bottom};
+                               p.box.top, p.box.bottom, p.box.left, p.box.right};
             if (d.filled) {
                 d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
                 d.colour.a = seeThrough ? 0.5 : 1;
@@ -157,25 +157,72 @@ bool paintFacets(plat::Context* c, const Painted& painted, const std::vector<uin
     return true;
 }
 
-// The facets painted into the map in bands of rows at once on several cores: a band takes, in the list's order,
-// every facet whose rows (widened by the lines' width) reach it, drawn into a copy of the map whose rows of the band
-// start as the map's, then its rows are put back. A pixel takes only the facets that cover it, in the same order,
-// drawn the same way: the picture is the one painted facet by facet. False when the user stopped (the bands done
-// are in the map).
+// The facets painted into the map in tiles at once on several cores: a tile takes, in the list's order, every facet
+// whose box (widened by the lines' width) reaches it, drawn into a copy of the map whose pixels of the tile start as
+// the map's, then its pixels are put back. A pixel takes only the facets that cover it, in the same order, drawn the
+// same way: the picture is the one painted facet by facet. The tiles are bands of rows of about as many facets each,
+// a band of many facets cut into columns: where the facets crowd into a few rows (towards the horizon of a wide
+// view) every thread has its share. False when the user stopped (the tiles done are in the map).
 bool paintInBands(plat::PixelMap* map, const Painted& painted, int threads, int width, const RGBColor& edge) {
     const int w = plat::PixelMapWidth(map), h = plat::PixelMapHeight(map);
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
-    const int bands = std::max(1, std::min(h / 16, 2 * threads));
-    std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
-    // Row y lies in band y * bands / h (rounded down), which starts at its first row.
-    auto bandOf = [&](int y) { return int(std::clamp(int64_t(y) * bands / h, int64_t(0), int64_t(bands - 1))); };
-    auto firstRow = [&](int b) { return (size_t(b) * size_t(h) + size_t(bands) - 1) / size_t(bands); };
-    const int margin = width / 2 + 2;  // the rows a line of the width reaches beyond its ends, and more
+    const int margin = width / 2 + 2;  // the pixels a line of the width reaches beyond its ends, and more
+    auto shown = [&](const Painted::Facet& d) {
+        return d.count != 0 && d.bottom + margin >= 0 && d.top - margin < h && d.right + margin >= 0 &&
+               d.left - margin < w;
+    };
+    auto row = [&](int y) { return std::clamp(y, 0, h - 1); };
+    auto column = [&](int x) { return std::clamp(x, 0, w - 1); };
+    // The bands, by the first row each facet reaches, at least kLeast rows high (a facet reaching several tiles is
+    // painted in each).
+    constexpr int kLeast = 16;
+    const size_t share = size_t(std::max(1, std::min(h / kLeast, 4 * threads)));
+    std::vector<size_t> starting(size_t(h), 0);
+    size_t total = 0;
+    for (const Painted::Facet& d : painted.facets)
+        if (shown(d)) ++starting[size_t(row(d.top - margin))], ++total;
+    std::vector<int> first{0};  // the first row of each band, and h after the last
+    size_t before = 0;
+    for (int y = 0; y + 1 < h && first.size() < share; ++y) {
+        before += starting[size_t(y)];
+        if (before * share >= total * first.size() && y + 1 - first.back() >= kLeast) first.push_back(y + 1);
+    }
+    first.push_back(h);
+    const int bands = int(first.size()) - 1;
+    std::vector<int> bandOfRow(static_cast<size_t>(h));
+    for (int b = 0; b < bands; ++b)
+        std::fill(bandOfRow.begin() + first[size_t(b)], bandOfRow.begin() + first[size_t(b) + 1], b);
+    // Each band in columns of the same width, as many as its shares of the facets (at least kLeast pixels wide).
+    std::vector<size_t> inBandCount(size_t(bands), 0);
+    for (const Painted::Facet& d : painted.facets)
+        if (shown(d))
+            for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
+                 b <= last; ++b)
+                ++inBandCount[size_t(b)];
+    struct Tile {
+        int x0, x1, y0, y1;  // columns and rows, the ends excluded
+    };
+    std::vector<Tile> tiles;
+    std::vector<int> firstTile(size_t(bands) + 1, 0), columns(size_t(bands), 1);
+    for (int b = 0; b < bands; ++b) {
+        const size_t parts = total ? (inBandCount[size_t(b)] * share + total - 1) / total : 1;
+        columns[size_t(b)] = int(std::clamp(parts, size_t(1), size_t(std::max(1, w / kLeast))));
+        firstTile[size_t(b)] = int(tiles.size());
+        for (int c = 0; c < columns[size_t(b)]; ++c)
+            tiles.push_back(Tile{int(int64_t(w) * c / columns[size_t(b)]), int(int64_t(w) * (c + 1) / columns[size_t(b)]),
+                                 first[size_t(b)], first[size_t(b) + 1]});
+    }
+    firstTile[size_t(bands)] = int(tiles.size());
+    // Column x of band b lies in the column x * columns / w (rounded down).
+    auto columnOf = [&](int b, int x) { return int(int64_t(column(x)) * columns[size_t(b)] / w); };
+    std::vector<std::vector<uint32_t>> inTile(tiles.size());
     for (size_t k = 0; k < painted.facets.size(); ++k) {
         const Painted::Facet& d = painted.facets[k];
-        if (d.count == 0 || d.bottom + margin < 0 || d.top - margin >= h) continue;
-        for (int b = bandOf(d.top - margin), last = bandOf(d.bottom + margin); b <= last; ++b)
-            inBand[size_t(b)].push_back(uint32_t(k));
+        if (!shown(d)) continue;
+        for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
+             b <= last; ++b)
+            for (int c = columnOf(b, d.left - margin), end = columnOf(b, d.right + margin); c <= end; ++c)
+                inTile[size_t(firstTile[size_t(b)] + c)].push_back(uint32_t(k));
     }
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     std::vector<plat::PixelMap*> copies;
@@ -190,18 +237,23 @@ bool paintInBands(plat::PixelMap* map, const Painted& painted, int threads, int 
         copies.push_back(copy);
         contexts.push_back(c);
     }
-    std::atomic<int> next{0};
+    std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
     auto work = [&](size_t t, bool asks) {
         uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copies[t]));
-        for (int b; !stopped && (b = next++) < bands;) {
-            const size_t y0 = firstRow(b), y1 = firstRow(b + 1);
-            std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
-            const bool whole = paintFacets(contexts[t], painted, &inBand[size_t(b)], width, edge, [&] {
+        // The tile's pixels from one picture into the other, row by row.
+        auto copyTile = [&](const Tile& tile, uint8_t* to, const uint8_t* from) {
+            for (int y = tile.y0; y < tile.y1; ++y)
+                std::memcpy(to + size_t(y) * rowBytes + size_t(tile.x0) * 4, from + size_t(y) * rowBytes + size_t(tile.x0) * 4,
+                            size_t(tile.x1 - tile.x0) * 4);
+        };
+        for (size_t k; !stopped && (k = next++) < tiles.size();) {
+            copyTile(tiles[k], own, bits);
+            const bool whole = paintFacets(contexts[t], painted, &inTile[k], width, edge, [&] {
                 if (asks && UTIL_DidWeStop()) stopped = true;
                 return bool(stopped);
             });
-            std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
+            copyTile(tiles[k], bits, own);
             if (!whole) break;
         }
     };
