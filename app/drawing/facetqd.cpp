@@ -83,13 +83,16 @@ namespace {
 // The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
 // of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows.
 struct Painted {
-    std::vector<plat::PointF> pts;
+    struct Corner {
+        int32_t x, y;  // rounded to the pixel
+    };
+    std::vector<Corner> pts;
     std::vector<uint8_t> outlined;  // by edge, from each corner to the next
     struct Facet {
         uint32_t first, count;  // its corners in pts (count + 1 with the repeated one)
-        bool filled;
-        plat::Colour colour;
-        int top, bottom, left, right;
+        bool filled, seeThrough;
+        RGBColor colour;                  // painted half covering when see-through
+        int16_t top, bottom, left, right;  // its box
     };
     std::vector<Facet> facets;
 };
@@ -104,7 +107,7 @@ void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
         const bool listed = e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet;
         room[size_t(i) + 1] = room[size_t(i)] + (listed ? uint32_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1 : 0);
     }
-    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, {}, 0, 0, 0, 0});
+    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, false, {}, 0, 0, 0, 0});
     out->pts.resize(room.back());
     out->outlined.resize(room.back());
     onThreads(threads, [&](int t) {
@@ -118,13 +121,11 @@ void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
                 continue;
             const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
             Painted::Facet& d = out->facets[size_t(i)];
-            d = Painted::Facet{room[size_t(i)], uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
-                               p.box.top, p.box.bottom, p.box.left, p.box.right};
-            if (d.filled) {
-                d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
-                d.colour.a = seeThrough ? 0.5 : 1;
-            }
-            std::copy(p.pts.begin(), p.pts.end(), out->pts.begin() + std::ptrdiff_t(d.first));
+            d = Painted::Facet{room[size_t(i)], uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), seeThrough,
+                               {}, p.box.top, p.box.bottom, p.box.left, p.box.right};
+            if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
+            for (size_t k = 0; k < p.pts.size(); ++k)
+                out->pts[d.first + k] = Painted::Corner{int32_t(p.pts[k].x), int32_t(p.pts[k].y)};
             for (size_t k = 0; k < p.words.size(); ++k)
                 out->outlined[d.first + k] = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
             out->outlined[d.first + p.words.size()] = 0;  // the repeated corner
@@ -141,14 +142,19 @@ bool paintFacets(plat::Context* c, const Painted& painted, const std::vector<uin
     plat::SetLineWidth(c, width);
     plat::SetStrokeColour(c, ColourOfRGB(edge));
     const size_t count = only ? only->size() : painted.facets.size();
+    std::vector<plat::PointF> pts;  // the facet's corners
     for (size_t k = 0; k < count; ++k) {
         if (k % 100 == 99 && stop()) return false;
         const Painted::Facet& d = painted.facets[only ? (*only)[k] : k];
         if (d.count == 0) continue;
-        const plat::PointF* pts = &painted.pts[d.first];
+        pts.resize(d.count + 1);
+        for (uint32_t e = 0; e <= d.count; ++e)
+            pts[e] = plat::PointF{double(painted.pts[d.first + e].x), double(painted.pts[d.first + e].y)};
         if (d.filled) {
-            plat::SetFillColour(c, d.colour);
-            plat::FillPolygon(c, pts, int(d.count));
+            plat::Colour colour = ColourOfRGB(d.colour);
+            colour.a = d.seeThrough ? 0.5 : 1;
+            plat::SetFillColour(c, colour);
+            plat::FillPolygon(c, pts.data(), int(d.count));
         }
         const uint8_t* outlined = &painted.outlined[d.first];
         for (uint32_t e = 0; e < d.count; ++e)
