@@ -151,13 +151,16 @@ void paintedFacets(const MODELRECT* clip, int threads, const Bands& bands, Paint
     });
 }
 
-// Paints the facets, in order, as the pass does: those of the band, or all for a band below 0; false when stop
-// answered true (asked every hundred facets).
+// Paints the facets, in order, as the pass does: those of the band, or all for a band below 0; the fills through
+// one context and the outlines through the other, on the same pixels (the same context or a second one, which keeps
+// each context's pen as it is between the facets); false when stop answered true (asked every hundred facets).
 template <class Stop>
-bool paintFacets(plat::Context* c, const Painted& painted, int band, int width, const RGBColor& edge, Stop stop) {
-    plat::SetAntialias(c, false);
-    plat::SetLineWidth(c, width);
-    plat::SetStrokeColour(c, ColourOfRGB(edge));
+bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& painted, int band, int width,
+                 const RGBColor& edge, Stop stop) {
+    plat::SetAntialias(fills, false);
+    plat::SetAntialias(lines, false);
+    plat::SetLineWidth(lines, width);
+    plat::SetStrokeColour(lines, ColourOfRGB(edge));
     size_t done = 0;
     for (const Painted::Part& part : painted.parts) {
         const std::vector<uint32_t>* only = band < 0 ? nullptr : &part.inBand[size_t(band)];
@@ -167,13 +170,13 @@ bool paintFacets(plat::Context* c, const Painted& painted, int band, int width, 
             const Painted::Facet& d = part.facets[only ? (*only)[k] : k];
             const plat::PointF* pts = &part.pts[d.first];
             if (d.filled) {
-                plat::SetFillColour(c, d.colour);
-                plat::FillPolygon(c, pts, int(d.count));
+                plat::SetFillColour(fills, d.colour);
+                plat::FillPolygon(fills, pts, int(d.count));
             }
             const uint8_t* outlined = &part.outlined[d.first];
             for (uint32_t e = 0; e < d.count; ++e)
                 if (outlined[e])
-                    plat::StrokeSegment(c, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
+                    plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
         }
     }
     return true;
@@ -196,19 +199,21 @@ bool paintInBands(plat::PixelMap* map, const Painted& painted, const Bands& band
     auto work = [&](bool asks) {
         plat::PixelMap* copy = plat::NewPixelMap(w, bands.height, transparent);
         plat::Context* c = copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
+        plat::Context* second = plat::BeginSecondContext(c);
         if (c) {
             ++painters;
             uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copy));
             for (int b; !stopped && (b = next++) < bands.count;) {
                 const size_t y0 = bands.firstRow(b), y1 = bands.firstRow(b + 1);
                 std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
-                const bool whole = paintFacets(c, painted, b, width, edge, [&] {
+                const bool whole = paintFacets(c, second ? second : c, painted, b, width, edge, [&] {
                     if (asks && UTIL_DidWeStop()) stopped = true;
                     return bool(stopped);
                 });
                 std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
                 if (!whole) break;
             }
+            plat::EndContext(second);
             plat::EndContext(c);
         }
         plat::DisposePixelMap(copy);
@@ -217,7 +222,7 @@ bool paintInBands(plat::PixelMap* map, const Painted& painted, const Bands& band
     if (painters == 0) {
         // No copy could be had: the map is painted whole on this thread.
         plat::Context* c = plat::BeginContext(map);
-        if (c && !paintFacets(c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) stopped = true;
+        if (c && !paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) stopped = true;
         plat::EndContext(c);
     }
     return !stopped;
@@ -260,7 +265,7 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         plat::EndContext(c);
         return paintInBands(map, painted, bands, cores, width, edge) ? 1 : 0;
     }
-    if (!paintFacets(c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
+    if (!paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
     (void)flags;
     plat::EndContext(c);
     return result;
