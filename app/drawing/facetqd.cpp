@@ -92,7 +92,7 @@ struct Bands {
 
 // The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
 // of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows. They are
-// made in parts on threads (see onThreads), a run of the list each, the runs in the list's order; a part keeps with
+// made in parts on threads (see onThreads), a run of the list each, the parts in the list's order; a part keeps with
 // its facets those whose rows (widened by the margin) reach each band.
 struct Painted {
     struct Facet {
@@ -120,8 +120,10 @@ void paintedFacets(const MODELRECT* clip, int threads, const Bands& bands, Paint
         const int begin = int(int64_t(iNbPriority) * t / threads), end = int(int64_t(iNbPriority) * (t + 1) / threads);
         // Room made here, by the thread that fills it.
         size_t corners = 0;
-        for (int i = begin; i < end; ++i)
-            if (listed(pPriority[i])) corners += size_t(FACET_NodeCount(&pPriority[i].layer->pFacet[pPriority[i].facet])) + 1;
+        for (int i = begin; i < end; ++i) {
+            const PRIORITY& e = pPriority[i];
+            if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
+        }
         part.pts.reserve(corners);
         part.outlined.reserve(corners);
         part.facets.reserve(size_t(end - begin));
@@ -198,7 +200,8 @@ bool paintInBands(plat::PixelMap* map, const Painted& painted, const Bands& band
     // Each thread paints into a copy of its own, made there; a thread without one leaves the bands to the others.
     auto work = [&](bool asks) {
         plat::PixelMap* copy = plat::NewPixelMap(w, bands.height, transparent);
-        plat::Context* c = copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
+        plat::Context* c =
+            copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
         plat::Context* second = plat::BeginSecondContext(c);
         if (c) {
             ++painters;

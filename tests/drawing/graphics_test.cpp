@@ -255,8 +255,10 @@ TEST_F(Graphics, ASecondContextDrawsOnTheSamePixelsInTurn) {
         for (plat::Context* c : {single, lines}) {
             plat::SetStrokeColour(c, {0, 0, k % 4 / 3.0, k % 3 ? 1.0 : 0.6});
             plat::SetLineWidth(c, 1 + k % 3);
-            for (int e = 0; e < 3; ++e)
-                plat::StrokeSegment(c, tri[e].x + 0.5, tri[e].y + 0.5, tri[(e + 1) % 3].x + 0.5, tri[(e + 1) % 3].y + 0.5);
+            for (int e = 0; e < 3; ++e) {
+                const plat::PointF &a = tri[e], &b = tri[(e + 1) % 3];
+                plat::StrokeSegment(c, a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5);
+            }
         }
     }
     plat::EndContext(single);
