@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 #include <cmath>
@@ -92,8 +94,8 @@ struct Bands {
 
 // The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
 // of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows. They are
-// made in parts on threads (see onThreads), a run of the list each, the parts in the list's order; a part keeps with
-// its facets those whose rows (widened by the margin) reach each band.
+// made in parts (on several threads, see paintInBands), a run of the list each, the parts in the list's order; a
+// part keeps with its facets those whose rows (widened by the margin) reach each band.
 struct Painted {
     struct Facet {
         uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
@@ -112,45 +114,41 @@ struct Painted {
 
 bool listed(const PRIORITY& e) { return e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet; }
 
-void paintedFacets(const MODELRECT* clip, int threads, const Bands& bands, Painted* out) {
+// Makes part t of parts: the entries from t * count / parts up to the next part's first (its room made by the thread
+// that fills it).
+void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Painted::Part* part) {
     const bool outlines = pCurPov && (pCurPov->dwFlags & POV_OUTLINES);
-    out->parts.assign(size_t(threads), {});
-    onThreads(threads, [&](int t) {
-        Painted::Part& part = out->parts[size_t(t)];
-        const int begin = int(int64_t(iNbPriority) * t / threads), end = int(int64_t(iNbPriority) * (t + 1) / threads);
-        // Room made here, by the thread that fills it.
-        size_t corners = 0;
-        for (int i = begin; i < end; ++i) {
-            const PRIORITY& e = pPriority[i];
-            if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
+    const int begin = int(int64_t(iNbPriority) * t / parts), end = int(int64_t(iNbPriority) * (t + 1) / parts);
+    size_t corners = 0;
+    for (int i = begin; i < end; ++i) {
+        const PRIORITY& e = pPriority[i];
+        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
+    }
+    part->pts.reserve(corners);
+    part->outlined.reserve(corners);
+    part->facets.reserve(size_t(end - begin));
+    part->inBand.resize(size_t(bands.count));
+    Poly p;
+    for (int i = begin; i < end; ++i) {
+        const PRIORITY& e = pPriority[i];
+        if (!listed(e)) continue;
+        const FACET* f = &e.layer->pFacet[e.facet];
+        if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
+        Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
+                         p.box.top, p.box.bottom};
+        if (d.filled) {
+            d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
+            d.colour.a = seeThrough ? 0.5 : 1;
         }
-        part.pts.reserve(corners);
-        part.outlined.reserve(corners);
-        part.facets.reserve(size_t(end - begin));
-        part.inBand.resize(size_t(bands.count));
-        Poly p;
-        for (int i = begin; i < end; ++i) {
-            const PRIORITY& e = pPriority[i];
-            if (!listed(e)) continue;
-            const FACET* f = &e.layer->pFacet[e.facet];
-            if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip))
-                continue;
-            const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-            Painted::Facet d{uint32_t(part.pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
-                             p.box.top, p.box.bottom};
-            if (d.filled) {
-                d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
-                d.colour.a = seeThrough ? 0.5 : 1;
-            }
-            part.pts.insert(part.pts.end(), p.pts.begin(), p.pts.end());
-            for (const uint32_t w : p.words) part.outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
-            part.outlined.push_back(0);  // the repeated corner
-            if (bands.count > 0 && d.bottom + bands.margin >= 0 && d.top - bands.margin < bands.height)
-                for (int b = bands.of(d.top - bands.margin), last = bands.of(d.bottom + bands.margin); b <= last; ++b)
-                    part.inBand[size_t(b)].push_back(uint32_t(part.facets.size()));
-            part.facets.push_back(d);
-        }
-    });
+        part->pts.insert(part->pts.end(), p.pts.begin(), p.pts.end());
+        for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
+        part->outlined.push_back(0);  // the repeated corner
+        if (bands.count > 0 && d.bottom + bands.margin >= 0 && d.top - bands.margin < bands.height)
+            for (int b = bands.of(d.top - bands.margin), last = bands.of(d.bottom + bands.margin); b <= last; ++b)
+                part->inBand[size_t(b)].push_back(uint32_t(part->facets.size()));
+        part->facets.push_back(d);
+    }
 }
 
 // Paints the facets, in order, as the pass does: those of the band, or all for a band below 0; the fills through
@@ -184,25 +182,42 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     return true;
 }
 
-// The facets painted into the map in bands of rows at once on several cores: a band takes, in the list's order,
+// The list painted into the map in bands of rows at once on several cores. Its parts are made first, on the same
+// threads, more parts than threads, each taken by the first thread free; then each band takes, in the list's order,
 // every facet whose rows (widened by the lines' width) reach it, drawn into a copy of the map whose rows of the band
 // start as the map's, then its rows are put back. A pixel takes only the facets that cover it, in the same order,
 // drawn the same way: the picture is the one painted facet by facet. False when the user stopped (the bands done
 // are in the map).
-bool paintInBands(plat::PixelMap* map, const Painted& painted, const Bands& bands, int threads, int width,
+bool paintInBands(plat::PixelMap* map, const MODELRECT* clip, const Bands& bands, int threads, int width,
                   const RGBColor& edge) {
     const int w = plat::PixelMapWidth(map);
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
     const bool transparent = plat::PixelMapIsTransparent(map);
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
-    std::atomic<int> next{0}, painters{0};
+    Painted painted;
+    const int parts = 4 * threads;
+    painted.parts.resize(size_t(parts));
+    std::atomic<int> nextPart{0}, next{0}, painters{0};
+    int partsMade = 0;
+    std::mutex made;
+    std::condition_variable allMade;
     std::atomic<bool> stopped{false};
-    // Each thread paints into a copy of its own, made there; a thread without one leaves the bands to the others.
+    // A thread takes parts while there are any, makes its copy and waits for the parts the others took (a part
+    // taken is made without waiting on anything: the wait ends). A thread without a copy leaves the bands to the
+    // others.
     auto work = [&](bool asks) {
+        int mine = 0;
+        for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, bands, parts, t, &painted.parts[size_t(t)]);
         plat::PixelMap* copy = plat::NewPixelMap(w, bands.height, transparent);
         plat::Context* c =
             copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
         plat::Context* second = plat::BeginSecondContext(c);
+        {
+            std::unique_lock<std::mutex> lock(made);
+            partsMade += mine;
+            if (partsMade == parts) allMade.notify_all();
+            allMade.wait(lock, [&] { return partsMade == parts; });
+        }
         if (c) {
             ++painters;
             uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copy));
@@ -216,9 +231,9 @@ bool paintInBands(plat::PixelMap* map, const Painted& painted, const Bands& band
                 std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
                 if (!whole) break;
             }
-            plat::EndContext(second);
-            plat::EndContext(c);
         }
+        plat::EndContext(second);
+        plat::EndContext(c);
         plat::DisposePixelMap(copy);
     };
     onThreads(threads, [&](int t) { work(t == 0); });  // this thread asks for the stop
@@ -262,12 +277,13 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         bands.count = std::max(1, std::min(bands.height / 16, 2 * cores));
         bands.margin = width / 2 + 2;
     }
-    Painted painted;
-    paintedFacets(clip, banded ? cores : 1, bands, &painted);
     if (banded) {
         plat::EndContext(c);
-        return paintInBands(map, painted, bands, cores, width, edge) ? 1 : 0;
+        return paintInBands(map, clip, bands, cores, width, edge) ? 1 : 0;
     }
+    Painted painted;
+    painted.parts.resize(1);
+    makePart(clip, bands, 1, 0, &painted.parts[0]);
     if (!paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
     (void)flags;
     plat::EndContext(c);
