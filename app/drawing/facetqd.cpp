@@ -274,7 +274,9 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
     Bands bands;
     if (banded) {
         bands.height = plat::PixelMapHeight(map);
-        bands.count = std::max(1, std::min(bands.height / 16, 2 * cores));
+        // A band a core: the threads come to the bands together, once the parts are made, and each facet reaching
+        // two bands is painted twice: fewer, taller bands paint fewer facets twice.
+        bands.count = std::max(1, std::min(bands.height / 16, cores));
         bands.margin = width / 2 + 2;
     }
     if (banded) {
