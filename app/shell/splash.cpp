@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/overlay.h"
+#include "platform/plainpixels.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -24,11 +25,21 @@ struct Picture {
 Picture g_logo;        // the welcome picture while the window shows it
 plat::Rect g_bounds;   // the window's place
 
-bool loadPicture(const char* name, Picture* out) {
-    const std::string path = plat::BundleResourcePath(std::string("images/") + name);
-    std::vector<uint8_t> bytes;
+bool readBundleFile(const std::string& name, std::vector<uint8_t>* bytes) {
+    const std::string path = plat::BundleResourcePath("images/" + name);
     int16_t err = 0;
-    if (path.empty() || !plat::ReadWholeFile(path, bytes, &err, 1 << 24)) return false;
+    return !path.empty() && plat::ReadWholeFile(path, *bytes, &err, 1 << 24);
+}
+
+// A picture of the bundle: its pixels as the build wrote them beside it (shown without decoding), else the picture
+// itself decoded.
+bool loadPicture(const char* name, Picture* out) {
+    const std::string file = name;
+    std::vector<uint8_t> bytes;
+    if (readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
+        plat::DecodePlainPixels(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height))
+        return true;
+    if (!readBundleFile(file, &bytes)) return false;
     return plat::DecodeImage(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height) && out->width > 0;
 }
 
