@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -34,10 +35,9 @@ inline std::vector<uint8_t> EncodePlainPixels(const uint8_t* rgba, int width, in
     return out;
 }
 
-// The pixels of a file of that layout; false, with `rgba` left alone, for any other bytes (another kind of file, a
-// size outside the bounds, a file cut short or longer than its pixels).
-inline bool DecodePlainPixels(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width,
-                              int* height) {
+// The size of the pixels of a file of that layout; false for any other bytes (another kind of file, a size outside
+// the bounds, a file cut short or longer than its pixels).
+inline bool PlainPixelsSize(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
     if (!bytes || size < kPlainPixelsHeader || std::memcmp(bytes, kPlainPixelsMagic, sizeof kPlainPixelsMagic) != 0)
         return false;
     uint32_t w = 0, h = 0;
@@ -46,9 +46,29 @@ inline bool DecodePlainPixels(const uint8_t* bytes, size_t size, std::vector<uin
         h |= uint32_t(bytes[12 + i]) << (8 * i);
     }
     if (w < 1 || h < 1 || w > kPlainPixelsSide || h > kPlainPixelsSide) return false;
-    const size_t pixels = size_t(w) * size_t(h) * 4;
-    if (size - kPlainPixelsHeader != pixels) return false;
+    if (size - kPlainPixelsHeader != size_t(w) * size_t(h) * 4) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The pixels of a file of that layout; false, with `rgba` left alone, for any other bytes.
+inline bool DecodePlainPixels(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width,
+                              int* height) {
+    uint32_t w = 0, h = 0;
+    if (!PlainPixelsSize(bytes, size, &w, &h)) return false;
     rgba.assign(bytes + kPlainPixelsHeader, bytes + size);
+    if (width) *width = int(w);
+    if (height) *height = int(h);
+    return true;
+}
+
+// The same, the pixels taken out of the file's own bytes without a copy; `file` is left alone when it is refused.
+inline bool DecodePlainPixels(std::vector<uint8_t>&& file, std::vector<uint8_t>& rgba, int* width, int* height) {
+    uint32_t w = 0, h = 0;
+    if (!PlainPixelsSize(file.data(), file.size(), &w, &h)) return false;
+    file.erase(file.begin(), file.begin() + std::ptrdiff_t(kPlainPixelsHeader));
+    rgba = std::move(file);
     if (width) *width = int(w);
     if (height) *height = int(h);
     return true;

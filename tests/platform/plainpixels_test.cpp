@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/plainpixels.h"
@@ -41,6 +42,13 @@ TEST(PlainPixels, WrittenPixelsReadBackWithTheirSize) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(back, rgba);
+    // Taken out of the file's own bytes: the same pixels.
+    std::vector<uint8_t> moved;
+    w = h = 0;
+    ASSERT_TRUE(DecodePlainPixels(std::vector<uint8_t>(file), moved, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(moved, rgba);
 }
 
 TEST(PlainPixels, OtherBytesAreRefusedAndThePixelsHeldStay) {
@@ -77,6 +85,11 @@ TEST(PlainPixels, OtherBytesAreRefusedAndThePixelsHeldStay) {
         EXPECT_EQ(held, (std::vector<uint8_t>{1, 2, 3})) << c.what;
         EXPECT_EQ(w, -1) << c.what;
         EXPECT_EQ(h, -1) << c.what;
+        // Refused, the file's bytes are left as they were.
+        std::vector<uint8_t> file = bytes;
+        EXPECT_FALSE(DecodePlainPixels(std::move(file), held, &w, &h)) << c.what;
+        EXPECT_EQ(file, bytes) << c.what;
+        EXPECT_EQ(held, (std::vector<uint8_t>{1, 2, 3})) << c.what;
     }
 }
 
