@@ -116,7 +116,6 @@ int Edit_GetTextCtl(ControlRef control, char* buffer, size_t size = kFieldBuffer
 int Edit_GetTextLimitedCtl(ControlRef control, char* buffer, size_t size);
 int Edit_GetTextLength(ControlRef control);
 void Static_SetText(HWND dialog, int item, const char* text);  // cut to 255 characters
-void Static_SetTextCtl(HWND dialog, int item, const char* text);
 void Static_SetTextCtrl(ControlRef control, const char* text);
 int Static_GetTextCtrl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
 void Static_SetIntCtl(ControlRef control, int value, bool pad, int width);

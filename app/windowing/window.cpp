@@ -310,12 +310,6 @@ void UTIL_CenterRectInRect(const Rect* a, Rect* b) {
     b->bottom = int16_t(b->bottom + dy);
 }
 
-void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b) {
-    if (!a || !b) return;
-    b->x = a->x + (a->width - b->width) / 2;
-    b->y = a->y + (a->height - b->height) / 2;
-}
-
 void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b) {
     if (!a || !b || b->width <= 0 || b->height <= 0) return;
     double w = a->width, h = a->height, rw, rh;
