@@ -87,7 +87,6 @@ bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec);  // true for an existin
 bool UTIL_FSRefIsValid(const FSRef* ref);
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
-void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path

@@ -207,9 +207,6 @@ void FrameRect(const Rect* r) {
     }
 }
 
-void TextFont(int16_t font) {
-    if (g_current) g_current->txFont = font;
-}
 void TextSize(int16_t size) {
     if (g_current) g_current->txSize = size;
 }
@@ -484,13 +481,6 @@ void BitBlt(GrafPtr port, int x, int y, int width, int height, PixMapHandle sour
     copyToPort(port, x, y, width, height, source, sx, sy, mode, COLOR_BLACK, COLOR_WHITE, rgbOpColor);
 }
 
-void BitBltColored(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, int mode,
-                   RGBColor foreground, RGBColor background, RGBColor op) {
-    if (mode == int(plat::TransferMode::Blend)) rgbOpColor = op;
-    copyToPort(port, x, y, width, height, source, sx, sy, plat::TransferMode(mode), foreground, background,
-               rgbOpColor);
-}
-
 // ---- Pixel maps, regions and images.
 
 PixMapHandle UTIL_ExtractPixMapFromPixMat(PixMapHandle source, const Rect* r, GWorldPtr* out) {
@@ -566,14 +556,6 @@ CGImageRef UTIL_ChangeSizeOfCGImageFixedWidth(CGImageRef image, int width, int* 
     int h = int(ratio * float(width));
     if (height) *height = h;
     return plat::ScaledPixelMap(image, width, h);
-}
-
-CGImageRef UTIL_ChangeSizeOfCGImageFixedHeight(CGImageRef image, int height, int* width) {
-    if (!image || height <= 0) return nullptr;
-    float ratio = float(plat::PixelMapWidth(image)) / float(plat::PixelMapHeight(image));
-    int w = int(ratio * float(height));
-    if (width) *width = w;
-    return plat::ScaledPixelMap(image, w, height);
 }
 
 void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out) {

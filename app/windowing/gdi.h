@@ -79,7 +79,6 @@ void RGBForeColor(const RGBColor* c);
 void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
 void FrameRect(const Rect* r);
-void TextFont(int16_t font);
 void TextSize(int16_t size);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
 int16_t TextWidth(const char* macRoman);
@@ -146,8 +145,6 @@ constexpr uint32_t SRCOR_CODE = 0x880000, BLEND_CODE = 0x880001, NOTSRCCOPY_CODE
 plat::TransferMode TransferModeOfRasterCode(uint32_t code, bool* setsOpColour);
 extern RGBColor rgbOpColor;  // the op colour of the last blend
 void BitBlt(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, uint32_t code);
-void BitBltColored(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, int mode,
-                   RGBColor foreground, RGBColor background, RGBColor op);
 
 // Pixel maps, regions and images.
 PixMapHandle UTIL_ExtractPixMapFromPixMat(PixMapHandle source, const Rect* r, GWorldPtr* out);
@@ -168,7 +165,6 @@ CGImageRef UTIL_CreateBitmapContextForImage(int width, int height);
 uint8_t* UTIL_FlattenCGImage(CGImageRef image, int* length);
 CGImageRef UTIL_UnFlattenCGImage(const uint8_t* data, int length);
 CGImageRef UTIL_ChangeSizeOfCGImageFixedWidth(CGImageRef image, int width, int* height);
-CGImageRef UTIL_ChangeSizeOfCGImageFixedHeight(CGImageRef image, int height, int* width);
 void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out);
 // One picture of the whole desktop as the screen shows it now, in the screen's own pixels (released with
 // plat::DisposePixelMap); null when the screen cannot be read. The eyedroppers read the colours under the pointer
