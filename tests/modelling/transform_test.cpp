@@ -51,6 +51,14 @@ protected:
     static void typed(HWND d, ControlRef field, const char* text) { DialogTyped(d, field, text); }
     static void chosen(HWND d, ControlRef popup, int value) { DialogChosen(d, popup, value); }
     static void wheel(HWND d, ControlRef over, int delta) { DialogWheel(d, over, delta); }
+    // The scaling dialog: about the point (c, c, c), then OK.
+    static void scaleAbout(HWND d, const char* c)
+    {
+        plat::PressControl(GETDITEM(d, 14));
+        for (int item : {15, 16, 17})
+            Edit_SetText(d, item, c);
+        plat::PressControl(GETDITEM(d, 1));
+    }
     static double number(HWND d, uint32_t sig)
     {
         double v = 0;
@@ -124,11 +132,7 @@ TEST_F(Transforms, ScalingRefusesAZeroFactor)
     SetModalDialogResponder([](HWND d) {
         typed(d, GETDITEM(d, 10), "2");  // proposed for y and z as well
         Edit_SetText(d, 12, "3");
-        plat::PressControl(GETDITEM(d, 14));
-        Edit_SetText(d, 15, "1");
-        Edit_SetText(d, 16, "1");
-        Edit_SetText(d, 17, "1");
-        plat::PressControl(GETDITEM(d, 1));
+        scaleAbout(d, "1");
     });
     run(675);
     expectAt(2, {3, 5, 10}, "about (1, 1, 1) by 2, 2, 3");
@@ -169,11 +173,7 @@ TEST_F(Transforms, ScalingASelectionWithAnInstanceTakesOnlyOneFactor)
             Edit_SetText(d, 10, r.x);
             Edit_SetText(d, 11, r.y);
             Edit_SetText(d, 12, r.z);
-            plat::PressControl(GETDITEM(d, 14));
-            Edit_SetText(d, 15, "0");
-            Edit_SetText(d, 16, "0");
-            Edit_SetText(d, 17, "0");
-            plat::PressControl(GETDITEM(d, 1));
+            scaleAbout(d, "0");
         });
         run(675);
         if (r.scaled) {
