@@ -105,13 +105,7 @@ void Metrics_ChangeModel(int previousCode) {
     // view.
     Pov_ConvertToModelUnit(pCurPov, f);
     for (POVENTRY& e : pPov) Pov_ConvertToModelUnit(&e.pov, f);
-    Tavrel_ConvertToModelUnit(&tvScene, f);
-    for (STOREDSCENE& stored : pTvScene) {
-        TvScene scene{};
-        if (!Tavrel_SceneFromStored(stored.data(), stored.size(), &scene)) continue;
-        Tavrel_ConvertToModelUnit(&scene, f);
-        Tavrel_SceneToStored(&scene, stored.data());
-    }
+    PovArray_ChangeScenes([](TvScene* scene, const float* by) { Tavrel_ConvertToModelUnit(scene, *by); }, &f);
     if (!pLayer) return;
     for (int i = iFirstLayer; i <= iLastLayer; i++) {
         LAYER* layer = pLayer[i];
