@@ -484,6 +484,7 @@ TEST_F(ViewTest, ANewOriginMovesSavedPointsOfViewAndScenes)
     TvScene back{};
     ASSERT_TRUE(Tavrel_SceneFromStored(pTvScene[0].data(), pTvScene[0].size(), &back));
     EXPECT_FLOAT_EQ(back.clipPoint[1], 5);
+    Model_MoveToOrigin(-1, -2, -3);  // the planes and the other tests' state back where they were
     pPov.clear();
     pTvScene.clear();
     tvScene = liveBefore;
