@@ -192,21 +192,6 @@ void EraseRect(const Rect* r) {
     }
 }
 
-void FrameRect(const Rect* r) {
-    GrafPtr p = g_current;
-    if (!p || !r || r->right <= r->left || r->bottom <= r->top) return;
-    if (plat::Context* c = penContext(p)) {
-        // The frame lies inside the rectangle, pen-size thick.
-        int w = std::max<int16_t>(1, p->penSize.h), h = std::max<int16_t>(1, p->penSize.v);
-        double L = r->left, T = r->top, R = r->right, B = r->bottom;
-        plat::FillRect(c, {L, T, R, std::min(B, T + h)});
-        plat::FillRect(c, {L, std::max(T, B - h), R, B});
-        plat::FillRect(c, {L, T + h, std::min(R, L + w), B - h});
-        plat::FillRect(c, {std::max(L, R - w), T + h, R, B - h});
-        plat::EndContext(c);
-    }
-}
-
 void TextSize(int16_t size) {
     if (g_current) g_current->txSize = size;
 }
@@ -349,25 +334,6 @@ PEN* SelectPen(GrafPtr port, PEN* pen) {
 }
 
 // ---- Frames.
-
-void UTIL_ImageDrawFrame(int, plat::Context* c, double x, double y, double width, double height, bool fill) {
-    if (!c) return;
-    plat::SaveState(c);
-    if (fill) {
-        plat::SetFillColour(c, {1, 1, 1, 0.5});
-        plat::FillRect(c, {x, y, x + width, y + height});
-    }
-    plat::SetAntialias(c, true);
-    plat::SetStrokeColour(c, {1, 1, 1, 1});
-    plat::SetLineWidth(c, 7);
-    plat::BeginPath(c);
-    plat::AddRoundedRect(c, {x, y, x + width, y + height}, 10);
-    plat::StrokePath(c);
-    plat::SetStrokeColour(c, {0, 0, 0, 1});
-    plat::SetLineWidth(c, 1);
-    plat::StrokeRect(c, {x, y, x + width, y + height});
-    plat::RestoreState(c);
-}
 
 // ---- Text style.
 

@@ -78,7 +78,6 @@ void PenNormal();
 void RGBForeColor(const RGBColor* c);
 void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
-void FrameRect(const Rect* r);
 void TextSize(int16_t size);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
 int16_t TextWidth(const char* macRoman);
@@ -116,9 +115,6 @@ PEN* SelectPen(GrafPtr port, PEN* pen);
 // Called with the colour of every selected pen: the 2D view's drawing colour follows it.
 using PENCOLOURPROC = void (*)(const RGBColor* colour);
 extern PENCOLOURPROC pfnPenColourChanged;
-
-// Frames.
-void UTIL_ImageDrawFrame(int ignored, plat::Context* c, double x, double y, double width, double height, bool fill);
 
 // Text style save and restore (one saved set: saves do not nest). -1 keeps a value.
 void UTIL_SetWindowTextStyle(GrafPtr port, bool save, int16_t font, int16_t size, int16_t face,
