@@ -35,17 +35,6 @@ double Math_VectorLenght2(const XYZD* v)
     return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
 }
 
-XYZ* Math_VectorNormalize(XYZ* v)
-{
-    float len = Math_VectorLenght(v);
-    if (len == 0.0f)
-        return nullptr;
-    v->x /= len;
-    v->y /= len;
-    v->z /= len;
-    return v;
-}
-
 XYZD* Math_VectorNormalize2(XYZD* v)
 {
     double len = Math_VectorLenght2(v);

@@ -78,7 +78,6 @@ XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b);
 float Math_VectorLenght(const XYZ* v);
 double Math_VectorLenght2(const XYZD* v);
-XYZ* Math_VectorNormalize(XYZ* v);        // null (v unchanged) for a zero vector
 XYZD* Math_VectorNormalize2(XYZD* v);
 XYZD* Math_VectorScale2(XYZD* dst, const XYZD* src, double length);
 
