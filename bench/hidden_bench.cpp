@@ -193,6 +193,8 @@ void BM_HiddenWiresGrowth(benchmark::State& state)
     HidenWires_Threads = 1;
     growth(state, 3, [] { order(2); }, [] { benchmark::DoNotOptimize(HidenWires_Compute(1)); });
     HidenWires_Threads = 0;
+    state.counters["wires_1e6"] = double(Fil.size());
+    state.counters["digest_1e6"] = wireDigest();  // the wires of the larger scene, kept by any change of method
     Fil.clear();
 }
 BENCHMARK(BM_HiddenWiresGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);

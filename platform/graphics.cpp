@@ -76,6 +76,7 @@ struct Region {
 struct Context {
     explicit Context(QPainter* outside = nullptr) : painter(outside ? *outside : own) {}
     PixelMap* map = nullptr;  // null for a context on a painter of another device (a printed page)
+    QImage samePixels;         // for a second context on a map: the map's pixels, drawn on by this one
     QPainter own;
     QPainter& painter;
     QPainterPath path;
@@ -438,12 +439,13 @@ void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect
 
 // ---- Contexts.
 
-Context* BeginContext(PixelMap* map) {
-    if (!map) return nullptr;
-    auto* c = new Context;
+namespace {
+
+// A new context drawing on the device, which shows the map's pixels.
+Context* beginOn(PixelMap* map, QImage* device, Context* c) {
     c->map = map;
     map->blank = false;  // a context may draw
-    if (!c->painter.begin(&map->image)) {
+    if (!c->painter.begin(device)) {
         delete c;
         return nullptr;
     }
@@ -453,6 +455,23 @@ Context* BeginContext(PixelMap* map) {
     c->painter.setBrush(Qt::NoBrush);
     c->painter.setFont(fontOf("Helvetica", 12, false, false));
     return c;
+}
+
+}  // namespace
+
+Context* BeginContext(PixelMap* map) {
+    if (!map) return nullptr;
+    return beginOn(map, &map->image, new Context);
+}
+
+Context* BeginSecondContext(Context* first) {
+    if (!first || !first->map) return nullptr;
+    PixelMap* map = first->map;
+    // A painter draws on one image only: the second draws on another image over the same pixels.
+    auto* c = new Context;
+    c->samePixels = QImage(map->image.bits(), map->image.width(), map->image.height(), map->image.bytesPerLine(),
+                           map->image.format());
+    return beginOn(map, &c->samePixels, c);
 }
 
 void EndContext(Context* c) {

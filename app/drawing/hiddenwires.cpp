@@ -691,7 +691,8 @@ struct Sweep {
 
     struct Scratch {
         std::vector<Piece> own;
-        std::vector<Near> later, everyLater;
+        std::vector<Near> later, everyLater, merged;
+        std::vector<size_t> runEnds;  // where each cell's facets end in later
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
             float minX, maxX, minY, maxY;
@@ -703,7 +704,7 @@ struct Sweep {
                 bottom = p.bottom;
             }
         };
-        std::vector<Candidate> candidates;
+        std::vector<Candidate> candidates, gathered;  // gathered: those of the facet at work, before its box sifts them
         std::vector<uint32_t> met;  // the candidates an edge's box meets
         // The live pieces of the wires followed, with their boxes (slots of the candidates).
         struct Box {
@@ -842,7 +843,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
         l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
     }
     if (s.own.empty()) return;
-    s.later.clear();
+    s.later.clear(), s.runEnds.clear();
     const int c0 = facetCells.cx(l), c1 = facetCells.cx(r), r0 = facetCells.cy(t), r1 = facetCells.cy(b);
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
@@ -853,8 +854,21 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
             for (; e < end; ++e)
                 if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && e->near.meets(l, r, t, b))
                     s.later.push_back(e->near);
+            if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
         }
-    std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
+    // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
+    // merged one after another; those of a box over many cells, sorted.
+    auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+    if (s.runEnds.size() > 8) {
+        std::sort(s.later.begin(), s.later.end(), byFacet);
+    } else {
+        for (size_t k = 1; k < s.runEnds.size(); ++k) {
+            const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
+            s.merged.resize(s.runEnds[k]);
+            std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
+            std::copy(s.merged.begin(), s.merged.end(), begin);
+        }
+    }
     for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
     Piece box{};
@@ -885,11 +899,25 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
         // facet's are listed first, without a branch each (about half are met).
-        s.candidates.clear();
         const uint32_t made = uint32_t(out.size());
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
         });
+        if (meeting == 0) continue;
+        const float* xy = &points[2 * size_t(g.first)];
+        const int n = int(g.count);
+        const int top = g.top;  // the facet's top less one
+        // The box of the facet's corners, wider by twice the tolerance. An end outside it (by more than the
+        // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
+        // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
+        // small facets: most of the pieces gathered end here.
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < n; ++k)
+            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
+            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
+        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        if (s.gathered.size() < meeting) s.gathered.resize(2 * meeting);
+        size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
@@ -899,13 +927,13 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back({0, 0, 0, 0, b.piece, k, 0});
-            s.candidates.back().set(p);
+            Scratch::Candidate& d = s.gathered[kept];
+            d = {0, 0, 0, 0, b.piece, k, 0};
+            d.set(p);
+            kept += !((d.bottom < top) | (d.maxX < x0) | (d.minX > x1) | (d.maxY < y0) | (d.minY > y1));
         }
-        if (s.candidates.empty()) continue;
-        const float* xy = &points[2 * size_t(g.first)];
-        const int n = int(g.count);
-        const int top = g.top;  // the facet's top less one
+        if (kept == 0) continue;
+        s.candidates.assign(s.gathered.begin(), s.gathered.begin() + long(kept));
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
@@ -938,14 +966,8 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 s.candidates.back().set(cut);
             }
         }
-        // An end outside the facet's box (by more than the tolerance) is outside its outline.
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (int k = 0; k < n; ++k)
-            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        // Those with both ends within it listed first without a branch each, from their ends' smaller and larger
-        // x and y.
+        // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
+        // and larger x and y.
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
             return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
         });

@@ -292,6 +292,9 @@ class NatifTest : public testing::Test {
     strcpy(szProductVersion, "7.0.1");
     Variable_Resize(&pVar, &iNbVar, 0);
     iWorldUnitCode = 3;
+    // The view of a program just started, whatever the test before left: the layers made take its kind, and a
+    // document read gives its layers the kind of its own view.
+    Pov_Init(pCurPov);
     // The document with every chunk as this program saves it once opened (the layers' caches are then those
     // of the document's own view).
     const Bytes made = Frame(EveryChunk());

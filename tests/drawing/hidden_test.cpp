@@ -75,11 +75,12 @@ protected:
         if (transparent) layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
         return layer->iNbFacet - 1;
     }
-    // count facets (triangles and some quadrilaterals) at random over the view, some transparent, some with a
-    // hidden edge, their corners within spread of their centre.
-    void Crowd(unsigned seed, int count, float spread) {
+    // count facets (triangles and some quadrilaterals) at random over the view (or the part of it about its centre
+    // that reach gives), some transparent, some with a hidden edge, their corners within spread of their centre.
+    void Crowd(unsigned seed, int count, float spread, float reach = 1) {
         std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-spread, spread);
+        std::uniform_real_distribution<float> cx(-3.5f * reach, 3.5f * reach), cy(-2.5f * reach, 2.5f * reach), cz(8, 20),
+            off(-spread, spread);
         std::uniform_int_distribution<int> pick(0, 9);
         for (int i = 0; i < count; ++i) {
             const float x = cx(rng), y = cy(rng), z = cz(rng);
@@ -410,6 +411,58 @@ TEST_F(Hidden, CrossingAndCoplanarFacets) {
     }
 }
 
+// A far facet's edge that lies beside a nearer facet's outline, closer to it than the tolerance (the same edge of a
+// model met through other nodes, off by rounding), is hidden by the nearer facet; a little farther out it stays.
+// The far square's right edge is put a given distance in pixels left of the near square's left edge.
+TEST_F(Hidden, AnEdgeBesideANearerOutlineWithinTheToleranceIsHidden) {
+    struct Case {
+        double off;  // pixels left of the near outline
+        bool seen;
+    };
+    for (const Case c : {Case{0.00005, false}, Case{0.0005, true}, Case{0.05, true}}) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Add(Square(0, 0, 8, 1));  // near
+        float sx, sy;
+        const P3 corner{-1, -1, 8};
+        Model_EyeToScreen(corner.data(), &kRect, &sx, &sy);
+        const double target = double(sx) - c.off;
+        // The far right edge's x (at depth 12) whose screen x is nearest the target, by halving.
+        float lo = -3, hi = 0;
+        for (int k = 0; k < 60; ++k) {
+            const float mid = 0.5f * (lo + hi);
+            const P3 e{mid, 0, 12};
+            float x, y;
+            Model_EyeToScreen(e.data(), &kRect, &x, &y);
+            (double(x) < target ? lo : hi) = mid;
+        }
+        const float right = hi;
+        Add({{right - 3, -1.5f, 12}, {right, -1.5f, 12}, {right, 1.5f, 12}, {right - 3, 1.5f, 12}});  // far
+        ASSERT_EQ(Order(2), 1);
+        int far = -1;
+        for (int i = 0; i < iNbPriority; ++i)
+            if (Origin(i) == 1) far = i;
+        ASSERT_GE(far, 0);
+        std::vector<WIRE> lists[2];
+        ASSERT_EQ(HiddenWiresBySteps(0), 0);
+        lists[0] = Fil;
+        HidenWires_End();
+        ASSERT_EQ(HidenWires_Compute(0), 0);
+        lists[1] = Fil;
+        HidenWires_End();
+        for (const std::vector<WIRE>& list : lists) {
+            // The far square's right edge: a wire of the far facet, upright, within a hundredth of the target.
+            int along = 0;
+            for (const WIRE& w : list)
+                along += int(w.source & ~WIRE_CANDIDATE) == far && std::fabs(w.x1 - target) < 0.01 &&
+                         std::fabs(w.x2 - target) < 0.01 && std::fabs(w.y2 - w.y1) > 1;
+            EXPECT_EQ(along, c.seen ? 1 : 0) << c.off << " px out, " << (&list == lists ? "by the steps" : "followed");
+        }
+        EXPECT_EQ(lists[0].size(), lists[1].size()) << c.off;
+    }
+}
+
 TEST_F(Hidden, WireEdgeCases) {
     // A transparent near facet hides nothing but adds its edges.
     Add(Square(0, 0, 12, 1));
@@ -483,11 +536,20 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
     HidenWires_End();
 }
 
-// The wires of a fixed crowded scene, in both modes and on one thread and on several, are the list they have
-// always been, bit for bit (each wire's ends, box and source, in order), down to a digest kept here.
-TEST_F(Hidden, TheWiresOfAFixedSceneStayTheSame) {
-    Crowd(77, 3000, 0.8f);
-    ASSERT_EQ(Order(2), 1);
+// The wires of fixed crowded scenes, in both modes and on one thread and on several, are the lists they have
+// always been, bit for bit (each wire's ends, box and source, in order), down to a digest kept here: facets tens of
+// pixels across, and facets of two to five pixels (whole pixels round their boxes far out of their outlines).
+TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
+    struct Scene {
+        unsigned seed;
+        int count;
+        float spread, reach;
+        uint64_t expected[2];  // mode 0, mode 1
+    };
+    const Scene scenes[] = {
+        {77, 3000, 0.8f, 1, {9754695699012658678ull, 3237440470802240426ull}},
+        {31, 8000, 0.025f, 0.1f, {439124429828622320ull, 4602807555737704784ull}},
+    };
     auto digest = [] {
         uint64_t h = 1469598103934665603ull;
         for (const WIRE& w : Fil) {
@@ -500,14 +562,26 @@ TEST_F(Hidden, TheWiresOfAFixedSceneStayTheSame) {
         }
         return h;
     };
-    const uint64_t expected[2] = {9754695699012658678ull, 3237440470802240426ull};
-    for (int mode : {0, 1})
-        for (int threads : {1, 4}) {
-            HidenWires_Threads = threads;
-            ASSERT_EQ(HidenWires_Compute(mode), 0);
-            EXPECT_EQ(digest(), expected[mode]) << "mode " << mode << " threads " << threads << ", " << Fil.size() << " wires";
+    for (const Scene& scene : scenes) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Crowd(scene.seed, scene.count, scene.spread, scene.reach);
+        ASSERT_EQ(Order(2), 1);
+        for (int mode : {0, 1}) {
+            ASSERT_EQ(HiddenWiresBySteps(mode), 0);
+            EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " by the steps, "
+                                                      << Fil.size() << " wires, " << iNbPriority << " entries";
             HidenWires_End();
+            for (int threads : {1, 4}) {
+                HidenWires_Threads = threads;
+                ASSERT_EQ(HidenWires_Compute(mode), 0);
+                EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " threads "
+                                                          << threads << ", " << Fil.size() << " wires";
+                HidenWires_End();
+            }
         }
+    }
     HidenWires_Threads = 0;
 }
 
