@@ -124,23 +124,26 @@ void unmapPixels(void* info) {
     delete m;
 }
 
-// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one erased to nothing is mapped
-// from the system (the allocator would hand back, and erase, memory it already has): a window's overlay layers are
-// as large as the window, and every window has some.
+// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one is mapped from the system (the
+// allocator would hand back, and erase, memory it already has): a window's overlay layers are as large as the window,
+// and every window has some. Erased to nothing, its pages cost nothing until they are drawn into; erased to white
+// (a window's port), its pages are all taken at once, not one at each first write of the erase.
 QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr) {
     QImage image;
     const size_t size = size_t(width) * size_t(height) * 4;
     if (zeroed) *zeroed = false;
-    if (!transparent || size < (size_t(1) << 18)) {
+    if (size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         // Nothing is all bits zero, white all bits one.
         if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
-        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | (transparent ? 0 : MAP_POPULATE), -1, 0);
         if (bits == MAP_FAILED) return image;
+        if (!transparent) std::memset(bits, 0xFF, size);
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
                        QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
-        if (zeroed) *zeroed = true;
+        if (zeroed) *zeroed = transparent;
     }
     image.setDotsPerMeterX(kDotsPerMeter72);
     image.setDotsPerMeterY(kDotsPerMeter72);

@@ -99,12 +99,15 @@ struct Bands {
 struct Painted {
     struct Facet {
         uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
-        bool filled;
-        plat::Colour colour;
-        int top, bottom;
+        bool filled, seeThrough;
+        RGBColor colour;         // painted half covering when see-through
+        int16_t top, bottom;
+    };
+    struct Corner {
+        int32_t x, y;  // rounded to the pixel
     };
     struct Part {
-        std::vector<plat::PointF> pts;
+        std::vector<Corner> pts;
         std::vector<uint8_t> outlined;  // by corner, the edge from it to the next
         std::vector<Facet> facets;      // the painted entries of the run, in order
         std::vector<std::vector<uint32_t>> inBand;  // by band, its facets' places in facets
@@ -135,13 +138,10 @@ void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Paint
         const FACET* f = &e.layer->pFacet[e.facet];
         if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
         const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-        Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
-                         p.box.top, p.box.bottom};
-        if (d.filled) {
-            d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
-            d.colour.a = seeThrough ? 0.5 : 1;
-        }
-        part->pts.insert(part->pts.end(), p.pts.begin(), p.pts.end());
+        Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
+                         seeThrough, {}, p.box.top, p.box.bottom};
+        if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
+        for (const plat::PointF& c : p.pts) part->pts.push_back(Painted::Corner{int32_t(c.x), int32_t(c.y)});
         for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
         part->outlined.push_back(0);  // the repeated corner
         if (bands.count > 0 && d.bottom + bands.margin >= 0 && d.top - bands.margin < bands.height)
@@ -162,16 +162,21 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     plat::SetLineWidth(lines, width);
     plat::SetStrokeColour(lines, ColourOfRGB(edge));
     size_t done = 0;
+    std::vector<plat::PointF> pts;  // the facet's corners
     for (const Painted::Part& part : painted.parts) {
         const std::vector<uint32_t>* only = band < 0 ? nullptr : &part.inBand[size_t(band)];
         const size_t count = only ? only->size() : part.facets.size();
         for (size_t k = 0; k < count; ++k) {
             if (done++ % 100 == 99 && stop()) return false;
             const Painted::Facet& d = part.facets[only ? (*only)[k] : k];
-            const plat::PointF* pts = &part.pts[d.first];
+            pts.resize(d.count + 1);
+            for (uint32_t e = 0; e <= d.count; ++e)
+                pts[e] = plat::PointF{double(part.pts[d.first + e].x), double(part.pts[d.first + e].y)};
             if (d.filled) {
-                plat::SetFillColour(fills, d.colour);
-                plat::FillPolygon(fills, pts, int(d.count));
+                plat::Colour colour = ColourOfRGB(d.colour);
+                colour.a = d.seeThrough ? 0.5 : 1;
+                plat::SetFillColour(fills, colour);
+                plat::FillPolygon(fills, pts.data(), int(d.count));
             }
             const uint8_t* outlined = &part.outlined[d.first];
             for (uint32_t e = 0; e < d.count; ++e)
@@ -299,19 +304,32 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     const uint32_t* w = FACET_NodeWords(f);
     const int n = FACET_NodeCount(f);
     if (!w || n < 2) return;
+    for (int i = 0; i < n; ++i)
+        if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
+    auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
     plat::SetLineWidth(c, 0.5);
     plat::SetLineDash(c, {}, 0);
     plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
-    plat::SetAntialias(c, true);
-    plat::BeginPath(c);
-    for (int i = 0; i < n; ++i) {
-        uint32_t node = w[i] & NODEWORD_INDEX;
-        if (int(node) >= l->iNbNode) return;
-        const NODE& nd = l->pNode[node];
-        if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, nd.xs, nd.ys);
-        else plat::LineTo(c, nd.xs, nd.ys);
+    if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {
+        // The path-based pass outlines smoothly.
+        plat::SetAntialias(c, true);
+        plat::BeginPath(c);
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, node(i).xs, node(i).ys);
+            else plat::LineTo(c, node(i).xs, node(i).ys);
+        }
+        plat::StrokePath(c);
+    } else {
+        // The pixel-port pass in whole pixels, line by line, as its own lines are drawn.
+        auto whole = [](float v) { return double(int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f))); };
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
+        plat::SetAntialias(c, false);
+        for (int i = 1; i < n; ++i)
+            if (!(w[i - 1] & NODEWORD_VIRTUAL))
+                plat::StrokeSegment(c, whole(node(i - 1).xs), whole(node(i - 1).ys), whole(node(i).xs),
+                                    whole(node(i).ys));
     }
-    plat::StrokePath(c);
     if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
 }
 
