@@ -28,6 +28,7 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/files.h"
+#include "platform/plainpixels.h"
 #include "platform/system.h"
 #include "sculpt/backbone.h"
 #include "shell/globals.h"
@@ -310,5 +311,8 @@ int main(int argc, char** argv)
     seed("sound", "clic-128.aif", fileBytes(bundle + "/sounds/clic-128.aif"));
     seed("sound", "Snap-131.wav", fileBytes(bundle + "/sounds/Snap-131.wav"));
     seed("backbone", "elbow.bkbone", fileBytes(bundle + "/BACKBONES/elbow.bkbone"));
+    // A picture of two by two pixels in the form the start-up pictures are shown from.
+    const uint8_t four[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
+    seed("plainpixels", "two-by-two.pixels", plat::EncodePlainPixels(four, 2, 2));
     return 0;
 }

@@ -76,6 +76,7 @@ struct Region {
 struct Context {
     explicit Context(QPainter* outside = nullptr) : painter(outside ? *outside : own) {}
     PixelMap* map = nullptr;  // null for a context on a painter of another device (a printed page)
+    QImage samePixels;         // for a second context on a map: the map's pixels, drawn on by this one
     QPainter own;
     QPainter& painter;
     QPainterPath path;
@@ -123,23 +124,26 @@ void unmapPixels(void* info) {
     delete m;
 }
 
-// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one erased to nothing is mapped
-// from the system (the allocator would hand back, and erase, memory it already has): a window's overlay layers are
-// as large as the window, and every window has some.
+// The pixels of a new map: erased to white, or to nothing (all bits zero). A large one is mapped from the system (the
+// allocator would hand back, and erase, memory it already has): a window's overlay layers are as large as the window,
+// and every window has some. Erased to nothing, its pages cost nothing until they are drawn into; erased to white
+// (a window's port), its pages are all taken at once, not one at each first write of the erase.
 QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr) {
     QImage image;
     const size_t size = size_t(width) * size_t(height) * 4;
     if (zeroed) *zeroed = false;
-    if (!transparent || size < (size_t(1) << 18)) {
+    if (size < (size_t(1) << 18)) {
         image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         // Nothing is all bits zero, white all bits one.
         if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
-        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | (transparent ? 0 : MAP_POPULATE), -1, 0);
         if (bits == MAP_FAILED) return image;
+        if (!transparent) std::memset(bits, 0xFF, size);
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
                        QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
-        if (zeroed) *zeroed = true;
+        if (zeroed) *zeroed = transparent;
     }
     image.setDotsPerMeterX(kDotsPerMeter72);
     image.setDotsPerMeterY(kDotsPerMeter72);
@@ -343,9 +347,6 @@ void UnionRegion(const Region* a, const Region* b, Region* out) {
 void IntersectRegion(const Region* a, const Region* b, Region* out) {
     if (a && b && out) out->region = a->region.intersected(b->region);
 }
-void DiffRegion(const Region* a, const Region* b, Region* out) {
-    if (a && b && out) out->region = a->region.subtracted(b->region);
-}
 bool EqualRegion(const Region* a, const Region* b) { return a && b && a->region == b->region; }
 bool PointInRegion(const Region* r, int x, int y) { return r && r->region.contains(QPoint(x, y)); }
 Rect RegionBounds(const Region* r) {
@@ -441,12 +442,13 @@ void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect
 
 // ---- Contexts.
 
-Context* BeginContext(PixelMap* map) {
-    if (!map) return nullptr;
-    auto* c = new Context;
+namespace {
+
+// A new context drawing on the device, which shows the map's pixels.
+Context* beginOn(PixelMap* map, QImage* device, Context* c) {
     c->map = map;
     map->blank = false;  // a context may draw
-    if (!c->painter.begin(&map->image)) {
+    if (!c->painter.begin(device)) {
         delete c;
         return nullptr;
     }
@@ -456,6 +458,23 @@ Context* BeginContext(PixelMap* map) {
     c->painter.setBrush(Qt::NoBrush);
     c->painter.setFont(fontOf("Helvetica", 12, false, false));
     return c;
+}
+
+}  // namespace
+
+Context* BeginContext(PixelMap* map) {
+    if (!map) return nullptr;
+    return beginOn(map, &map->image, new Context);
+}
+
+Context* BeginSecondContext(Context* first) {
+    if (!first || !first->map) return nullptr;
+    PixelMap* map = first->map;
+    // A painter draws on one image only: the second draws on another image over the same pixels.
+    auto* c = new Context;
+    c->samePixels = QImage(map->image.bits(), map->image.width(), map->image.height(), map->image.bytesPerLine(),
+                           map->image.format());
+    return beginOn(map, &c->samePixels, c);
 }
 
 void EndContext(Context* c) {

@@ -64,7 +64,6 @@ void DisposeRegion(Region* r);
 void SetPolygonRegion(Region* r, const int* xy, int count);
 void UnionRegion(const Region* a, const Region* b, Region* out);
 void IntersectRegion(const Region* a, const Region* b, Region* out);
-void DiffRegion(const Region* a, const Region* b, Region* out);
 bool EqualRegion(const Region* a, const Region* b);
 bool PointInRegion(const Region* r, int x, int y);
 Rect RegionBounds(const Region* r);
@@ -92,6 +91,10 @@ void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect
 // ---- Contexts.
 struct Context;
 Context* BeginContext(PixelMap* map);
+// A second context on the map a context draws into, in the state of a new one: what either draws is in the pixels
+// as soon as it is drawn, so figures drawn through the two in turn give the pixels of the same figures drawn through
+// one. Null when the context draws into no map of its own (a printed page).
+Context* BeginSecondContext(Context* first);
 void EndContext(Context* c);  // null does nothing
 PixelMap* ContextPixelMap(Context* c);
 

@@ -181,6 +181,9 @@ bool InitApplication(int& argc, char** argv) {
     if (g_app) return true;
     clock();
     prepareFonts();
+    // The menu bar is the window's own on every desktop: the toolkit then does not ask the session's bus for a
+    // desktop menu, an answer the first menu bar would wait for.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_app = new QApplication(argc, argv);
     g_app->setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("vornik");

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/windows_internal.h"
@@ -42,15 +43,15 @@ QPainterPath pathOf(const NoticeBox& b) {
 
 class NoticeWidget : public QWidget {
 public:
-    explicit NoticeWidget(const Notice& n)
+    explicit NoticeWidget(Notice n)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                                Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint),
-          notice_(n) {
+          notice_(std::move(n)) {
         // The shadows once: a notice does not change, and repaints (while it fades) come often.
         for (const NoticeBox& b : notice_.boxes)
             if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
                 QPoint at;
-                QImage img = NoticeShadow(b, QSize(n.bounds.width(), n.bounds.height()), &at);
+                QImage img = NoticeShadow(b, QSize(notice_.bounds.width(), notice_.bounds.height()), &at);
                 shadows_.push_back({at, std::move(img)});
             } else {
                 shadows_.push_back({QPoint(), QImage()});
@@ -58,7 +59,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(n.bounds.left, n.bounds.top, n.bounds.width(), n.bounds.height());
+        setGeometry(notice_.bounds.left, notice_.bounds.top, notice_.bounds.width(), notice_.bounds.height());
     }
 
 protected:
@@ -147,9 +148,9 @@ QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at) {
 }
 
 
-Window* ShowNotice(const Notice& notice) {
+Window* ShowNotice(Notice notice) {
     if (!haveGui()) return nullptr;
-    auto* widget = new NoticeWidget(notice);
+    auto* widget = new NoticeWidget(std::move(notice));
     Window* w = AdoptWidget(widget, WindowClass::Overlay);
     widget->show();
     return w;

@@ -47,8 +47,9 @@ struct Notice {
     std::vector<NoticeText> texts;
 };
 
-// Shows the notice at once (not activated, transparent for the mouse); dispose of it with DisposeWindow.
-Window* ShowNotice(const Notice& notice);
+// Shows the notice at once (not activated, transparent for the mouse); dispose of it with DisposeWindow. The window
+// keeps the notice (a notice moved in gives it its pictures without a copy).
+Window* ShowNotice(Notice notice);
 // The size of a text (lines broken at '\n') in that face and size, and the face's descent plus leading.
 void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
                        double* width, double* height, double* descentAndLeading = nullptr);

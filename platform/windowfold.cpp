@@ -93,7 +93,10 @@ public:
         auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
         xcb_connection_t* c = connection();
         if (!c || p->atom != atoms(c).state) return false;
+        // The toolkit's own windows (menus, tips, its dialogs) are folded by the window manager too: nothing of the
+        // program's listens to them.
         Window* w = topLevelOf(p->window);
+        if (!w) return false;
         const bool folded = p->state == XCB_PROPERTY_NEW_VALUE &&
                             propertyHolds(c, p->window, atoms(c).state, atoms(c).shaded);
         bool& seen = g_folded[w];

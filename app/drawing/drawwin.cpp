@@ -389,8 +389,25 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
 
 // ---- Paint.
 
+namespace {
+// The window whose picture is being made, and whether a paint of it was asked for meanwhile. Its long steps (the
+// painter's order of a large list) let the loop run so that the user can stop them; a paint of the same window from
+// there would draw the half-made list over the picture in progress, and take as long again. It is left to the paint
+// in progress, which draws the whole window; only when the window changed size meanwhile is it asked for again.
+HWND paintingWindow = nullptr;
+bool paintAskedMeanwhile = false;
+}  // namespace
+
 void DRAW_OnPaint(HWND window) {
     if (bFlag[1]) return;
+    if (window && window == paintingWindow) {
+        paintAskedMeanwhile = true;
+        return;
+    }
+    const HWND outer = paintingWindow;
+    const bool outerAsked = paintAskedMeanwhile;
+    paintingWindow = window;
+    paintAskedMeanwhile = false;
     PAINT paint;
     BeginPaint(window, &paint);
     Rect client;
@@ -408,6 +425,12 @@ void DRAW_OnPaint(HWND window) {
         SBAR_Action(0x800000 | 0x1000, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
     }
     EndPaint(window, &paint);
+    Rect now;
+    GetClientRect(window, &now);
+    const bool again = paintAskedMeanwhile && !(now == client);
+    paintingWindow = outer;
+    paintAskedMeanwhile = outerAsked;
+    if (again) plat::InvalidateWindowRect(window, plat::Rect{0, 0, now.right - now.left, now.bottom - now.top});
 }
 
 void DRAW_OnPaintEx(HWND window, PAINT* paint, int flags, const MODELRECT* clientRect) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 #include <cmath>
@@ -80,135 +82,171 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
 
 namespace {
 
-// The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
-// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows.
-struct Painted {
-    std::vector<plat::PointF> pts;
-    std::vector<uint8_t> outlined;  // by edge, from each corner to the next
-    struct Facet {
-        uint32_t first, count;  // its corners in pts (count + 1 with the repeated one)
-        bool filled;
-        plat::Colour colour;
-        int top, bottom;
-    };
-    std::vector<Facet> facets;
+// The bands of rows a long list is painted in at once on several cores (see paintInBands); no bands for a list
+// painted whole.
+struct Bands {
+    int count = 0, height = 0;
+    int margin = 0;  // the rows a line reaches beyond a facet's corners, and more
+    // Row y lies in band y * count / height (rounded down), which starts at its first row.
+    int of(int y) const { return int(std::clamp(int64_t(y) * count / height, int64_t(0), int64_t(count - 1))); }
+    size_t firstRow(int b) const { return (size_t(b) * size_t(height) + size_t(count) - 1) / size_t(count); }
 };
 
-// The list as painted, made in parts on threads (see onThreads): each entry has its place, and room for its corners
-// after those of the entries before it (an entry left out, or whose facet cannot be painted, paints nothing).
-void paintedFacets(const MODELRECT* clip, int threads, Painted* out) {
+// The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
+// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows. They are
+// made in parts (on several threads, see paintInBands), a run of the list each, the parts in the list's order; a
+// part keeps with its facets those whose rows (widened by the margin) reach each band.
+struct Painted {
+    struct Facet {
+        uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
+        bool filled, seeThrough;
+        RGBColor colour;         // painted half covering when see-through
+        int16_t top, bottom;
+    };
+    struct Corner {
+        int32_t x, y;  // rounded to the pixel
+    };
+    struct Part {
+        std::vector<Corner> pts;
+        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next
+        std::vector<Facet> facets;      // the painted entries of the run, in order
+        std::vector<std::vector<uint32_t>> inBand;  // by band, its facets' places in facets
+    };
+    std::vector<Part> parts;
+};
+
+bool listed(const PRIORITY& e) { return e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet; }
+
+// Makes part t of parts: the entries from t * count / parts up to the next part's first (its room made by the thread
+// that fills it).
+void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Painted::Part* part) {
     const bool outlines = pCurPov && (pCurPov->dwFlags & POV_OUTLINES);
-    std::vector<uint32_t> room(size_t(iNbPriority) + 1, 0);
-    for (int i = 0; i < iNbPriority; ++i) {
+    const int begin = int(int64_t(iNbPriority) * t / parts), end = int(int64_t(iNbPriority) * (t + 1) / parts);
+    size_t corners = 0;
+    for (int i = begin; i < end; ++i) {
         const PRIORITY& e = pPriority[i];
-        const bool listed = e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet;
-        room[size_t(i) + 1] = room[size_t(i)] + (listed ? uint32_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1 : 0);
+        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
     }
-    out->facets.assign(size_t(iNbPriority), Painted::Facet{0, 0, false, {}, 0, 0});
-    out->pts.resize(room.back());
-    out->outlined.resize(room.back());
-    onThreads(threads, [&](int t) {
-        Poly p;
-        for (int i = int(int64_t(iNbPriority) * t / threads), last = int(int64_t(iNbPriority) * (t + 1) / threads);
-             i < last; ++i) {
-            const PRIORITY& e = pPriority[i];
-            if (room[size_t(i) + 1] == room[size_t(i)]) continue;
-            const FACET* f = &e.layer->pFacet[e.facet];
-            if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip))
-                continue;
-            const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-            Painted::Facet& d = out->facets[size_t(i)];
-            d = Painted::Facet{room[size_t(i)], uint32_t(p.words.size()), !(seeThrough && f->iColor == 1), {},
-                               p.box.top, p.box.bottom};
-            if (d.filled) {
-                d.colour = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
-                d.colour.a = seeThrough ? 0.5 : 1;
-            }
-            std::copy(p.pts.begin(), p.pts.end(), out->pts.begin() + std::ptrdiff_t(d.first));
-            for (size_t k = 0; k < p.words.size(); ++k)
-                out->outlined[d.first + k] = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
-            out->outlined[d.first + p.words.size()] = 0;  // the repeated corner
-        }
-    });
+    part->pts.reserve(corners);
+    part->outlined.reserve(corners);
+    part->facets.reserve(size_t(end - begin));
+    part->inBand.resize(size_t(bands.count));
+    Poly p;
+    for (int i = begin; i < end; ++i) {
+        const PRIORITY& e = pPriority[i];
+        if (!listed(e)) continue;
+        const FACET* f = &e.layer->pFacet[e.facet];
+        if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
+        Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
+                         seeThrough, {}, p.box.top, p.box.bottom};
+        if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
+        for (const plat::PointF& c : p.pts) part->pts.push_back(Painted::Corner{int32_t(c.x), int32_t(c.y)});
+        for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
+        part->outlined.push_back(0);  // the repeated corner
+        if (bands.count > 0 && d.bottom + bands.margin >= 0 && d.top - bands.margin < bands.height)
+            for (int b = bands.of(d.top - bands.margin), last = bands.of(d.bottom + bands.margin); b <= last; ++b)
+                part->inBand[size_t(b)].push_back(uint32_t(part->facets.size()));
+        part->facets.push_back(d);
+    }
 }
 
-// Paints the facets listed (by their places in painted), in order, as the pass does; false when stop answered true
-// (asked every hundred facets).
+// Paints the facets, in order, as the pass does: those of the band, or all for a band below 0; the fills through
+// one context and the outlines through the other, on the same pixels (the same context or a second one, which keeps
+// each context's pen as it is between the facets); false when stop answered true (asked every hundred facets).
 template <class Stop>
-bool paintFacets(plat::Context* c, const Painted& painted, const std::vector<uint32_t>* only, int width,
+bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& painted, int band, int width,
                  const RGBColor& edge, Stop stop) {
-    plat::SetAntialias(c, false);
-    plat::SetLineWidth(c, width);
-    plat::SetStrokeColour(c, ColourOfRGB(edge));
-    const size_t count = only ? only->size() : painted.facets.size();
-    for (size_t k = 0; k < count; ++k) {
-        if (k % 100 == 99 && stop()) return false;
-        const Painted::Facet& d = painted.facets[only ? (*only)[k] : k];
-        if (d.count == 0) continue;
-        const plat::PointF* pts = &painted.pts[d.first];
-        if (d.filled) {
-            plat::SetFillColour(c, d.colour);
-            plat::FillPolygon(c, pts, int(d.count));
+    plat::SetAntialias(fills, false);
+    plat::SetAntialias(lines, false);
+    plat::SetLineWidth(lines, width);
+    plat::SetStrokeColour(lines, ColourOfRGB(edge));
+    size_t done = 0;
+    std::vector<plat::PointF> pts;  // the facet's corners
+    for (const Painted::Part& part : painted.parts) {
+        const std::vector<uint32_t>* only = band < 0 ? nullptr : &part.inBand[size_t(band)];
+        const size_t count = only ? only->size() : part.facets.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (done++ % 100 == 99 && stop()) return false;
+            const Painted::Facet& d = part.facets[only ? (*only)[k] : k];
+            pts.resize(d.count + 1);
+            for (uint32_t e = 0; e <= d.count; ++e)
+                pts[e] = plat::PointF{double(part.pts[d.first + e].x), double(part.pts[d.first + e].y)};
+            if (d.filled) {
+                plat::Colour colour = ColourOfRGB(d.colour);
+                colour.a = d.seeThrough ? 0.5 : 1;
+                plat::SetFillColour(fills, colour);
+                plat::FillPolygon(fills, pts.data(), int(d.count));
+            }
+            const uint8_t* outlined = &part.outlined[d.first];
+            for (uint32_t e = 0; e < d.count; ++e)
+                if (outlined[e])
+                    plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
         }
-        const uint8_t* outlined = &painted.outlined[d.first];
-        for (uint32_t e = 0; e < d.count; ++e)
-            if (outlined[e]) plat::StrokeSegment(c, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
     }
     return true;
 }
 
-// The facets painted into the map in bands of rows at once on several cores: a band takes, in the list's order,
+// The list painted into the map in bands of rows at once on several cores. Its parts are made first, on the same
+// threads, more parts than threads, each taken by the first thread free; then each band takes, in the list's order,
 // every facet whose rows (widened by the lines' width) reach it, drawn into a copy of the map whose rows of the band
 // start as the map's, then its rows are put back. A pixel takes only the facets that cover it, in the same order,
 // drawn the same way: the picture is the one painted facet by facet. False when the user stopped (the bands done
 // are in the map).
-bool paintInBands(plat::PixelMap* map, const Painted& painted, int threads, int width, const RGBColor& edge) {
-    const int w = plat::PixelMapWidth(map), h = plat::PixelMapHeight(map);
+bool paintInBands(plat::PixelMap* map, const MODELRECT* clip, const Bands& bands, int threads, int width,
+                  const RGBColor& edge) {
+    const int w = plat::PixelMapWidth(map);
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
-    const int bands = std::max(1, std::min(h / 16, 2 * threads));
-    std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
-    // Row y lies in band y * bands / h (rounded down), which starts at its first row.
-    auto bandOf = [&](int y) { return int(std::clamp(int64_t(y) * bands / h, int64_t(0), int64_t(bands - 1))); };
-    auto firstRow = [&](int b) { return (size_t(b) * size_t(h) + size_t(bands) - 1) / size_t(bands); };
-    const int margin = width / 2 + 2;  // the rows a line of the width reaches beyond its ends, and more
-    for (size_t k = 0; k < painted.facets.size(); ++k) {
-        const Painted::Facet& d = painted.facets[k];
-        if (d.count == 0 || d.bottom + margin < 0 || d.top - margin >= h) continue;
-        for (int b = bandOf(d.top - margin), last = bandOf(d.bottom + margin); b <= last; ++b)
-            inBand[size_t(b)].push_back(uint32_t(k));
-    }
+    const bool transparent = plat::PixelMapIsTransparent(map);
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
-    std::vector<plat::PixelMap*> copies;
-    std::vector<plat::Context*> contexts;
-    for (int t = 0; t < threads; ++t) {
-        plat::PixelMap* copy = plat::NewPixelMap(w, h, plat::PixelMapIsTransparent(map));
-        plat::Context* c = copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
-        if (!c) {
-            plat::DisposePixelMap(copy);
-            break;
-        }
-        copies.push_back(copy);
-        contexts.push_back(c);
-    }
-    std::atomic<int> next{0};
+    Painted painted;
+    const int parts = 4 * threads;
+    painted.parts.resize(size_t(parts));
+    std::atomic<int> nextPart{0}, next{0}, painters{0};
+    int partsMade = 0;
+    std::mutex made;
+    std::condition_variable allMade;
     std::atomic<bool> stopped{false};
-    auto work = [&](size_t t, bool asks) {
-        uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copies[t]));
-        for (int b; !stopped && (b = next++) < bands;) {
-            const size_t y0 = firstRow(b), y1 = firstRow(b + 1);
-            std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
-            const bool whole = paintFacets(contexts[t], painted, &inBand[size_t(b)], width, edge, [&] {
-                if (asks && UTIL_DidWeStop()) stopped = true;
-                return bool(stopped);
-            });
-            std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
-            if (!whole) break;
+    // A thread takes parts while there are any, makes its copy and waits for the parts the others took (a part
+    // taken is made without waiting on anything: the wait ends). A thread without a copy leaves the bands to the
+    // others.
+    auto work = [&](bool asks) {
+        int mine = 0;
+        for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, bands, parts, t, &painted.parts[size_t(t)]);
+        plat::PixelMap* copy = plat::NewPixelMap(w, bands.height, transparent);
+        plat::Context* c =
+            copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
+        plat::Context* second = plat::BeginSecondContext(c);
+        {
+            std::unique_lock<std::mutex> lock(made);
+            partsMade += mine;
+            if (partsMade == parts) allMade.notify_all();
+            allMade.wait(lock, [&] { return partsMade == parts; });
         }
+        if (c) {
+            ++painters;
+            uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copy));
+            for (int b; !stopped && (b = next++) < bands.count;) {
+                const size_t y0 = bands.firstRow(b), y1 = bands.firstRow(b + 1);
+                std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
+                const bool whole = paintFacets(c, second ? second : c, painted, b, width, edge, [&] {
+                    if (asks && UTIL_DidWeStop()) stopped = true;
+                    return bool(stopped);
+                });
+                std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
+                if (!whole) break;
+            }
+        }
+        plat::EndContext(second);
+        plat::EndContext(c);
+        plat::DisposePixelMap(copy);
     };
-    onThreads(int(contexts.size()), [&](int t) { work(size_t(t), t == 0); });  // this thread asks for the stop
-    for (size_t t = 0; t < contexts.size(); ++t) {
-        plat::EndContext(contexts[t]);
-        plat::DisposePixelMap(copies[t]);
+    onThreads(threads, [&](int t) { work(t == 0); });  // this thread asks for the stop
+    if (painters == 0) {
+        // No copy could be had: the map is painted whole on this thread.
+        plat::Context* c = plat::BeginContext(map);
+        if (c && !paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) stopped = true;
+        plat::EndContext(c);
     }
     return !stopped;
 }
@@ -238,13 +276,22 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
                                             : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     const bool banded = map && cores > 1 && iNbPriority >= 4096 && plat::PixelMapHeight(map) >= 64 &&
                         int64_t(plat::PixelMapWidth(map)) * plat::PixelMapHeight(map) <= (int64_t(1) << 21);
-    Painted painted;
-    paintedFacets(clip, banded ? cores : 1, &painted);
+    Bands bands;
+    if (banded) {
+        bands.height = plat::PixelMapHeight(map);
+        // A band a core: the threads come to the bands together, once the parts are made, and each facet reaching
+        // two bands is painted twice: fewer, taller bands paint fewer facets twice.
+        bands.count = std::max(1, std::min(bands.height / 16, cores));
+        bands.margin = width / 2 + 2;
+    }
     if (banded) {
         plat::EndContext(c);
-        return paintInBands(map, painted, cores, width, edge) ? 1 : 0;
+        return paintInBands(map, clip, bands, cores, width, edge) ? 1 : 0;
     }
-    if (!paintFacets(c, painted, nullptr, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
+    Painted painted;
+    painted.parts.resize(1);
+    makePart(clip, bands, 1, 0, &painted.parts[0]);
+    if (!paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
     (void)flags;
     plat::EndContext(c);
     return result;
@@ -257,19 +304,32 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     const uint32_t* w = FACET_NodeWords(f);
     const int n = FACET_NodeCount(f);
     if (!w || n < 2) return;
+    for (int i = 0; i < n; ++i)
+        if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
+    auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
     plat::SetLineWidth(c, 0.5);
     plat::SetLineDash(c, {}, 0);
     plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
-    plat::SetAntialias(c, true);
-    plat::BeginPath(c);
-    for (int i = 0; i < n; ++i) {
-        uint32_t node = w[i] & NODEWORD_INDEX;
-        if (int(node) >= l->iNbNode) return;
-        const NODE& nd = l->pNode[node];
-        if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, nd.xs, nd.ys);
-        else plat::LineTo(c, nd.xs, nd.ys);
+    if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {
+        // The path-based pass outlines smoothly.
+        plat::SetAntialias(c, true);
+        plat::BeginPath(c);
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, node(i).xs, node(i).ys);
+            else plat::LineTo(c, node(i).xs, node(i).ys);
+        }
+        plat::StrokePath(c);
+    } else {
+        // The pixel-port pass in whole pixels, line by line, as its own lines are drawn.
+        auto whole = [](float v) { return double(int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f))); };
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
+        plat::SetAntialias(c, false);
+        for (int i = 1; i < n; ++i)
+            if (!(w[i - 1] & NODEWORD_VIRTUAL))
+                plat::StrokeSegment(c, whole(node(i - 1).xs), whole(node(i - 1).ys), whole(node(i).xs),
+                                    whole(node(i).ys));
     }
-    plat::StrokePath(c);
     if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
 }
 

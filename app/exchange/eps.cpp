@@ -971,21 +971,27 @@ std::string eps::PreviewComments(const uint8_t* rgba, int width, int height)
     std::string out = "%%BeginPreview: " + std::to_string(width) + " " + std::to_string(height) + " 8 " +
                       std::to_string(linesPerRow * height) + "\n";
     static const char kHex[] = "0123456789ABCDEF";
+    static const char kEnd[] = "%%EndPreview\n";
+    // Each line is "% ", two digits a pixel and a line feed: the text is written in place, its size known.
+    const size_t head = out.size();
+    out.resize(head + size_t(height) * (size_t(linesPerRow) * 3 + size_t(width) * 2) + sizeof kEnd - 1);
+    char* at = out.data() + head;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (x % kPerLine == 0)
-                out += "% ";
+                *at++ = '%', *at++ = ' ';
             const uint8_t* p = rgba + (size_t(y) * size_t(width) + size_t(x)) * 4;
             // Light on the page (the picture over white paper), then inverted: 0 is white in a preview.
             const double a = p[3] / 255.0;
             const double light = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) * a + 255.0 * (1 - a);
             const int ink = 255 - std::clamp(int(std::lround(light)), 0, 255);
-            out += kHex[ink >> 4];
-            out += kHex[ink & 15];
+            *at++ = kHex[ink >> 4];
+            *at++ = kHex[ink & 15];
             if (x % kPerLine == kPerLine - 1 || x == width - 1)
-                out += '\n';
+                *at++ = '\n';
         }
-    return out + "%%EndPreview\n";
+    std::memcpy(at, kEnd, sizeof kEnd - 1);
+    return out;
 }
 
 namespace {

@@ -655,8 +655,9 @@ void TreeView_CloseSameObjects(uint32_t id)
 
 void ObjectManager_TreeViewFlagExpandedObject()
 {
+    // Without the tree there are no rows to read: the flags stay as the rows last left them.
     LAYER* l = layer();
-    if (!l)
+    if (!layerValid() || !tree())
         return;
     for (int i = 0; i < l->iNbObject; ++i)
         l->pObject[i].wFlags &= uint16_t(~OBJ_EXPANDED);

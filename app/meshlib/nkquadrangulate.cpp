@@ -125,7 +125,10 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         r.Reset();
         return 0;
     }
-    Pairing(toleranceDegrees, fromPolygons);
+    if (fromPolygons)
+        SetQuadrilateralsFromPolygons(toleranceDegrees);
+    else
+        SetQuadrilaterals(toleranceDegrees);
     if (!r.Construct(uint32_t(vertexCount), uint32_t(edgeCount - pairCount), uint32_t(facetCount - pairCount)))
         return 0;
     r.EmptyBox();

@@ -533,7 +533,10 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         }
         if (w.pieces)  // the objects and the dimensions are written in one go
             w.Room(size_t(Object_GetSizeOfBloc(layer, 0, 0)) + size_t(Cotation_GetSizeOfBloc(layer, 0, layer->pScratch, 0)));
-        WriteObjects(layer, &w.p, nullptr, false, w.big);
+        if (w.big)
+            Object_LayerToBlocForSaving(layer, &w.p, nullptr, 0);
+        else
+            Object_LayerToBloc(layer, &w.p, nullptr, 0, 0);
     } else {
         const int32_t* t = layer->pScratch;
         w.I(static_cast<uint32_t>(layer->selNode.iNb));
@@ -584,7 +587,10 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
             ++count;
         }
         Put32(countAt, count, w.big);
-        WriteObjects(layer, &w.p, t, true, w.big);
+        if (w.big)
+            Object_LayerToBlocForSaving(layer, &w.p, t, 1);
+        else
+            Object_LayerToBloc(layer, &w.p, t, 0, 1);
     }
     uint8_t* at = w.p;
     if (w.big)

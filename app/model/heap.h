@@ -42,9 +42,3 @@ void* AllocDDEPtr(int count);
 
 // Free a sized heap block; the caller clears its own pointer. A null block is reported.
 void FreeDDEPtr(void* block);
-
-// Relocatable scratch handles: *handle is the block.
-typedef char** Handle;
-Handle SomeTempHandle(int count);
-void DisposeTempHandle(Handle handle);
-int GetHandleSize(Handle handle);

@@ -13,6 +13,7 @@
 #include "model/layer.h"
 #include "documents/natif.h"
 #include "managers/combination.h"
+#include "windowing/dialogbar.h"
 #include "managers/layerwin.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
@@ -613,5 +614,14 @@ int LayerSplit_ByFaceColor()
             Facet_SelectionFree(l);
         }
     }
+    // The new layers are gathered in one combination, under a name no other combination has.
+    COMBINAISON dispatch = Combinaison_New();
+    std::snprintf(dispatch.name, sizeof dispatch.name, "%s", "Color_Dispatch ");
+    Combinaison_DeAliasName(dispatch.name);
+    for (LAYER* l : created)
+        Combinaison_AddLayer(&dispatch, l->iNum, -1);
+    Combinaison_Add(dispatch);
+    if (hwndLayer)
+        RedrawWindow(hwndLayer, nullptr, 0, 12);
     return static_cast<int>(created.size());
 }

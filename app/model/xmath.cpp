@@ -18,13 +18,6 @@ XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b)
     return dst;
 }
 
-void Math_VectorCrossProduct(XYZ* dst, const XYZ* a, const XYZ* b)
-{
-    dst->x = a->y * b->z - a->z * b->y;
-    dst->y = a->z * b->x - a->x * b->z;
-    dst->z = a->x * b->y - a->y * b->x;
-}
-
 void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b)
 {
     dst->x = a->y * b->z - a->z * b->y;
@@ -40,17 +33,6 @@ float Math_VectorLenght(const XYZ* v)
 double Math_VectorLenght2(const XYZD* v)
 {
     return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
-}
-
-XYZ* Math_VectorNormalize(XYZ* v)
-{
-    float len = Math_VectorLenght(v);
-    if (len == 0.0f)
-        return nullptr;
-    v->x /= len;
-    v->y /= len;
-    v->z /= len;
-    return v;
 }
 
 XYZD* Math_VectorNormalize2(XYZD* v)
@@ -97,11 +79,6 @@ void Math_Parallele(float x1, float y1, float z1, float x2, float y2, float z2, 
 double Math_AngleAvecOX(double x1, double y1, double x2, double y2)
 {
     return std::atan2(y2 - y1, x2 - x1);
-}
-
-double Math_DbAngleAvecOX(double x1, double y1, double x2, double y2)
-{
-    return Math_AngleAvecOX(x1, y1, x2, y2);
 }
 
 double Math_DbAngleAvecOX360(double x1, double y1, double x2, double y2)

@@ -380,7 +380,7 @@ plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* s, plat::Event& e, const CAGEPA
 {
     TOOLPALETTEROUTES routes;
     routes.close = plat::FourCC("Clos");
-    routes.command = [&](uint32_t code) { a.command(s, code); };
+    routes.command = [&](uint32_t code, int) { a.command(s, code); };
     routes.field = [](uint32_t code) {
         return code == plat::FourCC("Subd") || code == plat::FourCC("Tole") || code == plat::FourCC("CrsV");
     };

@@ -359,18 +359,18 @@ plat::OSStatus MESH_RouteToolPaletteEvent(HWND window, plat::Event& e, const TOO
         return plat::eventNotHandledErr;
     if (e.eventClass() == plat::kEventClassWindow) {
         if (e.eventKind() == plat::kEventWindowClose)
-            routes.command(routes.close);
+            routes.command(routes.close, 0);
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassControl) {
         if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
-            routes.command(plat::GetControlSignature(c));
+            routes.command(plat::GetControlSignature(c), plat::GetControlId(c));
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassTextInput) {
         const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
         if (routes.field(code))
-            routes.command(code);
+            routes.command(code, int(e.value<uint32_t>(plat::kParamControlId)));
         return plat::eventNotHandledErr;
     }
     if (e.eventClass() == plat::kEventClassMouse) {

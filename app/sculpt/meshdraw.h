@@ -34,14 +34,14 @@ void MESH_RedrawDrawing();
 // A palette tool's window set up: the handler for its buttons, close box, moves, keys, typed text and wheel, the
 // numeric fields' handler, the wheel delivered, Escape as the close box.
 void MESH_InstallToolPalette(HWND window, plat::HandlerProc handler, void* data);
-// The events of a palette whose commands are its controls' signatures (the cage palettes, the ring cut), routed to
-// the tool that owns it: the close box as the command `close`, a control hit as the control's signature, an edited
-// field (one that `field` names) as its signature, the wheel over an enabled control to `wheel` with its axis and
-// delta. The wheel over no such control sets the arrow and goes on, as does an edited field. Nothing is routed
-// while the window is not set.
+// The events of a palette whose commands are its controls' signatures (the cage palettes, the ring cut, the pipe),
+// routed to the tool that owns it: the close box as the command `close` (number 0), a control hit as the control's
+// signature and number, an edited field (one that `field` names) as its signature and number, the wheel over an
+// enabled control to `wheel` with its axis and delta. The wheel over no such control sets the arrow and goes on, as
+// does an edited field. Nothing is routed while the window is not set.
 struct TOOLPALETTEROUTES {
     uint32_t close;
-    std::function<void(uint32_t signature)> command;
+    std::function<void(uint32_t signature, int number)> command;
     std::function<bool(uint32_t signature)> field;
     std::function<void(ControlRef control, uint32_t axis, int32_t delta)> wheel;
 };

@@ -725,36 +725,15 @@ void closePalette(PIPE3D* p, bool generate)
 plat::OSStatus handler(plat::HandlerCall*, plat::Event& e, void* user)
 {
     auto* p = static_cast<PIPE3D*>(user);
-    if (!p->window)
-        return plat::eventNotHandledErr;
-    if (e.eventClass() == plat::kEventClassWindow) {
-        if (e.eventKind() == plat::kEventWindowClose)
-            PIPE_OnCommand(p, FC("Canc"), 0);
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassControl) {
-        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
-            PIPE_OnCommand(p, plat::GetControlSignature(c), plat::GetControlId(c));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassTextInput) {
-        const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
-        const int number = int(e.value<uint32_t>(plat::kParamControlId));
-        if (isField(sig) && fieldEdited(p, sig, number) && sig != FC("SCaM"))
-            drawGhost(p);
-        return plat::eventNotHandledErr;
-    }
-    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
-        ControlRef c = UTIL_ControlUnderMouse(p->window, e);
-        if (!c)
-            return plat::eventNotHandledErr;
-        const uint32_t axis = e.value<uint32_t>(plat::kParamWheelAxis);
-        const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
+    TOOLPALETTEROUTES routes;
+    routes.close = FC("Canc");
+    routes.command = [p](uint32_t code, int number) { PIPE_OnCommand(p, code, number); };
+    routes.field = isField;
+    routes.wheel = [p](ControlRef c, uint32_t axis, int32_t delta) {
         if (PIPE_OnWheel(p, plat::GetControlSignature(c), plat::GetControlId(c), axis != 0 ? delta : -delta))
             drawGhost(p);
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
+    };
+    return MESH_RouteToolPaletteEvent(p->window, e, routes);
 }
 
 bool onInitDialog(PIPE3D* p, LAYER* layer)
@@ -1235,12 +1214,7 @@ void PIPE_DialogMain(PIPE3D* p)
     if (!layer || !UTIL_GetDialogFromNIB("VRKNib_FastExtrude", "FastExtrude", &w))
         return;
     p->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
-                              handler, p);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), MESH_ToolPaletteEvents(), handler, p);
     InstallMyEditdEventHandler(w, 1);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     g_mainUndo = pUndoSystem;

@@ -180,7 +180,7 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
     auto* r = static_cast<RINGCUT3D*>(user);
     TOOLPALETTEROUTES routes;
     routes.close = sig("Canc");
-    routes.command = [r](uint32_t code) { RINGCUT_OnCommand(r, code); };
+    routes.command = [r](uint32_t code, int) { RINGCUT_OnCommand(r, code); };
     routes.field = [](uint32_t code) { return code == sig("TVal") || code == sig("DVal"); };
     routes.wheel = [r](ControlRef c, uint32_t axis, int32_t delta) { RINGCUT_OnWheelMove(r, axis, delta, c); };
     return MESH_RouteToolPaletteEvent(r->window, e, routes);

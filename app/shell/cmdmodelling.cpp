@@ -3,6 +3,7 @@
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/vector.h"
+#include "model/xmath.h"
 #include "model/block.h"
 #include "modelling/align.h"
 #include "modelling/altitude.h"
@@ -211,6 +212,12 @@ int32_t numericScale(COMMANDCALL& call)
     float f[3] = {1, 1, 1}, c[3] = {0, 0, 0};
     if (NumericScale_DialogMain(&barycentre, &f[0], &f[1], &f[2], &c[0], &c[1], &c[2]) != 1)
         return Command_Finish(call, Outcome::Declined);
+    // A block instance stays a copy of its block: with one in the selection the three factors must be one.
+    if (Selection_ContainsInstances() &&
+        !(Math_FloatAlmostEqual(f[0], f[1], 10) && Math_FloatAlmostEqual(f[0], f[2], 10))) {
+        MessageBox(hwndMain, LS(741), LS(7), 193);
+        return Command_Finish(call, Outcome::Declined);
+    }
     recordUndo(675, 1, 33);
     Selection_Scale(barycentre, f[0], f[1], f[2], c[0], c[1], c[2]);
     recomputeAndRedraw();

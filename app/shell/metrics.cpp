@@ -7,11 +7,14 @@
 
 
 #include "shell/bigendian.h"
+#include "dimensions/cotation.h"
+#include "display/scene.h"
 #include "model/layer.h"
 #include "platform/interface.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
 #include "view/planes.h"
+#include "viewpoints/povarray.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -98,6 +101,11 @@ void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize
 void Metrics_ChangeModel(int previousCode) {
     if (previousCode == iWorldUnitCode || flCurrentModelUnitToCm == 0) return;
     float f = Metrics_CalculCurrentModelUnitToCm(previousCode) / flCurrentModelUnitToCm;
+    // The points of view, and the display engine's lengths: the live scene and the scene kept with each point of
+    // view.
+    Pov_ConvertToModelUnit(pCurPov, f);
+    for (POVENTRY& e : pPov) Pov_ConvertToModelUnit(&e.pov, f);
+    PovArray_ChangeScenes([](TvScene* scene, const float* by) { Tavrel_ConvertToModelUnit(scene, *by); }, &f);
     if (!pLayer) return;
     for (int i = iFirstLayer; i <= iLastLayer; i++) {
         LAYER* layer = pLayer[i];
@@ -108,6 +116,8 @@ void Metrics_ChangeModel(int previousCode) {
             layer->pNode[n].z *= f;
         }
         Model_CalculLayerExtrema(layer);
+        for (int d = 0; layer->pCotation && d < layer->iNbCotation; d++)
+            Cotation_ConvertToModelUnit(&layer->pCotation[d], f);
     }
     for (int i = 0; pPlan && i < iNbPlan; i++) Plan_ConvertToModelUnit(&pPlan[i], f);
     for (int i = 0; pProj && i < iNbProj; i++) Proj_ConvertToModelUnit(&pProj[i], f);

@@ -203,8 +203,9 @@ int Shell_Startup(int argc, char** argv) {
         pCurPov->dwFlags &= ~(0x20000000u | 0x40000000u);
     }
     if (!MAIN_InstallMainWindow()) return fail(2, "The main window could not be created.");
+    // The menus show their keys once the interface is built (its accelerators, the user's own): they are closed
+    // until then.
     plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", hwndMain);
-    Main_SetAcceleratorsInMenuBar();
     pump();
 
     // The drawing window.

@@ -1,12 +1,14 @@
 #include "shell/splash.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/overlay.h"
+#include "platform/plainpixels.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -21,19 +23,28 @@ struct Picture {
     int width = 0, height = 0;
 };
 
-Picture g_logo;        // the welcome picture while the window shows it
 plat::Rect g_bounds;   // the window's place
 
-bool loadPicture(const char* name, Picture* out) {
-    const std::string path = plat::BundleResourcePath(std::string("images/") + name);
-    std::vector<uint8_t> bytes;
+bool readBundleFile(const std::string& name, std::vector<uint8_t>* bytes) {
+    const std::string path = plat::BundleResourcePath("images/" + name);
     int16_t err = 0;
-    if (path.empty() || !plat::ReadWholeFile(path, bytes, &err, 1 << 24)) return false;
+    return !path.empty() && plat::ReadWholeFile(path, *bytes, &err, 1 << 24);
+}
+
+// A picture of the bundle: its pixels as the build wrote them beside it (shown without decoding), else the picture
+// itself decoded.
+bool loadPicture(const char* name, Picture* out) {
+    const std::string file = name;
+    std::vector<uint8_t> bytes;
+    if (readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
+        plat::DecodePlainPixels(std::move(bytes), out->rgba, &out->width, &out->height))
+        return true;
+    if (!readBundleFile(file, &bytes)) return false;
     return plat::DecodeImage(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height) && out->width > 0;
 }
 
-// The window's background and its picture at (10, 10).
-plat::Notice noticeWith(const Picture& picture) {
+// The window's background and its picture at (10, 10) (the notice takes the picture's pixels).
+plat::Notice noticeWith(Picture&& picture) {
     plat::Notice n;
     n.bounds = g_bounds;
     plat::NoticeBox back;
@@ -42,7 +53,7 @@ plat::Notice noticeWith(const Picture& picture) {
     back.fill = plat::NoticeColour{0.93, 0.93, 0.93, 1};
     back.strokes = {{plat::NoticeColour{0.55, 0.55, 0.55, 1}, 1}};
     n.boxes.push_back(back);
-    n.images.push_back(plat::NoticeImage{picture.rgba, picture.width, picture.height, 10, 10});
+    n.images.push_back(plat::NoticeImage{std::move(picture.rgba), picture.width, picture.height, 10, 10});
     return n;
 }
 
@@ -72,22 +83,22 @@ std::string Splash_InformationText() {
 void Init_SplashScreen(int mode, int enable, bool documentPending) {
     if (!enable) return;
     if (mode == 1) {
-        if (hwndSplash || !loadPicture("Welcome.png", &g_logo)) return;
+        Picture logo;  // the welcome picture, which the window keeps while it shows it
+        if (hwndSplash || !loadPicture("Welcome.png", &logo)) return;
         // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
         const plat::Rect screen = plat::MainScreenAvailableBounds();
-        const int w = g_logo.width + 20, h = g_logo.height + 10 + 120;
+        const int w = logo.width + 20, h = logo.height + 10 + 120;
         const int left = screen.left + (screen.width() - w) / 2, top = screen.top + (screen.height() - h) / 2;
         g_bounds = plat::Rect{left, top, left + w, top + h};
-        hwndSplash = plat::ShowNotice(noticeWith(g_logo));
+        hwndSplash = plat::ShowNotice(noticeWith(std::move(logo)));
         plat::ProcessPendingEvents();  // drawn before start-up goes on
         return;
     }
     if (!hwndSplash) return;
-    g_logo = Picture{};
     if (!documentPending) {
         Picture splash;
         if (loadPicture("Splash.jpg", &splash)) {
-            plat::Notice n = noticeWith(splash);
+            plat::Notice n = noticeWith(std::move(splash));
             // The information text, centred, from 240 points down.
             const std::string text = Splash_InformationText();
             double tw = 0, th = 0;
@@ -96,7 +107,7 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
                                                plat::RectF{0, 240, double(g_bounds.width()), 240 + th},
                                                plat::NoticeColour{0, 0, 0, 1}});
             plat::LogLine(text);
-            HWND shown = plat::ShowNotice(n);
+            HWND shown = plat::ShowNotice(std::move(n));
             dispose();
             hwndSplash = shown;
             plat::ProcessPendingEvents();

@@ -17,7 +17,9 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "display/scene.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
@@ -200,6 +202,11 @@ static void moveOthers(float ox, float oy, float oz)
     Pov_ConvertToNewOrigin(&povPers, ox, oy, oz);
     if (pCurPov != &povPers)
         Pov_ConvertToNewOrigin(pCurPov, ox, oy, oz);
+    for (POVENTRY& e : pPov)
+        Pov_ConvertToNewOrigin(&e.pov, ox, oy, oz);
+    const float o[3] = {ox, oy, oz};
+    PovArray_ChangeScenes([](TvScene* scene, const float* by) { Tavrel_ConvertToNewOrigin(scene, by[0], by[1], by[2]); },
+                          o);
     for (int i = 0; i < iNbPlan; ++i)
         Plan_ConvertToNewOrigin(&pPlan[i], ox, oy, oz);
     for (int i = 0; i < iNbProj; ++i)

@@ -474,6 +474,7 @@ void apply(PasteMultiState* st, bool all)
         ListBox_DeleteString(st->list, r);
         setRow(st->list, r, entry, true);
     }
+    ListBox_Update(st->dialog, 5);
 }
 
 plat::OSStatus pasteMultiHandler(plat::HandlerCall*, plat::Event& e, void* user)

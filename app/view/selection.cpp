@@ -199,6 +199,7 @@ void Selection_DelInLayer(LAYER* layer)
         }
         ++next;
     }
+    ObjectManager_TreeViewFlagExpandedObject();
     layer->iNbNode = next;
     AllocPtr2_(&layer->pNode, -1, next * int(sizeof(NODE)));
     if (layer->pEye)

@@ -792,7 +792,7 @@ std::string Layout_StripName(const char* text) {
     size_t lead = 0;
     while (lead < s.size() && s[lead] == ' ') ++lead;
     s.erase(0, lead);
-    std::replace(s.begin(), s.end(), ':', '-');
+    POVROBOT_StripName(s.data());
     return s;
 }
 

@@ -180,6 +180,15 @@ void Pov_ConvertToNewOrigin(POV* pov, float dx, float dy, float dz)
     pov->flTargetZ -= dz;
 }
 
+void Pov_ConvertToModelUnit(POV* pov, float factor)
+{
+    if (!pov)
+        return;
+    for (float* v : {&pov->flEyeX, &pov->flEyeY, &pov->flEyeZ, &pov->flTargetX, &pov->flTargetY, &pov->flTargetZ})
+        *v *= factor;
+    Pov_Calcul(pov, 64);
+}
+
 float FACADE_GetViewScale(const POV* pov)
 {
     float d = flCurrentModelUnitToCm * flHPixPerCm * pov->flDistance;

@@ -93,6 +93,8 @@ void Pov_Propose(POV* pov, const MODELRECT* rect);
 // Moves eye and target so that the picture shifts by (dx, dy) pixels.
 void Pov_Pan(POV* pov, int dx, int dy, const MODELRECT* rect);
 void Pov_ConvertToNewOrigin(POV* pov, float dx, float dy, float dz);
+// Eye and target multiplied by the factor (a change of model unit), distance and angles recomputed.
+void Pov_ConvertToModelUnit(POV* pov, float factor);
 // The camera transform of a model point into eye coordinates (x right, y up, z the depth from the eye), and back.
 void Pov_ModelToEye(const POV* pov, float x, float y, float z, float eye[3]);
 void Pov_EyeToModel(const POV* pov, const float eye[3], float model[3]);

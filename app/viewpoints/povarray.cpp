@@ -558,3 +558,15 @@ bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag) {
     }
     return Chunk_PutChunk(out, tag, p.data(), p.size());
 }
+
+void PovArray_ChangeScenes(void (*change)(TvScene* scene, const float* by), const float* by)
+{
+    change(&tvScene, by);
+    for (STOREDSCENE& stored : pTvScene) {
+        TvScene scene{};
+        if (!Tavrel_SceneFromStored(stored.data(), stored.size(), &scene))
+            continue;
+        change(&scene, by);
+        Tavrel_SceneToStored(&scene, stored.data());
+    }
+}

@@ -24,6 +24,10 @@ extern std::vector<POVENTRY> pPov;  // the document's points of view
 using STOREDSCENE = std::array<uint8_t, 1068>;  // a display-engine scene record in its stored form
 // The scene record of each saved point of view (same index, same count as pPov), in stored form.
 extern std::vector<STOREDSCENE> pTvScene;
+struct TvScene;
+// Applies a change to the live display scene and to every scene kept with the points of view (each read from its
+// stored form, changed and stored again; one that does not read is left as it is).
+void PovArray_ChangeScenes(void (*change)(TvScene* scene, const float* by), const float* by);
 inline int32_t iNbPov() { return int32_t(pPov.size()); }
 // The current entry of the point-of-view menus, the one last chosen in a menu, a combo or the list window: its
 // 0-based position among the entries of the combos (the folders, then the points of view in no folder), the

@@ -36,12 +36,6 @@ int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, co
     return 1;
 }
 
-int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName) {
-    if (!valid(folders, folder)) return 0;
-    FOLDERS_Insert(folders[size_t(folder)], 0, FOLDERS_Entry<POVF>(povName));
-    return 1;
-}
-
 int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder, int after, const char* entry40) {
     if (!valid(folders, folder)) return 0;
     auto& names = folders[size_t(folder)].names;

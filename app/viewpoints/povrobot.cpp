@@ -512,7 +512,7 @@ std::string POVROBOT_CleanName(const char* text) {
     size_t lead = 0;
     while (lead < s.size() && s[lead] == ' ') ++lead;
     s.erase(0, lead);
-    std::replace(s.begin(), s.end(), ':', '-');
+    POVROBOT_StripName(s.data());
     std::replace(s.begin(), s.end(), '/', '-');
     for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, "-");
     while (!s.empty() && s.front() == '.') s.erase(0, 1);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "display/lights/sources2.h"
+#include "display/settings.h"
 #include "display/sunstudy/sunbar.h"
 #include "documents/byteorder.h"
 #include "documents/intfrecords.h"
@@ -326,6 +327,7 @@ bool XDialog_Delete(HWND window, bool release) {
 
 void XDialog_HideAuxiliaryDialogs() {
     POVFOLDERS_Off();
+    Tavrel_Off();
 }
 
 bool XDialog_DeleteAll() {

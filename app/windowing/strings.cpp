@@ -181,14 +181,6 @@ char* RingLookUp(unsigned table, int number) {
 
 char* LS(int number) { return RingLookUp(128, number); }
 
-unsigned char* LSP(int number) {
-    unsigned char* slot = reinterpret_cast<unsigned char*>(NextSlot());
-    char text[300];
-    LookUp(128, unsigned(number), text, sizeof text);
-    UTIL_CtoOtherPstr(text, slot);
-    return slot;
-}
-
 char* LS800(int number) { return RingLookUp(800, number); }
 
 int UTIL_GetIndexedC_String(int16_t table, int16_t number, char* destination) {
@@ -215,37 +207,6 @@ int _stricmp(const char* a, const char* b) {
     }
 }
 
-int _strnicmp(const char* a, const char* b, size_t n) {
-    char x[255] = {0}, y[255] = {0};
-    std::snprintf(x, sizeof x, "%s", a ? a : "");
-    std::snprintf(y, sizeof y, "%s", b ? b : "");
-    if (n > sizeof x) n = sizeof x;
-    for (size_t i = 0; i < n; i++)
-        if (LowerMacRoman((unsigned char)x[i]) != LowerMacRoman((unsigned char)y[i])) return -1;
-    return 0;
-}
-
-char* UTIL_PtoCstr(unsigned char* s) {
-    unsigned n = s[0];
-    std::memmove(s, s + 1, n);
-    s[n] = 0;
-    return reinterpret_cast<char*>(s);
-}
-
-unsigned char* UTIL_CtoPstr(char* s) {
-    size_t n = std::strlen(s);
-    if (n > 255) n = 255;
-    std::memmove(s + 1, s, n);
-    s[0] = char(n);
-    return reinterpret_cast<unsigned char*>(s);
-}
-
-void UTIL_PtoOtherCstr(const unsigned char* s, char* destination) {
-    unsigned n = s[0];
-    std::memmove(destination, s + 1, n);
-    destination[n] = 0;
-}
-
 void UTIL_CtoOtherPstr(const char* s, unsigned char* destination) {
     size_t n = std::strlen(s);
     if (n > 255) n = 255;
@@ -258,10 +219,6 @@ void UTIL_CtoUnicode(const char* s, uint16_t* length, char16_t* units) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p && n < 255; p++)
         units[n++] = char16_t(plat::MacRomanToUnicode(*p));
     *length = n;
-}
-
-void UTIL_CtoUnicode(const char* s, UNINAME* destination) {
-    UTIL_CtoUnicode(s, &destination->length, destination->unicode);
 }
 
 void UTIL_UnicodeToC(uint16_t length, const char16_t* units, char* destination) {
@@ -287,23 +244,11 @@ void UTIL_UnicodeToC(uint16_t length, const char16_t* units, char* destination) 
     std::snprintf(destination, size_t(length) + 1, "%s", kDubiousString);
 }
 
-void UTIL_UnicodeToC(const UNINAME* s, char* destination) { UTIL_UnicodeToC(s->length, s->unicode, destination); }
-
 int ftoi(float value) {
     double r = std::round(double(value));
     if (r >= 2147483647.0) return 2147483647;
     if (r <= -2147483648.0) return -2147483647 - 1;
     return int(r);
-}
-
-char* itoa(int value, char* buffer, int radix) {
-    switch (radix) {
-        case 8: std::sprintf(buffer, "%o", unsigned(value)); break;
-        case 16: std::sprintf(buffer, "%x", unsigned(value)); break;
-        case 10: std::sprintf(buffer, "%d", value); break;
-        default: buffer[0] = 0; break;
-    }
-    return buffer;
 }
 
 char* FloatToString(float value, uint8_t unitFlag, int precision) {

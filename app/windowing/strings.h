@@ -1,7 +1,7 @@
-// Localised strings by number, Pascal / C / UTF-16 string helpers, template substitution, case-insensitive
+// Localised strings by number, length-prefixed and UTF-16 string helpers, template substitution, case-insensitive
 // comparison, number formatting for fields and strict number parsing.
 //
-// Texts are 8-bit Mac Roman. LS, LSP, LS800, _ParamText and _ParamTextWithCR return one of seven rotating
+// Texts are 8-bit Mac Roman. LS, LS800, _ParamText and _ParamTextWithCR return one of seven rotating
 // 512-byte buffers: a returned text stays intact through six further such calls; use it at once or copy it.
 #pragma once
 
@@ -14,7 +14,6 @@ extern char szString[7][512];
 extern int iString;  // slot written last (starts at 6)
 
 char* LS(int number);              // table 128
-unsigned char* LSP(int number);    // table 128, length-prefixed (window titles)
 char* LS800(int number);           // table 800 (status-bar texts)
 // String of any table, by numbers, into a caller buffer of 255 bytes; always 1.
 int UTIL_GetIndexedC_String(int16_t table, int16_t number, char* destination);
@@ -43,26 +42,16 @@ inline char* ParamTextWithCR(const char* tmpl, const char* p0, const char* p1 = 
 }
 
 int _stricmp(const char* a, const char* b);              // 0 when equal ignoring case, 1 otherwise
-int _strnicmp(const char* a, const char* b, size_t n);   // 0 when the first n characters match ignoring case
 
 // Length-prefixed strings hold at most 255 characters.
-char* UTIL_PtoCstr(unsigned char* s);                      // in place
-unsigned char* UTIL_CtoPstr(char* s);                      // in place; a longer text is cut to 255
-void UTIL_PtoOtherCstr(const unsigned char* s, char* destination);
 void UTIL_CtoOtherPstr(const char* s, unsigned char* destination);
 
-// Counted UTF-16 names (file names).
-struct UNINAME {
-    uint16_t length;
-    char16_t unicode[255];
-};
-void UTIL_CtoUnicode(const char* s, UNINAME* destination);  // Mac Roman to UTF-16, at most 255 characters
-void UTIL_UnicodeToC(const UNINAME* s, char* destination);  // destination holds length + 1 bytes
+// Counted UTF-16 names (file names): Mac Roman to UTF-16, at most 255 characters, and back (the destination holds
+// length + 1 bytes).
 void UTIL_CtoUnicode(const char* s, uint16_t* length, char16_t* units);
 void UTIL_UnicodeToC(uint16_t length, const char16_t* units, char* destination);
 
 int ftoi(float value);                           // nearest, halves away from zero
-char* itoa(int value, char* buffer, int radix);  // radix 8, 10 or 16; any other gives ""
 // Field text of a number: decimal form (at most eight significant digits; precision -1 the shortest form), or,
 // with unitFlag 1 and metric display off, feet / inches with fractions. One static buffer of 100 bytes.
 char* FloatToString(float value, uint8_t unitFlag, int precision);

@@ -112,5 +112,21 @@ fold_and_back "$settings" "the display settings"
 modal_click "Display settings" "Close"
 win_gone "^Display settings$"
 
+# A window of the toolkit's own (the Open panel) folds and unfolds as any other, and the program goes on.
+win_focus "$main"
+keys ctrl+o
+open_panel=$(win_wait "^Open" 50)
+sleep 0.3
+win_title_double_click "$open_panel"
+for _ in $(seq 1 50); do win_folded "$open_panel" && break; sleep 0.1; done
+win_folded "$open_panel" || fail "the Open panel did not fold"
+sleep 0.3
+app_running || fail "the program ended when the Open panel was folded"
+win_title_double_click "$open_panel"
+for _ in $(seq 1 50); do win_folded "$open_panel" || break; sleep 0.1; done
+win_folded "$open_panel" && fail "the Open panel did not unfold"
+key_until_gone "^Open" "$open_panel" Escape
+app_running || fail "the program ended after the Open panel"
+
 app_quit
 echo "PASS"

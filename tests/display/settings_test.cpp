@@ -19,6 +19,7 @@
 #include "view/seltransform.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ TEST_F(DisplaySettings, OpensOnTheLastTabAndToggles) {
     EXPECT_EQ(plat::GetControlValue(Ctl("GTab")), 2) << "it reopens on the tab shown last";
     Tavrel_UpdateFromExternalCommand(0);  // nothing asked, nothing changes
     lastTabIndex = 4;
+}
+
+// Saving, quitting and the other commands that first close the auxiliary floating windows close this one too.
+TEST_F(DisplaySettings, ClosesWithTheAuxiliaryWindows) {
+    ASSERT_EQ(tvScene.settingsDialogOpen, 1);
+    XDialog_HideAuxiliaryDialogs();
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(tvScene.settingsDialogOpen, 0);
+    EXPECT_EQ(hWndTavrelDialog, nullptr);
 }
 
 TEST_F(DisplaySettings, AntialiasingAndFadingExcludeEachOther) {

@@ -1,4 +1,5 @@
-// One application object for the whole program, private folders, and alerts answered at once: the documents
+// One application object for the whole program, private folders (the temporary one too: two copies of this program
+// may run at once, and tests keep their files under fixed names), and alerts answered at once: the documents
 // report through the windowing layer's message boxes and status bar.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class DocumentsEnvironment : public ::testing::Environment {
       setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
       setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
       setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
+      setenv("TMPDIR", home, 1);
     }
     static int argc = 1;
     static char name[] = "test_documents";

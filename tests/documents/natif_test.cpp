@@ -292,6 +292,9 @@ class NatifTest : public testing::Test {
     strcpy(szProductVersion, "7.0.1");
     Variable_Resize(&pVar, &iNbVar, 0);
     iWorldUnitCode = 3;
+    // The view of a program just started, whatever the test before left: the layers made take its kind, and a
+    // document read gives its layers the kind of its own view.
+    Pov_Init(pCurPov);
     // The document with every chunk as this program saves it once opened (the layers' caches are then those
     // of the document's own view).
     const Bytes made = Frame(EveryChunk());
@@ -1024,8 +1027,10 @@ TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
   ASSERT_TRUE(UTIL_MakeFSSPEC(&folder, "Maison \x8e" "t\x8e.vrxx", &spec));  // "Maison été.vrxx" in Mac Roman
   ASSERT_EQ(Load(doc_), 1);
   ASSERT_EQ(Natif_FileSave(&spec, nullptr, 0), 1);
+  char path[256];
+  UTIL_PathNameFromFSSPEC(&spec, path);
   FSRef ref;
-  ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
+  ASSERT_TRUE(UTIL_PathNameToFSRef(path, &ref));
   EXPECT_EQ(Natif_Accept(&ref), 1);
   uint32_t type = 0, creator = 0;
   if (GetCreatorAndFileType(&ref, &creator, &type)) {

@@ -231,6 +231,52 @@ TEST_F(Graphics, XorDrawingTwiceGivesThePixelsBack) {
     EXPECT_EQ(Rgb(m.get(), 17, 12), kWhite);
 }
 
+// Fills through one context and strokes through a second one on the same map, in turn, give the pixels of the same
+// figures drawn through one context; the map keeps its size while the second is open, and a context drawing on no
+// map has no second.
+TEST_F(Graphics, ASecondContextDrawsOnTheSamePixelsInTurn) {
+    const int w = 40, h = 30;
+    Map one = NewMap(w, h), two = NewMap(w, h);
+    plat::ErasePixelMap(one.get(), {1, 1, 1, 1});
+    plat::ErasePixelMap(two.get(), {1, 1, 1, 1});
+    plat::Context* single = plat::BeginContext(one.get());
+    plat::Context* fills = plat::BeginContext(two.get());
+    plat::Context* lines = plat::BeginSecondContext(fills);
+    ASSERT_NE(lines, nullptr);
+    // Overlapping half-transparent triangles, each outlined: every figure partly covers the ones before it.
+    for (int k = 0; k < 12; ++k) {
+        const double x = 3 * k, y = (k * 7) % 20;
+        const plat::PointF tri[3] = {{x, y}, {x + 9, y + 4}, {x + 2, y + 10}};
+        const plat::Colour fill{k % 3 / 2.0, k % 2 * 1.0, 0.5, k % 2 ? 0.5 : 1.0};
+        for (plat::Context* c : {single, fills}) {
+            plat::SetFillColour(c, fill);
+            plat::FillPolygon(c, tri, 3);
+        }
+        for (plat::Context* c : {single, lines}) {
+            plat::SetStrokeColour(c, {0, 0, k % 4 / 3.0, k % 3 ? 1.0 : 0.6});
+            plat::SetLineWidth(c, 1 + k % 3);
+            for (int e = 0; e < 3; ++e) {
+                const plat::PointF &a = tri[e], &b = tri[(e + 1) % 3];
+                plat::StrokeSegment(c, a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5);
+            }
+        }
+    }
+    plat::EndContext(single);
+    plat::EndContext(fills);
+    EXPECT_FALSE(plat::ResizePixelMap(two.get(), 2 * w, h));
+    EXPECT_EQ(plat::PixelMapWidth(two.get()), w);
+    plat::EndContext(lines);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            differing += plat::GetPixel(one.get(), x, y) != plat::GetPixel(two.get(), x, y);
+            drawn += Rgb(two.get(), x, y) != kWhite;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(plat::BeginSecondContext(nullptr), nullptr);
+}
+
 TEST_F(Graphics, RasterCopiesByTransferMode) {
     // Source: left half black, right half white; one pixel of grey (0x40) at (0, 0).
     Map src = NewMap(4, 1);

@@ -3,10 +3,14 @@
 // checked where each square shows; then the hidden-wires command turns the view into a layer of visible edges.
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "draw_env.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
+#include "drawing/overlay.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -19,6 +23,7 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/run.h"
+#include "view/clip.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "platform/userpanes.h"
@@ -200,6 +205,97 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(rows, 10);
 
+    Shell_Shutdown();
+    plat::SetAlertResponder({});
+}
+
+// A paint of the drawing window asked for while a long painter's order runs (the order lets the loop run so that the
+// user can stop it) waits for the paint in progress: the list is painted once, after its order, never half-ordered
+// from inside it.
+TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
+    DrawTestApplication();
+    if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test drawing_hidden_window)";
+    ASSERT_TRUE(StartProgramAlone());
+    peMillion[1] = {255, 0, 0, 0};
+    peMillion[7] = {255, 255, 255, 0};
+    Command_OnCommand(hwndMain, 327, 0, 0);  // the top view
+    pCurPov->iBackType = 0;
+    pCurPov->iBackColor = 7;
+    pCurPov->dwFlags = POV_COLOURS | 0x10;
+    bGridVisible = 0, bAxe2DVisible = 0;
+    LAYER* l = LAY_Create(1, 0, 0);
+    l->wFlags |= LAYER_VISIBLE;
+    // A grid of 400 x 400 red cells, their heights uneven, so that the order takes longer than the loop's pauses.
+    constexpr int kCells = 400;
+    for (int r = 0; r <= kCells; ++r)
+        for (int c = 0; c <= kCells; ++c)
+            Node_AddLone(l, float(c) * 0.05f - 10, float(r) * 0.05f - 10, 0.01f * float((r * c) % 7), 0);
+    for (int r = 0; r < kCells; ++r)
+        for (int c = 0; c < kCells; ++c) {
+            const int a = r * (kCells + 1) + c;
+            Facet_Add(l, 1, 1, 4, a, a + 1, a + kCells + 2, a + kCells + 1, nullptr, 0, 0);
+        }
+    pLayerCur = l;
+    pCurPov->flOrthoScale = 30 / (flHPixPerCm * flCurrentModelUnitToCm);
+    flVPixPerCm = flHPixPerCm;
+    pCurPov->flPanX = pCurPov->flPanY = 0;
+    Command_OnCommand(hwndMain, 522, 0, 0);  // the painter's algorithm
+    ASSERT_EQ(pCurPov->iRenderType, 2);
+    plat::RunLoopFor(0.3);
+
+    // The draw pass's two steps observed: the order (with the list's ordering inside it) and the painting.
+    static int (*order)(HWND, GrafPtr, int, const MODELRECT*) = nullptr;
+    static int (*paint)(GrafPtr, const MODELRECT*, const MODELRECT*, int) = nullptr;
+    static int ordering = 0, paints = 0, paintsInsideTheOrder = 0;
+    order = drawPass.initPriority, paint = drawPass.facetPriority;
+    ordering = paints = paintsInsideTheOrder = 0;
+    drawPass.initPriority = [](HWND w, GrafPtr p, int f, const MODELRECT* r) {
+        ++ordering;
+        const int result = order(w, p, f, r);
+        --ordering;
+        return result;
+    };
+    drawPass.facetPriority = [](GrafPtr p, const MODELRECT* a, const MODELRECT* b, int f) {
+        ++paints;
+        if (ordering) ++paintsInsideTheOrder;
+        return paint(p, a, b, f);
+    };
+    Model_DisposePriorityList();
+    // As File > Open shows a document: the window marked for a paint, then drawn at once.
+    RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
+    plat::RunLoopFor(0.3);
+    drawPass.initPriority = order, drawPass.facetPriority = paint;
+    EXPECT_EQ(paintsInsideTheOrder, 0);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(iNbPriority, kCells * kCells);
+    // The grid is on the screen.
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+    Dump(hwndDraw, "/tmp/hidden_window_grid.png");
+    float sx, sy;
+    screen(0.3f, 0.3f, 0, &sx, &sy);
+    EXPECT_TRUE(reddish(At(px, w, h, int(sx), int(sy)))) << std::hex << At(px, w, h, int(sx), int(sy));
+
+    // The outline of a facet placed by the order, shown while the order runs in this pass, lies on whole pixels
+    // with no smoothing: every pixel it touches takes its one colour, however its corners fall between pixels.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    bShowCutFacet = 1;
+    const FACET* f = &l->pFacet[0];
+    const float corners[4][2] = {{100.3f, 100.6f}, {180.7f, 121.2f}, {170.4f, 190.9f}, {95.5f, 170.1f}};
+    for (int k = 0; k < 4; ++k) {
+        NODE& nd = l->pNode[FACET_NodeWords(f)[k] & NODEWORD_INDEX];
+        nd.xs = corners[k][0], nd.ys = corners[k][1];
+    }
+    Facet_AfficherContour(l, f);
+    plat::PixelMap* overlay = plat::ContextPixelMap(OVERLAY_GetOverlayContext(hwndDraw, 0));
+    ASSERT_NE(overlay, nullptr);
+    std::set<uint32_t> shades;
+    int touched = 0;
+    for (int y = 90; y < 200; ++y)
+        for (int x = 90; x < 200; ++x)
+            if (const uint32_t p = plat::GetPixel(overlay, x, y); p != 0) ++touched, shades.insert(p);
+    EXPECT_GT(touched, 200);
+    EXPECT_EQ(shades.size(), 1u) << touched << " pixels touched";
     Shell_Shutdown();
     plat::SetAlertResponder({});
 }

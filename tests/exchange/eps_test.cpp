@@ -30,6 +30,21 @@ namespace {
 
 class EpsTest : public ExchangeTest {
 protected:
+    // The digest of the preview of an EPS export of the document (its bytes from its first line to its end).
+    uint64_t PreviewDigest()
+    {
+        FSSPEC spec = Spec("preview.eps");
+        EXPECT_EQ(EPSF_FileSave(&spec, false), 1);
+        const std::string text = Read("preview.eps");
+        const size_t begin = text.find("%%BeginPreview: 600 "), end = text.find("%%EndPreview\n");
+        EXPECT_NE(begin, std::string::npos) << text.substr(0, 600);
+        EXPECT_NE(end, std::string::npos);
+        if (begin == std::string::npos || end == std::string::npos) return 0;
+        uint64_t h = 1469598103934665603ull;
+        for (size_t k = begin; k < end; ++k)
+            h = (h ^ uint8_t(text[k])) * 1099511628211ull;
+        return h;
+    }
     void SetUp() override
     {
         ExchangeTest::SetUp();
@@ -522,24 +537,21 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
     for (int k = 2; k < 4; ++k) EXPECT_LE(drawn[k], declared[k] + 1) << found;
 }
 
-// The preview of a crowd of filled facets with their outlines (small and large ones, some transparent, some
-// with a hidden edge, in thin and thick lines) is the picture it has always been, byte for byte.
-TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
+// A crowd of n triangles in the priority list, drawn with filled facets and their outlines: each at a random place
+// across 1200 pixels and between rows top and top + rows, of the size given for it.
+static void PaintedCrowd(int n, uint32_t seed, float top, float rows, float (*size)(int))
 {
-    const int n = 30000;
     LAYER* l = LAY_Create(0, 0, 0);
     LAY_ChangeCur(l, 0);
     Node_AddNb(l, 3 * n);
-    uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
     for (int k = 0; k < n; ++k) {
-        const float size = k % 97 == 0 ? 400.0f : k % 11 == 0 ? 40.0f : 8.0f;
-        const float x = next() * 1200.0f, y = next() * 900.0f;
+        const float x = next() * 1200.0f, y = top + next() * rows;
         for (int c = 0; c < 3; ++c) {
-            const float px = x + (next() - 0.5f) * size, py = y + (next() - 0.5f) * size;
+            const float px = x + (next() - 0.5f) * size(k), py = y + (next() - 0.5f) * size(k);
             Node_AddLone(l, px, -py, 0, 1);
             l->pNode[l->iNbNode - 1].xs = px, l->pNode[l->iNbNode - 1].ys = py;
         }
@@ -547,6 +559,13 @@ TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
     TrianglesListed(l, n, {3, 13, 7, 2, 16000, 1000});
     pCurPov->iRenderType = 2;
     pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
+}
+
+// The preview of a crowd of filled facets with their outlines (small and large ones, some transparent, some
+// with a hidden edge, in thin and thick lines) is the picture it has always been, byte for byte.
+TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
+{
+    PaintedCrowd(30000, 12345, 0, 900, [](int k) { return k % 97 == 0 ? 400.0f : k % 11 == 0 ? 40.0f : 8.0f; });
     const uint8_t savedImage = bEpsImage;
     const int savedPen = pCurPov->iPenWidth;
     bEpsImage = 1;
@@ -558,17 +577,30 @@ TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
         for (int threads : {1, 3, 0}) {
             Facet_DrawThreads = threads;
             pCurPov->iPenWidth = c.penWidth;
-            FSSPEC spec = Spec("preview.eps");
-            ASSERT_EQ(EPSF_FileSave(&spec, false), 1);
-            const std::string text = Read("preview.eps");
-            const size_t begin = text.find("%%BeginPreview: 600 "), end = text.find("%%EndPreview\n");
-            ASSERT_NE(begin, std::string::npos) << text.substr(0, 600);
-            ASSERT_NE(end, std::string::npos);
-            uint64_t h = 1469598103934665603ull;
-            for (size_t k = begin; k < end; ++k)
-                h = (h ^ uint8_t(text[k])) * 1099511628211ull;
-            EXPECT_EQ(h, c.digest) << "pen width " << c.penWidth << ", painted on " << threads << " threads";
+            EXPECT_EQ(PreviewDigest(), c.digest) << "pen width " << c.penWidth << ", painted on " << threads << " threads";
         }
+    Facet_DrawThreads = 0;
+    bEpsImage = savedImage;
+    pCurPov->iPenWidth = savedPen;
+}
+
+// Facets crowded into a few rows across the whole width (as towards the horizon of a wide view), with a few large
+// ones over them: painted on several threads, the preview is the one painted facet by facet on one.
+TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInAFewRowsIsTheSameOnSeveralThreads)
+{
+    PaintedCrowd(40000, 777, 440, 12, [](int k) { return k % 211 == 0 ? 300.0f : 3.0f; });
+    const uint8_t savedImage = bEpsImage;
+    const int savedPen = pCurPov->iPenWidth;
+    bEpsImage = 1;
+    for (const int penWidth : {0, 120}) {
+        pCurPov->iPenWidth = penWidth;
+        Facet_DrawThreads = 1;
+        const uint64_t alone = PreviewDigest();
+        for (const int threads : {3, 8}) {
+            Facet_DrawThreads = threads;
+            EXPECT_EQ(PreviewDigest(), alone) << "pen width " << penWidth << ", painted on " << threads << " threads";
+        }
+    }
     Facet_DrawThreads = 0;
     bEpsImage = savedImage;
     pCurPov->iPenWidth = savedPen;

@@ -107,6 +107,7 @@ protected:
         ASSERT_NE(layer, nullptr);
         pLayerCur = layer;
         g_epilogueRuns = 0;
+        Interactive_ResetPickedNodes();  // the picks a test before made are not this one's
     }
     void TearDown() override {
         if (bInteractive) {  // a test that failed midway: end the tool before the model goes

@@ -55,17 +55,6 @@ std::string tempDir() {
     return d ? d : "/tmp";
 }
 
-// A picture of one colour written as a file of that format.
-std::string writePicture(const std::string& dir, const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                         const char* format = "PNG") {
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
-    const std::vector<uint8_t> bytes = plat::EncodeImage(rgba.data(), w, h, format);
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
 // A PNG of one colour in the form image tools write for flat pictures: one bit per pixel, a palette of two.
 std::vector<uint8_t> palettePNG(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -256,12 +245,12 @@ TEST_F(Desk, ImageSizesOnTheDesk) {
 }
 
 TEST_F(Desk, ImportMakesTheThumbnailAndRefusesWhatDoesNotDecode) {
-    writePicture(dir, "wide.png", 400, 200, 200, 40, 30);
-    writePicture(dir, "photo.jpg", 120, 300, 30, 60, 220, "JPEG");
-    const std::vector<uint8_t> whole = readBytes(writePicture(dir, "whole.png", 300, 300, 10, 200, 10));
+    WritePicture(dir, "wide.png", 400, 200, 200, 40, 30);
+    WritePicture(dir, "photo.jpg", 120, 300, 30, 60, 220, "JPEG");
+    const std::vector<uint8_t> whole = readBytes(WritePicture(dir, "whole.png", 300, 300, 10, 200, 10));
     writeBytes(dir + "/truncated.png", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
     writeBytes(dir + "/fake.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
-    writePicture(dir, "strip.png", 1, 40000, 255, 0, 0);
+    WritePicture(dir, "strip.png", 1, 40000, 255, 0, 0);
     writeBytes(dir + "/flat.png", palettePNG(190, 100, 156, 120, 90));
     ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);  // never opened: it would block
     struct Case { const char* name; bool taken; int tw = 0, th = 0; uint8_t r = 0, g = 0, b = 0; } cases[] = {
@@ -321,11 +310,11 @@ TEST_F(Desk, ImportReadsTheDensityOfTheFile) {
 }
 
 TEST_F(Desk, FolderImportSkipsWhatIsNotAnImage) {
-    for (int i = 0; i < 5; ++i) writePicture(dir, "p" + std::to_string(i) + ".png", 40 + i, 30, 9, 9, 9);
+    for (int i = 0; i < 5; ++i) WritePicture(dir, "p" + std::to_string(i) + ".png", 40 + i, 30, 9, 9, 9);
     writeBytes(dir + "/broken.png", {0x89, 'P', 'N', 'G'});
     writeBytes(dir + "/paper.pdf", {'%', 'P', 'D', 'F'});
     ::mkdir((dir + "/sub").c_str(), 0755);
-    writePicture(dir + "/sub", "inner.png", 20, 20, 1, 2, 3);
+    WritePicture(dir + "/sub", "inner.png", 20, 20, 1, 2, 3);
     const FSRef folder = refOf(dir);
     DESK* pool = ImagePool_GetDesk();
     EXPECT_EQ(Image_ImportImagesFromFolderRef(&folder, pool), 5);
@@ -350,8 +339,8 @@ TEST_F(Desk, TheDocumentsImagesComeIntoThePool) {
     const std::string images = dir + "/" + szCompanionFolder + "/IMAGES";
     ::mkdir((dir + "/" + szCompanionFolder).c_str(), 0755);
     ::mkdir(images.c_str(), 0755);
-    writePicture(images, "brick.png", 64, 64, 180, 60, 40);
-    writePicture(images, "slate.jpg", 90, 60, 60, 60, 70, "JPEG");
+    WritePicture(images, "brick.png", 64, 64, 180, 60, 40);
+    WritePicture(images, "slate.jpg", 90, 60, 60, 60, 70, "JPEG");
     EXPECT_EQ(ImagePool_ImportDocumentImages(), 2);
     ASSERT_EQ(ImagePool_Count(ImagePool_GetDesk()), 2);
     EXPECT_STREQ(ImagePool_EntryAt(ImagePool_GetDesk(), 0)->szName, "brick.png");
@@ -365,7 +354,7 @@ TEST_F(Desk, PurgeKeepsTheImagesTheDocumentUses) {
     std::snprintf(saved, sizeof saved, "%s", szCurFileName);
     DESK* pool = ImagePool_GetDesk();
     for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
-        const FSRef ref = refOf(writePicture(dir, name, 20, 20, 5, 5, 5));
+        const FSRef ref = refOf(WritePicture(dir, name, 20, 20, 5, 5, 5));
         ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
     }
     LAY_InitTable();
@@ -427,7 +416,7 @@ TEST_F(Desk, PastingTheClipboard) {
 }
 
 TEST_F(Desk, ImageBlobRoundTripAndLostImages) {
-    const std::string path = writePicture(dir, "tile.png", 64, 32, 250, 200, 0);
+    const std::string path = WritePicture(dir, "tile.png", 64, 32, 250, 200, 0);
     const FSRef ref = refOf(path);
     DESK* pool = ImagePool_GetDesk();
     PICTPOOLENTRY* e = ImagePool_Add(pool, ImportPicture(&ref), 12);
@@ -532,8 +521,8 @@ TEST_F(Desk, ArrangeInRowsFromTheBottom) {
 }
 
 TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {
-    writePicture(dir, "old.png", 20, 20, 1, 1, 1);
-    writePicture(dir, "taken.png", 20, 20, 1, 1, 1);
+    WritePicture(dir, "old.png", 20, 20, 1, 1, 1);
+    WritePicture(dir, "taken.png", 20, 20, 1, 1, 1);
     const FSRef ref = refOf(dir + "/old.png");
     DESK* pool = ImagePool_GetDesk();
     ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
@@ -601,7 +590,7 @@ TEST(DeskFixture, AThousandPictures) {
     for (int i = 0; i < 1000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "photo%04d.jpg", i);
-        writePicture(dir, name, 1280, 960, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
+        WritePicture(dir, name, 1280, 960, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
     }
 }
 
@@ -610,7 +599,7 @@ TEST(DeskFixture, AThousandPictures) {
 TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
     DESK* pool = ImagePool_GetDesk();
     for (const char* name : {"first.png", "second.png"}) {
-        const FSRef ref = refOf(writePicture(dir, name, 160, 40, 9, 9, 9));
+        const FSRef ref = refOf(WritePicture(dir, name, 160, 40, 9, 9, 9));
         ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
     }
     // The second one's file goes: it is named as lost.

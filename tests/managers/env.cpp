@@ -1,5 +1,6 @@
-// One application object for the whole program, private folders, and alerts answered at once with their
-// default button: the model reports through the windowing layer's message boxes and sounds.
+// One application object for the whole program, private folders (the temporary one too: two copies of this program
+// may run at once), and alerts answered at once with their default button, from the start of every test whatever
+// the test before it left: the model reports through the windowing layer's message boxes and sounds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@ public:
             setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
             setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
             setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
+            setenv("TMPDIR", home, 1);
         }
         static int argc = 1;
         static char name[] = "test_managers";
@@ -30,6 +32,20 @@ public:
     void TearDown() override { plat::SetAlertResponder({}); }
 };
 
+// A test that answers alerts itself and then takes its answerer away would leave a later test's alert open on the
+// screen, waiting for a click.
+class DefaultAnswers : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    }
+};
+
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ManagersEnvironment);
+const auto* const kDefaultAnswers = [] {
+    auto* listener = new DefaultAnswers;
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
 
 }  // namespace

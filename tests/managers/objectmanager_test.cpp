@@ -23,11 +23,13 @@
 #include "exchange/ifccatalog.h"
 #include "exchange/ifctags.h"
 #include "managers/desk.h"
+#include "managers/imagepool.h"
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectdbtab.h"
 #include "model/objectdata.h"
+#include "windowing/files.h"
 #include "windowing/strings.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
@@ -875,6 +877,10 @@ TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
         Object_AddToSelection(layer, index, 0);
     }
     ObjectDataBase_WriteFieldData(&layer->pObject[a].pData, "TAVREL/Texture", DBTYPE_STRING, "brick.png", 10);
+    // Left's picture is in the image pool: the panel shows it without asking where it is.
+    FSRef brick;
+    UTIL_SetFSRef(&brick, WritePicture(testing::TempDir(), "brick.png", 8, 8, 180, 60, 40));
+    ASSERT_NE(ImagePool_TakeFile(&brick), nullptr);
     ObjectManager_OnCommand(0, 4);
     ASSERT_EQ(iCurrentPanel, 3);
     EXPECT_EQ(bFlag[11], 1);
@@ -895,8 +901,12 @@ TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
     EXPECT_EQ(ObjectBib_DB_CurrentObject(), &layer->pObject[a]);
 
     // Quarter turns of Left's texture (the well shows the texture of the object shown, whatever its rubric): +90
-    // four times comes back to 0, -90 from 0 gives 270; each is written.
+    // four times comes back to 0, -90 from 0 gives 270; each is written. With several objects the texture fields
+    // keep what the palette showed last (this test's own last turn when it runs again): Left's rubric "TAVREL"
+    // shown fills them from Left.
     EXPECT_EQ(ObjectBib_DB_State().texture, "brick.png");
+    plat::SetControlValue(field("DRub"), 2);
+    ObjectManager_OnCommand(45, 0);
     for (auto [id, expected] : {std::pair{79, "90"}, {79, "180"}, {79, "270"}, {79, "0"}, {80, "270"}}) {
         plat::SetControlValue(field("DSmo"), 2);
         ObjectManager_OnCommand(id, 0);
@@ -935,6 +945,7 @@ TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
     ObjectManager_OnCommand(0, 1);
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[11], 0);
+    ImagePool_Clear(ImagePool_GetDesk());
 }
 
 }  // namespace

@@ -49,13 +49,3 @@ TEST(Heap, CloneKeepsTheSize)
     EXPECT_EQ(AllocDDEPtr(0), nullptr);
     EXPECT_EQ(CloneMemoryBlock(p, 0), nullptr);
 }
-
-TEST(Heap, TempHandles)
-{
-    Handle h = SomeTempHandle(100);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(GetHandleSize(h), 100);
-    (*h)[99] = 1;
-    DisposeTempHandle(h);
-    DisposeTempHandle(nullptr);
-}

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "managers/combination.h"
 #include "model/facet.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
@@ -121,6 +122,7 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
     const PALETTEENTRY kept = peMillion[40];
     peMillion[40] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
     const size_t before = NoteBook_Text().size();
+    Combinaison_AllDelete();
     ASSERT_EQ(LayerSplit_ByFaceColor(), 2);
     ASSERT_EQ(iNbLayer, 3);
     EXPECT_EQ(l->iNbFacet, 3);   // the starting layer keeps its facets
@@ -151,4 +153,12 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
             coloured = run.style.textColor[0] == 0x1212 && run.style.textColor[1] == 0x3434 && run.style.textColor[2] == 0x5656;
     EXPECT_TRUE(coloured);
     peMillion[40] = kept;
+    // The new layers are gathered in one combination, its name made unique when a second split follows.
+    ASSERT_EQ(pCombinaison.size(), 1u);
+    EXPECT_STREQ(pCombinaison[0].name, "Color_Dispatch ");
+    EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{c12->iNum, c40->iNum}));
+    ASSERT_EQ(LayerSplit_ByFaceColor(), 2);
+    ASSERT_EQ(pCombinaison.size(), 2u);
+    EXPECT_STREQ(pCombinaison[1].name, "Color_Dispatch _1");
+    Combinaison_AllDelete();
 }

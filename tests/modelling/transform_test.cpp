@@ -9,6 +9,8 @@
 
 #include "fixture.h"
 #include "drawing/match.h"
+#include "model/heap.h"
+#include "model/object.h"
 #include "model/vector.h"
 #include "modelling/altitude.h"
 #include "modelling/cover.h"
@@ -49,6 +51,14 @@ protected:
     static void typed(HWND d, ControlRef field, const char* text) { DialogTyped(d, field, text); }
     static void chosen(HWND d, ControlRef popup, int value) { DialogChosen(d, popup, value); }
     static void wheel(HWND d, ControlRef over, int delta) { DialogWheel(d, over, delta); }
+    // The scaling dialog: about the point (c, c, c), then OK.
+    static void scaleAbout(HWND d, const char* c)
+    {
+        plat::PressControl(GETDITEM(d, 14));
+        for (int item : {15, 16, 17})
+            Edit_SetText(d, item, c);
+        plat::PressControl(GETDITEM(d, 1));
+    }
     static double number(HWND d, uint32_t sig)
     {
         double v = 0;
@@ -122,16 +132,61 @@ TEST_F(Transforms, ScalingRefusesAZeroFactor)
     SetModalDialogResponder([](HWND d) {
         typed(d, GETDITEM(d, 10), "2");  // proposed for y and z as well
         Edit_SetText(d, 12, "3");
-        plat::PressControl(GETDITEM(d, 14));
-        Edit_SetText(d, 15, "1");
-        Edit_SetText(d, 16, "1");
-        Edit_SetText(d, 17, "1");
-        plat::PressControl(GETDITEM(d, 1));
+        scaleAbout(d, "1");
     });
     run(675);
     expectAt(2, {3, 5, 10}, "about (1, 1, 1) by 2, 2, 3");
     run(311);
     EXPECT_EQ(snapshot(), before);
+}
+
+// A block instance stays a copy of its block: a selection holding one is scaled only by one factor on the three
+// axes, and factors that differ are refused with a message, the model unchanged.
+TEST_F(Transforms, ScalingASelectionWithAnInstanceTakesOnlyOneFactor)
+{
+    int32_t* list = nullptr;
+    AllocPtr2_(&list, 0, 3 * 4);
+    list[0] = 0, list[1] = 1, list[2] = 2;
+    OBJECT* instance = Object_Add(layer, "Door#001", list, 3, 0, 0, 0, 1);
+    ASSERT_NE(instance, nullptr);
+    instance->wFlags |= OBJ_INSTANCE;
+    struct Row {
+        const char* what;
+        const char* x;
+        const char* y;
+        const char* z;
+        bool scaled;
+    };
+    const Row rows[] = {
+        {"factors that differ", "2", "3", "2", false},
+        {"one factor on the three axes", "2", "2", "2", true},
+    };
+    std::vector<std::string> told;  // the alerts' texts under their captions
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        told.push_back(s.explanation);
+        return 1;
+    });
+    for (const Row& r : rows) {
+        const std::string before = snapshot();
+        told.clear();
+        SetModalDialogResponder([&](HWND d) {
+            Edit_SetText(d, 10, r.x);
+            Edit_SetText(d, 11, r.y);
+            Edit_SetText(d, 12, r.z);
+            scaleAbout(d, "0");
+        });
+        run(675);
+        if (r.scaled) {
+            expectAt(2, {4, 6, 8}, r.what);
+            EXPECT_TRUE(told.empty()) << r.what;
+            run(311);
+        } else {
+            EXPECT_EQ(snapshot(), before) << r.what;
+            ASSERT_EQ(told.size(), 1u) << r.what;
+            EXPECT_EQ(told[0], LS(741)) << r.what;
+        }
+        EXPECT_EQ(snapshot(), before) << r.what;
+    }
 }
 
 TEST_F(Transforms, TheTranslationFieldsFollowOneAnother)

@@ -75,9 +75,14 @@ TEST(Metrics, RecordIsBigEndian) {
 
 }  // namespace
 
+#include "dimensions/cotation.h"
+#include "display/scene.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "view/planes.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 
 namespace {
 
@@ -99,6 +104,55 @@ TEST(Metrics, ChangingTheUnitScalesTheUserLayersOnly) {
     EXPECT_NE(std::memcmp(planeBefore, &pPlan[0], sizeof planeBefore), 0);  // the working plane was converted
     Metrics_ChangeModel(1);  // the same code: nothing happens
     EXPECT_FLOAT_EQ(layer->pNode[0].y, 200);
+    iWorldUnitCode = 3;
+    Metrics_CalculGlobales();
+    LAY_FreeTable();
+}
+
+// The lengths that are not node positions follow the nodes: the points of view, the live display-engine scene, the
+// scenes kept with the points of view, and the dimensions' own offsets.
+TEST(Metrics, ChangingTheUnitScalesScenesAndDimensions) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* layer = LAY_Create(0, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(Node_AddLone(layer, 1.0f, 2.0f, 3.0f, 0), 0);
+    ASSERT_TRUE(AllocPtr2_(&layer->pCotation, 0, int(sizeof(COTATION))));
+    layer->iNbCotation = 1;
+    layer->pCotation[0].flTextOffset[0] = 0.5f;
+    const TvScene liveBefore = tvScene;
+    tvScene.nearDistance = 2.0f;
+    tvScene.farDistance = 40.0f;
+    TvScene kept = tvScene;
+    kept.farDistance = 7.0f;
+    pTvScene.assign(1, STOREDSCENE{});
+    Tavrel_SceneToStored(&kept, pTvScene[0].data());
+    const POV povBefore = *pCurPov;
+    pCurPov->flEyeX = 1, pCurPov->flEyeY = -4, pCurPov->flEyeZ = 2;
+    pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+    Pov_Calcul(pCurPov, 64);
+    const float distanceBefore = pCurPov->flDistance;
+    pPov.assign(1, POVENTRY{});
+    pPov[0].pov = *pCurPov;
+    pPov[0].pov.flTargetZ = 1;
+    iWorldUnitCode = 1;  // metre to centimetre
+    Metrics_CalculGlobales();
+    Metrics_ChangeModel(3);
+    EXPECT_FLOAT_EQ(pCurPov->flEyeY, -400);
+    EXPECT_FLOAT_EQ(pCurPov->flDistance, distanceBefore * 100);
+    EXPECT_FLOAT_EQ(pPov[0].pov.flEyeX, 100);
+    EXPECT_FLOAT_EQ(pPov[0].pov.flTargetZ, 100);
+    EXPECT_FLOAT_EQ(tvScene.nearDistance, 200);
+    EXPECT_FLOAT_EQ(tvScene.farDistance, 4000);
+    TvScene back{};
+    ASSERT_TRUE(Tavrel_SceneFromStored(pTvScene[0].data(), pTvScene[0].size(), &back));
+    EXPECT_FLOAT_EQ(back.farDistance, 700);
+    EXPECT_FLOAT_EQ(layer->pCotation[0].flTextOffset[0], 50);
+    layer->iNbCotation = 0;
+    AllocPtr2_(&layer->pCotation, 0, 0);
+    pTvScene.clear();
+    pPov.clear();
+    *pCurPov = povBefore;
+    tvScene = liveBefore;
     iWorldUnitCode = 3;
     Metrics_CalculGlobales();
     LAY_FreeTable();

@@ -6,6 +6,9 @@
 #include "model/vector.h"
 #include "platform/system.h"
 #include "view/depthfilter.h"
+#include "display/scene.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "view/undo.h"
 #include "viewpoints/printpreview.h"
 #include "shell/globals.h"
@@ -459,4 +462,30 @@ TEST_F(ViewTest, PrintPreviewSlotSavesAndRestores)
     EXPECT_FLOAT_EQ(flScale, 2.0f);
     EXPECT_EQ(iNbPageX, 3);
     EXPECT_EQ(bPrintGroup, 1);
+}
+
+// A new origin moves what holds model coordinates with the nodes: the saved points of view, the live display scene's
+// clip points and those of the scenes kept with the points of view.
+TEST_F(ViewTest, ANewOriginMovesSavedPointsOfViewAndScenes)
+{
+    const TvScene liveBefore = tvScene;
+    tvScene.clipPoint[0] = 5;
+    TvScene kept = tvScene;
+    kept.clipPoint[1] = 7;
+    pTvScene.assign(1, STOREDSCENE{});
+    Tavrel_SceneToStored(&kept, pTvScene[0].data());
+    pPov.assign(1, POVENTRY{});
+    pPov[0].pov.flEyeX = 10;
+    pPov[0].pov.flTargetY = 4;
+    Model_MoveToOrigin(1, 2, 3);
+    EXPECT_FLOAT_EQ(pPov[0].pov.flEyeX, 9);
+    EXPECT_FLOAT_EQ(pPov[0].pov.flTargetY, 2);
+    EXPECT_FLOAT_EQ(tvScene.clipPoint[0], 4);
+    TvScene back{};
+    ASSERT_TRUE(Tavrel_SceneFromStored(pTvScene[0].data(), pTvScene[0].size(), &back));
+    EXPECT_FLOAT_EQ(back.clipPoint[1], 5);
+    Model_MoveToOrigin(-1, -2, -3);  // the planes and the other tests' state back where they were
+    pPov.clear();
+    pTvScene.clear();
+    tvScene = liveBefore;
 }

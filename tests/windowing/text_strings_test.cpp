@@ -26,9 +26,6 @@ TEST(Strings, LSRingKeepsSixTextsAndTheEighthCallReusesTheFirstSlot) {
 TEST(Strings, LookUpsByTable) {
     EXPECT_STREQ(LS(1), "Distance");
     EXPECT_STREQ(LS(99999), "99999");
-    unsigned char* p = LSP(3);
-    EXPECT_EQ(p[0], 8);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(p + 1), 8), "Untitled");
     char buffer[255];
     EXPECT_EQ(UTIL_GetIndexedC_String(129, 4, buffer), 1);
     EXPECT_STREQ(buffer, "m");
@@ -50,48 +47,30 @@ TEST(Strings, Comparisons) {
     EXPECT_EQ(_stricmp("Abc", "aBC"), 0);
     EXPECT_EQ(_stricmp("Abc", "aBCd"), 1);
     EXPECT_EQ(_stricmp("\x83t\x8E", "\x8Et\x8E"), 0);  // É and é in Mac Roman
-    EXPECT_EQ(_strnicmp("ab", "ABCD", 2), 0);
-    EXPECT_EQ(_strnicmp("abc", "ab", 3), -1);
 }
 
 TEST(Strings, PascalAndUnicodeForms) {
     std::string longText(300, 'q');
-    char buffer[400];
-    std::strcpy(buffer, longText.c_str());
-    unsigned char* p = UTIL_CtoPstr(buffer);
-    EXPECT_EQ(p[0], 255);  // cut, never wrapped
-    UTIL_PtoCstr(p);
-    EXPECT_EQ(std::strlen(buffer), 255u);
     unsigned char pascal[256];
     UTIL_CtoOtherPstr(longText.c_str(), pascal);
-    EXPECT_EQ(pascal[0], 255);
-    char c[256];
-    UTIL_PtoOtherCstr(pascal, c);
-    EXPECT_EQ(std::strlen(c), 255u);
+    EXPECT_EQ(pascal[0], 255);  // cut, never wrapped
 
-    UNINAME name;
-    UTIL_CtoUnicode(longText.c_str(), &name);
-    EXPECT_EQ(name.length, 255);
-    UTIL_CtoUnicode("Caf\x8E", &name);
-    ASSERT_EQ(name.length, 4);
-    EXPECT_EQ(name.unicode[3], u'\u00E9');
+    uint16_t length = 0;
+    char16_t units[255];
+    UTIL_CtoUnicode(longText.c_str(), &length, units);
+    EXPECT_EQ(length, 255);
+    UTIL_CtoUnicode("Caf\x8E", &length, units);
+    ASSERT_EQ(length, 4);
+    EXPECT_EQ(units[3], u'\u00E9');
     char back[300];
-    UTIL_UnicodeToC(&name, back);
+    UTIL_UnicodeToC(length, units, back);
     EXPECT_STREQ(back, "Caf\x8E");
-    name.length = 3;
-    name.unicode[0] = u'\u4E2D';
-    name.unicode[1] = u'\u6587';
-    name.unicode[2] = u'a';
-    UTIL_UnicodeToC(&name, back);
+    const char16_t chinese[3] = {u'\u4E2D', u'\u6587', u'a'};
+    UTIL_UnicodeToC(3, chinese, back);
     EXPECT_STREQ(back, "Dub");
 }
 
 TEST(Strings, NumberHelpers) {
-    char b[40];
-    EXPECT_STREQ(itoa(255, b, 16), "ff");
-    EXPECT_STREQ(itoa(255, b, 8), "377");
-    EXPECT_STREQ(itoa(-12, b, 10), "-12");
-    EXPECT_STREQ(itoa(5, b, 2), "");
     EXPECT_EQ(ftoi(2.5f), 3);
     EXPECT_EQ(ftoi(-2.5f), -3);
     EXPECT_EQ(ftoi(-2.4f), -2);
