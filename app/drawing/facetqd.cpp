@@ -82,26 +82,15 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
 
 namespace {
 
-// The bands of rows a long list is painted in at once on several cores (see paintInBands); no bands for a list
-// painted whole.
-struct Bands {
-    int count = 0, height = 0;
-    int margin = 0;  // the rows a line reaches beyond a facet's corners, and more
-    // Row y lies in band y * count / height (rounded down), which starts at its first row.
-    int of(int y) const { return int(std::clamp(int64_t(y) * count / height, int64_t(0), int64_t(count - 1))); }
-    size_t firstRow(int b) const { return (size_t(b) * size_t(height) + size_t(count) - 1) / size_t(count); }
-};
-
 // The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
-// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its rows. They are
-// made in parts (on several threads, see paintInBands), a run of the list each, the parts in the list's order; a
-// part keeps with its facets those whose rows (widened by the margin) reach each band.
+// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its box. They are
+// made in parts (on several threads, see paintInTiles), a run of the list each, the parts in the list's order.
 struct Painted {
     struct Facet {
         uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
         bool filled, seeThrough;
         RGBColor colour;         // painted half covering when see-through
-        int16_t top, bottom;
+        int16_t top, bottom, left, right;
     };
     struct Corner {
         int32_t x, y;  // rounded to the pixel
@@ -110,16 +99,94 @@ struct Painted {
         std::vector<Corner> pts;
         std::vector<uint8_t> outlined;  // by corner, the edge from it to the next
         std::vector<Facet> facets;      // the painted entries of the run, in order
-        std::vector<std::vector<uint32_t>> inBand;  // by band, its facets' places in facets
+        // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
+        // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets.
+        std::vector<uint32_t> starting, ending;
+        std::vector<std::vector<uint32_t>> inTile;
     };
     std::vector<Part> parts;
+};
+
+// The tiles a long list is painted in at once on several cores (see paintInTiles): bands of rows of about as many
+// facets each, at least kLeast rows high, a band of many facets cut into columns of the same width.
+struct Tiles {
+    static constexpr int kLeast = 16;
+    int width = 0, height = 0;
+    int margin = 0;  // the pixels a line reaches beyond a facet's corners, and more
+    struct Tile {
+        int x0, x1, y0, y1;  // columns and rows, the ends excluded
+    };
+    std::vector<Tile> tiles;
+    std::vector<int> bandOfRow;           // by row
+    std::vector<int> firstTile, columns;  // by band: its first tile and its count of columns
+    // The rows of the map the facet's box (widened by the margin) reaches, clamped to the map; false for none.
+    bool reaches(const Painted::Facet& d) const {
+        return d.bottom + margin >= 0 && d.top - margin < height && d.right + margin >= 0 && d.left - margin < width;
+    }
+    int row(int y) const { return std::clamp(y, 0, height - 1); }
+    // Column x of band b lies in the column x * columns / width (rounded down).
+    int columnOf(int b, int x) const {
+        return int(int64_t(std::clamp(x, 0, width - 1)) * columns[size_t(b)] / width);
+    }
+    // The tiles, the parts' counts of the facets by row summed, cut in about shares of as many facets each.
+    void cut(const std::vector<Painted::Part>& parts, int shares) {
+        std::vector<uint64_t> starting(size_t(height), 0), ending(size_t(height), 0);
+        for (const Painted::Part& part : parts)
+            for (size_t y = 0; y < size_t(height); ++y)
+                starting[y] += part.starting[y], ending[y] += part.ending[y];
+        uint64_t total = 0;
+        for (const uint64_t n : starting) total += n;
+        // The bands by the first row each facet reaches.
+        std::vector<int> first{0};  // the first row of each band, and height after the last
+        uint64_t before = 0;
+        for (int y = 0; y + kLeast < height && first.size() < size_t(shares); ++y) {
+            before += starting[size_t(y)];
+            if (before * uint64_t(shares) >= total * first.size() && y + 1 - first.back() >= kLeast)
+                first.push_back(y + 1);
+        }
+        first.push_back(height);
+        const int bands = int(first.size()) - 1;
+        bandOfRow.assign(size_t(height), 0);
+        for (int b = 0; b < bands; ++b)
+            std::fill(bandOfRow.begin() + first[size_t(b)], bandOfRow.begin() + first[size_t(b) + 1], b);
+        // A band reaches the facets but those ending above it and those starting below it.
+        std::vector<uint64_t> endedBefore(size_t(height) + 1, 0), startedBefore(size_t(height) + 1, 0);
+        for (size_t y = 0; y < size_t(height); ++y)
+            endedBefore[y + 1] = endedBefore[y] + ending[y], startedBefore[y + 1] = startedBefore[y] + starting[y];
+        firstTile.assign(size_t(bands) + 1, 0);
+        columns.assign(size_t(bands), 1);
+        tiles.clear();
+        for (int b = 0; b < bands; ++b) {
+            const size_t y0 = size_t(first[size_t(b)]), y1 = size_t(first[size_t(b) + 1]);
+            const uint64_t inBand = startedBefore[y1] - endedBefore[y0];
+            const uint64_t count = total ? (inBand * uint64_t(shares) + total - 1) / total : 1;
+            columns[size_t(b)] = int(std::clamp(count, uint64_t(1), uint64_t(std::max(1, width / kLeast))));
+            firstTile[size_t(b)] = int(tiles.size());
+            for (int c = 0; c < columns[size_t(b)]; ++c)
+                tiles.push_back(Tile{int(int64_t(width) * c / columns[size_t(b)]),
+                                     int(int64_t(width) * (c + 1) / columns[size_t(b)]), int(y0), int(y1)});
+        }
+        firstTile[size_t(bands)] = int(tiles.size());
+    }
+    // The part's facets by the tiles their boxes (widened by the margin) reach.
+    void place(Painted::Part* part) const {
+        part->inTile.assign(tiles.size(), {});
+        for (size_t k = 0; k < part->facets.size(); ++k) {
+            const Painted::Facet& d = part->facets[k];
+            if (!reaches(d)) continue;
+            for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
+                 b <= last; ++b)
+                for (int c = columnOf(b, d.left - margin), end = columnOf(b, d.right + margin); c <= end; ++c)
+                    part->inTile[size_t(firstTile[size_t(b)] + c)].push_back(uint32_t(k));
+        }
+    }
 };
 
 bool listed(const PRIORITY& e) { return e.layer && e.facet >= 0 && e.facet < e.layer->iNbFacet; }
 
 // Makes part t of parts: the entries from t * count / parts up to the next part's first (its room made by the thread
-// that fills it).
-void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Painted::Part* part) {
+// that fills it), with its counts by row when the list is painted in tiles.
+void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Painted::Part* part) {
     const bool outlines = pCurPov && (pCurPov->dwFlags & POV_OUTLINES);
     const int begin = int(int64_t(iNbPriority) * t / parts), end = int(int64_t(iNbPriority) * (t + 1) / parts);
     size_t corners = 0;
@@ -130,7 +197,10 @@ void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Paint
     part->pts.reserve(corners);
     part->outlined.reserve(corners);
     part->facets.reserve(size_t(end - begin));
-    part->inBand.resize(size_t(bands.count));
+    if (tiles) {
+        part->starting.assign(size_t(tiles->height), 0);
+        part->ending.assign(size_t(tiles->height), 0);
+    }
     Poly p;
     for (int i = begin; i < end; ++i) {
         const PRIORITY& e = pPriority[i];
@@ -139,23 +209,24 @@ void makePart(const MODELRECT* clip, const Bands& bands, int parts, int t, Paint
         if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
         const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
         Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
-                         seeThrough, {}, p.box.top, p.box.bottom};
+                         seeThrough, {}, p.box.top, p.box.bottom, p.box.left, p.box.right};
         if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
         for (const plat::PointF& c : p.pts) part->pts.push_back(Painted::Corner{int32_t(c.x), int32_t(c.y)});
         for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
         part->outlined.push_back(0);  // the repeated corner
-        if (bands.count > 0 && d.bottom + bands.margin >= 0 && d.top - bands.margin < bands.height)
-            for (int b = bands.of(d.top - bands.margin), last = bands.of(d.bottom + bands.margin); b <= last; ++b)
-                part->inBand[size_t(b)].push_back(uint32_t(part->facets.size()));
+        if (tiles && tiles->reaches(d)) {
+            ++part->starting[size_t(tiles->row(d.top - tiles->margin))];
+            ++part->ending[size_t(tiles->row(d.bottom + tiles->margin))];
+        }
         part->facets.push_back(d);
     }
 }
 
-// Paints the facets, in order, as the pass does: those of the band, or all for a band below 0; the fills through
+// Paints the facets, in order, as the pass does: those of the tile, or all for a tile below 0; the fills through
 // one context and the outlines through the other, on the same pixels (the same context or a second one, which keeps
 // each context's pen as it is between the facets); false when stop answered true (asked every hundred facets).
 template <class Stop>
-bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& painted, int band, int width,
+bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& painted, int tile, int width,
                  const RGBColor& edge, Stop stop) {
     plat::SetAntialias(fills, false);
     plat::SetAntialias(lines, false);
@@ -164,7 +235,7 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     size_t done = 0;
     std::vector<plat::PointF> pts;  // the facet's corners
     for (const Painted::Part& part : painted.parts) {
-        const std::vector<uint32_t>* only = band < 0 ? nullptr : &part.inBand[size_t(band)];
+        const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
         for (size_t k = 0; k < count; ++k) {
             if (done++ % 100 == 99 && stop()) return false;
@@ -187,53 +258,72 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     return true;
 }
 
-// The list painted into the map in bands of rows at once on several cores. Its parts are made first, on the same
-// threads, more parts than threads, each taken by the first thread free; then each band takes, in the list's order,
-// every facet whose rows (widened by the lines' width) reach it, drawn into a copy of the map whose rows of the band
-// start as the map's, then its rows are put back. A pixel takes only the facets that cover it, in the same order,
-// drawn the same way: the picture is the one painted facet by facet. False when the user stopped (the bands done
-// are in the map).
-bool paintInBands(plat::PixelMap* map, const MODELRECT* clip, const Bands& bands, int threads, int width,
+// Adds mine to count and waits until it reaches total; the one whose share makes it total runs last() before the
+// others go on (a thread adding nothing runs nothing).
+template <class Last>
+void meet(std::mutex& m, std::condition_variable& all, int& count, int mine, int total, Last last) {
+    std::unique_lock<std::mutex> lock(m);
+    count += mine;
+    if (mine > 0 && count == total) {
+        last();
+        all.notify_all();
+    }
+    all.wait(lock, [&] { return count == total; });
+}
+
+// The list painted into the map in tiles at once on several cores. Its parts are made first, on the same threads,
+// more parts than threads, each taken by the first thread free, with their counts of facets by row; the last one
+// made, the tiles are cut from the counts (bands of rows of about as many facets each, a band of many facets cut
+// into columns: where the facets crowd into a few rows, towards the horizon of a wide view, every thread has its
+// share) and the threads place each part's facets in the tiles, taking the parts again. Then each tile takes, in
+// the list's order, every facet whose box (widened by the lines' width) reaches it, drawn into a copy of the map
+// whose pixels of the tile start as the map's, then its pixels are put back. A pixel takes only the facets that
+// cover it, in the same order, drawn the same way: the picture is the one painted facet by facet. False when the
+// user stopped (the tiles done are in the map).
+bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int threads, int width,
                   const RGBColor& edge) {
-    const int w = plat::PixelMapWidth(map);
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
     const bool transparent = plat::PixelMapIsTransparent(map);
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     Painted painted;
     const int parts = 4 * threads;
     painted.parts.resize(size_t(parts));
-    std::atomic<int> nextPart{0}, next{0}, painters{0};
-    int partsMade = 0;
+    std::atomic<int> nextPart{0}, nextPlaced{0}, painters{0};
+    std::atomic<size_t> next{0};
+    int partsMade = 0, partsPlaced = 0;
     std::mutex made;
-    std::condition_variable allMade;
+    std::condition_variable allMade, allPlaced;
     std::atomic<bool> stopped{false};
+    // The tile's pixels from one picture into the other, row by row.
+    auto copyTile = [&](const Tiles::Tile& tile, uint8_t* to, const uint8_t* from) {
+        const size_t x0 = size_t(tile.x0) * 4, bytes = size_t(tile.x1 - tile.x0) * 4;
+        for (size_t y = size_t(tile.y0); y < size_t(tile.y1); ++y)
+            std::memcpy(to + y * rowBytes + x0, from + y * rowBytes + x0, bytes);
+    };
     // A thread takes parts while there are any, makes its copy and waits for the parts the others took (a part
-    // taken is made without waiting on anything: the wait ends). A thread without a copy leaves the bands to the
-    // others.
+    // taken is made without waiting on anything: the waits end), then the same for their places in the tiles. A
+    // thread without a copy leaves the tiles to the others.
     auto work = [&](bool asks) {
         int mine = 0;
-        for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, bands, parts, t, &painted.parts[size_t(t)]);
-        plat::PixelMap* copy = plat::NewPixelMap(w, bands.height, transparent);
+        for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, tiles, parts, t, &painted.parts[size_t(t)]);
+        plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, transparent);
         plat::Context* c =
             copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
         plat::Context* second = plat::BeginSecondContext(c);
-        {
-            std::unique_lock<std::mutex> lock(made);
-            partsMade += mine;
-            if (partsMade == parts) allMade.notify_all();
-            allMade.wait(lock, [&] { return partsMade == parts; });
-        }
+        meet(made, allMade, partsMade, mine, parts, [&] { tiles->cut(painted.parts, 4 * threads); });
+        mine = 0;
+        for (int t; (t = nextPlaced++) < parts; ++mine) tiles->place(&painted.parts[size_t(t)]);
+        meet(made, allPlaced, partsPlaced, mine, parts, [] {});
         if (c) {
             ++painters;
             uint8_t* own = reinterpret_cast<uint8_t*>(plat::PixelMapBits(copy));
-            for (int b; !stopped && (b = next++) < bands.count;) {
-                const size_t y0 = bands.firstRow(b), y1 = bands.firstRow(b + 1);
-                std::memcpy(own + y0 * rowBytes, bits + y0 * rowBytes, (y1 - y0) * rowBytes);
-                const bool whole = paintFacets(c, second ? second : c, painted, b, width, edge, [&] {
+            for (size_t k; !stopped && (k = next++) < tiles->tiles.size();) {
+                copyTile(tiles->tiles[k], own, bits);
+                const bool whole = paintFacets(c, second ? second : c, painted, int(k), width, edge, [&] {
                     if (asks && UTIL_DidWeStop()) stopped = true;
                     return bool(stopped);
                 });
-                std::memcpy(bits + y0 * rowBytes, own + y0 * rowBytes, (y1 - y0) * rowBytes);
+                copyTile(tiles->tiles[k], bits, own);
                 if (!whole) break;
             }
         }
@@ -270,27 +360,23 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         std::max(1, int(flCurMediaHRes * 0.3937008 * (pCurPov ? pCurPov->iPenWidth : 0) * 0.001 + 0.5));
     const RGBColor edge = pCurPov ? RGBColor{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]}
                                   : COLOR_BLACK;
-    // Into a picture of its own, a long list is painted on several cores (see paintInBands).
+    // Into a picture of its own, a long list is painted on several cores (see paintInTiles).
     plat::PixelMap* map = plat::ContextPixelMap(c);
     const int cores = Facet_DrawThreads > 0 ? Facet_DrawThreads
                                             : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    const bool banded = map && cores > 1 && iNbPriority >= 4096 && plat::PixelMapHeight(map) >= 64 &&
-                        int64_t(plat::PixelMapWidth(map)) * plat::PixelMapHeight(map) <= (int64_t(1) << 21);
-    Bands bands;
-    if (banded) {
-        bands.height = plat::PixelMapHeight(map);
-        // A band a core: the threads come to the bands together, once the parts are made, and each facet reaching
-        // two bands is painted twice: fewer, taller bands paint fewer facets twice.
-        bands.count = std::max(1, std::min(bands.height / 16, cores));
-        bands.margin = width / 2 + 2;
-    }
-    if (banded) {
+    const bool tiled = map && cores > 1 && iNbPriority >= 4096 && plat::PixelMapHeight(map) >= 64 &&
+                       int64_t(plat::PixelMapWidth(map)) * plat::PixelMapHeight(map) <= (int64_t(1) << 21);
+    if (tiled) {
+        Tiles tiles;
+        tiles.width = plat::PixelMapWidth(map);
+        tiles.height = plat::PixelMapHeight(map);
+        tiles.margin = width / 2 + 2;
         plat::EndContext(c);
-        return paintInBands(map, clip, bands, cores, width, edge) ? 1 : 0;
+        return paintInTiles(map, clip, &tiles, cores, width, edge) ? 1 : 0;
     }
     Painted painted;
     painted.parts.resize(1);
-    makePart(clip, bands, 1, 0, &painted.parts[0]);
+    makePart(clip, nullptr, 1, 0, &painted.parts[0]);
     if (!paintFacets(c, c, painted, -1, width, edge, [] { return UTIL_DidWeStop(); })) result = 0;
     (void)flags;
     plat::EndContext(c);

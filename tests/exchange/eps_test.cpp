@@ -29,14 +29,14 @@
 namespace {
 
 class EpsTest : public ExchangeTest {
-protected:
+public:
     // The digest of the preview of an EPS export of the document (its bytes from its first line to its end).
     uint64_t PreviewDigest()
     {
         FSSPEC spec = Spec("preview.eps");
         EXPECT_EQ(EPSF_FileSave(&spec, false), 1);
         const std::string text = Read("preview.eps");
-        const size_t begin = text.find("%%BeginPreview: 600 "), end = text.find("%%EndPreview\n");
+        const size_t begin = text.find("%%BeginPreview: "), end = text.find("%%EndPreview\n");
         EXPECT_NE(begin, std::string::npos) << text.substr(0, 600);
         EXPECT_NE(end, std::string::npos);
         if (begin == std::string::npos || end == std::string::npos) return 0;
@@ -45,6 +45,7 @@ protected:
             h = (h ^ uint8_t(text[k])) * 1099511628211ull;
         return h;
     }
+protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
@@ -538,8 +539,9 @@ TEST_F(EpsTest, TheDimensionsOfThePlanAreInTheFile)
 }
 
 // A crowd of n triangles in the priority list, drawn with filled facets and their outlines: each at a random place
-// across 1200 pixels and between rows top and top + rows, of the size given for it.
-static void PaintedCrowd(int n, uint32_t seed, float top, float rows, float (*size)(int))
+// between columns left and left + across and between rows top and top + rows, of the size given for it.
+static void PaintedCrowd(int n, uint32_t seed, float top, float rows, float (*size)(int), float left = 0,
+                         float across = 1200)
 {
     LAYER* l = LAY_Create(0, 0, 0);
     LAY_ChangeCur(l, 0);
@@ -549,7 +551,7 @@ static void PaintedCrowd(int n, uint32_t seed, float top, float rows, float (*si
         return float(seed >> 8) / float(1u << 24);
     };
     for (int k = 0; k < n; ++k) {
-        const float x = next() * 1200.0f, y = top + next() * rows;
+        const float x = left + next() * across, y = top + next() * rows;
         for (int c = 0; c < 3; ++c) {
             const float px = x + (next() - 0.5f) * size(k), py = y + (next() - 0.5f) * size(k);
             Node_AddLone(l, px, -py, 0, 1);
@@ -584,26 +586,40 @@ TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
     pCurPov->iPenWidth = savedPen;
 }
 
-// Facets crowded into a few rows across the whole width (as towards the horizon of a wide view), with a few large
-// ones over them: painted on several threads, the preview is the one painted facet by facet on one.
-TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInAFewRowsIsTheSameOnSeveralThreads)
+// Painted on several threads, the preview of the document is the one painted facet by facet on one, in thin and
+// thick lines.
+static void ExpectTheSamePreviewOnSeveralThreads(EpsTest* test)
 {
-    PaintedCrowd(40000, 777, 440, 12, [](int k) { return k % 211 == 0 ? 300.0f : 3.0f; });
     const uint8_t savedImage = bEpsImage;
     const int savedPen = pCurPov->iPenWidth;
     bEpsImage = 1;
     for (const int penWidth : {0, 120}) {
         pCurPov->iPenWidth = penWidth;
         Facet_DrawThreads = 1;
-        const uint64_t alone = PreviewDigest();
+        const uint64_t alone = test->PreviewDigest();
         for (const int threads : {3, 8}) {
             Facet_DrawThreads = threads;
-            EXPECT_EQ(PreviewDigest(), alone) << "pen width " << penWidth << ", painted on " << threads << " threads";
+            EXPECT_EQ(test->PreviewDigest(), alone) << "pen width " << penWidth << ", painted on " << threads << " threads";
         }
     }
     Facet_DrawThreads = 0;
     bEpsImage = savedImage;
     pCurPov->iPenWidth = savedPen;
+}
+
+// Facets crowded into a few rows across the whole width (as towards the horizon of a wide view), with a few large
+// ones over them.
+TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInAFewRowsIsTheSameOnSeveralThreads)
+{
+    PaintedCrowd(40000, 777, 440, 12, [](int k) { return k % 211 == 0 ? 300.0f : 3.0f; });
+    ExpectTheSamePreviewOnSeveralThreads(this);
+}
+
+// Facets crowded into a corner of the picture, some reaching beyond its edges, with a few large ones over them.
+TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInACornerIsTheSameOnSeveralThreads)
+{
+    PaintedCrowd(40000, 4242, 860, 60, [](int k) { return k % 173 == 0 ? 250.0f : 4.0f; }, 1120, 100);
+    ExpectTheSamePreviewOnSeveralThreads(this);
 }
 
 }  // namespace
