@@ -58,7 +58,8 @@ constexpr double kInchPerHundredthMm = 0.0003937008;
 constexpr size_t kNumberMax = 48;
 char* WriteNumber(char* p, double value);
 
-// Writes the parts of the text handed to it on a thread of its own, in order, while the next part is made.
+// Writes the parts of the text handed to it on a thread of its own, in order, while the next parts are made: the
+// parts handed while one is written wait in a queue (of a few) and go to the file together.
 class Writer {
 public:
     explicit Writer(FILEHANDLE file) : file_(file), thread_([this] { run(); }) {}
@@ -66,14 +67,17 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
-    // Hands the text over once the part before it is written; out gets back an empty buffer.
+    // Hands the text over once there is room in the queue; out gets back an empty buffer (one already written).
     void hand(std::string& out)
     {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return !busy_; });
-        pending_.swap(out);
-        out.clear();
-        busy_ = true;
+        changed_.wait(lock, [&] { return queued_.size() < kQueued; });
+        queued_.push_back(std::move(out));
+        out = std::string();
+        if (!spare_.empty()) {
+            out.swap(spare_.back());
+            spare_.pop_back();
+        }
         changed_.notify_all();
     }
     // Waits for the last part; 0 when every byte was written, else the code of the first failure.
@@ -81,7 +85,7 @@ public:
     {
         {
             std::unique_lock<std::mutex> lock(m_);
-            changed_.wait(lock, [&] { return !busy_; });
+            changed_.wait(lock, [&] { return queued_.empty() && !busy_; });
             quit_ = true;
             changed_.notify_all();
         }
@@ -91,18 +95,29 @@ public:
     }
 
 private:
+    static constexpr size_t kQueued = 8;
+
     void run()
     {
+        std::vector<std::string> writing;
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            changed_.wait(lock, [&] { return busy_ || quit_; });
-            if (!busy_)
+            changed_.wait(lock, [&] { return !queued_.empty() || quit_; });
+            if (queued_.empty())
                 return;
+            writing.swap(queued_);
+            busy_ = true;
             lock.unlock();
             int16_t err = plat::kErrNone;
-            if (!error_ && !plat::FileWrite(file_, pending_.data(), pending_.size(), &err))
+            if (!error_ && !plat::FileWriteParts(file_, writing.data(), writing.size(), &err))
                 error_ = err ? err : int16_t(plat::kErrIO);
             lock.lock();
+            for (std::string& text : writing)
+                if (spare_.size() < kQueued) {
+                    text.clear();
+                    spare_.push_back(std::move(text));
+                }
+            writing.clear();
             busy_ = false;
             changed_.notify_all();
         }
@@ -111,7 +126,7 @@ private:
     FILEHANDLE file_;
     std::mutex m_;
     std::condition_variable changed_;
-    std::string pending_;
+    std::vector<std::string> queued_, spare_;   // the parts to write; written buffers for the next parts
     bool busy_ = false, quit_ = false;
     int16_t error_ = plat::kErrNone;
     std::thread thread_;   // last: it starts once the rest is set
