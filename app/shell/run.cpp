@@ -126,9 +126,6 @@ bool bundleIsComplete() {
 
 }  // namespace
 
-plat::Window* Shell_MainWindow() { return hwndMain; }
-plat::Window* Shell_DrawWindow() { return hwndDraw; }
-
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
 
 void Shell_SystemQuit() {

@@ -21,6 +21,7 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
@@ -35,6 +36,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "windowing/window.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
@@ -126,8 +128,8 @@ void choose(const char* code) {
 }  // namespace
 
 TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) {
-    ASSERT_TRUE(plat::IsWindowVisible(Shell_MainWindow()));
-    ASSERT_TRUE(plat::IsValidWindow(Shell_DrawWindow()));
+    ASSERT_TRUE(plat::IsWindowVisible(hwndMain));
+    ASSERT_TRUE(plat::IsValidWindow(hwndDraw));
     EXPECT_EQ(bApplicationOK, 1);
     EXPECT_TRUE(g_ranInStartup.empty());  // posted, not run inside start-up
     ASSERT_GE(g_ranFirst.size(), 2u);
