@@ -22,6 +22,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
+#include "meshlib/nusko.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
@@ -135,6 +136,10 @@ TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) 
     ASSERT_GE(g_ranFirst.size(), 2u);
     EXPECT_EQ(g_ranFirst[0], "358:0:0");
     EXPECT_EQ(g_ranFirst[1], "527:0:0");
+    // The log of the run names the mesh library's version once the program is ready.
+    std::ifstream log(g_home + "/state/vornik/vornik.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("Nusko ") + NkGetVersionString() + " is cooking..."), std::string::npos);
 }
 
 TEST_F(Shell, PostedCommandsRunAfterTheCurrentHandlerInPostingOrder) {
