@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -141,6 +142,44 @@ bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err) {
             return false;
         }
         done += size_t(n);
+    }
+    setErr(err, kErrNone);
+    return true;
+}
+
+bool FileWriteParts(FileHandle h, const std::string* parts, size_t count, int16_t* err) {
+    int fd = fdOf(h);
+    constexpr size_t kMost = 64;   // parts a call
+    size_t first = 0, skip = 0;    // the first part not yet written whole, and its bytes already written
+    while (first < count) {
+        iovec io[kMost];
+        size_t n = 0;
+        for (size_t k = first; k < count && n < kMost; ++k) {
+            const size_t from = k == first ? skip : 0;
+            if (parts[k].size() == from) continue;
+            io[n].iov_base = const_cast<char*>(parts[k].data()) + from;
+            io[n].iov_len = parts[k].size() - from;
+            ++n;
+        }
+        if (n == 0) break;
+        ssize_t done = ::writev(fd, io, int(n));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            setErr(err, ErrnoToFileError(errno));
+            return false;
+        }
+        if (done == 0) {   // nothing taken: the file cannot grow
+            setErr(err, kErrIO);
+            return false;
+        }
+        // Past the parts written whole; the rest of the last one next time.
+        size_t left = size_t(done);
+        while (first < count && left >= parts[first].size() - skip) {
+            left -= parts[first].size() - skip;
+            ++first;
+            skip = 0;
+        }
+        skip += left;
     }
     setErr(err, kErrNone);
     return true;

@@ -44,6 +44,8 @@ FileHandle FileCreate(const std::string& path, bool openExisting, int16_t* err, 
 bool FileRead(FileHandle h, void* buffer, size_t size, size_t* read, bool* atEnd, int16_t* err);
 // Writes all bytes or fails.
 bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err);
+// Writes the texts one after the other, all of their bytes, in as few system calls as the system allows; or fails.
+bool FileWriteParts(FileHandle h, const std::string* parts, size_t count, int16_t* err);
 // Moves the mark; past the end grows the file. Answers the new mark, -1 on failure.
 int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err);
 int64_t FileTell(FileHandle h);

@@ -58,7 +58,8 @@ constexpr double kInchPerHundredthMm = 0.0003937008;
 constexpr size_t kNumberMax = 48;
 char* WriteNumber(char* p, double value);
 
-// Writes the parts of the text handed to it on a thread of its own, in order, while the next part is made.
+// Writes the parts of the text handed to it on a thread of its own, in order, while the next parts are made: the
+// parts handed while one is written wait in a queue (of a few) and go to the file together.
 class Writer {
 public:
     explicit Writer(FILEHANDLE file) : file_(file), thread_([this] { run(); }) {}
@@ -66,14 +67,17 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
-    // Hands the text over once the part before it is written; out gets back an empty buffer.
+    // Hands the text over once there is room in the queue; out gets back an empty buffer (one already written).
     void hand(std::string& out)
     {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return !busy_; });
-        pending_.swap(out);
-        out.clear();
-        busy_ = true;
+        changed_.wait(lock, [&] { return queued_.size() < kQueued; });
+        queued_.push_back(std::move(out));
+        out = std::string();
+        if (!spare_.empty()) {
+            out.swap(spare_.back());
+            spare_.pop_back();
+        }
         changed_.notify_all();
     }
     // Waits for the last part; 0 when every byte was written, else the code of the first failure.
@@ -81,7 +85,7 @@ public:
     {
         {
             std::unique_lock<std::mutex> lock(m_);
-            changed_.wait(lock, [&] { return !busy_; });
+            changed_.wait(lock, [&] { return queued_.empty() && !busy_; });
             quit_ = true;
             changed_.notify_all();
         }
@@ -91,18 +95,29 @@ public:
     }
 
 private:
+    static constexpr size_t kQueued = 8;
+
     void run()
     {
+        std::vector<std::string> writing;
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            changed_.wait(lock, [&] { return busy_ || quit_; });
-            if (!busy_)
+            changed_.wait(lock, [&] { return !queued_.empty() || quit_; });
+            if (queued_.empty())
                 return;
+            writing.swap(queued_);
+            busy_ = true;
             lock.unlock();
             int16_t err = plat::kErrNone;
-            if (!error_ && !plat::FileWrite(file_, pending_.data(), pending_.size(), &err))
+            if (!error_ && !plat::FileWriteParts(file_, writing.data(), writing.size(), &err))
                 error_ = err ? err : int16_t(plat::kErrIO);
             lock.lock();
+            for (std::string& text : writing)
+                if (spare_.size() < kQueued) {
+                    text.clear();
+                    spare_.push_back(std::move(text));
+                }
+            writing.clear();
             busy_ = false;
             changed_.notify_all();
         }
@@ -111,7 +126,7 @@ private:
     FILEHANDLE file_;
     std::mutex m_;
     std::condition_variable changed_;
-    std::string pending_;
+    std::vector<std::string> queued_, spare_;   // the parts to write; written buffers for the next parts
     bool busy_ = false, quit_ = false;
     int16_t error_ = plat::kErrNone;
     std::thread thread_;   // last: it starts once the rest is set
@@ -395,37 +410,71 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     const int n = words ? FACET_NodeCount(f) : 0;
     if (n <= 0)
         return;
-    thread_local std::vector<std::array<float, 2>> pts;   // kept from facet to facet
-    pts.resize(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        if (!ScreenPoint(layer, int32_t(words[k]), pts[size_t(k)].data()))
+    // Each corner's text ("x y ", y negated) is made once: the outline and the edges write it again. The facet's
+    // text is made in a scratch of its own and appended at once. Both kept from facet to facet.
+    thread_local std::vector<char> corners, text;
+    thread_local std::vector<uint32_t> at;
+    corners.resize(size_t(n) * 2 * kNumberMax);
+    at.resize(size_t(n) + 1);
+    char* c = corners.data();
+    for (int k = 0; k < n; ++k) {
+        float pt[2];
+        if (!ScreenPoint(layer, int32_t(words[k]), pt))
             return;
-    auto outline = [&] {
-        Pt(out, pts[0][0], -pts[0][1], "m");
-        for (int k = 1; k < n; ++k)
-            Pt(out, pts[size_t(k)][0], -pts[size_t(k)][1], "L");
+        at[size_t(k)] = uint32_t(c - corners.data());
+        c = WriteNumber(c, pt[0]);
+        c = WriteNumber(c, -pt[1]);
+    }
+    at[size_t(n)] = uint32_t(c - corners.data());
+    // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
+    text.resize(3 * size_t(at[size_t(n)]) + size_t(n) * 16 + 3 * kNumberMax + 16);
+    char* p = text.data();
+    auto corner = [&](int k, char op) {
+        const size_t from = at[size_t(k)], size = at[size_t(k) + 1] - from;
+        std::memcpy(p, corners.data() + from, size);
+        p += size;
+        *p++ = op;
+        *p++ = '\r';
+    };
+    auto put = [&](const char* op) {
+        const size_t size = std::strlen(op);
+        std::memcpy(p, op, size);
+        p += size;
     };
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    auto outline = [&] {
+        corner(0, 'm');
+        for (int k = 1; k < n; ++k)
+            corner(k, 'L');
+    };
     if (!(f->wFlags & FACET_TRANSPARENT)) {
         outline();
         RGBColor fillColour{0xffff, 0xffff, 0xffff};
         if (flags & POV_COLOURS)
             fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
-        SetRGBFillColor(out, fillColour);
-        Op(out, "F");
+        p = WriteNumber(p, fillColour.red / 65535.0);
+        p = WriteNumber(p, fillColour.green / 65535.0);
+        p = WriteNumber(p, fillColour.blue / 65535.0);
+        put("Xa\rF\r");
     }
     if (flags & POV_OUTLINES) {
         for (int k = 0; k < n; ++k) {
             if (words[k] & NODEWORD_VIRTUAL)
                 continue;
-            const auto& a = pts[size_t(k)];
-            const auto& b = pts[size_t((k + 1) % n)];
-            SolidIfDashed(out);
-            Pt(out, a[0], -a[1], "m");
-            Pt(out, b[0], -b[1], "L");
-            Op(out, "S");
+            if (bDashInForce) {
+                put("[]0 d\r");
+                bDashInForce = false;
+            }
+            corner(k, 'm');
+            corner((k + 1) % n, 'L');
+            put("S\r");
         }
     }
+    auto flush = [&] {
+        out.append(text.data(), size_t(p - text.data()));
+        p = text.data();
+    };
+    flush();
     if (flags & POV_OBJECTWIREFRAMES) {
         const bool piece = f->pOriginLayer != nullptr;
         LAYER* sourceLayer = piece ? f->pOriginLayer : layer;
@@ -436,6 +485,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
             return;
         if (piece) {
             outline();
+            flush();
             Op(out, "gsave");
             Op(out, "clip");
             EncapsulateFacetWireFrame(out, sourceFacet, sourceLayer);

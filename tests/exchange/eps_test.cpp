@@ -40,6 +40,11 @@ protected:
         EXPECT_NE(begin, std::string::npos) << text.substr(0, 600);
         EXPECT_NE(end, std::string::npos);
         if (begin == std::string::npos || end == std::string::npos) return 0;
+        return Digest(text, begin, end);
+    }
+    // The FNV-1a digest of the bytes of text from begin to end.
+    static uint64_t Digest(const std::string& text, size_t begin, size_t end)
+    {
         uint64_t h = 1469598103934665603ull;
         for (size_t k = begin; k < end; ++k)
             h = (h ^ uint8_t(text[k])) * 1099511628211ull;
@@ -223,6 +228,42 @@ TEST_F(EpsTest, TheFacetsTextIsTheSameMadeOnSeveralCoresAsFacetByFacet)
         }
     }
     pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
+}
+
+// The whole file of an export of facets (no preview) is the one it has always been, byte for byte: facet by facet
+// (a thousand facets, or with objects' wire-frames asked for) and made in parts on several cores, filled and
+// shaded, outlined or both.
+TEST_F(EpsTest, TheFacetsExportKeepsItsBytes)
+{
+    const uint8_t savedImage = bEpsImage;
+    bEpsImage = 0;
+    pCurPov->iRenderType = 2;
+    const uint32_t kShown = POV_COLOURS | POV_SHADING | POV_OUTLINES | POV_OBJECTWIREFRAMES;
+    const struct {
+        int facets;
+        uint32_t flags;
+        size_t size;
+        uint64_t digest;
+    } cases[] = {
+        {1000, POV_COLOURS | POV_SHADING | POV_OUTLINES, 177438, 16810326128629293573ull},
+        {1000, POV_OUTLINES, 177438, 13619770565879216504ull},
+        {1000, POV_COLOURS, 73172, 6617531967256367437ull},
+        {3000, POV_COLOURS | POV_SHADING | POV_OUTLINES, 548017, 17230140672775219887ull},
+        {3000, POV_COLOURS | POV_SHADING | POV_OUTLINES | POV_OBJECTWIREFRAMES, 548017, 17230140672775219887ull},
+        {3000, POV_OUTLINES, 548017, 17902592256412280743ull},
+    };
+    for (const auto& c : cases) {
+        LAY_InitTable();
+        FacetRows(c.facets);
+        pCurPov->dwFlags = (pCurPov->dwFlags & ~kShown) | c.flags;
+        FSSPEC spec = Spec("facets.eps");
+        ASSERT_EQ(EPSF_FileSave(&spec, false), 1);
+        const std::string text = Read("facets.eps");
+        EXPECT_EQ(text.size(), c.size) << c.facets << " facets, flags " << c.flags;
+        EXPECT_EQ(Digest(text, 0, text.size()), c.digest) << c.facets << " facets, flags " << c.flags;
+    }
+    pCurPov->dwFlags &= ~uint32_t(POV_OBJECTWIREFRAMES);
+    bEpsImage = savedImage;
 }
 
 // An export over a larger file leaves only its own bytes; one whose writing fails leaves the old file as it was.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../filelimit.h"
 #include "main_env.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
@@ -232,6 +234,55 @@ TEST(Files, AnUnnamedFileLiesOnTheFoldersDiskAndIsNamedNowhere) {
     EXPECT_NE(err, plat::kErrNone);
     EXPECT_EQ(plat::FileCreateAnonymousIn("", &err), 0);
     rmdir(dir.c_str());
+}
+
+// Texts written together land one after the other, whole, however many there are (more than one system call
+// takes) and with empty ones among them; where the file stops growing partway, the bytes before stand in order
+// and the write fails.
+TEST(Files, PartsWrittenTogetherFollowEachOther) {
+    char tmpl[] = "/tmp/vornik-parts-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/parts.bin";
+    const struct {
+        int count;
+        size_t limit;   // 0: none
+    } cases[] = {{1, 0}, {3, 0}, {200, 0}, {200, 150000}};
+    for (const auto& c : cases) {
+        std::vector<std::string> parts;
+        std::string whole;
+        for (int k = 0; k < c.count; ++k) {
+            parts.push_back(k % 7 == 3 ? std::string() : std::string(size_t(k * 37 % 5000 + 1), char('a' + k % 26)));
+            whole += parts.back();
+        }
+        int16_t err = 0;
+        plat::FileHandle h = plat::FileCreate(path, true, &err);
+        ASSERT_NE(h, 0) << err;
+        ASSERT_EQ(ftruncate(plat::FileDescriptorOf(h), 0), 0);
+        bool ok;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.limit)
+                limit = std::make_unique<FileSizeLimit>(c.limit);
+            ok = plat::FileWriteParts(h, parts.data(), parts.size(), &err);
+        }
+        const int16_t writeErr = err;
+        plat::FileClose(h);
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(plat::ReadWholeFile(path, back, &err));
+        const std::string written(back.begin(), back.end());
+        if (c.limit) {
+            ASSERT_GT(whole.size(), c.limit);
+            EXPECT_FALSE(ok) << c.count << " parts";
+            EXPECT_NE(writeErr, plat::kErrNone);
+            EXPECT_TRUE(written == whole.substr(0, c.limit)) << written.size() << " bytes";
+        } else {
+            EXPECT_TRUE(ok) << c.count << " parts";
+            EXPECT_EQ(writeErr, plat::kErrNone);
+            EXPECT_TRUE(written == whole) << c.count << " parts, " << written.size() << " bytes of " << whole.size();
+        }
+    }
+    unlink(path.c_str());
+    rmdir(tmpl);
 }
 
 TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
