@@ -15,6 +15,8 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/object.h"
+#include "modelling/polygon.h"
+#include "platform/graphics.h"
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -77,19 +79,18 @@ bool InsidePolygon(double x, double y, const std::vector<double>& xs, const std:
     return in;
 }
 
+// Whether the pixel lies inside the region of the dimension's node loop on the screen.
 bool InsideNodeLoop(int x, int y, const LAYER* layer, const COTATION* d)
 {
     if (d->iNbNode < 3)
         return false;
-    std::vector<double> xs, ys;
-    for (int k = 0; k < d->iNbNode; ++k) {
-        const int n = Masked(d->piNode[k]);
-        if (n >= layer->iNbNode)
+    for (int k = 0; k < d->iNbNode; ++k)
+        if (Masked(d->piNode[k]) >= layer->iNbNode)
             return false;
-        xs.push_back(layer->pNode[n].xs);
-        ys.push_back(layer->pNode[n].ys);
-    }
-    return InsidePolygon(x + 0.5, y + 0.5, xs, ys);
+    plat::Region* region = Polygon_SurfaceToRegion(layer, d->iNbNode, d->piNode);
+    const bool inside = plat::PointInRegion(region, x, y);
+    plat::DisposeRegion(region);
+    return inside;
 }
 
 bool InScope(const LAYER* l)

@@ -13,6 +13,7 @@
 #include "display/capture.h"
 #include "display/overlays.h"
 #include "display/scene.h"
+#include "display/texture.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/overlay.h"
@@ -143,6 +144,8 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
     s->sceneCreated = 0;
     s->engineRunning = tvBeginEngine() ? 1 : 0;
     tvSetErrorFx(&Tavrel_ErrorCallBack);
+    // The textures of an engine ended before are gone with it: the pool starts empty with each engine.
+    if (s->engineRunning) Texture_CreatePool();
     drawPass.drawEngine = &engineDraw;
 }
 

@@ -138,7 +138,10 @@ void fillMoves()
         .call(P, Interactive_HorseTranslate)(E, DO_REDRAW)
         .cursor(X, 0)
         .prompt(X, 445)
-        .call(X, Interactive_HorseCleanUp)(X, DO_NUMERIC_RESTORE)(X, DO_REDRAW)
+        .call(X, Interactive_HorseCleanUp)
+        .ifByte(X, &bUserAbort, 1)
+        .call(X, Interactive_ExecuteUndo)
+        .endIf(X)(X, DO_NUMERIC_RESTORE)(X, DO_REDRAW)
         .end();
 
     Table(scriptTranslateDirect)

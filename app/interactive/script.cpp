@@ -368,8 +368,7 @@ void endScript() {
     bGhost = 0;
     Interactive_ResetPickedNodes();
     if (bUserAbort == 1) {
-        if (inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
-        inNbUndo = 0;  // one undo per cancelled tool, whatever its epilogue did
+        Interactive_ExecuteUndo(nullptr);  // one undo per cancelled tool, whatever its epilogue did
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
     }
     XToolBar_AllRedraw();

@@ -12,7 +12,7 @@
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 
-FACETMERGEOPTIONS MergeOptions{1e-9, 0, 1, 1, 1};
+FACETMERGEOPTIONS MergeOptions;  // its defaults are set at start-up (FacetMerge_Init)
 
 void FacetMerge_Init(FACETMERGEOPTIONS* options) {
     if (options) *options = FACETMERGEOPTIONS{1e-9, 0, 1, 1, 1};

@@ -38,6 +38,7 @@
 #include "drawing/axes.h"
 #include "drawing/editline.h"
 #include "modelling/faceprops.h"
+#include "modelling/facetopts.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -380,6 +381,7 @@ void GLB_InitGlobals() {
     Proj_Init();
 
     InitDraftLayers();
+    FacetMerge_Init(&MergeOptions);
 
     const char* user = std::getenv("USER");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", user ? user : "");

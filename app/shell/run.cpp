@@ -3,6 +3,7 @@
 #include "panels/notebook.h"
 #include "shell/run.h"
 
+#include "meshlib/nusko.h"
 #include "panels/aidenum.h"
 #include "panels/dimfonts.h"
 #include "panels/grid.h"
@@ -125,9 +126,6 @@ bool bundleIsComplete() {
 }
 
 }  // namespace
-
-plat::Window* Shell_MainWindow() { return hwndMain; }
-plat::Window* Shell_DrawWindow() { return hwndDraw; }
 
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
 
@@ -262,6 +260,7 @@ int Shell_Startup(int argc, char** argv) {
     Command_Post(358);
     Command_Post(527);
     bApplicationOK = 1;
+    plat::LogLine(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
     // The program came to the front while it started: its time counts from now.
     if (plat::IsApplicationActive()) {
         bApplicationIsActive = 1;

@@ -24,5 +24,3 @@ void Shell_SystemQuit();
 // Places the drawing window over the main window's content.
 void Shell_LayOutDrawWindow();
 
-plat::Window* Shell_MainWindow();
-plat::Window* Shell_DrawWindow();

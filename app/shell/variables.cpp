@@ -92,10 +92,6 @@ std::vector<uint8_t> ReadPayload(FILEHANDLE file, uint8_t swap) {
     return bytes;
 }
 
-bool WritePayload(FILEHANDLE file, const std::vector<uint8_t>& bytes) {
-    return WriteFile(file, bytes.data(), uint32_t(bytes.size()));
-}
-
 std::string NameKey(const char* name) { return std::string(name, strnlen(name, sizeof(VARIABLE::name))); }
 
 }  // namespace
@@ -287,17 +283,6 @@ int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
     return Variable_MutableNatifLoadBytes(bytes.data(), bytes.size(), swap);
 }
 
-int Variable_NatifSaveFile(FILEHANDLE file) {
-    std::vector<uint8_t> bytes;
-    Variable_NatifSaveBytes(bytes);
-    return WritePayload(file, bytes) ? 1 : 0;
-}
-
-int Variable_MutableNatifSaveFile(FILEHANDLE file) {
-    std::vector<uint8_t> bytes;
-    Variable_MutableNatifSaveBytes(bytes);
-    return WritePayload(file, bytes) ? 1 : 0;
-}
 
 void Variable_PurgeModelVariable() {
     int32_t kept = 0;

@@ -56,9 +56,6 @@ int Variable_MutableNatifLoadBytes(const uint8_t* data, size_t size, uint8_t swa
 void Variable_NatifSaveBytes(std::vector<uint8_t>& out);
 void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out);
 int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap);
-// Writers write the payloads at the file position (big-endian). 1 on success (OSErrLast tells why not).
-int Variable_NatifSaveFile(FILEHANDLE file);
-int Variable_MutableNatifSaveFile(FILEHANDLE file);
 // Removes every variable whose keep flag is not 1 (a new document).
 void Variable_PurgeModelVariable();
 

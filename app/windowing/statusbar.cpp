@@ -367,11 +367,6 @@ bool SBAR_CreateWindow(HWND mainWindow, HWND* out) {
     return true;
 }
 
-void SBAR_DestroyWindow() {
-    if (hwndStatusBar) DestroyWindow(hwndStatusBar);
-    hwndStatusBar = nullptr;
-}
-
 void SBAR_Place() {
     if (!hwndStatusBar || !hwndMain) return;
     Rect R{};

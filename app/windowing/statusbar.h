@@ -72,7 +72,6 @@ int SBAR_Action(uint32_t flags, int pane, const char* text, int32_t number, cons
                 HWND window);
 
 bool SBAR_CreateWindow(HWND mainWindow, HWND* out);
-void SBAR_DestroyWindow();
 void SBAR_DefaultInit(StatusBar* bar);
 // After an environment file replaced the record: the live window, the stored height and pane 0 and 1 against the
 // new right edge, shown or hidden by bShown.

@@ -18,6 +18,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/objsearch.h"
 #include "model/vector.h"
 #include "shell/globals.h"
 #include "view/selection.h"
@@ -575,4 +576,25 @@ TEST_F(KernelModelTest, ObjectWithMoreVectorsThanItsNodesHold)
     EXPECT_EQ(shown[0].explanation, "Not enought room");
     BoolObject_Free(&block);
     EXPECT_EQ(layer->iNbVector, 45);
+}
+
+// An object of two pieces, one of them with its facets turned inwards, measures as the sum of its pieces: each piece
+// of the mesh is oriented on its own, where the kernel's signed sum would take the turned piece away.
+TEST_F(KernelModelTest, AnObjectOfSeveralPiecesMeasuresAsTheSumOfItsPieces)
+{
+    KMESH turned = Box(5, 0, 0, 6, 1, 1);
+    for (KFACE& f : turned.faces)
+        std::reverse(f.nodes.begin(), f.nodes.end());
+    const int o = AddSolid(Joined(Box(0, 0, 0, 2, 2, 2), turned), "two");
+    const OBJECT& object = layer->pObject[o];
+    double v = 0;
+    EXPECT_EQ(Object_GetTopologyDataFromNodeList(layer, object.pNodeList, object.iNbNode, &v, nullptr, nullptr,
+                                                 nullptr),
+              2);
+    v = 0;
+    EXPECT_EQ(Object_GetMeasures(LAY_GetPos(layer), o, &v, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(v, 9.0, 1e-6);
+    v = 0;
+    EXPECT_EQ(Object_GetVolumeForDim(layer, object.pNodeList, object.iNbNode, &v), 1);
+    EXPECT_NEAR(v, 9.0, 1e-6);
 }

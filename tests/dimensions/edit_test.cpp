@@ -130,6 +130,24 @@ TEST_F(DimEditTest, SearchCyclesThroughOverlappingDimensionsAndSelectionOrder)
     EXPECT_EQ(layer->selNode.iNb, nodes);
 }
 
+// A hatched region answers to the pixels inside its node loop, the loop's screen corners taken in whole pixels
+// (truncated): the pixel at the loop's left edge is inside, the one at its right edge outside.
+TEST_F(DimEditTest, AHatchedRegionAnswersInsideItsNodeLoopInWholePixels)
+{
+    ASSERT_EQ(Make(6, {0, 1, 2, 3}, 4, nullptr), 1);
+    const float corners[4][2] = {{10.7f, 10.7f}, {30.7f, 10.7f}, {30.7f, 30.7f}, {10.7f, 30.7f}};
+    for (int i = 0; i < 4; ++i)
+        layer->pNode[i].xs = corners[i][0], layer->pNode[i].ys = corners[i][1];
+    const COTATION* d = &layer->pCotation[0];
+    const struct {
+        int x, y;
+        bool hit;
+    } cases[] = {{20, 20, true}, {10, 20, true}, {29, 20, true}, {30, 20, false}, {9, 20, false},
+                 {20, 10, true}, {20, 30, false}, {40, 40, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Cotation_MatchBySurface(c.x, c.y, layer, d), c.hit) << c.x << "," << c.y;
+}
+
 TEST_F(DimEditTest, AlignSetValueChangeTypeAndModify)
 {
     ASSERT_EQ(Make(0, {0, 1, -1}, 2), 1);

@@ -85,6 +85,23 @@ TEST_F(View3DTest, PoolSharesTexturesByFileWrapsAndRotation) {
     EXPECT_EQ(pTexturesPool->Tavrel_GetTextureCount(), 0);
 }
 
+// The identifiers of an ended engine mean nothing to the next one: a new engine starts with an empty pool, and the
+// same image is made again as a texture of the running engine.
+TEST_F(View3DTest, ANewEngineStartsWithAnEmptyPool) {
+    const std::string path = WriteImage("restart.png", 16, 16, 0x0000FFFF);
+    ASSERT_NE(Texture_AddToPool(path, 2, 2, 0), nullptr);
+    ASSERT_EQ(pTexturesPool->Tavrel_GetTextureCount(), 1);
+    Tavrel_DestroyScene(&tvScene, 0);
+    Tavrel_MakeOGLContext(&tvScene, 0);
+    ASSERT_TRUE(tvScene.engineRunning);
+    ASSERT_NE(pTexturesPool, nullptr);
+    EXPECT_EQ(pTexturesPool->Tavrel_GetTextureCount(), 0);
+    TEXTUREPOOLENTRY* again = Texture_AddToPool(path, 2, 2, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(tvIsTexture(again->textureId));
+    EXPECT_EQ(pTexturesPool->Tavrel_GetTextureCount(), 1);
+}
+
 TEST_F(View3DTest, EligibilityAndDefaultsOfTheKeys) {
     OBJECT* o = TextureTheBox(layer, "/nowhere/image.png", 1);
     ASSERT_NE(o, nullptr);

@@ -55,7 +55,7 @@ TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     int w = 0, h = 0;
-    std::vector<uint8_t> shot = plat::GrabWindowRGBA(Shell_DrawWindow(), &w, &h);
+    std::vector<uint8_t> shot = plat::GrabWindowRGBA(hwndDraw, &w, &h);
     ASSERT_GT(tvFrameStats.frames, framesBefore);
     ASSERT_EQ(tvFrameStats.lights, 1) << "only the sun is on";
     ASSERT_FALSE(shot.empty());

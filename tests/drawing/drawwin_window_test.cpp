@@ -56,7 +56,6 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);
     ASSERT_NE(hwndDraw, nullptr);
-    ASSERT_EQ(hwndDraw, Shell_DrawWindow());
     ASSERT_NE(OVERLAY_GetOverlayInfoPtr(hwndDraw), nullptr);
     // Sky (palette 4, blue) over ground (palette 3, green), plain, split in the middle.
     pCurPov->iBackType = 2;

@@ -13,6 +13,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "modelling/facetopts.h"
 #include "panels/grid.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
@@ -119,6 +120,16 @@ TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.style.fontName + 1), NoteBook.style.fontName[0]),
               "Geneva");
     EXPECT_EQ(NoteBook_ActivePane(), 1);
+}
+
+TEST_F(Settings, InitialisationSetsTheFacetMergeDefaults) {
+    MergeOptions = FACETMERGEOPTIONS{0.5, 1, 0, 0, 7};
+    GLB_InitGlobals();
+    EXPECT_DOUBLE_EQ(MergeOptions.tolerance, 1e-9);
+    EXPECT_EQ(MergeOptions.edgeChoice, 0);
+    EXPECT_EQ(MergeOptions.virtualEdges, 1);
+    EXPECT_EQ(MergeOptions.respectAttributes, 1);
+    EXPECT_EQ(MergeOptions.spare, 1);
 }
 
 TEST_F(Settings, TheGridIsKeptInThePreferences) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/menus.h"
@@ -52,8 +53,10 @@ TEST_F(Variables, DocumentChunksRoundTripBigEndian) {
     pVar[6].value = 42.0f;
     FILEHANDLE h = Open("doc.bin", CREATE_ALWAYS);
     ASSERT_NE(h, 0);
-    ASSERT_TRUE(Variable_NatifSaveFile(h));
-    ASSERT_TRUE(Variable_MutableNatifSaveFile(h));
+    std::vector<uint8_t> chunks;  // the two payloads as the document writer puts them
+    Variable_NatifSaveBytes(chunks);
+    Variable_MutableNatifSaveBytes(chunks);
+    ASSERT_TRUE(WriteFile(h, chunks.data(), uint32_t(chunks.size())));
     EXPECT_EQ(GetFileSize(h), 4u + 2 * 52 + 4 + 5 * 52);
 
     // The stored form: count 2 big-endian, then size 52 and the name of the first record.

@@ -21,6 +21,8 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "drawing/drawwin.h"
+#include "meshlib/nusko.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
@@ -35,6 +37,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "windowing/window.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
@@ -126,13 +129,17 @@ void choose(const char* code) {
 }  // namespace
 
 TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) {
-    ASSERT_TRUE(plat::IsWindowVisible(Shell_MainWindow()));
-    ASSERT_TRUE(plat::IsValidWindow(Shell_DrawWindow()));
+    ASSERT_TRUE(plat::IsWindowVisible(hwndMain));
+    ASSERT_TRUE(plat::IsValidWindow(hwndDraw));
     EXPECT_EQ(bApplicationOK, 1);
     EXPECT_TRUE(g_ranInStartup.empty());  // posted, not run inside start-up
     ASSERT_GE(g_ranFirst.size(), 2u);
     EXPECT_EQ(g_ranFirst[0], "358:0:0");
     EXPECT_EQ(g_ranFirst[1], "527:0:0");
+    // The log of the run names the mesh library's version once the program is ready.
+    std::ifstream log(g_home + "/state/vornik/vornik.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("Nusko ") + NkGetVersionString() + " is cooking..."), std::string::npos);
 }
 
 TEST_F(Shell, PostedCommandsRunAfterTheCurrentHandlerInPostingOrder) {

@@ -62,7 +62,8 @@ protected:
     void TearDown() override {
         XDialog_DeleteAll();
         XToolBar_DeleteAll();
-        SBAR_DestroyWindow();
+        if (hwndStatusBar) DestroyWindow(hwndStatusBar);
+        hwndStatusBar = nullptr;
         XDock_DestroyDockWindows();
         DbInfoBar_Free(GetWindowDescriptor(hwndMain));
         plat::RemoveWindowProperty(hwndMain, kXWKR, kPropDescriptor);
