@@ -159,17 +159,23 @@ void Op(std::string& out, const char* op)
     out += '\r';
 }
 
-// Numbers followed by an operator (of at most 7 letters) and its line's end, appended at once.
-template <size_t N> void NumbersOp(std::string& out, const double (&values)[N], const char* op)
+// Numbers followed by an operator (of at most 7 letters) and its line's end, written at p (room for N numbers and
+// 8 more); returns the end.
+template <size_t N> char* PutNumbersOp(char* p, const double (&values)[N], const char* op)
 {
-    char text[N * kNumberMax + 8];
-    char* p = text;
     for (double v : values)
         p = WriteNumber(p, v);
     for (int k = 0; k < 7 && op[k]; ++k)
         *p++ = op[k];
     *p++ = '\r';
-    out.append(text, size_t(p - text));
+    return p;
+}
+
+// The same, appended at once.
+template <size_t N> void NumbersOp(std::string& out, const double (&values)[N], const char* op)
+{
+    char text[N * kNumberMax + 8];
+    out.append(text, size_t(PutNumbersOp(text, values, op) - text));
 }
 
 // Output units (pixels of the output medium) of a length in hundredths of a millimetre.
@@ -192,16 +198,25 @@ void SetRGBColor(std::string& out, const RGBColor& c)
     NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "XA");
 }
 
+// The fill colour written at p (room for 3 numbers and 8 more); returns the end.
+char* PutRGBFillColor(char* p, const RGBColor& c)
+{
+    return PutNumbersOp(p, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
+}
+
 void SetRGBFillColor(std::string& out, const RGBColor& c)
 {
-    NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
+    char text[3 * kNumberMax + 8];
+    out.append(text, size_t(PutRGBFillColor(text, c) - text));
 }
 
 void Pt(std::string& out, double x, double y, const char* op) { NumbersOp(out, {x, y}, op); }
 
+constexpr char kSolid[] = "[]0 d\r";
+
 void Solid(std::string& out)
 {
-    out += "[]0 d\r";
+    out += kSolid;
     bDashInForce = false;
 }
 
@@ -210,6 +225,16 @@ void SolidIfDashed(std::string& out)
 {
     if (bDashInForce)
         Solid(out);
+}
+
+// The same written at p (room for 8); returns the end.
+char* PutSolidIfDashed(char* p)
+{
+    if (!bDashInForce)
+        return p;
+    bDashInForce = false;
+    std::memcpy(p, kSolid, sizeof kSolid - 1);
+    return p + sizeof kSolid - 1;
 }
 
 // The cubic segment of the quadratic piece from s with control q to e, y negated.
@@ -452,19 +477,14 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         RGBColor fillColour{0xffff, 0xffff, 0xffff};
         if (flags & POV_COLOURS)
             fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
-        p = WriteNumber(p, fillColour.red / 65535.0);
-        p = WriteNumber(p, fillColour.green / 65535.0);
-        p = WriteNumber(p, fillColour.blue / 65535.0);
-        put("Xa\rF\r");
+        p = PutRGBFillColor(p, fillColour);
+        put("F\r");
     }
     if (flags & POV_OUTLINES) {
         for (int k = 0; k < n; ++k) {
             if (words[k] & NODEWORD_VIRTUAL)
                 continue;
-            if (bDashInForce) {
-                put("[]0 d\r");
-                bDashInForce = false;
-            }
+            p = PutSolidIfDashed(p);
             corner(k, 'm');
             corner((k + 1) % n, 'L');
             put("S\r");
