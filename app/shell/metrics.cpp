@@ -105,7 +105,7 @@ void Metrics_ChangeModel(int previousCode) {
     // view.
     Pov_ConvertToModelUnit(pCurPov, f);
     for (POVENTRY& e : pPov) Pov_ConvertToModelUnit(&e.pov, f);
-    PovArray_ChangeScenes([](TvScene* scene, const float* by) { Tavrel_ConvertToModelUnit(scene, *by); }, &f);
+    PovArray_ChangeScenes([f](TvScene* scene) { Tavrel_ConvertToModelUnit(scene, f); });
     if (!pLayer) return;
     for (int i = iFirstLayer; i <= iLastLayer; i++) {
         LAYER* layer = pLayer[i];

@@ -204,9 +204,7 @@ static void moveOthers(float ox, float oy, float oz)
         Pov_ConvertToNewOrigin(pCurPov, ox, oy, oz);
     for (POVENTRY& e : pPov)
         Pov_ConvertToNewOrigin(&e.pov, ox, oy, oz);
-    const float o[3] = {ox, oy, oz};
-    PovArray_ChangeScenes([](TvScene* scene, const float* by) { Tavrel_ConvertToNewOrigin(scene, by[0], by[1], by[2]); },
-                          o);
+    PovArray_ChangeScenes([=](TvScene* scene) { Tavrel_ConvertToNewOrigin(scene, ox, oy, oz); });
     for (int i = 0; i < iNbPlan; ++i)
         Plan_ConvertToNewOrigin(&pPlan[i], ox, oy, oz);
     for (int i = 0; i < iNbProj; ++i)

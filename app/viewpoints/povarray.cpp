@@ -559,14 +559,14 @@ bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag) {
     return Chunk_PutChunk(out, tag, p.data(), p.size());
 }
 
-void PovArray_ChangeScenes(void (*change)(TvScene* scene, const float* by), const float* by)
+void PovArray_ChangeScenes(const std::function<void(TvScene*)>& change)
 {
-    change(&tvScene, by);
+    change(&tvScene);
     for (STOREDSCENE& stored : pTvScene) {
         TvScene scene{};
         if (!Tavrel_SceneFromStored(stored.data(), stored.size(), &scene))
             continue;
-        change(&scene, by);
+        change(&scene);
         Tavrel_SceneToStored(&scene, stored.data());
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "viewpoints/pov.h"
@@ -27,7 +28,7 @@ extern std::vector<STOREDSCENE> pTvScene;
 struct TvScene;
 // Applies a change to the live display scene and to every scene kept with the points of view (each read from its
 // stored form, changed and stored again; one that does not read is left as it is).
-void PovArray_ChangeScenes(void (*change)(TvScene* scene, const float* by), const float* by);
+void PovArray_ChangeScenes(const std::function<void(TvScene*)>& change);
 inline int32_t iNbPov() { return int32_t(pPov.size()); }
 // The current entry of the point-of-view menus, the one last chosen in a menu, a combo or the list window: its
 // 0-based position among the entries of the combos (the folders, then the points of view in no folder), the
