@@ -1421,19 +1421,6 @@ HWND XCustomize_MakeToolBarFromClass(int cls) {
 
 // ---- Buttons moved between toolbars -------------------------------------------------------------------------
 
-int XToolBar_DropIndex(HWND window, int x, int y) {
-    const TBInfo* t = XToolBar_Record(window);
-    if (!t) return 0;
-    for (int i = 0; i < t->iNbButton; ++i) {
-        const Rect& r = t->pButton[i].rc;
-        bool vertical = isVertical(t);
-        if (vertical ? (y < (r.top + r.bottom) / 2 && x <= r.right)
-                     : (x < (r.left + r.right) / 2 && y <= r.bottom))
-            return i;
-    }
-    return t->iNbButton;
-}
-
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) {
     TBInfo* a = XToolBar_Record(from);
     TBInfo* b = XToolBar_Record(to);

@@ -217,8 +217,6 @@ void XToolBar_AjustPosition();
 // A copy of the stock button at index (a separator for an index outside the stock), run-time slots cleared.
 TBButton XToolBar_StockButton(int index);
 TBButton XToolBar_SeparatorButton();
-// The insertion index of a button dropped at the client point of a toolbar.
-int XToolBar_DropIndex(HWND window, int x, int y);
 
 // The toolbars' procedures and timers, the shared tooltip window, the layout that follows the main window's size and
 // the four dock windows (made once); answers what making the docks answered.

@@ -417,7 +417,8 @@ TEST_F(ToolBarTest, AButtonDraggedFromOneToolbarToAnother) {
     HWND b = make({button(310), button(311)}, kTBLeft);
     ASSERT_TRUE(a && b);
     // Dropped between the two buttons of the vertical toolbar.
-    int at = XToolBar_DropIndex(b, 5, 26);
+    int at = -1;
+    ASSERT_TRUE(XToolBar_ButtonEndDrag(b, XToolBar_Record(a)->pButton[1], Point{26, 5}, &at, true));
     EXPECT_EQ(at, 1);
     ASSERT_TRUE(XToolBar_MoveButton(a, 1, b, at, false));
     TBInfo* ta = XToolBar_Record(a);
