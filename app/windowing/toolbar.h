@@ -137,7 +137,6 @@ void XToolBar_DrawButton(plat::Context* c, const TBInfo* t, const TBButton& b);
 // The icon stock: 22 x 22 icons in cells of 23 x 23, 30 a row, the alpha channel their mask; rendered at build
 // time from the sources resources/icons/*.txt into the bundle's icons/icons.png.
 plat::PixelMap* XToolBar_IconStock();
-int XToolBar_IconCount();
 
 // Mouse and timers (client coordinates).
 int XToolBar_ButtonAt(const TBInfo* info, int x, int y);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../iconcount.h"
 #include "win_env.h"
 #include "documents/intfrecords.h"
 #include "drawing/drawwin.h"
@@ -437,7 +438,7 @@ TEST_F(ToolBarTest, AButtonDraggedFromOneToolbarToAnother) {
 }
 
 TEST_F(ToolBarTest, PaintingDrawsTheIcons) {
-    ASSERT_GE(XToolBar_IconCount(), 400);
+    ASSERT_GE(IconStockCount(), 400);
     HWND w = make({button(300, kBtnPush, 1), button(301, kBtnPush, 2)}, kTBTop);
     ASSERT_TRUE(w);
     ASSERT_EQ(XToolBar_OnPaint(w), 1);
