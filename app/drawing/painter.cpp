@@ -41,6 +41,122 @@ Plane orientedPlane(const FACET* f)
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
+// A facet's outline on the screen, read once for all the tests of a pair: each corner's position and the edge from
+// it to the next corner (its extent, its squared length and its box). The tests below give the answers of the plain
+// tests on the same numbers (each edge worked out from the nodes, a division for every parameter along an edge):
+// a division is left out only where its result is known beforehand (a quotient below 0, or of 1 or more), and a
+// crossing of the ray only where its side is certain whatever the rounding.
+class Outline {
+public:
+    struct Edge {
+        float x, y, dx, dy, len2, minX, maxX, minY, maxY;
+        float nextX, nextY;
+    };
+    std::vector<Edge> edges;
+
+    void load(const LAYER* l, const uint32_t* w, int n)
+    {
+        edges.resize(size_t(std::max(n, 0)));
+        if (n <= 0) return;
+        const NODE* a = &nodeOf(l, w, 0);
+        for (int i = 0; i < n; ++i) {
+            const NODE* b = &nodeOf(l, w, i + 1 < n ? i + 1 : 0);
+            Edge& e = edges[size_t(i)];
+            e.x = a->xs, e.y = a->ys, e.dx = b->xs - a->xs, e.dy = b->ys - a->ys, e.len2 = e.dx * e.dx + e.dy * e.dy;
+            e.minX = least(a->xs, b->xs), e.maxX = most(a->xs, b->xs);
+            e.minY = least(a->ys, b->ys), e.maxY = most(a->ys, b->ys);
+            e.nextX = b->xs, e.nextY = b->ys;
+            a = b;
+        }
+    }
+    int size() const { return int(edges.size()); }
+
+    // 0 on a corner or an edge (within the tolerance), 1 inside, 2 outside; by a ray towards +x.
+    int where(float x, float y, float tolerance) const
+    {
+        const float e = tolerance;
+        int crossings = 0;
+        for (const Edge& a : edges) {
+            if (std::fabs(a.x - x) < e && std::fabs(a.y - y) < e) return 0;
+            // On the edge: within e of the segment's point nearest to the point, at t along it (t clamped to 0..1).
+            if (a.len2 > 0) {
+                const float along = (x - a.x) * a.dx + (y - a.y) * a.dy;
+                float px, py;
+                if (a.len2 < kHuge && along <= 0) {
+                    px = a.x - x, py = a.y - y;  // t is 0
+                } else if (a.len2 < kHuge && along >= a.len2) {
+                    px = a.x + a.dx - x, py = a.y + a.dy - y;  // t is 1
+                } else {
+                    const float t = std::clamp(along / a.len2, 0.0f, 1.0f);
+                    px = a.x + t * a.dx - x, py = a.y + t * a.dy - y;
+                }
+                if (px * px + py * py < e * e) return 0;
+            }
+            // The ray towards +x crosses the edge when the edge's ends lie on either side of y, an end at y
+            // counting with the ends above it (so that a ray through a vertex counts that vertex once, or twice,
+            // never by chance), and the edge meets y to the right of x. Where both ends lie to one side of x by more
+            // than the rounding of the meeting point (a few millionths of the numbers' size), that side is the
+            // meeting point's.
+            if ((a.y > y) == (a.nextY > y)) continue;
+            const float size = std::max({std::fabs(a.x), std::fabs(a.nextX), std::fabs(x)});
+            if (size < kHuge) {
+                const float margin = 4e-6f * size;
+                if (a.minX > x + margin) {
+                    ++crossings;
+                    continue;
+                }
+                if (a.maxX < x - margin) continue;
+            }
+            const float xi = a.x + a.dx * (y - a.y) / a.dy;
+            if (xi > x) ++crossings;
+        }
+        return (crossings & 1) ? 1 : 2;
+    }
+
+private:
+    static constexpr float kHuge = 1e30f;
+    // std::fmin and std::fmax without the call: the number when the other is not one.
+    static float least(float a, float b) { return std::isnan(a) ? b : (b < a ? b : a); }
+    static float most(float a, float b) { return std::isnan(a) ? b : (b > a ? b : a); }
+};
+
+// 1 when the outlines overlap on the screen: two edges cross (away from their ends by the margin flEpsilon2), or a
+// corner of one lies inside the other (within flEpsilon3 of its edges counting as neither), or every corner of one
+// lies on the other's edges.
+int overlap(const Outline& A, const Outline& B)
+{
+    if (A.size() == 0) return 1;
+    const float m = flEpsilon2;
+    for (const Outline::Edge& a : A.edges)
+        for (const Outline::Edge& b : B.edges) {
+            if (!(a.maxX > b.minX && a.minX < b.maxX && a.maxY > b.minY && a.minY < b.maxY)) continue;
+            const float den = a.dx * b.dy - a.dy * b.dx;
+            if (den == 0) continue;
+            const float ox = b.x - a.x, oy = b.y - a.y;
+            const float nt = ox * b.dy - oy * b.dx, nu = ox * a.dy - oy * a.dx;
+            // t = nt / den and u = nu / den must both lie strictly between 0 and 1 to lie between m and 1 - m.
+            if (den > 0 ? !(nt > 0 && nt < den && nu > 0 && nu < den) : !(nt < 0 && nt > den && nu < 0 && nu > den))
+                continue;
+            const float t = nt / den, u = nu / den;
+            if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
+        }
+    const float e = flEpsilon3;
+    bool outside = false;
+    for (const Outline::Edge& a : A.edges) {
+        const int r = B.where(a.x, a.y, e);
+        if (r == 1) return 1;
+        if (r == 2) outside = true;
+    }
+    if (!outside) return 1;
+    outside = false;
+    for (const Outline::Edge& b : B.edges) {
+        const int r = A.where(b.x, b.y, e);
+        if (r == 1) return 1;
+        if (r == 2) outside = true;
+    }
+    return outside ? 0 : 1;
+}
+
 // The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
 // field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
@@ -448,68 +564,18 @@ void applyOrder(int first, int last)
 
 int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32_t* w)
 {
-    const float e = flEpsilon3;
-    int crossings = 0;
-    for (int i = 0; i < n; ++i) {
-        const NODE& a = nodeOf(l, w, i);
-        const NODE& b = nodeOf(l, w, (i + 1) % n);
-        if (std::fabs(a.xs - x) < e && std::fabs(a.ys - y) < e) return 0;
-        // On the edge: within e of the segment.
-        const float dx = b.xs - a.xs, dy = b.ys - a.ys, len2 = dx * dx + dy * dy;
-        if (len2 > 0) {
-            const float t = std::clamp(((x - a.xs) * dx + (y - a.ys) * dy) / len2, 0.0f, 1.0f);
-            const float px = a.xs + t * dx - x, py = a.ys + t * dy - y;
-            if (px * px + py * py < e * e) return 0;
-        }
-        // The ray towards +x crosses the edge when the edge's ends lie on either side of y, an end at y counting
-        // with the ends above it (so that a ray through a vertex counts that vertex once, or twice, never by chance).
-        if ((a.ys > y) == (b.ys > y)) continue;
-        const float xi = a.xs + dx * (y - a.ys) / dy;
-        if (xi > x) ++crossings;
-    }
-    return (crossings & 1) ? 1 : 2;
+    static Outline poly;
+    poly.load(l, w, n);
+    return poly.where(x, y, flEpsilon3);
 }
 
 int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
                                        const uint32_t* wb)
 {
-    if (nA == 0) return 1;
-    const float m = flEpsilon2;
-    for (int i = 0; i < nA; ++i) {
-        const NODE& a0 = nodeOf(la, wa, i);
-        const NODE& a1 = nodeOf(la, wa, (i + 1) % nA);
-        const float aMinX = std::fmin(a0.xs, a1.xs), aMaxX = std::fmax(a0.xs, a1.xs);
-        const float aMinY = std::fmin(a0.ys, a1.ys), aMaxY = std::fmax(a0.ys, a1.ys);
-        for (int j = 0; j < nB; ++j) {
-            const NODE& b0 = nodeOf(lb, wb, j);
-            const NODE& b1 = nodeOf(lb, wb, (j + 1) % nB);
-            if (!(aMaxX > std::fmin(b0.xs, b1.xs) && aMinX < std::fmax(b0.xs, b1.xs) &&
-                  aMaxY > std::fmin(b0.ys, b1.ys) && aMinY < std::fmax(b0.ys, b1.ys)))
-                continue;
-            const float dax = a1.xs - a0.xs, day = a1.ys - a0.ys, dbx = b1.xs - b0.xs, dby = b1.ys - b0.ys;
-            const float den = dax * dby - day * dbx;
-            if (den == 0) continue;
-            const float ox = b0.xs - a0.xs, oy = b0.ys - a0.ys;
-            const float t = (ox * dby - oy * dbx) / den, u = (ox * day - oy * dax) / den;
-            if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
-        }
-    }
-    bool outside = false;
-    for (int i = 0; i < nA; ++i) {
-        const NODE& a = nodeOf(la, wa, i);
-        const int r = Peintre_PointsDansPoly(a.xs, a.ys, nB, lb, wb);
-        if (r == 1) return 1;
-        if (r == 2) outside = true;
-    }
-    if (!outside) return 1;
-    outside = false;
-    for (int i = 0; i < nB; ++i) {
-        const NODE& b = nodeOf(lb, wb, i);
-        const int r = Peintre_PointsDansPoly(b.xs, b.ys, nA, la, wa);
-        if (r == 1) return 1;
-        if (r == 2) outside = true;
-    }
-    return outside ? 0 : 1;
+    static Outline a, b;
+    a.load(la, wa, nA);
+    b.load(lb, wb, nB);
+    return overlap(a, b);
 }
 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
@@ -540,6 +606,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     float pzMin = 0;
     int32_t pl = 0, pr = 0, pt = 0, pb = 0;
     bool conflict = false, done = false, failed = false;
+    // The outline of the entry at work, read at its first projection test; the outline of the entry compared.
+    Outline outlineA, outlineB;
+    bool outlineP = false;
     auto examine = [&](int Q) {
         const size_t kq = work.at(Q);
         if (pzMin >= work.zMax[kq]) return Q >= L;
@@ -552,9 +621,12 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
         if (flEpsilon2 > 0.5f) return false;
         if (cP == 0 || cP == 2) return false;
-        if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[pe].layer, FACET_NodeWords(fp),
-                                                FACET_NodeCount(fq), pPriority[qe].layer, FACET_NodeWords(fq)))
-            return false;
+        if (!outlineP) {
+            outlineA.load(pPriority[pe].layer, FACET_NodeWords(fp), FACET_NodeCount(fp));
+            outlineP = true;
+        }
+        outlineB.load(pPriority[qe].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
+        if (!overlap(outlineA, outlineB)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
             failed = cutBy(P, pq, &last, L, P, rect) < 0;
@@ -588,7 +660,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         pzMin = work.zMin[kp];
         pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
         if (!revisit) mark = P;
-        conflict = done = false;
+        conflict = done = outlineP = false;
         if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../bench/hidden_steps.h"
+#include "../../bench/priority_digest.h"
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
@@ -753,29 +754,6 @@ TEST_F(Hidden, ShadingByLights) {
     Light_CalcLightDir(0, 0, dir, &p);
     EXPECT_NEAR(dir[2], 1, 1e-6);
     iLastShow = 4;
-}
-
-}  // namespace
-
-namespace {
-
-// Each entry of the ordered list in turn: its layer, its facet and the screen positions of the facet's corners
-// (cut pieces are new facets of the ghost layer, so their corners tell them apart).
-uint64_t PriorityDigest() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (int i = 0; i < iNbPriority; ++i) {
-        const FACET* f = Priority_Facet(i);
-        const uint32_t* w = FACET_NodeWords(f);
-        mix(uint64_t(pPriority[i].layer->iNum)), mix(uint64_t(pPriority[i].facet));
-        for (int k = 0; k < FACET_NodeCount(f); ++k) {
-            const NODE& nd = pPriority[i].layer->pNode[w[k] & NODEWORD_INDEX];
-            uint32_t xy[2];
-            std::memcpy(&xy[0], &nd.xs, 4), std::memcpy(&xy[1], &nd.ys, 4);
-            mix(xy[0]), mix(xy[1]), mix(w[k] & NODEWORD_VIRTUAL);
-        }
-    }
-    return h;
 }
 
 }  // namespace
