@@ -41,6 +41,23 @@ Plane orientedPlane(const FACET* f)
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
+// The entry's class against the plane, as Bsp_ClassifyFacet gives it (0 in the plane, 1 wholly in front, 2 wholly
+// behind, 3 across), without writing each node's side: a cut classifies its facet again for those.
+int classOf(int entry, const Plane& g)
+{
+    const LAYER* l = pPriority[entry].layer;
+    const FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int count = FACET_NodeCount(f);
+    int bits = 0;
+    for (int k = 0; k < count; ++k) {
+        const float* p = l->pEye + 3 * (w[k] & NODEWORD_INDEX);
+        const float s = g.n[0] * p[0] + g.n[1] * p[1] + g.n[2] * p[2] + g.d;
+        bits |= std::fabs(s) < flEpsilon ? 0 : (s > 0 ? 1 : 2);
+    }
+    return ((bits & 1) ? 2 : 0) + ((bits & 2) ? 1 : 0);
+}
+
 // A facet's outline on the screen, read once for all the tests of a pair: each corner's position and the edge from
 // it to the next corner (its extent, its squared length and its box). The tests below give the answers of the plain
 // tests on the same numbers (each edge worked out from the nodes, a division for every parameter along an edge):
@@ -120,13 +137,12 @@ private:
     static float most(float a, float b) { return std::isnan(a) ? b : (b > a ? b : a); }
 };
 
-// 1 when the outlines overlap on the screen: two edges cross (away from their ends by the margin flEpsilon2), or a
-// corner of one lies inside the other (within flEpsilon3 of its edges counting as neither), or every corner of one
-// lies on the other's edges.
-int overlap(const Outline& A, const Outline& B)
+// 1 when the outlines overlap on the screen: two edges cross (away from their ends by the margin m, a share of
+// their lengths), or a corner of one lies inside the other (within e pixel of its edges counting as neither), or
+// every corner of one lies on the other's edges.
+int overlap(const Outline& A, const Outline& B, float m, float e)
 {
     if (A.size() == 0) return 1;
-    const float m = flEpsilon2;
     for (const Outline::Edge& a : A.edges)
         for (const Outline::Edge& b : B.edges) {
             if (!(a.maxX > b.minX && a.minX < b.maxX && a.maxY > b.minY && a.minY < b.maxY)) continue;
@@ -140,7 +156,6 @@ int overlap(const Outline& A, const Outline& B)
             const float t = nt / den, u = nu / den;
             if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
         }
-    const float e = flEpsilon3;
     bool outside = false;
     for (const Outline::Edge& a : A.edges) {
         const int r = B.where(a.x, a.y, e);
@@ -382,6 +397,7 @@ public:
         drop(zMax), drop(l), drop(r), drop(t), drop(b), drop(gen), drop(stamp), drop(done);
     }
     void place(int entry) { done[size_t(entry)] = 1; }
+
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
@@ -488,6 +504,9 @@ private:
 BoxIndex boxes;
 bool byBoxes = false;  // the entries to compare with each entry are found by the index (else by the scan)
 
+constexpr float kMargin = 0.004f, kTolerance = 0.05f;  // the first margins of the overlap test
+
+
 // Cuts the entry at f by the oriented plane g; the new piece is reinserted in the sorted part from L. P is the
 // entry at work. 0, or -1.
 int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
@@ -575,7 +594,7 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
     static Outline a, b;
     a.load(la, wa, nA);
     b.load(lb, wb, nB);
-    return overlap(a, b);
+    return overlap(a, b, flEpsilon2, flEpsilon3);
 }
 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
@@ -589,8 +608,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
     byBoxes = Peintre_SearchByIndex && work.inDepthOrder(first, last);
     if (byBoxes) boxes.build(first, last);
-    flEpsilon2 = 0.004f;
-    flEpsilon3 = 0.05f;
+    flEpsilon2 = kMargin;
+    flEpsilon3 = kTolerance;
     int L = first, P = first, mark = first;
     bool revisit = false;
     auto finish = [&](int result) {
@@ -615,10 +634,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) return false;
         const int qe = work.id[kq];
         const FACET* fq = Priority_Facet(qe);
-        const int cQ = Bsp_ClassifyFacet(qe, pp.n, pp.d);
+        const int cQ = classOf(qe, pp);
         if (cQ < 2) return false;
         const Plane pq = orientedPlane(fq);
-        const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
+        const int cP = classOf(pe, pq);
         if (flEpsilon2 > 0.5f) return false;
         if (cP == 0 || cP == 2) return false;
         if (!outlineP) {
@@ -626,9 +645,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             outlineP = true;
         }
         outlineB.load(pPriority[qe].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
-        if (!overlap(outlineA, outlineB)) return false;
+        if (!overlap(outlineA, outlineB, flEpsilon2, flEpsilon3)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
+            Bsp_ClassifyFacet(pe, pq.n, pq.d);  // each node's side, for the cut
             failed = cutBy(P, pq, &last, L, P, rect) < 0;
             revisit = false;
         } else if (Q >= mark) {
@@ -637,6 +657,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             work.move(Q, P, P, last);
             revisit = true;
         } else if (cP == 3) {
+            Bsp_ClassifyFacet(pe, pq.n, pq.d);
             failed = cutBy(P, pq, &last, L, P, rect) < 0;
             revisit = false;
         } else if (cQ == 3) {
@@ -651,8 +672,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         }
         return true;
     };
+    // The stop is looked at every 64th step (a step takes well under a millisecond), the first one among them.
+    unsigned steps = 0;
     while (P <= last) {
-        if (Hidden_DidWeStop()) return finish(1);
+        if ((steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         pe = work.idAt(P);
         fp = Priority_Facet(pe);
         pp = orientedPlane(fp);
@@ -665,6 +688,17 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
                       [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
+            // Their facets and corners asked of memory together, before the tests wait on each in turn.
+            for (const int32_t e : found) __builtin_prefetch(Priority_Facet(e));
+            for (const int32_t e : found) {
+                const PRIORITY& entry = pPriority[e];
+                const FACET* f = &entry.layer->pFacet[entry.facet];
+                const uint32_t* w = FACET_NodeWords(f);
+                for (int k = 0, n = std::min(FACET_NodeCount(f), 4); k < n; ++k) {
+                    __builtin_prefetch(entry.layer->pEye + 3 * (w[k] & NODEWORD_INDEX));
+                    __builtin_prefetch(&entry.layer->pNode[w[k] & NODEWORD_INDEX]);
+                }
+            }
             for (const int32_t e : found)
                 if (examine(work.positionOf(e))) break;
         } else {
@@ -681,8 +715,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (conflict) continue;
         pPriority[pe].shade = 0;
         if (P >= L) ++L;
-        flEpsilon2 = 0.004f;
-        flEpsilon3 = 0.05f;
+        flEpsilon2 = kMargin;
+        flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if (P % 1000 == 0) AvanceWatch(1);
         work.placed.push_back(pe);
