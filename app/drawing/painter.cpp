@@ -118,11 +118,11 @@ public:
             const float size = std::max({std::fabs(a.x), std::fabs(a.nextX), std::fabs(x)});
             if (size < kHuge) {
                 const float margin = 4e-6f * size;
-                if (a.minX > x + margin) {
+                if (a.x > x + margin && a.nextX > x + margin) {
                     ++crossings;
                     continue;
                 }
-                if (a.maxX < x - margin) continue;
+                if (a.x < x - margin && a.nextX < x - margin) continue;
             }
             const float xi = a.x + a.dx * (y - a.y) / a.dy;
             if (xi > x) ++crossings;
