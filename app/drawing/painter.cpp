@@ -371,12 +371,10 @@ public:
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
-        zMax.assign(ids, 0), l.assign(ids, 0), r.assign(ids, 0), t.assign(ids, 0), b.assign(ids, 0);
         gen.assign(ids, 0), stamp.assign(ids, 0), done.assign(ids, 0);
         visit = 0;
         for (int i = first; i <= last; ++i) {
             const int e = work.idAt(i);
-            copy(e);
             if (isWide(e)) continue;
             forCells(e, [&](size_t c) { ++begin[c + 1]; });
         }
@@ -386,15 +384,16 @@ public:
         std::vector<uint32_t> fill(head);
         for (int i = first; i <= last; ++i) {
             const int e = work.idAt(i);
-            if (isWide(e)) wide.push_back(Listed{zMax[size_t(e)], e, 0});
-            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{zMax[size_t(e)], e, 0}; });
+            const float z = farthest(e);
+            if (isWide(e)) wide.push_back(Listed{z, e, 0});
+            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{z, e, 0}; });
         }
     }
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
         drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
-        drop(zMax), drop(l), drop(r), drop(t), drop(b), drop(gen), drop(stamp), drop(done);
+        drop(gen), drop(stamp), drop(done);
     }
     void place(int entry) { done[size_t(entry)] = 1; }
 
@@ -402,14 +401,12 @@ public:
     void relist(int entry)
     {
         const size_t e = size_t(entry);
-        if (e >= zMax.size()) {
-            const size_t n = std::max(e + 1, zMax.size() + zMax.size() / 2);
-            zMax.resize(n), l.resize(n), r.resize(n), t.resize(n), b.resize(n);
+        if (e >= gen.size()) {
+            const size_t n = std::max(e + 1, gen.size() + gen.size() / 2);
             gen.resize(n), stamp.resize(n), done.resize(n);
         }
         ++gen[e];
-        copy(entry);
-        const Listed item{zMax[e], entry, gen[e]};
+        const Listed item{farthest(entry), entry, gen[e]};
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
@@ -436,8 +433,10 @@ public:
             const size_t e = size_t(x.entry);
             if (done[e] || x.gen != gen[e] || stamp[e] == visit) return;
             stamp[e] = visit;
-            if (std::max(bl, br) >= std::min(l[e], r[e]) && std::min(bl, br) <= std::max(l[e], r[e]) &&
-                std::max(bt, bb) >= std::min(t[e], b[e]) && std::min(bt, bb) <= std::max(t[e], b[e]))
+            const size_t k = size_t(work.slot[e]);
+            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+            if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
+                std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
         };
         auto gone = [&](const Listed& x) { return done[size_t(x.entry)] || x.gen != gen[size_t(x.entry)]; };
@@ -472,30 +471,32 @@ private:
     std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
     std::vector<Listed> wide;
     size_t wideHead = 0;
-    std::vector<float> zMax;  // by entry: its farthest depth and box when last listed
-    std::vector<int32_t> l, r, t, b;
     std::vector<uint32_t> gen, stamp;
     std::vector<uint8_t> done;
     uint32_t visit = 0;
 
     int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
     int cy(int y) const { return int(std::clamp((int64_t(y) - oy) / cellH, int64_t(0), int64_t(ny - 1))); }
-    void copy(int entry)
+    // An entry's farthest depth and box are read from the work list: the index lists an entry anew whenever its
+    // fields there change (a cut), so they are those it was last listed with.
+    static float farthest(int entry) { return work.zMax[size_t(work.slot[size_t(entry)])]; }
+    struct Cells {
+        int i0, i1, j0, j1;
+    };
+    Cells cellsOf(int entry) const
     {
-        const size_t k = work.at(work.positionOf(entry)), e = size_t(entry);
-        zMax[e] = work.zMax[k], l[e] = work.left[k], r[e] = work.right[k], t[e] = work.top[k], b[e] = work.bottom[k];
+        const size_t k = size_t(work.slot[size_t(entry)]);
+        const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+        return Cells{cx(std::min(l, r)), cx(std::max(l, r)), cy(std::min(t, b)), cy(std::max(t, b))};
     }
     bool isWide(int entry) const
     {
-        const size_t e = size_t(entry);
-        const int64_t w = cx(std::max(l[e], r[e])) - cx(std::min(l[e], r[e])) + 1;
-        return w * (cy(std::max(t[e], b[e])) - cy(std::min(t[e], b[e])) + 1) > kWide;
+        const Cells c = cellsOf(entry);
+        return int64_t(c.i1 - c.i0 + 1) * (c.j1 - c.j0 + 1) > kWide;
     }
     template <class F> void forCells(int entry, F f) const
     {
-        const size_t e = size_t(entry);
-        const int i0 = cx(std::min(l[e], r[e])), i1 = cx(std::max(l[e], r[e]));
-        const int j0 = cy(std::min(t[e], b[e])), j1 = cy(std::max(t[e], b[e]));
+        const auto [i0, i1, j0, j1] = cellsOf(entry);
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
     }
