@@ -70,10 +70,14 @@ public:
         float nextX, nextY;
     };
     std::vector<Edge> edges;
+    // The corners' box, and the largest size of their coordinates (not below kHuge when one is too large or not a
+    // number).
+    float minX = 0, maxX = 0, minY = 0, maxY = 0, extent = kHuge;
 
     void load(const LAYER* l, const uint32_t* w, int n)
     {
         edges.resize(size_t(std::max(n, 0)));
+        extent = kHuge;
         if (n <= 0) return;
         const NODE* a = &nodeOf(l, w, 0);
         for (int i = 0; i < n; ++i) {
@@ -85,6 +89,14 @@ public:
             e.nextX = b->xs, e.nextY = b->ys;
             a = b;
         }
+        minX = maxX = edges[0].x, minY = maxY = edges[0].y;
+        float most = 0;
+        for (const Edge& e : edges) {
+            minX = std::min(minX, e.x), maxX = std::max(maxX, e.x), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
+            most = std::max({most, std::fabs(e.x), std::fabs(e.y)});
+            if (!(std::fabs(e.x) < kHuge && std::fabs(e.y) < kHuge)) most = kHuge;
+        }
+        extent = most;
     }
     int size() const { return int(edges.size()); }
 
@@ -92,6 +104,13 @@ public:
     int where(float x, float y, float tolerance) const
     {
         const float e = tolerance;
+        // A point farther from the corners' box than twice the tolerance and the rounding is outside: near no corner
+        // or edge, and the ray crosses the outline an even number of times (every time an edge's ends lie on either
+        // side of y, when the point lies to the left, since the outline closes; never otherwise).
+        if (extent < kHuge && std::fabs(x) < kHuge && std::fabs(y) < kHuge) {
+            const float gap = 2 * e + 4e-6f * std::max({extent, std::fabs(x), std::fabs(y)});
+            if (x + gap <= minX || x - gap >= maxX || y + gap <= minY || y - gap >= maxY) return 2;
+        }
         int crossings = 0;
         for (const Edge& a : edges) {
             if (std::fabs(a.x - x) < e && std::fabs(a.y - y) < e) return 0;
