@@ -90,13 +90,13 @@ public:
             a = b;
         }
         minX = maxX = edges[0].x, minY = maxY = edges[0].y;
-        float most = 0;
+        float largest = 0;
         for (const Edge& e : edges) {
             minX = std::min(minX, e.x), maxX = std::max(maxX, e.x), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
-            most = std::max({most, std::fabs(e.x), std::fabs(e.y)});
-            if (!(std::fabs(e.x) < kHuge && std::fabs(e.y) < kHuge)) most = kHuge;
+            largest = std::max({largest, std::fabs(e.x), std::fabs(e.y)});
+            if (!(std::fabs(e.x) < kHuge && std::fabs(e.y) < kHuge)) largest = kHuge;
         }
-        extent = most;
+        extent = largest;
     }
     int size() const { return int(edges.size()); }
 
@@ -603,7 +603,7 @@ void applyOrder(int first, int last)
 
 int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32_t* w)
 {
-    static Outline poly;
+    static thread_local Outline poly;
     poly.load(l, w, n);
     return poly.where(x, y, flEpsilon3);
 }
@@ -611,7 +611,7 @@ int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32
 int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
                                        const uint32_t* wb)
 {
-    static Outline a, b;
+    static thread_local Outline a, b;
     a.load(la, wa, nA);
     b.load(lb, wb, nB);
     return overlap(a, b, flEpsilon2, flEpsilon3);
