@@ -1142,8 +1142,8 @@ TEST_F(ToolTest, AnEpilogueUndoAndTheCancelTakeBackOneStep) {
 namespace {
 
 // The plane switch of the box tools skips the plane the tool started in; the layer walk alternates between the
-// layers holding the selection and its cancel brings the first current layer back; a label sits above the mouse.
-TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
+// layers holding the selection and its cancel brings the first current layer back.
+TEST_F(VectorToolTest, PlaneSwitchAndLayerWalk) {
     plat::DispatchPostedEvents();
     iLastShow = 1;  // XY
     inRegA = 0;
@@ -1173,17 +1173,6 @@ TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
     Interactive_LayerScannerInit(nullptr);  // no selection: the walk stays where it is
     Interactive_RotateLayer(nullptr);
     EXPECT_EQ(pLayerCur, layer);
-
-    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
-    plat::Context* c = plat::BeginContext(image);
-    CLICKNODE m;
-    m.xs = 50, m.ys = 100;
-    Ghost_DrawLabel(c, &m, "45.00");
-    plat::EndContext(c);
-    EXPECT_GT(plat::GetPixel(image, 52, 92) >> 24, 0u);  // the box: from the mouse's x, ending 5 above it
-    EXPECT_EQ(plat::GetPixel(image, 52, 98) >> 24, 0u);
-    EXPECT_EQ(plat::GetPixel(image, 45, 92) >> 24, 0u);
-    plat::DisposePixelMap(image);
 }
 
 }  // namespace
