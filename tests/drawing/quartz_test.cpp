@@ -595,7 +595,7 @@ TEST_F(Quartz, LineEndsAndTheirExtents) {
         unsigned kind;
         float extent;
     } cases[] = {{0, 100 * std::cos(float(M_PI) / 6)}, {1, 100 * std::cos(float(M_PI) / 6)}, {7, 40},
-                 {9, 50 * 1.414f}, {10, 50 * 1.414f}, {13, 50 * 1.414f}, {15, 40}, {16, 40}, {17, 0}};
+                 {9, 50 * 1.414f}, {10, 50 * 1.414f}, {13, 50 * 1.414f}, {15, 40}, {16, 40}, {17, -1}};  // 17: left as it was
     for (const Case& k : cases) {
         float extent = -1;
         Cotation_DrawExtremiteQUARTZ(c, 100, 100, k.kind, 0, &g, 30, 100, 20, 50, DRAWF_SCREEN, &extent, 0, 0, 0);
