@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "overlay_window.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
@@ -1151,7 +1152,7 @@ TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
 }
 
 TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     ASSERT_NE(port, nullptr);
     // The node mark with aperture 5 at (100, 50): the square from (95, 45) of side 10.
     DRAW_XorMatchNode(100, 50, 1);
@@ -1261,7 +1262,7 @@ TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
 TEST_F(Mouse, AGridDragShowsItsOutlineWhileThePointerMoves) {
     layerWith(1, {{0, 0, 0}, {40, 30, 0}});
     project();
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     ASSERT_NE(port, nullptr);
     // The high x edge (x = 20) dragged to x = 10: the outline runs through the new edge before the release.
     flGridSize[0] = flGridSize[1] = 20;
@@ -1352,7 +1353,7 @@ TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
     pLayerCur = l;
     project();
     iMatchMode = 2;
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     const NODE n = l->pNode[1];
     move(n.xs + 1, n.ys + 1);
     EXPECT_EQ(mouse.iKind, 1);

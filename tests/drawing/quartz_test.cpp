@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "overlay_window.h"
 #include "platform/images.h"
 #include "drawing/axes.h"
 #include "dimensions/cotation.h"
@@ -717,7 +718,7 @@ protected:
     uint32_t alphaAt(float mx, float my) {
         float sx, sy;
         TopView::screen(mx, my, &sx, &sy, &rectDrawWin);
-        plat::PixelMap* m = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+        plat::PixelMap* m = plat::WindowPort(OverlayWindow(hwndDraw, 1));
         uint32_t best = 0;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) best = std::max(best, Alpha(m, int(sx + 0.5f) + dx, int(sy + 0.5f) + dy));
@@ -989,7 +990,7 @@ TEST_F(GridFeedback, SelectedFacetsNormalsAndContour) {
     Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
     int32_t one[1] = {0};
     l->selFacet.pList = one, l->selFacet.iNb = 1;
-    plat::PixelMap* overlay = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    plat::PixelMap* overlay = plat::WindowPort(OverlayWindow(hwndDraw, 0));
     OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
     Facet_SelectionShowNormale();
     float cx, cy;
