@@ -296,6 +296,8 @@ uint8_t MANUALCUT_InteractiveScanner(const SCRIPT*, int32_t)
     return 1;
 }
 
+void MANUALCUT_SetEntryLevel(int32_t level) { g_entryLevel = level; }
+
 bool MANUALCUT_CheckUNDOPossible()
 {
     return pCurrentEdgeAndPoint && pUndoSystem && pUndoSystem->undoLastIndex > g_entryLevel;

@@ -46,5 +46,8 @@ uint8_t MANUALCUT_InteractiveScanner(const SCRIPT* step, int32_t event);
 bool MANUALCUT_TypedEntry(const char* text, float point[3]);
 // True when the run has made a cut that is still in the main journal.
 bool MANUALCUT_CheckUNDOPossible();
+// The journal's last block when a cut started elsewhere than by MANUALCUT_OnInit began (-1 once it ended): the
+// Undo command takes back only its cuts.
+void MANUALCUT_SetEntryLevel(int32_t level);
 // The cage rebuilt from the working facets after the geometry changed (an undo inside the run).
 void MANUALCUT_RegenCage(RINGCUT3D* record);

@@ -203,6 +203,7 @@ uint8_t startCut()
     r->vectorsOnNewEdges = 1;
     MANUALCUT_ForceSnap(&g_cutMatch);
     g_cutUndoLevel = pUndoSystem ? pUndoSystem->undoLastIndex : -1;
+    MANUALCUT_SetEntryLevel(g_cutUndoLevel);
     CAGEPALETTE_ClearGhost();
     pCurrentEdgeAndPoint = r;
     ghostsOff();
@@ -303,6 +304,7 @@ RINGCUT3D* SUBDIV3D_OnCancel(RINGCUT3D* r)
 {
     freeCutRecord(r);
     pCurrentEdgeAndPoint = nullptr;
+    MANUALCUT_SetEntryLevel(-1);
     match = g_cutMatch;
     MatchBox_UpdateFromExternalCommand();
     if (g_cutContext)
@@ -325,6 +327,7 @@ RINGCUT3D* SUBDIV3D_OnExit(RINGCUT3D* r)
     showPaletteAgain(&SubDiv3D);
     freeCutRecord(r);
     pCurrentEdgeAndPoint = nullptr;
+    MANUALCUT_SetEntryLevel(-1);
     return nullptr;
 }
 

@@ -121,6 +121,7 @@ protected:
 
 TEST_F(SubdivCut, AClickedEdgeCutsTheRingIntoTheLayerAndThePaletteSubdividesTheCut)
 {
+    Undo_AddToUndo(layer->iNum, 1, 852, 1, -1);  // as the menu command records the layer before the palette opens
     openOnAll();
     ASSERT_EQ(surfaceFacets(), 24);
     const int paletteLevels = NkGetLevelCount();
@@ -133,6 +134,7 @@ TEST_F(SubdivCut, AClickedEdgeCutsTheRingIntoTheLayerAndThePaletteSubdividesTheC
     EXPECT_EQ(match.bMatchVectorEntity, 1);
     EXPECT_EQ(NkGetLevelCount(), 1);  // the cut's own copy of the cage
     EXPECT_EQ(pCurrentEdgeAndPoint->vectorsOnNewEdges, 1);
+    EXPECT_FALSE(MANUALCUT_CheckUNDOPossible());  // Undo waits for a cut: the palette's step is not the cut's
     // Halfway along 0-1: the ring of the bottom, front, top and back gets four new nodes; each of its quadrangles
     // becomes two.
     at(0, 1, 0.5f);
@@ -141,7 +143,8 @@ TEST_F(SubdivCut, AClickedEdgeCutsTheRingIntoTheLayerAndThePaletteSubdividesTheC
     EXPECT_EQ(layer->iNbFacet, 10);
     const std::vector<UNDOSTEP> after = UNDO_Steps(pUndoSystem, 1);
     ASSERT_EQ(after.size(), before + 1);
-    EXPECT_EQ(after.back().command, 854);
+    EXPECT_EQ(after.front().command, 854);
+    EXPECT_TRUE(MANUALCUT_CheckUNDOPossible());
     // The palette's own context is on top again, holding the cut cage subdivided once: 10 quadrangles, 40 facets,
     // as a cage rebuilt from the layer gives.
     EXPECT_EQ(NkGetLevelCount(), paletteLevels);
