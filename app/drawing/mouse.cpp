@@ -831,6 +831,7 @@ void DRAW_InstallMouseProcs() {
     drawMouseProcs.onRButtonDown = &DRAW_OnRButtonDown;
     drawMouseProcs.dragReceive = &DRAW_DragReceiveProc;
     drawMouseProcs.dragTrack = &DRAW_DragTrackProc;
+    drawMouseProcs.dragSelection = &DRAW_DragSelection;
     pfnScanGridBorder = [](float x, float y) { DRAW_ScanGridBorder(int(x), int(y), plat::CurrentModifiers()); };
     pfnShowNameAtHierarchy = &DRAW_ShowNameAtHierarchy;
 }
