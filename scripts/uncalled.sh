@@ -94,7 +94,8 @@ def refers(refs):
     return lambda name: demangle_key(name) in keys
 
 by_product, by_tests, by_hook = refers(prod_refs), refers(test_refs), refers(hook_refs)
-entries = {'vornik_movie_module', 'vornik_audio_module', 'vornik_pdf_module', 'vornik_network_module'}
+entries = {'vornik_movie_module', 'vornik_audio_module', 'vornik_pdf_module', 'vornik_network_module',
+           'vornik_print_module', 'vornik_uiloader_module'}
 uncalled = sorted(n for n in where if not by_product(n) and n != 'main' and not n.endswith('_module')
                   and n not in entries)
 
