@@ -168,6 +168,10 @@ int Shell_Startup(int argc, char** argv) {
     bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
+    // The preferences' file is read on a thread of its own while the menu bar and the splash window are made.
+    std::string prefs = szPrefFile;
+    plat::BundleInfoString("Preferences", prefs);
+    plat::PreparePrefs(prefs);
     plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
