@@ -21,6 +21,7 @@
 
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
@@ -172,6 +173,8 @@ int Shell_Startup(int argc, char** argv) {
     std::string prefs = szPrefFile;
     plat::BundleInfoString("Preferences", prefs);
     plat::PreparePrefs(prefs);
+    // The white pixels of the drawing window's port, likewise.
+    plat::PrepareWindowPixels();
     plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
