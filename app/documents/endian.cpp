@@ -208,7 +208,7 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
             for (int i = 0; i < 4; ++i)
                 Put32(s + 44 + 4 * i, f->iNode[i]);
         }
-        // The origin fields are working fields: the origin layer is a memory address and is not written.
+        // The origin facet is a working field, written as it is; the layer it names is kept by the ghost layer.
         std::memcpy(s + 64, &f->iOriginFacet, 4);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "drawing/facetqd.h"
 #include "drawing/shading.h"
+#include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "shell/metrics.h"
@@ -215,13 +216,15 @@ int fillFacet(LAYER* g, int reuse, const FACET& source, LAYER* sourceLayer, int 
     if (reuse >= 0 && (p.wFlags & FACET_POLYGON) && p.poly.pNodeList) AllocPtr2_(&p.poly.pNodeList, 0, 0);
     FACET copy = source;
     copy.wFlags = uint16_t(source.wFlags & (FACET_TRANSPARENT | FACET_UNSHADED | FACET_WIREFRAME | FACET_FINISHMASK));
-    if (source.pOriginLayer) {
-        copy.pOriginLayer = source.pOriginLayer;
+    // A piece of a piece comes from the first facet.
+    LAYER* origin = Facet_PieceOrigin(sourceLayer, sourceFacet);
+    if (origin) {
         copy.iOriginFacet = source.iOriginFacet;
     } else {
-        copy.pOriginLayer = sourceLayer;
+        origin = sourceLayer;
         copy.iOriginFacet = sourceFacet;
     }
+    if (!Facet_SetPieceOrigin(g, index, origin)) return -1;
     if (count <= 4) {
         std::memset(copy.iNode, 0, sizeof copy.iNode);
         for (int k = 0; k < count; ++k) copy.iNode[k] = list[size_t(k)];

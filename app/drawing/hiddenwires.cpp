@@ -18,6 +18,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/threads.h"
 #include "managers/combination.h"
+#include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -1221,7 +1222,8 @@ void GoSelectGeometrie(const uint8_t* visible)
             if (!visible[e]) continue;
             const LAYER* el = pPriority[e].layer;
             const FACET* f = Priority_Facet(e);
-            const LAYER* owner = f->pOriginLayer && el == pLayer[LAYER_SLOT_GHOST] ? f->pOriginLayer : el;
+            const LAYER* origin = el == pLayer[LAYER_SLOT_GHOST] ? Facet_PieceOrigin(el, pPriority[e].facet) : nullptr;
+            const LAYER* owner = origin ? origin : el;
             if (owner != l) continue;
             const FACET* src = owner == el ? f : &l->pFacet[f->iOriginFacet];
             const uint32_t* w = FACET_NodeWords(src);

@@ -23,6 +23,7 @@
 #include "drawing/priority.h"
 #include "exchange/picture.h"
 #include "exchange/textfile.h"
+#include "model/facet.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "panels/linestyle.h"
@@ -496,8 +497,9 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     };
     flush();
     if (flags & POV_OBJECTWIREFRAMES) {
-        const bool piece = f->pOriginLayer != nullptr;
-        LAYER* sourceLayer = piece ? f->pOriginLayer : layer;
+        LAYER* origin = Facet_PieceOrigin(layer, entry.facet);
+        const bool piece = origin != nullptr;
+        LAYER* sourceLayer = piece ? origin : layer;
         const int sourceFacet = piece ? f->iOriginFacet : entry.facet;
         if (sourceFacet < 0 || sourceFacet >= sourceLayer->iNbFacet)
             return;

@@ -247,7 +247,9 @@ void drawLayerAt(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
 // ---- The icons' pictures. An icon covers its rectangle whatever lay under it, so its look (what drawLayerAt reads
 // of the layer) gives its pixels there; a number wider than the icon also touches a few pixels beside it, each
 // given by its look and the pixel that lay under it. A repaint copies an icon from a picture kept per look and per
-// pixels under it, in place of drawing it again; icons across the map's edge are drawn.
+// pixels under it, in place of drawing it again; icons across the map's edge are drawn. A repaint that finds no
+// picture draws the icon and leaves its picture to be made when the program is idle, so that the first repaint of
+// many icons costs no more than drawing them.
 
 constexpr int kIconWidth = 22, kIconHeight = 16, kPictureMargin = 16;
 constexpr int kScratchWidth = kIconWidth + 2 * kPictureMargin, kScratchHeight = kIconHeight + 2 * kPictureMargin;
@@ -275,7 +277,10 @@ struct IconPictures {
     bool numberApart = false;  // boxed, and the number touches no pixel of the front
     LAYERRECT bounds{};        // what the icon touches, from its rectangle's top left corner
     std::vector<int> outside;  // the pixels it touches outside its rectangle (x, y from the same corner)
+    const IconPictures* box = nullptr;  // boxed: the box of its number's length, whose `outside` it shares
+    const std::vector<int>& outsidePixels() const { return box ? box->outside : outside; }
     std::vector<IconPicture> pictures;
+    std::vector<std::vector<uint32_t>> waiting;  // the pixels under the icon drawn with no picture: made when idle
 };
 
 // Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
@@ -296,6 +301,9 @@ struct IconCache {
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
     plat::Context* scratchContext = nullptr;  // open during a repaint that makes pictures
+    std::vector<std::pair<IconLook, int>> waiting;  // the looks with pictures to make, and their layer's slot
+    plat::TimerRef idle = nullptr;                   // makes them once the program is idle
+    bool idleArmed = false;
 
     void clear() {
         for (auto& [look, p] : looks)
@@ -307,6 +315,7 @@ struct IconCache {
         bareBacks.clear();
         ink = DigitInk{};
         for (IconPictures& box : boxes) box = IconPictures{};
+        waiting.clear();
     }
 };
 IconCache g_icons;
@@ -436,7 +445,7 @@ bool boxLook(const LAYER* layer, IconPictures* p) {
     }
     if (!box.boxed) return false;
     p->bounds = box.bounds;
-    p->outside = box.outside;
+    p->box = &box;
     p->boxed = true;
     // The number apart from the front: above the colour bar's rows, and clear of the lock marks.
     const bool locked = layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED);
@@ -510,16 +519,6 @@ void drawBoxedLook(plat::Context* c, const LAYER* layer, const IconPictures& loo
     drawIconNumber(c, layer, r);
 }
 
-// The picture of a boxed look as just drawn on the target at `r` over `under`: its box's pixels there.
-IconPicture pictureFromTarget(const IconPictures& look, const std::vector<uint32_t>& under, const uint32_t* bits,
-                              int stride, const LAYERRECT& r) {
-    IconPicture picture;
-    picture.map = opaqueCopy(bits, stride, r.left + look.bounds.left, r.top + look.bounds.top,
-                             look.bounds.right - look.bounds.left, look.bounds.bottom - look.bounds.top);
-    if (picture.map) picture.under = under;
-    return picture;
-}
-
 // The picture of the look over the pixels under it: drawn on the scratch map over the same pixels (unless the
 // look was just measured there and touches nothing outside its rectangle). None when a pixel comes out
 // translucent (a translucent map), which a copy could not give back.
@@ -528,10 +527,18 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     if (!openScratch()) return picture;
     uint32_t* bits = plat::PixelMapBits(g_icons.scratch);
     const int stride = scratchStride();
+    const std::vector<int>& outside = look.outsidePixels();
     for (size_t i = 0; i < under.size(); ++i)
-        bits[(kPictureMargin + look.outside[2 * i + 1]) * stride + kPictureMargin + look.outside[2 * i]] = under[i];
-    if (!measured || !look.outside.empty()) drawOnScratch(layer);
+        bits[(kPictureMargin + outside[2 * i + 1]) * stride + kPictureMargin + outside[2 * i]] = under[i];
     const int W = look.bounds.right - look.bounds.left, H = look.bounds.bottom - look.bounds.top;
+    if (look.boxed) {
+        // Drawn as the repaint draws it on the window; its box, every pixel of it, copied.
+        drawBoxedLook(g_icons.scratchContext, layer, look, scratchRect());
+        picture.map = opaqueCopy(bits, stride, kPictureMargin + look.bounds.left, kPictureMargin + look.bounds.top, W, H);
+        if (picture.map) picture.under = under;
+        return picture;
+    }
+    if (!measured || !outside.empty()) drawOnScratch(layer);
     plat::PixelMap* map = plat::NewPixelMap(W, H, true);
     if (!map) return picture;
     uint32_t* out = plat::PixelMapBits(map);
@@ -544,7 +551,7 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     bool opaque = true;
     for (int dy = 0; dy < kIconHeight; ++dy)
         for (int dx = 0; dx < kIconWidth; ++dx) opaque = copy(dx, dy) && opaque;
-    for (size_t i = 0; i < look.outside.size(); i += 2) opaque = copy(look.outside[i], look.outside[i + 1]) && opaque;
+    for (size_t i = 0; i < outside.size(); i += 2) opaque = copy(outside[i], outside[i + 1]) && opaque;
     if (!opaque) {
         plat::DisposePixelMap(map);
         return picture;
@@ -554,7 +561,7 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     return picture;
 }
 
-void drawLayer(plat::Context* c, const LAYER* layer) {
+void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     if (!layer) return;
     LAYERRECT r;
     LAY_IconGetRect(layer, &r);
@@ -576,17 +583,20 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     // The pixels under those it touches outside its rectangle choose the picture.
     const uint32_t* bits = plat::PixelMapBits(target);
     const int stride = plat::PixelMapRowBytes(target) / 4;
-    std::vector<uint32_t> under(look.outside.size() / 2);
-    for (size_t i = 0; i < under.size(); ++i)
-        under[i] = bits[(r.top + look.outside[2 * i + 1]) * stride + r.left + look.outside[2 * i]];
+    const std::vector<int>& outside = look.outsidePixels();
+    std::vector<uint32_t> under(outside.size() / 2);
+    for (size_t i = 0; i < under.size(); ++i) under[i] = bits[(r.top + outside[2 * i + 1]) * stride + r.left + outside[2 * i]];
     const IconPicture* picture = nullptr;
     for (const IconPicture& p : look.pictures)
         if (p.under == under) picture = &p;
-    if (!picture && look.pictures.size() < kMostUnders && look.boxed) {
-        // Drawn on the target, which then holds the picture: no second drawing on the scratch map.
+    if (!picture && look.boxed) {
+        // Drawn on the target; its picture over these pixels is made when the program is idle.
         drawBoxedLook(c, layer, look, r);
-        IconPicture made = pictureFromTarget(look, under, bits, stride, r);
-        if (made.map) look.pictures.push_back(std::move(made));
+        if (look.pictures.size() + look.waiting.size() < kMostUnders &&
+            std::find(look.waiting.begin(), look.waiting.end(), under) == look.waiting.end()) {
+            if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
+            look.waiting.push_back(std::move(under));
+        }
         return;
     }
     if (!picture && look.pictures.size() < kMostUnders) {
@@ -596,6 +606,48 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
     if (!picture) return drawLayerAt(c, layer, r);
     plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)}, nullptr,
                        false, 1);
+}
+
+// Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. A look
+// whose layer changed or went since is passed over: a later repaint draws it again.
+bool makeWaitingPictures(size_t most) {
+    size_t made = 0;
+    while (!g_icons.waiting.empty() && made < most) {
+        const auto [key, slot] = g_icons.waiting.back();
+        g_icons.waiting.pop_back();
+        auto found = g_icons.looks.find(key);
+        if (found == g_icons.looks.end()) continue;
+        IconPictures& look = found->second;
+        std::vector<std::vector<uint32_t>> unders = std::move(look.waiting);
+        look.waiting.clear();
+        const LAYER* layer = userLayers() && slot >= iFirstLayer && slot <= iLastLayer ? slotLayer(slot) : nullptr;
+        if (!layer || !(lookOf(layer) == key) || !openScratch()) continue;
+        for (const std::vector<uint32_t>& under : unders) {
+            if (look.pictures.size() >= kMostUnders) break;
+            IconPicture picture = makePicture(layer, look, under, false);
+            if (picture.map) look.pictures.push_back(std::move(picture));
+            ++made;
+        }
+    }
+    plat::EndContext(g_icons.scratchContext);
+    g_icons.scratchContext = nullptr;
+    return !g_icons.waiting.empty();
+}
+
+// The pictures are made a few at a time, the events waiting between, once the repaint is on the screen. Repaints
+// meanwhile (a drag) do not put them off.
+constexpr double kPicturesDelay = 0.03;
+constexpr size_t kPicturesAtOnce = 200;
+
+void makePicturesWhenIdle() {
+    if (g_icons.waiting.empty() || g_icons.idleArmed) return;
+    if (!g_icons.idle)
+        g_icons.idle = plat::InstallTimer(plat::kDurationForever, 0, [](plat::TimerRef t, void*) {
+            g_icons.idleArmed = makeWaitingPictures(kPicturesAtOnce);
+            if (g_icons.idleArmed) plat::SetTimerNextFireTime(t, 0);
+        }, nullptr);
+    g_icons.idleArmed = g_icons.idle != nullptr;
+    plat::SetTimerNextFireTime(g_icons.idle, kPicturesDelay);
 }
 
 void drawStack(plat::Context* c, const COMBINAISON* comb, int index) {
@@ -1353,14 +1405,16 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     if (userLayers()) {
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             const LAYER* l = slotLayer(s);
-            if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l);
+            if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l, s);
         }
-        if (pLayerCur && LAY_GetPos(pLayerCur) >= iFirstLayer) {
+        const int current = pLayerCur ? LAY_GetPos(pLayerCur) : -1;
+        if (current >= iFirstLayer) {
             pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
-            drawLayer(c, pLayerCur);
+            drawLayer(c, pLayerCur, current);
         }
         plat::EndContext(g_icons.scratchContext);
         g_icons.scratchContext = nullptr;
+        makePicturesWhenIdle();
     }
     if (bDisplayGroupsOnDesk)
         for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
@@ -1378,6 +1432,27 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
 void LAY_KeepIconPictures(bool on) {
     g_icons.enabled = on;
     if (!on) g_icons.clear();
+}
+
+void LAY_MakeIconPictures() { makeWaitingPictures(SIZE_MAX); }
+
+void LAY_PrewarmIcons() {
+    if (!openScratch()) return;
+    const double digitWidth = plat::MeasureText(g_icons.scratchContext, "0").width;
+    if (digitWidth != g_icons.digitWidth) {
+        g_icons.clear();
+        g_icons.digitWidth = digitWidth;
+    }
+    digitInk();
+    plat::EndContext(g_icons.scratchContext);
+    g_icons.scratchContext = nullptr;
+}
+
+void LAY_PrewarmIconsWhenIdle() {
+    plat::InstallTimer(0, 0, [](plat::TimerRef t, void*) {
+        plat::RemoveTimer(t);
+        LAY_PrewarmIcons();
+    }, nullptr);
 }
 
 void LAY_OnPaint(HWND window) {

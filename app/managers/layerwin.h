@@ -59,6 +59,13 @@ void LAY_PaintAll(plat::Context* context, int W, int H);
 // Whether the painting keeps a picture of each icon's look and copies it on later repaints (on by default); off,
 // every icon is drawn each time, the same pixels, slower.
 void LAY_KeepIconPictures(bool on);
+// A repaint draws the icons it has no picture of and leaves their pictures to the program's idle time: this makes
+// them at once.
+void LAY_MakeIconPictures();
+// Readies what the icons' first repaint needs once in a process: the icon font, its digits and where their ink
+// lies. LAY_PrewarmIconsWhenIdle does it once the event loop runs, after the start-up.
+void LAY_PrewarmIcons();
+void LAY_PrewarmIconsWhenIdle();
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
 // A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
 // moved by the drag or put in the trash (with option, every object of their kind).

@@ -1,5 +1,6 @@
 #include "model/facet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,8 @@ static FACET* AppendRecord(LAYER* layer, unsigned char reserved)
     }
     FACET* f = &layer->pFacet[layer->iNbFacet++];
     std::memset(f, 0, sizeof *f);
+    if (layer->pPieceOrigin)
+        Facet_SetPieceOrigin(layer, layer->iNbFacet - 1, nullptr);
     Facet_LayerChanged(layer);
     return f;
 }
@@ -307,6 +310,8 @@ void Facet_DisposeHandle(LAYER* layer)
         AllocPtr2_(&layer->pFacet, 0, 0);
     layer->iNbFacet = 0;
     layer->iFacetCapacity = 0;
+    if (layer->pPieceOrigin)
+        AllocPtr2_(&layer->pPieceOrigin, 0, 0);
     if (had && (!pLayer || layer != pLayer[LAYER_SLOT_GHOST]))
         Model_DisposePriorityList();
     FreeSel(&layer->selFacet);
@@ -1002,4 +1007,33 @@ void Facet_ShowNumber(LAYER* layer, int facet, const double* deviation)
                   facet, nodesText.c_str(), FACET_NodeCount(f), planarText.c_str(), planarity.c_str());
     SBAR_Action(0x801000, 3, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
     LAY_AutoChangeCur(layer);
+}
+
+LAYER* Facet_PieceOrigin(const LAYER* layer, int facet)
+{
+    if (!layer || !layer->pPieceOrigin || facet < 0)
+        return nullptr;
+    if (facet >= _msize(layer->pPieceOrigin) / static_cast<int>(sizeof(LAYER*)))
+        return nullptr;
+    return layer->pPieceOrigin[facet];
+}
+
+int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin)
+{
+    if (!layer || facet < 0)
+        return 0;
+    constexpr int kEntry = static_cast<int>(sizeof(LAYER*));
+    const int have = layer->pPieceOrigin ? _msize(layer->pPieceOrigin) / kEntry : 0;
+    if (facet >= have) {
+        if (!origin)
+            return 1;  // past the table: a facet of no origin already
+        // Grown by half at least, so that a cut that adds pieces one by one does not copy the table each time.
+        const long long want = std::max({static_cast<long long>(facet) + 1, have + have / 2 + 1024LL,
+                                         static_cast<long long>(layer->iFacetCapacity)});
+        if (!Heap_FitsBlock(want * kEntry) ||
+            !AllocPtr2_(&layer->pPieceOrigin, have * kEntry, static_cast<int>(want * kEntry)))
+            return 0;
+    }
+    layer->pPieceOrigin[facet] = origin;
+    return 1;
 }

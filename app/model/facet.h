@@ -23,6 +23,11 @@ void Facet_DelSelectionColor();
 void Facet_DelSelectionNoColor();
 void Facet_DelSelectionNoColorInLayer(LAYER* layer, int color);
 void Facet_DisposeHandle(LAYER* layer);
+// The layer of the facet that the layer's facet was cut from, for the pieces of the ghost layer; null for any
+// other facet.
+LAYER* Facet_PieceOrigin(const LAYER* layer, int facet);
+// Notes the layer of the facet that the layer's facet was cut from (null: none); 0 when memory ran out.
+int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin);
 int Facet_DelNode(LAYER* layer, const int32_t* map, int which);
 
 void Facet_GetNormale(const LAYER* layer, int facet, float* x, float* y, float* z);

@@ -5,6 +5,7 @@
 
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
+#include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -95,7 +96,7 @@ void ForEachHitPiece(LAYER* layer, int facet, int h, int v, Hit hit)
         if (p.layer != ghost || p.facet < 0 || p.facet >= ghost->iNbFacet)
             continue;
         const FACET* piece = &ghost->pFacet[p.facet];
-        if (piece->pOriginLayer != layer || piece->iOriginFacet != facet)
+        if (Facet_PieceOrigin(ghost, p.facet) != layer || piece->iOriginFacet != facet)
             continue;
         if (HitPolygon(ghost, piece, h, v) && !hit())
             return;

@@ -266,9 +266,6 @@ void LAY_HandleDispose(LAYER* layer)
     FreePair(&layer->selNode.pList, &layer->selNode.iNb);
     FreePair(&layer->selFacet.pList, &layer->selFacet.iNb);
     FreePair(&layer->selCotation.pList, &layer->selCotation.iNb);
-    if (layer->pReservedList && layer->iNbReserved)
-        AllocPtr2_(&layer->pReservedList, 0, 0);
-    layer->pReservedList = nullptr;
     layer->iNbReserved = 0;
 }
 

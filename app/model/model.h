@@ -115,7 +115,8 @@ struct FACET {
     // keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the plane,
     // which the hidden-surface code recomputes before every use.
     float crease[4];
-    int32_t iOriginFacet;     // with pOriginLayer; here, where it fills the room before the union's pointer
+    int32_t iOriginFacet;     // pieces of cut facets in the ghost layer: the facet they came from, in the layer
+                              // the ghost layer's own table names (Facet_PieceOrigin)
     union {
         uint32_t iNode[4];    // triangle or quadrangle: node words
         struct {
@@ -124,10 +125,10 @@ struct FACET {
             uint32_t* pNodeList;   // polygon: its own heap block of node words
         } poly;
     };
-    LAYER* pOriginLayer;      // pieces of cut facets in the ghost layer: the facet they came from
 };
-// Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes).
-static_assert(sizeof(FACET) == 88, "a FACET is 88 bytes");
+// Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes). Only
+// the ghost layer's pieces have a layer of origin: it is kept beside them in that layer, not in every facet.
+static_assert(sizeof(FACET) == 80, "a FACET is 80 bytes");
 
 // A crease weight read from outside: a weight that is not a finite number of zero or more counts as smooth.
 inline float Facet_SoundCrease(float w)
@@ -203,7 +204,7 @@ struct LAYER {
     SELLIST selFacet;
     SELLIST selCotation;
     void* pReserved1;
-    void* pReservedList;
+    LAYER** pPieceOrigin;           // the ghost layer: for each facet, the layer of the facet its piece came from
     int32_t iNbReserved;
     void* pReserved2;
     int32_t iReserved2;

@@ -38,6 +38,7 @@
 #include "drawing/fastline.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
+#include "managers/layerwin.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -288,6 +289,8 @@ int Shell_Startup(int argc, char** argv) {
         Recovery_OfferAtStart();
         CRASH_OnStart();
     }, nullptr);
+    // What the layer window's first repaint would otherwise load, made ready once the loop runs.
+    LAY_PrewarmIconsWhenIdle();
     g_started = true;
     return 0;
 }

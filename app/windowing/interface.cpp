@@ -248,30 +248,6 @@ int XControl_ButtonCheck(int32_t highestId) {
     return 1;
 }
 
-bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, int* toolbar, int* buttonIndex) {
-    if (!toolbar || !buttonIndex) return false;
-    for (int t = std::max(0, *toolbar); t < int(g_toolBars.size()); ++t) {
-        TBInfo* info = XToolBar_Record(g_toolBars[size_t(t)]);
-        int start = t == *toolbar ? std::max(0, *buttonIndex) : 0;
-        if (!info) continue;
-        for (int b = start; b < info->iNbButton; ++b) {
-            TBButton& k = info->pButton[b];
-            if (!(k.uFlags & kBtnCombo) || k.iPopup != menuId) continue;
-            if (window) *window = g_toolBars[size_t(t)];
-            if (button) *button = &k;
-            if (b + 1 >= info->iNbButton) {
-                *buttonIndex = 0;
-                *toolbar = t + 1;
-            } else {
-                *buttonIndex = b + 1;
-                *toolbar = t;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 void XControl_SetComboActualValue(int32_t menuId) {
     switch (menuId) {
         case 11: {

@@ -356,6 +356,15 @@ TEST_F(DrawWin, CursorChoiceByModifiers) {
     DRAW_OnSetCursorWith(-1, 0);
     EXPECT_EQ(iLastDrawCursor, 130);  // contextual
     iLastShow = 1;
+    // A cutting tool shows the scissors.
+    if (!crScissor)
+        InitCursors();
+    iCurCursorMode = 15;
+    DRAW_OnSetCursorWith(1, 0);
+    EXPECT_EQ(iLastDrawCursor, 154);
+    ASSERT_NE(crScissor, nullptr);
+    EXPECT_EQ(GetCurrentCursor(), crScissor);
+    iCurCursorMode = 0;
 }
 
 TEST_F(DrawWin, MiddleReleaseEndsPanningOnlyAfterAMoveAndTheClickTimerIsOneShot) {

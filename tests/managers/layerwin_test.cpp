@@ -1,5 +1,7 @@
 // The layer window's repaint keeps a picture of each icon and copies it on later repaints: the pixels must be those
-// of every icon drawn in full, whatever the icons' looks, overlaps, places and the pixels under wide numbers.
+// of every icon drawn in full, whatever the icons' looks, overlaps, places and the pixels under wide numbers. A
+// repaint draws the icons it has no picture of and the pictures are made afterwards, when the program is idle: as
+// here after each repaint unless a case says otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,11 +21,12 @@ namespace {
 
 constexpr int kWidth = 500, kHeight = 2100;
 
-std::vector<uint32_t> paint() {
+std::vector<uint32_t> paint(bool thenPictures = true) {
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     plat::Context* c = plat::BeginContext(map);
     LAY_PaintAll(c, kWidth, kHeight);
     plat::EndContext(c);
+    if (thenPictures) LAY_MakeIconPictures();
     const uint32_t* bits = plat::PixelMapBits(map);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < kHeight; ++y)
@@ -125,6 +128,82 @@ TEST_F(LayerWindowPaintTest, PicturesGiveTheIconsDrawnInFull) {
         EXPECT_EQ(firstDifference(paint(), drawn), "same") << "from no pictures";
     }
     bInterLayerSelect = 0;
+}
+
+// Pictures left waiting by a repaint are made after the model changed: the layers' looks, their places and their
+// numbers, the table itself. Those of looks no longer shown (or shown by another layer) must not be taken: each
+// change is made twice, the second bringing back the looks whose pictures waited.
+TEST_F(LayerWindowPaintTest, PicturesMadeAfterTheLayersChangedGiveTheIconsDrawnInFull) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"hidden, shown, locked and coloured",
+         [] {
+             for (int n = 1; n < 2000; n += 3) LAY_GetPtr(n)->wFlags ^= LAYER_VISIBLE;
+             for (int n = 0; n < 2000; n += 13) LAY_GetPtr(n)->wFlags ^= LAYER_LOCKED;
+             for (int n = 5; n < 2000; n += 4) LAY_GetPtr(n)->iColor ^= 1;
+         }},
+        {"another current layer",
+         [] { LAY_ChangeCur(LAY_GetPtr(pLayerCur == LAY_GetPtr(7) ? 1001 : 7), 0); }},
+        {"numbers swapped between layers",
+         [] {
+             for (int n = 0; n + 1 < 2000; n += 10) std::swap(LAY_GetPtr(n)->iNum, LAY_GetPtr(n + 1)->iNum);
+         }},
+        {"moved over one another", [] {
+             for (int n = 0; n < 2000; n += 3) LAY_GetPtr(n)->iIconX = int16_t(LAY_GetPtr(n)->iIconX ^ 8);
+         }},
+        {"the table made again with fewer layers",
+         [] {
+             LAY_FreeTable();
+             ASSERT_EQ(LAY_InitTable(), 1);
+             for (int n = 0; n < 300; ++n) {
+                 LAYER* l = LAY_Create(n, 0, 0);
+                 ASSERT_NE(l, nullptr);
+                 l->iColor = (n * 7) % 256;
+                 l->wFlags |= LAYER_VISIBLE;
+                 l->iIconX = int16_t(23 * (n % 20));
+                 l->iIconY = int16_t(-20 * (n / 20));
+             }
+             LAY_ChangeCur(LAY_GetPtr(3), 0);
+         }},
+    };
+    auto drawnInFull = [] {
+        LAY_KeepIconPictures(false);
+        const std::vector<uint32_t> drawn = paint();
+        LAY_KeepIconPictures(true);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LAY_KeepIconPictures(false);
+        LAY_KeepIconPictures(true);
+        paint(false);  // its pictures wait
+        c.change();
+        LAY_MakeIconPictures();
+        const std::vector<uint32_t> changed = paint();
+        c.change();
+        const std::vector<uint32_t> back = paint();
+        // The windows drawn in full (which drops the pictures), the model left as it was changed back.
+        EXPECT_EQ(firstDifference(back, drawnInFull()), "same") << "changed back";
+        c.change();
+        EXPECT_EQ(firstDifference(changed, drawnInFull()), "same") << "changed";
+        c.change();
+    }
+}
+
+// The icon font and its digits readied before the first repaint: the same icons.
+TEST_F(LayerWindowPaintTest, ReadiedBeforeTheFirstRepaintTheIconsAreTheSame) {
+    LAY_KeepIconPictures(false);
+    const std::vector<uint32_t> drawn = paint();
+    LAY_KeepIconPictures(true);
+    LAY_PrewarmIcons();
+    EXPECT_EQ(firstDifference(paint(false), drawn), "same") << "the first repaint";
+    LAY_MakeIconPictures();
+    EXPECT_EQ(firstDifference(paint(), drawn), "same") << "from its pictures";
+    LAY_PrewarmIcons();
+    EXPECT_EQ(firstDifference(paint(), drawn), "same") << "readied again over the pictures";
 }
 
 }  // namespace

@@ -251,3 +251,42 @@ TEST_F(FacetTest, StoredBytes)
     EXPECT_EQ(back.poly.iNbNode, 7);
     EXPECT_EQ(back.poly.pNodeList, nullptr);
 }
+
+// The ghost layer keeps, beside its facets, the layer each piece was cut from: a facet added to it later, or after
+// its facets were put away, is a facet of no origin, and no other layer has a table at all.
+TEST_F(FacetTest, GhostPiecesKeepTheirOriginBesideThem)
+{
+    LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
+    ASSERT_NE(ghost, nullptr);
+    for (XYZ p : {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{0, 1, 0}})
+        Node_AddLone(ghost, p.x, p.y, p.z, 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 0, layer), 1);
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 2, layer), 1);
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 5000, layer), 1);  // past the table: it grows, keeping what it held
+    struct Case {
+        const LAYER* in;
+        int facet;
+        const LAYER* origin;
+    };
+    const Case cases[] = {{ghost, 0, layer}, {ghost, 1, nullptr}, {ghost, 2, layer}, {ghost, 4999, nullptr},
+                          {ghost, 5000, layer}, {ghost, -1, nullptr}, {ghost, 1 << 28, nullptr},
+                          {layer, 0, nullptr}, {nullptr, 0, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Facet_PieceOrigin(c.in, c.facet), c.origin) << c.facet;
+    EXPECT_EQ(Facet_SetPieceOrigin(ghost, -1, layer), 0);
+
+    // The partition tree gives its pieces back by their count: a facet added in their place has no origin.
+    ghost->iNbFacet = 0;
+    ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 1, 0), 1);  // in the room the pieces left
+    EXPECT_EQ(Facet_PieceOrigin(ghost, 0), nullptr);
+    EXPECT_EQ(Facet_PieceOrigin(ghost, 2), layer);
+
+    // Putting the facets away puts their table away.
+    Facet_DisposeHandle(ghost);
+    EXPECT_EQ(ghost->pPieceOrigin, nullptr);
+    ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(Facet_PieceOrigin(ghost, 0), nullptr);
+    EXPECT_EQ(ghost->pPieceOrigin, nullptr);
+}

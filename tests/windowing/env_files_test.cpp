@@ -300,7 +300,7 @@ TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
         EXPECT_EQ(now.left, placed.left) << c.id;
         EXPECT_EQ(now.top, placed.top) << c.id;
         if (c.id != 1101) { EXPECT_EQ(now.width(), was.width()) << c.id; }
-        if (c.id == 1101) { EXPECT_EQ(AideNum_Layout(), 1); }
+        if (c.id == 1101) { EXPECT_EQ(GetWindowDescriptor(hwndAideNum)->iVariant, 1); }
         // Hidden by its command (then by its close box, the command's value 8000), it stays made, and hidden.
         Command_OnCommand(hwndMain, c.command, 0, 0);
         EXPECT_FALSE(c.visible()) << c.id;
