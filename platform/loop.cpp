@@ -227,6 +227,7 @@ bool InitApplication(int& argc, char** argv) {
     }
     QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
     InstallWindowFoldWatcher();
+    AskStartKeyModifiers();
     return true;
 }
 

@@ -181,7 +181,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
     // The splash window while start-up runs, unless the Option (Alt) key is held.
-    if (!(plat::CurrentKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
+    if (!(plat::StartKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
     pump();
     Shell_LoadTestHook();
     GLB_InitGlobals();
