@@ -23,9 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -126,23 +124,6 @@ void unmapPixels(void* info) {
     delete m;
 }
 
-// White pixels mapped ahead (PrepareWindowPixels), null until they are ready and once a map took them.
-std::mutex g_preparedMutex;
-MappedPixels g_prepared{nullptr, 0};
-
-// The white pixels mapped ahead when `size` bytes fit in them (the pages past those given back), else null.
-void* takePreparedWhite(size_t size, size_t* mappedSize) {
-    std::lock_guard<std::mutex> lock(g_preparedMutex);
-    if (!g_prepared.bits || size > g_prepared.size) return nullptr;
-    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const size_t keep = (size + page - 1) / page * page;
-    if (keep < g_prepared.size) ::munmap(static_cast<uchar*>(g_prepared.bits) + keep, g_prepared.size - keep);
-    void* bits = g_prepared.bits;
-    g_prepared = MappedPixels{nullptr, 0};
-    *mappedSize = keep;
-    return bits;
-}
-
 // The pixels of a new map: erased to white, or to nothing (all bits zero). A large one is mapped from the system (the
 // allocator would hand back, and erase, memory it already has): a window's overlay layers are as large as the window,
 // and every window has some. Erased to nothing, its pages cost nothing until they are drawn into; erased to white
@@ -156,16 +137,12 @@ QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr)
         // Nothing is all bits zero, white all bits one.
         if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
-        size_t mappedSize = size;
-        void* bits = transparent ? nullptr : takePreparedWhite(size, &mappedSize);
-        if (!bits) {
-            bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | (transparent ? 0 : MAP_POPULATE), -1, 0);
-            if (bits == MAP_FAILED) return image;
-            if (!transparent) std::memset(bits, 0xFF, size);
-        }
+        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | (transparent ? 0 : MAP_POPULATE), -1, 0);
+        if (bits == MAP_FAILED) return image;
+        if (!transparent) std::memset(bits, 0xFF, size);
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
-                       QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, mappedSize});
+                       QImage::Format_ARGB32_Premultiplied, unmapPixels, new MappedPixels{bits, size});
         if (zeroed) *zeroed = transparent;
     }
     image.setDotsPerMeterX(kDotsPerMeter72);
@@ -220,22 +197,6 @@ bool allZero(const PixelMap& m) {
 }
 
 }  // namespace
-
-void PrepareWindowPixels() {
-    static std::future<void> done;
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
-    if (done.valid() || !screen) return;
-    const QSize pixels = screen->size() * screen->devicePixelRatio();
-    const size_t size = size_t(std::max(0, pixels.width())) * size_t(std::max(0, pixels.height())) * 4;
-    if (size < (size_t(1) << 18) || pixels.width() > kMaxSide || pixels.height() > kMaxSide) return;
-    done = std::async(std::launch::async, [size] {
-        void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (bits == MAP_FAILED) return;
-        std::memset(bits, 0xFF, size);
-        std::lock_guard<std::mutex> lock(g_preparedMutex);
-        g_prepared = MappedPixels{bits, size};
-    });
-}
 
 PixelMap* NewPixelMap(int width, int height, bool transparent) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;

@@ -31,10 +31,6 @@ uint32_t PixelOfColour(const Colour& c);
 struct PixelMap;
 // A new map erased to white (opaque) or to nothing (transparent). Null for a size below 1 or beyond 16384.
 PixelMap* NewPixelMap(int width, int height, bool transparent = false);
-// White pixels as many as a window as large as the main screen holds are mapped and erased on a thread of their own:
-// the next white map of at most that many pixels (the first window's port) takes them, as they are once the thread
-// is done, instead of mapping and erasing its own. Once a run, with the application object made.
-void PrepareWindowPixels();
 void DisposePixelMap(PixelMap* map);
 int PixelMapWidth(const PixelMap* map);
 int PixelMapHeight(const PixelMap* map);

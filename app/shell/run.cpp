@@ -21,7 +21,6 @@
 
 #include "platform/events.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
@@ -174,8 +173,6 @@ int Shell_Startup(int argc, char** argv) {
     std::string prefs = szPrefFile;
     plat::BundleInfoString("Preferences", prefs);
     plat::PreparePrefs(prefs);
-    // The white pixels of the drawing window's port, likewise.
-    plat::PrepareWindowPixels();
     plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))

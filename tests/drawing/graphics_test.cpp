@@ -1,10 +1,8 @@
 // The 2D drawing context read back pixel by pixel: line ends, dashes, fills, gradients, clipping, regions, text
 // extents, XOR drawing, raster copies and window ports.
-#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -393,41 +391,6 @@ TEST_F(Graphics, LargeTransparentMapsKeepTheirPixelsWhenResized) {
         if (c.x >= 0) {
             EXPECT_EQ(Alpha(m.get(), c.x, c.y), kept ? 255u : 0u);
         }
-    }
-}
-
-// White pixels prepared ahead for a window's port go to the next white map they hold: it, and the maps after it
-// (larger than the screen, or once they are taken), are white to their last pixel and keep what is drawn into them;
-// a transparent map stays nothing.
-TEST_F(Graphics, WhiteMapsAreWhiteWhetherOrNotTheyTakeThePixelsPreparedAhead) {
-    plat::PrepareWindowPixels();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the thread is done
-    struct Case {
-        const char* what;
-        int w, h;
-        bool transparent;
-    };
-    const Case cases[] = {
-        {"a transparent map first", 601, 499, true},  {"the first white map, not whole pages", 601, 499, false},
-        {"a white map after it", 640, 480, false},    {"larger than the screen", 2100, 1700, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Map m = NewMap(c.w, c.h, c.transparent);
-        ASSERT_NE(m, nullptr);
-        const uint32_t expected = c.transparent ? 0u : 0xFFFFFFFFu;
-        const uint32_t* bits = plat::PixelMapBits(m.get());
-        const size_t row = size_t(plat::PixelMapRowBytes(m.get()) / 4);
-        size_t other = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) other += bits[size_t(y) * row + size_t(x)] != expected;
-        EXPECT_EQ(other, 0u);
-        plat::Context* ctx = plat::BeginContext(m.get());
-        plat::SetFillColour(ctx, {0, 0, 1, 1});
-        plat::FillRect(ctx, {double(c.w - 1), double(c.h - 1), double(c.w), double(c.h)});
-        plat::EndContext(ctx);
-        EXPECT_EQ(Rgb(m.get(), c.w - 1, c.h - 1), 0x0000FFu);
-        EXPECT_EQ(Alpha(m.get(), c.w - 2, c.h - 1), c.transparent ? 0u : 255u);
     }
 }
 
