@@ -11,6 +11,7 @@
 
 #include "display/lights/sources2.h"
 #include "display/sunstudy/sunbar.h"
+#include "panels/linestyle.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepoolwin.h"
 #include "managers/layerwin.h"
@@ -362,6 +363,54 @@ TEST_F(BarsTest, ClassBarsKeepTheirSizeWhenMadeAgain) {
         EXPECT_EQ(now.width(), 260);
         EXPECT_EQ(now.height(), 170);
         EXPECT_EQ(now.left, placed.left + 40);
+        ASSERT_TRUE(XDialog_DeleteAll());
+    }
+}
+
+// The bars of interface files that the user moves keep their bounds in their descriptor: moved partly out of the
+// main window, the fit brings them back from where they are, at their own size (the light sources bar in either
+// form, its other form following).
+TEST_F(BarsTest, MovedInterfaceBarsAreFitFromWhereTheyAre) {
+    Heliodon_Install();
+    Sources2_Install();
+    LineStyle_Install();
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    struct Case { const char* name; int32_t id; bool collapse; };
+    for (const Case c : {Case{"sun study", 1703, false}, Case{"light sources", 1501, false},
+                         Case{"light sources collapsed", 1501, true}, Case{"line styles", 1701, false}}) {
+        SCOPED_TRACE(c.name);
+        HWND w = XDialog_CreateUnplaced(XDialog_CreatorOf(c.id), c.id, kDbKeepInside | kDbFromInterfaceFile, 200,
+                                        100, true);
+        ASSERT_TRUE(w);
+        if (c.collapse) {
+            ControlRef disclosure = GrabCRef(w, plat::FourCC("Item"), 9);
+            ASSERT_TRUE(disclosure);
+            plat::PressControl(disclosure);
+            plat::DispatchPostedEvents();
+            ASSERT_TRUE(GetWindowDescriptor(w)->uFlags & kDbFolded);
+        }
+        ASSERT_TRUE(plat::IsWindowVisible(w));
+        const plat::Rect made = plat::GetWindowContentBounds(w);
+        // Dragged by the user so that 30 pixels lie beyond the main window's right side.
+        const int left = area.right - 2 + 30 - made.width(), top = area.top + 20;
+        plat::SetWindowContentBounds(w, plat::Rect{left, top, left + made.width(), top + made.height()});
+        plat::RunLoopFor(0.05);
+        const DbInfoBar* d = GetWindowDescriptor(w);
+        const Rect& shown = c.collapse ? d->rcFolded : d->rcBounds;
+        EXPECT_EQ(shown, (Rect{int16_t(top), int16_t(left), int16_t(top + made.height()), int16_t(left + made.width())}));
+        if (c.id == 1501) {
+            const Rect& other = c.collapse ? d->rcBounds : d->rcFolded;
+            EXPECT_EQ(other.left, left);
+            EXPECT_EQ(other.top, top);
+            EXPECT_EQ(other.right, left + made.width());
+        }
+        XDialog_AjustPosition(w);
+        const plat::Rect now = plat::GetWindowContentBounds(w);
+        EXPECT_EQ(now.right, area.right - 2);
+        EXPECT_EQ(now.width(), made.width());
+        EXPECT_EQ(now.height(), made.height());
         ASSERT_TRUE(XDialog_DeleteAll());
     }
 }
