@@ -27,7 +27,8 @@ def objects(dirs):
     return sorted(found)
 
 product_dirs = ['vornik_app.dir', 'vornik_platform.dir', 'vornik.dir'] + \
-    [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir')]
+    [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir',
+                                       'vornik_print.dir', 'vornik_uiloader.dir')]
 test_dirs = [d for d in os.listdir(cm) if d.startswith('test_') and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
 product, tests, hook = objects(product_dirs), objects(test_dirs), objects(['vornik_testhook.dir'])
 if not tests or not hook:
