@@ -102,9 +102,10 @@ void FacetModel(int n)
         Facet_Add(l, 1, 3 + k % 40, 3, uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0, nullptr, 0, 0);
     Model_CalculAllLayerImageExtrema();
     iNbPriority = 0;
-    Priority_Reserve(n);
+    if (!Priority_Reserve(n)) return;
     for (int k = 0; k < n; ++k)
-        Priority_Append(PRIORITY{int16_t(k % 16), float(16000 + k % 1000), l, k});
+        pPriority[k] = PRIORITY{int16_t(k % 16), float(16000 + k % 1000), l, k};
+    iNbPriority = n;
     pCurPov->iRenderType = 2;
     pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "overlay_window.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
@@ -1154,7 +1155,7 @@ TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
 }
 
 TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     ASSERT_NE(port, nullptr);
     // The node mark with aperture 5 at (100, 50): the square from (95, 45) of side 10.
     DRAW_XorMatchNode(100, 50, 1);
@@ -1397,6 +1398,32 @@ TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
     flThirdCote[1] = flThirdCote[2] = 0;
 }
 
+TEST_F(Mouse, AGridDragShowsItsOutlineWhileThePointerMoves) {
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
+    ASSERT_NE(port, nullptr);
+    // The high x edge (x = 20) dragged to x = 10: the outline runs through the new edge before the release.
+    flGridSize[0] = flGridSize[1] = 20;
+    float sx, sy, ex, ey, mx, my;
+    screenOf(20, 10, 0, &sx, &sy);
+    screenOf(10, 10, 0, &ex, &ey);
+    screenOf(15, 10, 0, &mx, &my);
+    iTempCursorMode = 24;
+    iGridChange = 0x4;
+    send(plat::kEventMouseDown, sx, sy);
+    send(plat::kEventMouseDragged, ex, ey);
+    EXPECT_TRUE(iGridChanging & 0x40);
+    EXPECT_GT(Alpha(port, int(ex + 0.5f), int(ey + 0.5f)), 0u);
+    EXPECT_EQ(Alpha(port, int(mx + 0.5f), int(my + 0.5f)), 0u);  // stroked, not filled
+    send(plat::kEventMouseUp, ex, ey);
+    EXPECT_EQ(iGridChanging, 0);
+    EXPECT_FLOAT_EQ(flGridSize[0], 10);
+    EXPECT_EQ(Alpha(port, int(ex + 0.5f), int(ey + 0.5f)), 0u);  // taken off at the release
+    iTempCursorMode = 0;
+    iGridChange = 0;
+}
+
 TEST_F(Mouse, GridEditsZoomBoxAndTheVectorPickByTwoNodes) {
     LAYER* l = layerWith(1, {{0, 0, 0}, {40, 30, 0}, {10, 10, 0}, {20, 10, 0}});
     pLayerCur = l;
@@ -1465,7 +1492,7 @@ TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
     pLayerCur = l;
     project();
     iMatchMode = 2;
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     const NODE n = l->pNode[1];
     move(n.xs + 1, n.ys + 1);
     EXPECT_EQ(mouse.iKind, 1);
