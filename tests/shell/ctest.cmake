@@ -71,8 +71,8 @@ add_test(NAME vornik_layout_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 600)
 
-# Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, and the layout list's
-# Delete key and its return after a thumbnail, under a virtual display.
+# Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
+# Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
 add_test(NAME vornik_layout_combos
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/layout_combos.sh
                  $<TARGET_FILE:vornik>)
