@@ -83,7 +83,8 @@ split_facets() {  # the question's button clicked
   win_focus "$main"
   click_at "$(sx 4.5)" "$(sy 4.5)" 3
   for _ in $(seq 1 30); do
-    item=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook menuitem" && $4 == "faDi" && $5 == "enabled" { print $6 }' | tail -1)
+    item=$(tail -n +"$mark" "$home/log" |
+      awk -F'\t' '$1 == "test-hook menuitem" && $4 == "faDi" && $5 == "enabled" { print $6 }' | tail -1)
     [ -n "$item" ] && break
     sleep 0.1
   done
@@ -97,14 +98,16 @@ split_facets() {  # the question's button clicked
   modal_wait "vornik"
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: .*Split the selected facets into convex pieces?.*\\[answered: $1\\]" 30 || fail "the split's question was not answered by $1"
+  waitlog "^Alert: .*Split the selected facets into convex pieces?.*\\[answered: $1\\]" 30 ||
+    fail "the split's question was not answered by $1"
 }
+model() { grep "test-hook model: " "$home/log" | tail -1; }
 split_facets "Cancel"
 sleep 0.5
-grep "test-hook model: " "$home/log" | tail -1 | grep -q " facets 6 " || fail "Cancel split the facets: $(grep "test-hook model: " "$home/log" | tail -1)"
+model | grep -q " facets 6 " || fail "Cancel split the facets: $(model)"
 split_facets "Split the Rest"
-for _ in $(seq 1 50); do grep "test-hook model: " "$home/log" | tail -1 | grep -q " facets 12 " && break; sleep 0.1; done
-grep "test-hook model: " "$home/log" | tail -1 | grep -q " facets 12 " || fail "Split the Rest did not make twelve triangles: $(grep "test-hook model: " "$home/log" | tail -1)"
+for _ in $(seq 1 50); do model | grep -q " facets 12 " && break; sleep 0.1; done
+model | grep -q " facets 12 " || fail "Split the Rest did not make twelve triangles: $(model)"
 
 # The facets were changed: Quit asks, and Don't Save quits.
 win_focus "$main"
