@@ -465,6 +465,34 @@ bool IsMenuItemVisible(const Menu* m, int index) {
     return a && a->isVisible();
 }
 
+namespace {
+
+int ShortcutModifiers(uint32_t modifiers) {
+    int combined = 0;
+    if (modifiers & kModCmd) combined |= Qt::CTRL;
+    if (modifiers & kModShift) combined |= Qt::SHIFT;
+    if (modifiers & kModOption) combined |= Qt::ALT;
+    if (modifiers & kModControl) combined |= Qt::META;
+    return combined;
+}
+
+// The keys of the menu glyph codes.
+int GlyphKey(int glyph) {
+    static const struct {
+        int glyph, key;
+    } kKeys[] = {{2, Qt::Key_Tab},       {4, Qt::Key_Enter},     {9, Qt::Key_Space},     {11, Qt::Key_Return},
+                 {23, Qt::Key_Backspace}, {27, Qt::Key_Escape},  {28, Qt::Key_Delete},   {98, Qt::Key_PageUp},
+                 {100, Qt::Key_Left},    {101, Qt::Key_Right},   {102, Qt::Key_Home},    {103, Qt::Key_Help},
+                 {104, Qt::Key_Up},      {105, Qt::Key_End},     {106, Qt::Key_Down},    {107, Qt::Key_PageDown},
+                 {135, Qt::Key_F13},     {136, Qt::Key_F14},     {137, Qt::Key_F15}};
+    if (glyph >= 111 && glyph <= 122) return Qt::Key_F1 + (glyph - 111);
+    for (const auto& k : kKeys)
+        if (k.glyph == glyph) return k.key;
+    return 0;
+}
+
+}  // namespace
+
 void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers) {
     QAction* a = actionAt(m, index);
     if (!a) return;
@@ -472,35 +500,15 @@ void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers) {
         a->setShortcut(QKeySequence());
         return;
     }
-    int combined = 0;
-    if (modifiers & kModCmd) combined |= Qt::CTRL;
-    if (modifiers & kModShift) combined |= Qt::SHIFT;
-    if (modifiers & kModOption) combined |= Qt::ALT;
-    if (modifiers & kModControl) combined |= Qt::META;
-    // Keys without a printing character: the menu shows their names.
-    int special = 0;
-    switch (keyChar) {
-        case 1: special = Qt::Key_Home; break;
-        case 4: special = Qt::Key_End; break;
-        case 8: special = Qt::Key_Backspace; break;
-        case 9: special = Qt::Key_Tab; break;
-        case 11: special = Qt::Key_PageUp; break;
-        case 12: special = Qt::Key_PageDown; break;
-        case 13: special = Qt::Key_Return; break;
-        case 27: special = Qt::Key_Escape; break;
-        case 28: special = Qt::Key_Left; break;
-        case 29: special = Qt::Key_Right; break;
-        case 30: special = Qt::Key_Up; break;
-        case 31: special = Qt::Key_Down; break;
-        case 127: special = Qt::Key_Delete; break;
-        default: break;
-    }
-    if (special) {
-        a->setShortcut(QKeySequence(special | combined));
-        return;
-    }
     QKeySequence key(QString(QChar(char16_t(keyChar))).toUpper());
-    a->setShortcut(key.isEmpty() ? QKeySequence() : QKeySequence(key[0].key() | combined));
+    a->setShortcut(key.isEmpty() ? QKeySequence() : QKeySequence(key[0].key() | ShortcutModifiers(modifiers)));
+}
+
+void SetMenuItemKeyGlyph(Menu* m, int index, int glyph, uint32_t modifiers) {
+    QAction* a = actionAt(m, index);
+    if (!a) return;
+    const int key = GlyphKey(glyph);
+    a->setShortcut(key ? QKeySequence(key | ShortcutModifiers(modifiers)) : QKeySequence());
 }
 
 std::string MenuItemKeyText(const Menu* m, int index) {

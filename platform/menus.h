@@ -91,6 +91,9 @@ void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier);
 bool IsMenuItemVisible(const Menu* m, int index);
 // The item's key equivalent: a character (0: none) with kMod... modifiers, kModCmd standing for the menu key.
 void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers);
+// The same for a key without a printing character, given by its menu glyph code (the arrows, return, tab, escape,
+// the function keys F1 to F15 and the like); a glyph of no known key leaves the item without a key.
+void SetMenuItemKeyGlyph(Menu* m, int index, int glyph, uint32_t modifiers);
 std::string MenuItemKeyText(const Menu* m, int index);  // as the menu shows it ("Ctrl+S"); empty for none
 // Shows each alternate in place of its head while its modifier is among `modifiers`, as the menus do by
 // themselves when the modifier keys change while a menu is open.

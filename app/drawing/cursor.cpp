@@ -121,7 +121,10 @@ void toolCursor(uint32_t m) {
         case 11: show(CUR_TRANSLATION); break;
         case 12: show(CUR_SYM2D); break;
         case 13: show(CUR_SYM3D); break;
-        case 15: show(CUR_SCISSORS); break;
+        case 15:
+            iLastDrawCursor = CUR_SCISSORS;
+            SetCursorScissor();
+            break;
         case 16: show(CUR_NODE); break;
         case 17: show(CUR_GETNODE); break;
         case 18: show(CUR_GETVECTOR); break;

@@ -30,14 +30,6 @@ static uint32_t BE32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
-static void PutBE32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
 static float BEF(const uint8_t* p)
 {
     uint32_t v = BE32(p);
@@ -69,38 +61,6 @@ void Facet_FromOldStored(FACET* f, const uint8_t s[68])
             f->iNode[i] = BE32(s + 44 + 4 * i);
     }
     std::memcpy(&f->iOriginFacet, s + 64, 4);
-}
-
-void Facet_ToOldStored(const FACET* f, uint8_t s[68])
-{
-    std::memset(s, 0, 68);
-    s[0] = ReverseBits(static_cast<uint8_t>(f->wFlags >> 8));
-    s[1] = ReverseBits(static_cast<uint8_t>(f->wFlags));
-    std::memcpy(s + 2, f->pad, 2);
-    PutBE32(s + 4, static_cast<uint32_t>(f->iColor));
-    s[8] = f->bAttr;
-    s[9] = f->bState;
-    std::memcpy(s + 10, f->unused, 2);
-    uint32_t v;
-    std::memcpy(&v, &f->flZMin, 4);
-    PutBE32(s + 12, v);
-    std::memcpy(&v, &f->flZMax, 4);
-    PutBE32(s + 16, v);
-    const int16_t box[4] = {f->sLeft, f->sRight, f->sTop, f->sBottom};
-    for (int i = 0; i < 4; ++i) {
-        s[20 + 2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(box[i]) >> 8);
-        s[21 + 2 * i] = static_cast<uint8_t>(box[i]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        std::memcpy(&v, &f->crease[i], 4);
-        PutBE32(s + 28 + 4 * i, v);
-    }
-    if (f->wFlags & FACET_POLYGON)
-        PutBE32(s + 44, static_cast<uint32_t>(f->poly.iNbNode));
-    else
-        for (int i = 0; i < 4; ++i)
-            PutBE32(s + 44 + 4 * i, f->iNode[i]);
-    std::memcpy(s + 64, &f->iOriginFacet, 4);
 }
 
 namespace {

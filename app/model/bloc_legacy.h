@@ -14,4 +14,3 @@ int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int growth, in
 
 // The older 68-byte stored facet (big-endian files of versions 1 and 2) into a record.
 void Facet_FromOldStored(FACET* facet, const uint8_t stored[68]);
-void Facet_ToOldStored(const FACET* facet, uint8_t stored[68]);

@@ -9,8 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "documents/byteorder.h"
-#include "documents/dimrecords.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/desk.h"
@@ -37,8 +35,6 @@
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
-
-static_assert(BLOCK_LINETYPESIZE == kEditLineSize, "a line type is 80 bytes");
 
 int INSTANCE_isObjectAnInstance(const OBJECT* object)
 {
@@ -338,99 +334,6 @@ void INSTANCE_UnIntanceObjectsSelectedInTreeView()
     }
     for (int i = 0; i < layer->iNbObject; ++i)
         layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_VISITED);
-}
-
-// ---- The stored model payload.
-
-static void PutBE(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-static uint32_t GetBE(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-// The pen table: a count, then 16 entries of a pen byte, three bytes of padding and a float width.
-static void PensToStored(uint8_t* pens)
-{
-    Endian_SwapInPlace(pens, 4, 1);
-    for (int i = 0; i < 16; ++i)
-        Endian_SwapInPlace(pens + 4 + 8 * i + 4, 4, 1);
-}
-
-uint8_t* BLOCKS_MakeModelPayload(const uint8_t palette[BLOCK_PALETTESIZE * 4], const void* lineTypes, int lineTypeCount,
-                                 const void* penTable, const void* bloc, int blocSize, int* payloadSize)
-{
-    if (payloadSize)
-        *payloadSize = 0;
-    if (!palette || !penTable || lineTypeCount < 0 || (lineTypeCount > 0 && !lineTypes) || blocSize < 0)
-        return nullptr;
-    long long size = 4 + 4LL * BLOCK_PALETTESIZE + 4 + 80LL * lineTypeCount + 4 + BLOCK_PENTABLESIZE + blocSize;
-    if (size > 0x7fffffff)
-        return nullptr;
-    uint8_t* out = static_cast<uint8_t*>(AllocDDEPtr(static_cast<int>(size)));
-    if (!out)
-        return nullptr;
-    uint8_t* p = out;
-    PutBE(p, BLOCK_PALETTESIZE);
-    p += 4;
-    std::memcpy(p, palette, 4 * BLOCK_PALETTESIZE);
-    p += 4 * BLOCK_PALETTESIZE;
-    PutBE(p, static_cast<uint32_t>(lineTypeCount));
-    p += 4;
-    if (lineTypeCount > 0) {
-        std::memcpy(p, lineTypes, 80ULL * static_cast<size_t>(lineTypeCount));
-        Endian_ConvertN(p, kLayoutEditLine, static_cast<uint32_t>(lineTypeCount), kToFile);
-    }
-    p += 80LL * lineTypeCount;
-    PutBE(p, BLOCK_PENTABLESIZE);
-    p += 4;
-    std::memcpy(p, penTable, BLOCK_PENTABLESIZE);
-    PensToStored(p);
-    p += BLOCK_PENTABLESIZE;
-    if (blocSize > 0)
-        std::memcpy(p, bloc, static_cast<size_t>(blocSize));
-    if (payloadSize)
-        *payloadSize = static_cast<int>(size);
-    return out;
-}
-
-int BLOCKS_ReadModelPayload(const uint8_t* payload, int size, BLOCKPAYLOAD* out, void* lineTypes, int lineTypeRoom)
-{
-    if (!payload || !out || size < 4 + 4 * BLOCK_PALETTESIZE + 4)
-        return 0;
-    const uint8_t* p = payload;
-    const uint8_t* end = payload + size;
-    if (GetBE(p) != BLOCK_PALETTESIZE)
-        return 0;
-    p += 4;
-    std::memcpy(out->palette, p, 4 * BLOCK_PALETTESIZE);
-    p += 4 * BLOCK_PALETTESIZE;
-    uint32_t n = GetBE(p);
-    p += 4;
-    if (n > static_cast<uint32_t>(lineTypeRoom) || end - p < 80LL * n + 4 + BLOCK_PENTABLESIZE)
-        return 0;
-    out->lineTypeCount = static_cast<int32_t>(n);
-    if (n > 0) {
-        std::memcpy(lineTypes, p, 80ULL * n);
-        Endian_ConvertN(lineTypes, kLayoutEditLine, n, kFromFile);
-    }
-    p += 80LL * n;
-    if (GetBE(p) != BLOCK_PENTABLESIZE)
-        return 0;
-    p += 4;
-    std::memcpy(out->penTable, p, BLOCK_PENTABLESIZE);
-    PensToStored(out->penTable);
-    p += BLOCK_PENTABLESIZE;
-    out->bloc = p;
-    out->blocSize = static_cast<int32_t>(end - p);
-    return 1;
 }
 
 // ---- Blocks made from the selection or from a library object of the desk.

@@ -98,21 +98,3 @@ std::vector<std::vector<uint8_t>> BLOCKS_DocumentBlocks();
 // from the desk's top-left corner and shown; a blob that holds no block is passed over. How many were put there.
 int BLOCKS_TakeDocumentBlocks(const std::vector<std::vector<uint8_t>>& blobs);
 
-// Model payload of a block, big-endian: 256 palette entries (red, green, blue, flags bytes), the line types
-// (80-byte records), the 132-byte pen table, then the bloc (already in its stored form). Its length is
-// 1168 + 80·n + the bloc's length. A new heap block, or null.
-constexpr int BLOCK_PALETTESIZE = 256;
-constexpr int BLOCK_LINETYPESIZE = 80;
-constexpr int BLOCK_PENTABLESIZE = 132;
-uint8_t* BLOCKS_MakeModelPayload(const uint8_t palette[BLOCK_PALETTESIZE * 4], const void* lineTypes, int lineTypeCount,
-                                 const void* penTable, const void* bloc, int blocSize, int* payloadSize);
-// The parts of a stored payload, converted to memory order into the caller's buffers (lineTypes must hold
-// lineTypeRoom records); bloc points into the payload at the stored bloc. 0 when the payload is damaged.
-struct BLOCKPAYLOAD {
-    uint8_t palette[BLOCK_PALETTESIZE * 4];
-    int32_t lineTypeCount;
-    uint8_t penTable[BLOCK_PENTABLESIZE];
-    const uint8_t* bloc;
-    int32_t blocSize;
-};
-int BLOCKS_ReadModelPayload(const uint8_t* payload, int size, BLOCKPAYLOAD* out, void* lineTypes, int lineTypeRoom);

@@ -233,47 +233,6 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
     }
 }
 
-// The ray from a away from b, as a window segment clipped to the drawing window.
-static bool TestRay(const NODE& a, const NODE& b, int x, int y)
-{
-    int fx, fy;
-    RayEnd(a.xs, a.ys, double(a.xs) - b.xs, double(a.ys) - b.ys, &fx, &fy);
-    int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), fx, fy, &cx1, &cy1, &cx2,
-                             &cy2))
-        return false;
-    return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
-}
-
-int Vector_EpureFind(int x, int y, LAYER** outLayer, int* outFirst, int* outSecond)
-{
-    const int current = LAY_GetPos(pLayerCur);
-    if (current < iFirstLayer)
-        return 0;
-    int slot = current;
-    do {
-        LAYER* layer = pLayer[slot];
-        if (layer->iNbVector > 0 && LAY_Ok(layer) && MatchLayerAllowed(layer)) {
-            for (int i = 0; i < layer->iNbVector; ++i) {
-                const VECTOR& v = layer->pVector[i];
-                const NODE& a = layer->pNode[v.iNode1];
-                const NODE& b = layer->pNode[v.iNode2];
-                if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
-                    continue;
-                if (((v.dwStyle & VEC_RAYFIRST) && TestRay(a, b, x, y)) ||
-                    ((v.dwStyle & VEC_RAYSECOND) && TestRay(b, a, x, y))) {
-                    *outLayer = layer;
-                    *outFirst = v.iNode1;
-                    *outSecond = v.iNode2;
-                    return 1;
-                }
-            }
-        }
-        slot = slot == iLastLayer ? iFirstLayer : slot + 1;
-    } while (slot != current);
-    return 0;
-}
-
 int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, int* y2, int flags,
                      const MODELRECT* rect)
 {
@@ -592,7 +551,6 @@ struct EdgeTable {
     int32_t* slot;
     int16_t* colors = nullptr;
     uint8_t* hidden = nullptr;
-    int rows = -1;   // the node count when known: entries outside it are never followed
 
     int FreeIn(int row) const
     {
@@ -645,7 +603,7 @@ bool Place(EdgeTable& t, int n, int m, int color, int hid, int depth)
         const int row = reached[head].row;
         for (int s = 0; s < t.width; ++s) {
             const int c = t.slot[t.width * row + s];
-            if (c < 0 || (t.rows >= 0 && c >= t.rows) || !seen.insert(c).second)
+            if (c < 0 || !seen.insert(c).second)
                 continue;
             reached.push_back({c, static_cast<int32_t>(head), s});
             const int free = t.FreeIn(c);
@@ -683,7 +641,11 @@ bool Add(EdgeTable& t, int a, int b, int color, int hid)
             t.hidden[at] = 0;
         return true;
     }
-    return Place(t, a, b, color, hid, 1) || Place(t, b, a, color, hid, 1);
+    if (t.width == 4)
+        return Vector_OldFashionVectorFindPlace4Entries(t.slot, a, b, 1) ||
+               Vector_OldFashionVectorFindPlace4Entries(t.slot, b, a, 1);
+    return Vector_OldFashionVectorFindPlace(t.slot, a, b, color, t.colors, hid, t.hidden, 1) ||
+           Vector_OldFashionVectorFindPlace(t.slot, b, a, color, t.colors, hid, t.hidden, 1);
 }
 
 int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden)
@@ -696,7 +658,6 @@ int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden
         return nullptr;
     std::memset(table, 0xff, static_cast<size_t>(bytes));
     EdgeTable t{width, table};
-    t.rows = n;
     auto release = [&] {
         AllocPtr2_(&table, 0, 0);
         if (t.colors)

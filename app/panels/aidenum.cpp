@@ -900,7 +900,6 @@ void AideNum_Destroy() {
     plat::DisposeWindow(w);
 }
 
-int AideNum_Layout() { return g_layout; }
 
 void AideNum_NextLayout() {
     if (!hwndAideNum) return;

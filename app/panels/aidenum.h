@@ -46,8 +46,8 @@ HWND AideNum_Create(int layout);
 void AideNum_Install();
 // Destroys the bar (its saved texts stay).
 void AideNum_Destroy();
-// The bar's layout, and the next one (2 wraps to 0): the bar is made again in it, at the same place.
-int AideNum_Layout();
+// The bar's next layout (2 wraps to 0): the bar is made again in it, at the same place; its descriptor's variant
+// is the layout.
 void AideNum_NextLayout();
 void AideNum_OnCreate(HWND bar);
 plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall* next, plat::Event& event, void* bar);

@@ -296,6 +296,7 @@ void InitDraftLayers() {
 
 void GLB_InitGlobals() {
     Anim_MovieInfo_Init(&POVMovieInfos);
+    PaperSpace_InitPaperSpace(&PaperSpace);
     GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
     SCULPT3D_Init(&Sculpt3D);

@@ -26,6 +26,7 @@
 #include "managers/imagepoolwin.h"
 #include "model/block.h"
 #include "shell/stock.h"
+#include "windowing/interface.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
@@ -275,13 +276,21 @@ void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count) {
         if (a.iKeyCap == 0) continue;
         uint32_t mods = ((a.uFlags & ACC_SHIFT) ? plat::kModShift : 0) | ((a.uFlags & ACC_CONTROL) ? plat::kModControl : 0) |
                         ((a.uFlags & ACC_OPTION) ? plat::kModOption : 0) | ((a.uFlags & ACC_COMMAND) ? plat::kModCmd : 0);
-        uint32_t key = uint32_t(uint8_t(a.iKeyCap));
-        plat::SetMenuItemKey(menu, i, key, mods);
+        // A key without a printing character shows by its glyph (the arrows, return, the function keys...).
+        const uint32_t key = uint32_t(uint8_t(a.iKeyCap));
+        int32_t glyph = 0;
+        const bool byGlyph = XControl_KeyToGlyph(a.iKeyCap, a.iVirtualKey, &glyph);
+        auto show = [&](int item, uint32_t modifiers) {
+            if (byGlyph)
+                plat::SetMenuItemKeyGlyph(menu, item, glyph, modifiers);
+            else
+                plat::SetMenuItemKey(menu, item, key, modifiers);
+        };
+        show(i, mods);
         if (mods & (plat::kModOption | plat::kModControl)) continue;  // the alternates show no key then
         for (int k = 1; k <= alternates; ++k)
-            plat::SetMenuItemKey(menu, i + k, key,
-                                 mods | (plat::MenuItemAlternate(menu, i + k) == plat::kModControl ? plat::kModControl
-                                                                                                 : plat::kModOption));
+            show(i + k, mods | (plat::MenuItemAlternate(menu, i + k) == plat::kModControl ? plat::kModControl
+                                                                                          : plat::kModOption));
     }
 }
 

@@ -361,8 +361,6 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
     }
 }
 
-EDITORDATA* g_editor = nullptr;  // the view editor while it runs
-
 // One wheel step of delta d over a field of the editor: the border width by ones (1 to 1000), the rotation and the
 // shifts by tenths, the scale by thousandths (up the wheel lowers them), the PDF page by pages.
 void editorWheel(EDITORDATA* st, ControlRef c, int delta) {
@@ -796,9 +794,7 @@ int VIEW_ViewEditor(LAYOUT* l, int index) {
     plat::DeliverInputOfInterfaceWindow(d);
     plat::SetControlReportsContextClicks(ctl(d, "ColB"));
     plat::SetControlReportsContextClicks(ctl(d, "ColF"));
-    g_editor = &st;
     const int result = UTIL_ShowModalDialog(d, true);
-    g_editor = nullptr;
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(d, true);
     if (result != 1) {
@@ -1070,6 +1066,3 @@ void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotF
     }
 }
 
-void VIEW_ViewEditorWheel(ControlRef control, int delta) {
-    if (g_editor && !g_editor->filling) editorWheel(g_editor, control, delta);
-}

@@ -49,8 +49,6 @@ void VIEW_Clonate(VIEW* target, const VIEW& source);
 
 // The view editor of the current view: 1 OK, 2 Cancel (the view as it was).
 int VIEW_ViewEditor(LAYOUT* layout, int index);
-// One wheel step over a control of the running view editor (what the wheel over that control does).
-void VIEW_ViewEditorWheel(ControlRef control, int delta);
 
 // PDF pages of a view: the page dialog (its chosen page, 1 by default), the pages the document reports (0 without a
 // PDF), the page chosen in the dialog, and a step of the mouse wheel (a positive step goes to an earlier page; 1

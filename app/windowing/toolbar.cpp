@@ -602,7 +602,6 @@ void XToolBar_AllRedraw() {
 namespace {
 
 plat::PixelMap* g_iconStock = nullptr;
-int g_iconCount = 0;
 
 }  // namespace
 
@@ -618,22 +617,7 @@ plat::PixelMap* XToolBar_IconStock() {
         return nullptr;
     }
     g_iconStock = plat::PixelMapFromRGBA(rgba.data(), width, height);
-    // The icons run up to the last cell that holds anything.
-    for (int n = width / 23 * (height / 23); n > 0 && !g_iconCount; --n) {
-        int x0 = ((n - 1) % 30) * 23, y0 = ((n - 1) / 30) * 23;
-        for (int y = y0; y < y0 + 23 && !g_iconCount; ++y)
-            for (int x = x0; x < x0 + 23; ++x)
-                if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]) {
-                    g_iconCount = n;
-                    break;
-                }
-    }
     return g_iconStock;
-}
-
-int XToolBar_IconCount() {
-    XToolBar_IconStock();
-    return g_iconCount;
 }
 
 // ---- Painting -------------------------------------------------------------------------------------------------
@@ -1420,19 +1404,6 @@ HWND XCustomize_MakeToolBarFromClass(int cls) {
 }
 
 // ---- Buttons moved between toolbars -------------------------------------------------------------------------
-
-int XToolBar_DropIndex(HWND window, int x, int y) {
-    const TBInfo* t = XToolBar_Record(window);
-    if (!t) return 0;
-    for (int i = 0; i < t->iNbButton; ++i) {
-        const Rect& r = t->pButton[i].rc;
-        bool vertical = isVertical(t);
-        if (vertical ? (y < (r.top + r.bottom) / 2 && x <= r.right)
-                     : (x < (r.left + r.right) / 2 && y <= r.bottom))
-            return i;
-    }
-    return t->iNbButton;
-}
 
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) {
     TBInfo* a = XToolBar_Record(from);

@@ -137,7 +137,6 @@ void XToolBar_DrawButton(plat::Context* c, const TBInfo* t, const TBButton& b);
 // The icon stock: 22 x 22 icons in cells of 23 x 23, 30 a row, the alpha channel their mask; rendered at build
 // time from the sources resources/icons/*.txt into the bundle's icons/icons.png.
 plat::PixelMap* XToolBar_IconStock();
-int XToolBar_IconCount();
 
 // Mouse and timers (client coordinates).
 int XToolBar_ButtonAt(const TBInfo* info, int x, int y);
@@ -217,8 +216,6 @@ void XToolBar_AjustPosition();
 // A copy of the stock button at index (a separator for an index outside the stock), run-time slots cleared.
 TBButton XToolBar_StockButton(int index);
 TBButton XToolBar_SeparatorButton();
-// The insertion index of a button dropped at the client point of a toolbar.
-int XToolBar_DropIndex(HWND window, int x, int y);
 
 // The toolbars' procedures and timers, the shared tooltip window, the layout that follows the main window's size and
 // the four dock windows (made once); answers what making the docks answered.

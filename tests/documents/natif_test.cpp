@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../oldfacet.h"
 #include "display/scene.h"
 
 #include "drawing/editline.h"
@@ -1248,7 +1249,7 @@ Bytes EarliestDocument() {
   f.wFlags = FACET_TRIANGLE;
   f.iNode[0] = 0, f.iNode[1] = 1, f.iNode[2] = 2;
   uint8_t stored[68];
-  Facet_ToOldStored(&f, stored);
+  OldStoredFacet(f, stored);
   bloc.insert(bloc.end(), stored, stored + 68);
   bloc = bloc + be32(1);
   OBJECT o;

@@ -57,3 +57,11 @@ set_tests_properties(drawing_curve_insert PROPERTIES TIMEOUT 90)
 add_test(NAME drawing_pov_menu
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/pov_menu.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_pov_menu PROPERTIES TIMEOUT 90)
+
+# The selection dragged out of the drawing window in the running program, Alt and Super held on a selected node:
+# onto the layer window's desk (a library object there) and onto a layer's icon (its nodes into that layer).
+add_test(NAME drawing_selection_drag
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/selection_drag.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(drawing_selection_drag PROPERTIES TIMEOUT 150)

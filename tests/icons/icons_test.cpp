@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../iconcount.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
@@ -67,7 +68,7 @@ TEST(IconStock, EveryButtonOfTheStockHasAPictureOfItsOwn) {
         }
     }
     EXPECT_GT(used, 400);
-    EXPECT_GE(XToolBar_IconCount(), 425);
+    EXPECT_GE(IconStockCount(), 425);
 }
 
 class IconTool : public ::testing::Test {

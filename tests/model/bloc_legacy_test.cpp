@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../oldfacet.h"
 #include "documents/endian.h"
 #include "fixture.h"
 #include "model/bloc.h"
@@ -61,7 +62,7 @@ std::vector<uint8_t> OldFileBloc()
         f.iNode[1] = 1;
         f.iNode[2] = 2 | NODEWORD_VIRTUAL;
         uint8_t s[68];
-        Facet_ToOldStored(&f, s);
+        OldStoredFacet(f, s);
         out.insert(out.end(), s, s + 68);
         PutBE(out, 1);
         OBJECT o;

@@ -17,6 +17,12 @@
 
 namespace {
 
+// The bar's layout, as its descriptor keeps it (0 without a bar).
+int Layout() {
+    const DbInfoBar* d = hwndAideNum ? GetWindowDescriptor(hwndAideNum) : nullptr;
+    return d ? d->iVariant : 0;
+}
+
 class AideNum : public PanelsTest {
 protected:
     void SetUp() override {
@@ -324,7 +330,7 @@ TEST_F(AideNum, TheLayoutsCycleAndKeepTheSavedTexts) {
     keepsItsSize();
     for (int expected : {1, 2, 0}) {
         AideNum_NextLayout();
-        EXPECT_EQ(AideNum_Layout(), expected);
+        EXPECT_EQ(Layout(), expected);
         keepsItsSize();
         ASSERT_NE(hwndChild[0], nullptr);
         EXPECT_EQ(plat::GetControlId(hwndChild[0]), expected);
@@ -336,8 +342,8 @@ TEST_F(AideNum, TheLayoutsCycleAndKeepTheSavedTexts) {
     e.set(plat::kParamWindowMouseLocation, plat::PointF{2, 2});
     e.set(plat::kParamClickCount, uint32_t(2));
     deliver(e);
-    for (int i = 0; i < 20 && AideNum_Layout() == 0; ++i) plat::ProcessPendingEvents();
-    EXPECT_EQ(AideNum_Layout(), 1);
+    for (int i = 0; i < 20 && Layout() == 0; ++i) plat::ProcessPendingEvents();
+    EXPECT_EQ(Layout(), 1);
     // The level field takes the colour of the axis normal to the plane.
     iLastShow = 3;
     AideNum_SetFieldsColors();

@@ -593,22 +593,30 @@ TEST_F(Robots, TheWheelOverTheViewEditorsFieldsStepsTheirValues) {
             Edit_GetTextCtl(c(sig), t, sizeof t);
             return std::string(t);
         };
-        VIEW_ViewEditorWheel(c("FSiz"), -3);  // down the wheel: wider
+        // The wheel turned over a field of the dialog.
+        auto wheel = [&](const char (&sig)[5], int delta) {
+            const plat::Rect b = plat::GetControlBounds(c(sig));
+            plat::Event e(plat::kEventClassMouse, plat::kEventMouseWheelMoved);
+            e.set(plat::kParamWindowMouseLocation, plat::PointF{(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+            e.set(plat::kParamWheelDelta, int32_t(delta));
+            plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+        };
+        wheel("FSiz", -3);  // down the wheel: wider
         width = text("FSiz");
         borderSeen = int(PaperSpace.edit.pView[0].borderWidth);
-        VIEW_ViewEditorWheel(c("FSiz"), 10);  // never below 1
+        wheel("FSiz", 10);  // never below 1
         widthAtOne = text("FSiz");
-        VIEW_ViewEditorWheel(c("Rota"), -5);
+        wheel("Rota", -5);
         rotation = text("Rota");
         rotationSeen = float(PaperSpace.edit.pView[0].rotation);
-        VIEW_ViewEditorWheel(c("Scal"), 2);
+        wheel("Scal", 2);
         scale = text("Scal");
         zoomSeen = float(PaperSpace.edit.pView[0].zoom);
-        VIEW_ViewEditorWheel(c("SftH"), 1);
+        wheel("SftH", 1);
         shiftH = text("SftH");
         panSeen = float(PaperSpace.edit.pView[0].panX);
         Edit_SetTextCtl(c("SftV"), "no number");
-        VIEW_ViewEditorWheel(c("SftV"), 1);  // changes nothing
+        wheel("SftV", 1);  // changes nothing
         shiftV = text("SftV");
         plat::PressControl(GrabCRef(d, kSigCancel, 0));
     });

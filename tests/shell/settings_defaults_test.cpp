@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
+#include "viewpoints/layout.h"
 
 namespace {
 
@@ -222,7 +223,35 @@ void CheckEveryDefault()
     std::exit(wrong == 0 ? 0 : 1);
 }
 
+// The start-up puts paper space at its start values: no layout, none current, outside paper space.
+void CheckPaperSpaceAtStart()
+{
+    char tmpl[] = "/tmp/vornik-defaults-XXXXXX";
+    std::string root = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    PaperSpace.layouts.resize(2);
+    PaperSpace.configuration = 7;
+    PaperSpace.current = 1;
+    PaperSpace.currentView = 0;
+    PaperSpace.inPaperSpace = 1;
+    PaperSpace.pending = 1;
+    PaperSpace.windowHeight = 300;
+    GLB_InitGlobals();
+    const bool atStart = PaperSpace.iSize == 572 && PaperSpace.layouts.empty() && PaperSpace.configuration == 1001 &&
+                         PaperSpace.current == -1 && PaperSpace.currentView == -1 && PaperSpace.inPaperSpace == 0 &&
+                         PaperSpace.pending == 0 && PaperSpace.windowHeight == -1.0f;
+    std::system(("rm -rf '" + root + "'").c_str());
+    std::exit(atStart ? 0 : 1);
+}
+
 }  // namespace
+
+TEST(SettingsDefaults, StartUpPutsPaperSpaceAtItsStartValues)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckPaperSpaceAtStart(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(SettingsDefaults, EveryScalarSettingStartsAtItsTableValue)
 {

@@ -36,6 +36,7 @@
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
+#include "viewpoints/folders.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -737,7 +738,7 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
     pPov[2].pov.flAzimuth = 77.0f;
     pPov[2].pov.iRenderType = 2;
     const POV before = pPov[2].pov;
-    POVFOLDER_AddPovNameToFolderIndex(pPovFolders, POVFOLDER_Add(pPovFolders, "F"), "B");
+    pPovFolders[size_t(POVFOLDER_Add(pPovFolders, "F"))].names.push_back(FOLDERS_Entry<POVF>("B"));
     POVFOLDERS_On();
     bUseWireFrame = true;
     POVFOLDERS_ApplyPov(2);
@@ -761,7 +762,7 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
 TEST_F(Povs, TheAnimationDialogOfAFolder) {
     FivePovs();
     const int f = POVFOLDER_Add(pPovFolders, "Tour");
-    for (const char* n : {"A", "B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    for (const char* n : {"A", "B", "C"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
     HWND w = Anim_SetUpMovieDialogMain(f);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
@@ -788,7 +789,7 @@ TEST_F(Povs, InterpolateAllBlendsTheScenesColoursAndCutPlaneAlongASegment) {
         Tavrel_SceneToStored(&s, pTvScene[size_t(i)].data());
     }
     const int f = POVFOLDER_Add(pPovFolders, "Tour");
-    for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    for (const char* n : {"A", "B"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
     POVMovieInfos.bInterpolateAll = 1;
     ASSERT_GT(Anim_MakeCameraTable(f), 0);
     Anim_DrawFrameAt(0.25f);
@@ -825,7 +826,7 @@ TEST_F(Povs, TheCameraPathLayerOfAFolder) {
             std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", k ? "B" : "A");
         }
         const int f = POVFOLDER_Add(pPovFolders, "Tour");
-        for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+        for (const char* n : {"A", "B"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
         iAnimFolder = f;
         POVMovieInfos.bDetailedPath = c.detailed ? 1 : 0;
         POVMovieInfos.totalFrames = 10;

@@ -27,6 +27,7 @@
 #include "model/model.h"
 #include "model/node.h"
 #include "panels/grid.h"
+#include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/menucodes.h"
@@ -198,6 +199,38 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_OnCommand(hwndMain, served, 0, 0), 0);
     EXPECT_EQ(g_trace.size(), 1u);
+}
+
+// A key without a printing character shows in the menu by its name: a function key the user gave a command (its
+// character 16 and its virtual key), an arrow, the return key.
+TEST_F(Shell, MenusShowFunctionKeysAndNamedKeys) {
+    plat::Menu* file = plat::MenuBarMenu(200);
+    ASSERT_NE(file, nullptr);
+    const int save = itemOf(file, "save");
+    ASSERT_GE(save, 0);
+    const int index = Func_IndexOf(Main_ConvertCommandToID(plat::MenuItemAt(file, save).command));
+    ASSERT_GE(index, 0);
+    ASSERT_NE(pAccel, nullptr);
+    const ACCELERATOR kept = pAccel[index];
+    const struct {
+        int32_t keyCap, virtualKey;
+        uint32_t flags;
+        const char* shown;
+    } cases[] = {
+        {16, 96, ACC_COMMAND, "Ctrl+F5"},   {16, 111, ACC_SHIFT | ACC_COMMAND, "Ctrl+Shift+F12"},
+        {28, -1, ACC_COMMAND, "Ctrl+Left"}, {13, -1, ACC_COMMAND, "Ctrl+Return"},
+        {'S', -1, ACC_COMMAND, "Ctrl+S"},   {16, 50, ACC_COMMAND, ""},  // a function key the menus do not know
+    };
+    for (const auto& c : cases) {
+        pAccel[index].iKeyCap = c.keyCap;
+        pAccel[index].iVirtualKey = c.virtualKey;
+        pAccel[index].uFlags = c.flags;
+        Main_SetAcceleratorsInMenu(file, 0);
+        EXPECT_EQ(plat::MenuItemKeyText(file, save), c.shown) << c.keyCap << " " << c.virtualKey;
+    }
+    pAccel[index] = kept;
+    Main_SetAcceleratorsInMenu(file, 0);
+    EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
 }
 
 TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {

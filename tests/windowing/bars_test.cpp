@@ -11,6 +11,7 @@
 
 #include "display/lights/sources2.h"
 #include "display/sunstudy/sunbar.h"
+#include "panels/linestyle.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepoolwin.h"
 #include "managers/layerwin.h"
@@ -131,33 +132,6 @@ TEST_F(BarsTest, ButtonsOfUnknownCommandsAreDisabledAndAToolbarOfThemOnlyGoes) {
     TBInfo* f = XToolBar_Record(fine);
     EXPECT_NE(f->pButton[0].uState, kBtnDisabled);
     EXPECT_EQ(f->pButton[0].iIdmShift, 300);
-}
-
-TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
-    auto make = [&](int menu) {
-        TBButton plain, combo;
-        plain.uFlags = kBtnPush, plain.iIdm = 300;
-        combo.uFlags = kBtnCombo, combo.iIdm = 365, combo.iPopup = menu;
-        std::vector<TBButton> b = {plain, combo};
-        TBInfo t;
-        t.bVisible = 1;
-        t.iID = XToolBar_GetNewId();
-        t.uFlags = kTBFloating;
-        t.rcFloating = Rect{300, 300, 330, 400};
-        t.iNbButton = 2;
-        t.pButton = b.data();
-        return XToolBar_Create(hwndMain, t);
-    };
-    HWND a = make(10), b = make(10);
-    int tb = 0, bi = 0;
-    HWND w = nullptr;
-    TBButton* found = nullptr;
-    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
-    EXPECT_EQ(w, a);
-    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
-    EXPECT_EQ(w, b);
-    EXPECT_EQ(found->iIdm, 365);
-    EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
 }
 
 // ---- The status bar ----------------------------------------------------------------------------------------
@@ -389,6 +363,54 @@ TEST_F(BarsTest, ClassBarsKeepTheirSizeWhenMadeAgain) {
         EXPECT_EQ(now.width(), 260);
         EXPECT_EQ(now.height(), 170);
         EXPECT_EQ(now.left, placed.left + 40);
+        ASSERT_TRUE(XDialog_DeleteAll());
+    }
+}
+
+// The bars of interface files that the user moves keep their bounds in their descriptor: moved partly out of the
+// main window, the fit brings them back from where they are, at their own size (the light sources bar in either
+// form, its other form following).
+TEST_F(BarsTest, MovedInterfaceBarsAreFitFromWhereTheyAre) {
+    Heliodon_Install();
+    Sources2_Install();
+    LineStyle_Install();
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    struct Case { const char* name; int32_t id; bool collapse; };
+    for (const Case c : {Case{"sun study", 1703, false}, Case{"light sources", 1501, false},
+                         Case{"light sources collapsed", 1501, true}, Case{"line styles", 1701, false}}) {
+        SCOPED_TRACE(c.name);
+        HWND w = XDialog_CreateUnplaced(XDialog_CreatorOf(c.id), c.id, kDbKeepInside | kDbFromInterfaceFile, 200,
+                                        100, true);
+        ASSERT_TRUE(w);
+        if (c.collapse) {
+            ControlRef disclosure = GrabCRef(w, plat::FourCC("Item"), 9);
+            ASSERT_TRUE(disclosure);
+            plat::PressControl(disclosure);
+            plat::DispatchPostedEvents();
+            ASSERT_TRUE(GetWindowDescriptor(w)->uFlags & kDbFolded);
+        }
+        ASSERT_TRUE(plat::IsWindowVisible(w));
+        const plat::Rect made = plat::GetWindowContentBounds(w);
+        // Dragged by the user so that 30 pixels lie beyond the main window's right side.
+        const int left = area.right - 2 + 30 - made.width(), top = area.top + 20;
+        plat::SetWindowContentBounds(w, plat::Rect{left, top, left + made.width(), top + made.height()});
+        plat::RunLoopFor(0.05);
+        const DbInfoBar* d = GetWindowDescriptor(w);
+        const Rect& shown = c.collapse ? d->rcFolded : d->rcBounds;
+        EXPECT_EQ(shown, (Rect{int16_t(top), int16_t(left), int16_t(top + made.height()), int16_t(left + made.width())}));
+        if (c.id == 1501) {
+            const Rect& other = c.collapse ? d->rcBounds : d->rcFolded;
+            EXPECT_EQ(other.left, left);
+            EXPECT_EQ(other.top, top);
+            EXPECT_EQ(other.right, left + made.width());
+        }
+        XDialog_AjustPosition(w);
+        const plat::Rect now = plat::GetWindowContentBounds(w);
+        EXPECT_EQ(now.right, area.right - 2);
+        EXPECT_EQ(now.width(), made.width());
+        EXPECT_EQ(now.height(), made.height());
         ASSERT_TRUE(XDialog_DeleteAll());
     }
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../iconcount.h"
 #include "win_env.h"
 #include "documents/intfrecords.h"
 #include "drawing/drawwin.h"
@@ -417,7 +418,8 @@ TEST_F(ToolBarTest, AButtonDraggedFromOneToolbarToAnother) {
     HWND b = make({button(310), button(311)}, kTBLeft);
     ASSERT_TRUE(a && b);
     // Dropped between the two buttons of the vertical toolbar.
-    int at = XToolBar_DropIndex(b, 5, 26);
+    int at = -1;
+    ASSERT_TRUE(XToolBar_ButtonEndDrag(b, XToolBar_Record(a)->pButton[1], Point{26, 5}, &at, true));
     EXPECT_EQ(at, 1);
     ASSERT_TRUE(XToolBar_MoveButton(a, 1, b, at, false));
     TBInfo* ta = XToolBar_Record(a);
@@ -436,7 +438,7 @@ TEST_F(ToolBarTest, AButtonDraggedFromOneToolbarToAnother) {
 }
 
 TEST_F(ToolBarTest, PaintingDrawsTheIcons) {
-    ASSERT_GE(XToolBar_IconCount(), 400);
+    ASSERT_GE(IconStockCount(), 400);
     HWND w = make({button(300, kBtnPush, 1), button(301, kBtnPush, 2)}, kTBTop);
     ASSERT_TRUE(w);
     ASSERT_EQ(XToolBar_OnPaint(w), 1);

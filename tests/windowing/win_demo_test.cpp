@@ -78,14 +78,13 @@ TEST_F(WinDemo, TrackingTakesARealPointerMove) {
     }, nullptr);
     plat::TimerRef watchdog = plat::InstallTimer(5.0, 0, [](plat::TimerRef, void*) { plat::CancelMouseTracking(); },
                                                  nullptr);
-    Point p;
-    int16_t result = 0;
-    MyTrackMouseLocation(w, &p, &result, nullptr, nullptr, nullptr);
+    const plat::TrackedMouse m = plat::WaitNextMouseEvent();
     plat::RemoveTimer(watchdog);
-    EXPECT_TRUE(result == kMouseTrackingMouseEntered || result == kMouseTrackingMouseMoved) << result;
-    if (result == kMouseTrackingMouseMoved) {
-        EXPECT_EQ(p.h, 50);
-        EXPECT_EQ(p.v, 60);
+    EXPECT_TRUE(m.kind == plat::kEventMouseEntered || m.kind == plat::kEventMouseMoved) << m.kind;
+    if (m.kind == plat::kEventMouseMoved) {
+        EXPECT_EQ(m.window, w);
+        EXPECT_DOUBLE_EQ(m.local.x, 50);
+        EXPECT_DOUBLE_EQ(m.local.y, 60);
     }
     DestroyWindow(w);
 }

@@ -34,48 +34,18 @@ void Wr16(uint8_t* p, int v)
     std::memcpy(p, &x, 2);
 }
 
-// Four neighbour slots per node; a vector is held by one of its ends. A full node moves one of its vectors to
-// the other end of that vector, to a bounded depth.
+// Four vector slots per node, -1 free: each vector is held once, in the row of one of its nodes, placed by the
+// model's four-entry rule (a full row hands one of its vectors on to the row at its other end).
 struct Slots {
     std::vector<int32_t> s;   // 4 per node
     explicit Slots(size_t n) : s(4 * n, -1) {}
-    int Free(int node) const
-    {
-        for (int k = 0; k < 4; k++)
-            if (s[size_t(4 * node + k)] < 0)
-                return k;
-        return -1;
-    }
-    bool Make(int node, int depth)
-    {
-        if (Free(node) >= 0)
-            return true;
-        if (depth <= 0)
-            return false;
-        for (int k = 0; k < 4; k++) {
-            const int other = s[size_t(4 * node + k)];
-            if (Make(other, depth - 1)) {
-                s[size_t(4 * other + Free(other))] = node;
-                s[size_t(4 * node + k)] = -1;
-                return true;
-            }
-        }
-        return false;
-    }
     bool Place(int a, int b)
     {
         for (int k = 0; k < 4; k++)
             if (s[size_t(4 * a + k)] == b || s[size_t(4 * b + k)] == a)
                 return true;
-        if (Make(a, 10)) {
-            s[size_t(4 * a + Free(a))] = b;
-            return true;
-        }
-        if (Make(b, 10)) {
-            s[size_t(4 * b + Free(b))] = a;
-            return true;
-        }
-        return false;
+        return Vector_OldFashionVectorFindPlace4Entries(s.data(), a, b, 1) ||
+               Vector_OldFashionVectorFindPlace4Entries(s.data(), b, a, 1);
     }
 };
 
