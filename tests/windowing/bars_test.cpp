@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "bars_env.h"
+#include "platform/userpanes.h"
+#include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "windowing/fold.h"
 #include <cmath>
 
 #include "display/lights/sources2.h"
 #include "display/sunstudy/sunbar.h"
+#include "panels/linestyle.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepoolwin.h"
 #include "managers/layerwin.h"
@@ -366,6 +370,54 @@ TEST_F(BarsTest, ClassBarsKeepTheirSizeWhenMadeAgain) {
     }
 }
 
+// The bars of interface files that the user moves keep their bounds in their descriptor: moved partly out of the
+// main window, the fit brings them back from where they are, at their own size (the light sources bar in either
+// form, its other form following).
+TEST_F(BarsTest, MovedInterfaceBarsAreFitFromWhereTheyAre) {
+    Heliodon_Install();
+    Sources2_Install();
+    LineStyle_Install();
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    struct Case { const char* name; int32_t id; bool collapse; };
+    for (const Case c : {Case{"sun study", 1703, false}, Case{"light sources", 1501, false},
+                         Case{"light sources collapsed", 1501, true}, Case{"line styles", 1701, false}}) {
+        SCOPED_TRACE(c.name);
+        HWND w = XDialog_CreateUnplaced(XDialog_CreatorOf(c.id), c.id, kDbKeepInside | kDbFromInterfaceFile, 200,
+                                        100, true);
+        ASSERT_TRUE(w);
+        if (c.collapse) {
+            ControlRef disclosure = GrabCRef(w, plat::FourCC("Item"), 9);
+            ASSERT_TRUE(disclosure);
+            plat::PressControl(disclosure);
+            plat::DispatchPostedEvents();
+            ASSERT_TRUE(GetWindowDescriptor(w)->uFlags & kDbFolded);
+        }
+        ASSERT_TRUE(plat::IsWindowVisible(w));
+        const plat::Rect made = plat::GetWindowContentBounds(w);
+        // Dragged by the user so that 30 pixels lie beyond the main window's right side.
+        const int left = area.right - 2 + 30 - made.width(), top = area.top + 20;
+        plat::SetWindowContentBounds(w, plat::Rect{left, top, left + made.width(), top + made.height()});
+        plat::RunLoopFor(0.05);
+        const DbInfoBar* d = GetWindowDescriptor(w);
+        const Rect& shown = c.collapse ? d->rcFolded : d->rcBounds;
+        EXPECT_EQ(shown, (Rect{int16_t(top), int16_t(left), int16_t(top + made.height()), int16_t(left + made.width())}));
+        if (c.id == 1501) {
+            const Rect& other = c.collapse ? d->rcBounds : d->rcFolded;
+            EXPECT_EQ(other.left, left);
+            EXPECT_EQ(other.top, top);
+            EXPECT_EQ(other.right, left + made.width());
+        }
+        XDialog_AjustPosition(w);
+        const plat::Rect now = plat::GetWindowContentBounds(w);
+        EXPECT_EQ(now.right, area.right - 2);
+        EXPECT_EQ(now.width(), made.width());
+        EXPECT_EQ(now.height(), made.height());
+        ASSERT_TRUE(XDialog_DeleteAll());
+    }
+}
+
 // Once every bar is deleted (another arrangement opened), the owners that keep their bar's window forget it: the next
 // arrangement's windows are never taken for theirs, and each bar's command makes it anew and shows it.
 TEST_F(BarsTest, BarsDeletedAllAreMadeAnewByTheirCommands) {
@@ -647,6 +699,49 @@ TEST_F(BarsTest, SnapOptionTooltipsCarryTheirCommandsShortcut) {
     EXPECT_EQ(MatchBox_CommandOfTooltip(337), 0);
     EXPECT_EQ(MatchBox_CommandOfTooltip(350), 356);
     EXPECT_EQ(MatchBox_CommandOfTooltip(330), 0);
+}
+
+// The controls' help tags as the pointer resting on them asks for them: a snap option's string with its command's
+// shortcut ('TIPM', on the control and on its icon), a string of its own ('TIPI', which comes first), neither, and
+// none at all with the tooltips off.
+TEST_F(BarsTest, SnapOptionControlsShowTheirHelpTagsWithTheShortcut) {
+    HelpTagCntlUPP = TTIPS_HelpTagCntlCallBack;  // as start-up stores it
+    ASSERT_TRUE(Environement_Apply(Environement_BuiltIn()));
+    HWND bar = hwndMatchBoxDialogbar;
+    ASSERT_TRUE(bar);
+    const int index = Func_IndexOf(689);  // the closest node: item 12 and its icon 32, tip 332
+    ASSERT_GE(index, 0);
+    const ACCELERATOR keep = pAccel[index];
+    pAccel[index].iKeyCap = 'N', pAccel[index].uFlags = ACC_SHIFT, pAccel[index].iVirtualKey = -1;
+    const std::string withKey = UTIL_MacRomanToUtf8(LS(332)) + " (" + UTIL_MacRomanToUtf8(LS(598)) + "N)";
+    const std::string own331 = UTIL_MacRomanToUtf8(LS(331));
+    ControlRef own = GETDITEM(bar, 10);
+    ControlRef none = nullptr;
+    for (ControlRef c : plat::WindowControls(bar)) {
+        int32_t n = 0;
+        if (!plat::GetControlProperty(c, kXWKR, kPropTipStringMatch, &n, sizeof n)) none = c;
+    }
+    ASSERT_TRUE(own && none);
+    TTIPS_SetControlHelpTag(own, kPropTipString, 331);
+    plat::SetControlHelpTag(none, HelpTagCntlUPP);
+    struct Case {
+        int item;  // -1: the control with neither
+        uint8_t on;
+        const std::string* text;
+    } cases[] = {{12, 1, &withKey}, {32, 1, &withKey}, {10, 1, &own331}, {-1, 1, nullptr},
+                 {12, 0, nullptr},  {10, 0, nullptr}};
+    for (const Case& c : cases) {
+        ControlRef control = c.item < 0 ? none : GETDITEM(bar, c.item);
+        ASSERT_TRUE(control) << c.item;
+        bToolTipsOn = c.on;
+        EXPECT_EQ(plat::ControlHelpTagText(control), c.text ? *c.text : std::string()) << c.item << " " << int(c.on);
+    }
+    bToolTipsOn = 1;
+    // The program's own switch turns them off as well.
+    pCtrl->bToolTip = 0;
+    EXPECT_EQ(plat::ControlHelpTagText(GETDITEM(bar, 12)), "");
+    pCtrl->bToolTip = 1;
+    pAccel[index] = keep;
 }
 
 // ---- The stamp ---------------------------------------------------------------------------------------------
