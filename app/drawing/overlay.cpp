@@ -117,6 +117,7 @@ void OVERLAY_DisposeOverlayWindow(HWND owner) {
         unreachable("OVERLAY_DisposeOverlayWindow - Main window overlay unreachable.");
         return;
     }
+    DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);
     if (o) {
         OVERLAY_EmptyOverlay(o);
         delete o;
@@ -146,6 +147,7 @@ HWND OVERLAY_GetOverlayWindow(HWND owner, int kind) {
 }
 
 void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind) {
+    if (kind == 1) DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);  // a label near the mouse belongs to the transient layer
     if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);
 }
 
@@ -192,6 +194,7 @@ void OVERLAY_ToggleNodetInOverlayOfWindow(HWND owner, float x, float y, uint8_t 
 }
 
 void OVERLAY_ScrollOverlayOfWindow(HWND owner) {
+    DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);
     for (int kind : {0, 2, 1})
         if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);
 }
