@@ -32,12 +32,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "priority_digest.h"
 #include "documents/byteorder.h"
 #include "documents/filecmds.h"
 #include "documents/natif.h"
 #include "documents/povrecords.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/priority.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -48,6 +50,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/run.h"
+#include "view/clip.h"
 #include "view/extrema.h"
 #include "viewpoints/pov.h"
 #include "view/zoom.h"
@@ -296,6 +299,30 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   state.counters["drawn_share"] = px.empty() ? 0 : double(drawn) / double(px.size() / 4);
 }
 BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The painter's order of the grid drawn with filled facets alone, on the document as File > Open leaves it: the
+// list filled and ordered again in each iteration as the open's view computation does (order_ms), with the
+// number of entries it ends with and the low 32 bits of the order's digest, which a change of the order's method
+// must keep.
+void BM_GridPaintersOrder(benchmark::State& state) {
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", g_paths[2].c_str());
+  File_New();
+  if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
+  plat::RunLoopFor(0.2);
+  double ms = 0;
+  for (auto _ : state) {
+    Model_DisposePriorityList();
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(DRAW_InitPriority(hwndDraw, nullptr, 0, &rectDrawWin));
+    ms += Ms(t0, std::chrono::steady_clock::now());
+  }
+  state.counters["order_ms"] = ms / double(state.iterations());
+  state.counters["entries"] = iNbPriority;
+  state.counters["digest"] = double(PriorityDigest() & 0xffffffffu);
+  File_New();
+}
+BENCHMARK(BM_GridPaintersOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

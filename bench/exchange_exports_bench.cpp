@@ -49,6 +49,8 @@ namespace {
 
 std::string gFolder;
 
+const char* const kExportFailed = "the export failed (its resources are copied beside the bench by the target bundle)";
+
 void Init()
 {
     static bool done = [] {
@@ -100,9 +102,10 @@ void FacetModel(int n)
         Facet_Add(l, 1, 3 + k % 40, 3, uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0, nullptr, 0, 0);
     Model_CalculAllLayerImageExtrema();
     iNbPriority = 0;
-    Priority_Reserve(n);
+    if (!Priority_Reserve(n)) return;
     for (int k = 0; k < n; ++k)
-        Priority_Append(PRIORITY{int16_t(k % 16), float(16000 + k % 1000), l, k});
+        pPriority[k] = PRIORITY{int16_t(k % 16), float(16000 + k % 1000), l, k};
+    iNbPriority = n;
     pCurPov->iRenderType = 2;
     pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
 }
@@ -112,26 +115,38 @@ void EpsAgainstPlainWrite(benchmark::State& state)
 {
     FSSPEC spec = Spec("bench.eps");
     bEpsImage = 0;
-    EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed; this one gives the size
+    // The options as kept: the dialog is not timed; this one gives the size.
+    if (EPSF_FileSave(&spec, false) != 1) {
+        state.SkipWithError(kExportFailed);
+        bEpsImage = 1;
+        return;
+    }
     struct stat st {};
     ::stat((gFolder + "/bench.eps").c_str(), &st);
     const std::vector<uint8_t> same(size_t(st.st_size), 'x');
     bench::Pairs pairs;
     std::vector<double> rates;
     for (auto _ : state) {
-        pairs.Run(
+        const bool made = pairs.Run(
             [&] {
                 spec = Spec("bench.eps");
-                EPSF_FileSave(&spec, false);
-                return true;
+                return EPSF_FileSave(&spec, false) == 1;
             },
             [&] {
                 int16_t err = 0;
                 return plat::WriteFileSafely(gFolder + "/raw.bin", same.data(), same.size(), &err);
             });
+        if (!made) {
+            state.SkipWithError(kExportFailed);
+            break;
+        }
         ::stat((gFolder + "/bench.eps").c_str(), &st);
         state.SetIterationTime(pairs.OursLastMs() / 1000);
         rates.push_back(double(st.st_size) / (pairs.OursLastMs() / 1000) / 1e6);
+    }
+    if (state.error_occurred()) {
+        bEpsImage = 1;
+        return;
     }
     // The body alone, made in memory (no file): the formatting's own time.
     std::vector<double> body;
@@ -171,7 +186,11 @@ void EpsFacetsAfterPreview(benchmark::State& state)
     FSSPEC spec = Spec("bench.eps");
     bEpsImage = 1;
     const auto withPreview = std::chrono::steady_clock::now();
-    EPSF_FileSave(&spec, false);
+    if (EPSF_FileSave(&spec, false) != 1) {
+        state.SkipWithError(kExportFailed);
+        LAY_FreeTable();
+        return;
+    }
     state.counters["with_preview_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - withPreview).count();
     EpsAgainstPlainWrite(state);
@@ -200,7 +219,7 @@ void EpsPreview(benchmark::State& state)
                 return EPSF_FileSave(&spec, false) == 1;
             });
         if (!made) {
-            state.SkipWithError("the export failed (its resources are copied beside the bench by the target bundle)");
+            state.SkipWithError(kExportFailed);
             break;
         }
         state.SetIterationTime(pairs.OursLastMs() / 1000);

@@ -604,7 +604,25 @@ public:
     }
 };
 
+// Sends an interface window's moves and size changes to the window's target.
+class BoundsToTarget : public QObject {
+public:
+    explicit BoundsToTarget(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() != QEvent::Move && e->type() != QEvent::Resize) || !IsValidWindow(window) ||
+            o != window->widget)
+            return false;
+        DeliverInput(window, e);
+        return false;  // the widget still moves and lays itself out
+    }
+};
+
 }  // namespace
+
+void DeliverBoundsOfInterfaceWindow(Window* w) {
+    if (IsValidWindow(w)) w->widget->installEventFilter(new BoundsToTarget(w, w->widget));
+}
 
 void DeliverInputOfInterfaceWindow(Window* w) {
     if (!IsValidWindow(w)) return;

@@ -53,6 +53,10 @@ bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png);
 // events of its content and the keys typed in its edit fields before the fields take them; a key a handler takes
 // never reaches the field.
 void DeliverInputOfInterfaceWindow(Window* w);
+// The same for the window's own moves and size changes (a palette that snaps to others while it is dragged and
+// keeps its bounds): its target then receives the bounds-changing events of the user's moves, the bounds-changed
+// events and the drag-completed event as the program's own windows do.
+void DeliverBoundsOfInterfaceWindow(Window* w);
 // A control that lets the clicks through to what lies beneath it (its window), or takes them again.
 void SetControlPassesClicks(Control* c, bool passes);
 // A control whose right or middle click (or a click with the Control key, kModControl) goes to its window's target

@@ -1,4 +1,5 @@
 #include "dimensions/cotdraw.h"
+#include "drawing/lineends.h"
 #include "modelling/spline.h"
 
 #include <algorithm>
@@ -628,145 +629,12 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float a, c
                             float arrowLength, float dotSize, float tickSize, int flags, float* extent,
                             bool contrast)
 {
-    const double h = halfAngle * 0.017453292519943295;
-    if (kind == 0 || kind == 14) {
-        if (extent)
-            *extent = float(std::fabs(arrowLength * std::cos(h)));
+    // The drawing is always on a context here: the end is drawn by its path-based twin, without offsets.
+    if (kind < 0)
         return;
-    }
-    if (kind < 0 || kind > 16 || !c || !pen)
-        return;
-    const bool paper = flags & (DRAWF_PRINT | DRAWF_PREVIEW);
-    const int w = penPixels(pen->flWidth, flags);
-    const bool contrastOn = contrast && !paper && !bPaperSpaceActive;
-    RGBColor line = PALETTEINDEX(pen->iColor);
-    if (contrastOn)
-        line = contrasted(line);
-    else if (paper)
-        line = Palette_OnPaper(line);
-    if (!(flags & 0x10) && w == 1 && !paper && bUseFastDraw)
-        MyDraw_SetColorbyRGB(&line);
-    RGBColor fill = (kind == 3 || kind == 6) ? COLOR_WHITE : PALETTEINDEX(pen->iColor);
-    if (contrastOn && darkBackground() && Palette_IsColorEqual(&fill, &COLOR_BLACK))
-        fill = COLOR_WHITE;
-    plat::SaveState(c);
-    plat::SetStrokeColour(c, ColourOfRGB(line));
-    plat::SetLineWidth(c, w);
-    const double unit = 0.001 * (flCurMediaHRes * kInchPerCm) * Cotation_CalculViewScaleRatio(flags) *
-                        double(flHCorrector);
-    // Pixel positions stroke through pixel centres; d(theta) is the screen offset of a length along theta.
-    const double o = w % 2 ? 0.5 : 0.0;
-    auto px = [&](double v) { return v + o; };
-    auto line2 = [&](double x1, double y1, double x2, double y2) {
-        plat::StrokeLine(c, px(x1), px(y1), px(x2), px(y2));
-    };
-    auto polygon = [&](const double* xs, const double* ys, int n, const RGBColor* inside) {
-        plat::BeginPath(c);
-        plat::MoveTo(c, px(xs[0]), px(ys[0]));
-        for (int i = 1; i < n; ++i)
-            plat::LineTo(c, px(xs[i]), px(ys[i]));
-        plat::ClosePath(c);
-        if (inside) {
-            plat::SetFillColour(c, ColourOfRGB(*inside));
-            plat::FillAndStrokePath(c);
-        } else {
-            plat::StrokePath(c);
-        }
-    };
-    const double X = x, Y = y;
-    // Arrows.
-    if (kind >= 1 && kind <= 6) {
-        const double aa = (kind >= 4) ? a + M_PI : a;
-        const double L = arrowLength * unit;
-        const double b1x = std::round(X + L * std::cos(aa + h)), b1y = std::round(Y - L * std::sin(aa + h));
-        const double b2x = std::round(X + L * std::cos(aa - h)), b2y = std::round(Y - L * std::sin(aa - h));
-        if (kind == 1 || kind == 4) {
-            line2(X, Y, b1x, b1y);
-            line2(X, Y, b2x, b2y);
-        } else {
-            RGBColor inside = fill;
-            if ((kind == 3 || kind == 6) && !paper)
-                inside = darkBackground() ? COLOR_BLACK : COLOR_WHITE;
-            const double xs[3] = {X, b1x, b2x}, ys[3] = {Y, b1y, b2y};
-            polygon(xs, ys, 3, &inside);
-        }
-        if (extent)
-            *extent = float(std::fabs(arrowLength * std::cos(h)));
-    }
-    // Circles.
-    if (kind >= 7 && kind <= 9) {
-        const double R = std::round(dotSize * unit);
-        const plat::RectF r{X + 1 - R, Y + 1 - R, X + R, Y + R};
-        plat::BeginPath(c);
-        plat::AddEllipse(c, r);
-        if (kind == 8) {
-            plat::SetFillColour(c, ColourOfRGB(fill));
-            plat::FillAndStrokePath(c);
-        } else {
-            plat::StrokePath(c);
-        }
-        if (extent)
-            *extent = float(std::fabs(2 * dotSize));
-    }
-    const double t = tickSize * unit * 0.5;
-    auto offset = [&](double len, double ang, double* dx, double* dy) {
-        *dx = std::round(len * std::cos(ang));
-        *dy = std::round(-len * std::sin(ang));
-    };
-    if (kind == 9 || kind == 10 || kind == 12) {
-        double dx1, dy1, dx2, dy2;
-        offset(t, a + M_PI / 2, &dx1, &dy1);
-        offset(t, a - M_PI / 2, &dx2, &dy2);
-        line2(X + dx1, Y + dy1, X + dx2, Y + dy2);
-        if (extent)
-            *extent = tickSize * 1.414f;
-    }
-    if (kind == 11 || kind == 12) {
-        double dx1, dy1, dx2, dy2;
-        offset(t, a + M_PI / 4, &dx1, &dy1);
-        offset(t, a - 3 * M_PI / 4, &dx2, &dy2);
-        line2(X + dx1, Y + dy1, X + dx2, Y + dy2);
-        if (extent)
-            *extent = tickSize * 1.414f;
-    }
-    if (kind == 13) {
-        const double T = tickSize * unit, th = T / 2;
-        double dx, dy;
-        offset(th, a - 2 * M_PI / 3, &dx, &dy);
-        double p1x, p1y, hx, hy;
-        offset(T, a + M_PI / 3, &p1x, &p1y);
-        offset(th, a - M_PI / 3, &hx, &hy);
-        line2(X + dx, Y + dy, X + p1x, Y + p1y);
-        line2(X + p1x, Y + p1y, X + p1x + hx, Y + p1y + hy);
-        offset(th, a - M_PI / 3, &dx, &dy);
-        double p2x, p2y;
-        offset(T, a + 2 * M_PI / 3, &p2x, &p2y);
-        offset(th, a + 4 * M_PI / 3, &hx, &hy);
-        line2(X + dx, Y + dy, X + p2x, Y + p2y);
-        line2(X + p2x, Y + p2y, X + p2x + hx, Y + p2y + hy);
-        if (extent)
-            *extent = tickSize * 1.414f;
-    }
-    if (kind == 15 || kind == 16) {
-        const double R = dotSize * unit, Rr = std::round(R);
-        const int deg = std::abs(int(std::round(a * 57.29577791868205)));
-        const RGBColor* inside = kind == 16 ? &fill : nullptr;
-        if (deg == 0 || deg == 90 || deg == 180 || deg == 270) {
-            const double xs[4] = {X + 1 - Rr, X + Rr, X + Rr, X + 1 - Rr};
-            const double ys[4] = {Y + 1 - Rr, Y + 1 - Rr, Y + Rr, Y + Rr};
-            polygon(xs, ys, 4, inside);
-        } else {
-            const double co = std::cos(a), si = std::sin(a);
-            const double xs[4] = {X - std::round(R * (co + si)), X + std::round(R * (co - si)),
-                                  X + std::round(R * (co + si)), X + std::round(R * (si - co))};
-            const double ys[4] = {Y - std::round(R * (co - si)), Y - std::round(R * (co + si)),
-                                  Y + std::round(R * (co - si)), Y + std::round(R * (co + si))};
-            polygon(xs, ys, 4, inside);
-        }
-        if (extent)
-            *extent = 2 * dotSize;
-    }
-    plat::RestoreState(c);
+    const DIMENDGRAPHISM g{pen ? pen->iColor : 0, pen ? pen->flWidth : 0};
+    Cotation_DrawExtremiteQUARTZ(pen ? c : nullptr, float(x), float(y), unsigned(kind), a, &g, halfAngle, arrowLength,
+                                 dotSize, tickSize, flags, extent, contrast ? 1 : 0, 0, 0);
 }
 
 // A smooth leader: a spline under tension 0.15 through the designator's points, leaving the first point along the

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotimage.h"
@@ -580,15 +582,16 @@ void Cotation_PaletteSetStyle(const CDS* s)
     // The font.
     int font = -1;
     if (ControlRef c = Cotation_Item(7)) {
+        // A stored name holds the first 31 characters of a longer font name.
         const char* name = s->Text.Font.szName[0] ? s->Text.Font.szName : "\xA5\xA5\xA5\xA5\xA5";
-        for (int i = 0; i < ComboBox_GetCount(c); ++i) {
+        std::vector<std::string> menu(size_t(std::max(ComboBox_GetCount(c), 0)));
+        for (size_t i = 0; i < menu.size(); ++i) {
             char entry[256] = "";
-            ComboBox_GetLBText(c, i, entry, sizeof entry);
-            if (strcasecmp(entry, name) == 0) {
-                font = i;
-                break;
-            }
+            ComboBox_GetLBText(c, int(i), entry, sizeof entry);
+            menu[i] = entry;
         }
+        char full[256];
+        font = Cotation_RetreiveFullFontName(name, menu, full);
         // A font the dimension-font list lacks joins it, so that the style stays whole and makes dimensions.
         if (font < 0 && s->Text.Font.szName[0])
             font = ComboBox_AddString(c, s->Text.Font.szName);
@@ -632,7 +635,7 @@ void Cotation_PaletteSetStyle(const CDS* s)
             plat::SetControlProperty(well, kXWKR, kIMGD, &s->Picture, 124);
             Property(193, kCOLO, 0);
             char name[64];
-            std::snprintf(name, sizeof name, "%.40s", s->Picture.szName);
+            Cotation_GetImageName(s, name, sizeof name);
             Static_SetTextCtrl(Cotation_Item(201), name);
         }
         plat::InvalidateControl(well);

@@ -149,25 +149,6 @@ void Cotation_GetImageName(const CDS* style, char* buffer, int size)
     buffer[n] = 0;
 }
 
-const plat::PixelMap* Cotation_GetImagePreview(const CDS* style)
-{
-    if (!style || style->iType != COT_IMAGE)
-        return nullptr;
-    DESK* pool = ImagePool_GetDesk();
-    if (!pool)
-        return nullptr;
-    const E_PICTURE& p = style->Picture;
-    char name[41];
-    std::memcpy(name, p.szName, 40);
-    name[40] = 0;
-    PICTPOOLENTRY* e = ImagePool_Locate(name, POOLLOC_NAME, pool);
-    if (!e)
-        e = ImagePool_Locate(p.fileSpec, POOLLOC_SPECNAME, pool);
-    if (!e)
-        e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
-    return e ? Image_Pool_GetImageAsCGImage(e) : nullptr;
-}
-
 PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, DESK* pool, COTATION* d)
 {
     if (!fileSpec || !pool || !d || !d->pData)

@@ -15,9 +15,6 @@ struct DESK;
 
 // The image name of a style of image type into the buffer (cut to its size); empty for other types.
 void Cotation_GetImageName(const CDS* style, char* buffer, int size);
-// The image of a style of image type from the image pool (by name, then file name, then identifier); null for
-// other types or when the pool does not hold it.
-const plat::PixelMap* Cotation_GetImagePreview(const CDS* style);
 // Finds and imports the picture of an image dimension that the pool does not hold: through the dimension's stored
 // alias, its file record, a file of its image name in the document's companion folder, and last the user.
 // The new entry, placed in the pool, or null.

@@ -53,9 +53,6 @@ int Cotation_SetValueTo(double value);
 XYZ Cotation_FirstNode(const LAYER* layer, const COTATION* dimension);
 uint8_t Cotation_InteractiveTranslate(const SCRIPT* step);
 uint8_t Cotation_InteractiveTranslateText(const SCRIPT* step);
-// Moves the selected dimensions' own geometry (mode 0) or their texts (mode 1) by (dx, dy, dz); `to` is the point
-// where the drag ended (angle dimensions put their arc through it).
-void Cotation_TranslateSelection(int mode, const float d[3], const float to[3]);
 void Cotation_FollowRotation(double angle, double ax, double ay, double az, double bx, double by, double bz);
 void Cotation_FollowRotationInLayer(LAYER* layer, double angle, double ax, double ay, double az, double bx,
                                     double by, double bz);

@@ -461,35 +461,6 @@ COTPOINT2 Rot(COTPOINT2 p, COTPOINT2 c, float t)
 
 }  // namespace
 
-float Cotation_TextAngle(int32_t t, const E_TEXT& text, float lineAngle, bool moved, COTPOINT2 a, COTPOINT2 b)
-{
-    constexpr float kDeg = float(M_PI / 180.0);
-    const uint32_t f = text.uTextFlags;
-    auto rule1 = [&]() -> float {
-        if (text.flAngle != 0)
-            return text.flAngle * kDeg;
-        if (f & 0x20)
-            return lineAngle;
-        if ((f & 0x10) && !(f & 0x8))
-            return float(M_PI / 2);
-        return 0;
-    };
-    if (t == 0 || t == 1 || t == 2 || t == 3 || t == 7 || t == 9)
-        return rule1();
-    if (t == 8 || t == 12) {
-        if (text.flAngle != 0)
-            return text.flAngle * kDeg;
-        if ((f & 0x20) && moved) {
-            if (b.x == a.x)
-                return 0;
-            const float d = std::atan2(a.y - b.y, b.x - a.x);
-            return d >= 0 ? d - float(M_PI / 2) : d + float(M_PI / 2);
-        }
-        return rule1();
-    }
-    return 0;
-}
-
 COTPOINT2 Cotation_PlaceLinearText(const E_TEXT& text, COTPOINT2 p1, COTPOINT2 p2, COTPOINT2 p2s, float a, float h,
                                    int width, int height, float e1, float e2, float gapScale, COTPOINT2* leader)
 {

@@ -75,10 +75,6 @@ void Cotation_PlacePointText(uint32_t textFlags, float ax, float ay, int width, 
 struct COTPOINT2 {
     float x, y;
 };
-// The text angle h of a style type (radians): the style's own angle, the line's when the text runs parallel to it,
-// a quarter turn for vertical texts; for angle dimensions moved off their place, the direction of the two points.
-float Cotation_TextAngle(int32_t styleType, const E_TEXT& text, float lineAngle, bool moved, COTPOINT2 first,
-                         COTPOINT2 second);
 // The corner T of a linear dimension's text at its standard place. p1 is the first end, p2 the second end once
 // turned onto the line's horizontal, p2s the second end as drawn; e1 and e2 the room of the ends (pixels); leader,
 // when not null, receives the two ends of the leader line (its first x is NaN when there is none).

@@ -191,7 +191,6 @@ uint8_t Translate(int mode)
 
 }  // namespace
 
-void Cotation_TranslateSelection(int mode, const float d[3], const float to[3]) { MoveSelection(mode, d, to); }
 
 uint8_t Cotation_InteractiveTranslate(const SCRIPT*) { return Translate(0); }
 uint8_t Cotation_InteractiveTranslateText(const SCRIPT*) { return Translate(1); }

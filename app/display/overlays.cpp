@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "display/scene.h"
+#include "drawing/editline.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "panels/grid.h"
@@ -279,7 +280,15 @@ void Tavrel_SetVectorStyle(const LAYER* layer, const VECTOR* v) {
     }
     glLineWidth(std::max(1.0f, float(width * 0.39370078 * flCurMediaHRes * 0.001)));
     glDisable(GL_LINE_STIPPLE);
-    // Line types other than solid are drawn solid: the dash lengths of the line types are not kept here.
+    // A dashed line type: its dashes and gaps in pixels, as the bits of the stipple.
+    const int type = own ? int((v->dwStyle & VEC_LINETYPEMASK) >> 16) : layer->iLineType;
+    const EDITLINE* dashes = type ? EditLine_Get(type) : nullptr;
+    if (!dashes || dashes->iNb < 2) return;
+    double widths[16];
+    const int n = std::min(dashes->iNb, 16);
+    for (int i = 0; i < n; ++i) widths[i] = dashes->flDash[i] * 0.39370078 * flCurMediaHRes * 0.001 + 0.5;
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, Tavrel_StipplePattern(widths, n));
 }
 
 void Tavrel_DrawAuxiliaryLayer(TvScene* s) {

@@ -25,6 +25,7 @@
 #include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "dimensions/cotation.h"
+#include "dimensions/cotstyle.h"
 #include "panels/dimfonts.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
@@ -227,12 +228,10 @@ void AddDimensionFonts(const LAYER* layer, int first)
     if (!pDimFontData || !layer->pCotation)
         return;
     for (int i = std::max(first, 0); i < layer->iNbCotation; ++i) {
-        const COTATION& c = layer->pCotation[i];
-        const E_TEXT* text = c.pData ? Cotation_TextBlock(c.pData, c.iType) : nullptr;
-        if (!text)
-            continue;
-        char name[sizeof text->Font.szName + 1] = {};
-        std::memcpy(name, text->Font.szName, sizeof text->Font.szName);
+        E_FONT font{};
+        Cotation_CotationToCDSForFont(&layer->pCotation[i], &font);
+        char name[sizeof font.szName + 1] = {};
+        std::memcpy(name, font.szName, sizeof font.szName);
         if (name[0] && CotationFonts_IsInDimFontMenu(name, pDimFontData) <= 0)
             CotationFonts_AddNameToDimFontMenu(name, pDimFontData);
     }

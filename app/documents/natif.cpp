@@ -35,6 +35,7 @@
 #include "panels/notebook.h"
 #include "panels/userscale.h"
 #include "panels/palette.h"
+#include "exchange/ifccatalog.h"
 #include "exchange/ifctags.h"
 #include "managers/objectmanager.h"
 #include "view/names.h"
@@ -948,8 +949,6 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
-static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
-
 int bOnlyActiveLayers = 0;
 
 // What the metrics record takes from the current view: the orthographic scale of the current point of view, the
@@ -991,7 +990,13 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       b[0] = 0;  // not saving for the drawing-exchange utility
       return Chunk_PutChunk(out, tag, b, 1);
     }
-    if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
+    if (tag == OXGN) {
+      // The building-type catalogue's identification, little-endian.
+      const uint64_t catalogue = BO2GetCurrentCatalogInfo();
+      uint8_t id[8];
+      for (int i = 0; i < 8; ++i) id[i] = uint8_t(catalogue >> (8 * i));
+      return Chunk_PutChunk(out, tag, id, sizeof id);
+    }
     if (tag == LLOK) {
       b[0] = bLayerPositionLocked ? 1 : 0;
       return Chunk_PutChunk(out, tag, b, 1);

@@ -974,7 +974,7 @@ bool DataForkOf(const std::string& path, std::vector<uint8_t>* data)
         return false;
     std::vector<uint8_t> inner;
     if (MacRsrc_SplitMacBinary(data->data(), data->size(), &inner, nullptr) &&
-        VerifyPrefix(inner.data(), inner.size(), inner.size()))
+        NatifMAC_SilentVerify(inner.data(), inner.size()))
         *data = std::move(inner);
     return true;
 }

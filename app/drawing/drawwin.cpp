@@ -21,6 +21,7 @@
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "view/projection.h"
+#include "view/selection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/capture.h"
@@ -613,10 +614,12 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
                 // A press in the content is a click in content for the button handlers.
                 int x, y;
                 toWindow(&x, &y);
-                if (clicks <= 1 && button == 1 && mouse.iKind == 1 && bTranslateDirect == 1 && mouse.layer &&
-                    !LAY_IsLocked(mouse.layer) && (modifiers & ~plat::kModAlphaLock) == 0x1800 &&
+                // Option and Control held on a node of the selection: the selection is dragged out of the window.
+                if (clicks <= 1 && button == 1 && bTranslateDirect == 1 && DRAW_MouseOnSelectedNode() &&
+                    (modifiers & ~plat::kModAlphaLock) == (plat::kModOption | plat::kModControl) &&
                     drawMouseProcs.dragSelection && drawMouseProcs.dragSelection(&e)) {
                     iTempCursorMode = 0;
+                    Selection_Draw(-1);
                     return plat::noErr;
                 }
                 if (button == 3) {

@@ -19,6 +19,7 @@
 #include "sculpt/sculpttool.h"
 #include "view/extrema.h"
 #include "view/projection.h"
+#include "windowing/drag.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 
@@ -133,4 +134,29 @@ int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* dra
         SetCursorCopy();
     }
     return 0;
+}
+
+int DRAW_DragSelection(plat::Event* event) {
+    if (!event || !hwndDraw) return 0;
+    BIBOBJECT entry;
+    MODELRECT box{};
+    if (!ObjOnDesk_EntryOfSelection("Model snippet", &entry, &box)) return 0;
+    iDragSelectionState = 1;
+    SetCursorClosedHand();
+    const std::vector<uint8_t> data = ObjectBib_ObjectSerialize(entry);
+    entry.model.clear();
+    DragImage image;
+    if (plat::PixelMap* picture = ObjectBib_PictureImage(entry)) {
+        image.width = plat::PixelMapWidth(picture);
+        image.height = plat::PixelMapHeight(picture);
+        image.rgba = plat::PixelMapRGBA(picture);
+        plat::DisposePixelMap(picture);
+    }
+    const Point topLeft{box.top, box.left};
+    const Rect rect{box.top, box.left, box.bottom, box.right};
+    UTIL_MyDoDragWithCGImage(*event, hwndDraw, &topLeft, image.width > 0 ? &image : nullptr, &rect, nullptr,
+                             plat::FourCC("PKOB"), data.data(), data.size(), &rect, 0, false);
+    iDragSelectionState = 0;
+    SetCursorArrow();
+    return 1;
 }

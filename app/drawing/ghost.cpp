@@ -159,22 +159,6 @@ int Ghost_PlaneIndex() {
     return p >= 0 && p < 3 ? p : 0;
 }
 
-void Ghost_DrawLabel(plat::Context* c, const CLICKNODE* m, const char* text) {
-    if (!c || !m || !text) return;
-    std::string s(text, std::min<size_t>(std::strlen(text), 100));
-    plat::SaveState(c);
-    plat::SetFont(c, "Helvetica", 10, true);
-    const plat::TextExtent e = plat::MeasureText(c, s);
-    const double w = std::min(e.width + 4, 150.0), h = e.ascent + e.descent + 2;
-    const double left = m->xs, top = m->ys - 5 - h;
-    plat::SetLineDash(c, {});
-    plat::SetFillColour(c, {1, 1, 1, 0.9});
-    plat::FillRect(c, {left, top, left + w, top + h});
-    plat::SetFillColour(c, {0, 0, 0, 1});
-    plat::DrawTextInBox(c, {left, top, left + w, top + h}, s, 1);
-    plat::RestoreState(c);
-}
-
 int Ghost_RubberBand(plat::Context* c, const CLICKNODE* m) {
     if (inNbNode < 1 || !pinNode) return 1;
     const CLICKNODE& p1 = pinNode[inNbNode - 1];

@@ -107,9 +107,6 @@ CLICKNODE* DRAW_GetMouseUse();
 
 // For the figures. The plane index of the view (0 XY, 1 YZ, 2 XZ), from iLastShow and iLastLastShow.
 int Ghost_PlaneIndex();
-// A label next to the mouse: its box left at the mouse's x, its bottom 5 points above the mouse's y, filled white
-// at alpha 0.9, the text (at most 100 bytes) in black.
-void Ghost_DrawLabel(plat::Context* c, const CLICKNODE* mouseUse, const char* text);
 // The plain rubber band and its variants (forced parallel, kept chord, closing side, plane-intersection mark).
 int Ghost_RubberBand(plat::Context* c, const CLICKNODE* mouseUse);
 // The spline being entered drawn in XOR through the current layer's selected nodes into the port (null: the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "drawing/clipline.h"
 #include "drawing/cursor.h"
@@ -15,6 +17,7 @@
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "drawing/dispatch.h"
+#include "interactive/constools.h"
 #include "interactive/script.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutviews.h"
@@ -306,6 +309,36 @@ int figureOpen2(plat::Context* c, const CLICKNODE* m) {
     return 1;
 }
 
+// The tangents of the tangent tools, dashed: from the mouse to the circle being used, or common to two circles.
+plat::PointF ScreenOf(const NODE& n) { return Screen(n.x, n.y, n.z); }
+
+void strokeDashed(plat::Context* c, std::initializer_list<std::pair<const NODE*, const NODE*>> segments) {
+    plat::SaveState(c);
+    plat::SetLineDash(c, {6, 2});
+    plat::BeginPath(c);
+    for (const auto& [a, b] : segments) Segment(c, ScreenOf(*a), ScreenOf(*b));
+    plat::StrokePath(c);
+    plat::RestoreState(c);
+}
+
+int figureDualTangents(plat::Context* c, const CLICKNODE* m) {
+    NODE at{}, t1{}, t2{};
+    at.x = m->x, at.y = m->y, at.z = m->z;
+    if (Interactive_InterCircleTangentGetNodes(&at, &t1, &t2) == 1) strokeDashed(c, {{&at, &t1}, {&at, &t2}});
+    return 1;
+}
+
+int figureEightTangents(plat::Context* c, const CLICKNODE* m) {
+    NODE at{}, e[8]{};
+    at.x = m->x, at.y = m->y, at.z = m->z;
+    const int found = Interactive_Inter2CircleTangentGetNodes(&at, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6],
+                                                              &e[7]);
+    // The outer tangents whenever the circles are apart or cross; the inner ones only when they are apart.
+    if (found == 1) strokeDashed(c, {{&e[4], &e[6]}, {&e[5], &e[7]}, {&e[0], &e[2]}, {&e[1], &e[3]}});
+    else if (found == 0) strokeDashed(c, {{&e[4], &e[6]}, {&e[5], &e[7]}});
+    return 1;
+}
+
 int figureTrunc1(plat::Context* c, const CLICKNODE* m) {
     const CLICKNODE *p2 = Picked(2), *p3 = Picked(3);
     if (!p2 || !p3) return 1;
@@ -346,4 +379,6 @@ void DrawTools_InstallConstructionGhosts() {
     Ghost_SetFigure(GM_OPENVECTOR2, figureOpen2);
     Ghost_SetFigure(GM_TRUNCVECTOR1, figureTrunc1);
     Ghost_SetFigure(GM_TRUNCVECTOR2, figureTrunc2);
+    Ghost_SetFigure(GM_DUALTANGENTS, figureDualTangents);
+    Ghost_SetFigure(GM_EIGHTTANGENTS, figureEightTangents);
 }

@@ -45,10 +45,7 @@ void Cotation_DrawExtremiteQUARTZ(plat::Context* c, float x, float y, unsigned k
                                   float squareOffset) {
     const double theta = halfAngle * M_PI / 180.0;
     const float arrowExtent = float(std::fabs(arrowLength * std::cos(theta)));
-    if (kind > 16) {
-        if (extent) *extent = 0;
-        return;
-    }
+    if (kind > 16) return;  // the extent is left as it was
     if (kind == 0 || kind == 14) {
         if (extent) *extent = arrowExtent;
         return;

@@ -13,7 +13,7 @@ struct DIMENDGRAPHISM {
 };
 
 // Draws end kind 0 to 16 at (x, y), the line going at angle (radians); writes the room the mark takes along the
-// line (hundredths of a millimetre) to extent. Kinds beyond 16 draw nothing and report 0.
+// line (hundredths of a millimetre) to extent. Kinds beyond 16 draw nothing and leave extent as it was.
 void Cotation_DrawExtremiteQUARTZ(plat::Context* c, float x, float y, unsigned kind, float angle,
                                   const DIMENDGRAPHISM* graphism, float halfAngleDegrees, float arrowLength,
                                   float size, float tickLength, int flags, float* extent, int contrast,

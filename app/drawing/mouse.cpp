@@ -15,6 +15,7 @@
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/drop.h"
+#include "drawing/gridfeedback.h"
 #include "drawing/match.h"
 #include "drawing/snapbar.h"
 #include "drawing/overlay.h"
@@ -723,7 +724,10 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
                (e.eventKind() == plat::kEventMouseMoved || e.eventKind() == plat::kEventMouseDragged);
     });
     if (iGridChanging) {
-        // The live grid outline belongs to the grid feedback; the edit ends at the release.
+        // The live outline of the grid being moved or sized; the edit itself ends at the release.
+        if (iGridChanging & 0x10) DRAW_DrawGridMovingOnPlan(x, y);
+        else if (iGridChanging & 0x20) DRAW_DrawGridMovingAlti(x, y);
+        else DRAW_DrawGridSizing(x, y);
         return;
     }
     if (g_gestureOn) {
@@ -831,6 +835,7 @@ void DRAW_InstallMouseProcs() {
     drawMouseProcs.onRButtonDown = &DRAW_OnRButtonDown;
     drawMouseProcs.dragReceive = &DRAW_DragReceiveProc;
     drawMouseProcs.dragTrack = &DRAW_DragTrackProc;
+    drawMouseProcs.dragSelection = &DRAW_DragSelection;
     pfnScanGridBorder = [](float x, float y) { DRAW_ScanGridBorder(int(x), int(y), plat::CurrentModifiers()); };
     pfnShowNameAtHierarchy = &DRAW_ShowNameAtHierarchy;
 }

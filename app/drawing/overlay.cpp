@@ -139,13 +139,6 @@ plat::Context* OVERLAY_GetOverlayContext(HWND owner, int kind) {
 
 OVERLAYINFO* OVERLAY_GetOverlayInfoPtr(HWND owner) { return infoOf(owner); }
 
-HWND OVERLAY_GetOverlayWindow(HWND owner, int kind) {
-    OVERLAYINFO* o = infoOf(owner);
-    if (!o) return nullptr;
-    Layer l = layerOf(o, kind);
-    return l.hwnd ? *l.hwnd : nullptr;
-}
-
 void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind) {
     if (kind == 1) DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);  // a label near the mouse belongs to the transient layer
     if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);

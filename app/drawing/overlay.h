@@ -32,7 +32,6 @@ void OVERLAY_DisposeOverlayWindow(HWND owner);
 void OVERLAY_AttachOverlay(HWND owner, OVERLAYINFO* info);
 plat::Context* OVERLAY_GetOverlayContext(HWND owner, int kind);
 OVERLAYINFO* OVERLAY_GetOverlayInfoPtr(HWND owner);
-HWND OVERLAY_GetOverlayWindow(HWND owner, int kind);
 void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind);
 void OVERLAY_FlushOverlayOfWindow(HWND owner, int kind);
 void OVERLAY_ResizeOverlayOfWindow(HWND owner, int width, int height);

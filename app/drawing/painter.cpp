@@ -41,6 +41,156 @@ Plane orientedPlane(const FACET* f)
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
+// The entry's class against the plane, as Bsp_ClassifyFacet gives it (0 in the plane, 1 wholly in front, 2 wholly
+// behind, 3 across), without writing each node's side: a cut classifies its facet again for those.
+int classOf(int entry, const Plane& g)
+{
+    const LAYER* l = pPriority[entry].layer;
+    const FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int count = FACET_NodeCount(f);
+    int bits = 0;
+    for (int k = 0; k < count; ++k) {
+        const float* p = l->pEye + 3 * (w[k] & NODEWORD_INDEX);
+        const float s = g.n[0] * p[0] + g.n[1] * p[1] + g.n[2] * p[2] + g.d;
+        bits |= std::fabs(s) < flEpsilon ? 0 : (s > 0 ? 1 : 2);
+    }
+    return ((bits & 1) ? 2 : 0) + ((bits & 2) ? 1 : 0);
+}
+
+// A facet's outline on the screen, read once for all the tests of a pair: each corner's position and the edge from
+// it to the next corner (its extent, its squared length and its box). The tests below give the answers of the plain
+// tests on the same numbers (each edge worked out from the nodes, a division for every parameter along an edge):
+// a division is left out only where its result is known beforehand (a quotient below 0, or of 1 or more), and a
+// crossing of the ray only where its side is certain whatever the rounding.
+class Outline {
+public:
+    struct Edge {
+        float x, y, dx, dy, len2, minX, maxX, minY, maxY;
+        float nextX, nextY;
+    };
+    std::vector<Edge> edges;
+    // The corners' box, and the largest size of their coordinates (not below kHuge when one is too large or not a
+    // number).
+    float minX = 0, maxX = 0, minY = 0, maxY = 0, extent = kHuge;
+
+    void load(const LAYER* l, const uint32_t* w, int n)
+    {
+        edges.resize(size_t(std::max(n, 0)));
+        extent = kHuge;
+        if (n <= 0) return;
+        const NODE* a = &nodeOf(l, w, 0);
+        for (int i = 0; i < n; ++i) {
+            const NODE* b = &nodeOf(l, w, i + 1 < n ? i + 1 : 0);
+            Edge& e = edges[size_t(i)];
+            e.x = a->xs, e.y = a->ys, e.dx = b->xs - a->xs, e.dy = b->ys - a->ys, e.len2 = e.dx * e.dx + e.dy * e.dy;
+            e.minX = least(a->xs, b->xs), e.maxX = most(a->xs, b->xs);
+            e.minY = least(a->ys, b->ys), e.maxY = most(a->ys, b->ys);
+            e.nextX = b->xs, e.nextY = b->ys;
+            a = b;
+        }
+        minX = maxX = edges[0].x, minY = maxY = edges[0].y;
+        float largest = 0;
+        for (const Edge& e : edges) {
+            minX = std::min(minX, e.x), maxX = std::max(maxX, e.x), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
+            largest = std::max({largest, std::fabs(e.x), std::fabs(e.y)});
+            if (!(std::fabs(e.x) < kHuge && std::fabs(e.y) < kHuge)) largest = kHuge;
+        }
+        extent = largest;
+    }
+    int size() const { return int(edges.size()); }
+
+    // 0 on a corner or an edge (within the tolerance), 1 inside, 2 outside; by a ray towards +x.
+    int where(float x, float y, float tolerance) const
+    {
+        const float e = tolerance;
+        // A point farther from the corners' box than twice the tolerance and the rounding is outside: near no corner
+        // or edge, and the ray crosses the outline an even number of times (every time an edge's ends lie on either
+        // side of y, when the point lies to the left, since the outline closes; never otherwise).
+        if (extent < kHuge && std::fabs(x) < kHuge && std::fabs(y) < kHuge) {
+            const float gap = 2 * e + 4e-6f * std::max({extent, std::fabs(x), std::fabs(y)});
+            if (x + gap <= minX || x - gap >= maxX || y + gap <= minY || y - gap >= maxY) return 2;
+        }
+        int crossings = 0;
+        for (const Edge& a : edges) {
+            if (std::fabs(a.x - x) < e && std::fabs(a.y - y) < e) return 0;
+            // On the edge: within e of the segment's point nearest to the point, at t along it (t clamped to 0..1).
+            if (a.len2 > 0) {
+                const float along = (x - a.x) * a.dx + (y - a.y) * a.dy;
+                float px, py;
+                if (a.len2 < kHuge && along <= 0) {
+                    px = a.x - x, py = a.y - y;  // t is 0
+                } else if (a.len2 < kHuge && along >= a.len2) {
+                    px = a.x + a.dx - x, py = a.y + a.dy - y;  // t is 1
+                } else {
+                    const float t = std::clamp(along / a.len2, 0.0f, 1.0f);
+                    px = a.x + t * a.dx - x, py = a.y + t * a.dy - y;
+                }
+                if (px * px + py * py < e * e) return 0;
+            }
+            // The ray towards +x crosses the edge when the edge's ends lie on either side of y, an end at y
+            // counting with the ends above it (so that a ray through a vertex counts that vertex once, or twice,
+            // never by chance), and the edge meets y to the right of x. Where both ends lie to one side of x by more
+            // than the rounding of the meeting point (a few millionths of the numbers' size), that side is the
+            // meeting point's.
+            if ((a.y > y) == (a.nextY > y)) continue;
+            const float size = std::max({std::fabs(a.x), std::fabs(a.nextX), std::fabs(x)});
+            if (size < kHuge) {
+                const float margin = 4e-6f * size;
+                if (a.x > x + margin && a.nextX > x + margin) {
+                    ++crossings;
+                    continue;
+                }
+                if (a.x < x - margin && a.nextX < x - margin) continue;
+            }
+            const float xi = a.x + a.dx * (y - a.y) / a.dy;
+            if (xi > x) ++crossings;
+        }
+        return (crossings & 1) ? 1 : 2;
+    }
+
+private:
+    static constexpr float kHuge = 1e30f;
+    // std::fmin and std::fmax without the call: the number when the other is not one.
+    static float least(float a, float b) { return std::isnan(a) ? b : (b < a ? b : a); }
+    static float most(float a, float b) { return std::isnan(a) ? b : (b > a ? b : a); }
+};
+
+// 1 when the outlines overlap on the screen: two edges cross (away from their ends by the margin m, a share of
+// their lengths), or a corner of one lies inside the other (within e pixel of its edges counting as neither), or
+// every corner of one lies on the other's edges.
+int overlap(const Outline& A, const Outline& B, float m, float e)
+{
+    if (A.size() == 0) return 1;
+    for (const Outline::Edge& a : A.edges)
+        for (const Outline::Edge& b : B.edges) {
+            if (!(a.maxX > b.minX && a.minX < b.maxX && a.maxY > b.minY && a.minY < b.maxY)) continue;
+            const float den = a.dx * b.dy - a.dy * b.dx;
+            if (den == 0) continue;
+            const float ox = b.x - a.x, oy = b.y - a.y;
+            const float nt = ox * b.dy - oy * b.dx, nu = ox * a.dy - oy * a.dx;
+            // t = nt / den and u = nu / den must both lie strictly between 0 and 1 to lie between m and 1 - m.
+            if (den > 0 ? !(nt > 0 && nt < den && nu > 0 && nu < den) : !(nt < 0 && nt > den && nu < 0 && nu > den))
+                continue;
+            const float t = nt / den, u = nu / den;
+            if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
+        }
+    bool outside = false;
+    for (const Outline::Edge& a : A.edges) {
+        const int r = B.where(a.x, a.y, e);
+        if (r == 1) return 1;
+        if (r == 2) outside = true;
+    }
+    if (!outside) return 1;
+    outside = false;
+    for (const Outline::Edge& b : B.edges) {
+        const int r = A.where(b.x, b.y, e);
+        if (r == 1) return 1;
+        if (r == 2) outside = true;
+    }
+    return outside ? 0 : 1;
+}
+
 // The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
 // field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
@@ -240,12 +390,10 @@ public:
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
-        zMax.assign(ids, 0), l.assign(ids, 0), r.assign(ids, 0), t.assign(ids, 0), b.assign(ids, 0);
         gen.assign(ids, 0), stamp.assign(ids, 0), done.assign(ids, 0);
         visit = 0;
         for (int i = first; i <= last; ++i) {
             const int e = work.idAt(i);
-            copy(e);
             if (isWide(e)) continue;
             forCells(e, [&](size_t c) { ++begin[c + 1]; });
         }
@@ -255,29 +403,29 @@ public:
         std::vector<uint32_t> fill(head);
         for (int i = first; i <= last; ++i) {
             const int e = work.idAt(i);
-            if (isWide(e)) wide.push_back(Listed{zMax[size_t(e)], e, 0});
-            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{zMax[size_t(e)], e, 0}; });
+            const float z = farthest(e);
+            if (isWide(e)) wide.push_back(Listed{z, e, 0});
+            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{z, e, 0}; });
         }
     }
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
         drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
-        drop(zMax), drop(l), drop(r), drop(t), drop(b), drop(gen), drop(stamp), drop(done);
+        drop(gen), drop(stamp), drop(done);
     }
     void place(int entry) { done[size_t(entry)] = 1; }
+
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
         const size_t e = size_t(entry);
-        if (e >= zMax.size()) {
-            const size_t n = std::max(e + 1, zMax.size() + zMax.size() / 2);
-            zMax.resize(n), l.resize(n), r.resize(n), t.resize(n), b.resize(n);
+        if (e >= gen.size()) {
+            const size_t n = std::max(e + 1, gen.size() + gen.size() / 2);
             gen.resize(n), stamp.resize(n), done.resize(n);
         }
         ++gen[e];
-        copy(entry);
-        const Listed item{zMax[e], entry, gen[e]};
+        const Listed item{farthest(entry), entry, gen[e]};
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
@@ -304,8 +452,10 @@ public:
             const size_t e = size_t(x.entry);
             if (done[e] || x.gen != gen[e] || stamp[e] == visit) return;
             stamp[e] = visit;
-            if (std::max(bl, br) >= std::min(l[e], r[e]) && std::min(bl, br) <= std::max(l[e], r[e]) &&
-                std::max(bt, bb) >= std::min(t[e], b[e]) && std::min(bt, bb) <= std::max(t[e], b[e]))
+            const size_t k = size_t(work.slot[e]);
+            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+            if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
+                std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
         };
         auto gone = [&](const Listed& x) { return done[size_t(x.entry)] || x.gen != gen[size_t(x.entry)]; };
@@ -340,30 +490,32 @@ private:
     std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
     std::vector<Listed> wide;
     size_t wideHead = 0;
-    std::vector<float> zMax;  // by entry: its farthest depth and box when last listed
-    std::vector<int32_t> l, r, t, b;
     std::vector<uint32_t> gen, stamp;
     std::vector<uint8_t> done;
     uint32_t visit = 0;
 
     int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
     int cy(int y) const { return int(std::clamp((int64_t(y) - oy) / cellH, int64_t(0), int64_t(ny - 1))); }
-    void copy(int entry)
+    // An entry's farthest depth and box are read from the work list: the index lists an entry anew whenever its
+    // fields there change (a cut), so they are those it was last listed with.
+    static float farthest(int entry) { return work.zMax[size_t(work.slot[size_t(entry)])]; }
+    struct Cells {
+        int i0, i1, j0, j1;
+    };
+    Cells cellsOf(int entry) const
     {
-        const size_t k = work.at(work.positionOf(entry)), e = size_t(entry);
-        zMax[e] = work.zMax[k], l[e] = work.left[k], r[e] = work.right[k], t[e] = work.top[k], b[e] = work.bottom[k];
+        const size_t k = size_t(work.slot[size_t(entry)]);
+        const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+        return Cells{cx(std::min(l, r)), cx(std::max(l, r)), cy(std::min(t, b)), cy(std::max(t, b))};
     }
     bool isWide(int entry) const
     {
-        const size_t e = size_t(entry);
-        const int64_t w = cx(std::max(l[e], r[e])) - cx(std::min(l[e], r[e])) + 1;
-        return w * (cy(std::max(t[e], b[e])) - cy(std::min(t[e], b[e])) + 1) > kWide;
+        const Cells c = cellsOf(entry);
+        return int64_t(c.i1 - c.i0 + 1) * (c.j1 - c.j0 + 1) > kWide;
     }
     template <class F> void forCells(int entry, F f) const
     {
-        const size_t e = size_t(entry);
-        const int i0 = cx(std::min(l[e], r[e])), i1 = cx(std::max(l[e], r[e]));
-        const int j0 = cy(std::min(t[e], b[e])), j1 = cy(std::max(t[e], b[e]));
+        const auto [i0, i1, j0, j1] = cellsOf(entry);
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
     }
@@ -371,6 +523,9 @@ private:
 
 BoxIndex boxes;
 bool byBoxes = false;  // the entries to compare with each entry are found by the index (else by the scan)
+
+constexpr float kMargin = 0.004f, kTolerance = 0.05f;  // the first margins of the overlap test
+
 
 // Cuts the entry at f by the oriented plane g; the new piece is reinserted in the sorted part from L. P is the
 // entry at work. 0, or -1.
@@ -448,68 +603,18 @@ void applyOrder(int first, int last)
 
 int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32_t* w)
 {
-    const float e = flEpsilon3;
-    int crossings = 0;
-    for (int i = 0; i < n; ++i) {
-        const NODE& a = nodeOf(l, w, i);
-        const NODE& b = nodeOf(l, w, (i + 1) % n);
-        if (std::fabs(a.xs - x) < e && std::fabs(a.ys - y) < e) return 0;
-        // On the edge: within e of the segment.
-        const float dx = b.xs - a.xs, dy = b.ys - a.ys, len2 = dx * dx + dy * dy;
-        if (len2 > 0) {
-            const float t = std::clamp(((x - a.xs) * dx + (y - a.ys) * dy) / len2, 0.0f, 1.0f);
-            const float px = a.xs + t * dx - x, py = a.ys + t * dy - y;
-            if (px * px + py * py < e * e) return 0;
-        }
-        // The ray towards +x crosses the edge when the edge's ends lie on either side of y, an end at y counting
-        // with the ends above it (so that a ray through a vertex counts that vertex once, or twice, never by chance).
-        if ((a.ys > y) == (b.ys > y)) continue;
-        const float xi = a.xs + dx * (y - a.ys) / dy;
-        if (xi > x) ++crossings;
-    }
-    return (crossings & 1) ? 1 : 2;
+    static thread_local Outline poly;
+    poly.load(l, w, n);
+    return poly.where(x, y, flEpsilon3);
 }
 
 int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
                                        const uint32_t* wb)
 {
-    if (nA == 0) return 1;
-    const float m = flEpsilon2;
-    for (int i = 0; i < nA; ++i) {
-        const NODE& a0 = nodeOf(la, wa, i);
-        const NODE& a1 = nodeOf(la, wa, (i + 1) % nA);
-        const float aMinX = std::fmin(a0.xs, a1.xs), aMaxX = std::fmax(a0.xs, a1.xs);
-        const float aMinY = std::fmin(a0.ys, a1.ys), aMaxY = std::fmax(a0.ys, a1.ys);
-        for (int j = 0; j < nB; ++j) {
-            const NODE& b0 = nodeOf(lb, wb, j);
-            const NODE& b1 = nodeOf(lb, wb, (j + 1) % nB);
-            if (!(aMaxX > std::fmin(b0.xs, b1.xs) && aMinX < std::fmax(b0.xs, b1.xs) &&
-                  aMaxY > std::fmin(b0.ys, b1.ys) && aMinY < std::fmax(b0.ys, b1.ys)))
-                continue;
-            const float dax = a1.xs - a0.xs, day = a1.ys - a0.ys, dbx = b1.xs - b0.xs, dby = b1.ys - b0.ys;
-            const float den = dax * dby - day * dbx;
-            if (den == 0) continue;
-            const float ox = b0.xs - a0.xs, oy = b0.ys - a0.ys;
-            const float t = (ox * dby - oy * dbx) / den, u = (ox * day - oy * dax) / den;
-            if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
-        }
-    }
-    bool outside = false;
-    for (int i = 0; i < nA; ++i) {
-        const NODE& a = nodeOf(la, wa, i);
-        const int r = Peintre_PointsDansPoly(a.xs, a.ys, nB, lb, wb);
-        if (r == 1) return 1;
-        if (r == 2) outside = true;
-    }
-    if (!outside) return 1;
-    outside = false;
-    for (int i = 0; i < nB; ++i) {
-        const NODE& b = nodeOf(lb, wb, i);
-        const int r = Peintre_PointsDansPoly(b.xs, b.ys, nA, la, wa);
-        if (r == 1) return 1;
-        if (r == 2) outside = true;
-    }
-    return outside ? 0 : 1;
+    static thread_local Outline a, b;
+    a.load(la, wa, nA);
+    b.load(lb, wb, nB);
+    return overlap(a, b, flEpsilon2, flEpsilon3);
 }
 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
@@ -523,8 +628,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
     byBoxes = Peintre_SearchByIndex && work.inDepthOrder(first, last);
     if (byBoxes) boxes.build(first, last);
-    flEpsilon2 = 0.004f;
-    flEpsilon3 = 0.05f;
+    flEpsilon2 = kMargin;
+    flEpsilon3 = kTolerance;
     int L = first, P = first, mark = first;
     bool revisit = false;
     auto finish = [&](int result) {
@@ -540,23 +645,30 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     float pzMin = 0;
     int32_t pl = 0, pr = 0, pt = 0, pb = 0;
     bool conflict = false, done = false, failed = false;
+    // The outline of the entry at work, read at its first projection test; the outline of the entry compared.
+    Outline outlineA, outlineB;
+    bool outlineP = false;
     auto examine = [&](int Q) {
         const size_t kq = work.at(Q);
         if (pzMin >= work.zMax[kq]) return Q >= L;
         if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) return false;
         const int qe = work.id[kq];
         const FACET* fq = Priority_Facet(qe);
-        const int cQ = Bsp_ClassifyFacet(qe, pp.n, pp.d);
+        const int cQ = classOf(qe, pp);
         if (cQ < 2) return false;
         const Plane pq = orientedPlane(fq);
-        const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
+        const int cP = classOf(pe, pq);
         if (flEpsilon2 > 0.5f) return false;
         if (cP == 0 || cP == 2) return false;
-        if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[pe].layer, FACET_NodeWords(fp),
-                                                FACET_NodeCount(fq), pPriority[qe].layer, FACET_NodeWords(fq)))
-            return false;
+        if (!outlineP) {
+            outlineA.load(pPriority[pe].layer, FACET_NodeWords(fp), FACET_NodeCount(fp));
+            outlineP = true;
+        }
+        outlineB.load(pPriority[qe].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
+        if (!overlap(outlineA, outlineB, flEpsilon2, flEpsilon3)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
+            Bsp_ClassifyFacet(pe, pq.n, pq.d);  // each node's side, for the cut
             failed = cutBy(P, pq, &last, L, P, rect) < 0;
             revisit = false;
         } else if (Q >= mark) {
@@ -565,6 +677,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             work.move(Q, P, P, last);
             revisit = true;
         } else if (cP == 3) {
+            Bsp_ClassifyFacet(pe, pq.n, pq.d);
             failed = cutBy(P, pq, &last, L, P, rect) < 0;
             revisit = false;
         } else if (cQ == 3) {
@@ -579,8 +692,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         }
         return true;
     };
+    // The stop is looked at every 64th step (a step takes well under a millisecond), the first one among them.
+    unsigned steps = 0;
     while (P <= last) {
-        if (Hidden_DidWeStop()) return finish(1);
+        if ((steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         pe = work.idAt(P);
         fp = Priority_Facet(pe);
         pp = orientedPlane(fp);
@@ -588,11 +703,22 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         pzMin = work.zMin[kp];
         pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
         if (!revisit) mark = P;
-        conflict = done = false;
+        conflict = done = outlineP = false;
         if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
                       [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
+            // Their facets and corners asked of memory together, before the tests wait on each in turn.
+            for (const int32_t e : found) __builtin_prefetch(Priority_Facet(e));
+            for (const int32_t e : found) {
+                const PRIORITY& entry = pPriority[e];
+                const FACET* f = &entry.layer->pFacet[entry.facet];
+                const uint32_t* w = FACET_NodeWords(f);
+                for (int k = 0, n = std::min(FACET_NodeCount(f), 4); k < n; ++k) {
+                    __builtin_prefetch(entry.layer->pEye + 3 * (w[k] & NODEWORD_INDEX));
+                    __builtin_prefetch(&entry.layer->pNode[w[k] & NODEWORD_INDEX]);
+                }
+            }
             for (const int32_t e : found)
                 if (examine(work.positionOf(e))) break;
         } else {
@@ -609,8 +735,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (conflict) continue;
         pPriority[pe].shade = 0;
         if (P >= L) ++L;
-        flEpsilon2 = 0.004f;
-        flEpsilon3 = 0.05f;
+        flEpsilon2 = kMargin;
+        flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if (P % 1000 == 0) AvanceWatch(1);
         work.placed.push_back(pe);

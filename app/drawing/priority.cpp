@@ -52,15 +52,6 @@ int Priority_Reserve(int count)
     return 1;
 }
 
-int Priority_Append(const PRIORITY& entry)
-{
-    if (iNbPriority >= NbPrHndAlloue || !pPriority) {
-        if (!Priority_Reserve(iNbPriority + 10000)) return -1;
-    }
-    pPriority[iNbPriority] = entry;
-    return iNbPriority++;
-}
-
 namespace {
 
 bool inScope(const LAYER* l) { return l && LAY_Ok(l) && (l->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT; }

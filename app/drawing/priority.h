@@ -37,8 +37,6 @@ inline FACET* Priority_Facet(int entry) { return &pPriority[entry].layer->pFacet
 
 // Room for count entries; 1, or 0 after a report (the list unchanged).
 int Priority_Reserve(int count);
-// One more entry at the end (the block grows by 10000 entries when full); its index, or -1.
-int Priority_Append(const PRIORITY& entry);
 
 // Fills the list with the facets of the layers in scope for the current view (perspective views clip by the view
 // pyramid); 1 when it holds entries, 0 when empty or on failure.

@@ -4,6 +4,7 @@
 
 #include "drawing/drawwin.h"
 #include "drawing/cursor.h"
+#include "drawing/ghost.h"
 #include "drawing/match.h"
 #include "drawing/overlay.h"
 #include "interactive/thickpoly.h"
@@ -40,7 +41,8 @@ void redrawGhost(const THICKPOLY* r) {
     if (!c) return;
     OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
     if (bInteractive && inNbNode > 0) {
-        CLICKNODE m = mouse;
+        // Where the ghost was last drawn.
+        CLICKNODE m = *DRAW_GetMouseUse();
         m.flHalfWidth[0] = r->flWidthStart / 2, m.flHalfWidth[1] = r->flWidthEnd / 2;
         DRAW_ThickPolyGhost(c, &m, r->flWidthStart, r->flWidthEnd, r->flElevation);
     }

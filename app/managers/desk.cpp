@@ -1071,15 +1071,28 @@ void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifi
     if (desk && (b.uFlags & kBtnToggle)) ObjOnDesk_InvalIcon(o, desk);
 }
 
-void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected) {
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected, MODELRECT* area) {
+    MODELRECT shown = rectDrawWin;
     const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
-    int pw = W, ph = H;
     MODELRECT box{};
     if (selected && Model_CalculSelectionImageExtrema(&box)) {
         const int bw = box.right - box.left, bh = box.bottom - box.top;
-        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
+        if (bw > 0 && bh > 0 && bw * bh <= W * H)
+            shown = MODELRECT{int16_t(box.top - 10), int16_t(box.left - 10), int16_t(box.bottom + 10), int16_t(box.right + 10)};
     }
-    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), entry);
+    ObjectBib_ObjectCreatePicture(std::max(shown.right - shown.left, 16), std::max(shown.bottom - shown.top, 16), entry);
+    if (area) *area = shown;
+}
+
+bool ObjOnDesk_EntryOfSelection(const char* name, BIBOBJECT* entry, MODELRECT* area) {
+    std::string taken = name ? name : "";
+    int slot = -1, index = -1;
+    if (Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && slot >= 0 && pLayer[slot] && index >= 0 &&
+        index < pLayer[slot]->iNbObject && pLayer[slot]->pObject[index].szName[0])
+        taken.assign(pLayer[slot]->pObject[index].szName, strnlen(pLayer[slot]->pObject[index].szName, OBJECT_NAMELEN - 1));
+    if (!ObjectBib_MakeEntryFromSelection(taken.c_str(), entry)) return false;
+    ObjOnDesk_PictureOfSelection(entry, true, area);
+    return true;
 }
 
 bool ObjectBib_Object_PutOnDesk(const char* name) {
@@ -1104,18 +1117,11 @@ bool ObjectBib_Object_PutOnDesk(const char* name) {
             Sound(1);
             return false;
         }
-    } else {
-        std::string taken = name;
-        int slot = -1, index = -1;
-        if (Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && slot >= 0 && pLayer[slot] && index >= 0 &&
-            index < pLayer[slot]->iNbObject && pLayer[slot]->pObject[index].szName[0])
-            taken.assign(pLayer[slot]->pObject[index].szName, strnlen(pLayer[slot]->pObject[index].szName, OBJECT_NAMELEN - 1));
-        if (!ObjectBib_MakeEntryFromSelection(taken.c_str(), &entry)) {
-            Sound(1);
-            return false;
-        }
+        ObjOnDesk_PictureOfSelection(&entry, false);
+    } else if (!ObjOnDesk_EntryOfSelection(name, &entry)) {
+        Sound(1);
+        return false;
     }
-    ObjOnDesk_PictureOfSelection(&entry, selected);
     DESK* d = ObjOnDesk_LayerDesk();
     DeskObject o;
     ObjOnDesk_Make(&o, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);

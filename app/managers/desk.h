@@ -205,8 +205,13 @@ void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry);
 // menu in the desk's window.
 void ObjOnDesk_FireButton(const DeskObject* object, const DESK* desk, uint32_t modifiers);
 // Gives the entry a picture of the selection as it lies on the screen, 10 pixels around it (the drawing window
-// whole when that is larger, or without `selected`).
-void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected);
+// whole when that is larger, or without `selected`); `area` (when given) receives that box in the drawing
+// window's coordinates.
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected, MODELRECT* area = nullptr);
+// The selection of the user layers as a library object, as the object library makes one it adds: named after the
+// one object the selection designates, else `name`, with the picture of the selection (its box into `area`).
+// False when nothing is selected.
+bool ObjOnDesk_EntryOfSelection(const char* name, BIBOBJECT* entry, MODELRECT* area = nullptr);
 // The model snippet: the selection (or, with none, the current layer whole) put on the layer window's desk as a
 // library object with its picture, named after the one object the selection designates, else `name`. False
 // (a beep) when there is nothing to take.

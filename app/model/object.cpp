@@ -560,22 +560,17 @@ int Object_Delete(LAYER* layer, int index)
     return 1;
 }
 
-static void DeleteFlagged(bool needSelection)
+void Object_DelBySelection()
 {
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (LAY_IsLocked(layer) || layer->iNbObject == 0)
-            continue;
-        if (needSelection && layer->selNode.iNb == 0)
+        if (LAY_IsLocked(layer) || layer->iNbObject == 0 || layer->selNode.iNb == 0)
             continue;
         for (int i = layer->iNbObject - 1; i >= 0; --i)
             if (i < layer->iNbObject && (layer->pObject[i].wFlags & OBJ_FLAGGED))
                 Object_Delete(layer, i);
     }
 }
-
-void Object_DelBySelection() { DeleteFlagged(true); }
-void Object_DelAllFlaggedObjects() { DeleteFlagged(false); }
 
 int Object_DisposeHandle(OBJECT** objects, int32_t* count)
 {

@@ -180,7 +180,13 @@ HWND createBar(const DbInfoBar& stored)
         return hwndLineStyleDialogbar;
     HWND made = XDialog_CreateFromInterface(
         hwndMain, stored, "VRKNib_LineStyle", "LineStyle",
-        [](plat::HandlerCall*, plat::Event& e, void*) { return XDialog_CommonBarEvent(hwndLineStyleDialogbar, e); });
+        [](plat::HandlerCall*, plat::Event& e, void*) {
+            if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
+                XDialog_KeepBounds(hwndLineStyleDialogbar);
+                return plat::eventNotHandledErr;
+            }
+            return XDialog_CommonBarEvent(hwndLineStyleDialogbar, e);
+        });
     if (!made)
         return nullptr;
     hwndLineStyleDialogbar = made;

@@ -605,21 +605,12 @@ void releaseBar(void* block)
 bool g_asked = false;  // the bar is being made to be shown (not from the stored arrangement)
 bool g_restoreShown = true;  // a stored arrangement's shown notebook is shown (off at start-up)
 
-// The descriptor keeps the bar's bounds (its place and size).
-void keepBounds(HWND bar)
-{
-    if (DbInfoBar* d = GetWindowDescriptor(bar)) {
-        plat::Rect c = plat::GetWindowContentBounds(bar);
-        d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
-    }
-}
-
 // The bar's window events: its size kept in its descriptor, the others common to the bars.
 plat::OSStatus barWindowProc(plat::HandlerCall*, plat::Event& e, void*)
 {
     HWND bar = NoteBook.hwndBar;
     if (bar && e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
-        keepBounds(bar);
+        XDialog_KeepBounds(bar);
         return plat::eventNotHandledErr;
     }
     return XDialog_CommonBarEvent(bar, e);
@@ -637,7 +628,7 @@ HWND createBar(const DbInfoBar& stored)
     const Rect r = stored.rcBounds;
     if (r.top != kUnplaced && r.right - r.left > 20 && r.bottom - r.top > 20)
         plat::SetWindowContentBounds(made, plat::Rect{r.left, r.top, r.right, r.bottom});
-    keepBounds(made);
+    XDialog_KeepBounds(made);
     plat::CloseOnEscape(made);
     NoteBook_OnCreate(made);
     GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};

@@ -27,22 +27,48 @@ constexpr const char* kScrollToMark =
     "<script>addEventListener(\"load\", function () { var m = document.getElementsByName(\"HTMLFINDER\")[0]; "
     "if (m) m.scrollIntoView(); });</script>";
 
-std::string percentEncoded(const std::string& text) {
+// The text with its blanks, controls and bytes beyond ASCII percent-encoded, and the characters of `also`.
+std::string percentEncoded(const std::string& text, const char* also = "") {
     std::string url;
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
-        if (c > 32 && c < 127) url += char(c);
+        if (c > 32 && c < 127 && !std::strchr(also, c)) url += char(c);
         else url += {'%', hex[c >> 4], hex[c & 15]};
     }
     return url;
 }
 
+constexpr const char* kAnchorPage = "HTMLANCHOR.HTM";
+
+// A file of the copy folder, the folder made when missing.
+std::string copyFolderFile(const char* name) {
+    plat::MakeFolder(plat::SupportFolder());
+    plat::MakeFolder(Help_CopyFolder());
+    return Help_CopyFolder() + "/" + name;
+}
+
+// The desktop is given a file without an anchor: a viewer given a file drops an anchor in its address, or finds
+// no file of that name. A page at an anchor is reached through a small page of the copy folder that goes there.
 void openFile(const std::string& path, const char* anchor) {
-    std::string url = "file://" + percentEncoded(path);
-    if (anchor && *anchor) url += "#" + percentEncoded(anchor);
-    plat::LogLine("Help page opened: " + url);
-    Help_OpenOnDesktop(url, UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1)).c_str(), 3836,
-                       UTIL_Utf8ToMacRoman(path).c_str());
+    const std::string page = "file://" + percentEncoded(path);
+    std::string opened = path;
+    if (anchor && *anchor) {
+        // As an HTML attribute and a script's text hold it: no quote, angle bracket, ampersand or backslash.
+        const char* const inHtml = "\"'<>&\\";
+        const std::string there = "file://" + percentEncoded(path, inHtml) + "#" + percentEncoded(anchor, inHtml);
+        const std::string go = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" "
+                               "content=\"0; url=" + there + "\"><script>location.replace(\"" + there +
+                               "\");</script></head><body><a href=\"" + there + "\">" + there + "</a></body></html>";
+        const std::string at = copyFolderFile(kAnchorPage);
+        int16_t err = 0;
+        // Not written: the page opens at its top.
+        if (plat::WriteFileSafely(at, go.data(), go.size(), &err)) opened = at;
+        plat::LogLine("Help page opened: " + page + "#" + percentEncoded(anchor) + " through " + opened);
+    } else {
+        plat::LogLine("Help page opened: " + page);
+    }
+    Help_OpenOnDesktop("file://" + percentEncoded(opened), UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1)).c_str(),
+                       3836, UTIL_Utf8ToMacRoman(path).c_str());
 }
 
 std::string filled(int text, const char* a, const char* b = "") {
@@ -375,9 +401,7 @@ std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
     const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">" + kScrollToMark;
     std::string copy(page.begin(), page.begin() + long(at));
     copy = base + copy + kAnchorTag + std::string(page.begin() + long(at), page.end());
-    plat::MakeFolder(plat::SupportFolder());
-    plat::MakeFolder(Help_CopyFolder());
-    const std::string path = Help_CopyFolder() + "/" + kMarkedCopy;
+    const std::string path = copyFolderFile(kMarkedCopy);
     if (!plat::WriteFileSafely(path, copy.data(), copy.size(), &err)) {
         UTIL_WriteFailedAlert(hwndDraw, "The help page with the place found marked could not be written", err,
                               "Open the page from the help's contents instead.", false);

@@ -9,6 +9,7 @@
 
 #include "documents/byteorder.h"
 #include "documents/database.h"
+#include "documents/filecmds.h"
 #include "documents/povrecords.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
@@ -359,7 +360,7 @@ int POVROBOT_SaveAs(uint8_t** robot, const char* name, uint8_t withPdf, FSRef* p
 
 int POVROBOT_CheckRobotWithName(char* name, const FSRef* folder, FSRef* found) {
     if (!name || !folder) return 0;
-    if (char* dot = std::strrchr(name, '.')) *dot = 0;
+    FileRemoveExtension(name);
     char file[300];
     std::snprintf(file, sizeof file, "%s.%s", name, kRobotFileExtension);
     return FILE_ScanDirectoryForName(folder, file, found) ? 1 : 0;

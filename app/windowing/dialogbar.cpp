@@ -217,6 +217,8 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
         // Its close box hides it; its handlers then hide it through its own services, which keep its shown state
         // (and its menu item's mark) true to the screen.
         plat::CloseBoxTellsHandlers(w);
+        // Dragged, it snaps to the other bars; moved or resized, its owner keeps its bounds.
+        plat::DeliverBoundsOfInterfaceWindow(w);
         DbInfoBar* copy = DbInfoBar_Copy(&d);
         if (copy->uFlags & kDbKeepInside) copy->uFlags |= kDbKeepInside2;
         SetWindowDescriptor(w, copy);
@@ -664,6 +666,17 @@ HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const cha
     HWND made = XDialog_Create(parent, &d, w);
     if (!made) plat::DisposeWindow(w);
     return made;
+}
+
+void XDialog_KeepBounds(HWND bar) {
+    DbInfoBar* d = bar ? GetWindowDescriptor(bar) : nullptr;
+    if (!d) return;
+    const plat::Rect c = plat::GetWindowContentBounds(bar);
+    if (UTIL_IsNarrowed(bar) && d->rcBounds.top != kUnplaced) {
+        movePBy(&d->rcBounds, c.left - d->rcBounds.left, c.top - d->rcBounds.top);
+        return;
+    }
+    d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
 }
 
 plat::OSStatus XDialog_CommonBarEvent(HWND bar, plat::Event& e) {

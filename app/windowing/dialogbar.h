@@ -114,6 +114,9 @@ void XDialog_ToggleBar(HWND bar, uint32_t value, DIALOGBARCREATOR create, int32_
 // the bar's window, or null (the interface window disposed of) when it could not be made.
 HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const char* file, const char* window,
                                  WNDEVENTPROC proc);
+// A bar of an interface file moved or resized: its descriptor's bounds take its window's content bounds (which the
+// fit inside the main window works on); folded to its title bar, the bounds keep their size at the strip's corner.
+void XDialog_KeepBounds(HWND bar);
 // The window events every owner-made bar answers alike: snapped while dragged; its close box sends the bar's
 // command (message 100 with the bar's id). eventNotHandledErr for any other event.
 plat::OSStatus XDialog_CommonBarEvent(HWND bar, plat::Event& event);

@@ -150,25 +150,21 @@ bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, 
             continue;
         }
         if (flags & kFileItemApplication) continue;
-        char text[100];
-        ToMacRomanText(child, text, sizeof text);
-        if (std::strcmp(text, name.c_str()) == 0) return SetRef(found, Join(folder, child));
+        if (child == name) return SetRef(found, Join(folder, child));
     }
     return false;
 }
 
 bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
     if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
-    uint16_t length;
-    char16_t units[255];
-    UTIL_CtoUnicode(name, &length, units);
-    std::u16string wanted(units, length);
+    // The whole name is compared: a name cut to a record's length could be another file's.
+    const std::string wanted = UTIL_MacRomanToUtf8(name);
     std::string path = folder->path;
     for (const std::string& child : plat::ListFolder(path)) {
         uint32_t flags = ItemFlags(path, child);
         if (flags & (kFileItemAlias | kFileItemInvisible | kFileItemApplication)) continue;
         if (bool(flags & kFileItemFolder) != wantFolder) continue;
-        if (plat::Utf8ToUtf16(child) == wanted) return SetRef(found, Join(path, child));
+        if (child == wanted) return SetRef(found, Join(path, child));
     }
     return false;
 }
@@ -617,7 +613,7 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     if (!folder || !name || !IsDir(folder->path)) return false;
-    return ScanTree(folder->path, name, found, 0);
+    return ScanTree(folder->path, UTIL_MacRomanToUtf8(name), found, 0);
 }
 
 int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found) {

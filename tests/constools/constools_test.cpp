@@ -18,6 +18,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
 #include "drawing/ghost.h"
+#include "drawing/ghostfigures.h"
 #include "drawing/ghostsel.h"
 #include "drawing/match.h"
 #include "interactive/constools.h"
@@ -490,6 +491,34 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
     }
     NODE point = At(5, 0), t1{}, t2{};
     ASSERT_EQ(Interactive_InterCircleTangentGetNodes(&point, &t1, &t2), 1);
+    // The tool's rubber band draws both tangents from the mouse, dashed.
+    plat::PixelMap* map = plat::NewPixelMap(800, 600, true);
+    plat::Context* c = plat::BeginContext(map);
+    ASSERT_NE(c, nullptr);
+    Project();
+    auto inkAt = [&](float x, float y) {
+        float p[5] = {x, y, 0, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        uint32_t best = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                best = std::max(best, plat::GetPixel(map, int(p[3] + 0.5f) + dx, int(p[4] + 0.5f) + dy) >> 24);
+        return best;
+    };
+    DrawTools_InstallConstructionGhosts();  // as at start-up
+    ASSERT_NE(Ghost_GetFigure(GM_DUALTANGENTS), nullptr);
+    CLICKNODE m;
+    m.x = 5, m.y = 0;
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::SetLineWidth(c, 2);
+    EXPECT_EQ(Ghost_GetFigure(GM_DUALTANGENTS)(c, &m), 1);
+    plat::EndContext(c);
+    int inked = 0;
+    for (float k : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
+        inked += (inkAt(5 + k * (1.8f - 5), k * -2.4f) > 0) + (inkAt(5 + k * (1.8f - 5), k * 2.4f) > 0);
+    EXPECT_GE(inked, 6) << "along both tangents";
+    EXPECT_EQ(inkAt(3.4f, 0), 0u) << "nothing between them";
+    plat::DisposePixelMap(map);
     EXPECT_NEAR(t1.x, 1.8, 1e-4);
     EXPECT_NEAR(t1.y, -2.4, 1e-4);
     EXPECT_NEAR(t2.y, 2.4, 1e-4);
@@ -508,6 +537,18 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
               1);
     EXPECT_NEAR(std::hypot(o[0].x - 5, o[0].y), 2, 1e-4);  // inner points on the big circle first
     EXPECT_NEAR(std::hypot(o[2].x, o[2].y), 1, 1e-4);
+    // Its rubber band: the four common tangents of circles apart.
+    map = plat::NewPixelMap(800, 600, true);
+    c = plat::BeginContext(map);
+    ASSERT_NE(c, nullptr);
+    m.x = 7, m.y = 0;
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::SetLineWidth(c, 2);
+    EXPECT_EQ(Ghost_GetFigure(GM_EIGHTTANGENTS)(c, &m), 1);
+    plat::EndContext(c);
+    for (auto [a, b] : {std::pair{4, 6}, std::pair{5, 7}, std::pair{0, 2}, std::pair{1, 3}})
+        EXPECT_GT(inkAt((o[a].x + o[b].x) / 2, (o[a].y + o[b].y) / 2), 0u) << "tangent " << a << "-" << b;
+    plat::DisposePixelMap(map);
     NODE crossing = At(9.5f, 0), nesting = At(12, 0);
     EXPECT_EQ(Interactive_Inter2CircleTangentGetNodes(&crossing, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                       &o[7]),

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "drawing/match.h"
 #include "model/vector.h"
 #include "shell/globals.h"
 #include "view/undo.h"
@@ -252,8 +253,14 @@ TEST_F(DimEditTest, RotationsFlipsAndMoves)
     const float before = layer->pCotation[1].pData->lin.flLineOffset[0];
     const COTATION hatch = layer->pCotation[4];
     std::vector<uint8_t> hatchBytes(hatch.pData->bytes, hatch.pData->bytes + 304);
-    const float d3[3] = {5, 0, 0}, to[3] = {7, 8, 0};
-    Cotation_TranslateSelection(0, d3, to);
+    // The move tool's two picks: from (2, 8, 0) to (7, 8, 0).
+    Interactive_ResetPickedNodes();
+    CLICKNODE from{}, to{};
+    from.x = 2, from.y = 8, to.x = 7, to.y = 8;
+    Interactive_AddInNode(&from);
+    Interactive_AddInNode(&to);
+    Cotation_InteractiveTranslate(nullptr);
+    Interactive_ResetPickedNodes();
     EXPECT_FLOAT_EQ(layer->pCotation[1].pData->lin.flLineOffset[0], before + 5);
     EXPECT_FLOAT_EQ(layer->pCotation[3].pData->lin.flLineOffset[1], 8 - layer->pNode[0].y);
     EXPECT_EQ(std::memcmp(layer->pCotation[4].pData->bytes, hatchBytes.data(), 304), 0);

@@ -279,7 +279,7 @@ TEST_F(DimImage, MissingImagesAskOnceThenAreMarked)
     EXPECT_TRUE(d->cFlags & COTFLAG_NOIMAGE);
 }
 
-TEST_F(DimImage, NameAndPreviewOfAStyle)
+TEST_F(DimImage, NameOfAStyle)
 {
     PICTPOOLENTRY* e = Pool(Write(dir + "/photo.png"));
     ASSERT_NE(e, nullptr);
@@ -289,17 +289,9 @@ TEST_F(DimImage, NameAndPreviewOfAStyle)
     char name[6];
     Cotation_GetImageName(&st, name, sizeof name);
     EXPECT_STREQ(name, "photo");
-    const plat::PixelMap* preview = Cotation_GetImagePreview(&st);
-    ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(plat::PixelMapWidth(preview), 40);
-    std::strcpy(st.Picture.szName, "x");
-    ImagePool_MakeSpec("", st.Picture.fileSpec);
-    st.Picture.iPoolId = e->iPoolId;   // found by identifier at last
-    EXPECT_EQ(Cotation_GetImagePreview(&st), preview);
     st.iType = COT_AREA;
     Cotation_GetImageName(&st, name, sizeof name);
     EXPECT_STREQ(name, "");
-    EXPECT_EQ(Cotation_GetImagePreview(&st), nullptr);
 }
 
 // Collecting: copies into the companion folder's images once; aliases for files, the held data written out for a

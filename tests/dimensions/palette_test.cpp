@@ -176,6 +176,47 @@ TEST_F(PaletteTest, AFontOutsideTheListJoinsIt)
     Cotation_CDSFree(&s);
 }
 
+// A font whose name is longer than a style holds is found by the first 31 characters the style keeps, and is not
+// added again.
+TEST_F(PaletteTest, ALongFontNameIsFoundByItsKeptStart)
+{
+    ControlRef fonts = Cotation_Item(7);
+    ASSERT_NE(fonts, nullptr);
+    const std::string longName = "Vornik Test Condensed Extra Light Oblique";
+    const int at = ComboBox_AddString(fonts, longName.c_str());
+    const int count = ComboBox_GetCount(fonts);
+    CDS s = Standard(0);
+    std::snprintf(s.Text.Font.szName, sizeof s.Text.Font.szName, "%s", longName.c_str());
+    ASSERT_EQ(std::strlen(s.Text.Font.szName), 31u);
+    Cotation_SetStyle(&s);
+    EXPECT_EQ(ComboBox_GetCurSel(fonts), at);
+    EXPECT_EQ(ComboBox_GetCount(fonts), count);
+    Cotation_CDSFree(&s);
+}
+
+// The image well's name line: the style's image name, cut to the 40 characters a name holds; a style whose image
+// differs across the selection shows slashes.
+TEST_F(PaletteTest, AnImageStyleShowsItsImageName)
+{
+    auto nameLine = [] {
+        char t[100] = "";
+        Static_GetTextCtrl(Cotation_Item(201), t, sizeof t);
+        return std::string(t);
+    };
+    CDS s = Standard(COT_IMAGE);
+    std::memset(s.Picture.szName, 'a', sizeof s.Picture.szName);   // no terminator
+    s.Picture.uFlags &= ~0x1000u;
+    Cotation_SetStyle(&s);
+    EXPECT_EQ(nameLine(), std::string(40, 'a'));
+    std::strcpy(s.Picture.szName, "facade");
+    Cotation_SetStyle(&s);
+    EXPECT_EQ(nameLine(), "facade");
+    s.Picture.uFlags |= 0x1000u;
+    Cotation_SetStyle(&s);
+    EXPECT_EQ(nameLine(), "//////////////");
+    Cotation_CDSFree(&s);
+}
+
 // Pen widths: the dimension line's keeps its decimals, the others are whole numbers; the tolerance mode enables
 // its fields.
 TEST_F(PaletteTest, WidthsAndTheToleranceFields)

@@ -254,7 +254,6 @@ TEST_F(DimTextTest, TextPlacementOfLinearAndAngleDimensions)
     c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, float(M_PI / 2), 40, 12, 0, 0, 1, nullptr);
     EXPECT_FLOAT_EQ(c.x, 200 - 6);
     EXPECT_FLOAT_EQ(c.y, 200 + 20);
-    EXPECT_FLOAT_EQ(Cotation_TextAngle(0, t, 0.3f, false, p1, p2), float(M_PI / 2));
     // Above a horizontal line, parallel: the box sits over the middle.
     t.uTextFlags = 0x20 | 0x40 | 0x400;
     c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, 0, 40, 12, 0, 0, 1, nullptr);

@@ -1,9 +1,11 @@
 #include <GL/gl.h>
 
 #include "display/overlays.h"
+#include "drawing/editline.h"
 #include "fixture.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
+#include "shell/metrics.h"
 
 TEST_F(View3DTest, RectangularGridLines) {
     const float step[3] = {flGridStep[0], flGridStep[1], flGridStep[2]};
@@ -46,6 +48,35 @@ TEST(View3DOverlays, StipplesFromDashWidths) {
     EXPECT_EQ(Tavrel_StipplePattern(one, 1), 0);
     const double thin[2] = {0.6, -2.0};
     EXPECT_EQ(Tavrel_StipplePattern(thin, 2), 0x0000) << "a dash under a pixel leaves its bit clear";
+}
+
+// The auxiliary layer's vectors take their line type as a stipple: the layer's, or the vector's own.
+TEST_F(View3DTest, AVectorOfADashedLineTypeIsStippled) {
+    const float res = flCurMediaHRes;
+    const int32_t type = layer->iLineType;
+    flCurMediaHRes = 72;
+    if (!EditLine_Get(1)) EditLine_Init();   // the built-in line types, as at start-up
+    VECTOR v{};
+    auto stipple = [&](GLint* pattern) {
+        Tavrel_SetVectorStyle(layer, &v);
+        GLboolean on = GL_FALSE;
+        glGetBooleanv(GL_LINE_STIPPLE, &on);
+        glGetIntegerv(GL_LINE_STIPPLE_PATTERN, pattern);
+        return on == GL_TRUE;
+    };
+    GLint pattern = 0;
+    layer->iLineType = 0;
+    EXPECT_FALSE(stipple(&pattern)) << "a solid line";
+    // Line type 1: 2.5 mm dashes and gaps, 7.09 pixels at 72 to the inch: 7 bits drawn, 6 clear, 7 drawn.
+    layer->iLineType = 1;
+    ASSERT_TRUE(stipple(&pattern));
+    EXPECT_EQ(pattern, 0xE07F);
+    // A vector with its own style and a solid line type is solid on a dashed layer.
+    v.dwStyle = VEC_EXPLICIT;
+    EXPECT_FALSE(stipple(&pattern));
+    glDisable(GL_LINE_STIPPLE);
+    layer->iLineType = type;
+    flCurMediaHRes = res;
 }
 
 TEST_F(View3DTest, AuxiliaryLayerThatDoesNotExistDrawsNothing) {

@@ -63,3 +63,11 @@ add_test(NAME drawing_identity_label
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawIdentityLabel.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_identity_label PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 60)
+
+# The selection dragged out of the drawing window in the running program, Alt and Super held on a selected node:
+# onto the layer window's desk (a library object there) and onto a layer's icon (its nodes into that layer).
+add_test(NAME drawing_selection_drag
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/selection_drag.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(drawing_selection_drag PROPERTIES TIMEOUT 150)

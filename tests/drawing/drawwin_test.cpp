@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "overlay_window.h"
 #include "drawing/retained.h"
 #include "drawing/background.h"
 #include "drawing/cursor.h"
@@ -71,7 +72,7 @@ TEST_F(DrawWin, RedrawFlagsInvalidateOrPaintAtOnce) {
     plat::Context* c0 = OVERLAY_GetOverlayContext(hwndDraw, 0);
     ASSERT_NE(c0, nullptr);
     plat::FillRect(c0, {0, 0, 10, 10});
-    plat::PixelMap* port0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    plat::PixelMap* port0 = plat::WindowPort(OverlayWindow(hwndDraw, 0));
     EXPECT_EQ(Alpha(port0, 5, 5), 255u);
     RedrawWindow(hwndDraw, nullptr, 0, 1);
     EXPECT_EQ(Alpha(port0, 5, 5), 0u);
@@ -177,7 +178,7 @@ TEST_F(DrawWin, OverlayLayersClearResizeAndMark) {
         ASSERT_NE(c, nullptr);
         plat::SetStrokeColour(c, {0, 0, 0, 1});
         plat::StrokeLine(c, 10, 10, 60, 37);
-        plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, kind));
+        plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, kind));
         bool partial = false;
         for (int y = 5; y < 45; ++y)
             for (int x = 5; x < 65; ++x) partial |= Alpha(port, x, y) > 0 && Alpha(port, x, y) < 255;
@@ -186,7 +187,7 @@ TEST_F(DrawWin, OverlayLayersClearResizeAndMark) {
     }
     // The node mark: a blue outline around the point, cleared by the toggle off.
     OVERLAY_ToggleNodetInOverlayOfWindow(hwndDraw, 100, 50, 1);
-    plat::PixelMap* port0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    plat::PixelMap* port0 = plat::WindowPort(OverlayWindow(hwndDraw, 0));
     int inked = 0;
     for (int y = 47; y <= 53; ++y)
         for (int x = 97; x <= 103; ++x)
@@ -202,7 +203,7 @@ TEST_F(DrawWin, OverlayLayersClearResizeAndMark) {
         for (int x = 98; x < 103; ++x) EXPECT_EQ(Alpha(port0, x, y), 0u);
     // The selection hole: a veil with a clear, framed hole.
     DrawSelectionHole(hwndDraw, 20, 20, 40, 30, false, true);
-    plat::PixelMap* port1 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port1 = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     EXPECT_GT(Alpha(port1, 5, 5), 0u);
     EXPECT_EQ(Alpha(port1, 30, 25), 0u);
     EXPECT_GT(Alpha(port1, 40, 35), 0u);  // the centre mark
@@ -332,7 +333,7 @@ TEST_F(DrawWin, CursorChoiceByModifiers) {
     DRAW_OnSetCursorWith(1, plat::kModShift | plat::kModCmd);
     EXPECT_EQ(iTempCursorMode, 8);
     EXPECT_EQ(iLastDrawCursor, 128);  // pan, with the red point in a camera view
-    plat::PixelMap* port1 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port1 = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     EXPECT_GT(Alpha(port1, c.width() / 2, c.height() / 2), 0u);
     DRAW_OnSetCursorWith(1, plat::kModCmd);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../bench/hidden_steps.h"
+#include "../../bench/priority_digest.h"
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
@@ -107,6 +108,17 @@ protected:
         Model_DisposePriorityList();
         pCurPov->iRenderType = render;
         return DRAW_InitPriority(nullptr, nullptr, 0, &kRect);
+    }
+    // Nodes of their own at the screen positions given: their node words.
+    std::vector<uint32_t> ScreenPolygon(const std::vector<std::array<float, 2>>& pts) {
+        std::vector<uint32_t> words;
+        for (const auto& p : pts) {
+            Node_AddLone(layer, 0, 0, 0, 0);
+            layer->pNode[layer->iNbNode - 1].xs = p[0];
+            layer->pNode[layer->iNbNode - 1].ys = p[1];
+            words.push_back(uint32_t(layer->iNbNode - 1));
+        }
+        return words;
     }
     // The user facet an entry draws.
     static int Origin(int entry) {
@@ -588,16 +600,7 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
 // The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex
 // answer 0.
 TEST_F(Hidden, PointInScreenPolygon) {
-    auto polygon = [&](const std::vector<std::array<float, 2>>& pts) {
-        std::vector<uint32_t> words;
-        for (const auto& p : pts) {
-            Node_AddLone(layer, 0, 0, 0, 0);
-            layer->pNode[layer->iNbNode - 1].xs = p[0];
-            layer->pNode[layer->iNbNode - 1].ys = p[1];
-            words.push_back(uint32_t(layer->iNbNode - 1));
-        }
-        return words;
-    };
+    auto polygon = [&](const std::vector<std::array<float, 2>>& pts) { return ScreenPolygon(pts); };
     flEpsilon3 = 0.05f;
     const std::vector<uint32_t> diamond = polygon({{0, 5}, {5, 0}, {10, 5}, {5, 10}});
     const std::vector<uint32_t> square = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -619,6 +622,140 @@ TEST_F(Hidden, PointInScreenPolygon) {
     for (const Case& c : cases)
         EXPECT_EQ(Peintre_PointsDansPoly(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
             << c.x << "," << c.y << " in a polygon of " << c.poly->size();
+}
+
+// The overlap tests of the painter against the plain formulas they stand for (every edge worked out from its ends,
+// a division for every parameter), written out here: the same answer for every pair and every point, on neighbours
+// of regular grids at many sizes (shared corners and edges, cells smaller than a pixel), crowds of small polygons,
+// points about the tolerance from corners and edges, and coordinates too large to square.
+namespace {
+
+using Pt = std::array<float, 2>;
+
+int PlainPointInPolygon(float x, float y, const std::vector<Pt>& p) {
+    const float e = flEpsilon3;
+    int crossings = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = p[i];
+        const Pt& b = p[(i + 1) % n];
+        if (std::fabs(a[0] - x) < e && std::fabs(a[1] - y) < e) return 0;
+        const float dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+        if (len2 > 0) {
+            const float t = std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / len2, 0.0f, 1.0f);
+            const float px = a[0] + t * dx - x, py = a[1] + t * dy - y;
+            if (px * px + py * py < e * e) return 0;
+        }
+        if ((a[1] > y) == (b[1] > y)) continue;
+        const float xi = a[0] + dx * (y - a[1]) / dy;
+        if (xi > x) ++crossings;
+    }
+    return (crossings & 1) ? 1 : 2;
+}
+
+int PlainOverlap(const std::vector<Pt>& A, const std::vector<Pt>& B) {
+    if (A.empty()) return 1;
+    const float m = flEpsilon2;
+    for (size_t i = 0; i < A.size(); ++i) {
+        const Pt& a0 = A[i];
+        const Pt& a1 = A[(i + 1) % A.size()];
+        for (size_t j = 0; j < B.size(); ++j) {
+            const Pt& b0 = B[j];
+            const Pt& b1 = B[(j + 1) % B.size()];
+            if (!(std::fmax(a0[0], a1[0]) > std::fmin(b0[0], b1[0]) && std::fmin(a0[0], a1[0]) < std::fmax(b0[0], b1[0]) &&
+                  std::fmax(a0[1], a1[1]) > std::fmin(b0[1], b1[1]) && std::fmin(a0[1], a1[1]) < std::fmax(b0[1], b1[1])))
+                continue;
+            const float dax = a1[0] - a0[0], day = a1[1] - a0[1], dbx = b1[0] - b0[0], dby = b1[1] - b0[1];
+            const float den = dax * dby - day * dbx;
+            if (den == 0) continue;
+            const float ox = b0[0] - a0[0], oy = b0[1] - a0[1];
+            const float t = (ox * dby - oy * dbx) / den, u = (ox * day - oy * dax) / den;
+            if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
+        }
+    }
+    for (const auto* pair : {&A, &B}) {
+        const std::vector<Pt>& from = *pair;
+        const std::vector<Pt>& into = pair == &A ? B : A;
+        bool outside = false;
+        for (const Pt& c : from) {
+            const int r = PlainPointInPolygon(c[0], c[1], into);
+            if (r == 1) return 1;
+            if (r == 2) outside = true;
+        }
+        if (!outside) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(Hidden, TheOverlapTestsAnswerAsThePlainFormulas) {
+    std::vector<std::vector<Pt>> polys;
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    // Grids seen at a slant, their cells from a twentieth of a pixel to hundreds of pixels, near the origin and far.
+    for (const float cell : {0.05f, 0.3f, 1.1f, 7.0f, 300.0f})
+        for (const float origin : {0.0f, 1000.5f, -30000.0f}) {
+            auto at = [&](int i, int j) {
+                const float jitter = 0.01f * float((i * j) % 7);
+                return Pt{origin + cell * (float(i) + 0.37f * float(j) + jitter), origin + cell * (0.8f * float(j) - 0.11f * float(i))};
+            };
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) polys.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            polys.push_back({at(0, 0), at(2, 0), at(2, 2)});
+        }
+    // Small polygons crowded together, some with a repeated corner or a horizontal edge.
+    for (int k = 0; k < 160; ++k) {
+        const float cx = 3 * unit(rng), cy = 3 * unit(rng), r = 0.2f + 2 * std::fabs(unit(rng));
+        std::vector<Pt> p;
+        for (int c = 0, n = 3 + k % 3; c < n; ++c) p.push_back({cx + r * unit(rng), cy + r * unit(rng)});
+        if (k % 7 == 0) p.push_back(p.back());
+        if (k % 5 == 0) p[1][1] = p[0][1];
+        polys.push_back(p);
+    }
+    polys.push_back({{1e31f, 0}, {2e31f, 5}, {1e31f, 9}});
+    polys.push_back({{0, 0}, {INFINITY, 0}, {0, 4}});
+    polys.push_back({{NAN, 0}, {3, 1}, {0, 4}});
+    std::vector<std::vector<uint32_t>> lists;
+    for (const auto& p : polys) lists.push_back(ScreenPolygon(p));
+    int pairs = 0, points = 0, overlapping = 0;
+    for (const auto& [margin, tolerance] : {std::pair{0.004f, 0.05f}, std::pair{0.0215f, 0.0476f}}) {
+        flEpsilon2 = margin, flEpsilon3 = tolerance;
+        for (size_t a = 0; a < polys.size(); ++a)
+            for (size_t b = 0; b < polys.size(); ++b) {
+                const int plain = PlainOverlap(polys[a], polys[b]);
+                const int got = Peintre_IntersectionDesProjections(int(polys[a].size()), layer, lists[a].data(),
+                                                                   int(polys[b].size()), layer, lists[b].data());
+                ++pairs, overlapping += plain;
+                if (got != plain) ADD_FAILURE() << "polygons " << a << " and " << b << ": " << got << " for " << plain;
+                if (got != plain) return;
+            }
+        // Points about the tolerance from each corner and edge, on them, and between.
+        for (size_t a = 0; a < polys.size(); ++a) {
+            const std::vector<Pt>& p = polys[a];
+            for (size_t i = 0; i < p.size(); ++i) {
+                const Pt& c = p[i];
+                const Pt& d = p[(i + 1) % p.size()];
+                const float len = std::hypot(d[0] - c[0], d[1] - c[1]);
+                const float nx = len > 0 ? (c[1] - d[1]) / len : 0, ny = len > 0 ? (d[0] - c[0]) / len : 1;
+                for (const float along : {0.0f, 0.5f, 1.0f, -0.01f, 1.01f})
+                    for (const float off : {0.0f, 0.5f, 0.99f, 1.01f, 2.0f, -0.5f, -1.01f, -3.0f}) {
+                        const float x = c[0] + along * (d[0] - c[0]) + off * tolerance * nx;
+                        const float y = c[1] + along * (d[1] - c[1]) + off * tolerance * ny;
+                        const int plain = PlainPointInPolygon(x, y, p);
+                        const int got = Peintre_PointsDansPoly(x, y, int(p.size()), layer, lists[a].data());
+                        ++points;
+                        if (got != plain) ADD_FAILURE() << "point " << x << "," << y << " in polygon " << a << ": " << got << " for " << plain;
+                        if (got != plain) return;
+                    }
+            }
+        }
+    }
+    // The cases hold pairs of both answers.
+    EXPECT_GT(overlapping, 2000);
+    EXPECT_LT(overlapping, pairs - 2000);
+    EXPECT_GT(points, 10000);
+    flEpsilon2 = 0.004f, flEpsilon3 = 0.05f;
 }
 
 TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
@@ -753,29 +890,6 @@ TEST_F(Hidden, ShadingByLights) {
     Light_CalcLightDir(0, 0, dir, &p);
     EXPECT_NEAR(dir[2], 1, 1e-6);
     iLastShow = 4;
-}
-
-}  // namespace
-
-namespace {
-
-// Each entry of the ordered list in turn: its layer, its facet and the screen positions of the facet's corners
-// (cut pieces are new facets of the ghost layer, so their corners tell them apart).
-uint64_t PriorityDigest() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (int i = 0; i < iNbPriority; ++i) {
-        const FACET* f = Priority_Facet(i);
-        const uint32_t* w = FACET_NodeWords(f);
-        mix(uint64_t(pPriority[i].layer->iNum)), mix(uint64_t(pPriority[i].facet));
-        for (int k = 0; k < FACET_NodeCount(f); ++k) {
-            const NODE& nd = pPriority[i].layer->pNode[w[k] & NODEWORD_INDEX];
-            uint32_t xy[2];
-            std::memcpy(&xy[0], &nd.xs, 4), std::memcpy(&xy[1], &nd.ys, 4);
-            mix(xy[0]), mix(xy[1]), mix(w[k] & NODEWORD_VIRTUAL);
-        }
-    }
-    return h;
 }
 
 }  // namespace

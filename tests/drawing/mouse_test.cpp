@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "overlay_window.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
+#include "documents/byteorder.h"
 #include "documents/natif.h"
+#include "documents/povrecords.h"
+#include "managers/objectbib.h"
 #include "platform/alerts.h"
 #include "platform/drag.h"
 #include "platform/menus.h"
@@ -1151,7 +1155,7 @@ TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
 }
 
 TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     ASSERT_NE(port, nullptr);
     // The node mark with aperture 5 at (100, 50): the square from (95, 45) of side 10.
     DRAW_XorMatchNode(100, 50, 1);
@@ -1225,6 +1229,142 @@ TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {
     bTranslateDirect = 0;
 }
 
+// Option and Control held on a node of the selection drag the selection out as a library object ('PKOB'): its
+// stored header (big-endian, fixed offsets, no address in it) names "Model snippet" or the one object the
+// selection designates, carries the unit, the dimension scale, the point of view (its view kind the view shown,
+// no layer list, scope 506) and the kind 'BIBO', and its model block holds the selected nodes of every user layer
+// and nothing else. Other keys, a node outside the selection and a locked layer drag nothing; the drag dropped
+// back on the drawing window is not taken.
+TEST_F(Mouse, OptionControlOnTheSelectionDragsItOutAsALibraryObject) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}, {8, 0, 0}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    LAYER* other = layerWith(2, {{1, 5, 0}, {3, 5, 0}});
+    pLayerCur = l;
+    project();
+    const int32_t unit = iWorldUnitCode;
+    const float viewScale = flCotationViewScale;
+    iWorldUnitCode = 3;
+    flCotationViewScale = 50.0f;
+    iMatchMode = 2;
+    bTranslateDirect = 1;
+    iLastShow = 1;
+    // Nodes 0 and 1 of the layer and node 1 of the other (a press that drags nothing is a click, which may
+    // change the selection).
+    auto reselect = [&](bool both) {
+        Selection_Free(nullptr);
+        Selection_AddNode(l, 0, 0, 0, 1);
+        Selection_AddNode(l, 1, 0, 0, 1);
+        if (both) Selection_AddNode(other, 1, 0, 0, 1);
+    };
+    std::vector<plat::DragRequest> drags;
+    plat::SetDragResponder([&drags](const plat::DragRequest& r) {
+        drags.push_back(r);
+        EXPECT_EQ(iDragSelectionState, 1);  // while the drag runs
+        return plat::noErr;
+    });
+    const uint32_t optionControl = plat::kModOption | plat::kModControl;
+    bool withObject = false;
+    auto press = [&](int node, uint32_t modifiers) {
+        drags.clear();
+        reselect(!withObject);
+        const NODE n = l->pNode[node];
+        move(n.xs, n.ys, modifiers);
+        send(plat::kEventMouseDown, n.xs, n.ys, modifiers);
+        send(plat::kEventMouseUp, n.xs, n.ys, modifiers);
+    };
+
+    // What drags nothing.
+    struct Case { const char* what; int node; uint32_t modifiers; bool locked; };
+    for (const Case& c : {Case{"Option alone", 1, plat::kModOption, false},
+                          Case{"Control alone", 1, plat::kModControl, false},
+                          Case{"Option, Control and Command", 1, optionControl | plat::kModCmd, false},
+                          Case{"a node outside the selection", 2, optionControl, false},
+                          Case{"a locked layer", 1, optionControl, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.locked) l->wFlags |= LAYER_LOCKED;
+        press(c.node, c.modifiers);
+        l->wFlags &= uint16_t(~LAYER_LOCKED);
+        EXPECT_TRUE(drags.empty());
+    }
+
+    // The drag, with and without an object that the selection designates.
+    struct Named { const char* what; bool object; const char* name; };
+    for (const Named& c : {Named{"no object", false, "Model snippet"}, Named{"an object", true, "Bracket"}}) {
+        SCOPED_TRACE(c.what);
+        withObject = c.object;
+        if (c.object) {
+            int32_t* nodes = nullptr;  // the object takes the list over
+            ASSERT_TRUE(AllocPtr2_(&nodes, 0, 8));
+            nodes[0] = 0, nodes[1] = 1;
+            Object_Add(l, "Bracket", nodes, 2, 0, 0, 0, 1);
+        }
+        const int layerNodes = l->iNbNode, otherNodes = other->iNbNode;
+        press(1, optionControl | plat::kModAlphaLock);  // Caps Lock does not count
+        ASSERT_EQ(drags.size(), 1u);
+        EXPECT_EQ(iDragSelectionState, 0);
+        EXPECT_EQ(drags[0].source, hwndDraw);
+        ASSERT_EQ(drags[0].flavours.size(), 1u);
+        const plat::DragFlavour& f = drags[0].flavours[0];
+        EXPECT_EQ(f.type, plat::FourCC("PKOB"));
+        EXPECT_EQ(f.flags & plat::kFlavorSenderOnly, 0u);  // the bytes themselves travel, for other windows
+        EXPECT_GT(drags[0].imageWidth, 16);                // the picture under the pointer
+        ASSERT_GT(f.data.size(), size_t(kBibEntrySize));
+
+        // The stored header.
+        const uint8_t* h = f.data.data();
+        const size_t pov = offsetof(OBJECTBIBREC, pov);
+        EXPECT_EQ(Endian_GetBE32(h + 0), uint32_t(kBibEntrySize));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 4), strnlen(reinterpret_cast<const char*>(h + 4), 40)), c.name);
+        EXPECT_EQ(h[4 + 39], 0);
+        EXPECT_EQ(Endian_GetBE32(h + 44), 3u);                                      // the model unit
+        EXPECT_EQ(Endian_GetBE32(h + 52), 0u);                                      // no address of the block
+        EXPECT_EQ(Endian_GetBE32(h + pov + offsetof(POVREC, layerCount)), 0u);      // no layer list
+        EXPECT_EQ(Endian_GetBE32(h + pov + offsetof(POVREC, layerListSlot)), 0u);
+        EXPECT_EQ(Endian_GetBE32(h + pov + offsetof(POVREC, value260)), 506u);      // the layer scope
+        EXPECT_EQ(Endian_GetBE32(h + pov + offsetof(POVREC, viewKind)), 1u);        // the view shown
+        uint32_t scale = 0;
+        std::memcpy(&scale, &flCotationViewScale, 4);
+        EXPECT_EQ(Endian_GetBE32(h + 496), scale);                                  // the dimension view scale
+        EXPECT_EQ(Endian_GetBE32(h + 500), kBibKindObject);
+        EXPECT_EQ(h[444], 1);                                                       // with its picture
+        const uint32_t model = Endian_GetBE32(h + 48), picture = Endian_GetBE32(h + 468);
+        EXPECT_EQ(size_t(kBibEntrySize) + model + picture, f.data.size());
+
+        // The block: the selected nodes of both layers and the vector between two of them.
+        BIBOBJECT entry;
+        ASSERT_TRUE(ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &entry));
+        BIBPREFIX prefix;
+        EXPECT_TRUE(ObjectBib_SplitModelBlock(entry.model, true, &prefix));
+        EXPECT_GT(prefix.blocSize, 0u);
+        LAYER* back = LAY_Create(7, 0, 0);
+        ASSERT_EQ(ObjectBib_ReadIntoLayer(entry, back), 1);
+        std::vector<std::pair<float, float>> points;
+        for (int i = 0; i < back->iNbNode; ++i) points.emplace_back(back->pNode[i].x, back->pNode[i].y);
+        std::sort(points.begin(), points.end());
+        const std::vector<std::pair<float, float>> expected =
+            c.object ? std::vector<std::pair<float, float>>{{0, 0}, {4, 2}}
+                     : std::vector<std::pair<float, float>>{{0, 0}, {3, 5}, {4, 2}};
+        EXPECT_EQ(points, expected);
+        EXPECT_EQ(back->iNbVector, 1);
+        LAY_Delete(back, 0);
+
+        // The model is left as it was; the drag dropped back on the drawing window is not taken.
+        EXPECT_EQ(l->iNbNode, layerNodes);
+        EXPECT_EQ(other->iNbNode, otherNodes);
+        EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+        plat::DropRequest drop;
+        drop.flavours.push_back(f);
+        drop.fromThisProgram = drop.insideSender = true;
+        EXPECT_EQ(DRAW_DragReceiveProc(hwndDraw, nullptr, &drop), -1857);
+        EXPECT_EQ(l->iNbNode, layerNodes);
+    }
+    plat::SetDragResponder(nullptr);
+    bTranslateDirect = 0;
+    iWorldUnitCode = unit;
+    flCotationViewScale = viewScale;
+}
+
 TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
     layerWith(1, {{0, 0, 0}, {1, 2, 3}});
     POV& p = *pCurPov;
@@ -1256,6 +1396,32 @@ TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
     EXPECT_EQ(iLastLastShow, 0);
     bGridVisible = b3Grid = b3GridAutoChange = 0;
     flThirdCote[1] = flThirdCote[2] = 0;
+}
+
+TEST_F(Mouse, AGridDragShowsItsOutlineWhileThePointerMoves) {
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
+    ASSERT_NE(port, nullptr);
+    // The high x edge (x = 20) dragged to x = 10: the outline runs through the new edge before the release.
+    flGridSize[0] = flGridSize[1] = 20;
+    float sx, sy, ex, ey, mx, my;
+    screenOf(20, 10, 0, &sx, &sy);
+    screenOf(10, 10, 0, &ex, &ey);
+    screenOf(15, 10, 0, &mx, &my);
+    iTempCursorMode = 24;
+    iGridChange = 0x4;
+    send(plat::kEventMouseDown, sx, sy);
+    send(plat::kEventMouseDragged, ex, ey);
+    EXPECT_TRUE(iGridChanging & 0x40);
+    EXPECT_GT(Alpha(port, int(ex + 0.5f), int(ey + 0.5f)), 0u);
+    EXPECT_EQ(Alpha(port, int(mx + 0.5f), int(my + 0.5f)), 0u);  // stroked, not filled
+    send(plat::kEventMouseUp, ex, ey);
+    EXPECT_EQ(iGridChanging, 0);
+    EXPECT_FLOAT_EQ(flGridSize[0], 10);
+    EXPECT_EQ(Alpha(port, int(ex + 0.5f), int(ey + 0.5f)), 0u);  // taken off at the release
+    iTempCursorMode = 0;
+    iGridChange = 0;
 }
 
 TEST_F(Mouse, GridEditsZoomBoxAndTheVectorPickByTwoNodes) {
@@ -1326,7 +1492,7 @@ TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
     pLayerCur = l;
     project();
     iMatchMode = 2;
-    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    plat::PixelMap* port = plat::WindowPort(OverlayWindow(hwndDraw, 1));
     const NODE n = l->pNode[1];
     move(n.xs + 1, n.ys + 1);
     EXPECT_EQ(mouse.iKind, 1);

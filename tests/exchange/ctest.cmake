@@ -18,3 +18,9 @@ add_test(NAME vornik_obj_faces_report
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_faces_report.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_obj_faces_report PROPERTIES TIMEOUT 120)
+# The EPS benchmarks stop with an error when their export fails (no resources for it).
+if(VORNIK_BENCH)
+  add_test(NAME vornik_eps_bench_failed
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/exchange/eps_bench_failed.sh $<TARGET_FILE:exchange_exports_bench>)
+  set_tests_properties(vornik_eps_bench_failed PROPERTIES TIMEOUT 120)
+endif()

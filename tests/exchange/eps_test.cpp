@@ -183,9 +183,10 @@ static void TrianglesListed(LAYER* l, int n, const Triangles& t)
     }
     Model_CalculAllLayerImageExtrema();
     Model_DisposePriorityList();
-    Priority_Reserve(n);
+    ASSERT_EQ(Priority_Reserve(n), 1);
     for (int k = 0; k < n; ++k)
-        Priority_Append(PRIORITY{int16_t(k % 16), t.light + float(k % t.lights), l, k});
+        pPriority[k] = PRIORITY{int16_t(k % 16), t.light + float(k % t.lights), l, k};
+    iNbPriority = n;
 }
 
 // A layer of n triangles in rows over the screen, with coordinates of every digit count and sign, some

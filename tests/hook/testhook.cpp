@@ -1198,6 +1198,14 @@ void logPaletteGrid(plat::TimerRef, void*) {
     lastLayouts = layouts;
 }
 
+// The "selection-drag" hook: the desk-objects hook with the places of the current layer's nodes and the selection
+// mode and selected nodes (so that a press can be made on a selected node).
+void startSelectionDrag(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.2, 0.2, &logNodePlaces, nullptr);
+    plat::InstallTimer(0.1, 0.1, &logStateWhenChanged, nullptr);
+    startDeskObjects(t, user);
+}
+
 void startLibraryDrags(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::InstallTimer(0.3, 0.2, &logPaletteGrid, nullptr);
@@ -2026,6 +2034,7 @@ extern "C" void vornik_testhook_start() {
     }
     if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
     if (std::strcmp(hook, "library-drags") == 0) plat::InstallTimer(1.0, 0, &startLibraryDrags, nullptr);
+    if (std::strcmp(hook, "selection-drag") == 0) plat::InstallTimer(1.0, 0, &startSelectionDrag, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "job") == 0) plat::InstallTimer(1.0, 0, &startJob, nullptr);

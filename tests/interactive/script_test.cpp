@@ -1,6 +1,7 @@
 // The tool engine driven through its functions: a script steps until a pick is awaited, a pick resumes it,
 // validate leaves its loop and finishes it as one undo step, cancel takes back everything it did.
 #include "../view/fixture.h"
+#include "../drawing/overlay_window.h"
 
 #include <cstdlib>
 #include <string>
@@ -626,7 +627,7 @@ protected:
         hwndDraw = nullptr;
     }
     static uint32_t GhostAlpha(int x, int y) {
-        return plat::GetPixel(plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1)), x, y) >> 24;
+        return plat::GetPixel(plat::WindowPort(OverlayWindow(hwndDraw, 1)), x, y) >> 24;
     }
     // A pick on screen, as the drawing window records it.
     static void PickAt(float x, float y, float sx, float sy) {
@@ -988,7 +989,7 @@ namespace {
 // The guides drawn on the overlay's first layer: the text-dimension polyline waits for its third pick, the
 // circle of the intersection tools follows the segment count, the plane triangle needs three picks.
 TEST_F(VectorToolTest, GuidesWaitForTheirPicksAndFollowTheSegmentCount) {
-    plat::PixelMap* layer0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    plat::PixelMap* layer0 = plat::WindowPort(OverlayWindow(hwndDraw, 0));
     auto lit = [&](int x, int y) { return plat::GetPixel(layer0, x, y) >> 24; };
     EXPECT_EQ(Interactive_RedrawPinNodePoints(0), 0);  // no picked list: dropped from the retained list
     Interactive_PlayScript(kAddNodes, 0, 394, 0);
@@ -1142,8 +1143,8 @@ TEST_F(ToolTest, AnEpilogueUndoAndTheCancelTakeBackOneStep) {
 namespace {
 
 // The plane switch of the box tools skips the plane the tool started in; the layer walk alternates between the
-// layers holding the selection and its cancel brings the first current layer back; a label sits above the mouse.
-TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
+// layers holding the selection and its cancel brings the first current layer back.
+TEST_F(VectorToolTest, PlaneSwitchAndLayerWalk) {
     plat::DispatchPostedEvents();
     iLastShow = 1;  // XY
     inRegA = 0;
@@ -1173,17 +1174,6 @@ TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
     Interactive_LayerScannerInit(nullptr);  // no selection: the walk stays where it is
     Interactive_RotateLayer(nullptr);
     EXPECT_EQ(pLayerCur, layer);
-
-    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
-    plat::Context* c = plat::BeginContext(image);
-    CLICKNODE m;
-    m.xs = 50, m.ys = 100;
-    Ghost_DrawLabel(c, &m, "45.00");
-    plat::EndContext(c);
-    EXPECT_GT(plat::GetPixel(image, 52, 92) >> 24, 0u);  // the box: from the mouse's x, ending 5 above it
-    EXPECT_EQ(plat::GetPixel(image, 52, 98) >> 24, 0u);
-    EXPECT_EQ(plat::GetPixel(image, 45, 92) >> 24, 0u);
-    plat::DisposePixelMap(image);
 }
 
 }  // namespace

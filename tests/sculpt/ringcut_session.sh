@@ -76,6 +76,17 @@ awaitmodel "nodes 8 vectors 12 facets 6 "
 open_palette
 modal_click "Ring Cut" "Help"
 waitlog "Help page opened: file://.*/help/C20-1SCL\.htm#RingCut" 30 || fail "the help page was not opened"
+# The desktop is given a file that exists (a viewer given a file drops an anchor, or finds no file of that name):
+# a page that goes on to the section.
+for _ in $(seq 1 30); do [ -s "$home/viewer.log" ] && break; sleep 0.1; done
+given=$(tail -1 "$home/viewer.log")
+case "$given" in
+  file://*"#"*) fail "the desktop was given an address with an anchor: $given" ;;
+  file://*) [ -f "${given#file://}" ] || fail "the desktop was given a file that is not there: $given" ;;
+  *) fail "the desktop was given no file: $given" ;;
+esac
+grep -q 'url=file://[^"]*/help/C20-1SCL\.htm#RingCut"' "${given#file://}" ||
+  fail "the page given does not go on to the ring cut's section: $(cat "${given#file://}")"
 take_corner_edge
 type_ratio 25
 awaitcut "ratio 0\.250 distance 0\.500"

@@ -2,13 +2,16 @@
 # Blocks and their instances as a user meets them, under a window manager, on a document of two instances of a
 # block "Square" that the desk does not hold and a plain triangle "Tri": each object chosen by a click on its row
 # in the object manager, each command from the Construct menu, each dialog answered by a click, each effect read in
-# the observing hook's log. A block of the selected triangle, then one of a chosen square; the chosen square's
-# block's instances given the triangle's block from the Construct menu's block submenu (one undo step, taken back),
-# then only the selected one from the other submenu; the chosen block's instances made plain objects. At the end
-# the layer positions locked from the Layers menu refuse a drag of a layer in the layer window, and take it again
-# once unlocked.
+# the observing hook's log. The chosen square scaled by typed factors that differ is refused with a message that a
+# click answers, then scaled by one factor. A block of the selected triangle, then one of a chosen square; the
+# chosen square's block's instances given the triangle's block from the Construct menu's block submenu (one undo
+# step, taken back), then only the selected one from the other submenu; the chosen block's instances made plain
+# objects. At the end the layer positions locked from the Layers menu refuse a drag of a layer in the layer window,
+# and take it again once unlocked.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
+# Clicks and typing in the content of a dialog (its "choose" is the object's row below).
+. "$(dirname "$0")/../modelling/dialogs.sh"
 for tool in xdotool openbox; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -39,6 +42,34 @@ block_named() {  # the block name dialog answered by OK, the name it proposes ke
 await "objects:" "instances 2 blocks 0 names Square#001,Square#002,Tri$" "the document's objects are not as written"
 menu_choose "Window" "=tObj"
 waitlog "^test-hook treerow Tri " 50 || fail "the object manager does not list the objects"
+
+# The chosen square scaled by typed factors: factors that differ are refused with a message, answered by its OK,
+# and the square stays (the model's left edge is its left side, x 0); one factor on the three axes scales it about
+# its centre (x 0 to 100 becomes -50 to 150), taken back by undo.
+modelbox() { last "modelbox:"; }
+scale_by() {  # X Y Z, typed in the scaling dialog's factor fields, then OK
+  local f y=31
+  menu_choose "Selection" "Scale by Values…"
+  dialog "Scaling"
+  for f in "$@"; do typein 220 $y "$f"; y=$((y + 30)); done
+  press "OK"
+  modal_closed "Scaling"
+}
+await "modelbox:" "x 0.00 600.00 y -100.00 200.00" "the document's extent is not as written"
+choose Square#001
+await "model:" "selected 4 " "the click on the row did not select the square"
+scale_by 2 1 1
+modal_wait "vornik"
+grep -q "^test-hook modaltext	.*vornik	.*scaled uniformly" "$home/log" ||
+  fail "the message does not say why the scaling was refused"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 1
+modelbox | grep -q "x 0.00 600.00 y -100.00 200.00" || fail "the refused scaling changed the square: $(modelbox)"
+scale_by 2 2 2
+await "modelbox:" "x -50.00 600.00 y -100.00 200.00" "one factor on the three axes did not scale the square"
+menu_choose "Edit" "=undo"
+await "modelbox:" "x 0.00 600.00 y -100.00 200.00" "undo did not take the scaling back"
 
 # A block of the selected triangle (its row clicked), then one of the chosen square.
 choose Tri

@@ -207,7 +207,9 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
     ASSERT_GE(g_toolBars.size(), 3u);
     // The user's changes: the stamp hidden, the snap options moved, a divider dragged, a new highlight colour.
     XDialog_SetVisible(hwndStampDialogbar, 0);
-    plat::SetWindowContentBounds(hwndMatchBoxDialogbar, plat::Rect{400, 250, 620, 400});
+    const plat::Rect snapSize = plat::GetWindowContentBounds(hwndMatchBoxDialogbar);  // its layout's size
+    plat::SetWindowContentBounds(hwndMatchBoxDialogbar,
+                                 plat::Rect{400, 250, 400 + snapSize.width(), 250 + snapSize.height()});
     plat::DispatchPostedEvents();  // the quick-dialogs bar takes the stamp's button back
     hStatusBar->pane[3].rcPane.right = 500;
     SBAR_Resize(1009);  // the status bar 20 pixels taller

@@ -228,6 +228,37 @@ TEST_F(Files, ScansSkipInvisibleItemsAndAliases) {
     EXPECT_TRUE(items[2].flags & kFileItemAlias);
 }
 
+// A scan compares the whole name it is given with the whole name of each file: a long name is neither cut to
+// fit a record nor mistaken for another file's.
+TEST_F(Files, ScansCompareWholeLongNames) {
+    const std::string named255(255, 'n');             // the longest name a file can have
+    const std::string named150 = std::string(150, 'l') + ".rbt";
+    mkdir((root_ + "/sub").c_str(), 0755);
+    WriteBytes(named255, 1, 'n');
+    WriteBytes("sub/" + named150, 1, 'l');
+    struct Case {
+        const char* what;
+        std::string name;
+        bool inTree;         // looked for in the folder's tree, else in the folder only
+        std::string expected;  // the file found, "" for none
+    } cases[] = {
+        {"a name of 150 characters, in the tree", named150, true, "/sub/" + named150},
+        {"the name that long names stood for, in the tree", "Dubious File Name", true, ""},
+        {"a name longer than any file's, its first 255 characters a file's", named255 + "xyz", false, ""},
+        {"a name longer than any file's, in the tree", named255 + "xyz", true, ""},
+        {"the longest name, in the folder", named255, false, "/" + named255},
+    };
+    for (const Case& c : cases) {
+        FSRef found{};
+        const bool hit = c.inTree ? FILE_ScanDirectoryForName(&folder_, c.name.c_str(), &found)
+                                  : FILE_ScanOneDirectoryForName(&folder_, c.name.c_str(), &found);
+        EXPECT_EQ(hit, !c.expected.empty()) << c.what;
+        if (hit) {
+            EXPECT_EQ(std::string(found.path), root_ + c.expected) << c.what;
+        }
+    }
+}
+
 TEST_F(Files, VolumeScanFindsFilesAnywhereInTheTree) {
     mkdir((root_ + "/a").c_str(), 0755);
     mkdir((root_ + "/a/b").c_str(), 0755);

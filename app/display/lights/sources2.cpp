@@ -35,6 +35,7 @@ constexpr int32_t kBarId = 1501;
 constexpr uint32_t kBarFlags = kDbKeepInside | kDbFromInterfaceFile;
 constexpr uint32_t kItem = plat::FourCC("Item");
 constexpr int kDeployedExtra = 206;
+constexpr int kDeployedGrowth = kDeployedExtra - 90;  // how much taller the deployed bar is than the collapsed one
 
 int iHit = 0;
 bool gFilling = false;
@@ -261,7 +262,7 @@ void onCommand(int n, uint32_t modifiers) {
             if (d) d->uFlags = open ? (d->uFlags & ~kDbFolded) : (d->uFlags | kDbFolded);
             ControlRef last = item(9);
             const int collapsed = last ? plat::GetControlBounds(last).bottom + 4 : r.height();
-            plat::SizeWindow(bar, r.width(), open ? collapsed + kDeployedExtra - 90 : collapsed);
+            plat::SizeWindow(bar, r.width(), open ? collapsed + kDeployedGrowth : collapsed);
             repaintMiniControls();
             break;
         }
@@ -327,6 +328,23 @@ plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
     if (e.eventClass() == plat::kEventClassTextInput) {
         if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 14) onCommand(14, 0);
         return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
+        // Both forms follow the bar: the one shown takes its bounds, the other its place and width.
+        HWND bar = hwndSources2Dialogbar;
+        XDialog_KeepBounds(bar);
+        if (DbInfoBar* d = XDialog_FindDialogBarInfo(bar)) {
+            const bool open = deployed();
+            Rect other = d->rcBounds;
+            other.bottom = int16_t(other.bottom + (open ? -kDeployedGrowth : kDeployedGrowth));
+            if (open) {
+                d->rcFolded = other;
+            } else {
+                d->rcFolded = d->rcBounds;
+                d->rcBounds = other;
+            }
+        }
+        return plat::eventNotHandledErr;
     }
     return XDialog_CommonBarEvent(hwndSources2Dialogbar, e);
 }

@@ -442,6 +442,10 @@ plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
         Heliodon_OnCommand(hHeliodonWindow, e.value<uint32_t>(plat::kParamControlSignature), plat::CurrentModifiers());
         return plat::noErr;
     }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
+        XDialog_KeepBounds(hHeliodonWindow);
+        return plat::eventNotHandledErr;
+    }
     return XDialog_CommonBarEvent(hHeliodonWindow, e);
 }
 
