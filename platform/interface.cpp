@@ -45,7 +45,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QUiLoader>
 
 #include <algorithm>
 #include <future>
@@ -54,6 +53,7 @@
 
 #include "platform/files.h"
 #include "platform/images_internal.h"
+#include "platform/modules.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -78,15 +78,17 @@ private:
     QStringList paths_;
 };
 
-// One loader for the run. A loader loads every designer plugin of the library paths as it is made (one of them
-// brings a whole scene-graph runtime with it); the files use the toolkit's own widgets only, so it is made while
-// the application has no library path.
-QUiLoader& interfaceLoader() {
-    static QUiLoader* loader = [] {
+// The designer loader, in the interface module loaded at the first file. A loader loads every designer plugin of the
+// library paths as it is made (one of them brings a whole scene-graph runtime with it); the files use the toolkit's
+// own widgets only, so it is made while the application has no library path.
+const UiLoaderModuleTable* interfaceLoader() {
+    static const UiLoaderModuleTable* loader = [] {
+        const UiLoaderModuleTable* m = Module<UiLoaderModuleTable>("uiloader");
         WithoutLibraryPaths none;
-        return new QUiLoader;
+        if (m) m->make();
+        return m;
     }();
-    return *loader;
+    return loader;
 }
 
 // The bytes of interface file `file` (resources/interface/FILE.ui); false when it cannot be read.
@@ -103,10 +105,11 @@ bool readFile(const std::string& file, QByteArray* text) {
 std::unique_ptr<QWidget> loadText(QByteArray text, bool withoutPlugins = false) {
     QBuffer f(&text);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    QUiLoader& loader = interfaceLoader();
+    const UiLoaderModuleTable* loader = interfaceLoader();
+    if (!loader) return nullptr;
     std::optional<WithoutLibraryPaths> none;
     if (withoutPlugins) none.emplace();
-    return std::unique_ptr<QWidget>(loader.load(&f));
+    return std::unique_ptr<QWidget>(loader->load(&f));
 }
 
 std::unique_ptr<QWidget> loadFile(const std::string& file) {
