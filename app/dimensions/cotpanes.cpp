@@ -1285,6 +1285,11 @@ void Cotation_Main_SetViewScaleComboBoxText()
     }
 }
 
+void Cotation_Main_SyncDimScaleCombos()
+{
+    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+}
+
 int Cotation_Main_BuildMenu(plat::Menu* m)
 {
     plat::DeleteMenuItems(m, 0, -1);
@@ -1324,7 +1329,7 @@ void Cotation_Main_ChooseScale(int s)
         v = OrthoScale();
     SetScale(v, true);
     Cotation_Main_SetViewScaleComboBoxText();
-    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+    Cotation_Main_SyncDimScaleCombos();
     Redraw();
 }
 

@@ -33,6 +33,8 @@
 #include "windowing/files.h"
 #include "windowing/strings.h"
 #include "view/undo.h"
+#include "viewpoints/povarray.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -480,6 +482,55 @@ TEST_F(PaletteTest, TheScalePopUpFollowsTheScale)
     EXPECT_EQ(iNumCurDimScale, 21);
     Cotation_Main_ChooseScale(3);
     EXPECT_FLOAT_EQ(flCotationViewScale, 0.1f);
+    flCotationViewScale = saved;
+}
+
+// Stepping through the zoom levels and making a saved view current bring their dimension scale back, and the
+// scale pop-up shows that scale, not the one it showed before.
+TEST_F(PaletteTest, RestoredZoomLevelsAndViewsShowTheirDimensionScale)
+{
+    const float saved = flCotationViewScale;
+    auto scaleText = [](double denominator) {
+        char text[64];
+        std::snprintf(text, sizeof text, "1:%.*f", int(iNbDecimales), denominator);
+        return std::string(text);
+    };
+    auto shown = [] {
+        char text[64] = "";
+        ComboBox_GetLBText(Cotation_Item(2), iNumCurDimScale, text, sizeof text);
+        return std::string(text);
+    };
+    const std::string automatic = LS(184);
+    // Three levels: 1:120, no scale of its own, 1:300; the pop-up follows each as it is set.
+    iZoomLevelCur = -1;
+    for (float scale : {1.0f / 120.0f, kCotMixedFloat, 1.0f / 300.0f}) {
+        flCotationViewScale = pCurPov->flDimViewScale = scale;
+        Cotation_Main_SetViewScaleComboBoxText();
+        Model_AddToZoomLevel();
+    }
+    struct Step {
+        unsigned char back;
+        int item;
+        std::string text;
+    } steps[] = {{1, 21, automatic}, {1, 22, scaleText(120)}, {0, 21, automatic}, {0, 22, scaleText(300)}};
+    for (const Step& s : steps) {
+        Model_RestoreZoomLevel(s.back);
+        EXPECT_EQ(iNumCurDimScale, s.item) << s.text;
+        EXPECT_EQ(shown(), s.text);
+    }
+    // A saved view made current, as its menu item does.
+    flCotationViewScale = pCurPov->flDimViewScale = 1.0f / 250.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    const int index = Pov_AddCurrent(false);
+    ASSERT_GE(index, 0);
+    Cotation_Main_ChooseScale(21);
+    EXPECT_EQ(shown(), automatic);
+    ASSERT_TRUE(Pov_MakeSavedCurrent(index));
+    Pov_UpdateInterfaceWithPOV(*pCurPov);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f / 250.0f);
+    EXPECT_EQ(iNumCurDimScale, 22);
+    EXPECT_EQ(shown(), scaleText(250));
+    Pov_AllDelete();
     flCotationViewScale = saved;
 }
 
