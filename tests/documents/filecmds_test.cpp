@@ -857,12 +857,10 @@ TEST_F(FileCmdsTest, ANewDocumentForgetsTheSnapFramePairing) {
 TEST_F(FileCmdsTest, OpeningADocumentBringsItsDimensionFonts) {
   LAYER* l = LAY_Create(0, 0, 0);
   for (int i = 0; i < 2; ++i) Node_AddLone(l, float(i * 10), 0, 0, 0);
+  // The two nodes picked, then the place of the dimension line.
   std::vector<CLICKNODE> picks(3);
-  for (int i = 0; i < 2; ++i) {
-    picks[size_t(i)].x = l->pNode[i].x;
-    picks[size_t(i)].y = l->pNode[i].y;
-    picks[size_t(i)].iNode = i;
-  }
+  picks[0].iNode = 0;
+  picks[1].iNode = 1, picks[1].x = 10;
   picks[2].y = 5;
   const std::string longName = "Open Test Sans Extra Condensed Light Oblique";
   for (const char* font : {longName.c_str(), "ARIAL", longName.c_str()}) {
