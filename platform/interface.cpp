@@ -32,6 +32,7 @@
 #include <QAbstractItemDelegate>
 #include <QListWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QPointer>
 #include <QDropEvent>
 #include <QProgressBar>
@@ -44,7 +45,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QUiLoader>
 
 #include <algorithm>
 #include <future>
@@ -53,6 +53,7 @@
 
 #include "platform/files.h"
 #include "platform/images_internal.h"
+#include "platform/modules.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -77,15 +78,17 @@ private:
     QStringList paths_;
 };
 
-// One loader for the run. A loader loads every designer plugin of the library paths as it is made (one of them
-// brings a whole scene-graph runtime with it); the files use the toolkit's own widgets only, so it is made while
-// the application has no library path.
-QUiLoader& interfaceLoader() {
-    static QUiLoader* loader = [] {
+// The designer loader, in the interface module loaded at the first file. A loader loads every designer plugin of the
+// library paths as it is made (one of them brings a whole scene-graph runtime with it); the files use the toolkit's
+// own widgets only, so it is made while the application has no library path.
+const UiLoaderModuleTable* interfaceLoader() {
+    static const UiLoaderModuleTable* loader = [] {
+        const UiLoaderModuleTable* m = Module<UiLoaderModuleTable>("uiloader");
         WithoutLibraryPaths none;
-        return new QUiLoader;
+        if (m) m->make();
+        return m;
     }();
-    return *loader;
+    return loader;
 }
 
 // The bytes of interface file `file` (resources/interface/FILE.ui); false when it cannot be read.
@@ -102,10 +105,11 @@ bool readFile(const std::string& file, QByteArray* text) {
 std::unique_ptr<QWidget> loadText(QByteArray text, bool withoutPlugins = false) {
     QBuffer f(&text);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    QUiLoader& loader = interfaceLoader();
+    const UiLoaderModuleTable* loader = interfaceLoader();
+    if (!loader) return nullptr;
     std::optional<WithoutLibraryPaths> none;
     if (withoutPlugins) none.emplace();
-    return std::unique_ptr<QWidget>(loader.load(&f));
+    return std::unique_ptr<QWidget>(loader->load(&f));
 }
 
 std::unique_ptr<QWidget> loadFile(const std::string& file) {
@@ -707,6 +711,66 @@ void SetControlPassesClicks(Control* c, bool passes) {
 
 void SetControlReadOnly(Control* c, bool readOnly) {
     if (auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr) e->setReadOnly(readOnly);
+}
+
+namespace {
+
+// Answers a control's tooltip requests with the text of its help-tag procedure, below the control and centred.
+class HelpTag : public QObject {
+public:
+    HelpTag(Control* c, HelpTagProc p, QObject* parent) : QObject(parent), control(c), proc(p) {}
+    Control* control;
+    HelpTagProc proc;
+    std::string text() const {
+        int provided = 2;
+        std::string t;
+        if (proc) proc(control, 0, &provided, &t);
+        return provided == 0 ? t : std::string();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        const std::string t = text();
+        QWidget* w = control->widget;
+        if (t.empty()) {
+            QToolTip::hideText();
+        } else {
+            const QPoint below = w->mapToGlobal(QPoint(w->width() / 2, w->height()));
+            QToolTip::showText(below, QString::fromStdString(t), w, w->rect());
+            // The toolkit puts the tip's corner at the point: centre it under the control instead.
+            for (QWidget* tip : QApplication::topLevelWidgets())
+                if (tip->objectName() == QLatin1String("qtooltip_label") && tip->isVisible())
+                    tip->move(below.x() - tip->width() / 2, below.y() + 2);
+        }
+        return true;  // the tag or none: never the widget's own tooltip
+    }
+};
+
+HelpTag* helpTagOf(const Control* c) {
+    if (!c || !c->widget) return nullptr;
+    for (QObject* o : c->widget->children())  // a class without a meta-object of its own: no qobject_cast
+        if (auto* tag = dynamic_cast<HelpTag*>(o)) return tag;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetControlHelpTag(Control* c, HelpTagProc proc) {
+    if (!c || !c->widget) return;
+    HelpTag* tag = helpTagOf(c);
+    if (!proc) {
+        delete tag;  // removes its filter
+        return;
+    }
+    if (tag) {
+        tag->proc = proc;
+        return;
+    }
+    c->widget->installEventFilter(new HelpTag(c, proc, c->widget));
+}
+
+std::string ControlHelpTagText(Control* c) {
+    const HelpTag* tag = helpTagOf(c);
+    return tag ? tag->text() : std::string();
 }
 
 }  // namespace plat

@@ -69,6 +69,13 @@ void SetStaticTextReportsClicks(Control* c);
 constexpr uint32_t kStaticTextPartClick = 10;
 // An edit field that shows its text without letting it be edited (true), or editable again.
 void SetControlReadOnly(Control* c, bool readOnly);
+// The help tag of a control: when the pointer rests on it, the procedure is asked for the text (kind 0, supply);
+// it sets provided to 0 and gives the text (UTF-8) to show it below the control, or sets provided to 2 for no tag
+// at all. A null procedure removes the control's tag.
+using HelpTagProc = int (*)(Control* c, int kind, int* provided, std::string* textUtf8);
+void SetControlHelpTag(Control* c, HelpTagProc proc);
+// The text the control's tag would show now (empty: none), as asked when the pointer rests on it.
+std::string ControlHelpTagText(Control* c);
 
 enum class ControlKind { Unknown, PushButton, CheckBox, Radio, Popup, Slider, LittleArrows, Edit, StaticText, List,
                          Tabs, Image, Progress, Group, TextArea };

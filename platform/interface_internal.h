@@ -41,3 +41,17 @@ void AdoptMenuBar(QMenuBar* bar);
 bool PopUpResponderAnswer(const std::vector<std::string>& itemsUtf8, int x, int y, int* answer);
 
 }  // namespace plat::detail
+
+class QIODevice;
+
+namespace plat {
+
+// The interface module's entry points (platform/uiloader.cpp): make, which makes the run's designer loader (it loads
+// the designer plugins of the library paths), and load, the top widget made from the interface file the device reads,
+// without a parent, or null.
+struct UiLoaderModuleTable {
+    void (*make)();
+    QWidget* (*load)(QIODevice* device);
+};
+
+}  // namespace plat

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -171,8 +172,19 @@ namespace {
 // The system's font configuration (its files and the fonts' caches) is loaded on a thread of its own while the
 // application object connects to the display: the first text drawn, the menu bar's, finds it ready instead of
 // loading it then. The toolkit takes the same configuration (the first to finish is kept).
-void prepareFonts() {
-    static std::future<void> loaded = std::async(std::launch::async, [] { FcInit(); });
+const std::shared_future<void>& fontConfiguration() {
+    static const std::shared_future<void> loaded = std::async(std::launch::async, [] { FcInit(); }).share();
+    return loaded;
+}
+
+// Once the application object is made, the same thread goes on with the toolkit's font database (every font of the
+// system listed, the application's font found and opened), which serves every thread under its own lock: the first
+// text measured on the application's thread finds it filled.
+void prepareFirstText() {
+    static std::future<void> done = std::async(std::launch::async, [] {
+        fontConfiguration().wait();
+        QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
+    });
 }
 
 }  // namespace
@@ -180,11 +192,12 @@ void prepareFonts() {
 bool InitApplication(int& argc, char** argv) {
     if (g_app) return true;
     clock();
-    prepareFonts();
+    fontConfiguration();
     // The menu bar is the window's own on every desktop: the toolkit then does not ask the session's bus for a
     // desktop menu, an answer the first menu bar would wait for.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_app = new QApplication(argc, argv);
+    prepareFirstText();
     g_app->setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("vornik");
     QCoreApplication::setOrganizationName("vornik");
@@ -214,6 +227,7 @@ bool InitApplication(int& argc, char** argv) {
     }
     QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
     InstallWindowFoldWatcher();
+    AskStartKeyModifiers();
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -263,6 +264,16 @@ QSettings* settingsOf(const std::string& domain, std::unique_ptr<QSettings>& own
 }
 
 }  // namespace
+
+// The toolkit keeps a file read by one opening of it for the next openings, on any thread, as long as it has not
+// changed: one opening read on the thread is all it takes.
+void PreparePrefs(const std::string& domain) {
+    static std::future<void> read;
+    if (read.valid()) return;
+    read = std::async(std::launch::async, [domain] {
+        if (std::unique_ptr<QSettings> s = settingsFor(domain)) s->allKeys();
+    });
+}
 
 PrefsReading::PrefsReading(const std::string& domain) {
     auto* o = new OpenPrefs{domain, settingsFor(domain), t_openPrefs};

@@ -36,6 +36,9 @@ void HoldPointer(Window* window);
 
 // The keyboard's modifier keys held now (kMod... bits), asked of the window server.
 uint32_t CurrentKeyModifiers();
+// The modifier keys held as the program started (kMod... bits): on X11 asked of the window server as the application
+// object was made, elsewhere those held at the first call. The same at every call.
+uint32_t StartKeyModifiers();
 
 // Ends a wait that is running (from a timer or a posted event) as a user cancel; nothing when none runs.
 void CancelMouseTracking();

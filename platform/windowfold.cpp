@@ -14,7 +14,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <optional>
 
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 
@@ -29,26 +31,45 @@ xcb_connection_t* connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+xcb_intern_atom_cookie_t askAtom(xcb_connection_t* c, const char* name) {
+    return xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+}
+
+xcb_atom_t atomOf(xcb_connection_t* c, xcb_intern_atom_cookie_t asked) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, asked, nullptr);
     xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return a;
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name) { return atomOf(c, askAtom(c, name)); }
+
 struct Atoms {
     xcb_atom_t state = XCB_ATOM_NONE, shaded = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, moveResize = XCB_ATOM_NONE;
 };
+
+// The atoms are asked together as the watcher is installed and their answers taken at the first change of a window's
+// property (while the program starts): the program does not wait on the display for them.
+struct AskedAtoms {
+    xcb_intern_atom_cookie_t state, shaded, supported, moveResize;
+};
+std::optional<AskedAtoms> g_askedAtoms;
+
+void askAtoms(xcb_connection_t* c) {
+    if (!g_askedAtoms)
+        g_askedAtoms = AskedAtoms{askAtom(c, "_NET_WM_STATE"), askAtom(c, "_NET_WM_STATE_SHADED"),
+                                  askAtom(c, "_NET_SUPPORTED"), askAtom(c, "_NET_MOVERESIZE_WINDOW")};
+}
 
 const Atoms& atoms(xcb_connection_t* c) {
     static Atoms a;
     static bool made = false;
     if (!made) {
-        a.state = atom(c, "_NET_WM_STATE");
-        a.shaded = atom(c, "_NET_WM_STATE_SHADED");
-        a.supported = atom(c, "_NET_SUPPORTED");
-        a.moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+        askAtoms(c);
+        a.state = atomOf(c, g_askedAtoms->state);
+        a.shaded = atomOf(c, g_askedAtoms->shaded);
+        a.supported = atomOf(c, g_askedAtoms->supported);
+        a.moveResize = atomOf(c, g_askedAtoms->moveResize);
         made = true;
     }
     return a;
@@ -125,10 +146,43 @@ void InstallWindowFoldWatcher() {
     static FoldWatcher* watcher = nullptr;
     if (watcher || !connection()) return;
     watcher = new FoldWatcher;
+    askAtoms(connection());
     QCoreApplication::instance()->installNativeEventFilter(watcher);
 }
 
 void ForgetWindowFold(const Window* w) { g_folded.erase(w); }
+
+namespace {
+std::optional<xcb_query_pointer_cookie_t> g_startPointer;  // the pointer's state asked as the program starts
+}  // namespace
+
+void AskStartKeyModifiers() {
+    xcb_connection_t* c = connection();
+    if (c && !g_startPointer) g_startPointer = xcb_query_pointer(c, rootOf(c));
+}
+
+uint32_t StartKeyModifiers() {
+    static std::optional<uint32_t> held;
+    if (held) return *held;
+    xcb_connection_t* c = connection();
+    if (!c || !g_startPointer) {
+        held = CurrentKeyModifiers();
+        return *held;
+    }
+    // The state's modifier bits as the toolkit reads them: Alt on the first modifier, Meta on the fourth.
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, *g_startPointer, nullptr);
+    Qt::KeyboardModifiers m;
+    const bool answered = r != nullptr;
+    if (r) {
+        if (r->mask & XCB_MOD_MASK_SHIFT) m |= Qt::ShiftModifier;
+        if (r->mask & XCB_MOD_MASK_CONTROL) m |= Qt::ControlModifier;
+        if (r->mask & XCB_MOD_MASK_1) m |= Qt::AltModifier;
+        if (r->mask & XCB_MOD_MASK_4) m |= Qt::MetaModifier;
+    }
+    std::free(r);
+    held = answered ? ModifiersOf(m) : CurrentKeyModifiers();
+    return *held;
+}
 
 bool CanFoldWindows() {
     xcb_connection_t* c = connection();

@@ -53,6 +53,9 @@ bool RunToolkitDialog(QDialog& dialog);
 // Starts watching the window manager's folding of the program's windows (once the application object exists), and
 // forgets a disposed window.
 void InstallWindowFoldWatcher();
+// On X11, the modifier keys held as the program starts are asked of the display as the application object is made:
+// StartKeyModifiers takes the answer, and the start does not wait on the display for it.
+void AskStartKeyModifiers();
 // On X11, whether no client owns the clipboard: then it holds nothing, and its contents need not be asked for (which
 // would have every image reader loaded to list the kinds of picture it could be turned into). False elsewhere.
 bool ClipboardHasNoOwner();

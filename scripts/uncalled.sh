@@ -27,7 +27,8 @@ def objects(dirs):
     return sorted(found)
 
 product_dirs = ['vornik_app.dir', 'vornik_platform.dir', 'vornik.dir'] + \
-    [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir')]
+    [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir',
+                                       'vornik_print.dir', 'vornik_uiloader.dir')]
 test_dirs = [d for d in os.listdir(cm) if d.startswith('test_') and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
 product, tests, hook = objects(product_dirs), objects(test_dirs), objects(['vornik_testhook.dir'])
 if not tests or not hook:
@@ -94,7 +95,8 @@ def refers(refs):
     return lambda name: demangle_key(name) in keys
 
 by_product, by_tests, by_hook = refers(prod_refs), refers(test_refs), refers(hook_refs)
-entries = {'vornik_movie_module', 'vornik_audio_module', 'vornik_pdf_module', 'vornik_network_module'}
+entries = {'vornik_movie_module', 'vornik_audio_module', 'vornik_pdf_module', 'vornik_network_module',
+           'vornik_print_module', 'vornik_uiloader_module'}
 uncalled = sorted(n for n in where if not by_product(n) and n != 'main' and not n.endswith('_module')
                   and n not in entries)
 

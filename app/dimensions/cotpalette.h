@@ -53,6 +53,8 @@ HWND Cotation_CreateBar();
 bool Cotation_PaletteVisible();
 void Cotation_TogglePalette(uint32_t value);
 void Cotation_OnCreate(HWND window);
+// Gives the palette's controls their help tags.
+void Cotation_ToolTipInit(HWND window);
 void Cotation_OnDelete();
 // Writes the palette's settings into the preferences domain (read again when the palette is made).
 void Cotation_SaveLastStyle(const std::string& domain);

@@ -117,6 +117,7 @@ void OVERLAY_DisposeOverlayWindow(HWND owner) {
         unreachable("OVERLAY_DisposeOverlayWindow - Main window overlay unreachable.");
         return;
     }
+    DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);
     if (o) {
         OVERLAY_EmptyOverlay(o);
         delete o;
@@ -139,6 +140,7 @@ plat::Context* OVERLAY_GetOverlayContext(HWND owner, int kind) {
 OVERLAYINFO* OVERLAY_GetOverlayInfoPtr(HWND owner) { return infoOf(owner); }
 
 void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind) {
+    if (kind == 1) DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);  // a label near the mouse belongs to the transient layer
     if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);
 }
 
@@ -185,6 +187,7 @@ void OVERLAY_ToggleNodetInOverlayOfWindow(HWND owner, float x, float y, uint8_t 
 }
 
 void OVERLAY_ScrollOverlayOfWindow(HWND owner) {
+    DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);
     for (int kind : {0, 2, 1})
         if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);
 }

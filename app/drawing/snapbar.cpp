@@ -135,11 +135,9 @@ void invalidateItem(int item) {
 
 void toolTipInit(HWND dialog) {
     for (const ItemTip& t : kTips) {
-        int16_t n = int16_t(t.tip);
-        if (ControlRef c = GETDITEM(dialog, t.item)) plat::SetControlProperty(c, kXWKR, kPropTipStringMatch, &n, sizeof n);
+        TTIPS_SetControlHelpTag(GETDITEM(dialog, t.item), kPropTipStringMatch, t.tip);
         for (const auto& p : kPairs)
-            if (p[1] == t.item)
-                if (ControlRef c = GETDITEM(dialog, p[0])) plat::SetControlProperty(c, kXWKR, kPropTipStringMatch, &n, sizeof n);
+            if (p[1] == t.item) TTIPS_SetControlHelpTag(GETDITEM(dialog, p[0]), kPropTipStringMatch, t.tip);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "documents/byteorder.h"
 #include "exchange/ifccatalog.h"
+#include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/richtext.h"
@@ -304,6 +305,25 @@ std::vector<uint8_t> IFC_FaceTypesChunk()
     return out;
 }
 
+namespace {
+// A word about the document's tag dictionary over the main window (texts in Mac Roman): the first button does what
+// it names, the second (the default, and Escape) leaves things as they are. Answers the button's number.
+int askAboutTags(plat::AlertKind kind, const char* message, const char* explanation, const char* first,
+                 const char* second)
+{
+    plat::AlertSpec alert;
+    alert.kind = kind;
+    alert.message = plat::MacRomanToUtf8(message);
+    alert.explanation = plat::MacRomanToUtf8(explanation);
+    alert.buttons = {plat::MacRomanToUtf8(first), plat::MacRomanToUtf8(second)};
+    alert.defaultButton = 2;
+    alert.cancelButton = 2;
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    return plat::RunAlert(alert);
+}
+}  // namespace
+
 void IFC_ReadFaceTypesChunk(const uint8_t* payload, uint32_t length)
 {
     if (!payload || length < 4)
@@ -323,7 +343,7 @@ void IFC_ReadFaceTypesChunk(const uint8_t* payload, uint32_t length)
     IFC_GetTagListAndCount(&count, &ours, 2);
     if (count == 0) {
         IFC_SaveTagDictionary(theirs, 2);
-        if (MessageBox(hwndMain, LS(915), LS(7), 1314) == 1)
+        if (askAboutTags(plat::AlertKind::Note, LS(915), LS(3906), LS(3905), LS(61)) == 1)
             plat::OpenURL("file://" + plat::SupportFolder());
         return;
     }
@@ -335,6 +355,8 @@ void IFC_ReadFaceTypesChunk(const uint8_t* payload, uint32_t length)
     char counts[2][16];
     std::snprintf(counts[0], sizeof counts[0], "%u", stored);
     std::snprintf(counts[1], sizeof counts[1], "%d", count);
-    if (MessageBox(hwndMain, _ParamText(LS(917), counts[0], counts[1]), LS(7), 1186) == 1)
+    // The first button replaces the user's own dictionary: it says so, and Return and Escape keep theirs.
+    if (askAboutTags(plat::AlertKind::Caution, LS(3903), _ParamText(LS(917), counts[0], counts[1]), LS(3904),
+                     LS(62)) == 1)
         IFC_SaveTagDictionary(theirs, 2);
 }

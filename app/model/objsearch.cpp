@@ -8,6 +8,9 @@
 #include <numeric>
 #include <vector>
 
+#include "drawing/drawwin.h"
+#include "drawing/overlay.h"
+#include "exchange/ifccatalog.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -23,6 +26,7 @@
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "view/selection.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 
 int iLastLayerFound = -1;
@@ -996,16 +1000,35 @@ int Object_GetVolumeForDim(LAYER* layer, const int32_t* nodes, int count, double
     return 0;
 }
 
+void Object_IdentityTexts(const LAYER* layer, int index, char* status, size_t statusSize, char* label,
+                          size_t labelSize)
+{
+    const OBJECT& o = layer->pObject[index];
+    const char* ifc = BO2GetBuildingTypeName(int32_t(o.wFlags >> 8));
+    if (!ifc) ifc = "";
+    if (status)
+        std::snprintf(status, statusSize, "%s %.3i - %s %s=%i (%s) %s=%i IFC: %s", LS(29), layer->iNum, layer->szName,
+                      LS(391), index, o.szName, LS(392), o.iNbNode, ifc);
+    if (label) std::snprintf(label, labelSize, "%s\n%.3d - %s\n%s", o.szName, layer->iNum, layer->szName, ifc);
+}
+
 void Object_ShowNumber(LAYER* layer, int index, int makeCurrent)
 {
     if (!layer || index < 0 || index >= layer->iNbObject || !layer->pObject) {
         Sound(1);
         return;
     }
-    const OBJECT& o = layer->pObject[index];
-    char text[512];
-    std::snprintf(text, sizeof text, "%s %.3i - %s %s=%i (%s) %s=%i", LS(29), layer->iNum, layer->szName, LS(391),
-                  index, o.szName, LS(392), o.iNbNode);
+    char text[512], label[512];
+    Object_IdentityTexts(layer, index, text, sizeof text, label, sizeof label);
     SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
     if (makeCurrent) LAY_AutoChangeCur(layer);
+    // The label next to the object's first node, in the drawing window's transient overlay.
+    const OBJECT& o = layer->pObject[index];
+    if (!hwndDraw || !OVERLAY_GetOverlayInfoPtr(hwndDraw) || o.iNbNode < 1 || !o.pNodeList || !layer->pNode) return;
+    const int32_t first = o.pNodeList[0] & static_cast<int32_t>(NODEWORD_INDEX);
+    if (first < 0 || first >= layer->iNbNode) return;
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    const plat::Rect view = plat::GetWindowContentBounds(hwndDraw);
+    DISPLAY_TEXT_NEAR_MOUSE(hwndDraw, label, layer->pNode[first].xs, layer->pNode[first].ys, 0.6f, 1, 1, 1, 1, 0, 0,
+                            float(view.width()), float(view.height()), 1, 10, 0, 10);
 }

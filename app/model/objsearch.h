@@ -2,6 +2,7 @@
 // hierarchy, adding objects to the selection, and measures of closed objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/model.h"
@@ -43,8 +44,13 @@ int Object_GetNextObject(int x, int y, int lastSlot, int* slot, int* node, int* 
 int Object_GetNearestObjectFromPoint(int x, int y, int* slot, int* node, int* object);
 
 int Object_AddToSelection(LAYER* layer, int index, int toggle);
-// The object's layer, index, name and node count on the status bar; with makeCurrent its layer is offered as the
-// current one. A bad layer or index beeps twice.
+// The identity of an object: the status-bar text (layer, index, name, node count, IFC type) and the label shown
+// near its first node (name, layer, IFC type); either may be null. Mac Roman.
+void Object_IdentityTexts(const LAYER* layer, int index, char* status, size_t statusSize, char* label,
+                          size_t labelSize);
+// The object's identity on the status bar and as a label near its first node in the drawing window's transient
+// overlay (gone when that overlay is erased); with makeCurrent its layer is offered as the current one. A bad
+// layer or index beeps twice.
 void Object_ShowNumber(LAYER* layer, int index, int makeCurrent);
 int Object_AddpObjToSelection(LAYER* layer, const OBJECT* object, int toggle);
 int Object_AddToSelectionWithoutCheck(LAYER* layer, int index);

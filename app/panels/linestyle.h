@@ -88,6 +88,8 @@ HWND LineStyle_CreateBar();
 void LineStyle_Install();
 // The creation function the toolkit calls on a new bar window: fills the controls from csCurrentStyle; 1.
 int LineStyle_OnCreate(HWND bar);
+// Gives the bar's controls their help tags.
+void LineStyle_ToolTipInit(HWND bar);
 void LineStyle_On();
 void LineStyle_Off();
 bool LineStyle_IsVisible();

@@ -24,6 +24,7 @@
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/timers.h"
+#include "windowing/tooltips.h"
 #include "windowing/evaluator.h"
 
 namespace {
@@ -152,7 +153,19 @@ int LineStyle_OnCreate(HWND bar)
     plat::InstallEventHandler(plat::GetWindowEventTarget(bar), {{plat::kEventClassControl, plat::kEventControlHit}},
                               BarHandler, nullptr);
     LineStyle_SetStyle(&csCurrentStyle);
+    LineStyle_ToolTipInit(bar);
     return 1;
+}
+
+void LineStyle_ToolTipInit(HWND)
+{
+    static const struct {
+        uint32_t sig;
+        int id, tip;
+    } tips[] = {{FC("SSTY"), 0, 531}, {FC("SSTY"), 1, 532}, {FC("SThk"), 0, 533}, {FC("LTyp"), 0, 534},
+                {FC("LTdr"), 0, 535}, {FC("LClr"), 0, 536}, {FC("LDrw"), 0, 540}};
+    for (const auto& t : tips)
+        TTIPS_SetControlHelpTag(Ctl(t.sig, t.id), kPropTipString, t.tip);
 }
 
 namespace {

@@ -138,14 +138,7 @@ RINGCUT3D* MANUALCUT_OnInit(LAYER* layer)
     if (!AllocPtr2_(&r, 0, int(sizeof(RINGCUT3D))))
         return nullptr;
     RINGCUT_Init(r);
-    g_savedMatch = match;
-    match.bMatchNodes = match.bAlignOnX = match.bAlignOnY = match.bMatchVectors = 0;
-    match.iVectorMode = 0;
-    match.bMatchVectorEntity = 1;
-    match.bConstructionLines = 0;
-    match.bSnapFrames = 0;
-    match.bMatchWorkingPlane = 0;
-    MatchBox_UpdateFromExternalCommand();
+    MANUALCUT_ForceSnap(&g_savedMatch);
     Facet_SetLayerVirtualFlag(layer);
     const std::vector<int32_t> facets = markWorking(layer);
     if (facets.empty()) {
@@ -177,6 +170,19 @@ RINGCUT3D* MANUALCUT_OnInit(LAYER* layer)
     r->vectorsOnNewEdges = 1;
     pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
     return r;
+}
+
+void MANUALCUT_ForceSnap(MATCHINFO* saved)
+{
+    if (saved)
+        *saved = match;
+    match.bMatchNodes = match.bAlignOnX = match.bAlignOnY = match.bMatchVectors = 0;
+    match.iVectorMode = 0;
+    match.bMatchVectorEntity = 1;
+    match.bConstructionLines = 0;
+    match.bSnapFrames = 0;
+    match.bMatchWorkingPlane = 0;
+    MatchBox_UpdateFromExternalCommand();
 }
 
 RINGCUT3D* MANUALCUT_OnCancel(RINGCUT3D* r) { return endRun(r, true); }
@@ -234,6 +240,14 @@ bool MANUALCUT_Cut(RINGCUT3D* r)
     return written;
 }
 
+bool MANUALCUT_CutAtClick(RINGCUT3D* r)
+{
+    if (r && !g_typed && inNbNode > 0 && pinNode)
+        MANUALCUT_EdgeUnder(r, pinNode[inNbNode - 1].xs, pinNode[inNbNode - 1].ys);
+    g_typed = false;
+    return MANUALCUT_Cut(r);
+}
+
 void MANUALCUT_RegenCage(RINGCUT3D* r)
 {
     LAYER* l = pLayerCur;
@@ -282,6 +296,8 @@ uint8_t MANUALCUT_InteractiveScanner(const SCRIPT*, int32_t)
     return 1;
 }
 
+void MANUALCUT_SetEntryLevel(int32_t level) { g_entryLevel = level; }
+
 bool MANUALCUT_CheckUNDOPossible()
 {
     return pCurrentEdgeAndPoint && pUndoSystem && pUndoSystem->undoLastIndex > g_entryLevel;
@@ -298,10 +314,7 @@ uint8_t MANUALCUT_ScriptServices(const SCRIPT* step)
         }
         return 1;
     case 2:
-        if (pCurrentEdgeAndPoint && !g_typed && inNbNode > 0 && pinNode)
-            MANUALCUT_EdgeUnder(pCurrentEdgeAndPoint, pinNode[inNbNode - 1].xs, pinNode[inNbNode - 1].ys);
-        g_typed = false;
-        MANUALCUT_Cut(pCurrentEdgeAndPoint);
+        MANUALCUT_CutAtClick(pCurrentEdgeAndPoint);
         return 1;
     case 3:
         pCurrentEdgeAndPoint = MANUALCUT_OnCancel(pCurrentEdgeAndPoint);
@@ -316,26 +329,32 @@ uint8_t MANUALCUT_ScriptServices(const SCRIPT* step)
     }
 }
 
+void MANUALCUT_FillScript(SCRIPT* sc, INTERACTIVEACTION services, bool repeated)
+{
+    int n = 0;
+    auto step = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
+        sc[n++] = SCRIPT{cls, op, p, p1, p2};
+    };
+    const uint32_t click = repeated ? LC_INNERLOOP : LC_PLAIN;
+    step(LC_PLAIN, DO_SET_CURSOR, 0);
+    step(LC_PLAIN, DO_CALL, ScriptAddr(services), 1);
+    step(click, DO_SET_GHOST, int64_t(GM_NODE_ON_VECTOR));
+    step(click, DO_GET_NODE, 0, 0, ScriptAddr(MANUALCUT_InteractiveScanner));
+    step(click, DO_CALL, ScriptAddr(services), 2);
+    step(click, DO_KEEP_PICKED, 0);
+    step(LC_EPILOGUE, DO_SET_CURSOR, 0);
+    step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 1, 1);
+    step(LC_EPILOGUE, DO_CALL, ScriptAddr(services), 3);
+    step(LC_EPILOGUE, DO_ENDIF);
+    step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 0, 1);
+    step(LC_EPILOGUE, DO_CALL, ScriptAddr(services), 4);
+    step(LC_EPILOGUE, DO_ENDIF);
+    step(LC_EPILOGUE, DO_KEEP_PICKED, 0);
+    sc[n] = SCRIPT{0, DO_END, 0, 0, 0};
+}
+
 void MANUALCUT_InstallScripts()
 {
     Ghost_SetFigure(GM_NODE_ON_VECTOR, followGhost);
-    int n = 0;
-    auto step = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
-        scriptManualCut[n++] = SCRIPT{cls, op, p, p1, p2};
-    };
-    step(LC_PLAIN, DO_SET_CURSOR, 0);
-    step(LC_PLAIN, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 1);
-    step(LC_INNERLOOP, DO_SET_GHOST, int64_t(GM_NODE_ON_VECTOR));
-    step(LC_INNERLOOP, DO_GET_NODE, 0, 0, ScriptAddr(MANUALCUT_InteractiveScanner));
-    step(LC_INNERLOOP, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 2);
-    step(LC_INNERLOOP, DO_KEEP_PICKED, 0);
-    step(LC_EPILOGUE, DO_SET_CURSOR, 0);
-    step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 1, 1);
-    step(LC_EPILOGUE, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 3);
-    step(LC_EPILOGUE, DO_ENDIF);
-    step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 0, 1);
-    step(LC_EPILOGUE, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 4);
-    step(LC_EPILOGUE, DO_ENDIF);
-    step(LC_EPILOGUE, DO_KEEP_PICKED, 0);
-    scriptManualCut[n] = SCRIPT{0, DO_END, 0, 0, 0};
+    MANUALCUT_FillScript(scriptManualCut, MANUALCUT_ScriptServices, true);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "drawing/drawwin.h"
 #include "interactive/script.h"
 #include "sculpt/ringcut.h"
 
@@ -14,6 +15,10 @@ extern RINGCUT3D* pCurrentEdgeAndPoint;
 extern SCRIPT scriptManualCut[];
 
 void MANUALCUT_InstallScripts();
+// The script of a cut by hand into `sc` (room for 15 steps): service 1 at the start, then a click on an edge with
+// the edge-reversing scanner and service 2 (again and again when `repeated`, else once), and service 3 when the
+// user aborted, 4 otherwise.
+void MANUALCUT_FillScript(SCRIPT* sc, INTERACTIVEACTION services, bool repeated);
 // The service the tool's script calls: 1 start, 2 cut, 3 cancel, 4 exit. False when the start failed.
 uint8_t MANUALCUT_ScriptServices(const SCRIPT* step);
 // A new record for a run on the layer (the facets whose nodes are all selected), or null after a beep.
@@ -26,6 +31,11 @@ RINGCUT3D* MANUALCUT_OnExit(RINGCUT3D* record);
 bool MANUALCUT_EdgeUnder(RINGCUT3D* record, float x, float y);
 // The cut at the record's edge and point; true when written.
 bool MANUALCUT_Cut(RINGCUT3D* record);
+// The cut at the point the tool's click step took (or at the one typed into the entry bar); true when written.
+bool MANUALCUT_CutAtClick(RINGCUT3D* record);
+// The snapping the cut needs while it waits for its click: only the vectors, the point on them under the pointer.
+// The settings in force before go to `saved` (when given) for the caller to put back.
+void MANUALCUT_ForceSnap(MATCHINFO* saved);
 // The scanner of the tool's click step (the next and previous element commands): the edge under the pointer is
 // measured from its other end from then on.
 uint8_t MANUALCUT_InteractiveScanner(const SCRIPT* step, int32_t event);
@@ -36,5 +46,8 @@ uint8_t MANUALCUT_InteractiveScanner(const SCRIPT* step, int32_t event);
 bool MANUALCUT_TypedEntry(const char* text, float point[3]);
 // True when the run has made a cut that is still in the main journal.
 bool MANUALCUT_CheckUNDOPossible();
+// The journal's last block when a cut started elsewhere than by MANUALCUT_OnInit began (-1 once it ended): the
+// Undo command takes back only its cuts.
+void MANUALCUT_SetEntryLevel(int32_t level);
 // The cage rebuilt from the working facets after the geometry changed (an undo inside the run).
 void MANUALCUT_RegenCage(RINGCUT3D* record);

@@ -9,7 +9,10 @@
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "drawing/overlay.h"
+#include "drawing/ghost.h"
 #include "drawing/retained.h"
+#include "drawing/snapbar.h"
+#include "interactive/script.h"
 #include "managers/objectmanager.h"
 #include "meshlib/nusko.h"
 #include "model/facet.h"
@@ -24,6 +27,7 @@
 #include "platform/interface.h"
 #include "platform/windows.h"
 #include "sculpt/cagepalette.h"
+#include "sculpt/manualcut.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
@@ -31,6 +35,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
@@ -45,6 +50,15 @@ uint16_t g_surfacesBefore = 0;  // the point of view's surface switch when the p
 // The crease weights of the layer's facets when the palette opened: a cancel puts them back. The palette adds or
 // removes no facet while it is open, so they stay in step with the facets.
 std::vector<std::array<float, 4>> g_creasesBefore;
+int g_objectFound = -1;    // the object whose nodes are the node selection when the palette opened, -1 none
+int32_t g_openLevel = -1;  // the journal's last block when the palette opened
+bool g_cutMade = false;    // a cut was written while the palette was open
+
+// The cut by hand inside the palette.
+MATCHINFO g_cutMatch;           // the snapping before the cut
+int32_t g_cutUndoLevel = -1;    // the journal's last block when the cut began
+bool g_cutContext = false;      // the cut's library context, a copy of the cage, lies over the palette's own
+bool g_cutBeside = false;       // that copy holds the facets beside the cage too
 
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
@@ -66,10 +80,21 @@ uint8_t geometryChanged(int)
 }
 
 // Restores what the palette changed, and closes it.
-void closePalette(SUBDIV3D* s)
+void ghostsOff()
 {
     pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
+}
+
+void ghostsOn()
+{
+    pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
+    pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
+}
+
+void closePalette(SUBDIV3D* s)
+{
+    ghostsOff();
     s->cage = MESH_Destroy(s->cage);
     CAGEPALETTE_ClearGhost();
     CAGEPALETTE_CloseWindow(s);
@@ -81,6 +106,130 @@ void closePalette(SUBDIV3D* s)
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
     ObjectManager_ResetNeeded(0xffff);
+}
+
+// The palette back after the cut: shown where it was when hidden, opened again when it is gone.
+void showPaletteAgain(SUBDIV3D* s)
+{
+    if (!s->window)
+        SUBDIV3D_DialogMain(s);
+    else if (!plat::IsWindowVisible(s->window))
+        ShowWindowWithFade(s->window);
+}
+
+// The cut's record freed: its mesh block only, since the library context it worked in is the caller's to empty.
+void freeCutRecord(RINGCUT3D* r)
+{
+    if (!r)
+        return;
+    if (r->cage) {
+        MESH_FreePointers(r->cage, 1);
+        AllocPtr2_(&r->cage, 0, 0);
+    }
+    AllocPtr2_(&r, 0, 0);
+}
+
+// The cut's context dropped without handing its meshes on, so that the palette's cage is on top again.
+void dropCutContext()
+{
+    if (!g_cutContext)
+        return;
+    NkPopContext();
+    g_cutContext = false;
+}
+
+void redrawView()
+{
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+}
+
+// The cut's copy of the cage, with the facets beside it when the palette's cage has none: writing the cut
+// replaces every facet on a node of the cage, so those must come back with it.
+bool withNeighbours(LAYER* layer)
+{
+    std::vector<uint8_t> cageNode(size_t(std::max(0, layer->iNbNode)), 0);
+    std::vector<int32_t> facets;
+    auto nodesOf = [&](const FACET& facet, auto&& f) {
+        const uint32_t* w = FACET_NodeWords(&facet);
+        for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
+            if ((w[j] & NODEWORD_INDEX) < cageNode.size())
+                f(w[j] & NODEWORD_INDEX);
+    };
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK)) {
+            facets.push_back(f);
+            nodesOf(layer->pFacet[f], [&](uint32_t n) { cageNode[n] = 1; });
+        }
+    bool beside = false;
+    for (int f = 0; f < layer->iNbFacet && !beside; ++f)
+        if (layer->pFacet[f].wFlags & FACET_CAGEMARK)
+            nodesOf(layer->pFacet[f], [&](uint32_t n) { beside = beside || cageNode[n]; });
+    g_cutBeside = false;
+    if (SubDiv3D.withBorder || !beside)
+        return true;
+    NkRemoveMeshes();
+    MESH* cage = MESH_GenerateCageWithFacetList(layer, 1, 1, facets.data(), int(facets.size()), 0);
+    const bool usable = cage && !cage->failed && NkGetLevelCount() > 0;
+    MESH_FreePointers(cage, 1);
+    AllocPtr2_(&cage, 0, 0);
+    if (!usable)
+        NkPopContext();
+    g_cutBeside = usable;
+    return usable;
+}
+
+// The start of the cut: the record, the snapping on the edges, the cut's own copy of the cage, the palette hidden.
+uint8_t startCut()
+{
+    LAYER* layer = pLayerCur;
+    RINGCUT3D* r = nullptr;
+    if (layer && SubDiv3D.window && !pCurrentEdgeAndPoint && NkGetLevelCount() > 0 &&
+        AllocPtr2_(&r, 0, int(sizeof(RINGCUT3D)))) {
+        RINGCUT_Init(r);
+        r->cage = MESH_New();
+        MESH_Init(r->cage, layer);
+        g_cutContext = r->cage && NkPushContextAndClonateHierarchyRoot() && withNeighbours(layer);
+        if (!g_cutContext) {
+            freeCutRecord(r);
+            r = nullptr;
+        }
+    }
+    if (!r) {
+        MessageBox(hwndDraw, LS(863), LS(862), 1185);
+        return 0;
+    }
+    r->object = g_objectFound;
+    r->vectorsOnNewEdges = 1;
+    MANUALCUT_ForceSnap(&g_cutMatch);
+    g_cutUndoLevel = pUndoSystem ? pUndoSystem->undoLastIndex : -1;
+    MANUALCUT_SetEntryLevel(g_cutUndoLevel);
+    CAGEPALETTE_ClearGhost();
+    pCurrentEdgeAndPoint = r;
+    ghostsOff();
+    HideWindowWithFade(SubDiv3D.window);
+    return 1;
+}
+
+// The cut at the clicked edge written into the layer; the palette's cage becomes the cut cage, subdivided again.
+void cutAtClick()
+{
+    RINGCUT3D* r = pCurrentEdgeAndPoint;
+    if (!r || !g_cutContext || !MANUALCUT_CutAtClick(r))
+        return;
+    g_cutMade = true;
+    MESH_FreePointers(r->cage, 1);
+    AllocPtr2_(&r->cage, 0, 0);
+    NkPopContextAndCopyHierarchyResult();
+    g_cutContext = false;
+    if (g_cutBeside) {
+        // The cut also went through the facets beside the cage, which the palette leaves out: its cage anew.
+        SUBDIV3D_RegenCageWithMarkedFacet(&SubDiv3D);
+        return;
+    }
+    if (SubDiv3D.cage && pLayerCur)
+        MESH_Init(SubDiv3D.cage, pLayerCur);  // the layer's arrays moved as the cut grew them
+    CAGEPALETTE_Subdivide(&SubDiv3D);
 }
 
 void applyCrease(SUBDIV3D* s) { SUBDIV3D_ApplyCreaseToSelectedEdges(s, pLayerCur); }
@@ -95,10 +244,12 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
 {
     // A node selection that is exactly a cage object's nodes starts from its settings.
     int found = -1;
+    g_objectFound = -1;
     if (layer->selNode.iNb > 0 &&
         Object_DoesObjectExist(layer->selNode.pList, layer->selNode.iNb, layer->pObject, layer->iNbObject, &found) &&
-        found >= 0 && found < layer->iNbObject && layer->pObject[found].iDrawType == DRAWTYPE_CAGE &&
-        layer->pObject[found].pData) {
+        found >= 0 && found < layer->iNbObject)
+        g_objectFound = found;
+    if (g_objectFound >= 0 && layer->pObject[found].iDrawType == DRAWTYPE_CAGE && layer->pObject[found].pData) {
         SCULPT3D stored{};
         SCULPT3D_InitSculptorFromCage(&stored, &layer->pObject[found], 0);
         s->type = stored.type;
@@ -138,13 +289,74 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
     }
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
-    pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
-    pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
+    ghostsOn();
     CAGEPALETTE_DrawGhost(s);
+    g_openLevel = pUndoSystem ? pUndoSystem->undoLastIndex : -1;
+    g_cutMade = false;
     return true;
 }
 
 }  // namespace
+
+SCRIPT scriptManualCutinSubdiv[16];
+
+RINGCUT3D* SUBDIV3D_OnCancel(RINGCUT3D* r)
+{
+    freeCutRecord(r);
+    pCurrentEdgeAndPoint = nullptr;
+    MANUALCUT_SetEntryLevel(-1);
+    match = g_cutMatch;
+    MatchBox_UpdateFromExternalCommand();
+    if (g_cutContext)
+        NkRemoveMeshes();
+    const bool undo = pUndoSystem && pUndoSystem->undoLastIndex > g_cutUndoLevel;
+    if (undo)
+        UNDO_UndoToLevel(pUndoSystem, g_cutUndoLevel);
+    dropCutContext();
+    if (undo && SubDiv3D.window)
+        SUBDIV3D_RegenCageWithMarkedFacet(&SubDiv3D);  // the palette's cage from the layer as it was
+    showPaletteAgain(&SubDiv3D);
+    return nullptr;
+}
+
+RINGCUT3D* SUBDIV3D_OnExit(RINGCUT3D* r)
+{
+    match = g_cutMatch;
+    MatchBox_UpdateFromExternalCommand();
+    dropCutContext();
+    showPaletteAgain(&SubDiv3D);
+    freeCutRecord(r);
+    pCurrentEdgeAndPoint = nullptr;
+    MANUALCUT_SetEntryLevel(-1);
+    return nullptr;
+}
+
+uint8_t SUBDIV3D_ScriptServices(const SCRIPT* step)
+{
+    switch (step ? int(step->i64Param1) : 0) {
+    case 1:
+        return startCut();
+    case 2:
+        cutAtClick();
+        return 1;
+    case 3:
+        pCurrentEdgeAndPoint = SUBDIV3D_OnCancel(pCurrentEdgeAndPoint);
+        ghostsOn();
+        redrawView();
+        CAGEPALETTE_DrawGhost(&SubDiv3D);
+        return 1;
+    case 4:
+        ghostsOn();
+        pCurrentEdgeAndPoint = SUBDIV3D_OnExit(pCurrentEdgeAndPoint);
+        redrawView();
+        CAGEPALETTE_DrawGhost(&SubDiv3D);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+void SUBDIV3D_InstallScripts() { MANUALCUT_FillScript(scriptManualCutinSubdiv, SUBDIV3D_ScriptServices, false); }
 
 bool SUBDIV3D_DialogIsOpen() { return SubDiv3D.window != nullptr; }
 
@@ -298,7 +510,13 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
             return;
         MESH_MarkFacets(layer, layer->selFacet.pList, layer->selFacet.iNb, code == "ExcS");
         SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "RCut") {
+        Interactive_PlayScript(scriptManualCutinSubdiv, bInteractiveShot, 854, bPolish);
     } else if (code == "Clos") {
+        // The cuts made while the palette was open are taken back (they changed the facets), then the creases.
+        if (g_cutMade && pUndoSystem && pUndoSystem->undoLastIndex > g_openLevel)
+            UNDO_UndoToLevel(pUndoSystem, g_openLevel);
+        g_cutMade = false;
         LAYER* layer = pLayerCur;
         if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
             for (int f = 0; f < layer->iNbFacet; ++f)

@@ -4,7 +4,9 @@
 // of the layer ('OK_0'), or by leaving the layer as it was ('Clos').
 #pragma once
 
+#include "interactive/script.h"
 #include "model/model.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 
 // Opens the palette on the current layer (the dispatcher has recorded the layer for undo); when it is open, a
@@ -24,3 +26,13 @@ OBJECT* SUBDIV3D_KeepAsCage(SUBDIV3D* settings, LAYER* layer);
 void SUBDIV3D_ApplyCreaseToSelectedEdges(SUBDIV3D* settings, LAYER* layer);
 // The palette's buttons by signature ("OK__", "OK_0", "Clos"), as a click on them does.
 void SUBDIV3D_OnCommand(SUBDIV3D* settings, uint32_t signature);
+
+// The cut by hand inside the palette ('RCut'): the palette hides, one click on an edge of the cage writes the
+// loop through that point into the layer, and the palette comes back with the cut cage. Escape takes the cut back.
+extern SCRIPT scriptManualCutinSubdiv[];
+void SUBDIV3D_InstallScripts();
+// The cut's services: 1 start (0 when it cannot), 2 the cut at the click, 3 cancel, 4 end; any other does nothing.
+uint8_t SUBDIV3D_ScriptServices(const SCRIPT* step);
+// End the cut (cancel first takes back what the journal gained since the start); both give null.
+RINGCUT3D* SUBDIV3D_OnCancel(RINGCUT3D* record);
+RINGCUT3D* SUBDIV3D_OnExit(RINGCUT3D* record);

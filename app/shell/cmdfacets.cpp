@@ -21,6 +21,8 @@
 #include "managers/layerbrowser.h"
 #include "model/vector.h"
 #include "view/check.h"
+#include "platform/alerts.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/selection.h"
@@ -114,9 +116,17 @@ int32_t split(COMMANDCALL& call) {
     if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
     if (StdDlg_DialogMain(-1, LS(481), LS(482), STDDLG_INT, &iFacetDivideNbCotes, -1, 3.0f, 2147483648.0f) == 2)
         return call.state;
-    recordSelectedFacetLayers(440);
+    // The buttons say what becomes of a facet that cannot be split that finely; Cancel (and Escape) splits nothing.
     HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain;
-    const bool stop = MessageBox(owner, LS(483), LS(7), 18) == 1;
+    plat::AlertSpec question = MessageBox_Spec(LS(3900), LS(483), MB_THREEBUTTONS);
+    question.buttons = {plat::MacRomanToUtf8(LS(3901)), plat::MacRomanToUtf8(LS(3902)), plat::MacRomanToUtf8(LS(62))};
+    question.defaultButton = 1;
+    question.cancelButton = 3;
+    question.owner = owner && plat::IsValidWindow(owner) ? owner : nullptr;
+    const int answer = plat::RunAlert(question);
+    if (answer != 1 && answer != 2) return call.state;
+    const bool stop = answer == 1;
+    recordSelectedFacetLayers(440);
     int slot = -1, facet = -1;
     if (Facet_SelectionDivide(iFacetDivideNbCotes, stop ? 1 : 0, &slot, &facet) == 1) {
         Facet_CreateSelectionWithNodeSelection();

@@ -262,4 +262,5 @@ void Command_InstallMeshHandlers()
     BEVEL3D_InstallScripts();
     INSIDEHOLE_InstallScripts();
     MANUALCUT_InstallScripts();
+    SUBDIV3D_InstallScripts();
 }

@@ -41,6 +41,7 @@
 #include "modelling/facetopts.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "windowing/window.h"
 
 uint8_t bMetricDisplay = 1;
@@ -377,6 +378,8 @@ void GLB_InitGlobals() {
 
     NoteBook_SetDefaultValues(&NoteBook);
     NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+
+    HelpTagCntlUPP = TTIPS_HelpTagCntlCallBack;  // the help tags of the dialogs' controls
 
     Plan_Init();
     Proj_Init();

@@ -169,12 +169,16 @@ int Shell_Startup(int argc, char** argv) {
     bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
+    // The preferences' file is read on a thread of its own while the menu bar and the splash window are made.
+    std::string prefs = szPrefFile;
+    plat::BundleInfoString("Preferences", prefs);
+    plat::PreparePrefs(prefs);
     plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
     // The splash window while start-up runs, unless the Option (Alt) key is held.
-    if (!(plat::CurrentKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
+    if (!(plat::StartKeyModifiers() & plat::kModOption)) Init_SplashScreen(1, 2);
     pump();
     Shell_LoadTestHook();
     GLB_InitGlobals();

@@ -146,15 +146,20 @@ CGRect DISPLAY_TEXT_NEAR_MOUSE_Box(double textWidth, double textHeight, double x
 
 namespace {
 HWND g_mouseLabel = nullptr;
+HWND g_mouseLabelOwner = nullptr;  // the window it is shown over
+}
+
+void DISPLAY_TEXT_NEAR_MOUSE_Erase(HWND window) {
+    if (!g_mouseLabel || (window && window != g_mouseLabelOwner)) return;
+    if (plat::IsValidWindow(g_mouseLabel)) plat::DisposeWindow(g_mouseLabel);
+    g_mouseLabel = nullptr;
+    g_mouseLabelOwner = nullptr;
 }
 
 HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, float opacity, float red, float green,
                              float blue, float alpha, float viewX, float viewY, float viewWidth, float /*viewHeight*/,
                              int above, float offset, int /*ignored*/, float margin) {
-    if (g_mouseLabel) {
-        if (plat::IsValidWindow(g_mouseLabel)) plat::DisposeWindow(g_mouseLabel);
-        g_mouseLabel = nullptr;
-    }
+    DISPLAY_TEXT_NEAR_MOUSE_Erase(nullptr);
     std::string t = Utf8(text);
     if (t.empty()) return nullptr;
     double w = 0, h = 0, dl = 0;
@@ -178,6 +183,7 @@ HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, fl
     plat::RectF frame{margin / 2, margin / 2, box.width - margin / 2, box.height - margin / 2};
     n.texts.push_back(plat::NoticeText{t, "", 11, false, frame, plat::NoticeColour{red, green, blue, alpha}});
     g_mouseLabel = plat::ShowNotice(n);
+    g_mouseLabelOwner = g_mouseLabel ? window : nullptr;
     return g_mouseLabel;
 }
 

@@ -61,6 +61,8 @@ HWND MessageBlackBox(int show, HWND window, const char* first, const char* secon
 HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, float opacity, float red, float green,
                              float blue, float alpha, float viewX, float viewY, float viewWidth, float viewHeight,
                              int above, float offset, int ignored, float margin);
+// Removes the label when it is shown over that window (null: wherever it is).
+void DISPLAY_TEXT_NEAR_MOUSE_Erase(HWND window);
 // Where such a label goes for a text of that size, in the view's coordinates.
 CGRect DISPLAY_TEXT_NEAR_MOUSE_Box(double textWidth, double textHeight, double x, double y, double viewWidth,
                                    int above, double offset, double margin);

@@ -5,6 +5,7 @@
 
 #include "platform/interface.h"
 #include "platform/userpanes.h"
+#include "windowing/interface.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -314,7 +315,7 @@ plat::OSStatus TTIPS_WindowProc(plat::HandlerCall*, plat::Event& e, void* userDa
 
 int TTIPS_HelpTagCntlCallBack(ControlRef control, int kind, int* provided, std::string* content) {
     if (provided) *provided = 2;
-    if (!bToolTipsOn || kind != 0 || !control) return 0;
+    if (!bToolTipsOn || !XControl_IsTooltipOn() || kind != 0 || !control) return 0;
     int32_t n = 0;
     std::string text;
     if (plat::GetControlProperty(control, kXWKR, kPropTipString, &n, sizeof n)) {
@@ -326,7 +327,15 @@ int TTIPS_HelpTagCntlCallBack(ControlRef control, int kind, int* provided, std::
         return 0;
     }
     std::strncpy(szLastToolTip, text.c_str(), sizeof szLastToolTip - 1);
-    if (content) *content = text;
+    if (content) *content = UTIL_MacRomanToUtf8(text.c_str());
     if (provided) *provided = 0;
     return 0;
+}
+
+plat::HelpTagProc HelpTagCntlUPP = nullptr;
+
+void TTIPS_SetControlHelpTag(ControlRef control, uint32_t tag, int32_t n) {
+    if (!control) return;
+    plat::SetControlProperty(control, kXWKR, tag, &n, sizeof n);
+    plat::SetControlHelpTag(control, HelpTagCntlUPP);
 }

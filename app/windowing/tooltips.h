@@ -87,6 +87,11 @@ void TTIPS_Dispose(HWND tooltip);
 // The help tags of dialog controls: the text a control with 'TIPI' or 'TIPM' shows. provided: 0 supplied, 2 not.
 constexpr uint32_t kPropTipString = plat::FourCC("TIPI");
 constexpr uint32_t kPropTipStringMatch = plat::FourCC("TIPM");
+// The text (UTF-8) of the string n, with the accelerator text for 'TIPM'; it is also kept in szLastToolTip.
 int TTIPS_HelpTagCntlCallBack(ControlRef control, int kind, int* provided, std::string* content);
+// The help-tag procedure the dialogs install on their controls (set at start-up).
+extern plat::HelpTagProc HelpTagCntlUPP;
+// Gives a control the help tag of string n: property tag (kPropTipString or kPropTipStringMatch) and HelpTagCntlUPP.
+void TTIPS_SetControlHelpTag(ControlRef control, uint32_t tag, int32_t n);
 // Adds the snap options' accelerator text of string n to a tag (the accelerator module's; null: nothing added).
 extern void (*pfnAddAcceleratorText)(int n, std::string* text);

@@ -20,6 +20,13 @@ add_test(NAME dimension_palette_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 180)
 
+# The dimension palette's controls show their help tags when the pointer rests on them, and none once the tooltips
+# are switched off from the menu.
+add_test(NAME dimension_palette_tips_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_tips.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(dimension_palette_tips_session PROPERTIES TIMEOUT 120)
+
 # A dimension style file saved from the styles dialog onto a full disk: the alert says why in words and takes a click.
 add_test(NAME style_file_full_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/style_file_full.sh

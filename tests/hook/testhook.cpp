@@ -958,8 +958,8 @@ void startObjectManager(plat::TimerRef, void*) {
 void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 
 // The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds, every user layer (number,
-// name, flags, icon centre on the screen, building type), the current layer, the window's translucency and the
-// combinations are logged whenever they change.
+// name, flags, icon centre on the screen, whether it is locked, building type), the current layer, the window's
+// translucency and the combinations are logged whenever they change.
 
 void logLayerWindow(plat::TimerRef, void*) {
     static std::string last;
@@ -975,7 +975,8 @@ void logLayerWindow(plat::TimerRef, void*) {
             LAY_IconGetRect(l, &r);
             now += "test-hook layer " + std::to_string(l->iNum) + " " + std::string(l->szName) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") + " type " +
+                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") +
+                   ((l->wFlags & LAYER_ANYLOCK) ? " locked" : "") + " type " +
                    std::to_string(int(l->cIFCType)) + "\n";
         }
         LAYERRECT t;

@@ -62,7 +62,7 @@ add_test(NAME library_drags_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(library_drags_session PROPERTIES TIMEOUT 200)
 
-# Escape answers Cancel to the lock question and to the question before the layer numbers are shifted.
+# Escape answers Cancel to the lock question and to the question before the layer numbers are shifted; OK locks.
 add_test(NAME layer_questions_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_questions.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>

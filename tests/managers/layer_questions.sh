@@ -2,7 +2,8 @@
 # The layer questions answered by Escape in the running program under a window manager: with layer 1 made current
 # by a click in the layer window, Escape answers Cancel to the lock question (the layer stays unlocked, so the
 # question comes again); the question before the layer numbers are shifted has a Cancel button, and Escape opens
-# nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar.
+# nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar; a
+# click on OK in the lock question locks the layer.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 make_layer_document "$2"
@@ -70,5 +71,14 @@ popup=$(items_since "$mark")
 differ=$(comm -13 <(echo "$bar") <(echo "$popup"))
 [ -z "$differ" ] || fail "the right-click menu differs from the Layers menu: $differ"
 sleep 0.5
+
+# A click on OK locks the current layer, and layer 0 becomes current.
+win_focus "$main"
+menu_choose "Layers" "Lock the Current Layer"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "test-hook layer 1 Walls .* locked" 50 || fail "OK did not lock layer 1: $(last 1)"
+last 1 | grep -q " current" && fail "the locked layer stayed current: $(last 1)"
 app_quit
 echo PASS

@@ -11,6 +11,7 @@
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "shell/globals.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -263,5 +264,30 @@ TEST_F(ObjectsSearch, AConcaveFacetIsMeasuredWhole)
         EXPECT_NEAR(centroid[0], 12.0f / 14, 1e-5) << start;
         EXPECT_NEAR(centroid[1], 12.0f / 14, 1e-5) << start;
         EXPECT_NEAR(centroid[2], 0.5f, 1e-5) << start;
+    }
+}
+
+TEST_F(ObjectsSearch, IdentityTextsNameTheLayerTheObjectAndItsIfcType)
+{
+    LAYER* layer = LayerWithNodes(7, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    std::snprintf(layer->szName, sizeof layer->szName, "%s", "Walls");
+    Add(layer, "First", {0, 1});
+    OBJECT* wall = Add(layer, "North", {2, 0, 1});
+    ASSERT_NE(wall, nullptr);
+    wall->wFlags = static_cast<uint16_t>(wall->wFlags | 5 << 8);  // IfcWall
+    struct Case {
+        int index;
+        std::string status, label;
+    } cases[] = {
+        {1, std::string(LS(29)) + " 007 - Walls " + LS(391) + "=1 (North) " + LS(392) + "=3 IFC: IfcWall",
+         "North\n007 - Walls\nIfcWall"},
+        {0, std::string(LS(29)) + " 007 - Walls " + LS(391) + "=0 (First) " + LS(392) + "=2 IFC: Undefined",
+         "First\n007 - Walls\nUndefined"},
+    };
+    for (const Case& c : cases) {
+        char status[512], label[512];
+        Object_IdentityTexts(layer, c.index, status, sizeof status, label, sizeof label);
+        EXPECT_EQ(std::string(status), c.status);
+        EXPECT_EQ(std::string(label), c.label);
     }
 }

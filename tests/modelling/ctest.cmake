@@ -13,7 +13,8 @@ add_test(NAME modelling_transforms_from_menus
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
 
-# The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager.
+# The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager;
+# the split of the selected facets from their right-click menu, its question answered by Cancel and by Split the Rest.
 add_test(NAME modelling_face_properties
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/faceprops_shown.sh
                  $<TARGET_FILE:vornik>)

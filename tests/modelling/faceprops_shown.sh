@@ -2,7 +2,8 @@
 # The face properties of the selected facets in the running program under a window manager: Construct > Face
 # Properties is offered only in facet selection mode; there, Transparent and Apply make the selected facets
 # transparent, and Face Types… opens the face-type list, where a tag added by a click and typed keys is written to
-# the list's file by OK and left out by Cancel.
+# the list's file by OK and left out by Cancel; the right-click menu's Split the Facets… asks what becomes of a facet
+# that cannot be split, and Cancel splits nothing.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 types="$home/data/vornik/FaceTypes.tags"
@@ -72,6 +73,42 @@ add_type "018- Hedge" Cancel
 sleep 0.3
 [ "$(tags)" = "$before;017- Green roof" ] || fail "Cancel changed the face types: $(tags)"
 menu_item_enabled "File" "Quit" || fail "the program is not free"
+
+# Split the Facets… of the right-click menu on a selected facet of the box: pieces of 3 sides asked in its dialog,
+# then what becomes of a facet that cannot be split so: a click on Cancel splits nothing, a click on Split the Rest
+# cuts the six quadrangles into twelve triangles.
+split_facets() {  # the question's button clicked
+  local mark item
+  mark=$(($(wc -l <"$home/log") + 1))
+  win_focus "$main"
+  click_at "$(sx 4.5)" "$(sy 4.5)" 3
+  for _ in $(seq 1 30); do
+    item=$(tail -n +"$mark" "$home/log" |
+      awk -F'\t' '$1 == "test-hook menuitem" && $4 == "faDi" && $5 == "enabled" { print $6 }' | tail -1)
+    [ -n "$item" ] && break
+    sleep 0.1
+  done
+  [ -n "$item" ] || fail "the right click on a selected facet offered no Split the Facets…"
+  # shellcheck disable=SC2086
+  click_at $item
+  modal_wait "Split facets"
+  keys ctrl+a; xdotool type --delay 30 3
+  modal_click "Split facets" "OK"
+  modal_closed "Split facets"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: .*Split the selected facets into convex pieces?.*\\[answered: $1\\]" 30 ||
+    fail "the split's question was not answered by $1"
+}
+model() { grep "test-hook model: " "$home/log" | tail -1; }
+split_facets "Cancel"
+sleep 0.5
+model | grep -q " facets 6 " || fail "Cancel split the facets: $(model)"
+split_facets "Split the Rest"
+for _ in $(seq 1 50); do model | grep -q " facets 12 " && break; sleep 0.1; done
+model | grep -q " facets 12 " || fail "Split the Rest did not make twelve triangles: $(model)"
+
 # The facets were changed: Quit asks, and Don't Save quits.
 win_focus "$main"
 keys ctrl+q

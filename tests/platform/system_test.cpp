@@ -69,6 +69,30 @@ TEST(Prefs, AReadingOfADomainReadsAndWritesAsSingleCallsDo) {
     EXPECT_TRUE(PrefsRemove(other, "before"));
 }
 
+// A domain read ahead on a thread reads as one read when asked: its keys as the file holds them, a key written at
+// once (while the thread may still read) read back as written, and kept in the file.
+TEST(Prefs, ADomainReadAheadReadsAndWritesAsOneReadWhenAsked) {
+    EnsureTestApplication();
+    const std::string domain = "vornik.ahead";
+    ASSERT_TRUE(PrefsSet(domain, "kept", "ab", 2));
+    ASSERT_TRUE(PrefsSet(domain, "changed", "x", 1));
+    for (int i = 0; i < 200; ++i) {
+        const std::string key = "filler" + std::to_string(i);
+        ASSERT_TRUE(PrefsSet(domain, key, key.data(), key.size()));
+    }
+    PreparePrefs(domain);
+    ASSERT_TRUE(PrefsSet(domain, "changed", "yz", 2));
+    ASSERT_TRUE(PrefsGet(domain, "kept").has_value());
+    EXPECT_EQ(*PrefsGet(domain, "kept"), (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_EQ(*PrefsGet(domain, "changed"), (std::vector<uint8_t>{'y', 'z'}));
+    EXPECT_EQ(*PrefsGet(domain, "filler199"), (std::vector<uint8_t>{'f', 'i', 'l', 'l', 'e', 'r', '1', '9', '9'}));
+    {
+        PrefsReading reading(domain);
+        EXPECT_EQ(PrefsKeys(domain).size(), 202u);
+    }
+    for (const std::string& key : PrefsKeys(domain)) EXPECT_TRUE(PrefsRemove(domain, key));
+}
+
 TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {
     EnsureTestApplication();
     TakeAlertRecord();

@@ -199,6 +199,39 @@ echo "the drawn creases changed $drawn pixels"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- A loop cut inside the palette: its "Cut a Loop by Clicking an Edge" hides it, a click on the middle of the
+# box's long top edge in the top view cuts the ring of four faces around it (4 new nodes, 10 facets) and the
+# palette comes back; its Cancel takes the cut back. Escape during the click cuts nothing.
+menu_choose View "Top view"
+sleep 1
+select_all
+read -r el et er eb <<<"$(lastextent)"
+cut_in_palette() {
+  palette 1
+  modal_click "Subdivision" "Cut a Loop by Clicking an Edge"
+  win_gone "^Subdivision$"
+  xdotool mousemove $(( (el + er) / 2 - 3 )) "$et"; sleep 0.3
+  xdotool mousemove $(( (el + er) / 2 )) "$et"; sleep 0.5
+}
+cut_in_palette
+xdotool click 1
+awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
+echo "cut from the palette: $(lastmodel)"
+win_wait "^Subdivision$" >/dev/null
+awaitcages "palette 1"
+modal_click "Subdivision" "Cancel"
+awaitcages "palette 0"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+select_all
+cut_in_palette
+win_focus "$main"; keys Escape
+win_wait "^Subdivision$" >/dev/null
+awaitcages "palette 1"
+sleep 0.5
+awaitmodel "nodes 8 vectors 12 facets 6 "
+modal_click "Subdivision" "Cancel"
+awaitcages "palette 0"
+awaitmodel "nodes 8 vectors 12 facets 6 "
 # The top face picked by a zone in the front view.
 select_top() {
   xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3

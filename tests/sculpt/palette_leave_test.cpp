@@ -38,11 +38,7 @@ class LeavingPalettes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartSculptProgram());
-        Main_InstallApplicationHandler();
-        ASSERT_EQ(LAY_InitTable(), 1);
-        Pov_Init(&povPers);
-        pCurPov = &povPers;
+        ASSERT_TRUE(StartSculptDocument());
         iLastShow = 1;
         bIgnoreStartUpServices = 1;
         bApplicationOK = 1;  // Quit asks its question only in a program that has started

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "model/layer.h"
 #include "platform/events.h"
+#include "shell/appevents.h"
+#include "shell/globals.h"
 #include "shell/stock.h"
+#include "viewpoints/pov.h"
 
 inline ::testing::AssertionResult StartSculptProgram()
 {
@@ -15,5 +19,19 @@ inline ::testing::AssertionResult StartSculptProgram()
         return ::testing::AssertionFailure() << "the application did not start";
     if (!Init_LoadStock())
         return ::testing::AssertionFailure() << Init_StockError();
+    return ::testing::AssertionSuccess();
+}
+
+// The program started as above with its application handler, an empty layer table and the perspective view current.
+inline ::testing::AssertionResult StartSculptDocument()
+{
+    ::testing::AssertionResult started = StartSculptProgram();
+    if (!started)
+        return started;
+    Main_InstallApplicationHandler();
+    if (LAY_InitTable() != 1)
+        return ::testing::AssertionFailure() << "no layer table";
+    Pov_Init(&povPers);
+    pCurPov = &povPers;
     return ::testing::AssertionSuccess();
 }

@@ -64,15 +64,15 @@ add_test(NAME vornik_print_preview
 set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 
 # Paper space under a virtual display: a new A3 layout from its dialog, three views placed with the model's two
-# prints and a PDF page, the sheet printed to a PDF checked with pdfinfo, pdftoppm, pdftotext and pdfimages, and the
-# layout back with the saved document.
+# prints and a PDF page, the sheet printed to a PDF checked with pdfinfo, pdftoppm, pdftotext and pdfimages, the
+# layout back with the saved document, and deleted after its question (Cancel, then OK).
 add_test(NAME vornik_layout_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 600)
 
-# Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, and the layout list's
-# Delete key and its return after a thumbnail, under a virtual display.
+# Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
+# Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
 add_test(NAME vornik_layout_combos
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/layout_combos.sh
                  $<TARGET_FILE:vornik>)

@@ -7,10 +7,14 @@ data=$(cd "$(dirname "$0")/../data/documents" && pwd)
 wm_start
 cp "$data/plain.vrxx" "$home/plain.vrxx"
 app_start menus "$home/plain.vrxx"
-# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
+# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first, and
+# Replace puts the document's one entry (40 bytes) in place of this home's.
 modal_wait "vornik"
-modal_click "vornik" "Cancel"
+waitlog "^Alert shown: Replace your tag dictionary with the document's?" 30 || fail "the tag dictionary question was not asked"
+modal_click "vornik" "Replace"
 modal_closed "vornik"
+for _ in $(seq 1 30); do [ "$(stat -c %s "$home/data/vornik/FaceTypes.tags")" = 40 ] && break; sleep 0.1; done
+[ "$(stat -c %s "$home/data/vornik/FaceTypes.tags")" = 40 ] || fail "Replace did not take the document's tag dictionary"
 # The print dialog has a title of its own, and Escape closes it.
 win_focus "$main"
 keys ctrl+p

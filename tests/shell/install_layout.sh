@@ -13,10 +13,14 @@ exe=$(readlink -f "$prefix/bin/vornik")
 [ -x "$exe" ] || fail "the launcher does not lead to the program"
 dir=$(dirname "$exe")
 [ -f "$dir/libtavrel.so" ] || fail "the engine is not beside the program"
-# The modules loaded at their first use (movies, PDF files, audio and speech, the network).
-for module in movie pdf audio network; do
+# The modules loaded at their first use (movies, PDF files, audio and speech, the network, printing, the loader of
+# interface files).
+for module in movie pdf audio network print uiloader; do
   [ -f "$dir/libvornik_$module.so" ] || fail "the $module module is not beside the program"
 done
+# The program itself needs neither the toolkit's print support nor its designer loader: their modules bring them.
+command -v readelf >/dev/null || fail "readelf is missing"
+readelf -d "$exe" | grep NEEDED | grep -q -e Qt6PrintSupport -e Qt6UiTools && fail "the program needs the print support or the designer loader at its start"
 [ -f "$dir/resources/FuncList" ] || fail "the bundle is not beside the program"
 # The test hook stays in the build: neither its module nor any of its code or log lines are installed.
 [ -e "$dir/libvornik_testhook.so" ] && fail "the test hook module is installed"

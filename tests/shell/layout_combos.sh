@@ -3,8 +3,9 @@
 # made from the new-layout dialog; in the first a view is made from selected nodes, taken back by Ctrl+Z and made
 # again by Ctrl+Shift+Z; the layout combo of the toolbar pops up both layouts and a click opens the one chosen, from
 # the model and from the other layout; the layout list deletes the selected layout by the Delete key once its
-# padlock is open, and comes back after making a thumbnail and after printing the layout to PDF. The model comes
-# from a fixture document opened on the command line.
+# padlock is open, and comes back after making a thumbnail and after printing the layout to PDF; Delete All the
+# Layouts… asks first, its Cancel keeps them and its OK deletes them. The model comes from a fixture document
+# opened on the command line.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
 for t in xdotool openbox; do command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"; done
@@ -142,6 +143,25 @@ for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "
 popped=$(awk -v n="$shown" '/^test-hook menushown/ {k++; next} k == n && /^test-hook menuitem/' "$home/log")
 [ "$(grep -c "^test-hook menuitem		Sections	" <<<"$popped")" = 1 ] || fail "the stored layout is not listed once"
 keys Escape
+
+# Delete All the Layouts… from a layout asks first: a click on Cancel keeps both, a click on OK deletes them.
+layouts_now() { grep "^test-hook paperlayouts" "$home/log" | tail -1; }
+win_focus "$main"
+menu_choose Layouts "Facades"
+waitlog "test-hook paper	1	2	" || fail "the layout Facades did not open"
+delete_all() {  # the button clicked
+  menu_choose Layouts "Delete All the Layouts…"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: .*Delete every layout?.*\\[answered: $1\\]" 30 || fail "the question was not answered by $1"
+}
+delete_all Cancel
+sleep 0.5
+[ "$(layouts_now)" = "test-hook paperlayouts	Facades	Sections" ] || fail "Cancel deleted layouts: $(layouts_now)"
+delete_all OK
+for _ in $(seq 1 50); do [ "$(layouts_now)" = "test-hook paperlayouts" ] && break; sleep 0.1; done
+[ "$(layouts_now)" = "test-hook paperlayouts" ] || fail "OK did not delete the layouts: $(layouts_now)"
 
 win_focus "$main"
 keys ctrl+q

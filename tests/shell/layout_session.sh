@@ -7,7 +7,8 @@
 # (pdftoppm, on pixels), drawn as vectors (pdftotext finds the page's text, pdfimages no page-sized picture).
 # The sheet is exported as a PNG image at the density its dialog proposes, the layout's thumbnail made, and the
 # layout list shows the layout with its thumbnail and names a new folder in place.
-# The layout stays with the document: saved, the document reopens with it and its folder.
+# The layout stays with the document: saved, the document reopens with it and its folder; then Delete the Layout…
+# asks first, and its Cancel keeps the layout, its OK deletes it.
 # The model comes from a fixture document opened on the command line; the views' rectangles are typed on the sheet
 # with the rectangle tool.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -295,8 +296,22 @@ menu_choose Layouts "Sheet A3"
 waitlog "test-hook paper	1	1	3	-1	Sheet A3 (297mm x 420mm)" || fail "the layout did not come back with its three views"
 waitlog "test-hook paperview	2	.*	.pdf	page.pdf" || fail "the placed page did not come back"
 waitlog "test-hook paperfolders	Plans:" || fail "the layout folder did not come back with the document"
-menu_choose Layouts "Back to the Model"
-waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+# Delete the Layout… asks first: a click on Cancel keeps the layout, a click on OK deletes it and shows the model.
+layouts_now() { grep "^test-hook paperlayouts" "$home/log" | tail -1; }
+delete_layout() {  # the button clicked
+  menu_choose Layouts "Delete the Layout…"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: .*Delete the layout \"Sheet A3\"?.*\\[answered: $1\\]" 30 || fail "the question was not answered by $1"
+}
+delete_layout Cancel
+sleep 0.5
+[ "$(layouts_now)" = "test-hook paperlayouts	Sheet A3" ] || fail "Cancel deleted the layout: $(layouts_now)"
+grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	" || fail "Cancel left the layout"
+delete_layout OK
+for _ in $(seq 1 50); do [ "$(layouts_now)" = "test-hook paperlayouts" ] && break; sleep 0.1; done
+[ "$(layouts_now)" = "test-hook paperlayouts" ] || fail "OK did not delete the layout: $(layouts_now)"
 # Going into the layout and back leaves the document to be saved: quit without saving.
 win_focus "$main"
 keys ctrl+q

@@ -8,10 +8,16 @@ data=$(cd "$(dirname "$0")/../data/documents" && pwd)
 cp "$data/plain.vrxx" "$home/plain.vrxx"
 wm_start
 app_start menus "$home/plain.vrxx"
-# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first.
+# The document's tag dictionary is smaller than the fresh one of this home: its question is answered first, and
+# Cancel keeps this home's dictionary (entries of 40 bytes).
+tags="$home/data/vornik/FaceTypes.tags"
 modal_wait "vornik"
+waitlog "^Alert shown: Replace your tag dictionary with the document's?" 30 || fail "the tag dictionary question was not asked"
+ours=$(stat -c %s "$tags")
 modal_click "vornik" "Cancel"
 modal_closed "vornik"
+sleep 0.3
+[ "$(stat -c %s "$tags")" = "$ours" ] && [ "$ours" -gt 40 ] || fail "Cancel did not keep the dictionary of $((ours / 40)) entries"
 win_focus "$main"
 xdotool key ctrl+shift+s
 modal_wait "Save the document as:"

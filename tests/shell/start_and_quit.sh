@@ -22,6 +22,10 @@ libdir=$(cd "$(dirname "$exe")" && pwd)
 if ! grep -q "$libdir/libtavrel.so" /proc/$pid/maps; then
   echo "libtavrel.so was not loaded from $libdir"; kill -9 $pid; exit 1
 fi
+# Printing is loaded at its first use, not at the start: neither its module nor the toolkit's print support is mapped.
+if grep -q -e libvornik_print.so -e libQt6PrintSupport /proc/$pid/maps; then
+  echo "the print support was loaded at the start"; kill -9 $pid; exit 1
+fi
 kill -TERM $pid
 status=0
 wait $pid || status=$?

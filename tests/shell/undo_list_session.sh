@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The undo and redo journals as lists, from the Edit menu of the running program under a window manager: three
 # pastes, the third row of the undo list chosen by the keyboard takes all three back; Cancel and Escape on the redo
-# list change nothing and leave the menus usable; the second row chosen with a click on OK redoes two pastes.
+# list change nothing and leave the menus usable; the second row chosen with a click on OK redoes two pastes; the
+# question before the journals are emptied, answered by Cancel and by OK.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
 
@@ -65,6 +66,22 @@ win_focus "$modal"
 xdotool key Return
 modal_closed "Undo"
 until_count "${counts[0]}" || fail "the undo list's first row left $(lastcount) nodes, not ${counts[0]}"
+
+# Empty the Undo Journals asks first: a click on Cancel keeps both journals, a click on OK empties them (the item
+# and the undo list are then no longer offered); the model stays as it is either way.
+empty_question() {  # the button clicked
+  menu_choose "Edit" "=purg"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: .*Empty the undo and redo journals?.*\[answered: $1\]" 30 || fail "the question was not answered by $1"
+}
+empty_question "Cancel"
+menu_item_enabled "Edit" "Undo List…" || fail "Cancel emptied the undo journal"
+empty_question "OK"
+menu_item_enabled "Edit" "=purg" && fail "OK left steps in the journals"
+menu_item_enabled "Edit" "Undo List…" && fail "OK left steps in the undo journal"
+[ "$(lastcount)" = "${counts[0]}" ] || fail "emptying the journals changed the model ($(lastcount) nodes)"
 
 win_focus "$main"
 keys ctrl+q

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "bars_env.h"
+#include "platform/userpanes.h"
+#include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "windowing/fold.h"
 #include <cmath>
 
@@ -696,6 +699,49 @@ TEST_F(BarsTest, SnapOptionTooltipsCarryTheirCommandsShortcut) {
     EXPECT_EQ(MatchBox_CommandOfTooltip(337), 0);
     EXPECT_EQ(MatchBox_CommandOfTooltip(350), 356);
     EXPECT_EQ(MatchBox_CommandOfTooltip(330), 0);
+}
+
+// The controls' help tags as the pointer resting on them asks for them: a snap option's string with its command's
+// shortcut ('TIPM', on the control and on its icon), a string of its own ('TIPI', which comes first), neither, and
+// none at all with the tooltips off.
+TEST_F(BarsTest, SnapOptionControlsShowTheirHelpTagsWithTheShortcut) {
+    HelpTagCntlUPP = TTIPS_HelpTagCntlCallBack;  // as start-up stores it
+    ASSERT_TRUE(Environement_Apply(Environement_BuiltIn()));
+    HWND bar = hwndMatchBoxDialogbar;
+    ASSERT_TRUE(bar);
+    const int index = Func_IndexOf(689);  // the closest node: item 12 and its icon 32, tip 332
+    ASSERT_GE(index, 0);
+    const ACCELERATOR keep = pAccel[index];
+    pAccel[index].iKeyCap = 'N', pAccel[index].uFlags = ACC_SHIFT, pAccel[index].iVirtualKey = -1;
+    const std::string withKey = UTIL_MacRomanToUtf8(LS(332)) + " (" + UTIL_MacRomanToUtf8(LS(598)) + "N)";
+    const std::string own331 = UTIL_MacRomanToUtf8(LS(331));
+    ControlRef own = GETDITEM(bar, 10);
+    ControlRef none = nullptr;
+    for (ControlRef c : plat::WindowControls(bar)) {
+        int32_t n = 0;
+        if (!plat::GetControlProperty(c, kXWKR, kPropTipStringMatch, &n, sizeof n)) none = c;
+    }
+    ASSERT_TRUE(own && none);
+    TTIPS_SetControlHelpTag(own, kPropTipString, 331);
+    plat::SetControlHelpTag(none, HelpTagCntlUPP);
+    struct Case {
+        int item;  // -1: the control with neither
+        uint8_t on;
+        const std::string* text;
+    } cases[] = {{12, 1, &withKey}, {32, 1, &withKey}, {10, 1, &own331}, {-1, 1, nullptr},
+                 {12, 0, nullptr},  {10, 0, nullptr}};
+    for (const Case& c : cases) {
+        ControlRef control = c.item < 0 ? none : GETDITEM(bar, c.item);
+        ASSERT_TRUE(control) << c.item;
+        bToolTipsOn = c.on;
+        EXPECT_EQ(plat::ControlHelpTagText(control), c.text ? *c.text : std::string()) << c.item << " " << int(c.on);
+    }
+    bToolTipsOn = 1;
+    // The program's own switch turns them off as well.
+    pCtrl->bToolTip = 0;
+    EXPECT_EQ(plat::ControlHelpTagText(GETDITEM(bar, 12)), "");
+    pCtrl->bToolTip = 1;
+    pAccel[index] = keep;
 }
 
 // ---- The stamp ---------------------------------------------------------------------------------------------
