@@ -118,6 +118,9 @@ void RemoveTimer(TimerRef timer);
 
 // The loop.
 bool InitApplication(int& argc, char** argv);  // once; makes the toolkit's application object
+// Waits for the work InitApplication started on threads of its own: a program that ends without running its event
+// loop (a later launch that hands its documents over) calls it before it returns.
+void FinishStartWork();
 bool ApplicationIsReady();
 bool HasDisplay();
 // True while one of the application's windows is the active window of the desktop.

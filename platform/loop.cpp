@@ -180,14 +180,21 @@ const std::shared_future<void>& fontConfiguration() {
 // Once the application object is made, the same thread goes on with the toolkit's font database (every font of the
 // system listed, the application's font found and opened), which serves every thread under its own lock: the first
 // text measured on the application's thread finds it filled.
+std::future<void> g_firstText;
+
 void prepareFirstText() {
-    static std::future<void> done = std::async(std::launch::async, [] {
+    g_firstText = std::async(std::launch::async, [] {
         fontConfiguration().wait();
         QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
     });
 }
 
 }  // namespace
+
+void FinishStartWork() {
+    // The font thread works in the toolkit's own caches, which go when the program ends: it finishes first.
+    if (g_firstText.valid()) g_firstText.wait();
+}
 
 bool InitApplication(int& argc, char** argv) {
     if (g_app) return true;

@@ -328,6 +328,7 @@ int RunVornik(int argc, char** argv) {
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
         plat::LogLine("vornik runs already: the request went to it");
+        plat::FinishStartWork();
         return 0;
     }
     int failure = Shell_Startup(argc, argv);

@@ -4,7 +4,8 @@
 # saves elsewhere; a read-only file and a read-only disk are never replaced, and a document opened from a read-only
 # disk says so when it opens; an autosave into a full disk tells it by an alert that takes a click, over the
 # autosave's own box; a file system without extended attributes keeps the document's type beside the document,
-# never beside the save's temporary file.
+# never beside the save's temporary file; a name whose extension is no format's is asked about, and each answer
+# does what its button says.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 if [ "$(id -u)" != 0 ]; then
@@ -35,6 +36,33 @@ save_as "$plain/cube.vrxx" "Save As wrote nothing on the file system without ext
 sleep 0.5
 ls -a "$plain" | grep -q "saving" && fail "a save left files of its own: $(ls -a "$plain")"
 [ "$(cat "$plain/.cube.vrxx.vkinfo" 2>/dev/null)" = YMDLMzlt ] || fail "the document's type is not kept beside it: $(ls -a "$plain")"
+
+# Save As under a name whose extension is no format's: the question's three buttons, each taken by a click. Add
+# writes the document under the name with the extension added, Keep the Name writes it under the name as typed,
+# Cancel writes nothing.
+ask_extension() {  # NAME BUTTON
+  win_focus "$main"
+  keys ctrl+shift+s
+  panel "Save" "$docs/$1"
+  modal_wait "$title"
+  waitlog "^Alert shown: The name ends in “\.xyz”, which is not the extension of the chosen format" 50 ||
+    fail "Save As under $1 did not ask about its extension"
+  modal_click "$title" "$2"
+  modal_closed "$title"
+  waitlog "^Alert: The name ends in “\.xyz”.*answered: $2" 50 || fail "the question about $1 was not answered by $2"
+}
+ask_extension "added.xyz" "Add \.vrxx"
+for _ in $(seq 1 50); do [ -s "$docs/added.xyz.vrxx" ] && break; sleep 0.1; done
+[ "$(head -c 4 "$docs/added.xyz.vrxx" 2>/dev/null)" = VRKY ] || fail "Add .vrxx wrote no document: $(ls "$docs")"
+[ -e "$docs/added.xyz" ] && fail "Add .vrxx also wrote under the name as typed"
+ask_extension "kept.xyz" "Keep the Name"
+for _ in $(seq 1 50); do [ -s "$docs/kept.xyz" ] && break; sleep 0.1; done
+[ "$(head -c 4 "$docs/kept.xyz" 2>/dev/null)" = VRKY ] || fail "Keep the Name wrote no document: $(ls "$docs")"
+[ -e "$docs/kept.xyz.vrxx" ] && fail "Keep the Name added the extension"
+ask_extension "dropped.xyz" "Cancel"
+sleep 1
+ls "$docs" | grep -q dropped && fail "Cancel wrote the document: $(ls "$docs")"
+[[ "$(xdotool getwindowname "$main")" == *"kept.xyz"* ]] || fail "Cancel changed the document's name: $(xdotool getwindowname "$main")"
 
 # A full disk: said in words; Save As saves elsewhere.
 dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null

@@ -4,7 +4,7 @@
 # in place, the camera turned and the first one applied again by a double click, a folder made and named, a point of
 # view dragged into it, the padlock opened and a point of view deleted, all of them written to a file and read back,
 # and the window closed by its close box; then the camera by values, a static camera stored and shown again, and
-# a camera object made from the view.
+# a camera object made from the view; Cancel after a change asks, and each of its buttons does what it says.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -128,6 +128,35 @@ settle
 menu_choose "Render" "=vdcm"
 settle
 [ "$(povs)" = "Corner;Corner;Perspective-Camera#1;" ] || fail "the camera object made no point of view: $(povs)"
+
+# Cancel after a change asks first, saying that the window's changes stay: its Cancel keeps the window open, its OK
+# closes the window and the point of view added stays.
+menu_choose "Render" "=psav"
+win_wait "^Points of View$" >/dev/null
+settle
+modal_click "Points of View" "Add"
+sleep 0.5
+xdotool type --delay 30 "Spare"
+keys Return
+settle
+[ "$(povs)" = "Corner;Corner;Perspective-Camera#1;Spare;" ] || fail "the point of view was not added: $(povs)"
+asked() {  # BUTTON
+  modal_click "Points of View" "Cancel"
+  modal_wait "vornik"
+  waitlog "^test-hook modaltext.*vornik.*stay in the document" 30 || fail "Cancel after a change did not ask"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: .*stay in the document.*answered: $1" 30 || fail "the question was not answered by $1"
+  settle
+}
+asked "Cancel"
+xdotool search --name "^Points of View$" >/dev/null || fail "the question's Cancel closed the window"
+mark=$(($(wc -l <"$home/log") + 1))
+asked "OK"
+for _ in $(seq 1 50); do tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" && break; sleep 0.1; done
+tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" || fail "the question's OK did not close the window"
+win_gone "^Points of View$"
+[ "$(povs)" = "Corner;Corner;Perspective-Camera#1;Spare;" ] || fail "closing by Cancel took a change back: $(povs)"
 
 app_quit_unsaved() {
   win_focus "$main"
