@@ -387,6 +387,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     Cotation_FillPatternPopup();
     CotationStyle_RebuildCombos();
     Cotation_Main_SetViewScaleComboBoxText();
+    Cotation_Main_SyncDimScaleCombos();
     ImagePool_ImportDocumentImages();
     if (bNatifLoadIncomplete) {
         // What was read of a damaged file is not the file: it stays untitled and modified, so that a save never

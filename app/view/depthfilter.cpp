@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotpalette.h"
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
 #include "model/heap.h"
@@ -380,7 +381,13 @@ void UTIL_SavDrawParam(int mode)
     bFlashDraw = f.switches[5];
     match.bConstructionLines = f.switches[6];
     bDrawWithQuartz = f.switches[9];
+    // A dimension scale changed while the state was pushed: the scale pop-ups show the restored one again.
+    const bool scaleChanged = flCotationViewScale != f.dimViewScale;
     flCotationViewScale = f.dimViewScale;
+    if (scaleChanged) {
+        Cotation_Main_SetViewScaleComboBoxText();
+        Cotation_Main_SyncDimScaleCombos();
+    }
     flCurrentModelUnitToCm = f.unitToCm;
     globalModelExtrema = f.extrema;
     iObjectAuto = f.objectAuto;

@@ -374,14 +374,23 @@ void SBAR_Place() {
     int h = std::max(1, clientHeight());
     plat::SetWindowContentBounds(hwndStatusBar, plat::Rect{R.left, R.bottom - h, R.right, R.bottom});
     StatusBar* bar = record();
-    // Pane 0 keeps its width against the right edge; pane 1 ends at pane 0; pane 3 is not beyond pane 2.
-    int W = R.right - R.left;
-    StatusBarPane& p0 = bar->pane[0];
-    p0.rcPane.right = int16_t(W);
-    p0.rcPane.left = int16_t(W - p0.iWidth);
-    StatusBarPane& p1 = bar->pane[1];
-    p1.rcPane.right = p0.rcPane.left;
-    p1.iWidth = int16_t(p1.rcPane.right - p1.rcPane.left);
+    // Panes 0, 1 and 2 keep their widths, laid from the right edge one after the other; the message pane takes
+    // what is left on the left. A window narrower than the three gives the leftmost panes no width, never an
+    // overlap: every pane ends where the one to its right begins.
+    int right = R.right - R.left;
+    for (int i = 0; i < 3 && i < bar->iNbPane; ++i) {
+        StatusBarPane& p = bar->pane[i];
+        int left = std::max(0, right - std::max<int>(0, p.iWidth));
+        p.rcPane.right = int16_t(right);
+        p.rcPane.left = int16_t(left);
+        right = left;
+    }
+    if (bar->iNbPane > 3) {
+        StatusBarPane& p3 = bar->pane[3];
+        p3.rcPane.left = int16_t(std::min<int>(std::max<int>(0, p3.rcPane.left), right));
+        p3.rcPane.right = int16_t(right);
+        p3.iWidth = int16_t(right - p3.rcPane.left);
+    }
     for (StatusBarPane& p : bar->pane) p.rcPane.bottom = int16_t(h);
     if (bar->bShown) {
         plat::ShowWindow(hwndStatusBar);

@@ -15,6 +15,8 @@
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
 #include "dimensions/motif.h"
+#include "documents/filecmds.h"
+#include "documents/natif.h"
 #include "shell/globals.h"
 #include "drawfixture.h"
 #include "model/object.h"
@@ -31,7 +33,9 @@
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/files.h"
+#include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "view/depthfilter.h"
 #include "view/undo.h"
 #include "viewpoints/povarray.h"
 #include "view/zoom.h"
@@ -531,6 +535,84 @@ TEST_F(PaletteTest, RestoredZoomLevelsAndViewsShowTheirDimensionScale)
     EXPECT_EQ(iNumCurDimScale, 22);
     EXPECT_EQ(shown(), scaleText(250));
     Pov_AllDelete();
+    flCotationViewScale = saved;
+}
+
+// A drawing state popped after its dimension scale was changed, and a document opened, bring their dimension scale
+// back: the palette's pop-up shows it and every scale pop-up of the toolbars is told to show that item.
+TEST_F(PaletteTest, PoppedDrawingStatesAndOpenedDocumentsShowTheirDimensionScaleEverywhere)
+{
+    const float saved = flCotationViewScale;
+    // The main window hears the toolkit's notifications: the item the toolbars' scale pop-ups are told to show.
+    static std::vector<intptr_t> told;
+    told.clear();
+    plat::Window* main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+    ASSERT_NE(main, nullptr);
+    DbInfoBar d;
+    d.pfnEvent = [](plat::HandlerCall*, plat::Event& e, void*) {
+        CommandMessage m;
+        if (!GetCommandMessage(e, &m) || m.id != WM_XCONTROLNOTIFY)
+            return plat::OSStatus(plat::eventNotHandledErr);
+        const auto* n = reinterpret_cast<const CTRLNOTIFY*>(uintptr_t(m.param));
+        if (n && n->code == XCN_COMBOSETVALUE && n->id == 607)
+            told.push_back(n->value);
+        return plat::OSStatus(plat::noErr);
+    };
+    SetWindowDescriptor(main, DbInfoBar_Copy(&d));
+    HWND savedMain = hwndMain;
+    hwndMain = main;
+    auto shown = [] {
+        char text[64] = "";
+        ComboBox_GetLBText(Cotation_Item(2), iNumCurDimScale, text, sizeof text);
+        return std::string(text);
+    };
+    char at120[64], at250[64];
+    std::snprintf(at120, sizeof at120, "1:%.*f", int(iNbDecimales), 120.0);
+    std::snprintf(at250, sizeof at250, "1:%.*f", int(iNbDecimales), 250.0);
+
+    // Pushed at 1:120, the scale chosen away while pushed, then popped.
+    Cotation_Main_ChooseScale(Cotation_Main_LocateThisScaleValue(1.0f / 120.0f));
+    flCotationViewScale = pCurPov->flDimViewScale = 1.0f / 120.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    UTIL_SavDrawParam(0);
+    Cotation_Main_ChooseScale(21);
+    ASSERT_EQ(shown(), LS(184));
+    told.clear();
+    UTIL_SavDrawParam(1);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f / 120.0f);
+    EXPECT_EQ(iNumCurDimScale, 22);
+    EXPECT_EQ(shown(), at120);
+    ASSERT_FALSE(told.empty()) << "the toolbars' pop-ups were not told";
+    EXPECT_EQ(told.back(), iNumCurDimScale + 1);
+    // A pop that changes nothing tells nothing.
+    UTIL_SavDrawParam(0);
+    told.clear();
+    UTIL_SavDrawParam(1);
+    EXPECT_TRUE(told.empty());
+
+    // A document saved at 1:250, opened while the pop-ups show no scale.
+    char folder[] = "/tmp/vornik-dimscale-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/scaled.vrxx";
+    Node_AddLone(layer, 1, 2, 3, 0);
+    flCotationViewScale = pCurPov->flDimViewScale = 1.0f / 250.0f;
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    Cotation_Main_ChooseScale(21);
+    told.clear();
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    EXPECT_EQ(File_Open(0, &ref), 1);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f / 250.0f);
+    EXPECT_EQ(shown(), at250);
+    ASSERT_FALSE(told.empty()) << "the toolbars' pop-ups were not told";
+    EXPECT_EQ(told.back(), iNumCurDimScale + 1);
+    std::remove(path.c_str());
+    rmdir(folder);
+
+    hwndMain = savedMain;
+    DbInfoBar_Free(GetWindowDescriptor(main));
+    plat::RemoveWindowProperty(main, kXWKR, kPropDescriptor);
+    plat::DisposeWindow(main);
     flCotationViewScale = saved;
 }
 

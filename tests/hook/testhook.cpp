@@ -1521,7 +1521,8 @@ void toolBarStep(plat::TimerRef timer, void* user) {
 
 // With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change, and while
 // the customisation dialog is open, the global bounds of its icon area and its close button. With "bars", the dialog bars and the status bar too
-// ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...").
+// ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...", "test-hook now statuspanes l0 r0 l1 r1
+// ...").
 std::string g_lastToolBars;
 bool g_barsToo = false;
 void toolBarDragStep(plat::TimerRef, void*) {
@@ -1537,6 +1538,13 @@ void toolBarDragStep(plat::TimerRef, void*) {
         for (HWND w : XDialog_List())
             if (DbInfoBar* d = GetWindowDescriptor(w)) now += "test-hook now bar " + std::to_string(d->iID) + place(w);
         if (hwndStatusBar) now += "test-hook now statusbar" + place(hwndStatusBar);
+        if (hStatusBar) {  // each pane's left and right edges, in the status bar's own coordinates
+            now += "test-hook now statuspanes";
+            for (int i = 0; i < std::clamp<int>(hStatusBar->iNbPane, 0, kStatusPanes); ++i)
+                now += " " + std::to_string(hStatusBar->pane[i].rcPane.left) + " " +
+                       std::to_string(hStatusBar->pane[i].rcPane.right);
+            now += "\n";
+        }
     }
     now += std::string("test-hook customising ") + (hwndCustomizeTb ? "yes" : "no") + "\n";
     if (hwndMain) {

@@ -916,6 +916,43 @@ TEST_F(BarsTest, TheStatusBarFollowsTheMainWindowAndItsTopEdgeDrag) {
     EXPECT_LE(free.bottom, main.bottom - (s.height() + 30));
 }
 
+// Whatever the main window's width, the panes lie side by side from the left edge to the right one, none over
+// another; the three right-hand panes keep their widths and get them back when the window widens again.
+TEST_F(BarsTest, ThePanesStaySideBySideWhenTheMainWindowChangesWidth) {
+    plat::ShowWindow(hwndMain);  // a hidden window does not lay out its content again
+    auto placed = [](int width) {
+        plat::Rect m = plat::GetWindowContentBounds(hwndMain);
+        plat::SetWindowContentBounds(hwndMain, plat::Rect{m.left, m.top, m.left + width, m.bottom});
+        XResize_Resize();
+        Rect c{};
+        GetClientRectGlobal(hwndMain, &c);
+        return c.right - c.left;
+    };
+    const struct {
+        int width;
+        const char* what;
+    } cases[] = {{1000, "as made"}, {600, "shrunk"}, {1200, "widened"}, {300, "narrower than the three panes"},
+                 {1000, "back again"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        int W = placed(k.width);
+        const StatusBarPane* p = hStatusBar->pane;
+        EXPECT_EQ(p[0].rcPane.right, W);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p[i].rcPane.left, p[i + 1].rcPane.right) << "pane " << i + 1 << " ends where pane " << i
+                                                                << " begins";
+            EXPECT_LE(p[i].rcPane.left, p[i].rcPane.right) << "pane " << i;
+        }
+        EXPECT_EQ(p[3].rcPane.left, 0);
+        EXPECT_LE(p[3].rcPane.left, p[3].rcPane.right);
+        if (W >= 440) {
+            EXPECT_EQ(p[0].rcPane.left, W - 30);
+            EXPECT_EQ(p[1].rcPane.left, W - 150);
+            EXPECT_EQ(p[2].rcPane.left, W - 440);
+        }
+    }
+}
+
 TEST_F(BarsTest, TheDecorationHidesTheOccupiedDocksWithTheirToolbars) {
     ASSERT_TRUE(Environement_LoadFile(303, ""));
     ASSERT_FALSE(g_toolBars.empty());

@@ -67,3 +67,9 @@ add_test(NAME vornik_palette_close_box
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/windowing/palette_close_box.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_palette_close_box PROPERTIES TIMEOUT 240)
+
+# The main window made narrower by the window manager: the status bar's panes side by side, none over another.
+add_test(NAME vornik_status_panes_shrunk
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/windowing/status_panes.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_status_panes_shrunk PROPERTIES TIMEOUT 90)

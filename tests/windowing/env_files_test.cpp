@@ -211,7 +211,14 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
     plat::SetWindowContentBounds(hwndMatchBoxDialogbar,
                                  plat::Rect{400, 250, 400 + snapSize.width(), 250 + snapSize.height()});
     plat::DispatchPostedEvents();  // the quick-dialogs bar takes the stamp's button back
-    hStatusBar->pane[3].rcPane.right = 500;
+    {  // the divider between the message pane and the one to its right dragged to 500
+        plat::Rect c = plat::GetWindowContentBounds(hwndStatusBar);
+        Point press{int16_t(c.top + 5), int16_t(c.left + hStatusBar->pane[2].rcPane.left)};
+        SBAR_ClicInStatusBar(hStatusBar, press);
+        SBAR_TrackTo(hStatusBar, Point{press.v, int16_t(c.left + 500)});
+        SBAR_EndTrack();
+        ASSERT_EQ(hStatusBar->pane[3].rcPane.right, 500);
+    }
     SBAR_Resize(1009);  // the status bar 20 pixels taller
     int statusHeight = SBAR_GetHeight(hStatusBar);
     pCtrl->rgbHighlight = RGBColor{0x1234, 0x5678, 0x9ABC};
