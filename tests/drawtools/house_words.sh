@@ -122,13 +122,18 @@ dimension_reason() {
   [ "$after" -gt 1500 ] || { echo "no tooltip beside the disabled item"; return 1; }
 }
 
-opening_again_once() {
+# A rectangle between two typed corners in the top view, drawn once the state matches $5, the view then fitted.
+rectangle() {  # x0 y0 x1 y1 state
   menu_choose View "Top view"
   fit_all
   tool_button 412 || return 1
-  type_point 0 0 && type_point 4 3 || return 1
-  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
-  fit_smaller || return 1
+  type_point "$1" "$2" && type_point "$3" "$4" || return 1
+  await state "tool 0 $5" 30 || return 1
+  fit_smaller
+}
+
+opening_again_once() {
+  rectangle 0 0 4 3 ".* nodes 4 vectors 4 " || return 1
   local mark shown
   click_model 2 1.5
   mark=$(wc -l <"$home/log")
@@ -329,12 +334,7 @@ refused_unchanged() {  # what was refused, the state and undo steps before
 }
 
 vector_refusals() {
-  menu_choose View "Top view"
-  fit_all
-  tool_button 412 || return 1
-  type_point 20 0 && type_point 24 3 || return 1
-  await state "tool 0 " 30 || return 1
-  fit_smaller || return 1
+  rectangle 20 0 24 3 "" || return 1
   local before steps
   sleep 0.5
   before=$(state); steps=$(undo_steps)
