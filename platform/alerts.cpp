@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/events.h"
+#include "platform/events_internal.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -189,6 +190,7 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
         --g_openSheets;
     });
     box->open();
+    detail::ReportSheet(box);
     LogLine("Sheet shown: " + spec.message);
     return true;
 }
