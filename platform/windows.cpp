@@ -46,6 +46,9 @@ bool recentlyMovedByProgram() {
 }
 
 
+// Above 0 while a resize the user made is delivered: what its handlers resize meanwhile follows the user's.
+int g_userResizes = 0;
+
 std::set<const Window*> g_windows;
 
 // The window manager tells nothing when the user lets a dragged window go: the drag counts as completed once the
@@ -224,7 +227,12 @@ bool deliver(Window* w, QEvent* e) {
             Event ev(kEventClassWindow, kEventWindowBoundsChanged);
             Rect r = GetWindowContentBounds(w);
             ev.set(kParamBounds, RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
+            // The toolkit marks the resizes that come from the window system; the program's own come unmarked.
+            const bool byUser = e->type() == QEvent::Resize && (e->spontaneous() || g_userResizes > 0);
+            if (byUser) ev.set(kParamBoundsAttributes, kBoundsUserResize);
+            g_userResizes += byUser;
             SendEventToTarget(ev, w->target);
+            g_userResizes -= byUser;
             return false;
         }
         default: return false;

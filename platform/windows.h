@@ -173,7 +173,11 @@ constexpr uint32_t kEventWindowDeactivated = 6;
 // may rewrite 'boun', and the window is moved there.
 constexpr uint32_t kEventWindowBoundsChanging = 26;
 constexpr uint32_t kParamBoundsAttributes = FourCC("batr");
-constexpr uint32_t kBoundsUserDrag = 0x2;
+constexpr uint32_t kBoundsUserDrag = 0x1;
+constexpr uint32_t kBoundsUserResize = 0x2;
+// 'boun' holds the new content bounds. 'batr' has kBoundsUserResize when the window system changed the size (the
+// user resized the window through its frame), and so do the size changes that the handlers make meanwhile to
+// the windows inside it; a size change the program made has no 'batr'.
 constexpr uint32_t kEventWindowBoundsChanged = 27;
 // Sent once the user has let go of a window dragged by its title bar (it stopped moving for a moment).
 constexpr uint32_t kEventWindowDragCompleted = 31;

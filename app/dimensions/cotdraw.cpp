@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -23,6 +24,7 @@
 #include "drawing/vectors.h"
 #include "model/layer.h"
 #include "model/xmath.h"
+#include "panels/dimfonts.h"
 #include "panels/palette.h"
 #include "platform/pathrecorder.h"
 #include "platform/text.h"
@@ -614,6 +616,25 @@ int textPixels(float size, float ratio, int flags)
     return Cotation_TextPixels(size, ratio, bComputeAllDimHandles || (flags & DRAWF_PRINT));
 }
 
+// The font a text is drawn in. A stored name keeps the first 31 characters of a longer font name: an installed
+// font that starts so gives the whole name, which joins the dimension-font list.
+std::string DrawnFontName(const E_FONT& f)
+{
+    const std::string name(f.szName, strnlen(f.szName, sizeof f.szName));
+    if (name.empty() || !pDimFontData)
+        return name;
+    const std::vector<std::string>& installed = pDimFontData->systemFonts;
+    for (const std::string& family : installed)
+        if (strcasecmp(family.c_str(), name.c_str()) == 0)
+            return name;
+    char full[256];
+    if (Cotation_RetreiveFullFontName(name.c_str(), installed, full) < 0)
+        return name;
+    if (CotationFonts_IsInDimFontMenu(full, pDimFontData) <= 0)
+        CotationFonts_AddNameToDimFontMenu(full, pDimFontData);
+    return full;
+}
+
 }  // namespace
 
 void Cotation_InvalidateHandles(LAYER* layer)
@@ -1086,7 +1107,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     // Sizes are pixels: the platform's points are 96 to the inch on screens and pictures, and the job's
     // resolution on a printed page, where the sizes are pixels of the page.
     const double perPoint = (flags & DRAWF_PRINT) ? plat::ContextPixelsPerPoint(c) : 96.0 / 72.0;
-    const std::string fontName(tx.Font.szName, strnlen(tx.Font.szName, sizeof tx.Font.szName));
+    const std::string fontName = DrawnFontName(tx.Font);
     plat::SetFont(c, fontName, size / perPoint, bold, italic);
     // Widths in the font the text is drawn with, so that its box and its tolerance room fit it.
     auto widthOf = [&](const std::string& t) {

@@ -149,6 +149,22 @@ void Cotation_GetImageName(const CDS* style, char* buffer, int size)
     buffer[n] = 0;
 }
 
+const PICTPOOLENTRY* Cotation_GetImagePreview(const CDS* style)
+{
+    DESK* pool = ImagePool_GetDesk();
+    if (!style || style->iType != COT_IMAGE || !pool)
+        return nullptr;
+    const E_PICTURE& p = style->Picture;
+    char name[41];
+    std::memcpy(name, p.szName, 40);
+    name[40] = 0;
+    if (PICTPOOLENTRY* e = name[0] ? ImagePool_Locate(name, POOLLOC_NAME, pool) : nullptr)
+        return e;
+    if (PICTPOOLENTRY* e = ImagePool_Locate(p.fileSpec, POOLLOC_SPECNAME, pool))
+        return e;
+    return ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
+}
+
 PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, DESK* pool, COTATION* d)
 {
     if (!fileSpec || !pool || !d || !d->pData)

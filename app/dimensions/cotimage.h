@@ -15,6 +15,9 @@ struct DESK;
 
 // The image name of a style of image type into the buffer (cut to its size); empty for other types.
 void Cotation_GetImageName(const CDS* style, char* buffer, int size);
+// The pool entry whose image a style of image type shows: by the image's name, then by its file's name, then by
+// its pool identifier; null for other types, without a pool, or when the pool has none of them.
+const PICTPOOLENTRY* Cotation_GetImagePreview(const CDS* style);
 // Finds and imports the picture of an image dimension that the pool does not hold: through the dimension's stored
 // alias, its file record, a file of its image name in the document's companion folder, and last the user.
 // The new entry, placed in the pool, or null.

@@ -103,6 +103,8 @@ void Cotation_FillPatternPopup();
 // The dimension view scale: item 2 and the pop-ups of command 607.
 extern int32_t iNumCurDimScale;
 void Cotation_Main_SetViewScaleComboBoxText();
+// Every dimension-scale pop-up shows the palette's item (iNumCurDimScale).
+void Cotation_Main_SyncDimScaleCombos();
 // The dimension scale menu of the combos: the 21 standard scales, the mixed-scale item and the current scale, in
 // italic, each "<-> " and its text; answers the item count. The item to show is iNumCurDimScale.
 namespace plat { struct Menu; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotimage.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
@@ -861,12 +862,12 @@ void PaintImageWell(plat::Control* c, plat::Context* ctx, void*)
     const plat::Rect b = plat::GetControlBounds(c);
     const double w = b.right - b.left, h = b.bottom - b.top;
     FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
-    E_PICTURE shown;
+    CDS shown;
     std::memset(&shown, 0, sizeof shown);
-    DESK* pool = ImagePool_GetDesk();
+    shown.iType = COT_IMAGE;
     const PICTPOOLENTRY* e = nullptr;
-    if (pool && plat::GetControlProperty(c, kXWKR, plat::FourCC("IMGD"), &shown, 124))
-        e = ImagePool_Locate(&shown.iPoolId, POOLLOC_ID, pool);
+    if (plat::GetControlProperty(c, kXWKR, plat::FourCC("IMGD"), &shown.Picture, 124))
+        e = Cotation_GetImagePreview(&shown);
     const plat::PixelMap* picture = e ? (e->thumbnail ? e->thumbnail : e->image) : nullptr;
     if (picture) {
         const double pw = plat::PixelMapWidth(picture), ph = plat::PixelMapHeight(picture);
@@ -1284,6 +1285,11 @@ void Cotation_Main_SetViewScaleComboBoxText()
     }
 }
 
+void Cotation_Main_SyncDimScaleCombos()
+{
+    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+}
+
 int Cotation_Main_BuildMenu(plat::Menu* m)
 {
     plat::DeleteMenuItems(m, 0, -1);
@@ -1323,7 +1329,7 @@ void Cotation_Main_ChooseScale(int s)
         v = OrthoScale();
     SetScale(v, true);
     Cotation_Main_SetViewScaleComboBoxText();
-    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+    Cotation_Main_SyncDimScaleCombos();
     Redraw();
 }
 

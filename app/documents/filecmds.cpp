@@ -1,5 +1,6 @@
 #include "documents/filecmds.h"
 #include "panels/linestyle.h"
+#include "panels/dimfonts.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 
@@ -408,6 +409,8 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
         if (pLayer[l])
             Model_CheckCotations(pLayer[l], 1, 0, 1);
+    // The fonts of its dimensions join the dimension-font list.
+    CotationFonts_AddNameToDimFontMenuForProject(pDimFontData);
     ObjectManager_ResetNeeded(0xffff);
     ObjectBib_Block_UpdateFromExternalCommand(1);
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);

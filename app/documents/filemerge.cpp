@@ -222,21 +222,6 @@ void AfterLayersCame()
     ObjectBib_Block_UpdateFromExternalCommand(1);
 }
 
-// The fonts of the dimensions that came in (from `first` on) join the dimension-font list.
-void AddDimensionFonts(const LAYER* layer, int first)
-{
-    if (!pDimFontData || !layer->pCotation)
-        return;
-    for (int i = std::max(first, 0); i < layer->iNbCotation; ++i) {
-        E_FONT font{};
-        Cotation_CotationToCDSForFont(&layer->pCotation[i], &font);
-        char name[sizeof font.szName + 1] = {};
-        std::memcpy(name, font.szName, sizeof font.szName);
-        if (name[0] && CotationFonts_IsInDimFontMenu(name, pDimFontData) <= 0)
-            CotationFonts_AddNameToDimFontMenu(name, pDimFontData);
-    }
-}
-
 // The colour, pen width, line thickness and line type of the document's header of the layer.
 void TakeHeaderStyle(LAYER* layer, const LAYER& header)
 {
@@ -549,7 +534,7 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
         }
         if (havePens)
             LineStyle_TransposePensOfLayer(&added, &pens, &tabUserPens);
-        AddDimensionFonts(layer, dimensionsBefore);
+        CotationFonts_AddNameToDimFontMenuForLayer(pDimFontData, layer, dimensionsBefore);
         if (d->bCheckLayers)
             CheckLayer(layer, 0);
         if (created)

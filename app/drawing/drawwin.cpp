@@ -104,7 +104,7 @@ int titleBarHeight() {
 void showSizeText(HWND window, int width, int height) {
     char text[256];
     std::snprintf(text, sizeof text, "%i x %i", width, height);
-    if (hwndMain && plat::IsMenuBarVisible(hwndMain)) {
+    if (hwndMain && plat::IsMenuBarVisible(hwndMain) && hStatusBar && hStatusBar->bShown) {
         SBAR_Action(0x800000 | 0x1000, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
         return;
     }
@@ -679,6 +679,10 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
                 OVERLAY_ResizeOverlayOfWindow(window, c.width(), c.height());
                 refreshClientRect(window);
                 if (pLayer) DRAW_OnSize(window);
+                // While the user resizes the window its new size is shown.
+                uint32_t attributes = 0;
+                if (e.get(plat::kParamBoundsAttributes, attributes) && (attributes & plat::kBoundsUserResize))
+                    DRAW_ShowSize(window, c.width(), c.height());
                 return plat::eventNotHandledErr;
             }
             case plat::kEventWindowClose:

@@ -125,7 +125,7 @@ void DRAW_CollapseWindow(HWND window);
 void DRAW_ResurectWindow(HWND window);
 void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers);
 void DRAW_OnTimer(HWND window, int id);
-// Draws "%i x %i" at the window's top left when the status bar cannot show it.
+// Shows "%i x %i" in the status bar, or at the window's top left when the status bar cannot show it.
 void DRAW_ShowSize(HWND window, int width, int height);
 
 // The model point where the view ray through a screen point (relative to the window centre) meets the

@@ -145,17 +145,21 @@ int DRAW_DragSelection(plat::Event* event) {
     SetCursorClosedHand();
     const std::vector<uint8_t> data = ObjectBib_ObjectSerialize(entry);
     entry.model.clear();
-    DragImage image;
-    if (plat::PixelMap* picture = ObjectBib_PictureImage(entry)) {
-        image.width = plat::PixelMapWidth(picture);
-        image.height = plat::PixelMapHeight(picture);
-        image.rgba = plat::PixelMapRGBA(picture);
-        plat::DisposePixelMap(picture);
+    DragPicture picture;
+    if (plat::PixelMap* map = ObjectBib_PictureImage(entry)) {
+        picture.image.width = plat::PixelMapWidth(map);
+        picture.image.height = plat::PixelMapHeight(map);
+        picture.image.rgba = plat::PixelMapRGBA(map);
+        plat::DisposePixelMap(map);
+        picture.data = entry.picture;
     }
     const Point topLeft{box.top, box.left};
     const Rect rect{box.top, box.left, box.bottom, box.right};
-    UTIL_MyDoDragWithCGImage(*event, hwndDraw, &topLeft, image.width > 0 ? &image : nullptr, &rect, nullptr,
-                             plat::FourCC("PKOB"), data.data(), data.size(), &rect, 0, false);
+    // Named after the entry, the drag also carries it as a clipping: its picture, a line of text and its name.
+    const std::string name(entry.rec.name, strnlen(entry.rec.name, sizeof entry.rec.name));
+    UTIL_MyDoDragWithPict(*event, hwndDraw, &topLeft, picture.image.width > 0 ? &picture : nullptr, &rect, nullptr,
+                          kDragDarkerTranslucency, plat::FourCC("PKOB"), data.data(), data.size(), &rect, 0,
+                          name.c_str(), false);
     iDragSelectionState = 0;
     SetCursorArrow();
     return 1;

@@ -17,6 +17,6 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag);
 int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* drag);
 // The press (its event) on a node of the selection with Option and Control held: the selection of the user layers
 // is dragged out as a library object ('PKOB', named "Model snippet" or after the one object the selection
-// designates, its picture under the pointer), which the layer window's desk and layer icons take. Returns when
-// the drag ends: 1 when it ran, 0 when there was nothing to drag.
+// designates, with its picture), which the layer window's desk and layer icons take, and as a clipping of that
+// name. Returns when the drag ends: 1 when it ran, 0 when there was nothing to drag.
 int DRAW_DragSelection(plat::Event* event);

@@ -183,6 +183,16 @@ static void ShrinkFacets(LAYER* layer)
     }
 }
 
+// The ghost layer's facet moved from one place to another keeps its layer of origin there; the place it left has
+// none.
+static void MovePieceOrigin(LAYER* layer, int from, int to)
+{
+    if (!layer->pPieceOrigin || from == to)
+        return;
+    Facet_SetPieceOrigin(layer, to, Facet_PieceOrigin(layer, from));
+    Facet_SetPieceOrigin(layer, from, nullptr);
+}
+
 static void FreeSel(SELLIST* sel)
 {
     if (sel->pList)
@@ -198,6 +208,7 @@ void Facet_Del(LAYER* layer, int i, unsigned char shrink)
     int last = layer->iNbFacet - 1;
     if (i != last)
         layer->pFacet[i] = layer->pFacet[last];
+    MovePieceOrigin(layer, last, i);
     layer->iNbFacet = last;
     if (shrink)
         ShrinkFacets(layer);
@@ -385,6 +396,7 @@ int Facet_DelNode(LAYER* layer, const int32_t* map, int which)
                 std::memcpy(f.iNode, survivors, static_cast<size_t>(m) * 4);
             }
         }
+        MovePieceOrigin(layer, i, kept);
         layer->pFacet[kept++] = f;
     }
     layer->iNbFacet = kept;

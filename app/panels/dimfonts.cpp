@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "dimensions/cotstyle.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "platform/controlstyle.h"
@@ -202,6 +203,24 @@ void CotationFonts_AddNameToDimFontMenu(const char* name, DIMFONTS* r) {
     size_t at = r->fonts.size();
     if (!r->panelShown && at > 0 && r->fonts.back().name.empty()) --at;
     r->fonts.insert(r->fonts.begin() + long(at), DIMFONTENTRY{name, 0});
+}
+
+void CotationFonts_AddNameToDimFontMenuForLayer(DIMFONTS* r, const LAYER* layer, int first) {
+    if (!r || !layer || !layer->pCotation) return;
+    for (int i = std::max(first, 0); i < layer->iNbCotation; ++i) {
+        E_FONT font{};
+        Cotation_CotationToCDSForFont(&layer->pCotation[i], &font);
+        // The stored name fills its 32 bytes when it is that long: no terminating zero then.
+        const std::string name(font.szName, strnlen(font.szName, sizeof font.szName));
+        if (!name.empty() && CotationFonts_IsInDimFontMenu(name.c_str(), r) <= 0)
+            CotationFonts_AddNameToDimFontMenu(name.c_str(), r);
+    }
+}
+
+void CotationFonts_AddNameToDimFontMenuForProject(DIMFONTS* r) {
+    if (!r || !pLayer) return;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (pLayer[l]) CotationFonts_AddNameToDimFontMenuForLayer(r, pLayer[l]);
 }
 
 void CotationFonts_SwapSortObject(DIMFONTS* r, int a, int b) { std::swap(r->fonts[size_t(a)], r->fonts[size_t(b)]); }

@@ -44,6 +44,12 @@ bool CotationFonts_ParsePlist(const std::string& text, std::vector<DIMFONTENTRY>
 int CotationFonts_IsInDimFontMenu(const char* name, const DIMFONTS* record);
 // Inserts the font before the final empty entry (at the end while the panel is shown), not kept.
 void CotationFonts_AddNameToDimFontMenu(const char* name, DIMFONTS* record);
+// The fonts of the layer's dimensions from `first` on (0-based) that the list lacks join it, in order; a dimension
+// without a font adds nothing.
+struct LAYER;
+void CotationFonts_AddNameToDimFontMenuForLayer(DIMFONTS* record, const LAYER* layer, int first = 0);
+// The same for every user layer: the fonts of an opened document.
+void CotationFonts_AddNameToDimFontMenuForProject(DIMFONTS* record);
 // Sorts the entries first to last (0-based, both included) by name without regard to case; flags follow.
 void CotationFonts_SortDimFontMenu(DIMFONTS* record, int first, int last);
 void CotationFonts_SwapSortObject(DIMFONTS* record, int a, int b);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotpalette.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -98,6 +99,9 @@ void Model_RestoreZoomLevel(unsigned char back)
     Model_Calcul(CALC_DROPPRIORITY, &rectDrawWin);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
     XControl_Notify(113, 365, intptr_t(plat::FourCC("aech")), 0);
+    // The dimension-scale combos show the level's dimension scale.
+    Cotation_Main_SetViewScaleComboBoxText();
+    Cotation_Main_SyncDimScaleCombos();
 }
 
 int Model_Zoom(float f, const MODELRECT* R, int /*flags*/, int /*value*/)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotpalette.h"
 #include "display/scene.h"
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
@@ -235,6 +236,11 @@ void Pov_UpdateInterfaceWithPOV(const POV& pov) {
         default: break;
     }
     XControl_Notify(XCN_COMBOSETVALUE, 335, shown, 0);
+    // The dimension-scale combos show the dimension scale the view brought.
+    if (pov.flDimViewScale != 0.0f) {
+        Cotation_Main_SetViewScaleComboBoxText();
+        Cotation_Main_SyncDimScaleCombos();
+    }
     XControl_Notify(XCN_COMBOSETVALUE, 365, intptr_t(plat::FourCC("aech")), 0);
     XControl_Notify(XCN_COMBOSELECT, 365, intptr_t(AideNum_MenuTexts().size()), 0);
     ObjectManager_ResetNeeded(0xFFFF);

@@ -8,6 +8,9 @@
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 
+const char* const kClippingText =
+    "This file contains a Vornik clipping. Drag&Drop into a Vornik Window to retrieve the contained object.";
+
 namespace {
 
 plat::PointF MouseOf(const plat::Event& e) { return e.value<plat::PointF>(plat::kParamMouseLocation); }
@@ -78,6 +81,15 @@ bool Darker(uint32_t imageFlags) {
 
 }  // namespace
 
+std::vector<uint8_t> UTIL_ClippingName(const char* name) {
+    std::string s = std::string("VRK_") + (name ? name : "");
+    if (s.size() > 254) s.resize(254);
+    std::vector<uint8_t> out(s.size() + 1);
+    out[0] = uint8_t(s.size());
+    std::memcpy(out.data() + 1, s.data(), s.size());
+    return out;
+}
+
 plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, const DragImage* pixMap,
                              const Rect* source, int /*dx*/, int /*dy*/, int /*ignored*/, uint32_t flavour,
                              const void* data, size_t size, const Rect* region) {
@@ -92,6 +104,31 @@ plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Po
         req.darker = true;
     }
     SetBounds(&req, window, g.h, g.v, src.right - src.left, src.bottom - src.top, region);
+    return plat::TrackDrag(req);
+}
+
+plat::OSStatus UTIL_MyDoDragWithPict(const plat::Event& mouseDown, HWND window, const Point* topLeft,
+                                     const DragPicture* picture, const Rect* pictRect, const Rect* /*imageRegion*/,
+                                     uint32_t imageFlags, uint32_t flavour, const void* data, size_t size,
+                                     const Rect* region, uint32_t flavourFlags, const char* clippingName,
+                                     bool /*noZoomBack: the drop is not animated back here*/) {
+    plat::DragRequest req = Start(mouseDown, window, flavour, data, size, flavourFlags);
+    if (!(flavourFlags & plat::kFlavorSenderOnly) && clippingName) {
+        if (picture) req.flavours.push_back({plat::FourCC("PICT"), picture->data, 0});
+        req.flavours.push_back({plat::FourCC("TEXT"), Bytes(kClippingText, std::strlen(kClippingText)), 0});
+        req.flavours.push_back({plat::FourCC("clnm"), UTIL_ClippingName(clippingName), 0});
+    }
+    Point g = topLeft ? *topLeft : Point{};
+    ClientToScreen(window, &g);
+    Rect r = pictRect ? *pictRect : Rect{};
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (picture) {
+        Fit(picture->image, w, h, &req);
+        req.offsetX = int(g.h - req.mouse.x);
+        req.offsetY = int(g.v - req.mouse.y);
+        req.darker = Darker(imageFlags);
+    }
+    SetBounds(&req, window, g.h, g.v, w, h, region);
     return plat::TrackDrag(req);
 }
 

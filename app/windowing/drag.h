@@ -17,14 +17,29 @@ struct DragImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
 };
+// A picture: its stored 'PICT' bytes and the image drawn from them.
+struct DragPicture {
+    std::vector<uint8_t> data;
+    DragImage image;
+};
+
 constexpr uint32_t kDragDarkTranslucency = 1, kDragDarkerTranslucency = 2;
 constexpr uint32_t kDragRegionAndImage = 0x10;
+
+// The clipping text of 'TEXT' and the length-prefixed 'clnm' name ("VRK_" and the name, at most 255 bytes).
+extern const char* const kClippingText;
+std::vector<uint8_t> UTIL_ClippingName(const char* name);
 
 // Each takes the mouse-down event (its 'mloc' is the global mouse location), the window, and the dragged item;
 // regions are rectangles in window coordinates (null for none). The result is the drag's status.
 plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, const DragImage* pixMap,
                              const Rect* source, int dx, int dy, int ignored, uint32_t flavour, const void* data,
                              size_t size, const Rect* region);
+plat::OSStatus UTIL_MyDoDragWithPict(const plat::Event& mouseDown, HWND window, const Point* topLeft,
+                                     const DragPicture* picture, const Rect* pictRect, const Rect* imageRegion,
+                                     uint32_t imageFlags, uint32_t flavour, const void* data, size_t size,
+                                     const Rect* region, uint32_t flavourFlags, const char* clippingName,
+                                     bool noZoomBack);
 plat::OSStatus UTIL_MyDoDragWithCGImage(const plat::Event& mouseDown, HWND window, const Point* topLeft,
                                         const DragImage* image, const Rect* rect, const Rect* imageRegion,
                                         uint32_t flavour, const void* data, size_t size, const Rect* region,

@@ -2,11 +2,15 @@
 // dimension line, end marks and text, at two dimension scales, and the end marks' kinds and extents.
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "dimensions/cotdraw.h"
 #include "drawing/dispatch.h"
 #include "drawfixture.h"
 #include "model/xmath.h"
+#include "panels/dimfonts.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "windowing/gdi.h"
@@ -497,4 +501,42 @@ TEST_F(DimDrawTest, DesignatorLeadersStraightAndSmooth)
         EXPECT_NEAR(anchor.xs, ex, 2.0) << flags;
         EXPECT_NEAR(anchor.ys, ey, 2.0) << flags;
     }
+}
+
+// A stored font name keeps the first 31 characters of a longer one: the text is drawn in the installed font that
+// starts so, whose whole name joins the dimension-font list once; a name installed as it is, or one that starts no
+// installed font, adds nothing.
+TEST_F(DimDrawTest, ALongFontNameIsDrawnByItsWholeName)
+{
+    const std::string longName = "Draw Test Sans Extra Condensed Light Oblique";
+    struct Case {
+        std::string stored;
+        std::vector<std::string> after;
+    } cases[] = {
+        {longName.substr(0, 31), {"Arial", longName, ""}},
+        {"draw test sans extra condensed ", {"Arial", longName, ""}},
+        {"Draw Test Serif", {"Arial", ""}},
+        {"Missing Test Sans", {"Arial", ""}},
+    };
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2, "\\M"), 1);
+    E_TEXT* text = Cotation_TextBlock(layer->pCotation[0].pData, layer->pCotation[0].iType);
+    ASSERT_NE(text, nullptr);
+    DIMFONTS* kept = pDimFontData;
+    for (const Case& c : cases) {
+        DIMFONTS fonts;
+        fonts.systemFonts = {"Draw Test Serif", longName, "Draw Test Mono"};
+        fonts.fonts = {DIMFONTENTRY{"Arial", 0}, DIMFONTENTRY{}};
+        pDimFontData = &fonts;
+        std::memset(text->Font.szName, 0, sizeof text->Font.szName);
+        std::memcpy(text->Font.szName, c.stored.data(), c.stored.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            Map m;
+            Draw(m);
+        }
+        std::vector<std::string> names;
+        for (const DIMFONTENTRY& e : fonts.fonts)
+            names.push_back(e.name);
+        EXPECT_EQ(names, c.after) << c.stored;
+    }
+    pDimFontData = kept;
 }

@@ -30,8 +30,11 @@
 #include "panels/palette.h"
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
+#include "windowing/files.h"
 #include "windowing/strings.h"
 #include "view/undo.h"
+#include "viewpoints/povarray.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -482,6 +485,55 @@ TEST_F(PaletteTest, TheScalePopUpFollowsTheScale)
     flCotationViewScale = saved;
 }
 
+// Stepping through the zoom levels and making a saved view current bring their dimension scale back, and the
+// scale pop-up shows that scale, not the one it showed before.
+TEST_F(PaletteTest, RestoredZoomLevelsAndViewsShowTheirDimensionScale)
+{
+    const float saved = flCotationViewScale;
+    auto scaleText = [](double denominator) {
+        char text[64];
+        std::snprintf(text, sizeof text, "1:%.*f", int(iNbDecimales), denominator);
+        return std::string(text);
+    };
+    auto shown = [] {
+        char text[64] = "";
+        ComboBox_GetLBText(Cotation_Item(2), iNumCurDimScale, text, sizeof text);
+        return std::string(text);
+    };
+    const std::string automatic = LS(184);
+    // Three levels: 1:120, no scale of its own, 1:300; the pop-up follows each as it is set.
+    iZoomLevelCur = -1;
+    for (float scale : {1.0f / 120.0f, kCotMixedFloat, 1.0f / 300.0f}) {
+        flCotationViewScale = pCurPov->flDimViewScale = scale;
+        Cotation_Main_SetViewScaleComboBoxText();
+        Model_AddToZoomLevel();
+    }
+    struct Step {
+        unsigned char back;
+        int item;
+        std::string text;
+    } steps[] = {{1, 21, automatic}, {1, 22, scaleText(120)}, {0, 21, automatic}, {0, 22, scaleText(300)}};
+    for (const Step& s : steps) {
+        Model_RestoreZoomLevel(s.back);
+        EXPECT_EQ(iNumCurDimScale, s.item) << s.text;
+        EXPECT_EQ(shown(), s.text);
+    }
+    // A saved view made current, as its menu item does.
+    flCotationViewScale = pCurPov->flDimViewScale = 1.0f / 250.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    const int index = Pov_AddCurrent(false);
+    ASSERT_GE(index, 0);
+    Cotation_Main_ChooseScale(21);
+    EXPECT_EQ(shown(), automatic);
+    ASSERT_TRUE(Pov_MakeSavedCurrent(index));
+    Pov_UpdateInterfaceWithPOV(*pCurPov);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f / 250.0f);
+    EXPECT_EQ(iNumCurDimScale, 22);
+    EXPECT_EQ(shown(), scaleText(250));
+    Pov_AllDelete();
+    flCotationViewScale = saved;
+}
+
 class HatchGeometryTest : public DimDrawTest {};
 
 // A hatched rectangle becomes vectors along the family's angle, one hatch step apart across it, ending on its
@@ -721,6 +773,66 @@ TEST_F(PaletteTest, AnImageChosenFromAFileGoesIntoThePoolAndTheWell)
     ImagePool_Clear(ImagePool_GetDesk());
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+// The image well finds the style's image by its name, then by its file's name, then by its pool identifier: an
+// identifier handed to another image since the style was made does not change what the well shows.
+TEST_F(PaletteTest, TheImageWellFindsItsImageByNameThenFileThenIdentifier)
+{
+    ImagePool_Clear(ImagePool_GetDesk());
+    const std::string dir = testing::TempDir() + "/wellfind" + std::to_string(::getpid());
+    mkdir(dir.c_str(), 0755);
+    // Three plain images of a colour each, in the pool.
+    struct Plain {
+        const char* name;
+        int r, g, b;
+        int32_t id = 0;
+    } plains[] = {{"red.png", 255, 0, 0}, {"green.png", 0, 255, 0}, {"blue.png", 0, 0, 255}};
+    for (Plain& p : plains) {
+        std::vector<uint8_t> rgba(20 * 20 * 4, 255);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = uint8_t(p.r), rgba[i + 1] = uint8_t(p.g), rgba[i + 2] = uint8_t(p.b);
+        const std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), 20, 20, "PNG");
+        const std::string path = dir + "/" + p.name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        FSRef ref;
+        UTIL_SetFSRef(&ref, path);
+        const PICTPOOLENTRY* e = ImagePool_Add(ImagePool_GetDesk(), ImportPicture(&ref));
+        ASSERT_NE(e, nullptr) << p.name;
+        p.id = e->iPoolId;
+    }
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* file;
+        int32_t id;
+        int shown;   // the plain image shown, -1 none
+    } cases[] = {
+        {"by name", "red.png", "green.png", plains[2].id, 0},
+        {"renamed: by its file", "wall.png", "green.png", plains[2].id, 1},
+        {"neither: by identifier", "wall.png", "wall.png", plains[2].id, 2},
+        {"none of them", "wall.png", "wall.png", 12345, -1},
+    };
+    for (const Case& c : cases) {
+        CDS s = Standard(10);
+        std::memset(s.Picture.szName, 0, sizeof s.Picture.szName);
+        std::snprintf(s.Picture.szName, sizeof s.Picture.szName, "%s", c.name);
+        ImagePool_MakeSpec(c.file, s.Picture.fileSpec);
+        s.Picture.iPoolId = c.id;
+        Show(s);
+        plat::PixelMap* well = plat::RenderControl(Cotation_Item(193));
+        ASSERT_NE(well, nullptr);
+        const int w = plat::PixelMapWidth(well), h = plat::PixelMapHeight(well);
+        const std::vector<uint8_t> px = plat::PixelMapRGBA(well);
+        plat::DisposePixelMap(well);
+        const uint8_t* mid = &px[size_t((h / 2) * w + w / 2) * 4];
+        const int want[3] = {c.shown < 0 ? 255 : plains[c.shown].r, c.shown < 0 ? 255 : plains[c.shown].g,
+                             c.shown < 0 ? 255 : plains[c.shown].b};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(mid[k], want[k], 40) << c.what << " channel " << k;
+    }
+    ImagePool_Clear(ImagePool_GetDesk());
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 
 namespace {
 

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "documents/autosave.h"
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
@@ -21,6 +24,8 @@
 #include "documents/recovery.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "drawing/drawwin.h"
+#include "panels/dimfonts.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
@@ -845,4 +850,42 @@ TEST_F(FileCmdsTest, ANewDocumentForgetsTheSnapFramePairing) {
   CLICKNODE m{};
   float a[3], a1[3], a2[3], b[3], b1[3], b2[3];
   EXPECT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 0);
+}
+
+// Opening a document puts the fonts of its dimensions into the dimension-font list, each once, a long name as the
+// document keeps it (its first 31 characters).
+TEST_F(FileCmdsTest, OpeningADocumentBringsItsDimensionFonts) {
+  LAYER* l = LAY_Create(0, 0, 0);
+  for (int i = 0; i < 2; ++i) Node_AddLone(l, float(i * 10), 0, 0, 0);
+  // The two nodes picked, then the place of the dimension line.
+  std::vector<CLICKNODE> picks(3);
+  picks[0].iNode = 0;
+  picks[1].iNode = 1, picks[1].x = 10;
+  picks[2].y = 5;
+  const std::string longName = "Open Test Sans Extra Condensed Light Oblique";
+  for (const char* font : {longName.c_str(), "ARIAL", longName.c_str()}) {
+    CDS style;
+    Cotation_CDSInit(&style);
+    std::snprintf(style.Text.Font.szName, sizeof style.Text.Font.szName, "%s", font);
+    ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+    Cotation_CDSFree(&style);
+  }
+  ASSERT_EQ(l->iNbCotation, 3);
+  const std::string path = Path("dims.vrxx");
+  ASSERT_EQ(Natif_SaveToPath(path), 1);
+  File_New();
+  DIMFONTS* kept = pDimFontData;
+  DIMFONTS* fonts = nullptr;
+  CotationFonts_Init(&fonts);
+  pDimFontData = fonts;
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_EQ(File_Open(0, &ref), 1);
+    std::vector<std::string> names;
+    for (const DIMFONTENTRY& e : fonts->fonts) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Arial", longName.substr(0, 31), ""})) << "open " << open;
+  }
+  pDimFontData = kept;
+  CotationFonts_Free(&fonts);
 }

@@ -71,3 +71,9 @@ add_test(NAME drawing_selection_drag
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_selection_drag PROPERTIES TIMEOUT 150)
+
+# The main window resized through the window manager in the running program: the status bar shows the drawing
+# area's size while it changes, and the program's own sizing shows none.
+add_test(NAME drawing_show_size
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/show_size.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_show_size PROPERTIES TIMEOUT 90)

@@ -2,6 +2,7 @@
 // through its three modes and into the four views, with a screenshot of each state checked for its size and for
 // the background it paints (blue sky over green ground, split in the middle).
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "draw_env.h"
@@ -13,6 +14,7 @@
 #include "shell/globals.h"
 #include "shell/run.h"
 #include "viewpoints/pov.h"
+#include "windowing/statusbar.h"
 
 namespace {
 
@@ -213,6 +215,23 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     pCurPov->iRenderType = 0;
     Shot after = Grab(hwndDraw);
     ExpectSkyAndGround(after, "after the four views");
+
+    // The size is shown only while the user resizes: a resize by the program leaves the status bar as it was; a
+    // resize marked as the user's shows the drawing area's new size there.
+    ASSERT_TRUE(plat::IsMenuBarVisible(hwndMain));
+    ASSERT_TRUE(hStatusBar && hStatusBar->bShown);
+    SBAR_Action(SBAR_SETTEXT, 1, "", 0, nullptr, 0, nullptr);
+    const int widthBefore = plat::GetWindowContentBounds(hwndDraw).width();
+    SetWindowPos(DRAW_FrameWindow(), 1, 40, 60, 760, 600);
+    RunUntil([&] { return plat::GetWindowContentBounds(hwndDraw).width() != widthBefore; });
+    plat::RunLoopFor(0.3);
+    EXPECT_EQ(SBAR_PaneState(1)->text, "");
+    plat::Rect afterResize = plat::GetWindowContentBounds(hwndDraw);
+    plat::Event byUser(plat::kEventClassWindow, plat::kEventWindowBoundsChanged);
+    byUser.set(plat::kParamBoundsAttributes, plat::kBoundsUserResize);
+    plat::SendEventToTarget(byUser, plat::GetWindowEventTarget(hwndDraw));
+    EXPECT_EQ(SBAR_PaneState(1)->text,
+              std::to_string(afterResize.width()) + " x " + std::to_string(afterResize.height()));
 
     Shell_Shutdown();
     plat::SetAlertResponder({});

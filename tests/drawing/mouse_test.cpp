@@ -24,6 +24,7 @@
 #include "platform/alerts.h"
 #include "platform/drag.h"
 #include "platform/menus.h"
+#include "windowing/drag.h"
 #include "platform/system.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
@@ -1304,9 +1305,16 @@ TEST_F(Mouse, OptionControlOnTheSelectionDragsItOutAsALibraryObject) {
         ASSERT_EQ(drags.size(), 1u);
         EXPECT_EQ(iDragSelectionState, 0);
         EXPECT_EQ(drags[0].source, hwndDraw);
-        ASSERT_EQ(drags[0].flavours.size(), 1u);
+        // The object, then the same as a clipping: its picture, the line of text and its name.
+        ASSERT_EQ(drags[0].flavours.size(), 4u);
         const plat::DragFlavour& f = drags[0].flavours[0];
         EXPECT_EQ(f.type, plat::FourCC("PKOB"));
+        EXPECT_EQ(drags[0].flavours[1].type, plat::FourCC("PICT"));
+        EXPECT_FALSE(drags[0].flavours[1].data.empty());
+        EXPECT_EQ(drags[0].flavours[2].type, plat::FourCC("TEXT"));
+        EXPECT_EQ(drags[0].flavours[2].data.size(), std::strlen(kClippingText));
+        EXPECT_EQ(drags[0].flavours[3].type, plat::FourCC("clnm"));
+        EXPECT_EQ(drags[0].flavours[3].data, UTIL_ClippingName(c.name));
         EXPECT_EQ(f.flags & plat::kFlavorSenderOnly, 0u);  // the bytes themselves travel, for other windows
         EXPECT_GT(drags[0].imageWidth, 16);                // the picture under the pointer
         ASSERT_GT(f.data.size(), size_t(kBibEntrySize));

@@ -290,3 +290,44 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginBesideThem)
     EXPECT_EQ(Facet_PieceOrigin(ghost, 0), nullptr);
     EXPECT_EQ(ghost->pPieceOrigin, nullptr);
 }
+
+// The ghost layer's table of origins follows its facets when some are deleted: the last facet moved into the
+// place of a deleted one, and the facets after a dropped one moved down, keep the layer they were cut from.
+TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
+{
+    LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
+    LAYER* other = pLayer[LAYER_SLOT_WORKING];
+    LAYER* third = pLayer[LAYER_SLOT_INSTANCE];
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(other && third && other != layer && third != layer && other != third);
+    for (XYZ p : {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{0, 1, 0}, XYZ{1, 1, 0}})
+        Node_AddLone(ghost, p.x, p.y, p.z, 0);
+    // Colours name the facets; the fourth node is in the second facet only.
+    const int corners[5][3] = {{0, 1, 2}, {0, 1, 3}, {0, 1, 2}, {0, 1, 2}, {0, 2, 1}};
+    LAYER* const origins[5] = {other, nullptr, other, third, layer};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(Facet_Add(ghost, 1, 10 + i, 3, corners[i][0], corners[i][1], corners[i][2], 0, nullptr, 0, 0), 1);
+        ASSERT_EQ(Facet_SetPieceOrigin(ghost, i, origins[i]), 1);
+    }
+    auto expect = [&](std::initializer_list<std::pair<int, LAYER*>> facets, const char* step) {
+        ASSERT_EQ(ghost->iNbFacet, static_cast<int>(facets.size())) << step;
+        int i = 0;
+        for (const auto& [color, origin] : facets) {
+            EXPECT_EQ(ghost->pFacet[i].iColor, color) << step << ", facet " << i;
+            EXPECT_EQ(Facet_PieceOrigin(ghost, i), origin) << step << ", facet " << i;
+            ++i;
+        }
+    };
+
+    Facet_Del(ghost, 0, 0);  // the last facet takes its place
+    expect({{14, layer}, {11, nullptr}, {12, other}, {13, third}}, "deleted");
+
+    int32_t map[4] = {0, 1, 2, INT_MAX};  // the fourth node goes: the second facet keeps two corners and goes
+    Facet_DelNode(ghost, map, 1);
+    expect({{14, layer}, {12, other}, {13, third}}, "node deleted");
+
+    Facet_Del(ghost, 2, 1);  // the last one itself
+    expect({{14, layer}, {12, other}}, "last deleted");
+    ASSERT_EQ(Facet_Add(ghost, 1, 20, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    expect({{14, layer}, {12, other}, {20, nullptr}}, "added after");
+}

@@ -55,6 +55,34 @@ TEST_F(DragTest, OneItemOneSenderOnlyFlavourWithTheImageAtTheItemsCorner) {
     EXPECT_EQ(d.itemBounds, (plat::Rect{content.left + 10, content.top + 10, content.left + 90, content.top + 80}));
 }
 
+TEST_F(DragTest, NamedClippingCarriesPictTextAndName) {
+    DragPicture pict;
+    pict.data = {0x00, 0x0A, 0x11, 0x01};
+    pict.image = image;
+    Point topLeft{0, 0};
+    Rect r{0, 0, 4, 8};
+    UTIL_MyDoDragWithPict(down, window, &topLeft, &pict, &r, nullptr, kDragDarkerTranslucency, plat::FourCC("PKOB"),
+                          "x", 1, nullptr, 0, "Chair", false);
+    UTIL_MyDoDragWithPict(down, window, &topLeft, &pict, &r, nullptr, 0, plat::FourCC("PKOB"), "x", 1, nullptr,
+                          plat::kFlavorSenderOnly, "Chair", false);
+    auto drags = plat::TakeDragRecord();
+    ASSERT_EQ(drags.size(), 2u);
+    ASSERT_EQ(drags[0].flavours.size(), 4u);
+    EXPECT_EQ(drags[0].flavours[1].type, plat::FourCC("PICT"));
+    EXPECT_EQ(drags[0].flavours[1].data, pict.data);
+    EXPECT_EQ(drags[0].flavours[2].type, plat::FourCC("TEXT"));
+    EXPECT_EQ(drags[0].flavours[2].data.size(), std::strlen(kClippingText));
+    EXPECT_EQ(drags[0].flavours[3].type, plat::FourCC("clnm"));
+    std::vector<uint8_t> name = {9, 'V', 'R', 'K', '_', 'C', 'h', 'a', 'i', 'r'};
+    EXPECT_EQ(drags[0].flavours[3].data, name);
+    EXPECT_EQ(drags[0].imageWidth, 8);  // fitted to the rectangle
+    EXPECT_EQ(drags[0].imageHeight, 4);
+    EXPECT_TRUE(drags[0].darker);
+    EXPECT_EQ(drags[1].flavours.size(), 1u);  // sender-only: no clipping flavours
+    // A long name is cut so that the length byte and the text fit in 255 bytes.
+    EXPECT_EQ(UTIL_ClippingName(std::string(400, 'a').c_str()).size(), 255u);
+}
+
 TEST_F(DragTest, ImageOffsetsOfTheCentredAndBarVariants) {
     Point topLeft{5, 5};
     Rect r{0, 0, 20, 40};
