@@ -11,7 +11,6 @@
 #include <mutex>
 
 #include "platform/events.h"
-#include "platform/events_internal.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -190,7 +189,6 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
         --g_openSheets;
     });
     box->open();
-    detail::ReportSheet(box);
     LogLine("Sheet shown: " + spec.message);
     return true;
 }

@@ -29,8 +29,4 @@ public:
     std::shared_ptr<std::string> told;  // the title told to the modal-window observer, for its end
 };
 
-// A sheet: modal to its window without a session of its own. The modal-window observer is told of it once it is on
-// the screen, and of its end when it goes.
-void ReportSheet(QWidget* sheet);
-
 }  // namespace plat::detail

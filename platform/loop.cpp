@@ -344,15 +344,6 @@ void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
 
 void SetModalWindowObserver(ModalWindowObserver observer) { g_modalObserver = std::move(observer); }
 
-void detail::ReportSheet(QWidget* sheet) {
-    if (!sheet) return;
-    auto told = std::make_shared<std::string>();
-    reportModal(sheet, told);
-    QObject::connect(sheet, &QObject::destroyed, [told] {
-        if (!told->empty() && g_modalObserver) g_modalObserver(*told, {}, false);
-    });
-}
-
 void ReportDialogShown(Window* w) {
     if (w) reportModal(w->widget, std::make_shared<std::string>());
 }

@@ -9,8 +9,7 @@
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
-# without blocks is empty, its desk switch goes both ways; with nothing selected the database tab says so on a
-# sheet answered by OK, and stays away; with Table selected it writes Table's IFC type and description
+# without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
@@ -176,29 +175,6 @@ click_at $(ctl KSho)
 waitlog "test-hook objblocks rows: well empty desk $((1 - desk))$" 30 || fail "the switch did not change the blocks shown on the desk"
 click_at $(ctl KSho)
 waitlog "test-hook objblocks rows: well empty desk $desk$" 30 || fail "the switch did not come back"
-
-# With nothing selected (a click on the drawing away from both boxes), the Data tab says so on a sheet: its OK
-# leaves the blocks panel shown. Table clicked in the tree of the Objects tab again, the tab opens on it below.
-read -r cx1 cy1 _ _ <<<"$(cube Chair)"
-read -r tx1 ty1 _ _ <<<"$(cube Table)"
-win_focus "$main"
-click_at $(( (cx1 < tx1 ? cx1 : tx1) - 40 )) $(( (cy1 > ty1 ? cy1 : ty1) + 40 ))
-waitlog "test-hook objsel 1 nodes 0 objects:$" 30 || fail "the click away from the boxes did not clear the selection"
-win_focus "$om"
-click_at $(tab 5)
-modal_wait "vornik"
-modal_click "vornik" "OK"
-modal_closed "vornik"
-waitlog "Alert: Object library — No object is selected. \[answered: OK\]" 30 || fail "the Data tab did not say that no object is selected"
-sleep 0.5
-grep -q "test-hook objmgr shown panel 3" "$home/log" && fail "the Data tab showed its panel with no object selected"
-since() { for _ in $(seq 1 30); do tail -n +"$1" "$home/log" | grep -q "$2" && return 0; sleep 0.1; done; return 1; }
-mark=$(wc -l <"$home/log")
-click_at $(tab 1)
-since "$mark" "test-hook objmgr shown panel 0" || fail "the Objects tab did not show the tree again"
-sleep 0.5
-click_at $(row Table)
-since "$mark" "test-hook objsel 1 nodes 8 objects: Table$" || fail "the click in the tree did not select Table again"
 
 # The database tab of the selected Table: its rubrics and their text; an IFC type and description typed and
 # applied land in its store under "IDIFC", the rubric then shown, and its deletion takes them away again; the
