@@ -457,7 +457,6 @@ uint8_t Interactive_CreateConge(const SCRIPT*) {
     const int plane = Interactive_DrawingPlane();
     int u, v, w;
     Interactive_PlaneAxes(plane, &u, &v, &w);
-    Interactive_AddToUndo(layer);
     const double f1u = axis(f1, u), f1v = axis(f1, v), e1u = axis(e1, u), e1v = axis(e1, v);
     const double f2u = axis(f2, u), f2v = axis(f2, v), e2u = axis(e2, u), e2v = axis(e2, v);
     const double ku = axis(k, u), kv = axis(k, v);
@@ -469,6 +468,7 @@ uint8_t Interactive_CreateConge(const SCRIPT*) {
         MessageBox(nullptr, LS(451), LS(7), 33);
         return 1;
     }
+    Interactive_AddToUndo(layer);
     // The parallel of each line on the click's side, at the radius.
     const double r = flConge_R;
     auto parallel = [&](const LINE2& l) {

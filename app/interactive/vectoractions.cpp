@@ -129,6 +129,10 @@ uint8_t Interactive_DelVector(const SCRIPT* step) {
         Interactive_AddToUndo(layer);
         CurrentLineStyleSave = csCurrentStyle;
         LineStyle_SetStyleFromVector(layer, index, &csCurrentStyle);
+    } else if (Vector_Exist(layer, pa->iNode, pb->iNode, 1) < 0) {
+        // Nothing to delete: no undo step, and the user is told when the command asks it.
+        Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step && step->i64Param1 == 1));
+        return 1;
     } else {
         Interactive_AddToUndo(layer);
     }

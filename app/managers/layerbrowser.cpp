@@ -224,6 +224,10 @@ void onButton(uint32_t sig, uint32_t modifiers) {
         }
         shiftFrom(ref, -1);
     } else if (is("LDel")) {
+        if (!row) {
+            message(842, 838);
+            return;
+        }
         if (MessageBox(hWndInspectorDialog, LS(841), LS(838), 1218) == 2) return;
         for (int s = iFirstLayer; userLayers() && s <= iLastLayer; ++s) pLayer[s]->wFlags &= uint16_t(~LAYER_MARKED2);
         for (uint32_t id : plat::DataBrowserSelectedItems(list()))

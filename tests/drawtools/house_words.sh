@@ -32,6 +32,9 @@
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
+#   vector_refusals     a rectangle drawn; the fillet tool on its two long sides, which are parallel, and Selection >
+#                       Delete a Vector after clicks on two opposite corners: each says why by an alert answered by
+#                       OK, and leaves the model and the count of undo steps as they were
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -119,13 +122,18 @@ dimension_reason() {
   [ "$after" -gt 1500 ] || { echo "no tooltip beside the disabled item"; return 1; }
 }
 
-opening_again_once() {
+# A rectangle between two typed corners in the top view, drawn once the state matches $5, the view then fitted.
+rectangle() {  # x0 y0 x1 y1 state
   menu_choose View "Top view"
   fit_all
   tool_button 412 || return 1
-  type_point 0 0 && type_point 4 3 || return 1
-  await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
-  fit_smaller || return 1
+  type_point "$1" "$2" && type_point "$3" "$4" || return 1
+  await state "tool 0 $5" 30 || return 1
+  fit_smaller
+}
+
+opening_again_once() {
+  rectangle 0 0 4 3 ".* nodes 4 vectors 4 " || return 1
   local mark shown
   click_model 2 1.5
   mark=$(wc -l <"$home/log")
@@ -315,11 +323,53 @@ view_deleted() {
   [ "$(undo_steps)" = "$model_steps" ] || { echo "the status bar still counts the sheet's undo steps"; return 1; }
 }
 
+# A refused tool says why and leaves the model and the undo journal as they were (an undo step for nothing is an
+# Undo that does nothing).
+refused_unchanged() {  # what was refused, the state and undo steps before
+  sleep 1
+  echo "after: undo steps $(undo_steps), $(state)"
+  [ "$(state | grep -o "nodes [0-9]* vectors [0-9]* facets [0-9]*")" = "$(echo "$2" | grep -o "nodes [0-9]* vectors [0-9]* facets [0-9]*")" ] ||
+    { echo "$1 changed the model"; return 1; }
+  [ "$(undo_steps)" = "$3" ] || { echo "$1 added an undo step"; return 1; }
+}
+
+vector_refusals() {
+  rectangle 20 0 24 3 "" || return 1
+  local before steps
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
+  echo "before: undo steps $steps, $before"
+  # The fillet between the rectangle's two long sides, which are parallel: one alert, answered by OK.
+  tool_button 426 || return 1
+  click_model 22 0
+  click_model 22 3
+  click_model 22 1.5
+  modal_wait "vornik" || return 1
+  modal_click "vornik" "OK"
+  modal_closed "vornik" || return 1
+  grep -aq "^Alert: vornik — No fillet can join these two vectors. \[answered: OK\]" "$home/log" ||
+    { echo "no alert that the fillet cannot be made: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
+  keys Escape
+  await state "tool 0 " 30 || return 1
+  refused_unchanged "the refused fillet" "$before" "$steps" || return 1
+  # Two opposite corners clicked, then Selection > Delete a Vector: no vector joins them.
+  click_model 20 0
+  click_model 24 3
+  menu_choose Selection "Delete a Vector"
+  modal_wait "vornik" || return 1
+  modal_click "vornik" "OK"
+  modal_closed "vornik" || return 1
+  grep -aq "^Alert: vornik — There is no vector between these two nodes. \[answered: OK\]" "$home/log" ||
+    { echo "no alert that no vector joins the nodes: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
+  await state "tool 0 " 30 || return 1
+  refused_unchanged "Delete a Vector of two nodes that no vector joins" "$before" "$steps"
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -1001,7 +1001,7 @@ void logLayerWindow(plat::TimerRef, void*) {
     if (hWndInspectorDialog && plat::IsWindowVisible(hWndInspectorDialog)) {
         const plat::Rect bounds = plat::GetWindowContentBounds(hWndInspectorDialog);
         if (!(browserLogged == bounds))
-            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp", "LSho", "LHlp", "LDec"}, hWndInspectorDialog);
+            logControls({"LNew", "LIns", "LGrp", "LUgp", "LDel", "GNam", "NGrp", "LSho", "LHlp", "LDec"}, hWndInspectorDialog);
         browserLogged = bounds;
         auto title = [](const char (&sig)[5]) {
             const ControlRef b = GrabCRef(hWndInspectorDialog, plat::FourCC(sig), 0);

@@ -5,6 +5,8 @@
 #   layer_session TESTS [TOOL…] the sessions' start: the tools they use checked (xdotool, import, convert, openbox and
 #                               any more named), the document written, the program left to the virtual display
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2
+#   show_layer_browser          Layers > Layer Browser, moved to 580 660 (sets $browser), once its buttons are logged
+#                               there and its rows listed
 #   nodes L                     the nodes of layer L, as the hook logged the layers last
 #   desk_count, desk_count_is N the objects on the layer desk (and waiting for N of them, 5 s)
 #   more PATTERN N TRIES        waits (TRIES of 0.1 s) until the log holds more than N lines of the pattern
@@ -34,6 +36,15 @@ show_layer_window() {
   xdotool windowmove "$(win_wait "^Layers$")" 250 880
   waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
   waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+}
+
+show_layer_browser() {
+  menu_choose "Layers" "Layer Browser"
+  browser=$(win_wait "^Layer Browser$" 50)
+  xdotool windowmove "$browser" 580 660
+  for _ in $(seq 1 50); do [ "$(grep "test-hook control LSho " "$home/log" | tail -1 | awk '{print $4}')" -gt 900 ] 2>/dev/null && break; sleep 0.1; done
+  waitlog "test-hook layerrow 1 Walls number" 50 || fail "the layer browser shows no row for layer 1"
+  sleep 0.5
 }
 
 nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }

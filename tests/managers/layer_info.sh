@@ -93,12 +93,7 @@ click_at $item
 waitlog "test-hook layer 0 Ground .* current" 50 || fail "choosing layer 0 in the combo did not make it current"
 
 # The layer browser: Preview shows the current layer alone; a click on layer 1's row previews layer 1.
-menu_choose "Layers" "Layer Browser"
-browser=$(win_wait "^Layer Browser$" 50)
-xdotool windowmove "$browser" 580 660
-for _ in $(seq 1 50); do [ "$(grep "test-hook control LSho " "$home/log" | tail -1 | awk '{print $4}')" -gt 900 ] 2>/dev/null && break; sleep 0.1; done
-waitlog "test-hook layerrow 1 Walls number" 50 || fail "the layer browser shows no row for layer 1"
-sleep 0.5
+show_layer_browser
 win_focus "$browser"
 click_at $(control LSho)
 for _ in $(seq 1 50); do preview | grep -q "(0) Ground	.*content 1" && break; sleep 0.1; done

@@ -3,7 +3,7 @@
 # by a click in the layer window, Escape answers Cancel to the lock question (the layer stays unlocked, so the
 # question comes again); the question before the layer numbers are shifted has a Cancel button, and Escape opens
 # nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar; a
-# click on OK in the lock question locks the layer.
+# click on OK in the lock question locks the layer. Then the layer browser's alerts are answered by clicks (below).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 make_layer_document "$2"
@@ -80,5 +80,74 @@ modal_click "vornik" "OK"
 modal_closed "vornik"
 waitlog "test-hook layer 1 Walls .* locked" 50 || fail "OK did not lock layer 1: $(last 1)"
 last 1 | grep -q " current" && fail "the locked layer stayed current: $(last 1)"
-app_quit
+
+# The layer browser's questions, each answered by a click. With no row selected, New and Delete say to select a
+# layer first and make or delete nothing (Delete asked whether to delete the selected layers when none was, and
+# then deleted nothing); Insert on layer 0 asks before the layers above are renumbered: Cancel leaves three layers,
+# OK inserts a copy of layer 0 as layer 1 (named after its number); Delete on a selected row asks first: Cancel keeps the layer, OK deletes it.
+layers_now() {  # the layer numbers and names the layer window last showed, in order, "0:Ground|1:Walls|..."
+  awk '$1 == "test-hook" && $2 == "layerwin" { delete n; k = 0 }
+    $1 == "test-hook" && $2 == "layer" { name = $4; for (i = 5; $i != "icon"; i++) name = name " " $i; n[++k] = $3 ":" name }
+    END { for (i = 1; i <= k; i++) print n[i] }' "$home/log" | sort -n | paste -sd'|'
+}
+layers_are() { for _ in $(seq 1 "${2:-30}"); do [ "$(layers_now)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
+control() { grep "test-hook control $1 " "$home/log" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
+cell() { grep "test-hook layerrow $1 " "$home/log" | tail -1 | sed "s/.* number \([0-9-]*\) \([0-9-]*\).*/\1 \2/"; }
+browser_click() {  # control: clicked in the browser, and the alert it brings waited for
+  win_focus "$browser"
+  # shellcheck disable=SC2046
+  click_at $(control "$1")
+  modal_wait "vornik"
+}
+answered() {  # headline text button: the program's log of the alert last answered
+  waitlog "Alert: $1 — $2 \[answered: $3\]" 30 || fail "no alert \"$1 — $2\" answered by $3: $(grep "Alert:" "$home/log" | tail -2)"
+}
+win_focus "$main"
+show_layer_browser
+layers_are "0:Ground|1:Walls|2:Roof" || fail "the document does not start with three layers: $(layers_now)"
+for button in LNew:"New layers" LDel:"Delete layers"; do
+  browser_click "${button%%:*}"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  answered "${button#*:}" "Select a layer first." "OK"
+done
+sleep 1
+layers_are "0:Ground|1:Walls|2:Roof" || fail "New or Delete with no row selected changed the layers: $(layers_now)"
+
+win_focus "$browser"
+# shellcheck disable=SC2046
+click_at $(cell 0)
+sleep 0.5
+browser_click LIns
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+answered "Insert a layer" "The layers above will be renumbered. Go on?" "Cancel"
+sleep 1
+layers_are "0:Ground|1:Walls|2:Roof" || fail "Cancel inserted a layer all the same: $(layers_now)"
+browser_click LIns
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "Insert a layer" "The layers above will be renumbered. Go on?" "OK"
+layers_are "0:Ground|1:Layer 1|2:Walls|3:Roof" 50 || fail "OK did not insert a copy of layer 0: $(layers_now)"
+
+waitlog "test-hook layerrow 3 Roof number" 50 || fail "the layer browser shows no row for the renumbered roof"
+win_focus "$browser"
+# shellcheck disable=SC2046
+click_at $(cell 3)
+sleep 0.5
+browser_click LDel
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+answered "Delete layers" "Delete the selected layers?" "Cancel"
+sleep 1
+layers_are "0:Ground|1:Layer 1|2:Walls|3:Roof" || fail "Cancel deleted the layer all the same: $(layers_now)"
+browser_click LDel
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "Delete layers" "Delete the selected layers?" "OK"
+layers_are "0:Ground|1:Layer 1|2:Walls" 50 || fail "OK did not delete the roof: $(layers_now)"
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
+win_gone "^Layer Browser$"
+app_quit_discarding
 echo PASS
