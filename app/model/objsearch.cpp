@@ -8,8 +8,6 @@
 #include <numeric>
 #include <vector>
 
-#include "drawing/drawwin.h"
-#include "drawing/overlay.h"
 #include "exchange/ifccatalog.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -26,7 +24,6 @@
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "view/selection.h"
-#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 
 int iLastLayerFound = -1;
@@ -1018,17 +1015,8 @@ void Object_ShowNumber(LAYER* layer, int index, int makeCurrent)
         Sound(1);
         return;
     }
-    char text[512], label[512];
-    Object_IdentityTexts(layer, index, text, sizeof text, label, sizeof label);
+    char text[512];
+    Object_IdentityTexts(layer, index, text, sizeof text, nullptr, 0);
     SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
     if (makeCurrent) LAY_AutoChangeCur(layer);
-    // The label next to the object's first node, in the drawing window's transient overlay.
-    const OBJECT& o = layer->pObject[index];
-    if (!hwndDraw || !OVERLAY_GetOverlayInfoPtr(hwndDraw) || o.iNbNode < 1 || !o.pNodeList || !layer->pNode) return;
-    const int32_t first = o.pNodeList[0] & static_cast<int32_t>(NODEWORD_INDEX);
-    if (first < 0 || first >= layer->iNbNode) return;
-    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
-    const plat::Rect view = plat::GetWindowContentBounds(hwndDraw);
-    DISPLAY_TEXT_NEAR_MOUSE(hwndDraw, label, layer->pNode[first].xs, layer->pNode[first].ys, 0.6f, 1, 1, 1, 1, 0, 0,
-                            float(view.width()), float(view.height()), 1, 10, 0, 10);
 }

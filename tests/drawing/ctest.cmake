@@ -58,12 +58,6 @@ add_test(NAME drawing_pov_menu
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/pov_menu.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_pov_menu PROPERTIES TIMEOUT 90)
 
-# The label of a picked object's identity beside its first node, on a display, gone when the overlay is erased.
-add_test(NAME drawing_identity_label
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawIdentityLabel.*
-         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(drawing_identity_label PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 60)
-
 # The selection dragged out of the drawing window in the running program, Alt and Super held on a selected node:
 # onto the layer window's desk (a library object there) and onto a layer's icon (its nodes into that layer).
 add_test(NAME drawing_selection_drag
