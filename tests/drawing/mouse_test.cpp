@@ -63,6 +63,7 @@
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 850, 650}, "main");
+        // A main window has a descriptor and hears the toolkit's notifications (an opened document tells its
+        // scale pop-ups); this one lets them pass.
+        DbInfoBar d;
+        d.pfnEvent = [](plat::HandlerCall*, plat::Event&, void*) { return plat::OSStatus(plat::eventNotHandledErr); };
+        SetWindowDescriptor(main, DbInfoBar_Copy(&d));
         plat::ShowWindow(main);
         hwndMain = main;
         DRAW_InstallMouseProcs();
