@@ -30,6 +30,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "platform/system.h"
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "platform/events_internal.h"
@@ -177,23 +178,13 @@ const std::shared_future<void>& fontConfiguration() {
     return loaded;
 }
 
-// Once the application object is made, the same thread goes on with the toolkit's font database (every font of the
-// system listed, the application's font found and opened), which serves every thread under its own lock: the first
-// text measured on the application's thread finds it filled.
-std::future<void> g_firstText;
-
-void prepareFirstText() {
-    g_firstText = std::async(std::launch::async, [] {
-        fontConfiguration().wait();
-        QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
-    });
-}
-
 }  // namespace
 
 void FinishStartWork() {
-    // The font thread works in the toolkit's own caches, which go when the program ends: it finishes first.
-    if (g_firstText.valid()) g_firstText.wait();
+    // The threads of the start finish before a program that hands its work over ends: they work in the toolkit's
+    // caches, which go when the program ends.
+    fontConfiguration().wait();
+    FinishPrefsReadAhead();
 }
 
 bool InitApplication(int& argc, char** argv) {
@@ -204,7 +195,6 @@ bool InitApplication(int& argc, char** argv) {
     // desktop menu, an answer the first menu bar would wait for.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_app = new QApplication(argc, argv);
-    prepareFirstText();
     g_app->setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("vornik");
     QCoreApplication::setOrganizationName("vornik");

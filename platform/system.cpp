@@ -267,12 +267,19 @@ QSettings* settingsOf(const std::string& domain, std::unique_ptr<QSettings>& own
 
 // The toolkit keeps a file read by one opening of it for the next openings, on any thread, as long as it has not
 // changed: one opening read on the thread is all it takes.
+namespace {
+std::future<void> g_prefsReadAhead;
+}
+
 void PreparePrefs(const std::string& domain) {
-    static std::future<void> read;
-    if (read.valid()) return;
-    read = std::async(std::launch::async, [domain] {
+    if (g_prefsReadAhead.valid()) return;
+    g_prefsReadAhead = std::async(std::launch::async, [domain] {
         if (std::unique_ptr<QSettings> s = settingsFor(domain)) s->allKeys();
     });
+}
+
+void FinishPrefsReadAhead() {
+    if (g_prefsReadAhead.valid()) g_prefsReadAhead.wait();
 }
 
 PrefsReading::PrefsReading(const std::string& domain) {

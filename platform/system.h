@@ -34,6 +34,8 @@ extern const char* const kPrefsDomainMain;  // "vornik"
 // The file of the domain is read (and kept) on a thread of its own while the caller goes on: the first reading of
 // the domain then finds it read, and reads and writes as ever. Once a run; after the application object is made.
 void PreparePrefs(const std::string& domain);
+// Waits for the reading started by PreparePrefs, if any (before the program ends).
+void FinishPrefsReadAhead();
 // While one lives, the preferences of its domain are read and written on its thread through one opening of their
 // file instead of one a key (a loading pass reads hundreds of keys); what they hold and store is the same.
 class PrefsReading {
