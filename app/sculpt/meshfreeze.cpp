@@ -58,6 +58,30 @@ void redraw(int flags)
 
 }  // namespace
 
+std::vector<uint8_t> MESH_CageNodeFlags(const LAYER* layer, size_t count)
+{
+    std::vector<uint8_t> flags(count, 0);
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const FACET& facet = layer->pFacet[f];
+        if (facet.wFlags & FACET_CAGEMARK)
+            continue;
+        const uint32_t* w = FACET_NodeWords(&facet);
+        for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
+            if ((w[j] & NODEWORD_INDEX) < count)
+                flags[w[j] & NODEWORD_INDEX] = 1;
+    }
+    return flags;
+}
+
+bool MESH_FacetOnFlaggedNode(const FACET& facet, const std::vector<uint8_t>& flags)
+{
+    const uint32_t* w = FACET_NodeWords(&facet);
+    for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
+        if ((w[j] & NODEWORD_INDEX) < flags.size() && flags[w[j] & NODEWORD_INDEX])
+            return true;
+    return false;
+}
+
 int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int32_t** nodeListOut, int* nodeCountOut)
 {
     if (nodeListOut)
@@ -101,21 +125,10 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
                 layer->pFacet[f].wFlags |= FACET_MARK;
     }
     if (how.acrossNodes) {
-        std::vector<uint8_t> cageNode(size_t(oldNodes), 0);
-        auto eachNode = [&](const FACET& facet, auto&& f) {
-            const uint32_t* w = FACET_NodeWords(&facet);
-            for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
-                if ((w[j] & NODEWORD_INDEX) < cageNode.size())
-                    f(w[j] & NODEWORD_INDEX);
-        };
+        const std::vector<uint8_t> cageNode = MESH_CageNodeFlags(layer, size_t(oldNodes));
         for (int f = 0; f < layer->iNbFacet; ++f)
-            if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
-                eachNode(layer->pFacet[f], [&](uint32_t n) { cageNode[n] = 1; });
-        for (int f = 0; f < layer->iNbFacet; ++f)
-            eachNode(layer->pFacet[f], [&](uint32_t n) {
-                if (cageNode[n])
-                    layer->pFacet[f].wFlags |= FACET_MARK;
-            });
+            if (MESH_FacetOnFlaggedNode(layer->pFacet[f], cageNode))
+                layer->pFacet[f].wFlags |= FACET_MARK;
     }
     // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet; with
     // keepSidesOfOthers, not those along a side of a facet that stays).

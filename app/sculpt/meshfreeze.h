@@ -3,7 +3,9 @@
 // level.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/model.h"
 
@@ -24,6 +26,11 @@ struct SURFACEWRITE {
     bool virtualsBetweenNewNodesOnly = false;  // withVirtuals gives vectors only to hidden sides between new nodes
     bool keepSidesOfOthers = false;  // a vector along a side of a facet that stays is kept
 };
+// The nodes of the layer's facets without the excluded mark (the cage), as flags over the first `count` nodes; and
+// whether a facet has a node among them.
+std::vector<uint8_t> MESH_CageNodeFlags(const LAYER* layer, size_t count);
+bool MESH_FacetOnFlaggedNode(const FACET& facet, const std::vector<uint8_t>& flags);
+
 int MESH_WriteSurface(LAYER* layer, const MESH* surface, const SURFACEWRITE& how, int32_t** nodeListOut,
                       int* nodeCountOut);
 

@@ -148,23 +148,14 @@ void redrawView()
 // replaces every facet on a node of the cage, so those must come back with it.
 bool withNeighbours(LAYER* layer)
 {
-    std::vector<uint8_t> cageNode(size_t(std::max(0, layer->iNbNode)), 0);
+    const std::vector<uint8_t> cageNode = MESH_CageNodeFlags(layer, size_t(std::max(0, layer->iNbNode)));
     std::vector<int32_t> facets;
-    auto nodesOf = [&](const FACET& facet, auto&& f) {
-        const uint32_t* w = FACET_NodeWords(&facet);
-        for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
-            if ((w[j] & NODEWORD_INDEX) < cageNode.size())
-                f(w[j] & NODEWORD_INDEX);
-    };
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK)) {
-            facets.push_back(f);
-            nodesOf(layer->pFacet[f], [&](uint32_t n) { cageNode[n] = 1; });
-        }
     bool beside = false;
-    for (int f = 0; f < layer->iNbFacet && !beside; ++f)
-        if (layer->pFacet[f].wFlags & FACET_CAGEMARK)
-            nodesOf(layer->pFacet[f], [&](uint32_t n) { beside = beside || cageNode[n]; });
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+            facets.push_back(f);
+        else if (!beside && MESH_FacetOnFlaggedNode(layer->pFacet[f], cageNode))
+            beside = true;
     g_cutBeside = false;
     if (SubDiv3D.withBorder || !beside)
         return true;
