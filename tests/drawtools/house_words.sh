@@ -42,6 +42,9 @@
 #   asked_facet_object  the preferences' automatic facets and objects set to ask each time, then a rectangle: the
 #                       question of a facet answered by Cancel makes none while OK to the object's makes it; a
 #                       second rectangle with the answers the other way round; the preferences set back
+#   hidden_wires        with the hidden surfaces drawn by the painter, Construct > Hidden Wires puts the wires the
+#                       view shows into a new layer and asks whether to merge its coincident points: Cancel leaves
+#                       them, and after an undo, OK merges them (the new layer has fewer nodes)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -475,11 +478,50 @@ asked_facet_object() {
   preferences "Facets" "Objects"
 }
 
+# The last layer of the hook's layers line: its number and its nodes.
+last_layer() { layers | grep -o "\[[0-9]* '[^']*' [0-9]*/" | tail -1; }
+
+# Construct > Hidden Wires, its question answered by a click on BUTTON: prints the new layer's nodes.
+hidden_wires_answered() {  # button
+  local before
+  before=$(last_layer)
+  menu_choose Construct "=hiwi"
+  modal_wait "vornik" >&2 || return 1
+  modal_click "vornik" "$1"
+  modal_closed "vornik" >&2 || return 1
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qE "^Alert: Information — The hidden wires are in layer .*\. Merge its coincident points\? \[answered: $1\]" ||
+    { echo "not the hidden wires' question answered by $1: $(grep -a "^Alert: " "$home/log" | tail -1)" >&2; return 1; }
+  await layers "." 10 >/dev/null
+  for _ in $(seq 1 50); do [ "$(last_layer)" != "$before" ] && break; sleep 0.1; done
+  [ "$(last_layer)" != "$before" ] || { echo "no new layer of the hidden wires: $(layers)" >&2; return 1; }
+  echo "$1: $(last_layer)" >&2
+  last_layer | grep -o "[0-9]*/$" | tr -d /
+}
+
+hidden_wires() {
+  menu_choose View "Top view"
+  fit_all
+  menu_choose Render "=spai"
+  sleep 1
+  local kept merged
+  kept=$(hidden_wires_answered Cancel) || return 1
+  # The command shows the new layer in the wire view: the undo takes the layer away, the painter is chosen again.
+  win_focus "$main"
+  keys ctrl+z
+  sleep 1
+  menu_choose Render "=spai"
+  sleep 1
+  merged=$(hidden_wires_answered OK) || { echo "$merged"; return 1; }
+  echo "the hidden wires' layer: $kept nodes after Cancel, $merged after OK"
+  [ "$merged" -lt "$kept" ] || { echo "OK did not merge the coincident points"; return 1; }
+  menu_choose Render "=wirf"
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals line_intersections asked_facet_object}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals line_intersections asked_facet_object hidden_wires}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
