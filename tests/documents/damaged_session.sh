@@ -98,6 +98,15 @@ for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
   answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
 done
 
+# A text model damaged on its fourth line (a letter for a coordinate): one message, in words, saying where; the
+# open document stays as it was.
+printf 'TEXTVRK1\rL0\t2\r1\t0\t0\t0\t*\t*\t*\t*\r2\t1\tx\t0\t*\t*\t*\t*\r' >"$home/damaged.txt"
+before=$(title)
+open_panel "$home/damaged.txt"
+answered "“damaged.txt” cannot be read: its line 4 is damaged at character 5. It was not opened." \
+  "the damaged text model"
+[ "$(title)" = "$before" ] || fail "the damaged text model changed the open document: $(title)"
+
 # Handed over by a later launch: the running program tells its user why each was not opened.
 for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "empty.vrxx:is empty" \
             "shape.stl:no reader" "picture.png:no reader"; do
