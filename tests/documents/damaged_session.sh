@@ -6,7 +6,7 @@
 #     untitled and modified, with a message saying that the file is cut short;
 #   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents;
 #   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
-#     each, in words;
+#     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
 #   - names that hold no document (a folder, /dev/zero, an empty file, a binary STL, a PNG) handed over by a later
 #     launch, and a PNG named on the command line: each told in the running program's window.
 #   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
@@ -35,6 +35,7 @@ for p, tag, n in chunks(d, 0):
         pay[264:268] = struct.pack(">I", 2)
     doc += tag + struct.pack(">I", len(pay)) + bytes(pay)
 geom = doc.find(b"GEOM")
+open(out + "/wall.vrxx", "wb").write(doc)
 open(out + "/lastbyte.vrxx", "wb").write(doc[:-1])
 open(out + "/boundary.vrxx", "wb").write(doc[:geom])
 open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
@@ -108,6 +109,14 @@ open_panel "$home/damaged.txt"
 answered "“damaged.txt” cannot be read: its line 4 is damaged at character 5. It was not opened." \
   "the damaged text model"
 [ "$(title)" = "$before" ] || fail "the damaged text model changed the open document: $(title)"
+
+# A sound document whose one face type differs from the user's one: said when it opens; the user's face types stay.
+printf 'Roof' | dd of="$tags" bs=40 conv=sync 2>/dev/null
+mine=$(md5sum <"$tags")
+open_panel "$home/wall.vrxx"
+answered "The document's tag dictionary differs from your local one." "the document of another face type"
+waitlog "^Opened $home/wall.vrxx" 50 || fail "the document of another face type was not opened"
+[ "$(md5sum <"$tags")" = "$mine" ] || fail "the document changed the user's face types"
 
 # Documents of the old Mac program: one whose third layer block names a layer its header does not hold is refused
 # with one message; one copied without the resources kept beside it opens its geometry, after a message saying
