@@ -98,6 +98,22 @@ layers=$(grep "^test-hook layers:" "$home/log" | tail -1)
 [[ "$layers" == *" 1999:16/0/0" ]] || fail "the first chosen layer is not merged as layer 1999: $layers"
 [ "$(echo "$layers" | wc -w)" = 6 ] || fail "more than the first chosen layer was merged: $layers"
 
+# File > Merge of a file that holds no document: said, no merge dialog, the layers as they were.
+printf 'a shopping list\n' >"$home/notes.txt"
+dialogs=$(modal_count "Merge a document")
+before=$(grep "^test-hook layers:" "$home/log" | tail -1)
+win_focus "$main"
+menu_choose "File" "=merg"
+panel "Open a document" "$home/notes.txt"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: Opening the document — This file cannot be read: no reader accepts it\. \[answered: OK" 50 ||
+  fail "the merge of a file without a document was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+sleep 0.5
+[ "$(modal_count "Merge a document")" = "$dialogs" ] || fail "the merge dialog came for a file without a document"
+[ "$(grep "^test-hook layers:" "$home/log" | tail -1)" = "$before" ] || fail "the refused merge changed the layers"
+
 echo "merge dialog: a layout into paper space; blocks merged, a clash replaced and the rest confirmed again"
 win_focus "$main"
 keys ctrl+q
