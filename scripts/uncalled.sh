@@ -32,7 +32,8 @@ def objects(dirs):
 product_dirs = ['vornik_app.dir', 'vornik_platform.dir', 'vornik.dir'] + \
     [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir',
                                        'vornik_print.dir', 'vornik_uiloader.dir')]
-test_dirs = [d for d in os.listdir(cm) if d.startswith('test_') and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
+test_dirs = [d for d in os.listdir(cm) if (d.startswith(('test_', 'fuzz_')) or d.endswith('_bench.dir'))
+             and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
 product, tests, hook = objects(product_dirs), objects(test_dirs), objects(['vornik_testhook.dir'])
 if not tests or not hook:
     sys.exit('the tests and the test hook must be built in ' + build)
@@ -107,7 +108,8 @@ demangled = subprocess.run(['c++filt'], input='\n'.join(uncalled), capture_outpu
                            check=True).stdout.splitlines()
 plain = dict(zip(uncalled, demangled))
 
-# The benchmarks and fuzz targets are not in every build: their sources are searched for the function's name.
+# The benchmarks and fuzz targets are not in every build: their objects are read when they are built, and their
+# sources are searched for the function's name.
 others = ''
 for d in ('bench', 'fuzz'):
     for root, _, files in os.walk(os.path.join(top, d)):
@@ -119,7 +121,8 @@ def short(name):
     base = re.sub(r'<[^<>]*>|\[abi:[^]]*\]', '', base)
     return base.split('::')[-1] if '::' in base else base
 def in_others(name):
-    return re.search(r'\b' + re.escape(short(name)) + r'\b', others) is not None
+    # A use of the name, not the standard library's namesake (std::remove, std::filesystem::remove).
+    return re.search(r'(?<!std::)(?<!filesystem::)\b' + re.escape(short(name)) + r'\b', others) is not None
 
 def qualified(name):
     # The function's name without its parameters: "plat::MovieWriter::SoundSkipped".
