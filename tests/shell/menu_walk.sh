@@ -218,6 +218,9 @@ while IFS='|' read -r path item kind a b c d; do
   mark=$(loglines)
   case $kind in
     dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
+      # The question about unsaved changes comes after the choice: the alerts and sheets shown before it (the
+      # reports answered under their own titles among them) are not it.
+      modal_seen[vornik]=$(modal_count "vornik")
       choose
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
       [ "$a" != "vornik" ] && modal_after_save_question "$a"
