@@ -494,7 +494,7 @@ std::string sourceOf(const std::string& file, const std::string& name) { return 
 void PrepareMenuBarFromInterface(const std::string& file, const std::string& name) {
     if (g_prepared.record.valid()) return;
     g_prepared.source = sourceOf(file, name);
-    g_prepared.record = std::async(std::launch::async, [file, name]() -> std::shared_ptr<const detail::MenuBarRecord> {
+    g_prepared.record = StartWork([file, name]() -> std::shared_ptr<const detail::MenuBarRecord> {
         QByteArray text;
         if (!readFile(file, &text)) return nullptr;
         return detail::ParseMenuBar(text, QString::fromStdString(name));

@@ -346,10 +346,12 @@ int RunVornik(int argc, char** argv) {
         StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
         plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
+        plat::FinishStartWork();
         return failure;
     }
     int code = plat::RunApplicationEventLoop();
     Shell_Shutdown();
     plat::LogLine("Quit Vornik");
+    plat::FinishStartWork();
     return code;
 }
