@@ -228,6 +228,7 @@ void collectActions(QMenu* menu, QMenuBar* bar) {
 }
 
 QAction* actionFor(uint32_t command) {
+    detail::FillMenuBar();
     for (QAction* a : g_menuActions)
         if (a->data().toUInt() == command) return a;
     return nullptr;
@@ -535,14 +536,17 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         if (!readFile(file, &text)) return false;
         record = detail::ParseMenuBar(text, qname);
     }
-    // The bar alone, by the reader of menu bars; one holding what that reader does not make, by the loader.
+    // The bar alone, by the reader of menu bars; one holding what that reader does not make, by the loader. The
+    // reader's bar shows its titles at once; its menus get their items (hundreds) when one is first opened or asked
+    // for, or once the window is on the screen (FinishMenuBar).
     QMenuBar* bar = nullptr;
+    std::function<void()> fillMenus;
     std::unique_ptr<QWidget> top;  // the loader's top widget: it holds the actions until the bar takes them
     if (record) {
         // A menu bar needs no plugin, but its extension button's icon would have every image reader loaded to
         // tell the built-in format of its picture.
         WithoutLibraryPaths none;
-        bar = detail::MakeMenuBar(*record);
+        bar = detail::MakeMenuBar(record, &fillMenus);
     } else {
         if (text.isEmpty() && !readFile(file, &text)) return false;
         top = loadText(std::move(text), true);
@@ -553,9 +557,17 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         if (bar == top.get()) top.release();
     }
     g_menuActions.clear();
-    for (QAction* a : bar->actions())
-        if (a->menu()) collectActions(a->menu(), bar);
-    detail::AdoptMenuBar(bar);
+    if (fillMenus) {
+        detail::AdoptMenuBar(bar, [fillMenus, bar] {
+            fillMenus();
+            for (QAction* a : bar->actions())
+                if (a->menu()) collectActions(a->menu(), bar);
+        });
+    } else {
+        for (QAction* a : bar->actions())
+            if (a->menu()) collectActions(a->menu(), bar);
+        detail::AdoptMenuBar(bar);
+    }
     auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (mw) {
         giveMenuBar(mw, bar);
@@ -566,7 +578,10 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
     return true;
 }
 
+void FinishMenuBar() { detail::FillMenuBar(); }
+
 std::vector<MenuItemInfo> MenuBarItems() {
+    detail::FillMenuBar();
     std::vector<MenuItemInfo> out;
     for (QAction* a : g_menuActions)
         out.push_back({a->data().toUInt(), a->text().toStdString(), a->isEnabled(), a->isChecked()});

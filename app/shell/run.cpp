@@ -226,6 +226,8 @@ int Shell_Startup(int argc, char** argv) {
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
+    // The menus' items, which the first frame does not show (their keys come with the interface).
+    plat::FinishMenuBar();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
     NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
     const bool built = INTF_InitInterface(hwndMain);
