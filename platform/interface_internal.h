@@ -37,7 +37,6 @@ std::unique_ptr<QWidget> LoadInterfaceFile(const std::string& file);
 struct MenuBarRecord;
 std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const QString& name);
 QMenuBar* MakeMenuBar(std::shared_ptr<const MenuBarRecord> record, std::function<void()>* fillMenus = nullptr);
-QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name);
 // Gives the menus of a new menu bar their Menu objects and events (menus.cpp). With `fillMenus`, the bar's menus
 // are still empty: they are filled (and given theirs) when one is first opened or asked for (FillMenuBar).
 void AdoptMenuBar(QMenuBar* bar, std::function<void()> fillMenus = {});

@@ -244,9 +244,4 @@ QMenuBar* MakeMenuBar(std::shared_ptr<const MenuBarRecord> record, std::function
     return bar;
 }
 
-QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name) {
-    std::shared_ptr<const MenuBarRecord> record = ParseMenuBar(text, name);
-    return record ? MakeMenuBar(std::move(record)) : nullptr;
-}
-
 }  // namespace plat::detail
