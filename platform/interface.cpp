@@ -527,6 +527,8 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         giveMenuBar(window, g_menuBar);
         return true;
     }
+    // A bar whose menus are still empty gets their items before another bar takes its place (its window keeps it).
+    detail::FillMenuBar();
     std::shared_ptr<const detail::MenuBarRecord> record;
     const bool prepared = g_prepared.record.valid() && g_prepared.source == sourceOf(file, name);
     if (prepared) record = g_prepared.record.get();

@@ -227,14 +227,23 @@ TEST(InterfaceFiles, MenuBarItemsAreMadeWhenAMenuIsFirstOpened)
     EXPECT_EQ(MenuItemAt(m, 0).title, "Save");
     RemoveEventHandler(h);
 
-    // Another window's bar, asked for before any menu of it opens.
+    // A bar whose menus are still empty gets their items when another window's bar comes; that one, asked for
+    // before any menu of it opens, finds them too.
+    Window* kept = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Kept");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", kept));
+    auto* keptBar = qobject_cast<QMenuBar*>(qobject_cast<QMainWindow*>(kept->widget)->menuWidget());
+    ASSERT_NE(keptBar, nullptr);
+    QMenu* keptMenu = keptBar->actions()[0]->menu();
+    EXPECT_TRUE(keptMenu->actions().isEmpty());
     Window* other = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Other");
     ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", other));
+    EXPECT_EQ(keptMenu->actions().size(), 3);
     m = MenuBarMenu(7);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(MenuItemCount(m), 3);
     EXPECT_EQ(MenuItemAt(m, 2).command, FourCC("grid"));
     DisposeWindow(other);
+    DisposeWindow(kept);
     DisposeWindow(doc);
 }
 
