@@ -2,9 +2,11 @@
 # The alerts of the settings a user keeps, in the running program under a window manager on a document opened from
 # the command line, each answered by a click on its button. A file that is no palette, loaded into the palette
 # editor, is refused; a palette and the notebook's pane saved into a read-only folder say that they could not be
-# saved, and nothing is written there; neither the refusal nor the failed save marks the document as changed. The
-# grid dialog with a step that makes too many lines asks before it closes: Cancel keeps the dialog open, OK makes
-# the step a tenth of the size, and the grid stored at quit has that step. Then, with the user's folders made
+# saved, and nothing is written there; neither the refusal nor the failed save marks the document as changed. A file
+# that is no arrangement of the bars is refused in words and the bars stay; the arrangement saved into the read-only
+# folder says that it could not be saved. The grid dialog with a step that makes too many lines asks before it
+# closes: Cancel keeps the dialog open, OK makes the step a tenth of the size, and the grid stored at quit has that
+# step. Then, with the user's folders made
 # read-only while the program runs, quitting says in turn that the general notebook, the arrangement of the bars and
 # the preferences could not be saved, and the program still ends (status 0) with the older files whole. The
 # read-only folders are small file systems mounted here, which needs root (the test is skipped otherwise).
@@ -76,6 +78,25 @@ popup_choose "Notebook" "Save the pane\.\.\."
 panel ".*" "$ro/notes.nbook"
 answered OK "“notes\.nbook” could not be saved"
 [ -z "$(ls -A "$ro")" ] || fail "the pane was written into the read-only folder: $(ls -A "$ro")"
+# The arrangement of the bars: a file that is no arrangement is refused and the bars stay; saved into the read-only
+# folder, it says that it could not be saved.
+bars=$(xdotool search --onlyvisible --name "^Snap options$" | sort | tr '\n' ' ')
+[ -n "$bars" ] || fail "the snap options bar is not shown"
+printf 'these are words, not bars\n' >"$home/words.env"
+menu_choose "Window" "=envo"
+panel ".*" "$home/words.env"
+answered OK "The environment file $home/words\.env was not loaded: "
+# Why, in words (the file's own mark is nothing the user knows).
+grep -q "^Alert shown: The environment file $home/words\.env was not loaded: It is no environment file\.$" "$home/log" ||
+  fail "the refusal does not say in words why: $(grep "^Alert shown: The environment file" "$home/log")"
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name "^Snap options$" | sort | tr '\n' ' ')" = "$bars" ] ||
+  fail "the refused arrangement file changed the bars"
+menu_choose "Window" "=envs"
+panel ".*" "$ro/mine.env"
+answered OK "“mine\.env” could not be saved: the disk is read-only"
+[ -z "$(ls -A "$ro")" ] || fail "the arrangement was written into the read-only folder: $(ls -A "$ro")"
+
 # The grid: the step along x made 0.001 on a size of 10 (10000 lines).
 menu_choose "Display" "=tgrd"
 modal_wait "Grid"
