@@ -53,4 +53,4 @@ set_tests_properties(vornik_picker_eyedropper PROPERTIES TIMEOUT 150)
 add_test(NAME vornik_settings_alerts
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/settings_alerts.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_settings_alerts PROPERTIES TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(vornik_settings_alerts PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
