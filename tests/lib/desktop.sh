@@ -74,6 +74,8 @@
 #                              submenu and clicks its first type; sets $ifc_chosen to that item's text
 #   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
 #                              writes a closed box between the two corners as an OBJ file (six quadrangles)
+#   sheet_ok                   clicks the OK button of the one-button sheet (an alert on a window) shown now: the hook
+#                              does not tell the buttons of sheets, and that one lies in the sheet's lower right corner
 #   mount_tmpfs DIR OPTIONS    mounts a small file system of its own at DIR (made when missing; OPTIONS as mount -o
 #                              takes them, "size=1m,ro"), for the tests of full and read-only disks; without root, or
 #                              where none can be mounted, the test is skipped (status 77). Unmounted when the test
@@ -485,6 +487,14 @@ obj_opened() {  # file, what to call it in the failure
   local nb
   nb=$(win_find "^Notebook$")
   if [ -n "$nb" ]; then win_close "$nb"; fi
+}
+
+sheet_ok() {
+  local sheet sx sy sw sh
+  sheet=$(win_wait " — vornik$" 50)
+  sleep 0.5
+  read -r sx sy sw sh <<<"$(win_geometry "$sheet")"
+  click_at $((sx + sw - 52)) $((sy + sh - 24))
 }
 
 mount_tmpfs() {

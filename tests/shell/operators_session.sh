@@ -202,11 +202,7 @@ keys ctrl+a
 xdotool type --delay 20 "extrusion"
 modal_click "Search the Help" "Search"
 waitlog "^Sheet shown: The help folder cannot be found\." 30 || fail "the missing help folder was not said"
-# A sheet on the dialog: the hook does not tell its buttons, and its one button, OK, lies in its lower right corner.
-sheet=$(win_wait " — vornik$" 50)
-sleep 0.5
-read -r sx sy sw sh <<<"$(win_geometry "$sheet")"
-click_at $((sx + sw - 52)) $((sy + sh - 24))
+sheet_ok  # a sheet on the dialog
 waitlog "^Alert: The help folder cannot be found\..*answered: OK" 30 || fail "the sheet was not answered by a click on OK"
 [ "$(grep -c "^Help search for extrusion" "$home/log")" -eq 1 ] || fail "a search without the help folder listed pages"
 mv "$home/bundle/help.away" "$home/bundle/help"
