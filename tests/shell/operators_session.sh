@@ -7,7 +7,8 @@
 # could not be saved). The help search finds "extrusion", finds "étage" from "etage", and its Open button hands the
 # marked page of the chosen hit (the second of several too) to the desktop's browser; a hit in a table is previewed
 # with the table's cells and rows apart. A marked page that cannot be written and a help folder that has gone are
-# said by alerts answered by a click on OK; the browser is given nothing and nothing is listed.
+# said by alerts answered by a click on OK; the browser is given nothing and nothing is listed. A damaged operators
+# file is said at the next start, and the program goes on without asking who works.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
@@ -208,4 +209,16 @@ waitlog "^Alert: The help folder cannot be found\..*answered: OK" 30 || fail "th
 mv "$home/bundle/help.away" "$home/bundle/help"
 modal_click "Search the Help" "Close"
 sleep 0.5
+app_quit
+
+# A damaged operators file (its names are not compressed): the start says that the list cannot be read, by an alert
+# answered by a click on OK, and goes on without asking who works.
+printf '\x50\0\0\0these names are not compressed' >"$home/data/vornik/Operators"
+app_start menus
+modal_wait "vornik"
+waitlog "^test-hook modaltext	.*vornik	Cannot Uncompress Operator list Error -3" 50 || fail "the damaged operators file was not said"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 1
+[ "$(modal_count "Operators")" -eq 2 ] || fail "the operators window came with a damaged operators file"
 app_quit
