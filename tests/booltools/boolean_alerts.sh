@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What the boolean tools tell a user, in the running program under a virtual display with a window manager
+# What the boolean tools and the measure of a solid tell a user, in the running program under a virtual display with a window manager
 # (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the layers, the current
 # layer's counts and the modal windows). The document is an OBJ file of two boxes two metres apart, A and B (B's
 # facets turned inward), and three squares: P flat at the height 0, Q over a corner of P with one corner raised,
@@ -15,6 +15,9 @@
 #   polygon_project   Construct > 2D union on P and Q: the question whether to project Q's contour into the plane;
 #                     Cancel makes nothing, OK makes the union's contour (an undo step, P and Q replaced by one
 #                     object of eight corners)
+#   measures          Dimensions > Mark the Centre of Gravity on A: the report names each of its measures, and OK
+#                     leaves the centre marked by a cube of A's volume; on V, which is open, and on the union's
+#                     contour, which has no facet, the alert says why nothing is measured and OK adds nothing
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -49,15 +52,21 @@ two_clicks() {  # item x0 y0 x1 y1
   click_model "$4" "$5"
 }
 
+# The program's log of the last alert answered, over its lines, joined by blanks.
+last_alert() {
+  awk '/^Alert: / { t = $0; done = index($0, "[answered: ") > 0; next }
+    t != "" && !done && !/^test-hook / { t = t " " $0; done = index($0, "[answered: ") > 0 }
+    END { print t }' "$home/log" | sed 's/  */ /g'
+}
+
 # An alert answered by a click on its button; the log says it was that alert and that button.
 answer() {  # text (start of the explanation) button
   modal_wait "vornik" || { echo "no alert"; return 1; }
   modal_click "vornik" "$2"
   modal_closed "vornik" || return 1
-  grep -a "^Alert: " "$home/log" | tail -1
-  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF -- "— $1" ||
-    { echo "not the alert \"$1\""; return 1; }
-  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "[answered: $2]" || { echo "not answered by $2"; return 1; }
+  last_alert
+  last_alert | grep -qF -- "— $1" || { echo "not the alert \"$1\""; return 1; }
+  last_alert | grep -qF "[answered: $2]" || { echo "not answered by $2"; return 1; }
 }
 
 # After a refusal: the tool ended by Escape, the layers, the current layer's counts and the undo steps as before.
@@ -104,8 +113,8 @@ orientation() {
   sleep 0.5
   before=$(facing)
   menu_choose Construct "Check facet orientation"
-  answer " Orient the facets : " OK || return 1
-  report=$(grep -a "^Alert: " "$home/log" | tail -1)
+  answer "Orient the facets : " OK || return 1
+  report=$(last_alert)
   # The report says in words whether some facets are in doubt, not the command's subject again.
   case "$report" in
     *"Orient the facets : No facet is in doubt - "*) ;;
@@ -117,6 +126,53 @@ orientation() {
   changed=$(paste <(echo "$before" | fold -w1) <(echo "$after" | fold -w1) | awk '$1 != $2' | wc -l)
   echo "facing before $before, after $after: $changed facets turned, the report says ${turned:-none}"
   [ "${turned:-0}" -gt 0 ] && [ "$changed" = "$turned" ] || { echo "the report does not count the turned facets"; return 1; }
+}
+
+# A report shown as a sheet on the drawing window (the test hook is told of modal windows only) answered by a click
+# on its single button, which lies in its lower right corner (the toolkit's margins, a button about 80 by 28).
+sheet_click() {  # the sheet's headline
+  local w x y width height
+  w=$(win_wait "^$1 — vornik$") || return 1
+  sleep 0.5
+  read -r x y width height <<<"$(win_geometry "$w")"
+  click_at $((x + width - 51)) $((y + height - 25))
+  win_gone "^$1 — vornik$" || return 1
+  for _ in $(seq 1 30); do last_alert | grep -q "\[answered: " && break; sleep 0.1; done
+  last_alert
+  last_alert | head -1 | grep -q "^Alert: $1 — " && last_alert | tail -1 | grep -q "\[answered: OK\]$" ||
+    { echo "the sheet was not answered by OK"; return 1; }
+}
+
+# Dimensions > Mark the Centre of Gravity on the object clicked at a point of the top view; its report or refusal
+# answered by a click.
+gravity() {  # x y, the sheet's headline
+  win_focus "$main"
+  menu_choose Dimensions "Mark the Centre of Gravity"
+  await state "tool 1 command 639 " 30 || return 1
+  click_model "$1" "$2"
+  sheet_click "$3" || return 1
+  await state "tool 0 " 30
+}
+
+measures() {
+  local c nodes vectors facets objects
+  c=$(counts)
+  read -r nodes vectors facets objects < <(echo "$c" | awk '{ print $2, $4, $6, $8 }')
+  gravity 0 0 Information || return 1
+  # The report names each measure; OK leaves the centre marked by a cube of A's volume: nine nodes, twelve
+  # vectors and one object.
+  last_alert | grep -qF "Object=A, Surface=24.000, Volume=8.000, Edge of the cube of the same volume=2.000, Centre of gravity= X=1.000, Y=1.000, Z=1.000" ||
+    { echo "the report does not name its measures"; return 1; }
+  await state "nodes $((nodes + 9)) vectors $((vectors + 12)) facets $facets objects $((objects + 1)) " 30 || return 1
+  c=$(counts)
+  gravity 16 0 Measures || return 1
+  last_alert | grep -qF "— The object is not closed: its volume cannot be measured." ||
+    { echo "not the alert that V is open"; return 1; }
+  gravity 10 0 Measures || return 1
+  last_alert | grep -qF "— The object has no facets." ||
+    { echo "not the alert that the union's contour has no facets"; return 1; }
+  sleep 0.5
+  [ "$(counts)" = "$c" ] || { echo "a refused measure changed the model: $(counts)"; return 1; }
 }
 
 polygon_refused() {
@@ -149,7 +205,7 @@ obj_opened "$home/boxes.obj" "the boxes and squares"
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(counts)"
-for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation polygon_refused polygon_project}; do
+for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation polygon_refused polygon_project measures}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
