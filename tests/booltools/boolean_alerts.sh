@@ -3,8 +3,7 @@
 # with a window manager (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the
 # layers, the current layer's counts and the modal windows). The document is an OBJ file of two boxes two metres
 # apart, A and B (B's first facet turned inward), and three squares: P flat at the height 0, Q over a corner of P
-# with one corner raised,
-# V standing upright. Each row is one thing the user does and what must follow:
+# with one corner raised, V standing upright. Each row is one thing the user does and what must follow:
 #   empty_result      Construct > Intersection on A and B, the options taken: the alert says the result is empty;
 #                     OK leaves the layers, the model and the undo steps as they were
 #   same_twice        Construct > Union with A clicked twice: the alert asks for two different objects; OK leaves
