@@ -10,6 +10,8 @@
 #                     the model as it was
 #   orientation       everything selected, Construct > Check facet orientation: the report, answered by OK, says
 #                     in words how many facets were turned, and B's facets face outward again
+#   curves_refused    Construct > Link Two Curves on A and V, of eight and four nodes, then on V twice: each
+#                     alert says why they cannot be linked, and OK leaves the model as it was
 #   polygon_refused   Construct > 2D union on P and V, which do not lie in one plane: the alert says the contours
 #                     cannot be combined; OK leaves the model as it was
 #   polygon_project   Construct > 2D union on P and Q: the question whether to project Q's contour into the plane;
@@ -175,6 +177,12 @@ measures() {
   [ "$(counts)" = "$c" ] || { echo "a refused measure changed the model: $(counts)"; return 1; }
 }
 
+curves_refused() {
+  refused "the link of curves of eight and four nodes" "Link Two Curves" 0 0 16 0 \
+    "The two curves must lie in one layer and have as many nodes." OK || return 1
+  refused "the link of a curve with itself" "Link Two Curves" 16 0 16 0 "The same curve was picked twice." OK
+}
+
 polygon_refused() {
   refused "the refused polygon boolean" "2D union" 10 0 16 0 "These contours cannot be combined." OK
 }
@@ -205,7 +213,7 @@ obj_opened "$home/boxes.obj" "the boxes and squares"
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(counts)"
-for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation polygon_refused polygon_project measures}; do
+for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation curves_refused polygon_refused polygon_project measures}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
