@@ -35,6 +35,11 @@
 #   vector_refusals     a rectangle drawn; the fillet tool on its two long sides, which are parallel, and Selection >
 #                       Delete a Vector after clicks on two opposite corners: each says why by an alert answered by
 #                       OK, and leaves the model and the count of undo steps as they were
+#   triangulation_refused
+#                       three corners of that rectangle selected by a click and two Shift+clicks, then in the front
+#                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
+#                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
+#                       count of undo steps as they were
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -365,11 +370,38 @@ vector_refusals() {
   refused_unchanged "Delete a Vector of two nodes that no vector joins" "$before" "$steps"
 }
 
+triangulation_refused() {
+  local before steps
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
+  click_model 20 0
+  local corner
+  for corner in "24 0" "24 3"; do
+    # shellcheck disable=SC2086
+    point_at $(sx ${corner% *}) $(sy ${corner#* }); xdotool keydown shift; xdotool click 1; xdotool keyup shift
+    sleep 0.5
+  done
+  await state "selected 3$" 30 || return 1
+  menu_choose View "Front view"
+  sleep 1
+  menu_choose Construct "Triangulate the Nodes…"
+  modal_wait "vornik" || return 1
+  modal_click "vornik" "Facets and Vectors"
+  modal_closed "vornik" || return 1
+  modal_wait "vornik" 30 || return 1
+  modal_click "vornik" "OK"
+  modal_closed "vornik" || return 1
+  grep -a "^Alert: " "$home/log" | tail -1
+  grep -aq "^Alert: Triangulation — Nothing to triangulate: the nodes must give at least three distinct points that are not all on one line in the plane of the view. \[answered: OK\]" "$home/log" ||
+    { echo "no alert that the nodes make no triangle"; return 1; }
+  refused_unchanged "the triangulation of two nodes" "$before" "$steps"
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
