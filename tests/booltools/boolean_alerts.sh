@@ -2,8 +2,8 @@
 # What the boolean tools and the measure of a solid tell a user, in the running program under a virtual display
 # with a window manager (openbox), by clicks and keys; the "job" test hook only watches (the running tool, the
 # layers, the current layer's counts and the modal windows). The document is an OBJ file of two boxes two metres
-# apart, A and B (B's first facet turned inward), and three squares: P flat at the height 0, Q over a corner of P
-# with one corner raised, V standing upright. Each row is one thing the user does and what must follow:
+# apart, A and B (B's first facet turned inward), and three squares: P flat, Q over a corner of P with one corner
+# raised, V standing upright; all of it between the heights 1 and 3. Each row is one thing the user does and what must follow:
 #   empty_result      Construct > Intersection on A and B, the options taken: the alert says the result is empty;
 #                     OK leaves the layers, the model and the undo steps as they were
 #   same_twice        Construct > Union with A clicked twice: the alert asks for two different objects; OK leaves
@@ -20,17 +20,20 @@
 #   measures          Dimensions > Mark the Centre of Gravity on A: the report names each of its measures, and OK
 #                     leaves the centre marked by a cube of A's volume; on V, which is open, and on the union's
 #                     contour, which has no facet, the alert says why nothing is measured and OK adds nothing
+#   camera_height     View > Camera presets, the eye, the target and the field of view clicked: the question whether
+#                     to put the eye, below the model, at its mid-height; Cancel leaves it at the height 0, OK puts
+#                     it at 2, where it was clicked
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
 . "$here/../drawtools/house_lib.sh"
 
-box_obj "$home/a.obj" 0 0 0 2 2 2
-box_obj "$home/b.obj" 4 0 0 6 2 2
+box_obj "$home/a.obj" 0 0 1 2 2 3
+box_obj "$home/b.obj" 4 0 1 6 2 3
 {
   grep "^v " "$home/a.obj"; grep "^v " "$home/b.obj"
-  printf 'v %s\n' "10 0 0" "12 0 0" "12 2 0" "10 2 0" "11 1 0" "13 1 0" "13 3 0.5" "11 3 0" \
-    "16 0 0" "16 2 0" "16 2 2" "16 0 2"
+  printf 'v %s\n' "10 0 1" "12 0 1" "12 2 1" "10 2 1" "11 1 1" "13 1 1" "13 3 1.5" "11 3 1" \
+    "16 0 1" "16 2 1" "16 2 3" "16 0 3"
   echo "g A"; grep "^f " "$home/a.obj"
   # B with its first facet turned inward: its corners in the other turn.
   echo "g B"; grep "^f " "$home/b.obj" |
@@ -163,7 +166,7 @@ measures() {
   gravity 0 0 Information || return 1
   # The report names each measure; OK leaves the centre marked by a cube of A's volume: nine nodes, twelve
   # vectors and one object.
-  last_alert | grep -qF "Object=A, Surface=24.000, Volume=8.000, Edge of the cube of the same volume=2.000, Centre of gravity= X=1.000, Y=1.000, Z=1.000" ||
+  last_alert | grep -qF "Object=A, Surface=24.000, Volume=8.000, Edge of the cube of the same volume=2.000, Centre of gravity= X=1.000, Y=1.000, Z=2.000" ||
     { echo "the report does not name its measures"; return 1; }
   await state "nodes $((nodes + 9)) vectors $((vectors + 12)) facets $facets objects $((objects + 1)) " 30 || return 1
   c=$(counts)
@@ -206,6 +209,36 @@ polygon_project() {
   [ "$(undo_steps)" -gt "$u" ] || { echo "the union added no undo step"; return 1; }
 }
 
+# The camera placed by clicks looks at the height of its eye, 0 until the user sets it: below this model.
+camera_height() {
+  local answer_given height
+  for answer_given in Cancel OK; do
+    win_focus "$main"
+    menu_choose View "Camera presets"
+    await state "tool 1 command 348 " 30 || return 1
+    # The tool shows the top view of its own.
+    sleep 1
+    refs
+    # The eye between B and P, the target and the end of the field of view a little further.
+    click_model 8 1
+    click_model 8 2.5
+    click_model 9 2.5
+    answer "The eye lies outside the model's heights. Put it at mid-height?" "$answer_given" || return 1
+    await state "tool 0 " 30 || return 1
+    sleep 0.5
+    grep -a "^test-hook eye " "$home/log" | tail -1
+    height=$(grep -a "^test-hook eye " "$home/log" | tail -1 | cut -d' ' -f5)
+    case $answer_given in
+      Cancel) [ "$height" = 0.000 ] || { echo "Cancel moved the eye to the height $height"; return 1; } ;;
+      OK) [ "$height" = 2.000 ] || { echo "OK put the eye at the height $height, not mid-height"; return 1; } ;;
+    esac
+    grep -a "^test-hook eye " "$home/log" | tail -1 |
+      awk '{ exit !(($3 - 8) ^ 2 < 0.01 && ($4 - 1) ^ 2 < 0.01) }' || { echo "the eye is not where it was clicked"; return 1; }
+    menu_choose View "Top view"
+    fit_all
+  done
+}
+
 failed=()
 wm_start
 app_start job "$home/boxes.obj"
@@ -213,7 +246,7 @@ obj_opened "$home/boxes.obj" "the boxes and squares"
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(counts)"
-for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation curves_refused polygon_refused polygon_project measures}; do
+for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation curves_refused polygon_refused polygon_project measures camera_height}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
