@@ -170,10 +170,10 @@ measures() {
     { echo "the report does not name its measures"; return 1; }
   await state "nodes $((nodes + 9)) vectors $((vectors + 12)) facets $facets objects $((objects + 1)) " 30 || return 1
   c=$(counts)
-  gravity 16 0 Measures || return 1
+  gravity 16 0 Volume || return 1
   last_alert | grep -qF "— The object is not closed: its volume cannot be measured." ||
     { echo "not the alert that V is open"; return 1; }
-  gravity 10 0 Measures || return 1
+  gravity 10 0 Volume || return 1
   last_alert | grep -qF "— The object has no facets." ||
     { echo "not the alert that the union's contour has no facets"; return 1; }
   sleep 0.5
