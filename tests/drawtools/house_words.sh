@@ -40,8 +40,8 @@
 #                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
 #                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
 #                       count of undo steps as they were
-#   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of the rectangle's
-#                       lower side: the alert says they make no plane, and OK adds none; on three corners the name
+#   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
+#                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
 #                       is asked in words, and OK adds the plane under the name typed
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -407,12 +407,13 @@ plane_refused() {
   fit_smaller
   local before
   before=$(planes)
-  # Three points on the rectangle's lower side: they make no plane.
+  # Three points on a line across the rectangle, clear of its nodes (all three at the height of the numeric bar's
+  # last z): they make no plane.
   menu_choose Render "Working Plane by Clicks"
   await state "tool 1 command 608 " 30 || return 1
-  click_model 20 0
-  click_model 22 0
-  click_model 24 0
+  click_model 21 1.5
+  click_model 22 1.5
+  click_model 23 1.5
   modal_wait "vornik" || return 1
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
