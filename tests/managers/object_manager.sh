@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The object manager as a user meets it, under a virtual display with a window manager: two boxes "Chair" and
-# "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; a click on
+# "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; its
+# snapshots tab refuses by an alert answered by a click, without an object selected and without a library entry
+# chosen; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
@@ -44,6 +46,26 @@ menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the layer's objects"
 grep -q "test-hook objrow 1 Chair plain" "$home/log" || fail "the tree does not list Chair"
+# The snapshots tab refuses, each time by an alert answered by its OK, and the panel of before stays: from the
+# tree with no object selected, and from the library tab with no entry of the library chosen.
+snap_refused() {  # text, the panel that stays
+  local mark
+  mark=$(wc -l <"$home/log")
+  click_at $(tab 3)
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	Object library — vornik	$1" "$home/log" >/dev/null || fail "the snapshots tab did not say \"$1\""
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 1
+  tail -n +"$mark" "$home/log" | grep -q "test-hook objmgr shown panel 2" && fail "the snapshots panel showed after \"$1\""
+  grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel $2$" || fail "the panel $2 did not stay after \"$1\""
+}
+snap_refused "Select a single object." 0
+click_at $(tab 2)
+waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
+snap_refused "Choose an entry of the library first." 1
+click_at $(tab 1)
+for _ in $(seq 1 30); do grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel 0$" && break; sleep 0.1; done
 
 # Folding from the title bar (the window manager folds, the palette narrows itself to the strip and widens back).
 fold() { grep "test-hook objfold " "$home/log" | tail -1 | cut -d' ' -f3-; }
