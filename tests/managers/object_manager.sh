@@ -7,9 +7,11 @@
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
 # opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
-# in its name and undoes it, and narrows it to a building type. In the library panel a new library is created through the file panel, the selected box is stored in
+# in its name and undoes it, and narrows it to a building type. In the library panel a box stored into a library on a
+# full disk is refused by an alert answered by a click; a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
-# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again;
+# a copy of the library cut short, opened from its button, is refused by an alert answered by a click.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
 # without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
@@ -236,6 +238,35 @@ waitlog "test-hook objdb objects: Table rubrics: .*TAVREL.* smooth 2 " 30 || fai
 # The library panel: a new library through the file panel.
 click_at $(tab 2)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
+# First on a full disk (a small file system mounted here, which needs root; left out otherwise) with room for the
+# library alone: storing the selected box into it is refused by an alert that says why, answered by its OK, and the
+# library keeps its header alone, without a temporary file left beside it.
+full=$home/full
+mkdir -p "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  trap 'umount "$full" 2>/dev/null; desktop_cleanup' EXIT
+  dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+  truncate -s -4096 "$full/filler"
+  click_at $(ctl BCrt)
+  modal_wait "Create an object library:"
+  panel "Create an object library:" "$full/full.bib"
+  waitlog "test-hook objlib $full/full.bib rows:$" 50 || fail "the library on the full disk is not the current one"
+  click_at $(ctl BSto)
+  waitlog "test-hook objctl Bok_" 30 || fail "the name field did not open"
+  sleep 0.5
+  click_at $(ctl Bok_)
+  modal_wait "vornik"
+  waitlog "Not written: “full.bib” could not be saved: the disk is full." 50 ||
+    fail "storing into a library on a full disk did not say why it failed"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 0.5
+  [ "$(stat -c %s "$full/full.bib")" -eq 320 ] || fail "the library on the full disk is not its header alone"
+  [ "$(ls -A "$full" | grep -cv "^filler$\|^full.bib$")" = 0 ] || fail "the failed store left files: $(ls -A "$full")"
+  grep "test-hook objlib " "$home/log" | tail -1 | grep -q "rows:$" || fail "the library lists an entry it could not store"
+else
+  echo "the store on a full disk left out: no small file system can be mounted here"
+fi
 click_at $(ctl BCrt)
 modal_wait "Create an object library:"
 panel "Create an object library:" "$home/parts.bib"
@@ -319,6 +350,21 @@ click_at $(ctl_at BLst 30 10)
 sleep 0.5
 click_at $(ctl BXtr)
 waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library entry was not extracted into the new document"
+# A copy of the library cut short inside its entry, in a folder of its own, opened from the Open button: an alert
+# says from where it is damaged, its OK leaves the library listed without the entry, and the file as it was.
+mkdir -p "$home/old"
+head -c $(( $(stat -c %s "$home/parts.bib") - 20 )) "$home/parts.bib" >"$home/old/cut.bib"
+cp "$home/old/cut.bib" "$home/cut-before.bib"
+click_at $(ctl BOpn)
+modal_wait "Open an object library:"
+panel "Open an object library:" "$home/old/cut.bib"
+modal_wait "vornik"
+grep -aP "^test-hook modaltext\tFile error — vornik\tThe library \"cut.bib\" is damaged from byte [0-9]+ on: only the entries before it are listed\.\t" "$home/log" >/dev/null ||
+  fail "opening a library cut short did not say so"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "test-hook objlib $home/old/cut.bib rows:$" 50 || fail "the library cut short is not listed without its damaged entry"
+cmp -s "$home/old/cut.bib" "$home/cut-before.bib" || fail "opening the damaged library changed its file"
 click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
