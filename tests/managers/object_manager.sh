@@ -452,4 +452,44 @@ app_quit_unsaved() {
   app_wait_exit
 }
 app_quit_unsaved
+
+# ---- The building type "Space" needs a closed volume: in a second start on a model of one open object (a single
+# quadrangle, "Room"), the type chosen for it from the building-type button's menu is refused by an alert answered by
+# its OK; the object keeps its type and no undo step is recorded.
+printf 'v 0 0 0\nv 4 0 0\nv 4 3 0\nv 0 3 0\ng Room\nf 1 2 3 4\n' >"$home/room.obj"
+# (The library cut short, the current one at the quit, is put away: the start would tell of it again.)
+rm -r "$home/old"
+mark=$(wc -l <"$home/log")
+app_start object-manager "$home/room.obj"
+obj_opened "$home/room.obj" "the room"
+since() { for _ in $(seq 1 "${3:-30}"); do tail -n +"$1" "$home/log" | grep -q "$2" && return 0; sleep 0.1; done; return 1; }
+since "$mark" "test-hook objmgr " || fail "the object manager is not logged in the second start"
+tail -n +"$mark" "$home/log" | grep "test-hook objmgr " | tail -1 | grep -q " shown " || menu_choose "Window" "Object Manager"
+since "$mark" "test-hook objrow [0-9]* Room " 50 || fail "the tree does not list the room"
+click_at $(row Room)
+since "$mark" "test-hook objsel [0-9]* nodes 4 objects: Room$" || fail "the click in the tree did not select the room"
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+steps=$(undo_steps)
+grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the room does not start without a building type"
+# The menu of the button, its category of spatial elements opened, and its "Space" chosen.
+mark=$(wc -l <"$home/log")
+click_at $(ctl ITyp)
+since "$mark" "test-hook menuitem	[^	]*	Spatial elements	" || fail "the building-type menu has no spatial elements"
+read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpatial elements\t" | tail -1 | cut -f6)"
+mark=$(wc -l <"$home/log")
+xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+since "$mark" "test-hook menuitem	[^	]*	Space[^	]*	" ||
+  fail "the spatial elements have no space: $(tail -n +"$mark" "$home/log" | grep -a "^test-hook menuitem" | cut -f2,3 | tr '\n' ',')"
+xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
+# shellcheck disable=SC2046
+xdotool mousemove $(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpace[^\t]*\t" | tail -1 | cut -f6); sleep 0.4; xdotool click 1
+modal_wait "vornik"
+grep -aF "test-hook modaltext	Warning — vornik	The object \"Room\" is not a closed volume." "$home/log" >/dev/null ||
+  fail "the building type of a closed volume given to an open object did not say why it cannot"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 1
+grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the open room took the type of a closed volume"
+[ "$(undo_steps)" = "$steps" ] || fail "the refused building type recorded an undo step ($steps, then $(undo_steps))"
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the object manager lists, selects both ways, stores into a library and extracts from it"
