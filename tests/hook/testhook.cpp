@@ -1184,8 +1184,8 @@ void logPaletteGrid(plat::TimerRef, void*) {
         if (GrabCRef(w, plat::FourCC("GTab"), 0) && GrabCRef(w, plat::FourCC("View"), 0)) shownMerge = w;
     }
     if (shownEditor && shownEditor != editor) logControls({"Grid"}, shownEditor);
-    // The merge dialog: its tabs, its (layer or block) list and its preview.
-    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View"}, shownMerge);
+    // The merge dialog: its tabs, its (layer or block) list, its preview and the first number of a renumbering.
+    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View", "From"}, shownMerge);
     editor = shownEditor, merge = shownMerge;
     static std::string lastMerge;
     std::string now;
