@@ -420,6 +420,12 @@ void logModelAndView(plat::TimerRef, void*) {
                   pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance,
                   double(tvScene.fadeNearBase), double(tvScene.fadeFarBase));
     if (lastView != view) plat::LogLine(lastView = view);
+    // Where the camera's eye is, as the placing by clicks leaves it.
+    static std::string lastEye;
+    char eye[120];
+    std::snprintf(eye, sizeof eye, "test-hook eye %.3f %.3f %.3f", pCurPov->flEyeX + 0.0, pCurPov->flEyeY + 0.0,
+                  pCurPov->flEyeZ + 0.0);
+    if (lastEye != eye) plat::LogLine(lastEye = eye);
     static int lastRender = -1;
     if (pCurPov->iRenderType != lastRender)
         plat::LogLine("test-hook render " + std::to_string(lastRender = pCurPov->iRenderType));
