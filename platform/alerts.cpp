@@ -174,14 +174,17 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QDialog::finished, box, [spec, box, buttons, answered, done = std::move(done)](int) {
-        if (*answered) return;
-        *answered = true;
-        --g_openSheets;
-        int hit = HitOf(spec, box, buttons);
-        LogAnswer(spec, hit);
-        if (done) done(hit);
-    });
+    std::function<void()> ended = ReportSheetShown(box);
+    QObject::connect(box, &QDialog::finished, box,
+                     [spec, box, buttons, answered, ended, done = std::move(done)](int) {
+                         if (*answered) return;
+                         *answered = true;
+                         --g_openSheets;
+                         int hit = HitOf(spec, box, buttons);
+                         LogAnswer(spec, hit);
+                         ended();
+                         if (done) done(hit);
+                     });
     // A sheet goes with its window: it is no longer open, and nobody answered it.
     QObject::connect(box, &QObject::destroyed, [answered] {
         if (*answered) return;

@@ -344,6 +344,14 @@ void ReportDialogShown(Window* w) {
     if (w) reportModal(w->widget, std::make_shared<std::string>());
 }
 
+std::function<void()> ReportSheetShown(QWidget* sheet) {
+    auto told = std::make_shared<std::string>();
+    reportModal(sheet, told);
+    return [told] {
+        if (g_modalObserver && !told->empty()) g_modalObserver(*told, {}, false);
+    };
+}
+
 detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc)
     : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
     reportModal(window, told);

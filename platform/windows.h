@@ -87,10 +87,10 @@ void ActivateWindow(Window* w);
 Window* FrontWindow();  // the front visible window, any class
 std::vector<Window*> WindowsInOrder();
 
-// For tests of the running program: each modal window (our modal loops, alerts, file panels and the toolkit's
-// dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups,
+// For tests of the running program: each modal window (our modal loops, alerts, sheets, file panels and the
+// toolkit's dialogs), once shown, is told to the observer with its title and its buttons (then the entries of its pop-ups,
 // then its shown labels), their texts (mnemonic marks removed), states and places on the screen (`shown` true); when its modal session
-// ends, it is told again with no buttons (`shown` false).
+// ends (a sheet: once it is answered), it is told again with no buttons (`shown` false).
 struct ModalButton {
     std::string title;
     bool enabled = true;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -50,6 +51,9 @@ bool RequestWindowClose(Window* w);
 // Runs a dialog of the toolkit (exec) as a modal session (see ModalSession in events_internal.h); true when it was
 // accepted.
 bool RunToolkitDialog(QDialog& dialog);
+// A sheet (a window-modal alert that does not hold the caller) is told to the modal window observer once shown, as
+// a modal window is; the answer returned tells it that the sheet has ended (call it once the sheet is answered).
+std::function<void()> ReportSheetShown(QWidget* sheet);
 // Starts watching the window manager's folding of the program's windows (once the application object exists), and
 // forgets a disposed window.
 void InstallWindowFoldWatcher();

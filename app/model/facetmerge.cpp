@@ -621,7 +621,7 @@ void FacetMerge_MergeFacetsOfSelection(unsigned char onlyVirtual, unsigned char 
                 continue;
             }
             char text[256];
-            std::snprintf(text, sizeof text, "%s %i :%s", LS(29), layer->iNum, LS(548));
+            std::snprintf(text, sizeof text, "%s %i: %s", LS(29), layer->iNum, LS(548));
             Hourglass(0, 0);
             LayerMessage(layer, text, report, 0x8089);
             FacetMerge_FlushTables();
@@ -659,7 +659,10 @@ void FacetMerge_MergeFacetsOfSelection(unsigned char onlyVirtual, unsigned char 
         Facet_SelectionCreateWithNodeSelectionForLayer(layer);
         if (report) {
             char text[256];
-            std::snprintf(text, sizeof text, "%s %i : %i %s", LS(29), layer->iNum, merged, LS(549));
+            if (merged == 1)
+                std::snprintf(text, sizeof text, "%s %i: 1 facet merged.", LS(29), layer->iNum);
+            else
+                std::snprintf(text, sizeof text, "%s %i: %i %s", LS(29), layer->iNum, merged, LS(549));
             LayerMessage(layer, text, report, merged ? 0x8109 : 0x8089);
         }
         FacetMerge_FlushTables();

@@ -822,8 +822,10 @@ void Prefer_ApplyRecords(const PREFERMEMO& p, const METRICS& m) {
     bUseFavourite = p.favourites;
     bUseFlyingCamera = p.flyingCamera;
     if (hwndMain) {
+        // The next autosave comes a whole interval after the settings are taken, not at once.
         KillTimer(hwndMain, 1);
-        if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(std::max(1, iAutoSaveEllapse)) * 60000u);
+        AutoSave_remaining_seconds = double(std::max(1, iAutoSaveEllapse)) * 60.0;
+        if (bAutoSave) SetTimer(hwndMain, 10, uint32_t(std::max(1, iAutoSaveEllapse)) * 60000u);
     }
     // The metric settings.
     const int32_t previousUnit = iWorldUnitCode;

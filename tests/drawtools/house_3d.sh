@@ -68,15 +68,6 @@ box() {  # x0 y0 x1 y1 height
   await state "tool 0 .* nodes $((before + 8)) .* selected 8$" 30
 }
 
-# The selection moved up by Selection > Translate by Values...
-lift() {  # dz
-  menu_choose Selection "Translate by Values…"
-  modal_wait "Translation"
-  modal_type 420 66 "$1"
-  modal_click "Translation" "OK"
-  modal_closed "Translation"
-}
-
 window() {
   menu_choose View "Top view"
   fit_all

@@ -114,6 +114,15 @@ modal_type() {  # x y [text]
   if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 "$3"; sleep 0.2; fi
 }
 
+# The selection moved up by Selection > Translate by Values...
+lift() {  # dz
+  menu_choose Selection "Translate by Values…"
+  modal_wait "Translation"
+  modal_type 420 66 "$1"
+  modal_click "Translation" "OK"
+  modal_closed "Translation"
+}
+
 # Layouts > New Layout... with the proposed page and name: the new layout is shown.
 new_layout() {
   menu_choose Layouts "New Layout…"

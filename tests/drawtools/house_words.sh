@@ -43,6 +43,16 @@
 #   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
 #                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
 #                       is asked in words, and OK adds the plane under the name typed
+#   line_intersections  the Intersect Two Vectors tool on a rectangle's two sides that face each other says they are
+#                       parallel (OK), then on two vectors that cross in the top view a metre apart in height asks
+#                       whether to use the nearest points: OK to the first and Cancel leave the model and the undo
+#                       steps as they were, OK puts a node where the lines come nearest, in one undo step
+#   asked_facet_object  the preferences' automatic facets and objects set to ask each time, then a rectangle: the
+#                       question of a facet answered by Cancel makes none while OK to the object's makes it; a
+#                       second rectangle with the answers the other way round; the preferences set back
+#   hidden_wires        with the hidden surfaces drawn by the painter, Construct > Hidden Wires puts the wires the
+#                       view shows into a new layer and asks whether to merge its coincident points: Cancel leaves
+#                       them, and after an undo, OK merges them (the new layer has fewer nodes)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -443,11 +453,153 @@ plane_refused() {
   await state "tool 0 " 30
 }
 
+# Each kind of the model's things the state counts.
+count_of() { state | grep -o "$1 [0-9]*" | cut -d' ' -f2; }
+
+# The intersection tool from its button, the first vector given by clicks on its two ends, the second by a click on
+# it: the alert answered by a click on BUTTON.
+intersect_answered() {  # x1 y1 x2 y2 of the first vector, x y on the second, the button, the alert's text
+  tool_button 402 || return 1
+  click_model "$1" "$2"; click_model "$3" "$4"
+  await state "tool 1 command 402 picked 2 " 30 || return 1
+  click_model "$5" "$6"
+  modal_wait "vornik" || { echo "no alert after the click on the second vector: $(state)"; return 1; }
+  modal_click "vornik" "$7"
+  modal_closed "vornik" || return 1
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Intersection of two lines — $8 [answered: $7]" ||
+    { echo "not \"$8\" answered by $7: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
+  keys Escape
+  await state "tool 0 " 30
+}
+
+line_intersections() {
+  # Beside the origin, where the clicks fall closest to the model points: a rectangle, and a second one a metre
+  # higher whose left side crosses the first one's lower side in the top view.
+  rectangle -6 0 -2 3 "" || return 1
+  rectangle -4 -2 -1 1 "" || return 1
+  lift 1 || return 1
+  fit_smaller
+  local before steps
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
+  echo "before: undo steps $steps, $before"
+  intersect_answered -6 0 -2 0 -5 3 OK "The two lines are parallel." || return 1
+  refused_unchanged "the intersection of parallel lines" "$before" "$steps" || return 1
+  intersect_answered -6 0 -2 0 -4 -1 Cancel "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
+    return 1
+  refused_unchanged "the intersection cancelled" "$before" "$steps" || return 1
+  intersect_answered -6 0 -2 0 -4 -1 OK "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
+    return 1
+  sleep 1
+  echo "after OK: undo steps $(undo_steps), $(state)"
+  local nodes
+  nodes=$(echo "$before" | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  [ "$(count_of nodes)" = $((nodes + 1)) ] && [ "$(undo_steps)" = $((steps + 1)) ] ||
+    { echo "OK did not put a node where the two lines come nearest, in an undo step"; return 1; }
+}
+
+# Display > Preferences…: the radio button of each text given clicked (the first of that text in the dialog, or
+# the one after a first when the text is there twice: "Facets" before "Objects"), then OK.
+preferences() {  # text [second]...
+  menu_choose Display "Preferences.*"
+  modal_wait "Preferences" || return 1
+  sleep 0.5
+  local text n place
+  for text in "$@"; do
+    n=1
+    case "$text" in *" second") n=2; text=${text% second} ;; esac
+    place=$(awk -F'\t' -v t="$(modal_title "Preferences")" -v b="$text" -v n="$n" '
+      $1 == "test-hook modal" && $2 ~ t { found = p; p = ""; k = 0 }
+      $1 == "test-hook modalbutton" && $2 ~ t && $3 == b && ++k == n { p = $5 }
+      END { print found }' "$home/log")
+    [ -n "$place" ] || { keys Escape; echo "the preferences show no \"$text\" ($n)"; return 1; }
+    # shellcheck disable=SC2086
+    click_at $place; sleep 0.3
+  done
+  modal_click "Preferences" "OK"
+  modal_closed "Preferences"
+}
+
+# A rectangle by two typed corners whose facet and object are asked for: each question answered by a click.
+asked_rectangle() {  # x0 y0 x1 y1, the answers to the facet's and the object's questions
+  tool_button 412 || return 1
+  type_field 0 "$1" && type_field 1 "$2" || return 1
+  keys Return; sleep 0.5
+  type_field 0 "$3" && type_field 1 "$4" || return 1
+  keys Return
+  local question answer
+  for question in "Make facets from the selected nodes?:$5" "Make an object of the selected nodes?:$6"; do
+    answer=${question##*:}; question=${question%:*}
+    modal_wait "vornik" || return 1
+    modal_click "vornik" "$answer"
+    modal_closed "vornik" || return 1
+    grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "vornik — $question [answered: $answer]" ||
+      { echo "not \"$question\" answered by $answer: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
+  done
+  await state "tool 0 " 30
+}
+
+asked_facet_object() {
+  menu_choose View "Top view"
+  fit_all
+  preferences "Ask each time" "Ask each time second" || return 1
+  local nodes facets objects
+  sleep 0.5
+  nodes=$(count_of nodes); facets=$(count_of facets); objects=$(count_of objects)
+  echo "before: $(state)"
+  asked_rectangle 50 0 54 3 Cancel OK || return 1
+  await state "nodes $((nodes + 4)) vectors [0-9]* facets $facets objects $((objects + 1)) " 30 ||
+    { echo "Cancel to the facet and OK to the object did not make the object alone"; return 1; }
+  asked_rectangle 56 0 60 3 OK Cancel || return 1
+  await state "nodes $((nodes + 8)) vectors [0-9]* facets $((facets + 1)) objects $((objects + 1)) " 30 ||
+    { echo "OK to the facet and Cancel to the object did not make the facet alone"; return 1; }
+  preferences "Facets" "Objects"
+}
+
+# The last layer of the hook's layers line: its number and its nodes.
+last_layer() { layers | grep -o "\[[0-9]* '[^']*' [0-9]*/" | tail -1; }
+
+# Construct > Hidden Wires, its question answered by a click on BUTTON: prints the new layer's nodes.
+hidden_wires_answered() {  # button
+  local before
+  before=$(last_layer)
+  menu_choose Construct "=hiwi"
+  modal_wait "vornik" >&2 || return 1
+  modal_click "vornik" "$1"
+  modal_closed "vornik" >&2 || return 1
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qE "^Alert: Information — The hidden wires are in layer .*\. Merge its coincident points\? \[answered: $1\]" ||
+    { echo "not the hidden wires' question answered by $1: $(grep -a "^Alert: " "$home/log" | tail -1)" >&2; return 1; }
+  await layers "." 10 >/dev/null
+  for _ in $(seq 1 50); do [ "$(last_layer)" != "$before" ] && break; sleep 0.1; done
+  [ "$(last_layer)" != "$before" ] || { echo "no new layer of the hidden wires: $(layers)" >&2; return 1; }
+  echo "$1: $(last_layer)" >&2
+  last_layer | grep -o "[0-9]*/$" | tr -d /
+}
+
+hidden_wires() {
+  menu_choose View "Top view"
+  fit_all
+  menu_choose Render "=spai"
+  sleep 1
+  local kept merged
+  kept=$(hidden_wires_answered Cancel) || return 1
+  # The command shows the new layer in the wire view: the undo takes the layer away, the painter is chosen again.
+  win_focus "$main"
+  keys ctrl+z
+  sleep 1
+  menu_choose Render "=spai"
+  sleep 1
+  merged=$(hidden_wires_answered OK) || { echo "$merged"; return 1; }
+  echo "the hidden wires' layer: $kept nodes after Cancel, $merged after OK"
+  [ "$merged" -lt "$kept" ] || { echo "OK did not merge the coincident points"; return 1; }
+  menu_choose Render "=wirf"
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -3,7 +3,8 @@
 # Properties is offered only in facet selection mode; there, Transparent and Apply make the selected facets
 # transparent, and Face Types… opens the face-type list, where a tag added by a click and typed keys is written to
 # the list's file by OK and left out by Cancel; the right-click menu's Split the Facets… asks what becomes of a facet
-# that cannot be split, and Cancel splits nothing.
+# that cannot be split, and Cancel splits nothing; Construct > Merge coplanar facets makes the box's six faces of
+# the triangles again, and says so.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 types="$home/data/vornik/FaceTypes.tags"
@@ -108,6 +109,17 @@ model | grep -q " facets 6 " || fail "Cancel split the facets: $(model)"
 split_facets "Split the Rest"
 for _ in $(seq 1 50); do model | grep -q " facets 12 " && break; sleep 0.1; done
 model | grep -q " facets 12 " || fail "Split the Rest did not make twelve triangles: $(model)"
+
+# Construct > Merge coplanar facets on the twelve triangles, still selected: they become the six faces of the box
+# again, and the sheet that says so is answered by a click on OK.
+menu_choose "Construct" "Merge coplanar facets"
+modal_wait "Information — vornik"
+modal_click "Information — vornik" "OK"
+modal_closed "Information — vornik"
+waitlog "^Alert: Information — Layer [0-9]*: 6 facets merged\. \[answered: OK\]" 30 ||
+  fail "no sheet that says six facets were merged: $(grep "^Alert: " "$home/log" | tail -1)"
+for _ in $(seq 1 50); do model | grep -q " facets 6 " && break; sleep 0.1; done
+model | grep -q " facets 6 " || fail "the merge did not give the box's six faces back: $(model)"
 
 # The facets were changed: Quit asks, and Don't Save quits.
 win_focus "$main"

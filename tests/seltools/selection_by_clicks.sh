@@ -152,5 +152,9 @@ near fading distance by a click | m Render: Display Engine Settings.*; w Display
 settings closed | d Display settings: Close; g Display settings | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
 # The cursor's snapping to the grid asked and cancelled by a click.
 cursor on the grid | m Display: Cursor on the Grid.*; w Cursor on the grid; d Cursor on the grid: Cancel; g Cursor on the grid | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+# The objects deleted in the object selection mode (the objects alone, their nodes kept): the sheet that says how
+# many were deleted answered by OK.
+objects selected | b 382; m Edit: =sall | 0 1 3 5 7 8 11 12 13 14 15 16 17 18 19 20 21 | tool 0 .* objects 4 .* selected 17$
+objects deleted, their nodes kept | m Edit: =clea; w Information — vornik; d Information — vornik: OK; g Information — vornik | 0 1 3 5 7 8 11 12 13 14 15 16 17 18 19 20 21 | tool 0 .* nodes 22 .* objects 0 .* selected 17$
 TABLE
 echo "the selection, facet, contour, link, fill, clipping plane, camera and fading tools ran from their buttons and menus, ended by clicks, Return and Escape"

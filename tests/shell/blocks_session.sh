@@ -7,7 +7,8 @@
 # chosen square's block's instances given the triangle's block from the Construct menu's block submenu (one undo
 # step, taken back), then only the selected one from the other submenu; the chosen block's instances made plain
 # objects. At the end the layer positions locked from the Layers menu refuse a drag of a layer in the layer window,
-# and take it again once unlocked.
+# and take it again once unlocked. The blocks deleted from the desk: the one an instance uses only when the user
+# agrees, its instance left in the model.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 # Clicks and typing in the content of a dialog (its "choose" is the object's row below).
@@ -19,7 +20,7 @@ VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=
   { cat "$home/made"; fail "the document was not made"; }
 export VORNIK_TEST_WATCH=tree
 wm_start
-app_start layer-window "$home/blocks.vrx"
+app_start desk-objects "$home/blocks.vrx"
 last() { grep "^test-hook $1" "$home/log" | tail -1; }
 await() {  # LINE-KIND PATTERN WHAT
   for _ in $(seq 1 100); do last "$1" | grep -qE "$2" && return 0; sleep 0.1; done
@@ -130,6 +131,44 @@ menu_choose "Layers" "=lokp"
 await "options:" "layer-lock 0" "the layer positions were not unlocked"
 drag_layer
 [ "$(icon)" != "$before" ] || fail "the unlocked layer did not move from $before"
+
+# The blocks deleted from their menu on the layer window's desk: the square's, which no instance uses any more, goes
+# without a question; the triangle's, which an instance still uses, is asked about: Cancel keeps the block, OK
+# deletes it, and its instance stays in the model.
+# The place of the block's icon as the desk was last logged (its objects follow the line of the dimensions).
+desk_block() {
+  awk -v n="$1" '/^test-hook dims / { at = "" } $1 " " $2 == "test-hook deskobject" && $4 == "BLOK" && $NF == n { at = $6 " " $7 }
+    END { print at }' "$home/log"
+}
+desk_delete() {  # the block
+  local at
+  at=$(desk_block "$1")
+  [ -n "$at" ] || fail "the desk shows no block $1: $(grep "^test-hook deskobject" "$home/log" | tail -3)"
+  win_focus "$(win_wait "^Layers$")"
+  # shellcheck disable=SC2086
+  click_at $at 3
+  popup_choose "Desk Object" "Delete"
+}
+alerts=$(modal_count "vornik")
+desk_delete Square
+for _ in $(seq 1 50); do [ -z "$(desk_block Square)" ] && break; sleep 0.1; done
+[ -z "$(desk_block Square)" ] || fail "the square's block was not deleted"
+[ "$(modal_count "vornik")" = "$alerts" ] || fail "the deletion of a block that no instance uses asked a question"
+block_deleted() {  # the button that answers the question
+  desk_delete Tri
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: Blocks — The block \"Tri\" is used in the model (instances: 1)\. Delete the block? Its instances stay in the model\. \[answered: $1\]" 30 ||
+    fail "the deletion of the block in use was not asked and answered by $1: $(grep "^Alert: " "$home/log" | tail -1)"
+}
+block_deleted Cancel
+sleep 1
+[ -n "$(desk_block Tri)" ] || fail "Cancel deleted the block"
+block_deleted OK
+for _ in $(seq 1 50); do [ -z "$(desk_block Tri)" ] && break; sleep 0.1; done
+[ -z "$(desk_block Tri)" ] || fail "OK did not delete the block"
+await "objects:" "instances 1 " "the block's instance did not stay in the model"
 
 menu_choose "File" "=quit"
 modal_wait "vornik"

@@ -218,6 +218,9 @@ while IFS='|' read -r path item kind a b c d; do
   mark=$(loglines)
   case $kind in
     dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
+      # The question about unsaved changes comes after the choice: the alerts and sheets shown before it (the
+      # reports answered under their own titles among them) are not it.
+      modal_seen[vornik]=$(modal_count "vornik")
       choose
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
       [ "$a" != "vornik" ] && modal_after_save_question "$a"
@@ -363,7 +366,9 @@ while IFS='|' read -r path item kind a b c d; do
 done < <(rows)
 echo "$chosen enabled items chosen and answered"
 
-# The end: Quit, its question about the changes answered by Don't Save; status 0.
+# The end: Quit, its question about the changes answered by Don't Save; status 0. The question is waited for after
+# every alert and sheet shown so far (the reports answered under their own titles among them).
+modal_seen[vornik]=$(modal_count "vornik")
 menu_choose "File" "=quit"
 for _ in $(seq 1 30); do
   [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && { modal_wait "vornik"; modal_click "vornik" "Don't Save"; break; }
