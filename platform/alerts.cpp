@@ -174,11 +174,13 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QDialog::finished, box, [spec, box, buttons, answered, done = std::move(done)](int) {
+    const std::shared_ptr<std::string> told = ReportSheetShown(box);
+    QObject::connect(box, &QDialog::finished, box, [spec, box, buttons, answered, told, done = std::move(done)](int) {
         if (*answered) return;
         *answered = true;
         --g_openSheets;
         int hit = HitOf(spec, box, buttons);
+        ReportSheetClosed(told);
         LogAnswer(spec, hit);
         if (done) done(hit);
     });

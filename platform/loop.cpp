@@ -345,6 +345,16 @@ void ReportDialogShown(Window* w) {
     if (w) reportModal(w->widget, std::make_shared<std::string>());
 }
 
+std::shared_ptr<std::string> ReportSheetShown(QWidget* sheet) {
+    auto told = std::make_shared<std::string>();
+    reportModal(sheet, told);
+    return told;
+}
+
+void ReportSheetClosed(const std::shared_ptr<std::string>& told) {
+    if (told && !told->empty() && g_modalObserver) g_modalObserver(*told, {}, false);
+}
+
 detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc)
     : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
     reportModal(window, told);

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,10 @@ bool RequestWindowClose(Window* w);
 // Runs a dialog of the toolkit (exec) as a modal session (see ModalSession in events_internal.h); true when it was
 // accepted.
 bool RunToolkitDialog(QDialog& dialog);
+// A sheet (a window-modal alert without a session of its own) told to the observer of modal windows as it is shown
+// and as it is answered, as a modal window is: what the first gives back, the title told, goes to the second.
+std::shared_ptr<std::string> ReportSheetShown(QWidget* sheet);
+void ReportSheetClosed(const std::shared_ptr<std::string>& told);
 // Starts watching the window manager's folding of the program's windows (once the application object exists), and
 // forgets a disposed window.
 void InstallWindowFoldWatcher();

@@ -91,6 +91,37 @@ settle
 [ "$(povs)" = "Corner;Corner;" ] || fail "the file was not read back: $(povs)"
 [ "$(state | grep -c "test-hook povfolder	Tour	Corner|")" -eq 2 ] || fail "the file's folder was not read back"
 
+# Refusals answered by a click on their OK: a file of another kind read by Open… (its sheet says it holds no points
+# of view) adds nothing; Film… with no folder selected, then with a folder of one point of view, says why and opens
+# no movie dialog.
+answered() {  # text: the alert of that text was answered by OK
+  waitlog "^Alert: Animation — $1 \[answered: OK\]" 30 || fail "no alert \"$1\" answered by OK: $(grep "^Alert" "$home/log" | tail -1)"
+}
+modal_click "Points of View" "Open…"
+panel "Open" "$home/box.obj"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "This file holds no points of view that can be read."
+settle
+[ "$(povs)" = "Corner;Corner;" ] || fail "the file of another kind changed the points of view: $(povs)"
+movies=$(modal_count "Tour")
+modal_click "Points of View" "Film…"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "Select a folder of points of view."
+read -r fx fy <<<"$(row PovF "Tour")"
+click_at "$fx" "$fy"
+settle
+modal_click "Points of View" "Film…"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "The folder \"Tour\" must hold at least two points of view."
+sleep 0.5
+[ "$(modal_count "Tour")" -eq "$movies" ] || fail "Film… opened the movie dialog all the same"
+
 # The close box keeps everything and closes the window; the menu item opens it again.
 mark=$(($(wc -l <"$home/log") + 1))
 win_close "$(win_wait "^Points of View$")"
