@@ -2,7 +2,8 @@
 # View robots as a user meets them, under a virtual display with a window manager: the document (two boxes, top
 # view) is saved; a new layout is made; its first view is made from the model's top view through the robot's print
 # preview and naming dialog, and the robot's file and PDF land in the document's companion folder; the model
-# changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); the view
+# changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); giving
+# the robot the model's view asks first (Cancel keeps its PDF, OK makes it again); the view
 # is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
 # rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
 # dialog's wheel changes again; the layout is duplicated without its documents and renamed. The model comes from a
@@ -95,6 +96,26 @@ echo "view drawn: $before pixels before, $after after, $changed changed"
 [ "$after" -gt "$before" ] && [ "$changed" -gt 50 ] || fail "the updated view does not show the new box"
 robots=$(find "$docs" -name "*.robt" | wc -l)
 [ "$robots" -eq 1 ] || fail "updating the view left $robots robot files"
+
+# Giving the robot the model's current view asks first: a click on Cancel leaves its PDF as it is, one on OK makes
+# the PDF again.
+remade() { find "$docs" -path "*PDF*" -name "Top-Robot#1_*.pdf" -newer "$home/mark" | wc -l; }
+give_view() {  # button
+  touch "$home/mark"
+  sleep 1.1
+  menu_choose Layouts "Views of the Layout" "=VMrb"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: The robot's view — Give the robot \"Top-Robot#1_.*\" the model's current view and make its PDF again? \[answered: $1\]" 30 ||
+    fail "the question before the robot takes the view was not answered by $1"
+}
+give_view Cancel
+sleep 2
+[ "$(remade)" -eq 0 ] || fail "Cancel made the robot's PDF again"
+give_view OK
+for _ in $(seq 1 100); do [ "$(remade)" -gt 0 ] && break; sleep 0.1; done
+[ "$(remade)" -gt 0 ] || fail "OK did not make the robot's PDF again"
 
 # Copied, then pasted onto a second layout.
 menu_choose Layouts "Views of the Layout" "=VCpy"
