@@ -6,7 +6,8 @@
 # the robot the model's view asks first (Cancel keeps its PDF, OK makes it again); the view
 # is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
 # rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
-# dialog's wheel changes again; the layout is duplicated without its documents and renamed. The model comes from a
+# dialog's wheel changes again; the layout is duplicated without its documents and renamed; a new robot named as
+# the first asks before its file is replaced (Cancel keeps it and makes no view, OK replaces it). The model comes from a
 # fixture document opened on the command line; its change is drawn with the rectangle tool.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
@@ -259,6 +260,39 @@ xdotool type --delay 30 "Final Sheet"
 modal_click "Name of the Layout" "OK"
 modal_closed "Name of the Layout"
 waitlog "test-hook paper	1	3	1	.*	Final Sheet" || fail "the layout was not renamed"
+
+# A new robot given the first one's name asks before its file is replaced: Cancel keeps the file and makes no view,
+# OK replaces the file and makes the view.
+first=$(grep -o "robot Top-Robot#1_[^	]*" "$home/log" | head -1 | cut -d' ' -f2)
+[ -n "$first" ] || fail "the first robot's name is not logged"
+robot_file=$(find "$docs" -name "$first.robt" | head -1)
+[ -n "$robot_file" ] || fail "no file of the robot $first"
+named_again() {  # button
+  touch "$home/mark"
+  sleep 1.1
+  menu_choose Layouts "Views of the Layout" "=LPov"
+  modal_wait "Print Preview.*"
+  modal_click "Print Preview.*" "POV robot.*"
+  modal_wait "Name of the Robot"
+  read -r lx ly <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Name of the Robot" && $3 == "Name of the robot and of its files" { p = $5 } END { print p }' "$home/log")"
+  click_at "$lx" $((ly + 28))   # the name field, under its label
+  keys ctrl+a
+  xdotool type --delay 30 "$first"
+  modal_click "Name of the Robot" "OK"
+  modal_closed "Name of the Robot"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: vornik — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
+    fail "the question before the robot's file is replaced was not answered by $1: $(grep "^Alert:" "$home/log" | tail -1)"
+}
+named_again Cancel
+sleep 2
+[ -z "$(find "$robot_file" -newer "$home/mark")" ] || fail "Cancel replaced the robot's file"
+grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	3	1	" || fail "Cancel made a view all the same: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+named_again OK
+waitlog "test-hook paper	1	3	2	" 150 || fail "OK made no view of the robot"
+[ -n "$(find "$robot_file" -newer "$home/mark")" ] || fail "OK did not replace the robot's file"
 
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	3	" || fail "paper space did not close"
