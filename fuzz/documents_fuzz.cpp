@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> wrapped;
   if (size > 0 && size < (1 << 20)) {
     MEMSINK z;
-    if (Natif_WriteSuperZip(z, std::vector<uint8_t>(data, data + size))) {
+    if (Natif_WriteSuperZipFrame(z, [&](DOCSINK& pipe) { return pipe.Write(data, size); })) {
       wrapped = std::move(z.bytes);
       const int delta = (data[0] & 7) == 0 ? int(data[0] >> 3) - 16 : 0;
       Endian_PutLE32(wrapped.data() + 62, uint32_t(int64_t(size) + delta));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "platform/media.h"
+#include "platform/media_internal.h"
 #include "platform/movie.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (info.dataOffset + info.dataBytes > size) __builtin_trap();  // the samples lie inside the file
         info.Seconds();
     }
-    std::vector<int16_t> samples;
-    int rate = 0;
-    plat::ReadWavMono16(path, &samples, &rate);
+    plat::WavSamples wav;
+    if (plat::ReadWav(path, &wav) && wav.bytes.size() > size) __builtin_trap();  // the samples lie inside the file
     return 0;
 }

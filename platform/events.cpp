@@ -31,11 +31,6 @@ void Event::set(uint32_t name, ParamValue value) {
 
 bool Event::has(uint32_t name) const { return find(name) != nullptr; }
 
-void Event::remove(uint32_t name) {
-    params_.erase(std::remove_if(params_.begin(), params_.end(), [&](auto& p) { return p.first == name; }),
-                  params_.end());
-}
-
 const ParamValue* Event::find(uint32_t name) const {
     for (auto& p : params_)
         if (p.first == name) return &p.second;

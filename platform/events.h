@@ -46,7 +46,6 @@ public:
 
     void set(uint32_t name, ParamValue value);
     bool has(uint32_t name) const;
-    void remove(uint32_t name);
     const ParamValue* find(uint32_t name) const;
 
     // Typed reads: false when the parameter is missing or of another type.

@@ -98,11 +98,6 @@ struct Context {
     std::vector<Saved> saved;
 };
 
-Colour ColourOfPixel(uint32_t argb) {
-    return Colour{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                  ((argb >> 24) & 0xFF) / 255.0};
-}
-
 uint32_t PixelOfColour(const Colour& c) {
     auto b = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
     return (b(c.a) << 24) | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);

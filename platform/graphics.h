@@ -23,8 +23,7 @@ struct Colour {
     double r = 0, g = 0, b = 0, a = 1;  // 0 .. 1
     bool operator==(const Colour&) const = default;
 };
-// The colour of a 0xAARRGGBB pixel word (not premultiplied) and back.
-Colour ColourOfPixel(uint32_t argb);
+// The 0xAARRGGBB pixel word (not premultiplied) of a colour.
 uint32_t PixelOfColour(const Colour& c);
 
 // ---- Pixel maps.

@@ -34,7 +34,6 @@ std::unique_ptr<QWidget> LoadInterfaceFile(const std::string& file);
 struct MenuBarRecord;
 std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const QString& name);
 QMenuBar* MakeMenuBar(const MenuBarRecord& record);
-QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name);
 // The answer of the pop-up responder for a menu of these items, when tests installed one (false: none).
 // Gives the menus of a new menu bar their Menu objects and events (menus.cpp).
 void AdoptMenuBar(QMenuBar* bar);

@@ -52,31 +52,6 @@ bool ReadWav(const std::string& path, WavSamples* out) {
     return true;
 }
 
-bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-    WavSamples wav;
-    if (!ReadWav(path, &wav)) return false;
-    const int channels = wav.channels;
-    const int width = wav.bits / 8;
-    if (channels <= 0 || width <= 0) return false;
-    const size_t frames = wav.bytes.size() / (size_t(channels) * size_t(width));
-    samples->assign(frames, 0);
-    const uint8_t* raw = wav.bytes.data();
-    for (size_t f = 0; f < frames; ++f) {
-        int64_t sum = 0;
-        for (int c = 0; c < channels; ++c) {
-            const uint8_t* at = raw + (f * channels + c) * width;
-            int32_t v = 0;
-            if (width == 1) v = (int32_t(at[0]) - 128) << 8;
-            else if (width == 2) v = int16_t(uint16_t(at[0] | at[1] << 8));
-            else v = int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24) >> 16;
-            sum += v;
-        }
-        (*samples)[size_t(f)] = int16_t(sum / channels);
-    }
-    *rate = wav.rate;
-    return true;
-}
-
 bool PlaySoundFile(const std::string& path) {
     if (!FileExists(path) || IsFolder(path)) return false;
     {

@@ -17,7 +17,5 @@ void ReleaseSounds();
 size_t PlayingSoundCount();
 // The files asked for since the last call, oldest first.
 std::vector<std::string> TakeSoundRecord();
-// The samples of a PCM WAV file as 16-bit mono (channels averaged) and its sample rate; false for anything else.
-bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate);
 
 }  // namespace plat

@@ -215,9 +215,4 @@ std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const 
 
 QMenuBar* MakeMenuBar(const MenuBarRecord& record) { return Maker(record).make(); }
 
-QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name) {
-    const std::shared_ptr<const MenuBarRecord> record = ParseMenuBar(text, name);
-    return record ? MakeMenuBar(*record) : nullptr;
-}
-
 }  // namespace plat::detail

@@ -5,7 +5,10 @@
 # Each one found is put in a group by who refers to it instead:
 #   no caller   nothing refers to it (a module's entry, looked up by name, is left out of the list);
 #   tests only  only the tests refer to it (tests/, the test model, and the sources of bench/ and fuzz/);
-#   test hook   the test hook refers to it: the hook's observation points, which the program exports for it.
+#   test hook   the test hook refers to it: the hook's observation points, which the program exports for it;
+#   observation point  only the tests refer to it, and scripts/observation-points.txt names it with the reason the
+#               tests need it (a responder, a recorder, a reading of state no header shows, a hook tests set).
+# A name that list gives which is not (or no longer) a function only the tests refer to is shown as stale.
 # Usage: scripts/uncalled.sh [build folder] (build/relwithdebinfo by default; it must be built, tests and hook with it).
 # Functions defined inline or from templates are not counted: every object that uses one carries its own copy.
 set -euo pipefail
@@ -29,7 +32,8 @@ def objects(dirs):
 product_dirs = ['vornik_app.dir', 'vornik_platform.dir', 'vornik.dir'] + \
     [d for d in os.listdir(cm) if d in ('vornik_movie.dir', 'vornik_audio.dir', 'vornik_pdf.dir', 'vornik_network.dir',
                                        'vornik_print.dir', 'vornik_uiloader.dir')]
-test_dirs = [d for d in os.listdir(cm) if d.startswith('test_') and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
+test_dirs = [d for d in os.listdir(cm) if (d.startswith(('test_', 'fuzz_')) or d.endswith('_bench.dir'))
+             and d != 'test_engine.dir'] + ['vornik_testmodel.dir']
 product, tests, hook = objects(product_dirs), objects(test_dirs), objects(['vornik_testhook.dir'])
 if not tests or not hook:
     sys.exit('the tests and the test hook must be built in ' + build)
@@ -104,7 +108,8 @@ demangled = subprocess.run(['c++filt'], input='\n'.join(uncalled), capture_outpu
                            check=True).stdout.splitlines()
 plain = dict(zip(uncalled, demangled))
 
-# The benchmarks and fuzz targets are not in every build: their sources are searched for the function's name.
+# The benchmarks and fuzz targets are not in every build: their objects are read when they are built, and their
+# sources are searched for the function's name.
 others = ''
 for d in ('bench', 'fuzz'):
     for root, _, files in os.walk(os.path.join(top, d)):
@@ -116,19 +121,34 @@ def short(name):
     base = re.sub(r'<[^<>]*>|\[abi:[^]]*\]', '', base)
     return base.split('::')[-1] if '::' in base else base
 def in_others(name):
-    return re.search(r'\b' + re.escape(short(name)) + r'\b', others) is not None
+    # A use of the name, not the standard library's namesake (std::remove, std::filesystem::remove).
+    return re.search(r'(?<!std::)(?<!filesystem::)\b' + re.escape(short(name)) + r'\b', others) is not None
 
-groups = {'no caller': [], 'tests only': [], 'test hook': []}
+def qualified(name):
+    # The function's name without its parameters: "plat::MovieWriter::SoundSkipped".
+    return re.sub(r'\[abi:[^]]*\]', '', plain[name].split('(', 1)[0])
+
+points = {}
+with open(os.path.join(top, 'scripts', 'observation-points.txt')) as f:
+    for line in f:
+        if line.strip() and not line.startswith('#'):
+            points[line.split('\t', 1)[0].strip()] = False
+
+groups = {'no caller': [], 'tests only': [], 'test hook': [], 'observation point': []}
 seen = set()
 for n in uncalled:
     key = demangle_key(n)
     if key in seen: continue
     seen.add(key)
     group = 'test hook' if by_hook(n) else 'tests only' if by_tests(n) or in_others(n) else 'no caller'
+    if group == 'tests only' and qualified(n) in points:
+        group, points[qualified(n)] = 'observation point', True
     groups[group].append((where[n], plain[n]))
+groups['stale in observation-points.txt'] = [('', name) for name, found in points.items() if not found]
 
 for group, items in groups.items():
+    if group.startswith('stale') and not items: continue
     print(f'== {group}: {len(items)}')
     for src, name in sorted(items):
-        print(f'{src}\t{name}')
+        print(f'{src}\t{name}' if src else name)
 EOF

@@ -251,8 +251,7 @@ class DEFLATEPIPE : public DOCSINK {
 
 }  // namespace
 
-// The whole-document form: the frame, then the plain document that `plain` writes, deflated as it is written.
-static int WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>& plain) {
+int Natif_WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>& plain) {
   const uint64_t start = out.Position();
   uint8_t frame[8] = {0};
   if (!Chunk_PutBE32(out, 0)) return 0;
@@ -273,18 +272,8 @@ static int WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>&
   return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
-int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
-  if (plain.size() > kNatifMaxPlainSize) {
-    Natif_TooLargeAlert(plain.size());
-    return 0;
-  }
-  return WriteSuperZipFrame(out, [&](DOCSINK& pipe) {
-    return plain.empty() || pipe.Write(plain.data(), plain.size());
-  });
-}
-
 static int WriteSuperZipDocument(DOCSINK& out) {
-  return WriteSuperZipFrame(out, [](DOCSINK& pipe) { return Natif_WriteDocument(pipe) != 0; });
+  return Natif_WriteSuperZipFrame(out, [](DOCSINK& pipe) { return Natif_WriteDocument(pipe) != 0; });
 }
 
 int Natif_FileZipSaveToPath(const std::string& path, int flag) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ int Natif_ZipAcceptPath(const std::string& path);
 
 // The chunk-compressed form of the document (flag != 0 of the save), written to a sink.
 int Natif_WriteZipDocument(DOCSINK& out);
-// The whole-document form around a plain document's bytes.
-int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain);
+// The whole-document form: the frame, then the plain document that `plain` writes, deflated as it is written; 0
+// when a write fails or the document would be more than kNatifMaxPlainSize (with its message).
+int Natif_WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>& plain);
 
 // Saves: flag != 0 the chunk-compressed form, 0 the whole-document form. Written beside the target and renamed
 // over it only when complete.

@@ -17,6 +17,7 @@
 #include "drawing/facetqd.h"
 #include "drawing/grids.h"
 #include "drawing/quartz.h"
+#include "drawing/segclip.h"
 #include "drawing/vectorsqd.h"
 #include "model/layer.h"
 #include "dimensions/cotdraw.h"
@@ -95,22 +96,18 @@ void DRAW_DrawHorizon(const MODELRECT* clientRect) {
     RGBForeColor(&COLOR_LTGRAY);
     MyDraw_SetColorbyRGB(&COLOR_LTGRAY);
     if (iLastShow == 4) {
+        // The circle of the farthest points, each side projected and cut by the view pyramid, then by the rectangle.
         const double R = 3.4028234663852886e38;
-        float prev[5] = {};
+        NODE prev{};
         for (int k = 0; k <= 6; ++k) {
             double a = k * 60.0 * M_PI / 180.0;
-            float p[5] = {float(std::sin(a) * R), float(std::cos(a) * R), 0, 0, 0};
-            Model_GetScreenCoord(p, nullptr, clientRect);
+            NODE p{float(std::sin(a) * R), float(std::cos(a) * R), 0, 0, 0, 0, {}};
+            Model_GetScreenCoord(&p.x, nullptr, clientRect);
             if (k > 0) {
-                int x0, y0, x1, y1;
-                if (DRAW_ClipLineByRect(clientRect, int(prev[3]), int(prev[4]), int(p[3]), int(p[4]), &x0, &y0, &x1,
-                                        &y1)) {
-                    mydraw_moveto_xo = x0;
-                    mydraw_moveto_yo = y0;
-                    MyDraw_LineTo(int16_t(x1), int16_t(y1));
-                }
+                NODE from = prev, to = p;
+                DRAW_DrawLocalVectorClipped(0, &from, &to, 0, clientRect);
             }
-            std::copy(p, p + 5, prev);
+            prev = p;
         }
         return;
     }

@@ -1851,9 +1851,7 @@ int32_t objectCommand(COMMANDCALL& call)
 {
     if (Command_Gate(call, available(call.id) ? 0 : kCmdDisabled))
         return call.state;
-    if (!hwndObjectManager)
-        createUnplaced(false);
-    ForwardMessage(hwndObjectManager, kEventClassNTFY, kNTFY_Notify, uint32_t(call.id), 0, 0);
+    ForwardMessage(ObjectManager_CreateBar(), kEventClassNTFY, kNTFY_Notify, uint32_t(call.id), 0, 0);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 

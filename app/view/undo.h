@@ -100,5 +100,6 @@ void UNDO_Popup(UNDOSYSTEM* s, int undoFlag);
 // undo, 14000 + s - 1 to redo), or -1 when cancelled.
 int32_t UNDO_GetList(UNDOSYSTEM* s);
 
-// The journal files' paths, for the owner that deletes them.
+// The path of the undo (1) or redo (0) journal's file; null for a journal system not made by UNDO_New. UNDO_Free
+// deletes the files when it is asked to.
 const char* UNDO_FilePath(const UNDOSYSTEM* s, int journal);

@@ -68,6 +68,12 @@ namespace {
 using namespace docbytes;
 Bytes filled(size_t n, uint8_t v) { return Bytes(n, v); }
 
+// The whole-document form around a plain document's bytes, as a save deflates the document it writes.
+int WholeDocumentForm(DOCSINK& out, const Bytes& plain) {
+  return Natif_WriteSuperZipFrame(out,
+                                  [&](DOCSINK& pipe) { return plain.empty() || pipe.Write(plain.data(), plain.size()); });
+}
+
 struct Chunk {
   const char* tag;
   Bytes payload;
@@ -878,7 +884,7 @@ TEST_F(NatifTest, WholeDocumentCompressedForm) {
   ASSERT_EQ(Load(doc_), 1);
   const Bytes plain = Save();
   MEMSINK out;
-  ASSERT_EQ(Natif_WriteSuperZip(out, plain), 1);
+  ASSERT_EQ(WholeDocumentForm(out, plain), 1);
   const Bytes& z = out.bytes;
   ASSERT_GE(z.size(), kSuperZipFrameSize);
   const uint32_t S = Endian_GetLE32(z.data() + 66);
@@ -1170,7 +1176,7 @@ TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
   // A sound document still opens through the stepwise inflation.
   ASSERT_EQ(Load(doc_), 1);
   MEMSINK out;
-  ASSERT_EQ(Natif_WriteSuperZip(out, doc_), 1);
+  ASSERT_EQ(WholeDocumentForm(out, doc_), 1);
   ClearDocument();
   ASSERT_EQ(Natif_ReadZipDocument(out.bytes.data(), out.bytes.size()), 1);
   EXPECT_EQ(Save(), doc_);

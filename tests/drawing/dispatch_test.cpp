@@ -1,5 +1,7 @@
 // The pixel-port pass's order: which drawers run, how often, for each render type and drawing flag, and where a
 // stopped facet pass ends the paint; the horizon by view.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -146,5 +148,49 @@ TEST_F(Dispatch, HorizonByView) {
     std::vector<int> rows = greyRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], 200);
+    // Camera view: the circle of the farthest points around the model, each side projected and cut by the view
+    // pyramid (half of them lie behind the camera), seen as a line across the whole width at the height where the
+    // eye's level meets the view: focal times the tangent of the look's angle below the level, above the centre.
+    iLastShow = 4;
+    for (const float elevation : {88.0f, 89.0f, 89.5f}) {
+        Pov_Init(pCurPov);
+        pCurPov->dwFlags |= 0x10 | POV_HORIZON;
+        pCurPov->dwFlags &= ~POV_DIMENSIONSLAST;
+        pCurPov->flElevation = elevation;
+        Pov_Calcul(pCurPov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+        Draw(0, 1);
+        const double level = 50 - pCurPov->flFocal * std::tan((90 - elevation) * M_PI / 180);
+        std::vector<bool> column(200);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (Rgb(GetGWorldPixMap(world), x, y) == 0xC0C0C0u) {
+                    EXPECT_NEAR(y, level, 1.5) << "elevation " << elevation << " x " << x;
+                    column[size_t(x)] = true;
+                }
+        EXPECT_EQ(std::count(column.begin(), column.end(), true), 200) << "elevation " << elevation;
+    }
+    // Rolled, the line leans: in every column of it one short run of rows, nothing else.
+    for (const float roll : {20.0f, -35.0f}) {
+        Pov_Init(pCurPov);
+        pCurPov->dwFlags |= 0x10 | POV_HORIZON;
+        pCurPov->dwFlags &= ~POV_DIMENSIONSLAST;
+        pCurPov->flElevation = 89;
+        pCurPov->flRoll = roll;
+        Pov_Calcul(pCurPov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+        Draw(0, 1);
+        int inked = 0;
+        for (int x = 0; x < 200; ++x) {
+            int first = -1, last = -1, count = 0;
+            for (int y = 0; y < 100; ++y)
+                if (Rgb(GetGWorldPixMap(world), x, y) == 0xC0C0C0u) {
+                    if (first < 0) first = y;
+                    last = y, ++count;
+                }
+            inked += count > 0;
+            EXPECT_EQ(count, count ? last - first + 1 : 0) << "roll " << roll << " x " << x;
+            EXPECT_LE(count, 3) << "roll " << roll << " x " << x;
+        }
+        EXPECT_GT(inked, 100) << "roll " << roll;
+    }
     iLastShow = saved;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../pixelcolour.h"
 #include "draw_env.h"
 #include "platform/windows.h"
 
@@ -298,7 +299,7 @@ TEST_F(Graphics, RasterCopiesByTransferMode) {
     };
     for (const Case& c : cases) {
         Map dst = NewMap(4, 2);
-        plat::ErasePixelMap(dst.get(), plat::ColourOfPixel(0xFF000000u | d));
+        plat::ErasePixelMap(dst.get(), ColourOfPixel(0xFF000000u | d));
         plat::CopyColours colours;
         colours.foreground = {0, 0, 1, 1};
         colours.op = {0.5, 0.5, 0.5, 1};

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "../pixelcolour.h"
 #include "panels/brush.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -30,9 +31,9 @@ TEST(BrushTest, PatternImagesAndTiledFills)
     ASSERT_EQ(BRUSHINDEX(45, bits)[0], 0x80);  // vertical lines every eight pixels
     plat::PixelMap* image = Brush_PatternToImage(45, &COLOR_RED);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(image, 0, 0)), (plat::Colour{1, 0, 0, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(image, 0, 0)), (plat::Colour{1, 0, 0, 1}));
     for (int x = 1; x < 8; ++x)
-        EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(image, x, 0)), (plat::Colour{1, 1, 1, 1})) << x;
+        EXPECT_EQ(ColourOfPixel(plat::GetPixel(image, x, 0)), (plat::Colour{1, 1, 1, 1})) << x;
     plat::DisposePixelMap(image);
     auto fill = [](int transparency, float scale) {
         plat::PixelMap* map = plat::NewPixelMap(64, 8);
@@ -45,14 +46,14 @@ TEST(BrushTest, PatternImagesAndTiledFills)
         return map;
     };
     plat::PixelMap* opaque = fill(0, 1);
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(opaque, 8, 3)), (plat::Colour{1, 0, 0, 1}));
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(opaque, 9, 3)), (plat::Colour{1, 1, 1, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(opaque, 8, 3)), (plat::Colour{1, 0, 0, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(opaque, 9, 3)), (plat::Colour{1, 1, 1, 1}));
     plat::PixelMap* none = fill(100, 1);
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(none, 8, 3)), (plat::Colour{0, 1, 0, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(none, 8, 3)), (plat::Colour{0, 1, 0, 1}));
     plat::PixelMap* doubled = fill(0, 2);
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(doubled, 16, 3)), (plat::Colour{1, 0, 0, 1}));
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(doubled, 17, 3)), (plat::Colour{1, 0, 0, 1}));
-    EXPECT_EQ(plat::ColourOfPixel(plat::GetPixel(doubled, 8, 3)), (plat::Colour{1, 1, 1, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(doubled, 16, 3)), (plat::Colour{1, 0, 0, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(doubled, 17, 3)), (plat::Colour{1, 0, 0, 1}));
+    EXPECT_EQ(ColourOfPixel(plat::GetPixel(doubled, 8, 3)), (plat::Colour{1, 1, 1, 1}));
     for (plat::PixelMap* m : {opaque, none, doubled})
         plat::DisposePixelMap(m);
     EXPECT_EQ(Brush_CellAt(4 + 2 * 22 + 10, 4 + 5 * 22 + 10), 37);

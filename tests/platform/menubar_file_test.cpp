@@ -19,6 +19,13 @@
 
 namespace {
 
+// The bar read in its two steps, as the program reads its own; null when the text has no such bar or the reader
+// refuses it.
+QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name) {
+    const std::shared_ptr<const plat::detail::MenuBarRecord> record = plat::detail::ParseMenuBar(text, name);
+    return record ? plat::detail::MakeMenuBar(*record) : nullptr;
+}
+
 QByteArray fileText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -77,7 +84,7 @@ QString loadedBar(const QByteArray& text, const QString& name) {
 }
 
 QString readBar(const QByteArray& text, const QString& name) {
-    std::unique_ptr<QMenuBar> bar(plat::detail::ReadMenuBar(text, name));
+    std::unique_ptr<QMenuBar> bar(ReadMenuBar(text, name));
     return bar ? describe(bar.get()) : QString();
 }
 
@@ -141,7 +148,7 @@ TEST(MenuBarFile, BarsItDoesNotMakeWholeAreRefused) {
          }) {
         QByteArray text = head + c.bar + tail;
         if (QByteArray(c.what) == "cut short") text = head + c.bar;
-        std::unique_ptr<QMenuBar> bar(plat::detail::ReadMenuBar(text, "Bar"));
+        std::unique_ptr<QMenuBar> bar(ReadMenuBar(text, "Bar"));
         EXPECT_EQ(bar != nullptr, c.made) << c.what;
         if (c.made && bar) {
             ASSERT_EQ(bar->actions().size(), 1);

@@ -403,7 +403,7 @@ TEST(Text, MacRomanRoundTrips) {
     EXPECT_FALSE(Utf8ToMacRoman("日本", back));
     EXPECT_EQ(back, "??");
     for (int c = 0; c < 256; ++c) EXPECT_EQ(UnicodeToMacRoman(MacRomanToUnicode(uint8_t(c))), c);
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a€𝄞")), "a€𝄞");
+    EXPECT_EQ(Utf16ToUtf8(u"a€𝄞"), "a€𝄞");  // a surrogate pair among them
 }
 
 TEST(Bundle, NumberedStringsAndClipboardText) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/media.h"
+#include "platform/media_internal.h"
 #include "platform/speech.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
@@ -24,6 +24,32 @@
 namespace {
 
 std::vector<int32_t> g_ran;
+
+// The samples of a PCM WAV file as 16-bit mono (channels averaged) and its sample rate; false for anything else.
+bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate) {
+    plat::WavSamples wav;
+    if (!plat::ReadWav(path, &wav)) return false;
+    const int channels = wav.channels;
+    const int width = wav.bits / 8;
+    if (channels <= 0 || width <= 0) return false;
+    const size_t frames = wav.bytes.size() / (size_t(channels) * size_t(width));
+    samples->assign(frames, 0);
+    const uint8_t* raw = wav.bytes.data();
+    for (size_t f = 0; f < frames; ++f) {
+        int64_t sum = 0;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t* at = raw + (f * channels + c) * width;
+            int32_t v = 0;
+            if (width == 1) v = (int32_t(at[0]) - 128) << 8;
+            else if (width == 2) v = int16_t(uint16_t(at[0] | at[1] << 8));
+            else v = int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24) >> 16;
+            sum += v;
+        }
+        (*samples)[size_t(f)] = int16_t(sum / channels);
+    }
+    *rate = wav.rate;
+    return true;
+}
 
 // The phrase spoken by flite's 16 kHz voice into a WAV file.
 std::string spoken(const std::string& dir, const std::string& text) {
@@ -80,7 +106,7 @@ TEST_F(Speech, EachSpokenPhraseIsRecognisedAsItsCommand) {
     for (const auto& c : cases) {
         std::vector<int16_t> samples;
         int rate = 0;
-        ASSERT_TRUE(plat::ReadWavMono16(spoken(dir, c.said), &samples, &rate)) << c.said;
+        ASSERT_TRUE(ReadWavMono16(spoken(dir, c.said), &samples, &rate)) << c.said;
         plat::SpeechStopListening(theSpeechInfo.recognizer);  // one utterance decoded at once
         plat::SpeechResult r;
         ASSERT_TRUE(plat::SpeechRecognise(theSpeechInfo.recognizer, samples, rate, &r)) << c.said;
