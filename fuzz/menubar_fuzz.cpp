@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzStart("fuzz_menubar");
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::shared_ptr<const plat::detail::MenuBarRecord> record = plat::detail::ParseMenuBar(text, "MenuBar");
-    std::unique_ptr<QMenuBar> bar(record ? plat::detail::MakeMenuBar(*record) : nullptr);
+    std::unique_ptr<QMenuBar> bar(record ? plat::detail::MakeMenuBar(record) : nullptr);
     if (bar && bar->objectName() != "MenuBar") __builtin_trap();
     return 0;
 }

@@ -117,8 +117,9 @@ void RemoveTimer(TimerRef timer);
 
 // The loop.
 bool InitApplication(int& argc, char** argv);  // once; makes the toolkit's application object
-// Waits for the work InitApplication started on threads of its own: a program that ends without running its event
-// loop (a later launch that hands its documents over) calls it before it returns.
+// Waits for the work the start began on threads of its own (InitApplication's, the menu bar and preferences read
+// ahead): a program that ends calls it before it returns, the more so one that ends without running its event loop
+// (a later launch that hands its documents over, a start that failed).
 void FinishStartWork();
 bool ApplicationIsReady();
 bool HasDisplay();

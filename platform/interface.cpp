@@ -228,6 +228,7 @@ void collectActions(QMenu* menu, QMenuBar* bar) {
 }
 
 QAction* actionFor(uint32_t command) {
+    detail::FillMenuBar();
     for (QAction* a : g_menuActions)
         if (a->data().toUInt() == command) return a;
     return nullptr;
@@ -494,7 +495,7 @@ std::string sourceOf(const std::string& file, const std::string& name) { return 
 void PrepareMenuBarFromInterface(const std::string& file, const std::string& name) {
     if (g_prepared.record.valid()) return;
     g_prepared.source = sourceOf(file, name);
-    g_prepared.record = std::async(std::launch::async, [file, name]() -> std::shared_ptr<const detail::MenuBarRecord> {
+    g_prepared.record = StartWork([file, name]() -> std::shared_ptr<const detail::MenuBarRecord> {
         QByteArray text;
         if (!readFile(file, &text)) return nullptr;
         return detail::ParseMenuBar(text, QString::fromStdString(name));
@@ -526,6 +527,8 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         giveMenuBar(window, g_menuBar);
         return true;
     }
+    // A bar whose menus are still empty gets their items before another bar takes its place (its window keeps it).
+    detail::FillMenuBar();
     std::shared_ptr<const detail::MenuBarRecord> record;
     const bool prepared = g_prepared.record.valid() && g_prepared.source == sourceOf(file, name);
     if (prepared) record = g_prepared.record.get();
@@ -535,14 +538,17 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         if (!readFile(file, &text)) return false;
         record = detail::ParseMenuBar(text, qname);
     }
-    // The bar alone, by the reader of menu bars; one holding what that reader does not make, by the loader.
+    // The bar alone, by the reader of menu bars; one holding what that reader does not make, by the loader. The
+    // reader's bar shows its titles at once; its menus get their items (hundreds) when one is first opened or asked
+    // for, or once the window is on the screen (FinishMenuBar).
     QMenuBar* bar = nullptr;
+    std::function<void()> fillMenus;
     std::unique_ptr<QWidget> top;  // the loader's top widget: it holds the actions until the bar takes them
     if (record) {
         // A menu bar needs no plugin, but its extension button's icon would have every image reader loaded to
         // tell the built-in format of its picture.
         WithoutLibraryPaths none;
-        bar = detail::MakeMenuBar(*record);
+        bar = detail::MakeMenuBar(record, &fillMenus);
     } else {
         if (text.isEmpty() && !readFile(file, &text)) return false;
         top = loadText(std::move(text), true);
@@ -553,9 +559,17 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
         if (bar == top.get()) top.release();
     }
     g_menuActions.clear();
-    for (QAction* a : bar->actions())
-        if (a->menu()) collectActions(a->menu(), bar);
-    detail::AdoptMenuBar(bar);
+    if (fillMenus) {
+        detail::AdoptMenuBar(bar, [fillMenus, bar] {
+            fillMenus();
+            for (QAction* a : bar->actions())
+                if (a->menu()) collectActions(a->menu(), bar);
+        });
+    } else {
+        for (QAction* a : bar->actions())
+            if (a->menu()) collectActions(a->menu(), bar);
+        detail::AdoptMenuBar(bar);
+    }
     auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (mw) {
         giveMenuBar(mw, bar);
@@ -566,7 +580,10 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
     return true;
 }
 
+void FinishMenuBar() { detail::FillMenuBar(); }
+
 std::vector<MenuItemInfo> MenuBarItems() {
+    detail::FillMenuBar();
     std::vector<MenuItemInfo> out;
     for (QAction* a : g_menuActions)
         out.push_back({a->data().toUInt(), a->text().toStdString(), a->isEnabled(), a->isChecked()});

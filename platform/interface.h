@@ -166,6 +166,9 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
 // Starts reading that menu bar on a thread of its own (before the application object exists, too), for the next
 // SetMenuBarFromInterface of the same file and name, which then only makes its menus and items.
 void PrepareMenuBarFromInterface(const std::string& file, const std::string& name);
+// The menus of the bar show their titles at once; their items are made when a menu is first opened or asked for,
+// or by this call (once the window that shows the bar is on the screen).
+void FinishMenuBar();
 
 struct MenuItemInfo {
     uint32_t command = 0;  // four-character command code

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,13 +31,18 @@ std::unique_ptr<QWidget> LoadInterfaceFile(const std::string& file);
 // The menu bar `name` of the text of an interface file, made as the designer loader makes it (its menus, their
 // items and submenus, with their names and properties), without a parent; null when the text has no such bar or the
 // bar holds what this reader does not make (menubar_file.cpp). It is read in two steps: ParseMenuBar, which makes
-// no object and may run on any thread, then MakeMenuBar, on the application's thread.
+// no object and may run on any thread, then MakeMenuBar, on the application's thread. Given `fillMenus`, MakeMenuBar
+// leaves the bar's menus empty (their titles are on the bar) and gives there what makes their items, all at once, as
+// they would have been made (to be called once, while the bar lives).
 struct MenuBarRecord;
 std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const QString& name);
-QMenuBar* MakeMenuBar(const MenuBarRecord& record);
+QMenuBar* MakeMenuBar(std::shared_ptr<const MenuBarRecord> record, std::function<void()>* fillMenus = nullptr);
+// Gives the menus of a new menu bar their Menu objects and events (menus.cpp). With `fillMenus`, the bar's menus
+// are still empty: they are filled (and given theirs) when one is first opened or asked for (FillMenuBar).
+void AdoptMenuBar(QMenuBar* bar, std::function<void()> fillMenus = {});
+// Fills the menus of the bar adopted with its menus empty, when they still are.
+void FillMenuBar();
 // The answer of the pop-up responder for a menu of these items, when tests installed one (false: none).
-// Gives the menus of a new menu bar their Menu objects and events (menus.cpp).
-void AdoptMenuBar(QMenuBar* bar);
 bool PopUpResponderAnswer(const std::vector<std::string>& itemsUtf8, int x, int y, int* answer);
 
 }  // namespace plat::detail

@@ -174,17 +174,16 @@ namespace {
 // application object connects to the display: the first text drawn, the menu bar's, finds it ready instead of
 // loading it then. The toolkit takes the same configuration (the first to finish is kept).
 const std::shared_future<void>& fontConfiguration() {
-    static const std::shared_future<void> loaded = std::async(std::launch::async, [] { FcInit(); }).share();
+    static const std::shared_future<void> loaded = StartWork([] { FcInit(); }).share();
     return loaded;
 }
 
 }  // namespace
 
 void FinishStartWork() {
-    // The threads of the start finish before a program that hands its work over ends: they work in the toolkit's
-    // caches, which go when the program ends.
-    fontConfiguration().wait();
-    FinishPrefsReadAhead();
+    // The threads of the start finish before the program ends: they work in the toolkit's caches, which go when the
+    // program ends.
+    WaitForStartedWork();
 }
 
 bool InitApplication(int& argc, char** argv) {

@@ -4,14 +4,16 @@
 // the file's order), items in order, separators, submenus and menu actions. A bar holding anything else (another
 // kind of widget, a property of another type, an action group) is not read here: the caller leaves it to the loader.
 // The text is read into plain records first (on any thread: no object is made), then the records are made into the
-// bar's objects on the application's thread.
+// bar's objects on the application's thread: the bar with its menus' titles, then the menus' items.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QXmlStreamReader>
 
 #include <QHash>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -151,32 +153,71 @@ private:
     }
 };
 
-// Makes the bar of a record, in the loader's order.
+// Makes the bar of a record, in the loader's order: its titles, then (at once, or later) its menus' items.
 class Maker {
 public:
-    explicit Maker(const MenuBarRecord& record) : record_(record) {}
+    explicit Maker(std::shared_ptr<const MenuBarRecord> record) : record_(std::move(record)) {}
 
     static void apply(QObject* o, const Properties& properties) {
         for (const Property& p : properties) o->setProperty(p.name.constData(), p.value);
     }
 
+    // The bar with its menus, each empty until fillMenus. A menu tells of its items' hovering and choosing (its
+    // hovered and triggered signals, by which the program shows an item's help and hears a choice) only for the
+    // actions that a menu bar does not own as they are added to it: the loader's belong to its top widget then. The
+    // items are made in a holder of their own, then given to the bar once every menu has them.
+    QMenuBar* titles() {
+        bar_ = new QMenuBar;
+        bar_->setObjectName(record_->bar->name);
+        apply(bar_, record_->bar->properties);
+        holder_ = new QObject(bar_);
+        for (const auto& sub : record_->bar->subs) {
+            auto* q = new QMenu(bar_);
+            q->setObjectName(sub->name);
+            apply(q, sub->properties);
+            empty_.push_back({q, sub.get()});
+        }
+        items(bar_, *record_->bar);
+        return bar_;
+    }
+
+    // The items of every menu of the bar (once).
+    void fillMenus() {
+        for (const auto& [q, m] : empty_)
+            if (q) fill(q, *m);
+        empty_.clear();
+        for (QAction* a : std::as_const(made_)) a->setParent(bar_);
+        delete holder_;
+    }
+
+private:
+    std::shared_ptr<const MenuBarRecord> record_;
+    QMenuBar* bar_ = nullptr;
+    QObject* holder_ = nullptr;
+    QHash<QString, QAction*> made_;
+    std::vector<std::pair<QPointer<QMenu>, const MenuRecord*>> empty_;  // the menus made without their items
+
     // Makes `m`'s menus (each whole) before its own items, as the loader does.
-    void fill(QWidget* w, const MenuRecord& m, QObject* holder, QHash<QString, QAction*>& made) {
+    void fill(QWidget* w, const MenuRecord& m) {
         for (const auto& sub : m.subs) {
             auto* q = new QMenu(w);
             q->setObjectName(sub->name);
             apply(q, sub->properties);
-            fill(q, *sub, holder, made);
+            fill(q, *sub);
         }
+        items(w, m);
+    }
+
+    void items(QWidget* w, const MenuRecord& m) {
         for (const QString& item : m.items) {
             if (item == u"separator") {
                 auto* separator = new QAction(w);
                 separator->setSeparator(true);
                 w->addAction(separator);
-            } else if (auto found = record_.actions.constFind(item); found != record_.actions.constEnd()) {
-                QAction*& a = made[item];
+            } else if (auto found = record_->actions.constFind(item); found != record_->actions.constEnd()) {
+                QAction*& a = made_[item];
                 if (!a) {
-                    a = new QAction(holder);
+                    a = new QAction(holder_);
                     a->setObjectName(item);
                     apply(a, *found);
                 }
@@ -187,24 +228,6 @@ public:
             // A name of nothing in the file shows nothing, as with the loader.
         }
     }
-
-    QMenuBar* make() {
-        auto* bar = new QMenuBar;
-        bar->setObjectName(record_.bar->name);
-        apply(bar, record_.bar->properties);
-        // A menu tells of its items' hovering and choosing (its hovered and triggered signals, by which the
-        // program shows an item's help and hears a choice) only for the actions that a menu bar does not own as
-        // they are added to it: the loader's belong to its top widget then. The items are made in a holder of
-        // their own, then given to the bar once every menu has them.
-        QObject holder;
-        QHash<QString, QAction*> made;
-        fill(bar, *record_.bar, &holder, made);
-        for (QAction* a : std::as_const(made)) a->setParent(bar);
-        return bar;
-    }
-
-private:
-    const MenuBarRecord& record_;
 };
 
 }  // namespace
@@ -213,6 +236,12 @@ std::shared_ptr<const MenuBarRecord> ParseMenuBar(const QByteArray& text, const 
     return Reader(text, name).read();
 }
 
-QMenuBar* MakeMenuBar(const MenuBarRecord& record) { return Maker(record).make(); }
+QMenuBar* MakeMenuBar(std::shared_ptr<const MenuBarRecord> record, std::function<void()>* fillMenus) {
+    auto maker = std::make_shared<Maker>(std::move(record));
+    QMenuBar* bar = maker->titles();
+    if (fillMenus) *fillMenus = [maker] { maker->fillMenus(); };
+    else maker->fillMenus();
+    return bar;
+}
 
 }  // namespace plat::detail

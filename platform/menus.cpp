@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "platform/windows.h"
@@ -387,12 +388,31 @@ QAction* actionAt(const Menu* m, int index) {
 
 }  // namespace
 
+namespace {
+
+std::function<void()> g_fillBar;  // fills the menus of g_bar while they are still empty
+
+// Fills them; false when they were already.
+bool fillBar() {
+    if (!g_fillBar) return false;
+    const std::function<void()> fill = std::move(g_fillBar);
+    g_fillBar = nullptr;
+    if (!g_bar) return false;
+    fill();
+    for (QAction* a : g_bar->actions())
+        if (a->menu()) adopt(a->menu());
+    return true;
+}
+
+}  // namespace
+
 namespace detail {
-void AdoptMenuBar(QMenuBar* bar) {
+void AdoptMenuBar(QMenuBar* bar, std::function<void()> fillMenus) {
     for (auto& [q, m] : g_barMenus) delete m;
     g_barMenus.clear();
     g_barOrder.clear();
     g_bar = bar;
+    g_fillBar = nullptr;
     // The widget that had the keys when the bar took them (Escape after a menu leaves the bar with them).
     static bool watching = false;
     if (!watching) {
@@ -401,9 +421,24 @@ void AdoptMenuBar(QMenuBar* bar) {
             if (g_bar && to == g_bar.data() && from && !qobject_cast<QMenu*>(from)) g_beforeBar = from;
         });
     }
+    if (!fillMenus) {
+        for (QAction* a : bar->actions())
+            if (a->menu()) adopt(a->menu());
+        return;
+    }
+    // A menu opened before the others are filled fills them all, then opens as they do (its handlers, connected
+    // as it is filled, hear nothing of this opening).
+    g_fillBar = std::move(fillMenus);
     for (QAction* a : bar->actions())
-        if (a->menu()) adopt(a->menu());
+        if (QMenu* q = a->menu())
+            QObject::connect(q, &QMenu::aboutToShow, q, [q] {
+                if (!fillBar()) return;
+                auto it = g_barMenus.find(q);
+                if (it != g_barMenus.end()) PrepareMenuForShow(it->second);
+            });
 }
+
+void FillMenuBar() { fillBar(); }
 }  // namespace detail
 
 void SetMenuShownObserver(MenuShownObserver observer) { g_shownObserver = std::move(observer); }
@@ -425,12 +460,16 @@ void PrepareMenuForShow(Menu* m) {
 }
 
 Menu* MenuBarMenu(int menuId) {
+    fillBar();
     for (Menu* m : g_barOrder)
         if (GetMenuId(m) == menuId) return m;
     return nullptr;
 }
 
-std::vector<Menu*> MenuBarMenus() { return g_barOrder; }
+std::vector<Menu*> MenuBarMenus() {
+    fillBar();
+    return g_barOrder;
+}
 
 int GetMenuId(const Menu* m) { return m ? m->menu->property("menuId").toInt() : 0; }
 

@@ -32,7 +32,10 @@
 #include <memory>
 #include <future>
 #include <mutex>
+#include <condition_variable>
+#include <pthread.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,13 +276,9 @@ std::future<void> g_prefsReadAhead;
 
 void PreparePrefs(const std::string& domain) {
     if (g_prefsReadAhead.valid()) return;
-    g_prefsReadAhead = std::async(std::launch::async, [domain] {
+    g_prefsReadAhead = StartWork([domain] {
         if (std::unique_ptr<QSettings> s = settingsFor(domain)) s->allKeys();
     });
-}
-
-void FinishPrefsReadAhead() {
-    if (g_prefsReadAhead.valid()) g_prefsReadAhead.wait();
 }
 
 PrefsReading::PrefsReading(const std::string& domain) {
@@ -471,6 +470,63 @@ std::string Sha256Hex(const std::string& bytes) {
     return QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256)
         .toHex()
         .toStdString();
+}
+
+namespace {
+
+// The threads of StartWork still working.
+std::mutex g_workMutex;
+std::condition_variable g_workDone;
+int g_working = 0;
+
+struct ThreadStart {
+    void (*run)(void*);
+    void* arg;
+};
+
+void* runThread(void* p) {
+    const std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(p));
+    start->run(start->arg);
+    std::lock_guard<std::mutex> lock(g_workMutex);
+    if (--g_working == 0) g_workDone.notify_all();
+    return nullptr;
+}
+
+}  // namespace
+
+bool detail::StartThreadAside(void (*run)(void*), void* arg) {
+    static const bool waitAtExit = std::atexit(WaitForStartedWork) == 0;
+    (void)waitAtExit;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    // Any processor the caller may use but its own.
+    cpu_set_t processors;
+    const int here = sched_getcpu();
+    if (here >= 0 && sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_ISSET(here, &processors) &&
+        CPU_COUNT(&processors) > 1) {
+        CPU_CLR(here, &processors);
+        pthread_attr_setaffinity_np(&attributes, sizeof processors, &processors);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_workMutex);
+        ++g_working;
+    }
+    auto* start = new ThreadStart{run, arg};
+    pthread_t thread;
+    const bool made = pthread_create(&thread, &attributes, runThread, start) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!made) {
+        delete start;
+        std::lock_guard<std::mutex> lock(g_workMutex);
+        if (--g_working == 0) g_workDone.notify_all();
+    }
+    return made;
+}
+
+void WaitForStartedWork() {
+    std::unique_lock<std::mutex> lock(g_workMutex);
+    g_workDone.wait(lock, [] { return g_working == 0; });
 }
 
 double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 978307200000LL) / 1000.0; }

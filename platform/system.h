@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -34,8 +37,6 @@ extern const char* const kPrefsDomainMain;  // "vornik"
 // The file of the domain is read (and kept) on a thread of its own while the caller goes on: the first reading of
 // the domain then finds it read, and reads and writes as ever. Once a run; after the application object is made.
 void PreparePrefs(const std::string& domain);
-// Waits for the reading started by PreparePrefs, if any (before the program ends).
-void FinishPrefsReadAhead();
 // While one lives, the preferences of its domain are read and written on its thread through one opening of their
 // file instead of one a key (a loading pass reads hundreds of keys); what they hold and store is the same.
 class PrefsReading {
@@ -85,6 +86,28 @@ std::string Sha256Hex(const std::string& bytes);
 uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
 // Seconds since this process was started by the system (to a hundredth of a second).
 double SecondsSinceProcessStart();
+
+// ---- Work on a thread of its own while the caller goes on (from any thread). The thread starts on another
+// processor than the caller's when there is one: started on the caller's, as the system places a new thread, it would
+// take that processor from the caller for the scheduler's whole turn (milliseconds). The answer is ready once the work
+// is done (with its value, or the exception it threw); WaitForStartedWork waits for every such thread.
+namespace detail {
+// Runs run(arg) on such a thread; false when no thread could be made (nothing is run then).
+bool StartThreadAside(void (*run)(void*), void* arg);
+}  // namespace detail
+template <class Work>
+auto StartWork(Work work) -> std::future<decltype(work())> {
+    using Task = std::packaged_task<decltype(work())()>;
+    auto task = std::make_unique<Task>(std::move(work));
+    std::future<decltype(work())> answer = task->get_future();
+    auto run = [](void* t) { std::unique_ptr<Task>(static_cast<Task*>(t))->operator()(); };
+    if (detail::StartThreadAside(run, task.get())) task.release();
+    else (*task)();  // no thread to be had: the work is done here
+    return answer;
+}
+// Waits until every thread of StartWork has done its work (before the program ends: their work may use the
+// toolkit's caches, which go with the program). Also run when the program exits.
+void WaitForStartedWork();
 
 // ---- Feedback and log.
 void Beep();

@@ -276,7 +276,9 @@ void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, in
             entry = found;
             image = Image_Pool_GetImageAsCGImage(entry);
             missing = !image;
-            if (missing)
+            // While the document is read the picture is not looked for (nor the user asked): it is not marked
+            // missing then, so that the first drawing after the reading looks for it.
+            if (missing && (found || !bFileIsLoading))
                 d->cFlags |= COTFLAG_NOIMAGE;
             else
                 d->cFlags &= uint8_t(~COTFLAG_NOIMAGE);

@@ -168,6 +168,8 @@ void SetCurrentName(const std::string& pathUtf8)
 
 // ---- readers
 
+// A reader answers 1 when it read the file, 0 when it did not, -1 when it took the file for its own and told the
+// user why it could not read it.
 using Reader = int (*)(const FSRef*);
 using Acceptor = bool (*)(const FSRef*);
 
@@ -491,25 +493,39 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     TakeSnapshot(before);
     bNatifLoadIncomplete = 0;
     try {
+        // A reader that answers -1 took the file for its own, found it damaged and told the user why: no other
+        // reader tries it and no second message follows.
+        bool told = false;
         if (Reader byKind = ReaderOfKind(type, creator)) {
             File_New();
-            if (byKind(&ref) == 1) {
+            const int read = byKind(&ref);
+            if (read == 1) {
                 bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
                 AfterRead(pathUtf8, type, creator);
                 Cancel_Destroy();
                 return 1;
             }
+            told = read < 0;
         }
         for (const Probe& p : kProbes) {
+            if (told)
+                break;
             if (!p.accept(&ref))
                 continue;
             File_New();
-            if (p.read(&ref) == 1) {
+            const int read = p.read(&ref);
+            if (read == 1) {
                 bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
                 AfterRead(pathUtf8, p.kind, creator);
                 Cancel_Destroy();
                 return 1;
             }
+            told = read < 0;
+        }
+        if (told) {
+            Cancel_Destroy();
+            RestoreSnapshot(before);
+            return 0;
         }
     } catch (const std::bad_alloc&) {
         Cancel_Destroy();

@@ -235,7 +235,7 @@ void TakeHeaderStyle(LAYER* layer, const LAYER& header)
 void NoFreeNumber(const FILEMERGEDATA* d, int row)
 {
     MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(kNoFreeLayerString), d->rows[size_t(row)].c_str()),
-               LS(5), 161);
+               "Layer numbers", 161);
 }
 
 // The layer takes the document's name of its row ("%03i - name"), made unique against the layers of other numbers

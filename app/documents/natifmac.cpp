@@ -40,11 +40,11 @@
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "windowing/window.h"
 
 namespace {
 
-const char* const kCaption = "Reading Vornik Mac document...";
 const char* const kModule = "NatifMAC";
 constexpr size_t kHeaderSize = 512;
 constexpr size_t kBlockHeader = 6;
@@ -301,14 +301,29 @@ void ToLive(const POVIMAGE& img, POV* pov)
 
 void Gauge(uint32_t flag, int value) { SBAR_Action(flag, 2, nullptr, value, nullptr, 0, nullptr); }
 
-void Message(const char* text, uint32_t style) { MessageBox(nullptr, text, kCaption, style); }
+void Message(const char* text, uint32_t style) { MessageBox(nullptr, text, LS(142), style); }
+
+// Set when reading stopped after the user was told why, so that no second message follows.
+bool g_toldWhyStopped = false;
+
+void StoppedMessage(const char* text)
+{
+    Message(text, 0x81);
+    g_toldWhyStopped = true;
+}
+
+void FileError(int line)
+{
+    UTIL_FileError(0, kModule, line);
+    g_toldWhyStopped = true;
+}
 
 void DamagedBlock(int ordinal)
 {
     char text[160];
     std::snprintf(text, sizeof text, "The layer block %d of this document is damaged. The document cannot be read.",
                   ordinal);
-    Message(text, 0x81);
+    StoppedMessage(text);
 }
 
 // ---- The resource passes.
@@ -651,7 +666,7 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
 {
     LAYER* layer = LAY_GetPtr(number);
     if (!layer && (layer = LAY_Create(number, 0, 1)) == nullptr) {
-        UTIL_FileError(0, kModule, 717);
+        FileError(717);
         return 0;
     }
     layer->iColor = NatifMAC_ColourIndex(b.U32(16));
@@ -696,8 +711,8 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
         if (found != body.vectors) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Bad layer Vector count : Layer %d ( %d instead of %d) - Layer questionable.", number,
-                          int(found), int(body.vectors));
+                          "The layer %d of this document holds %d lines where it lists %d: check that layer's lines.",
+                          number, int(found), int(body.vectors));
             Message(text, 0x81);
         }
         if (uint32_t(layer->iNbVector) < 4 * n) {
@@ -813,13 +828,13 @@ size_t ReadBlocks(READER& rd, size_t pos)
         if (UTIL_DidWeStop())
             return 0;
         if (!f.Has(pos, kBlockHeader)) {
-            UTIL_FileError(0, kModule, 695);
+            FileError(695);
             return 0;
         }
         const uint32_t length = f.U32(pos);
         const int number = f.U16(pos + 4);
         if (length < kBlockHeader || !f.Has(pos, length)) {
-            UTIL_FileError(0, kModule, 709);
+            FileError(709);
             return 0;
         }
         const BYTES body{f.p + pos + kBlockHeader, length - kBlockHeader};
@@ -859,7 +874,7 @@ int ReadTrailer(const READER& rd, size_t pos)
     const BYTES& f = rd.file;
     auto endOfFile = [&]() {
         if (rd.header.version >= 21) {
-            UTIL_FileError(0, kModule, 1061);
+            FileError(1061);
             return 0;
         }
         return 1;
@@ -869,16 +884,16 @@ int ReadTrailer(const READER& rd, size_t pos)
     uint8_t number = f.U8(pos++);
     while (number != 0xFF) {
         if (!f.Has(pos, 1)) {
-            UTIL_FileError(0, kModule, 1056);
+            FileError(1056);
             return 0;
         }
         const uint8_t nameLength = f.U8(pos++);
         if (nameLength == 0) {
-            UTIL_FileError(0, kModule, 1072);
+            FileError(1072);
             return 1;
         }
         if (!f.Has(pos, nameLength + 4u)) {
-            UTIL_FileError(0, kModule, 1056);
+            FileError(1056);
             return 0;
         }
         const std::string name(reinterpret_cast<const char*>(f.p + pos), nameLength);
@@ -886,11 +901,11 @@ int ReadTrailer(const READER& rd, size_t pos)
         const uint32_t size = f.U32(pos);
         pos += 4;
         if (size == 0) {
-            UTIL_FileError(0, kModule, 1080);
+            FileError(1080);
             return 1;
         }
         if (!f.Has(pos, size)) {
-            UTIL_FileError(0, kModule, 1056);
+            FileError(1056);
             return 0;
         }
         LAYER* layer = LAY_GetPtr(number);
@@ -1053,7 +1068,8 @@ int NatifMAC_ReadDocument(const uint8_t* data, size_t size, const MACRESFORK* fo
         return 0;
     rd.header.version = h.U16(0);
     if (rd.header.version <= 19) {
-        Message("This is a too old file !. it cannot be converted. ", 0x81);
+        StoppedMessage("This document was made by a version of the old Mac program too old to be converted. It was "
+                       "not opened.");
         return 0;
     }
     Gauge(SBAR_GAUGEVALUE, 1);
@@ -1129,7 +1145,9 @@ int NatifMAC_ReadDocument(const uint8_t* data, size_t size, const MACRESFORK* fo
 
     // The rest of the resources.
     if (!fork) {
-        Message("Cannot read the resources. Only the geometry has been read.", 1);
+        Message("The resources kept beside this document (its layer names, palettes, line types and points of view) "
+                "were not found: only its geometry was read.",
+                1);
     } else {
         Gauge(SBAR_GAUGEMAX, 4);
         Gauge(SBAR_GAUGEVALUE, 0);
@@ -1157,7 +1175,9 @@ int NatifMAC_LoadFromPath(const std::string& path)
     }
     MACRESFORK fork;
     const bool hasFork = MacRsrc_OpenForkOf(path, &fork);
-    return NatifMAC_ReadDocument(data.data(), data.size(), hasFork ? &fork : nullptr);
+    g_toldWhyStopped = false;
+    const int read = NatifMAC_ReadDocument(data.data(), data.size(), hasFork ? &fork : nullptr);
+    return read == 0 && g_toldWhyStopped ? -1 : read;
 }
 
 int NatifMAC_FileLoad(const FSRef* file) { return file ? NatifMAC_LoadFromPath(file->path) : 0; }

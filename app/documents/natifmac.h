@@ -33,7 +33,8 @@ int NatifMAC_AcceptPath(const std::string& path);
 
 // Reads an old Mac document into the current document, which the caller has emptied (layer 0 exists); the file is
 // opened read-only and its resource fork looked for beside it. 1 read (also when only the geometry could be read,
-// after a message), 0 when reading stopped (what was read stays; the caller clears it).
+// after a message), 0 when reading stopped (what was read stays; the caller clears it), -1 when it stopped after
+// telling the user why.
 int NatifMAC_FileLoad(const FSRef* file);
 int NatifMAC_LoadFromPath(const std::string& path);
 // The same over the data fork's bytes; `fork` null when the resource fork is missing.

@@ -49,9 +49,12 @@ void ShowNonTriangle(LAYER* layer, int k)
         Selection_AddNode(layer, int(words[i] & NODEWORD_INDEX), 1, 0, 0);
     char name[LAYER_NAMELEN + 1] = {};
     std::memcpy(name, layer->szName, LAYER_NAMELEN);
-    char text[200];
-    std::snprintf(text, sizeof text, "In Layer <%s> Facet# %d is not triangular !", name, k);
-    MessageBox(nullptr, "Facet has been selected for you - STL Export canceled", text, 129);
+    const std::string headline = "A facet of the layer \u201c" + UTIL_MacRomanToUtf8(name) +
+                                 "\u201d cannot be cut into triangles (its nodes may lie on one line).";
+    MessageBox(nullptr,
+               "The STL file was not written. The facet is selected and shown: mend it or delete it, then save "
+               "again.",
+               UTIL_Utf8ToMacRoman(headline).c_str(), 129);
     Facet_ShowNumber(layer, k);
     ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, kCommandFacetSelectionMode, 0, 0);
     ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, kCommandFitSelection, 0, 0);

@@ -114,6 +114,7 @@ public:
     int errorLine() const { return errorLine_; }
     int result() const { return result_; }
     bool inNodeSection() const { return state_ == State::Node && layer_; }
+    bool headerRead() const { return state_ != State::Header; }
     LAYER* layer() const { return layer_; }
 
 private:
@@ -858,6 +859,23 @@ bool Txt_Accept(const FSRef* ref)
            _stricmp(buffer, "TEXTVRK1_PC") == 0;
 }
 
+namespace {
+
+// A text model that cannot be read to its end, told in words; the reader's own code of the fault and its place go
+// to the log.
+void TellNotRead(const FSRef* ref, const std::string& why, bool partRead, int code, int line, int column)
+{
+    const std::string path = ref->path;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    plat::LogLine("Text model not read: error " + std::to_string(code) + " on line " + std::to_string(line) +
+                  ", character " + std::to_string(column) + ": " + path);
+    const std::string text = "\u201c" + name + "\u201d cannot be read: " + why + "." +
+                             (partRead ? " What comes before it was opened." : " It was not opened.");
+    MessageBox(nullptr, UTIL_Utf8ToMacRoman(text).c_str(), LS(142), 129);
+}
+
+}  // namespace
+
 int Txt_Read(const FSRef* ref)
 {
     FILEHANDLE file = OpenFile(ref, fsRdPerm);
@@ -882,10 +900,9 @@ int Txt_Read(const FSRef* ref)
         uint32_t got = 0;
         uint8_t eof = 0;
         if (!ReadFile(file, block, sizeof block, &got, &eof) && !eof) {
-            char text[100];
-            std::snprintf(text, sizeof text, "Error (%i) on char %i of line %i", 257, 1, 1);
-            MessageBox(nullptr, text, "Txt_Read", 129);
-            break;
+            TellNotRead(ref, "the disk gave an error while it was read", false, 257, 1, 1);
+            FinishRead(file);
+            return -1;
         }
         if (got == 0) {
             reader->EndOfFile();
@@ -895,15 +912,20 @@ int Txt_Read(const FSRef* ref)
             go = reader->Feed(block[i]);
         consumed += got;
     }
-    if (reader->error()) {
-        char text[100];
-        std::snprintf(text, sizeof text, "Error (%i) on char %i of line %i", reader->error(), reader->errorColumn(),
-                      reader->errorLine());
-        MessageBox(nullptr, text, "Txt_Read", 129);
-    }
     if (reader->inNodeSection())
         DropDanglingVectors(reader->layer());
     int result = reader->result();
+    if (reader->error() && !reader->headerRead()) {
+        // Not a text model after all: another reader may take it.
+        plat::LogLine("Not a text model: error " + std::to_string(reader->error()) + ": " + ref->path);
+    } else if (reader->error()) {
+        TellNotRead(ref,
+                    "its line " + std::to_string(reader->errorLine()) + " is damaged at character " +
+                        std::to_string(reader->errorColumn()),
+                    result == 1, reader->error(), reader->errorLine(), reader->errorColumn());
+        if (result != 1)
+            result = -1;
+    }
     FinishRead(file);
     return result;
 }

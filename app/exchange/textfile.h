@@ -86,6 +86,8 @@ private:
 
 // Text geometry files.
 bool Txt_Accept(const FSRef* ref);
+// 1 when read; -1 when the file is a text model damaged past its header, the user told where (what came before
+// the damage is read when the damage falls between two sections, and the answer is 1 then); 0 otherwise.
 int Txt_Read(const FSRef* ref);
 int Txt_WriteMAC(const FSSPEC* spec);
 int Txt_Write(FILEHANDLE file);

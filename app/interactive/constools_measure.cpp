@@ -129,7 +129,7 @@ uint8_t Interactive_VolumeGravite(const SCRIPT*)
     MODELEXTREMA extent;
     const int code = Object_GetMeasures(slot, index, &volume, &area, centre, &extent);
     if (code == -2 || code == -1 || code == 0) {
-        MessageBox(hwndDraw, LS(code == -2 ? 858 : code == -1 ? 873 : 578), LS(455), 0x8089);
+        MessageBox(hwndDraw, LS(code == -2 ? 858 : code == -1 ? 873 : 578), LS(858), 0x8089);
         if (code == 0) {
             iFilairePlusFacet = 4;
             Command_Post(646);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "dimensions/cotsel.h"
 #include "display/scene.h"
@@ -1489,38 +1490,51 @@ void ObjectManager_SetIFCType(int32_t type)
         Sound(1);
         return;
     }
-    recordUndo(629, kUndoObjects);
-    auto apply = [&](int index) {
+    // The objects that take the type; one that cannot (a type of closed volumes for an open object) is told
+    // and left out, and an undo step is recorded only when some object takes it.
+    auto accepts = [&](int index) {
+        if (type != kIFCTypeNeedsClosedVolume)
+            return true;
         OBJECT& o = l->pObject[index];
-        if (type == kIFCTypeNeedsClosedVolume) {
-            double volume = 0;
-            float area = 0, centroid[3] = {};
-            MODELEXTREMA extent{};
-            if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) != 1) {
-                Sound(11);
-                char name[OBJECT_NAMELEN] = {};
-                std::memcpy(name, o.szName, OBJECT_NAMELEN - 1);
-                MessageBox(hwndObjectManager ? hwndObjectManager : hwndMain, ParamText(LS(918), name), LS(7), 0xA1);
-                return;
-            }
-        }
-        o.wFlags = uint16_t((o.wFlags & 0xFF) | ((uint32_t(type) & 0xFF) << 8));
-        File_FileNeedSave(1);
+        double volume = 0;
+        float area = 0, centroid[3] = {};
+        MODELEXTREMA extent{};
+        if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) == 1)
+            return true;
+        Sound(11);
+        char name[OBJECT_NAMELEN] = {};
+        std::memcpy(name, o.szName, OBJECT_NAMELEN - 1);
+        MessageBox(hwndObjectManager ? hwndObjectManager : hwndMain, ParamText(LS(918), name), LS(7), 0xA1);
+        return false;
     };
+    std::vector<int> taking;
     ControlRef all = ctl("OAll");
-    if (all && plat::GetControlValue(all) == 1) {
+    const bool many = all && plat::GetControlValue(all) == 1;
+    if (many) {
         std::unordered_set<int> done;
         for (uint32_t id : ObjectManager_TreeItems()) {
             const int index = ObjectManager_ItemIndex(id);
-            if (index >= 0 && index < l->iNbObject && (l->pObject[index].wFlags & OBJ_MARK2) && done.insert(index).second)
-                apply(index);
+            if (index >= 0 && index < l->iNbObject && (l->pObject[index].wFlags & OBJ_MARK2) && done.insert(index).second &&
+                accepts(index))
+                taking.push_back(index);
         }
-        ObjectManager_SetSelectionInfo();
     } else {
         const int index = ObjectManager_TreeViewGetFirstSelectedItem();
-        if (index >= 0 && index < l->iNbObject)
-            apply(index);
+        if (index >= 0 && index < l->iNbObject && accepts(index))
+            taking.push_back(index);
     }
+    if (!taking.empty()) {
+        recordUndo(629, kUndoObjects);
+        for (int index : taking) {
+            OBJECT& o = l->pObject[index];
+            o.wFlags = uint16_t((o.wFlags & 0xFF) | ((uint32_t(type) & 0xFF) << 8));
+        }
+        File_FileNeedSave(1);
+    } else {
+        showIFCType();  // the button shows the type the objects kept
+    }
+    if (many)
+        ObjectManager_SetSelectionInfo();
     ObjectRename_UpdateFromExternalCommand(32);
 }
 

@@ -761,13 +761,13 @@ void NoteBook_Print(NOTEBOOK* notebook)
     if (job) {
         const bool drawn = plat::PrintRichText(job, spans, pictures, settings.firstPage, settings.lastPage);
         printed = plat::EndPrintJob(job) && drawn;
-        if (!printed)
-            status = -30870;
     }
     if (!printed) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s: %i", LS(586), status);
-        MessageBox(notebook->hwndBar, text, LS(7), MB_ONEBUTTON | MB_TINTRED);
+        // In words: the status code tells the user nothing, and a job that began did start.
+        const std::string text = job ? std::string("The notebook was not printed: the printing failed before its end.")
+                                     : std::string(LS(586)) + ".";
+        MessageBox(notebook->hwndBar, text.c_str(), LS(7), MB_ONEBUTTON | MB_TINTRED);
+        plat::LogLine("Notebook not printed: status " + std::to_string(status));
         return;
     }
     plat::LogLine("Notebook printed: " + std::to_string(settings.lastPage - settings.firstPage + 1) + " of " +

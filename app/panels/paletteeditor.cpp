@@ -399,9 +399,9 @@ void OnCommand(EDITOR& e, uint32_t sig, int id)
     if (e.editing && sig != FC("NmOK") && sig != FC("NmCa"))
         return;
     PALETTE* p = Selected(e);
-    // The commands that change the document's palettes; the others choose, show, copy or save.
-    for (uint32_t c : {FC("NmOK"), FC("Load"), FC("SSel"), FC("SStd"), FC("Empt"), FC("Edit"), FC("Shad"), FC("ShAl"),
-                       FC("PsCl"), FC("PsPl"), FC("Trsp")})
+    // The commands that change the document's palettes; the others choose, show, copy or save (a load changes
+    // them only once its file was read).
+    for (uint32_t c : {FC("NmOK"), FC("Empt"), FC("Edit"), FC("Shad"), FC("ShAl"), FC("PsCl"), FC("PsPl"), FC("Trsp")})
         if (sig == c)
             e.changed = true;
     if (sig == FC("OK__")) {
@@ -428,6 +428,7 @@ void OnCommand(EDITOR& e, uint32_t sig, int id)
         PALETTE* list = nullptr;
         int32_t count = 0;
         if (Pal_AskAndLoad(&list, &count)) {
+            e.changed = true;
             for (int32_t i = 0; i < count; ++i)
                 Pal_AddPalette(Palette_Copy(list[i].palette), list[i].name);
             Pal_FreeList(list, count);

@@ -228,6 +228,8 @@ void closePalette(BEVEL3D* s)
     MESH_ClearToolGhost();
 }
 
+int buildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told);
+
 void openPalette(BEVEL3D* s)
 {
     if (s->window) {
@@ -242,9 +244,11 @@ void openPalette(BEVEL3D* s)
     plat::SetStaticTextReportsClicks(ctl(w, "TBor"));  // a click on a label sets its field to 0
     plat::SetStaticTextReportsClicks(ctl(w, "TAng"));
     showValues(s);
-    if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true)) {
+    bool told = false;
+    if (!pLayerCur || !buildCage(s, pLayerCur, true, &told)) {
         s->cage = MESH_Destroy(s->cage);
-        MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 1185);
+        // A refusal already told why (a degenerate facet, a T-junction) is not followed by a second one.
+        if (!told) MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 1185);
         Command_Post(kCommandCancelTool);
         s->window = nullptr;
         DestroyWindow(w);
@@ -325,11 +329,21 @@ double BEVEL3D_WheelValue(double value, int step, int8_t digit, uint32_t field)
 
 int BEVEL3D_BuildCage(BEVEL3D* s, LAYER* layer, bool tell)
 {
+    bool told = false;
+    return buildCage(s, layer, tell, &told);
+}
+
+namespace {
+
+// The cage, as BEVEL3D_BuildCage makes it; *told is set when the user was told why there is none.
+int buildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told)
+{
     s->cage = MESH_Destroy(s->cage);
     if (!layer || layer->iNbFacet == 0)
         return 0;
     if (Model_CheckDegeneratedFacetsOfSelection(layer)) {
         if (tell) MessageBox(focusWindow(), LS(kDegenerateText), LS(kTitleText), 193);
+        *told = tell;
         return 0;
     }
     if (layer->selFacet.iNb > 0 && layer->selFacet.pList)
@@ -355,10 +369,13 @@ int BEVEL3D_BuildCage(BEVEL3D* s, LAYER* layer, bool tell)
     if (!s->cage->failed && NkIsATVertex(0)) {
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
         if (tell) MessageBox(focusWindow(), LS(kJunctionText), LS(kTitleText), 193);
+        *told = tell;
         return 0;
     }
     return 1;
 }
+
+}  // namespace
 
 uint8_t BEVEL3D_DrawGhost(int)
 {

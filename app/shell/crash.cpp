@@ -89,12 +89,12 @@ int FILE_LaunchQuillport() {
     const std::string name = FILE_CompanionUtilityName();
     const std::string program = plat::FindProgram(name);
     if (program.empty()) {
-        MessageBox(hwndDraw, "Not installed:", name.c_str(), 0x8081);
+        MessageBox(hwndDraw, name.c_str(), "Not installed:", 0x8081);  // the headline, then the program's name
         return 0;
     }
     plat::LogLine("Companion started: " + program);
     if (plat::LaunchProgram(program)) return 1;
-    MessageBox(hwndDraw, "Could not be started:", name.c_str(), 0x8081);
+    MessageBox(hwndDraw, name.c_str(), "Could not be started:", 0x8081);
     return 0;
 }
 

@@ -464,7 +464,7 @@ void search(HelpDialog& d) {
     }
     if (!plat::IsFolder(Help_Folder())) {
         Sound(2);
-        MessageBox(d.window, LS(100), (std::string(LS(101)) + " " + UTIL_Utf8ToMacRoman(Help_Folder())).c_str(), 0x80A1);
+        MessageBox(d.window, (std::string(LS(101)) + " " + UTIL_Utf8ToMacRoman(Help_Folder())).c_str(), LS(100), 0x80A1);
         return;
     }
     bool overflow = false;

@@ -226,6 +226,8 @@ int Shell_Startup(int argc, char** argv) {
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
+    // The menus' items, which the first frame does not show (their keys come with the interface).
+    plat::FinishMenuBar();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
     NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
     const bool built = INTF_InitInterface(hwndMain);
@@ -346,10 +348,12 @@ int RunVornik(int argc, char** argv) {
         StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
         plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
+        plat::FinishStartWork();
         return failure;
     }
     int code = plat::RunApplicationEventLoop();
     Shell_Shutdown();
     plat::LogLine("Quit Vornik");
+    plat::FinishStartWork();
     return code;
 }

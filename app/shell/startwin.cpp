@@ -214,8 +214,12 @@ void createProject(StartWindow* st) {
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     CommonDialog_DialogBox(0);
     if (!r.accepted) return;
-    if (!STARTSERVICES_CreateProject(r.path, utf8)) {
-        MessageBox(w, LS(6), LS(5), 129);
+    std::string why;
+    if (!STARTSERVICES_CreateProject(r.path, utf8, &why)) {
+        if (why.empty()) return;
+        const std::string text = "The project \u201c" + utf8 + "\u201d could not be made in \u201c" +
+                                 fs::path(r.path).filename().string() + "\u201d: " + why + ".";
+        MessageBox(w, UTIL_Utf8ToMacRoman(text).c_str(), "New Project", 129);
         return;
     }
     closeWindow(st);
@@ -366,26 +370,34 @@ bool STARTSERVICES_PutVersionInPlace(const std::string& versionPath, const std::
     return true;
 }
 
-bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8) {
-    if (nameUtf8.empty() || nameUtf8.size() > 255 || nameUtf8.find('/') != std::string::npos || nameUtf8[0] == '.')
+bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8, std::string* why) {
+    auto refuse = [why](const std::string& reason) {
+        if (why) *why = reason;
         return false;
+    };
+    if (nameUtf8.empty() || nameUtf8.size() > 255 || nameUtf8.find('/') != std::string::npos || nameUtf8[0] == '.')
+        return refuse("its name cannot be the name of a folder");
     std::error_code ec;
     fs::path project = fs::path(parentFolder) / nameUtf8;
     fs::create_directory(project, ec);
-    if (ec || !fs::is_directory(project)) return false;
+    if (ec) return refuse(plat::WriteFailureReason(plat::ErrnoToFileError(ec.value())));
+    if (!fs::is_directory(project)) return refuse("another item that is not a folder has that name");
     fs::path document = project / (nameUtf8 + ".vrxx");
     {
         // Made new or not at all: an existing document is never written over.
         int16_t err = 0;
         plat::FileHandle made = plat::FileCreate(document.string(), false, &err);
-        if (!made) return false;
+        if (!made)
+            return refuse(err == plat::kErrDuplicate ? "its folder already holds a document named \u201c" +
+                                                          document.filename().string() + "\u201d"
+                                                    : plat::WriteFailureReason(err));
         plat::FileClose(made);
     }
     FSRef ref;
     UTIL_SetFSRef(&ref, document.string());
     SetCreatorAndFileType(&ref, kMzlt, plat::FourCC("YMDL"));
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", UTIL_Utf8ToMacRoman(document.string()).c_str());
-    if (!File_Save()) return false;
+    if (!File_Save()) return refuse("");  // the save told why
     for (int selector = 11; selector <= 15; ++selector) {
         FSRef sub;
         FILE_GetCompanionSubFolderRef(selector, &sub);

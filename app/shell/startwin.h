@@ -21,8 +21,10 @@ bool STARTSERVICES_VersionBelongsTo(const std::string& versionName, const std::s
 
 // Creates the project `name` in `parentFolder`: the folder parentFolder/name holding the empty current document
 // saved as name.vrxx, its companion folder with its five sub-folders and its versions folder. False, with nothing
-// left behind but what was made, when the name is not a usable folder name or a step fails.
-bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8);
+// left behind but what was made, when the name is not a usable folder name or a step fails; `why` then says why in
+// words for the user ("the disk is read-only"), or is empty when the save of the document failed and told it.
+bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8,
+                                 std::string* why = nullptr);
 
 // Puts version file `versionPath` in the place of the document `documentPath`: the version is moved into the
 // document's folder, the document is pushed into the versions folder under its dated name, and the version takes

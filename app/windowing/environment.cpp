@@ -178,7 +178,7 @@ bool Environement_Parse(const uint8_t* data, size_t size, EnvImage* out, std::st
     EnvImage img;
     const uint8_t* at = nullptr;
     if (!r.take(8, &at, "the header")) return false;
-    if (std::memcmp(at, kMagic, 4) != 0) return r.fail("It is no environment file (no \"VREV\" mark).");
+    if (std::memcmp(at, kMagic, 4) != 0) return r.fail("It is no environment file.");
     img.version = int32_t(Endian_GetBE32(at + 4));
     if (img.version < 0 || img.version > kEnvVersion)
         return r.fail("Its version " + std::to_string(img.version) + " is not one this program reads.");

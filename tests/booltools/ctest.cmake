@@ -3,3 +3,11 @@ add_test(NAME booltools_union_by_clicks
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/booltools/union_by_clicks.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(booltools_union_by_clicks PROPERTIES TIMEOUT 90)
+# What the boolean tools tell a user who gives them objects they cannot combine (an empty result, one object
+# twice, contours in two planes or out of the working plane), the orientation report and the measures of an object's
+# volume, each alert answered by a click on its button in the running program under a window manager, its effect on
+# the model checked.
+add_test(NAME booltools_boolean_alerts
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/booltools/boolean_alerts.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(booltools_boolean_alerts PROPERTIES TIMEOUT 150)

@@ -244,7 +244,8 @@ TEST_F(DimImage, FoundOnDiskAndRemembered)
     EXPECT_GT(third.count, 0);
 }
 
-// A missing image asks once (never while a document is read), shows the lost caption, and is marked.
+// A missing image asks once (never while a document is read, nor marked then: the first drawing after the reading
+// asks), shows the lost caption, and is marked.
 TEST_F(DimImage, MissingImagesAskOnceThenAreMarked)
 {
     int asked = 0;
@@ -254,13 +255,12 @@ TEST_F(DimImage, MissingImagesAskOnceThenAreMarked)
     });
     std::strcpy(pic->szName, "gone.png");
     ImagePool_MakeSpec("gone.png", pic->fileSpec);
+    szCurFileName[0] = 0;   // untitled: straight to the question
     bFileIsLoading = 1;
     Draw(DRAWF_SCREEN);
     bFileIsLoading = 0;
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(d->cFlags & COTFLAG_NOIMAGE);
-    d->cFlags &= uint8_t(~COTFLAG_NOIMAGE);
-    szCurFileName[0] = 0;   // untitled: straight to the question
+    EXPECT_FALSE(d->cFlags & COTFLAG_NOIMAGE);
     std::vector<uint8_t> px = Draw(DRAWF_SCREEN);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(d->cFlags & COTFLAG_NOIMAGE);

@@ -3,14 +3,11 @@
 # picture beside the document) and a dimension whose text is cyan without a box; the program opens it twice, once
 # with the stroke-font preference on and once off, and a screenshot is taken each time once it has drawn. Both must
 # show the whole picture at its own size; the stroke font's text is drawn in plain one-pixel cyan strokes, with none
-# of the blended edge pixels that the system font's text has, and the two texts differ.
-set -u
-exe=$1
+# of the blended edge pixels that the system font's text has, and the two texts differ. With the picture moved away,
+# the program's question whether to look for it is answered by Cancel (no picture), then in a second start by OK
+# and the file panel (the picture shown again).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
-home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && tail -20 "$home/log"; exit 1; }
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
 . "$(dirname "$0")/../topview.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
@@ -52,4 +49,46 @@ done
 [ "$off_edge" -gt 10 ] || fail "the system font's text is missing"
 diff=$(compare -metric AE "$home/on.png" "$home/off.png" null: 2>&1 | awk '{printf "%d", $1}' || true)
 [ "${diff:-0}" -gt 20 ] || fail "the texts do not differ between the two fonts"
-echo "the program shows the image dimension and the stroke-font text"
+
+# ---- The picture moved away from beside the document: at the first drawing the program asks whether to look for
+# it. Cancel: no file panel, and the view shows no picture; started again, OK opens the file panel, where the moved
+# picture is chosen, and the view shows it whole at its size.
+wm_start
+# A user's settings of their own, whose image pool has never held the picture.
+export XDG_CONFIG_HOME=$home/config-q XDG_DATA_HOME=$home/data-q XDG_STATE_HOME=$home/state-q
+mkdir -p "$home/moved"
+mv "$home/images/picture.png" "$home/moved/picture.png"
+# Started on the document, the top view chosen by its button: the question comes as the picture is to be drawn, and
+# is answered by a click on $1.
+asked() {
+  local button
+  app_start view-log "$home/images/dims.vrx"
+  waitlog "^Opened " || fail "the program did not open the document"
+  button=$(grep -ao "test-hook button 327 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)
+  # shellcheck disable=SC2086
+  click_at $button
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	Question — vornik	The image \"picture.png\" cannot be found." "$home/log" >/dev/null ||
+    fail "the program did not say that the picture cannot be found"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+}
+# The picture's orange pixels on the screen, once it has drawn.
+orange() {
+  xdotool mousemove 5 5
+  sleep 2
+  import -window root "$home/question.png" || fail "no screenshot"
+  count "$home/question.png" 'rgb(255,128,0)'
+}
+asked Cancel
+sleep 1
+[ "$(modal_count "Choose an image")" = 0 ] || fail "Cancel opened the file panel"
+cancelled=$(orange)
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
+asked OK
+panel "Choose an image" "$home/moved/picture.png"
+found=$(orange)
+echo "the picture looked for: $cancelled orange pixels after Cancel, $found after OK and the file chosen"
+[ "$cancelled" -eq 0 ] || fail "the picture is drawn although it was not found"
+[ "$found" -eq 20000 ] || fail "the picture chosen in the file panel is not shown whole at its size"
+echo "the program shows the image dimension and the stroke-font text, and looks for a picture that is gone"

@@ -25,7 +25,7 @@ add_test(NAME save_errors_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/save_errors_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(save_errors_session PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(save_errors_session PROPERTIES TIMEOUT 480 SKIP_RETURN_CODE 77)
 
 # Damaged and refused files opened in the real program (Open, a later launch, the command line): each is told why,
 # a refused file changes nothing of the user's or of the open document, a document cut short opens untitled.

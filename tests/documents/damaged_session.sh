@@ -5,6 +5,8 @@
 #   - documents cut short at a chunk's boundary (plain and compressed) and inside a chunk's header: they open
 #     untitled and modified, with a message saying that the file is cut short;
 #   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents;
+#   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
+#     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
 #   - names that hold no document (a folder, /dev/zero, an empty file, a binary STL, a PNG) handed over by a later
 #     launch, and a PNG named on the command line: each told in the running program's window.
 #   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
@@ -33,6 +35,7 @@ for p, tag, n in chunks(d, 0):
         pay[264:268] = struct.pack(">I", 2)
     doc += tag + struct.pack(">I", len(pay)) + bytes(pay)
 geom = doc.find(b"GEOM")
+open(out + "/wall.vrxx", "wb").write(doc)
 open(out + "/lastbyte.vrxx", "wb").write(doc[:-1])
 open(out + "/boundary.vrxx", "wb").write(doc[:geom])
 open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
@@ -97,6 +100,45 @@ for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
   open_panel "${name%%:*}"
   answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
 done
+
+# A text model damaged on its fourth line (a letter for a coordinate): one message, in words, saying where; the
+# open document stays as it was.
+printf 'TEXTVRK1\rL0\t2\r1\t0\t0\t0\t*\t*\t*\t*\r2\t1\tx\t0\t*\t*\t*\t*\r' >"$home/damaged.txt"
+before=$(title)
+open_panel "$home/damaged.txt"
+answered "“damaged.txt” cannot be read: its line 4 is damaged at character 5. It was not opened." \
+  "the damaged text model"
+[ "$(title)" = "$before" ] || fail "the damaged text model changed the open document: $(title)"
+
+# A sound document whose one face type differs from the user's one: said when it opens; the user's face types stay.
+printf 'Roof' | dd of="$tags" bs=40 conv=sync 2>/dev/null
+mine=$(md5sum <"$tags")
+open_panel "$home/wall.vrxx"
+answered "The document's tag dictionary differs from your local one." "the document of another face type"
+waitlog "^Opened $home/wall.vrxx" 50 || fail "the document of another face type was not opened"
+[ "$(md5sum <"$tags")" = "$mine" ] || fail "the document changed the user's face types"
+
+# Documents of the old Mac program: one whose third layer block names a layer its header does not hold is refused
+# with one message; one copied without the resources kept beside it opens its geometry, after a message saying
+# what is missing.
+python3 - "$data/../macdocs/plan.vrk" "$home/broken.vrk" <<'PY' || fail "no damaged Mac document"
+import struct, sys
+b = bytearray(open(sys.argv[1], "rb").read())
+third = 512
+for _ in range(2):
+    third += struct.unpack(">I", b[third:third + 4])[0]
+b[third + 4:third + 6] = struct.pack(">H", 41)  # the block's layer number
+open(sys.argv[2], "wb").write(b)
+PY
+cp "$data/../macdocs/plan.vrk" "$home/alone.vrk"
+before=$(title)
+open_panel "$home/broken.vrk"
+answered "The layer block 3 of this document is damaged. The document cannot be read." "the damaged Mac document"
+[ "$(title)" = "$before" ] || fail "the damaged Mac document changed the open document: $(title)"
+open_panel "$home/alone.vrk"
+answered "The resources kept beside this document (its layer names, palettes, line types and points of view) were not found: only its geometry was read." \
+  "the Mac document without its resources"
+waitlog "^Opened $home/alone.vrk" 50 || fail "the Mac document without its resources was not opened"
 
 # Handed over by a later launch: the running program tells its user why each was not opened.
 for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "empty.vrxx:is empty" \

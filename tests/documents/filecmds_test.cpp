@@ -170,6 +170,32 @@ TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
   EXPECT_FALSE(Natif_AcceptPath(folder + "/Residential Tower Block/Residential Tower Block."));
 }
 
+// A project that cannot be made says why, in words, and writes over nothing.
+TEST_F(FileCmdsTest, AProjectThatCannotBeMadeSaysWhy) {
+  Draw();
+  ASSERT_TRUE(STARTSERVICES_CreateProject(Path(""), "Site"));
+  std::ofstream(Path("Shed"), std::ios::binary) << "a file";
+  const std::string before = ReadAll(Path("Site/Site.vrxx"));
+  struct Case {
+    const char* parent;
+    const char* name;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"", "Site", "its folder already holds a document named \u201cSite.vrxx\u201d"},
+      {"", "Shed", "another item has that name"},
+      {"gone", "Site", "its folder no longer exists"},
+      {"", ".hidden", "its name cannot be the name of a folder"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(STARTSERVICES_CreateProject(Path(c.parent), c.name, &why)) << c.name;
+    EXPECT_EQ(why, c.why) << c.parent << "/" << c.name;
+  }
+  EXPECT_EQ(ReadAll(Path("Site/Site.vrxx")), before);
+  EXPECT_EQ(ReadAll(Path("Shed")), "a file");
+}
+
 TEST_F(FileCmdsTest, ExportsLeaveTheDocumentModifiedAndUnnamed) {
   Draw();
   std::string before = szCurFileName;

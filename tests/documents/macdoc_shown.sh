@@ -47,7 +47,7 @@ shot "$home/black.png" "$home/docs/black.vrk"
 stop
 shot "$home/plan.png" "$home/docs/plan.vrk"
 grep -q -- "$expected" "$home/log" || fail "the layers are not those of the document: $(grep 'test-hook layers' "$home/log" | tail -1)"
-grep -q "Cannot read the resources" "$home/log" && fail "the resources beside the document were not found"
+grep -q "were not found: only its geometry was read" "$home/log" && fail "the resources beside the document were not found"
 stop
 red_black=$(count "$home/black.png" 'rgb(255,0,0)')
 red_plan=$(count "$home/plan.png" 'rgb(255,0,0)')

@@ -481,7 +481,7 @@ TEST_F(NatifMACTest, ForksAreFoundInEachPlaceOrReportedMissing)
     Pal_AllDelete(0);
     Pal_Init();
     ASSERT_EQ(NatifMAC_LoadFromPath(alone), 1);
-    EXPECT_TRUE(Mentions(AlertTexts(), "Cannot read the resources. Only the geometry has been read."));
+    EXPECT_TRUE(Mentions(AlertTexts(), "were not found: only its geometry was read."));
     EXPECT_EQ(LAY_GetPtr(3)->iNbFacet, 4);
     EXPECT_EQ(iNbPalette, 1);  // the palettes stay as they were
     EXPECT_TRUE(pPov.empty());
@@ -492,7 +492,7 @@ TEST_F(NatifMACTest, ForksAreFoundInEachPlaceOrReportedMissing)
     LAY_AllDelete();
     ASSERT_EQ(NatifMAC_LoadFromPath(bare), 1);
     EXPECT_EQ(LAY_CountLayers(), 1);
-    EXPECT_TRUE(Mentions(AlertTexts(), "Cannot read the resources."));
+    EXPECT_TRUE(Mentions(AlertTexts(), "The resources kept beside this document"));
 }
 
 TEST_F(NatifMACTest, ContentTestLooksAtTheHeaderAndTheFirstBlock)
@@ -572,7 +572,7 @@ TEST_F(NatifMACTest, DamagedAndTruncatedCopiesFailCleanly)
         int result;
         const char* message;  // null: none
     } cases[] = {
-        {"too old", patched(0, {0, 19}), 0, "This is a too old file !. it cannot be converted. "},
+        {"too old", patched(0, {0, 19}), 0, "too old to be converted. It was not opened."},
         {"block past the file", patched(at[2], {0x7F}), 0, "709"},
         {"block of an absent layer", patched(at[2] + 4, {0, 41}), 0, "damaged"},
         {"facet node out of range", patched(wallsFacets + 6 + 6, {0, 6}), 0, "damaged"},
@@ -583,7 +583,7 @@ TEST_F(NatifMACTest, DamagedAndTruncatedCopiesFailCleanly)
         {"trailer missing from version 21", Bytes(doc.begin(), doc.begin() + long(at[3])), 0, "1061"},
         {"trailer entry with no name", patched(at[3] + 1, {0}), 1, "1072"},
         {"vector count", patched(walls + 2, {0, 8}), 1,
-         "Bad layer Vector count : Layer 3 ( 9 instead of 8) - Layer questionable."},
+         "The layer 3 of this document holds 9 lines where it lists 8: check that layer's lines."},
         // A second block of a layer already read is left out (its node numbers would clash); reading goes on.
         {"duplicate layer number", patched(at[2] + 4, {0, 3}), 1, "The layer 3 appears twice"},
     };

@@ -19,7 +19,7 @@ mkdir -p "$docs" "$full" "$ro" "$plain"
 mount -t tmpfs -o size=256k tmpfs "$full" || { echo "SKIP: no tmpfs can be mounted here"; exit 77; }
 mount -t tmpfs -o size=4m tmpfs "$ro"
 mount -t ramfs ramfs "$plain"
-trap 'umount "$full" "$ro" "$plain" 2>/dev/null; desktop_cleanup' EXIT
+trap 'umount "$full" "$ro" "$plain" "$docs/Versions" 2>/dev/null; desktop_cleanup' EXIT
 cp "$fixtures/lattice.txt" "$docs/lattice.txt"
 # The user's setting: an autosave every minute.
 mkdir -p "$XDG_CONFIG_HOME/vornik"
@@ -100,9 +100,98 @@ shot "$home/autosave-full.png"
 modal_click "$title" "Cancel"
 modal_closed "$title"
 
-# A document on a read-only disk says so when it opens, and Save does not replace it.
+# A versions folder that cannot take the previous file (another disk, read-only): Save a Version says so, and saves
+# nothing.
+versions=$docs/Versions
+mkdir -p "$versions"
+mount -t tmpfs -o size=64k,ro tmpfs "$versions"
+before=$(md5sum <"$docs/rescued.vrxx")
+win_focus "$main"
+menu_choose "File" "=savV"
+modal_wait "$title"
+modal_click "$title" "OK"
+modal_closed "$title"
+waitlog "^Alert: Versions — The previous file could not be moved into the versions folder\..*answered: OK" 50 ||
+  fail "Save a Version into a read-only versions folder was not told"
+[ "$(md5sum <"$docs/rescued.vrxx")" = "$before" ] || fail "Save a Version saved all the same"
+[ -z "$(ls -A "$versions")" ] || fail "Save a Version left something in the versions folder: $(ls -A "$versions")"
+[[ "$(xdotool getwindowname "$main")" == *"*"* ]] || fail "the document is no longer marked changed"
+
+# Versions of a document: Save a Version twice keeps two; the start window (New) lists them for the recent
+# document, and Delete Version (once unlocked) asks first: Cancel keeps the version, OK moves it to the Trash.
 cp "$plain/cube.vrxx" "$ro/onro.vrxx"
+win_focus "$main"
+keys ctrl+o
+modal_after_save_question "Open.*"
+panel "Open.*" "$ro/onro.vrxx"
+waitlog "^Opened $ro/onro.vrxx" 50 || fail "onro.vrxx was not opened"
+kept() { ls "$ro/Versions" 2>/dev/null | grep -c "^onro (.*)\.vrxv$"; }
+for n in 1 2; do
+  win_focus "$main"
+  menu_choose "File" "=savV"
+  for _ in $(seq 1 50); do [ "$(kept)" = "$n" ] && break; sleep 0.1; done
+  [ "$(kept)" = "$n" ] || fail "Save a Version kept $(kept) versions, not $n: $(ls -a "$ro" "$ro/Versions")"
+done
+[ -s "$ro/onro.vrxx" ] || fail "Save a Version left no document in its place"
+start_window() {
+  win_focus "$main"
+  keys ctrl+n
+  modal_after_save_question "Projects"
+  modal_wait "Projects"
+  read -r sx sy _ <<<"$(win_geometry "$modal")"
+  sleep 0.5
+  click_at $((sx + 80)) $((sy + 324))  # the first row of the saved versions
+  sleep 0.5
+}
+start_window
+modal_click "Projects" "Unlock"
+sleep 0.3
+delete_version() {  # BUTTON
+  modal_click "Projects" "Delete Version"
+  modal_wait "$title"
+  waitlog "^Alert shown: Versions" 30 || fail "Delete Version did not ask"
+  modal_click "$title" "$1"
+  modal_closed "$title"
+  waitlog "^Alert: Versions — Move this version to the Trash?.*answered: $1" 50 || fail "the question was not answered by $1"
+  sleep 0.5
+}
+first=$(ls "$ro/Versions" | head -1)
+delete_version "Cancel"
+[ "$(kept)" = 2 ] || fail "Cancel deleted a version: $(ls "$ro/Versions")"
+delete_version "OK"
+[ "$(kept)" = 1 ] || fail "OK did not delete the version: $(ls "$ro/Versions")"
+[ -e "$ro/Versions/$first" ] && fail "OK deleted another version than the chosen one: $(ls "$ro/Versions")"
+find "$ro" "$XDG_DATA_HOME" -path "*Trash*/files/$first" | grep -q . || fail "the deleted version is in no Trash"
+modal_click "Projects" "New Document"
+modal_closed "Projects"
+
+# On the disk made read-only, the version cannot be put back in the document's place: said, and nothing moves.
 mount -o remount,ro "$ro"
+before=$(md5sum <"$ro/onro.vrxx")
+start_window
+modal_click "Projects" "Open Version"
+modal_wait "$title"
+modal_click "$title" "OK"
+modal_closed "$title"
+waitlog "^Alert: Versions — The version cannot be moved into the document's folder\..*answered: OK" 50 ||
+  fail "Open Version on a read-only disk was not told"
+[ "$(kept)" = 1 ] || fail "the version moved: $(ls "$ro/Versions")"
+[ "$(md5sum <"$ro/onro.vrxx")" = "$before" ] || fail "the document changed"
+# A new project on that disk cannot be made: said why, in words.
+click_at $((sx + 580)) $((sy + 287))  # the project's name
+keys ctrl+a
+xdotool type --delay 20 "Site"
+modal_click "Projects" "New Project"
+panel "^Choose the folder of the new project" "$ro"
+modal_wait "$title"
+modal_click "$title" "OK"
+modal_closed "$title"
+waitlog "^Alert: New Project — The project “Site” could not be made in “ro”: the disk is read-only\..*answered: OK" 50 ||
+  fail "a new project on a read-only disk was not told why: $(grep -a "^Alert: " "$home/log" | tail -1)"
+modal_click "Projects" "New Document"
+modal_closed "Projects"
+
+# A document on a read-only disk says so when it opens, and Save does not replace it.
 win_focus "$main"
 keys ctrl+o
 modal_after_save_question "Open.*"

@@ -35,6 +35,14 @@
 #   vector_refusals     a rectangle drawn; the fillet tool on its two long sides, which are parallel, and Selection >
 #                       Delete a Vector after clicks on two opposite corners: each says why by an alert answered by
 #                       OK, and leaves the model and the count of undo steps as they were
+#   triangulation_refused
+#                       three corners of that rectangle selected by a click and two Shift+clicks, then in the front
+#                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
+#                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
+#                       count of undo steps as they were
+#   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
+#                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
+#                       is asked in words, and OK adds the plane under the name typed
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -365,11 +373,81 @@ vector_refusals() {
   refused_unchanged "Delete a Vector of two nodes that no vector joins" "$before" "$steps"
 }
 
+triangulation_refused() {
+  local before steps
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
+  click_model 20 0
+  local corner
+  for corner in "24 0" "24 3"; do
+    # shellcheck disable=SC2086
+    point_at $(sx ${corner% *}) $(sy ${corner#* }); xdotool keydown shift; xdotool click 1; xdotool keyup shift
+    sleep 0.5
+  done
+  await state "selected 3$" 30 || return 1
+  menu_choose View "Front view"
+  sleep 1
+  menu_choose Construct "Triangulate the Nodes…"
+  modal_wait "vornik" || return 1
+  modal_click "vornik" "Facets and Vectors"
+  modal_closed "vornik" || return 1
+  modal_wait "vornik" 30 || return 1
+  modal_click "vornik" "OK"
+  modal_closed "vornik" || return 1
+  grep -a "^Alert: " "$home/log" | tail -1
+  grep -aq "^Alert: Triangulation — Nothing to triangulate: the nodes must give at least three distinct points that are not all on one line in the plane of the view. \[answered: OK\]" "$home/log" ||
+    { echo "no alert that the nodes make no triangle"; return 1; }
+  refused_unchanged "the triangulation of two nodes" "$before" "$steps"
+}
+
+planes() { grep -a "^test-hook clip: " "$home/log" | tail -1 | grep -o "planes [0-9]*" | cut -d' ' -f2; }
+
+plane_refused() {
+  menu_choose View "Top view"
+  fit_smaller
+  local before
+  before=$(planes)
+  # Three points on a line across the rectangle, clear of its nodes (all three at the height of the numeric bar's
+  # last z): they make no plane.
+  menu_choose Render "Working Plane by Clicks"
+  await state "tool 1 command 608 " 30 || return 1
+  click_model 21 1.5
+  click_model 22 1.5
+  click_model 23 1.5
+  modal_wait "vornik" || return 1
+  modal_click "vornik" "OK"
+  modal_closed "vornik" || return 1
+  grep -a "^Alert: " "$home/log" | tail -1
+  grep -aq "^Alert: vornik — The three points lie on one line: they make no plane. \[answered: OK\]" "$home/log" ||
+    { echo "no alert that the points make no plane"; return 1; }
+  sleep 0.5
+  [ "$(planes)" = "$before" ] || { echo "the refused plane was added: $(planes) planes"; return 1; }
+  keys Escape
+  await state "tool 0 " 30 || return 1
+  # Three corners make one: its name is asked, and OK adds it under that name.
+  menu_choose Render "Working Plane by Clicks"
+  await state "tool 1 command 608 " 30 || return 1
+  click_model 20 0
+  click_model 24 0
+  click_model 24 3
+  modal_wait "New working plane" || return 1
+  grep -aP "^test-hook modaltext\tNew working plane\t" "$home/log" | cut -f3 | tr '\n' '|'; echo
+  grep -aqP "^test-hook modaltext\tNew working plane\tName:\t" "$home/log" || { echo "the name is not asked in words"; return 1; }
+  xdotool type --delay 30 "Roof"
+  modal_click "New working plane" "OK"
+  modal_closed "New working plane" || return 1
+  for _ in $(seq 1 30); do [ "$(planes)" = $((before + 1)) ] && break; sleep 0.1; done
+  grep -a "^test-hook clip: " "$home/log" | tail -1 | grep -q "planes $((before + 1)) current [0-9]* \"Roof\"" ||
+    { echo "OK did not add the plane Roof: $(grep -a "^test-hook clip: " "$home/log" | tail -1)"; return 1; }
+  keys Escape
+  await state "tool 0 " 30
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -214,6 +214,24 @@ echo "the anaglyph with red on the right differs in $other pixels"
 modal_click "Anaglyph and Stereo Pair" "Close"
 win_gone "^Anaglyph and Stereo Pair$"
 menu_item_enabled "File" "Quit" || fail "the program stayed held after the relief window closed"
+# STL of a model whose facet has its four nodes on one line: the export stops and says so in words, and writes
+# nothing.
+printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t1\t0\t0\t*\t*\t*\t*\r3\t2\t0\t0\t*\t*\t*\t*\r4\t3\t0\t0\t*\t*\t*\t*\rF0\t1\r1\t3\t4\t1\t2\t3\t4\r\032' \
+  >"$home/line.txt"
+win_focus "$main"
+keys ctrl+o
+modal_after_save_question "Open.*"
+panel "Open.*" "$home/line.txt"
+waitlog "^Opened $home/line.txt" 100 || fail "the model of a flat facet was not opened"
+save_as "$home/line.stl" s
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: A facet of the layer “.*” cannot be cut into triangles (its nodes may lie on one line)\. — The STL file was not written\..*answered: OK" 50 ||
+  fail "the facet that cannot be cut into triangles was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+sleep 1
+[ -e "$home/line.stl" ] && fail "the stopped STL export wrote a file"
+
 # An export does not save the document: Quit asks, and Don't Save quits.
 win_focus "$main"
 keys ctrl+q

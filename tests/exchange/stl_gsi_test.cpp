@@ -54,6 +54,27 @@ TEST_F(StlTest, ADegenerateTriangleGetsAZeroNormal)
     EXPECT_EQ(zeros, 2) << text;
 }
 
+// A facet that cannot be cut into triangles stops the export, and the user is told in words which layer holds it.
+TEST_F(StlTest, AFacetThatCannotBeCutStopsTheExportAndSaysWhere)
+{
+    std::vector<plat::AlertSpec> alerts;
+    plat::SetAlertResponder([&alerts](const plat::AlertSpec& s) {
+        alerts.push_back(s);
+        return s.defaultButton;
+    });
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    std::snprintf(l->szName, sizeof l->szName, "Caf\x8E");  // Mac Roman e acute
+    Quad(l, 1, 0, 1, 2, 3);  // four nodes on a line
+    FSSPEC spec = Spec("line.stl");
+    EXPECT_EQ(STL_FileSave(&spec), 0);
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message,
+              "A facet of the layer \u201cCaf\u00e9\u201d cannot be cut into triangles (its nodes may lie on one line).");
+    EXPECT_EQ(alerts[0].explanation.rfind("The STL file was not written.", 0), 0u) << alerts[0].explanation;
+    EXPECT_EQ(Read("line.stl"), "");
+}
+
 TEST_F(StlTest, QuadranglesAreSplitInTheFileOnlyAndNegativeModelsMovedIntoThePositiveOctant)
 {
     LAYER* l = LayerWithNodes(0, {{-2, 5, 1}, {0, 5, 1}, {0, 7, 1}, {-2, 7, 3}});

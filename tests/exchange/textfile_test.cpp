@@ -141,11 +141,33 @@ TEST_F(TextFileTest, EveryBreachNamesItsErrorAndLine)
         ASSERT_EQ(LAY_InitTable(), 1);
         LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
         alerts_.clear();
-        // Past the header, an error between sections leaves no section unfinished: the header was read.
-        EXPECT_EQ(ReadText(c.text), c.error == 1021 ? 1 : 0) << c.text;
-        std::string expected = "Error (" + std::to_string(c.error) + ") on char ";
-        EXPECT_EQ(LastAlert().rfind(expected, 0), 0u) << c.text << " gave " << LastAlert();
-        EXPECT_NE(LastAlert().find("of line " + std::to_string(c.line)), std::string::npos) << LastAlert();
+        // Past the header, an error between sections leaves no section unfinished: the header was read. Else the
+        // reader answers that it took the file and told why it could not read it. A file whose first line is not a
+        // text model's header is left to the other readers, and nothing is told.
+        testing::internal::CaptureStderr();
+        const int read = ReadText(c.text);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.error == 283) {
+            EXPECT_EQ(read, 0);
+            EXPECT_NE(log.find("Not a text model: error 283: "), std::string::npos) << log;
+            EXPECT_TRUE(alerts_.empty()) << LastAlert();
+            continue;
+        }
+        EXPECT_EQ(read, c.error == 1021 ? 1 : -1) << c.text;
+        EXPECT_NE(log.find("Text model not read: error " + std::to_string(c.error) + " on line " +
+                           std::to_string(c.line) + ","),
+                  std::string::npos)
+            << c.text << " logged " << log;
+        // The user is told in words where the file is damaged, never the reader's code.
+        ASSERT_EQ(alerts_.size(), 1u) << c.text;
+        EXPECT_EQ(LastAlert().rfind("\u201cin.txt\u201d cannot be read: its line " + std::to_string(c.line) +
+                                        " is damaged at character ",
+                                    0),
+                  0u)
+            << c.text << " gave " << LastAlert();
+        EXPECT_EQ(LastAlert().find(std::to_string(c.error)), std::string::npos) << LastAlert();
+        const char* outcome = c.error == 1021 ? "What comes before it was opened." : "It was not opened.";
+        EXPECT_NE(LastAlert().find(outcome), std::string::npos) << c.text << " gave " << LastAlert();
     }
     const ErrorCase withNodes[] = {
         {"F0\t1\r1\t1\t2\t1\t2\r", 491, 0},
@@ -159,15 +181,19 @@ TEST_F(TextFileTest, EveryBreachNamesItsErrorAndLine)
         ASSERT_EQ(LAY_InitTable(), 1);
         LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
         alerts_.clear();
+        testing::internal::CaptureStderr();
         ReadText("TEXTVRK1\r" + nodes + c.text);
-        EXPECT_EQ(LastAlert().rfind("Error (" + std::to_string(c.error) + ")", 0), 0u) << c.text << " gave "
-                                                                                       << LastAlert();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Text model not read: error " + std::to_string(c.error) + " "), std::string::npos)
+            << c.text << " logged " << log;
+        EXPECT_NE(LastAlert().find(" cannot be read: its line "), std::string::npos) << c.text << " gave "
+                                                                                    << LastAlert();
     }
 }
 
 TEST_F(TextFileTest, AStoppedNodeSectionKeepsNoVectorTowardsUnreadNodes)
 {
-    EXPECT_EQ(ReadText("TEXTVRK1\rL0\t3\r1\t0\t0\t0\t3\t*\t*\t*\r2\t1\t0\t0\tbad\t*\t*\t*\r"), 0);
+    EXPECT_EQ(ReadText("TEXTVRK1\rL0\t3\r1\t0\t0\t0\t3\t*\t*\t*\r2\t1\t0\t0\tbad\t*\t*\t*\r"), -1);
     LAYER* l = LAY_GetPtr(0);
     EXPECT_EQ(l->iNbNode, 1);
     EXPECT_EQ(l->iNbVector, 0);

@@ -420,6 +420,12 @@ void logModelAndView(plat::TimerRef, void*) {
                   pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance,
                   double(tvScene.fadeNearBase), double(tvScene.fadeFarBase));
     if (lastView != view) plat::LogLine(lastView = view);
+    // Where the camera's eye is, as the placing by clicks leaves it.
+    static std::string lastEye;
+    char eye[120];
+    std::snprintf(eye, sizeof eye, "test-hook eye %.3f %.3f %.3f", pCurPov->flEyeX + 0.0, pCurPov->flEyeY + 0.0,
+                  pCurPov->flEyeZ + 0.0);
+    if (lastEye != eye) plat::LogLine(lastEye = eye);
     static int lastRender = -1;
     if (pCurPov->iRenderType != lastRender)
         plat::LogLine("test-hook render " + std::to_string(lastRender = pCurPov->iRenderType));
@@ -1178,8 +1184,8 @@ void logPaletteGrid(plat::TimerRef, void*) {
         if (GrabCRef(w, plat::FourCC("GTab"), 0) && GrabCRef(w, plat::FourCC("View"), 0)) shownMerge = w;
     }
     if (shownEditor && shownEditor != editor) logControls({"Grid"}, shownEditor);
-    // The merge dialog: its tabs, its (layer or block) list and its preview.
-    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View"}, shownMerge);
+    // The merge dialog: its tabs, its (layer or block) list, its preview and the first number of a renumbering.
+    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View", "From"}, shownMerge);
     editor = shownEditor, merge = shownMerge;
     static std::string lastMerge;
     std::string now;

@@ -74,6 +74,12 @@
 #                              submenu and clicks its first type; sets $ifc_chosen to that item's text
 #   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
 #                              writes a closed box between the two corners as an OBJ file (six quadrangles)
+#   sheet_ok                   clicks the OK button of the one-button sheet (an alert on a window) shown now: the hook
+#                              does not tell the buttons of sheets, and that one lies in the sheet's lower right corner
+#   mount_tmpfs DIR OPTIONS    mounts a small file system of its own at DIR (made when missing; OPTIONS as mount -o
+#                              takes them, "size=1m,ro"), for the tests of full and read-only disks; without root, or
+#                              where none can be mounted, the test is skipped (status 77). Unmounted when the test
+#                              ends, once the program has ended (a file it holds open would keep the file system busy)
 #
 # The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
 # modalbutton"), so the scripts click where the running program shows things, not at fixed places.
@@ -85,8 +91,11 @@ main=""
 main_title=${main_title:-"^Vornik \\("}  # how the main window's title begins ("Vornik (Untitled) Top (XY)")
 wm=""
 xserver=
+mounted=()
 desktop_cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  local m
+  for ((m = ${#mounted[@]} - 1; m >= 0; m--)); do umount "${mounted[m]}" 2>/dev/null; done
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
   rm -rf "$home"
@@ -478,6 +487,24 @@ obj_opened() {  # file, what to call it in the failure
   local nb
   nb=$(win_find "^Notebook$")
   if [ -n "$nb" ]; then win_close "$nb"; fi
+}
+
+sheet_ok() {
+  local sheet sx sy sw sh
+  sheet=$(win_wait " — vornik$" 50)
+  sleep 0.5
+  read -r sx sy sw sh <<<"$(win_geometry "$sheet")"
+  click_at $((sx + sw - 52)) $((sy + sh - 24))
+}
+
+mount_tmpfs() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: the small file systems of this test are mounted, which needs root"
+    exit 77
+  fi
+  mkdir -p "$1"
+  mount -t tmpfs -o "$2" tmpfs "$1" || { echo "SKIP: no tmpfs can be mounted here"; exit 77; }
+  mounted+=("$1")
 }
 
 box_obj() {

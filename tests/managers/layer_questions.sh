@@ -3,8 +3,9 @@
 # by a click in the layer window, Escape answers Cancel to the lock question (the layer stays unlocked, so the
 # question comes again); the question before the layer numbers are shifted has a Cancel button, and Escape opens
 # nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar; a
-# click on OK in the lock question locks the layer. Then the layer browser's alerts, the new-layers dialog's refusal
-# and the questions of a layer's icon dropped on another or on the trash are answered by clicks (below).
+# click on OK in the lock question locks the layer. Then the layer browser's alerts, a drawing tool's in a locked
+# layer made current from the browser, the new-layers dialog's refusal and the questions of a layer's icon dropped
+# on another or on the trash are answered by clicks (below).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 make_layer_document "$2"
@@ -147,6 +148,49 @@ modal_click "vornik" "OK"
 modal_closed "vornik"
 answered "Delete layers" "Delete the selected layers?" "OK"
 layers_are "0:Ground|1:Layer 1|2:Walls" 50 || fail "OK did not delete the roof: $(layers_now)"
+
+# A drawing tool in a locked current layer (a double click on a row's number in the browser makes that layer
+# current, the lock kept). Locked until unlocked: the alert says why nothing can be drawn, and OK starts no tool. Locked for
+# now: the question whether to unlock it; Cancel starts no tool and the lock stays, OK lifts the lock and the tool
+# starts (its prompt asks for a click).
+current_from_browser() {  # layer number, the layer window's line wanted
+  win_focus "$browser"
+  # shellcheck disable=SC2046
+  xdotool mousemove $(cell "$1"); sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  waitlog "$2" 50 || fail "the browser's double click did not make layer $1 current: $(last "$1")"
+  win_focus "$main"
+}
+no_tool() {  # what
+  sleep 1
+  grep -a "^test-hook status	3	" "$home/log" | tail -1 | grep -q "Click" && fail "$1 started the tool"
+  return 0
+}
+current_from_browser 2 "test-hook layer 2 Walls .* current locked"
+menu_choose "Draw" "Spline"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "Nothing can be drawn in a locked layer." "The current layer \"Walls\" is locked.*" "OK"
+no_tool "A tool in a layer locked until unlocked"
+current_from_browser 1 "test-hook layer 1 Layer 1 .* current type"
+menu_choose "Layers" "Lock the Current Layer for Now"
+waitlog "test-hook layer 1 Layer 1 .* locked" 50 || fail "the layer was not locked for now: $(last 1)"
+current_from_browser 1 "test-hook layer 1 Layer 1 .* current locked"
+for button in Cancel OK; do
+  menu_choose "Draw" "Spline"
+  modal_wait "vornik"
+  modal_click "vornik" "$button"
+  modal_closed "vornik"
+  answered "Locked layer" "The current layer is locked for the moment. Unlock it?" "$button"
+  [ "$button" = OK ] || { no_tool "Cancel"; last 1 | grep -q " locked" || fail "Cancel unlocked the layer: $(last 1)"; }
+done
+waitlog "test-hook layer 1 Layer 1 .* current type" 50 || fail "OK did not unlock the current layer: $(last 1)"
+for _ in $(seq 1 30); do grep -a "^test-hook status	3	" "$home/log" | tail -1 | grep -q "Click" && break; sleep 0.1; done
+grep -a "^test-hook status	3	" "$home/log" | tail -1 | grep -q "Click" || fail "OK did not start the tool"
+echo "the tool's prompt: $(grep -a "^test-hook status	3	" "$home/log" | tail -1 | cut -f3)"
+grep -a "^Alert: .*locked" "$home/log"
+keys Escape
 win_focus "$main"
 menu_choose "Layers" "Layer Browser"
 win_gone "^Layer Browser$"

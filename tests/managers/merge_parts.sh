@@ -75,6 +75,45 @@ modal_closed "Merge a document"
 desk_count_is $((d0 + 2)) || fail "Window confirmed is not on the desk (desk of $(desk_count))"
 [ "$(desk_blocks)" = "Door Window " ] || fail "the desk's blocks are not Door and Window: $(desk_blocks)"
 
+# The Layers tab: two layers renumbered from the last layer number there is. The first takes it; no number is free
+# for the second, which is told, and the merge stops there.
+merge_dialog "$home/blocks.vrx"
+tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
+read -r fl ft fr fb <<<"$(grep "test-hook control From " "$home/log" | tail -1 | cut -d' ' -f4-)"
+click_at $(((fl + fr) / 2)) $(((ft + fb) / 2))
+keys ctrl+a
+xdotool type --delay 20 "1999"
+click_at $((ll + 40)) $((lt + 8))
+sleep 0.3
+xdotool keydown shift; click_at $((ll + 40)) $((lt + 24)); xdotool keyup shift
+sleep 0.5
+modal_click "Merge a document" "Merge"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: Layer numbers — No layer number is free for the merged layer \"001 - Walls\": it and the layers chosen after it were left out\. \[answered: OK" 50 ||
+  fail "the layer without a free number was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+for _ in $(seq 1 30); do grep -q "^test-hook layers: .* 1999:" "$home/log" && break; sleep 0.1; done
+layers=$(grep "^test-hook layers:" "$home/log" | tail -1)
+[[ "$layers" == *" 1999:16/0/0" ]] || fail "the first chosen layer is not merged as layer 1999: $layers"
+[ "$(echo "$layers" | wc -w)" = 6 ] || fail "more than the first chosen layer was merged: $layers"
+
+# File > Merge of a file that holds no document: said, no merge dialog, the layers as they were.
+printf 'a shopping list\n' >"$home/notes.txt"
+dialogs=$(modal_count "Merge a document")
+before=$(grep "^test-hook layers:" "$home/log" | tail -1)
+win_focus "$main"
+menu_choose "File" "=merg"
+panel "Open a document" "$home/notes.txt"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: Opening the document — This file cannot be read: no reader accepts it\. \[answered: OK" 50 ||
+  fail "the merge of a file without a document was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+sleep 0.5
+[ "$(modal_count "Merge a document")" = "$dialogs" ] || fail "the merge dialog came for a file without a document"
+[ "$(grep "^test-hook layers:" "$home/log" | tail -1)" = "$before" ] || fail "the refused merge changed the layers"
+
 echo "merge dialog: a layout into paper space; blocks merged, a clash replaced and the rest confirmed again"
 win_focus "$main"
 keys ctrl+q

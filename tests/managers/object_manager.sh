@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The object manager as a user meets it, under a virtual display with a window manager: two boxes "Chair" and
-# "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; a click on
+# "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; its
+# snapshots tab refuses by an alert answered by a click, without an object selected and without a library entry
+# chosen; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
 # opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
-# in its name and undoes it, and narrows it to a building type. In the library panel a new library is created through the file panel, the selected box is stored in
+# in its name and undoes it, and narrows it to a building type. In the library panel a box stored into a library on a
+# full disk is refused by an alert answered by a click; a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
-# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again;
+# a copy of the library cut short, opened from its button, is refused by an alert answered by a click.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
 # without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
@@ -44,6 +48,26 @@ menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the layer's objects"
 grep -q "test-hook objrow 1 Chair plain" "$home/log" || fail "the tree does not list Chair"
+# The snapshots tab refuses, each time by an alert answered by its OK, and the panel of before stays: from the
+# tree with no object selected, and from the library tab with no entry of the library chosen.
+snap_refused() {  # text, the panel that stays
+  local mark
+  mark=$(wc -l <"$home/log")
+  click_at $(tab 3)
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	Object library — vornik	$1" "$home/log" >/dev/null || fail "the snapshots tab did not say \"$1\""
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 1
+  tail -n +"$mark" "$home/log" | grep -q "test-hook objmgr shown panel 2" && fail "the snapshots panel showed after \"$1\""
+  grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel $2$" || fail "the panel $2 did not stay after \"$1\""
+}
+snap_refused "Select a single object." 0
+click_at $(tab 2)
+waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
+snap_refused "Choose an entry of the library first." 1
+click_at $(tab 1)
+for _ in $(seq 1 30); do grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel 0$" && break; sleep 0.1; done
 
 # Folding from the title bar (the window manager folds, the palette narrows itself to the strip and widens back).
 fold() { grep "test-hook objfold " "$home/log" | tail -1 | cut -d' ' -f3-; }
@@ -214,6 +238,35 @@ waitlog "test-hook objdb objects: Table rubrics: .*TAVREL.* smooth 2 " 30 || fai
 # The library panel: a new library through the file panel.
 click_at $(tab 2)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
+# First on a full disk (a small file system mounted here, which needs root; left out otherwise) with room for the
+# library alone: storing the selected box into it is refused by an alert that says why, answered by its OK, and the
+# library keeps its header alone, without a temporary file left beside it.
+full=$home/full
+mkdir -p "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  trap 'umount "$full" 2>/dev/null; desktop_cleanup' EXIT
+  dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+  truncate -s -4096 "$full/filler"
+  click_at $(ctl BCrt)
+  modal_wait "Create an object library:"
+  panel "Create an object library:" "$full/full.bib"
+  waitlog "test-hook objlib $full/full.bib rows:$" 50 || fail "the library on the full disk is not the current one"
+  click_at $(ctl BSto)
+  waitlog "test-hook objctl Bok_" 30 || fail "the name field did not open"
+  sleep 0.5
+  click_at $(ctl Bok_)
+  modal_wait "vornik"
+  waitlog "Not written: “full.bib” could not be saved: the disk is full." 50 ||
+    fail "storing into a library on a full disk did not say why it failed"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 0.5
+  [ "$(stat -c %s "$full/full.bib")" -eq 320 ] || fail "the library on the full disk is not its header alone"
+  [ "$(ls -A "$full" | grep -cv "^filler$\|^full.bib$")" = 0 ] || fail "the failed store left files: $(ls -A "$full")"
+  grep "test-hook objlib " "$home/log" | tail -1 | grep -q "rows:$" || fail "the library lists an entry it could not store"
+else
+  echo "the store on a full disk left out: no small file system can be mounted here"
+fi
 click_at $(ctl BCrt)
 modal_wait "Create an object library:"
 panel "Create an object library:" "$home/parts.bib"
@@ -297,6 +350,21 @@ click_at $(ctl_at BLst 30 10)
 sleep 0.5
 click_at $(ctl BXtr)
 waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library entry was not extracted into the new document"
+# A copy of the library cut short inside its entry, in a folder of its own, opened from the Open button: an alert
+# says from where it is damaged, its OK leaves the library listed without the entry, and the file as it was.
+mkdir -p "$home/old"
+head -c $(( $(stat -c %s "$home/parts.bib") - 20 )) "$home/parts.bib" >"$home/old/cut.bib"
+cp "$home/old/cut.bib" "$home/cut-before.bib"
+click_at $(ctl BOpn)
+modal_wait "Open an object library:"
+panel "Open an object library:" "$home/old/cut.bib"
+modal_wait "vornik"
+grep -aP "^test-hook modaltext\tFile error — vornik\tThe library \"cut.bib\" is damaged from byte [0-9]+ on: only the entries before it are listed\.\t" "$home/log" >/dev/null ||
+  fail "opening a library cut short did not say so"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "test-hook objlib $home/old/cut.bib rows:$" 50 || fail "the library cut short is not listed without its damaged entry"
+cmp -s "$home/old/cut.bib" "$home/cut-before.bib" || fail "opening the damaged library changed its file"
 click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
@@ -384,4 +452,44 @@ app_quit_unsaved() {
   app_wait_exit
 }
 app_quit_unsaved
+
+# ---- The building type "Space" needs a closed volume: in a second start on a model of one open object (a single
+# quadrangle, "Room"), the type chosen for it from the building-type button's menu is refused by an alert answered by
+# its OK; the object keeps its type and no undo step is recorded.
+printf 'v 0 0 0\nv 4 0 0\nv 4 3 0\nv 0 3 0\ng Room\nf 1 2 3 4\n' >"$home/room.obj"
+# (The library cut short, the current one at the quit, is put away: the start would tell of it again.)
+rm -r "$home/old"
+mark=$(wc -l <"$home/log")
+app_start object-manager "$home/room.obj"
+obj_opened "$home/room.obj" "the room"
+since() { for _ in $(seq 1 "${3:-30}"); do tail -n +"$1" "$home/log" | grep -q "$2" && return 0; sleep 0.1; done; return 1; }
+since "$mark" "test-hook objmgr " || fail "the object manager is not logged in the second start"
+tail -n +"$mark" "$home/log" | grep "test-hook objmgr " | tail -1 | grep -q " shown " || menu_choose "Window" "Object Manager"
+since "$mark" "test-hook objrow [0-9]* Room " 50 || fail "the tree does not list the room"
+click_at $(row Room)
+since "$mark" "test-hook objsel [0-9]* nodes 4 objects: Room$" || fail "the click in the tree did not select the room"
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+steps=$(undo_steps)
+grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the room does not start without a building type"
+# The menu of the button, its category of spatial elements opened, and its "Space" chosen.
+mark=$(wc -l <"$home/log")
+click_at $(ctl ITyp)
+since "$mark" "test-hook menuitem	[^	]*	Spatial elements	" || fail "the building-type menu has no spatial elements"
+read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpatial elements\t" | tail -1 | cut -f6)"
+mark=$(wc -l <"$home/log")
+xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+since "$mark" "test-hook menuitem	[^	]*	Space[^	]*	" ||
+  fail "the spatial elements have no space: $(tail -n +"$mark" "$home/log" | grep -a "^test-hook menuitem" | cut -f2,3 | tr '\n' ',')"
+xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
+# shellcheck disable=SC2046
+xdotool mousemove $(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpace[^\t]*\t" | tail -1 | cut -f6); sleep 0.4; xdotool click 1
+modal_wait "vornik"
+grep -aF "test-hook modaltext	Warning — vornik	The object \"Room\" is not a closed volume." "$home/log" >/dev/null ||
+  fail "the building type of a closed volume given to an open object did not say why it cannot"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 1
+grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the open room took the type of a closed volume"
+[ "$(undo_steps)" = "$steps" ] || fail "the refused building type recorded an undo step ($steps, then $(undo_steps))"
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the object manager lists, selects both ways, stores into a library and extracts from it"

@@ -5,7 +5,8 @@
 # nodes; the triangulation's question, answered by a click, covers the nodes with six triangles and vectors on
 # their edges; the level-curve settings (a plane y = 0.5, no optimisation) and the level curves cut every
 # triangle; the wrapping dialog, its start handle dragged in the preview to straight below the centre, puts the
-# squares onto a cylinder of radius 2 over a quarter turn, and its face view shows the band in red. Each step is
+# squares onto a cylinder of radius 2 over a quarter turn, and its face view shows the band in red (a band of no
+# height typed first is refused by an alert answered by OK, the dialog left open; Whole mends it). Each step is
 # checked through the hook's log; the explosion and the isolation are taken back by Ctrl+Z.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool xwininfo openbox convert; do
@@ -84,6 +85,21 @@ at 470 31          # the face view: the band of the whole height in red
 shot "$home/face.png"
 red=$(count_colour "$home/face.png" $((dx + 380)) $((dy + 60)) 100 100 240 112 112 30)
 [ "$red" -gt 2000 ] || fail "the face view shows no red band ($red pixels)"
+# A band of no height typed: OK is refused by an alert, whose OK leaves the dialog open and the model as it was;
+# Whole gives the band the whole height again.
+before=$(state)
+typein 160 285 "0"
+press "OK"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: vornik — The height band is empty: give its two limits different values. \[answered: OK\]" 30 ||
+  fail "no alert that the band is empty: $(grep "^Alert:" "$home/log" | tail -1)"
+sleep 0.5
+grep "^Alert: vornik — The height band" "$home/log"
+[ "$(modal_closed_count "Wrapping")" = 0 ] || fail "the refusal closed the wrapping dialog"
+[ "$(state)" = "$before" ] || fail "the refused wrapping changed the model: $(state)"
+at 241 285
 press "OK"
 # A quarter turn from -90 degrees: x from 0 to 2, y from -2 to 0 (either zero may print as -0.000), z from 0 to 1.
 logged "0.000 -2.000 0.000 2.000 "

@@ -47,3 +47,10 @@ add_test(NAME vornik_picker_eyedropper
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/eyedropper_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_picker_eyedropper PROPERTIES TIMEOUT 150)
+
+# The alerts of the grid dialog, the palette editor, the notebook's pane and the quit in the running program, each
+# answered by a click, on read-only file systems mounted for the test (skipped without root).
+add_test(NAME vornik_settings_alerts
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/settings_alerts.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_settings_alerts PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)

@@ -4,7 +4,8 @@
 # and the contextual menu's "Print the pane..." goes through the page set-up and the print dialog, both answered by
 # their buttons, into a PDF file. The file holds the pane's text as text (pdftotext finds the title and the first and
 # last lines, in their order), over the pages the text fills (pdfinfo: more than one A4 page) with the picture
-# (pdfimages). Cancelled in the print dialog, nothing is written.
+# (pdfimages). Cancelled in the print dialog, nothing is written. Printed onto a full disk, the print says in words that
+# it failed, by an alert answered by a click on OK, and leaves no part of a file.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool xwininfo openbox pdftotext pdfinfo pdfimages; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -66,5 +67,21 @@ print_pane Cancel
 sleep 1
 [ -e "$home/Documents/Notebook.pdf" ] && fail "a cancelled print wrote the file"
 app_running || fail "the program ended"
+
+# Printed onto a full disk (a small file system mounted here, which needs root): the printing says that it failed,
+# the alert takes a click on OK, and no part of a file is left.
+if [ "$(id -u)" = 0 ]; then
+  mount_tmpfs "$home/Documents" size=64k
+  dd if=/dev/zero of="$home/Documents/filler" bs=4k 2>/dev/null
+  print_pane Print
+  modal_wait "vornik"
+  waitlog "^test-hook modaltext	.*vornik	The notebook was not printed: the printing failed before its end\.	" 50 ||
+    fail "the failed print was not said in words: $(grep -a "^test-hook modaltext	.*vornik	" "$home/log" | tail -1)"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  waitlog "^Alert: .*The notebook was not printed.*answered: OK" 50 || fail "the failed print's alert was not answered by OK"
+  [ "$(ls -A "$home/Documents")" = filler ] || fail "the failed print left a file: $(ls -A "$home/Documents")"
+  app_running || fail "the program ended after the failed print"
+fi
 kill -9 "$pid"
 echo "the notebook prints its pane through the page set-up and the print dialog"

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,6 +16,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
+#include "platform/windows_internal.h"
 
 using namespace plat;
 
@@ -182,6 +188,62 @@ TEST(InterfaceFiles, MenuBarAlternatesAndCheckBoxes)
         EXPECT_EQ(MenuItemAt(m, c.item).checked, c.checked) << c.item;
         EXPECT_EQ(MenuItemAt(m, c.item).checkable, c.checkable) << c.item;
     }
+    DisposeWindow(doc);
+}
+
+// The bar read from its file shows its titles at once and makes its menus' items later: the first menu opened finds
+// them made and is prepared as it opens (once an opening), a menu asked for by its number finds them too.
+TEST(InterfaceFiles, MenuBarItemsAreMadeWhenAMenuIsFirstOpened)
+{
+    EnsureTestApplication();
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Doc");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", doc));
+    auto* main = qobject_cast<QMainWindow*>(doc->widget);
+    ASSERT_NE(main, nullptr);
+    auto* bar = qobject_cast<QMenuBar*>(main->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* q = bar->actions()[0]->menu();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->title().toStdString(), "Doc");
+    EXPECT_TRUE(q->actions().isEmpty());
+    static int openings;
+    openings = 0;
+    HandlerRef h = InstallEventHandler(ApplicationTarget(), {{kEventClassMenu, kEventMenuOpening}},
+                                       [](HandlerCall*, Event&, void*) -> OSStatus {
+                                           ++openings;
+                                           return noErr;
+                                       },
+                                       nullptr);
+    ShowWindow(doc);
+    for (int time = 1; time <= 2; ++time) {
+        q->popup(QPoint(20, 40));
+        EXPECT_EQ(openings, time);
+        EXPECT_EQ(q->actions().size(), 3);
+        q->hide();
+    }
+    Menu* m = MenuBarMenu(7);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(MenuItemAt(m, 0).title, "Save");
+    RemoveEventHandler(h);
+
+    // A bar whose menus are still empty gets their items when another window's bar comes; that one, asked for
+    // before any menu of it opens, finds them too.
+    Window* kept = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Kept");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", kept));
+    auto* keptBar = qobject_cast<QMenuBar*>(qobject_cast<QMainWindow*>(kept->widget)->menuWidget());
+    ASSERT_NE(keptBar, nullptr);
+    QMenu* keptMenu = keptBar->actions()[0]->menu();
+    EXPECT_TRUE(keptMenu->actions().isEmpty());
+    Window* other = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Other");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", other));
+    EXPECT_EQ(keptMenu->actions().size(), 3);
+    m = MenuBarMenu(7);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(MenuItemCount(m), 3);
+    EXPECT_EQ(MenuItemAt(m, 2).command, FourCC("grid"));
+    DisposeWindow(other);
+    DisposeWindow(kept);
     DisposeWindow(doc);
 }
 

@@ -11,6 +11,7 @@
 #include <QMetaProperty>
 #include <QUiLoader>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 // refuses it.
 QMenuBar* ReadMenuBar(const QByteArray& text, const QString& name) {
     const std::shared_ptr<const plat::detail::MenuBarRecord> record = plat::detail::ParseMenuBar(text, name);
-    return record ? plat::detail::MakeMenuBar(*record) : nullptr;
+    return record ? plat::detail::MakeMenuBar(record) : nullptr;
 }
 
 QByteArray fileText(const QString& path) {
@@ -88,6 +89,19 @@ QString readBar(const QByteArray& text, const QString& name) {
     return bar ? describe(bar.get()) : QString();
 }
 
+// The same bar made with its menus' titles first (`empty`: its menus had no item then), their items afterwards.
+QString readBarFilledLater(const QByteArray& text, const QString& name, bool* empty) {
+    std::shared_ptr<const plat::detail::MenuBarRecord> record = plat::detail::ParseMenuBar(text, name);
+    if (!record) return {};
+    std::function<void()> fill;
+    std::unique_ptr<QMenuBar> bar(plat::detail::MakeMenuBar(std::move(record), &fill));
+    *empty = true;
+    for (QAction* a : bar->actions())
+        if (a->menu()) *empty = *empty && a->menu()->actions().isEmpty();
+    fill();
+    return describe(bar.get());
+}
+
 }  // namespace
 
 TEST(MenuBarFile, MadeAsTheLoaderMakesIt) {
@@ -101,16 +115,20 @@ TEST(MenuBarFile, MadeAsTheLoaderMakesIt) {
         const QByteArray text = fileText(c.file);
         ASSERT_FALSE(text.isEmpty()) << c.file.toStdString();
         const QString loaded = loadedBar(text, c.bar);
-        const QString read = readBar(text, c.bar);
         ASSERT_FALSE(loaded.isEmpty());
-        const QStringList a = loaded.split('\n'), b = read.split('\n');
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            ASSERT_EQ(b[i].toStdString(), a[i].toStdString()) << c.file.toStdString() << " line " << i;
-        EXPECT_EQ(b.size(), a.size()) << c.file.toStdString();
-        EXPECT_GT(a.size(), 20);  // the bars have menus and items to compare
-        // Each menu tells of each of its items hovered, once: the status bar shows the item's help from it.
-        EXPECT_EQ(read.count("hovering heard 1 times"), read.count("hovering heard")) << c.file.toStdString();
-        EXPECT_GT(read.count("hovering heard"), 2) << c.file.toStdString();
+        bool emptyFirst = false;
+        // Made whole at once, and with the menus' items made after their titles.
+        for (const QString& read : {readBar(text, c.bar), readBarFilledLater(text, c.bar, &emptyFirst)}) {
+            const QStringList a = loaded.split('\n'), b = read.split('\n');
+            for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+                ASSERT_EQ(b[i].toStdString(), a[i].toStdString()) << c.file.toStdString() << " line " << i;
+            EXPECT_EQ(b.size(), a.size()) << c.file.toStdString();
+            EXPECT_GT(a.size(), 20);  // the bars have menus and items to compare
+            // Each menu tells of each of its items hovered, once: the status bar shows the item's help from it.
+            EXPECT_EQ(read.count("hovering heard 1 times"), read.count("hovering heard")) << c.file.toStdString();
+            EXPECT_GT(read.count("hovering heard"), 2) << c.file.toStdString();
+        }
+        EXPECT_TRUE(emptyFirst) << c.file.toStdString();
     }
 }
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -91,6 +97,55 @@ TEST(Prefs, ADomainReadAheadReadsAndWritesAsOneReadWhenAsked) {
         EXPECT_EQ(PrefsKeys(domain).size(), 202u);
     }
     for (const std::string& key : PrefsKeys(domain)) EXPECT_TRUE(PrefsRemove(domain, key));
+}
+
+// Work started beside the caller runs on a processor the caller may use, never on the caller's own when it may use
+// several (started there, it would hold the caller up), and on the caller's only one otherwise. Its answer carries
+// its value or its exception, and WaitForStartedWork returns only once every such work is done.
+TEST(StartedWork, RunsBesideTheCallerAndIsWaitedFor) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int i = 0; i < CPU_SETSIZE && processors.size() < 2; ++i)
+        if (CPU_ISSET(i, &allowed)) processors.push_back(i);
+    struct Case {
+        const char* what;
+        std::vector<int> callerMay;
+    };
+    std::vector<Case> cases = {{"one processor", {processors[0]}}};
+    if (processors.size() == 2) cases.push_back({"two processors", processors});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        for (int p : c.callerMay) CPU_SET(p, &mine);
+        ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+        std::future<cpu_set_t> seen = StartWork([] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            sched_getaffinity(0, sizeof set, &set);
+            return set;
+        });
+        const cpu_set_t its = seen.get();
+        ASSERT_EQ(CPU_COUNT(&its), 1);
+        bool among = false;
+        for (int p : c.callerMay) among |= CPU_ISSET(p, &its) != 0;
+        EXPECT_TRUE(among);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+
+    EXPECT_EQ(StartWork([] { return std::string("read"); }).get(), "read");
+    std::future<int> refused = StartWork([]() -> int { throw std::runtime_error("no file"); });
+    EXPECT_THROW(refused.get(), std::runtime_error);
+
+    std::atomic<int> done{0};
+    for (int i = 0; i < 3; ++i)
+        StartWork([&done, i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40 * (i + 1)));
+            ++done;
+        });
+    WaitForStartedWork();
+    EXPECT_EQ(done.load(), 3);
 }
 
 TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {

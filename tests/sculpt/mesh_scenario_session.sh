@@ -7,7 +7,8 @@
 # from its left vertical edge (six new nodes, which join the cage: the loop runs right round the longer body, across
 # the left face, the front and back faces of the box and of the slab, and the slab's end); the cage is frozen into
 # plain facets. After these tools
-# the sculpt palette still opens.
+# the sculpt palette still opens. A second start on a mesh of three quadrangles meeting at a T and two triangles
+# meets the bevel's and the connection's refusals, each answered by its OK.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -179,5 +180,77 @@ win_focus "$(win_wait "^Sculpt$")"
 keys Escape
 win_gone "^Sculpt$"
 await model "nodes 18 vectors 32 facets 16 "
+app_running || fail "the program ended"
+app_quit_discarding
+
+# ---- The tools' refusals, each answered by its OK, in a second start on a mesh they cannot work on: three
+# quadrangles meeting at a T (a corner of two lies on the side of the third), a triangle apart and a triangle of no
+# area, the selection tools' toolbar shown. Each refusal leaves the model as it was, opens no palette and records no
+# undo step. The bevel of every node says the T-junction (and only that: no second alert that the tool cannot start);
+# in facet mode, the big quadrangle and the triangle picked by a zone cannot be connected; the bevel of every facet
+# says the degenerate one.
+cat >"$home/tee.obj" <<'OBJ'
+v 0 0 0
+v 2 0 0
+v 2 1 0
+v 0 1 0
+v 1 1 0
+v 1 2 0
+v 0 2 0
+v 2 2 0
+v 3 0 0
+v 4 0 0
+v 3.5 1 0
+v 5 2 0
+v 6 2 0
+v 7 2 0
+f 1 2 3 4
+f 4 5 6 7
+f 5 3 8 6
+f 9 10 11
+f 12 13 14
+OBJ
+arrangement tool-bars.env
+app_start view-log "$home/tee.obj"
+obj_opened "$home/tee.obj" "the mesh of a T"
+main=$(win_find "^vornik")
+top_view
+tee="nodes 14 vectors 17 facets 5 "
+await model "$tee"
+lastfacets() { grep -o 'test-hook facets: .*' "$home/log" | tail -1; }
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+# The alert of that text, answered by OK; then no other alert, no palette, the model and the undo steps unchanged.
+refused() {  # title, text
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	$1 — vornik	$2" "$home/log" >/dev/null || fail "no alert \"$2\""
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 1.5
+  [ "$(modal_count "vornik")" -eq "${modal_seen[vornik]}" ] || fail "another alert followed \"$2\": $(grep -a '^Alert' "$home/log" | tail -1)"
+  [ -z "$(win_find "^(Bevel|Connect Two Faces)$")" ] || fail "a palette opened after \"$2\""
+  await model "$tee"
+  [ "$(undo_steps)" = 0 ] || fail "the refusal \"$2\" recorded an undo step"
+}
+select_all 14
+menu_choose Construct "Mesh" "Bevel\.\.\."
+refused Bevel "The selected facets meet at a T-junction: a node lies on the side of another facet. Join the facets first."
+# The nodes below the top row picked by a zone: the big quadrangle's and the triangle's, and the corner of the two
+# small ones; the facet selection mode by its button takes the two whole facets.
+read -r el et er eb <<<"$(lastextent)"
+zone $(( el - 20 )) $(( eb + 20 )) $(( er + 20 )) $(( et + (eb - et) * 35 / 100 ))
+await model "selected 8 "
+for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+  case "$(xdotool getwindowname "$w")" in *" - vornik"*) ;; *) xdotool windowraise "$w" ;; esac
+done
+sleep 0.3
+click_at $(grep "test-hook button 380 " "$home/log" | tail -1 | cut -d' ' -f4-)
+for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 2 " && break; sleep 0.1; done
+lastfacets | grep -q "mode 1 selected 2 " || fail "the facet mode did not take the two facets: $(lastfacets)"
+menu_choose Construct "Mesh" "Connect Two Faces"
+refused Warning "The two facets have different numbers of nodes."
+win_focus "$main"; keys ctrl+a
+for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 5 " && break; sleep 0.1; done
+menu_choose Construct "Mesh" "Bevel\.\.\."
+refused Bevel "A selected facet is degenerate (no area, or no normal): it cannot be bevelled."
 app_running || fail "the program ended"
 echo "mesh scenario passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A mouse gesture given to a command in the accelerator dialog, as a user does it under a virtual X display: the
 # dialog opened from its menu item, select all chosen from the menus while it is open (selected there, not run),
-# the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
+# a file that is no accelerator file loaded and the table saved and listed where nothing can be written, each alert
+# answered by OK, the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
 # Command key (Ctrl here) held in the drawing window runs select all. The test hook logs every command run.
 . "$(dirname "$0")/../lib/menu_pick.sh"
 set -u
@@ -48,9 +49,60 @@ grep -q "test-hook accelerators voice disabled: Speech recognition is not availa
 sleep 0.5
 grep -q "test-hook command 371" "$home/log" && fail "select all ran while the dialog was open"
 
-# Keys typed into the dialog select the commands they are bound to (New, then select all) and run nothing.
 dialog=$(xdotool search --onlyvisible --name "^Accelerators$" | head -1)
 [ -n "$dialog" ] || fail "no accelerator dialog window"
+
+# The accelerator files, from the dialog's buttons: a file that is no accelerator file is refused (the keys typed
+# below still select their commands), and the table saved or listed into a read-only folder says so. Each alert is answered by a click on its OK button; the dialog stays.
+button() {  # window title, button: the middle of that button of the window of that title shown last
+  awk -F'\t' -v t="$1" -v b="$2" '$1 == "test-hook modalbutton" && $2 == t && $3 == b { p = $5 } END { print p }' "$home/log"
+}
+shown() { grep -c "^test-hook modal	$1\$" "$home/log"; }
+file_button() {  # button, panel title, path typed in the panel
+  local before
+  before=$(shown "$2")
+  # shellcheck disable=SC2046
+  xdotool mousemove $(button Accelerators "$1"); sleep 0.2; xdotool click 1
+  for _ in $(seq 1 50); do [ "$(shown "$2")" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(shown "$2")" -gt "$before" ] || fail "$1 showed no panel \"$2\""
+  local w=""
+  for _ in $(seq 1 50); do w=$(xdotool search --onlyvisible --name "^$2\$" | tail -1); [ -n "$w" ] && break; sleep 0.1; done
+  [ -n "$w" ] || fail "no panel window \"$2\""
+  # The name field has the keyboard once the panel is the active window.
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+  sleep 0.5
+  xdotool key ctrl+a; xdotool type --delay 20 "$3"; xdotool key Return
+}
+alert_ok() {  # the text of the alert that comes, answered by OK
+  local before
+  before=$(grep -c "^Alert: .*answered: OK" "$home/log")
+  waitfor "^Alert shown: $1" 50 || fail "no alert \"$1\""
+  for _ in $(seq 1 30); do [ "$(shown "Error — vornik")" -gt "${errors:-0}" ] && break; sleep 0.1; done
+  errors=$(shown "Error — vornik")
+  sleep 0.3
+  # shellcheck disable=SC2046
+  xdotool mousemove $(button "Error — vornik" OK); sleep 0.2; xdotool click 1
+  for _ in $(seq 1 30); do [ "$(grep -c "^Alert: .*answered: OK" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(grep -c "^Alert: .*answered: OK" "$home/log")" -gt "$before" ] || fail "the alert \"$1\" was not answered by OK"
+}
+printf 'these are words, not accelerators\n' >"$home/words.acc"
+file_button "Load..." "Open an accelerator file:" "$home/words.acc"
+alert_ok "The accelerators of $home/words.acc were not loaded: It is no accelerator file\."
+# The read-only folder is a small file system mounted here, which needs root (left out otherwise).
+if [ "$(id -u)" = 0 ] && mkdir -p "$home/ro" && mount -t tmpfs -o size=64k,ro tmpfs "$home/ro" 2>/dev/null; then
+  trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null && wait $pid 2>/dev/null; umount "$home/ro"; rm -rf "$home"' EXIT
+  file_button "Save..." "Save the accelerators as:" "$home/ro/mine.acc"
+  alert_ok "“mine.acc” could not be saved: the disk is read-only"
+  file_button "List..." "Save the list of accelerators as:" "$home/ro/mine.txt"
+  alert_ok "“mine.txt” could not be saved: the disk is read-only"
+  [ -z "$(ls -A "$home/ro")" ] || fail "the accelerators were written into the read-only folder: $(ls -A "$home/ro")"
+else
+  echo "the saves into a read-only folder are left out: no file system can be mounted here"
+fi
+[ -n "$(xdotool search --onlyvisible --name "^Accelerators$")" ] || fail "the accelerator dialog went with an alert"
+sleep 0.5
+
+# Keys typed into the dialog select the commands they are bound to (New, then select all) and run nothing.
 read -r l t r b <<<"$(bounds "control SPAN")"
 xdotool mousemove $((l + 50)) $((t - 100)); sleep 0.3  # over the dialog, above the gesture pane
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"

@@ -2,8 +2,9 @@
 # The crash reports of earlier runs, in the running program under a window manager: two reports of vornik, one of
 # another program and a hidden file lie in the reports folder. The start-up question counts the two; "Not now"
 # leaves them and the question comes again at the next start; "Write to Support" opens the desktop's mail composer
-# with the two reports attached and sends nothing itself; the start after that asks nothing. A crash of the program
-# leaves a report of its own.
+# with the two reports attached and sends nothing itself; the start after that asks nothing. There, a drawing
+# exchange program that is installed but cannot start is chosen from the File menu: the sheet says so, headline
+# first, and takes a click on OK. A crash of the program leaves a report of its own.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 reports=$home/state/vornik/DiagnosticReports
@@ -52,9 +53,18 @@ grep -q "Vornik Crash Report" "$home/mail.log" || fail "the message has no subje
 [ -f "$reports/Reported/Vornik 2026-12-01-100000.crash" ] || fail "the attached report is not kept"
 app_quit
 
+# A drawing exchange program that is installed but cannot start (its interpreter is missing).
+printf '#!/nonexistent/interpreter\n' >"$home/bin/Quillport"
+chmod +x "$home/bin/Quillport"
 app_start menus
 sleep 2
 [ "$(grep -c "Crash reports found" "$home/log")" -eq 2 ] || fail "the reports were counted again after they were handed over"
+# File > Open in Quillport… says on a sheet that it could not be started; the program goes on.
+menu_choose "File" "=oDWG"
+waitlog "^Sheet shown: Could not be started:$" 50 || fail "the program that cannot start was not said"
+sheet_ok
+waitlog "^Alert: Could not be started: — Quillport \[answered: OK\]" 30 || fail "the sheet was not answered by a click on OK"
+app_running || fail "the program ended after the exchange program could not start"
 # A crash leaves a report of its own.
 kill -SEGV "$pid"
 wait "$pid" 2>/dev/null

@@ -3,9 +3,12 @@
 # operators shows the operators window at start-up; a wrong administrator password keeps the lock closed, the right
 # one opens it, and a name typed with blanks around it is added without them. Anne is chosen, works a while, then
 # Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
-# time report lists both and goes to the text file chosen in its panel. The help search finds "extrusion", finds
-# "étage" from "etage", and its Open button hands the marked page of the chosen hit (the second of several too) to
-# the desktop's browser; a hit in a table is previewed with the table's cells and rows apart.
+# time report lists both and goes to the text file chosen in its panel (chosen in a read-only folder, it says that it
+# could not be saved). The help search finds "extrusion", finds "étage" from "etage", and its Open button hands the
+# marked page of the chosen hit (the second of several too) to the desktop's browser; a hit in a table is previewed
+# with the table's cells and rows apart. A marked page that cannot be written and a help folder that has gone are
+# said by alerts answered by a click on OK; the browser is given nothing and nothing is listed. A damaged operators
+# file is said at the next start, and the program goes on without asking who works.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
@@ -103,6 +106,22 @@ for _ in $(seq 1 50); do [ -s "$home/times.txt" ] && break; sleep 0.1; done
 grep -q "(Anne)" "$home/times.txt" || fail "the report does not list Anne: $(cat "$home/times.txt")"
 grep -q "(Bruno)" "$home/times.txt" || fail "the report does not list Bruno: $(cat "$home/times.txt")"
 grep -q "(3 sessions)" "$home/times.txt" || fail "the report does not count 3 sessions: $(cat "$home/times.txt")"
+# The report chosen into a read-only folder (a small file system mounted here, which needs root) says that it could
+# not be saved, and writes nothing there.
+if [ "$(id -u)" = 0 ]; then
+  mount_tmpfs "$home/ro" size=64k,ro
+  menu_choose "File" "Work Time Report.*"
+  modal_wait "Save the work sessions as:"
+  sleep 0.3
+  keys ctrl+a
+  xdotool type --delay 20 "$home/ro/times.txt"
+  keys Return
+  modal_wait "vornik"
+  waitlog "^Alert shown: “times\.txt” could not be saved: the disk is read-only\." 30 || fail "the report's failed save was not said"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  [ -z "$(ls -A "$home/ro")" ] || fail "the report was written into the read-only folder"
+fi
 # Anne worked a few seconds in front of the desktop (two of them waiting, the rest in the menus and windows).
 grep "(Anne)" "$home/times.txt" | grep -Eq "0h 00mn (0[2-9]|1[0-9])s" || fail "Anne's time is wrong: $(cat "$home/times.txt")"
 
@@ -165,6 +184,41 @@ modal_click "Search the Help" "Search"
 waitlog "Help search for picked by its two nodes: 1 found" 30 || fail "the search in a table found nothing"
 waitlog "test-hook helppreview.*Delete a Vector Delete a vector *|picked by its two nodes| Change the Length" 30 ||
   fail "the preview runs the table's cells together: $(grep 'test-hook helppreview' "$home/log" | tail -1)"
+# The marked copy cannot be written (a file stands where the folder of the help's copies goes): Open says so, and
+# the browser is given nothing.
+rm -rf "$home/data/vornik/Help"
+: >"$home/data/vornik/Help"
+: >"$home/browser.log"
+modal_click "Search the Help" "Open"
+modal_wait "vornik"
+waitlog "^Alert shown: The help page with the place found marked could not be written" 30 || fail "the failed copy was not said"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 0.5
+[ -s "$home/browser.log" ] && fail "the browser was given a page the copy of which was not written: $(cat "$home/browser.log")"
+# An installation without its help folder: the search says so, and finds nothing.
+mv "$home/bundle/help" "$home/bundle/help.away"
+win_click "$h" 200 28
+keys ctrl+a
+xdotool type --delay 20 "extrusion"
+modal_click "Search the Help" "Search"
+waitlog "^Sheet shown: The help folder cannot be found\." 30 || fail "the missing help folder was not said"
+sheet_ok  # a sheet on the dialog
+waitlog "^Alert: The help folder cannot be found\..*answered: OK" 30 || fail "the sheet was not answered by a click on OK"
+[ "$(grep -c "^Help search for extrusion" "$home/log")" -eq 1 ] || fail "a search without the help folder listed pages"
+mv "$home/bundle/help.away" "$home/bundle/help"
 modal_click "Search the Help" "Close"
 sleep 0.5
+app_quit
+
+# A damaged operators file (its names are not compressed): the start says that the list cannot be read, by an alert
+# answered by a click on OK, and goes on without asking who works.
+printf '\x50\0\0\0these names are not compressed' >"$home/data/vornik/Operators"
+app_start menus
+modal_wait "vornik"
+waitlog "^test-hook modaltext	.*vornik	Cannot Uncompress Operator list Error -3" 50 || fail "the damaged operators file was not said"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+sleep 1
+[ "$(modal_count "Operators")" -eq 2 ] || fail "the operators window came with a damaged operators file"
 app_quit
