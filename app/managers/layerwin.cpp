@@ -795,7 +795,7 @@ void dropLayer(HWND, int x, int y) {
             return;
         }
         char question[400];
-        std::snprintf(question, sizeof question, "%s %s %s %s", LS(50), l->szName, LS(51), g.target->szName);
+        std::snprintf(question, sizeof question, "%s %s %s %s?", LS(50), l->szName, LS(51), g.target->szName);
         if (MessageBox(hwndLayer, question, LS(29), 0x8292) == 1) {
             bActionEnCours = 1;
             pLayerSelect = l;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -25,6 +26,7 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "panels/grid.h"
+#include "platform/alerts.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -749,12 +751,28 @@ void VIEW_ChangeDrawOrder(LAYOUT* l, int index, int kind) {
     redraw(6);
 }
 
+namespace {
+
+// Why a view shows no document, said over the main window.
+void tellNotShown(const std::string& message, const std::string& why) {
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = message;
+    alert.explanation = why;
+    alert.buttons = {"OK"};
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    plat::RunAlert(alert);
+}
+
+}  // namespace
+
 plat::PdfDocument* Layout_MyGetPDFDocumentRef(const char* path, const VIEW* view, int32_t* pageCount) {
     if (!path || !*path) {
-        char text[512];
-        std::snprintf(text, sizeof text, "Cannot create url with  %s ( View doc. : %s)", path ? path : "",
-                      view ? view->name : "");
-        MessageBox(hwndMain, LS(7), text, 161);
+        const std::string name = view ? UTIL_MacRomanToUtf8(view->name) : std::string();
+        tellNotShown((name.empty() ? std::string("The view") : "The view \u201c" + name + "\u201d") +
+                         " has no document file to show.",
+                     "Place a document in it again with Place a Document in the View\u2026");
         return nullptr;
     }
     plat::PdfDocument* doc = plat::OpenPdfDocument(path);
@@ -852,7 +870,10 @@ int VIEW_GetDocumentRefForView(LAYOUT* l, int index) {
     plat::FileDialogResult chosen = plat::RunFileDialog(spec);
     if (!chosen.accepted || chosen.path.empty()) return 0;
     if (!VIEW_SetDocument(l, index, chosen.path.c_str())) {
-        Sound(1);
+        const size_t slash = chosen.path.rfind('/');
+        tellNotShown("\u201c" + chosen.path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                         "\u201d cannot be shown in the view.",
+                     "The file is not a PDF or a picture that can be read.");
         return 0;
     }
     VIEW& v = l->pView[index];

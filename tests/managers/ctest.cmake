@@ -62,12 +62,13 @@ add_test(NAME library_drags_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(library_drags_session PROPERTIES TIMEOUT 200)
 
-# Escape answers Cancel to the lock question and to the question before the layer numbers are shifted; OK locks.
+# Escape answers Cancel to the lock question and to the question before the layer numbers are shifted; OK locks;
+# the layer browser's, the new-layers dialog's and the dropped icons' alerts answered by clicks.
 add_test(NAME layer_questions_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_questions.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 150)
+set_tests_properties(layer_questions_session PROPERTIES TIMEOUT 200)
 
 # The merge dialog's Layouts and Blocks tabs in the real program: a layout of the other document into paper space,
 # a block onto the desk, and after a block-name clash the dialog asked again for the blocks still to merge.

@@ -3,8 +3,9 @@
 # by a click in the layer window, Escape answers Cancel to the lock question (the layer stays unlocked, so the
 # question comes again); the question before the layer numbers are shifted has a Cancel button, and Escape opens
 # nothing more; the layer window's right-click menu is enabled and checked as the Layers menu of the menu bar; a
-# click on OK in the lock question locks the layer. Then the layer browser's alerts, and a drawing tool's in a locked
-# layer made current from the browser, are answered by clicks (below).
+# click on OK in the lock question locks the layer. Then the layer browser's alerts, a drawing tool's in a locked
+# layer made current from the browser, the new-layers dialog's refusal and the questions of a layer's icon dropped
+# on another or on the trash are answered by clicks (below).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 make_layer_document "$2"
@@ -12,7 +13,7 @@ unset QT_QPA_PLATFORM
 wm_start
 last() { grep "test-hook layer $1 " "$home/log" | tail -1; }
 icon() { last "$1" | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
-app_start layer-window "$home/layers.vrx"
+app_start desk-objects "$home/layers.vrx"
 show_layer_window
 sleep 1
 win_focus "$(win_wait "^Layers$")"
@@ -193,5 +194,69 @@ keys Escape
 win_focus "$main"
 menu_choose "Layers" "Layer Browser"
 win_gone "^Layer Browser$"
+
+# New Layers asking for numbers past the last one (three layers from 1998): the alert says so, and a click on its OK
+# leaves the dialog open with no layer made.
+menu_choose "Layers" "New Layers…"
+modal_wait "New Layers"
+field() {  # label: the field right of that label of the dialog
+  awk -F'\t' -v l="$1" '$1 == "test-hook modaltext" && $2 == "New Layers" && $3 == l { p = $5 } END { print p }' "$home/log"
+}
+read -r fx fy <<<"$(field "Number of the first layer:")"
+click_at $((fx + 135)) "$fy"
+keys ctrl+a
+xdotool type --delay 30 "1998"
+read -r fx fy <<<"$(field "Layers in each run:")"
+click_at $((fx + 125)) "$fy"
+keys ctrl+a
+xdotool type --delay 30 "3"
+modal_click "New Layers" "Create"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "New layers" "Not enough free layer numbers." "OK"
+sleep 0.5
+[ "$(modal_closed_count "New Layers")" -lt "$(modal_count "New Layers")" ] || fail "the refusal closed the new-layers dialog"
+modal_click "New Layers" "Close"
+modal_closed "New Layers"
+sleep 0.5
+layers_are "0:Ground|1:Layer 1|2:Walls" || fail "the refused new layers were made: $(layers_now)"
+
+# A layer's icon dropped on another's asks before copying it there: Cancel copies nothing, OK copies its nodes.
+# Then, with Confirm Putting Layers in the Trash checked, a layer's icon dropped on the trash asks first: Cancel
+# keeps the layer, OK puts it in the trash.
+counts() { grep "^test-hook layers:" "$home/log" | tail -1; }
+nodes_of() { counts | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
+drag_to() {  # x0 y0 x1 y1: pressed, moved in steps and let go, as a hand drags
+  xdotool mousemove "$1" "$2"; sleep 0.3; xdotool mousedown 1
+  for s in 1 2 3 4 5 6 7 8; do xdotool mousemove $(($1 + ($3 - $1) * s / 8)) $(($2 + ($4 - $2) * s / 8)); sleep 0.05; done
+  sleep 0.2; xdotool mouseup 1
+}
+dropped() {  # layer, place, button, headline, text: the icon dropped there, the question answered by the button
+  win_focus "$(win_wait "^Layers$")"
+  # shellcheck disable=SC2046
+  drag_to $(icon "$1") $2
+  modal_wait "vornik"
+  modal_click "vornik" "$3"
+  modal_closed "vornik"
+  answered "$4" "$5" "$3"
+  sleep 1
+}
+n0=$(nodes_of 0); n1=$(nodes_of 1)
+[ "$n0" -gt 0 ] && [ -n "$n1" ] || fail "the layers' counts are not logged: $(counts)"
+dropped 0 "$(icon 1)" Cancel "Layer" "Copy the layer Ground into the layer Layer 1?"
+[ "$(nodes_of 1)" = "$n1" ] || fail "Cancel copied the layer all the same: $(counts)"
+dropped 0 "$(icon 1)" OK "Layer" "Copy the layer Ground into the layer Layer 1?"
+for _ in $(seq 1 30); do [ "$(nodes_of 1)" = "$((n0 + n1))" ] && break; sleep 0.1; done
+[ "$(nodes_of 1)" = "$((n0 + n1))" ] || fail "OK did not copy layer 0's $n0 nodes into layer 1: $(counts)"
+[ "$(nodes_of 0)" = "$n0" ] || fail "the copy changed layer 0: $(counts)"
+
+win_focus "$main"
+menu_choose "Layers" "Confirm Putting Layers in the Trash"
+trash=$(grep "test-hook trash " "$home/log" | tail -1 | awk '{print $3, $4}')
+dropped 1 "$trash" Cancel "vornik" "Put the layers in the trash?"
+layers_are "0:Ground|1:Layer 1|2:Walls" || fail "Cancel put the layer in the trash all the same: $(layers_now)"
+dropped 1 "$trash" OK "vornik" "Put the layers in the trash?"
+layers_are "0:Ground|2:Walls" 50 || fail "OK did not put layer 1 in the trash: $(layers_now)"
 app_quit_discarding
 echo PASS

@@ -4,8 +4,8 @@
 # again by Ctrl+Shift+Z; the layout combo of the toolbar pops up both layouts and a click opens the one chosen, from
 # the model and from the other layout; the layout list deletes the selected layout by the Delete key once its
 # padlock is open, and comes back after making a thumbnail and after printing the layout to PDF; Delete All the
-# Layouts… asks first, its Cancel keeps them and its OK deletes them. The model comes from a fixture document
-# opened on the command line.
+# Layouts… asks first, its Cancel keeps them and its OK deletes them; a new layout named as one there is (letter case
+# aside) is refused, the dialog staying open. The model comes from a fixture document opened on the command line.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
 for t in xdotool openbox; do command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"; done
@@ -124,9 +124,34 @@ modal_wait "Layouts"
 modal_click "Layouts" "Close"
 modal_closed "Layouts"
 
+# A name in use, in other letters' case, is refused: a click on the alert's OK leaves the dialog open on the model
+# (no layout made), and the next name is taken.
+menu_choose Layouts "New Layout…"
+modal_wait "Page Setup"
+modal_click "Page Setup" "OK"
+modal_closed "Page Setup"
+modal_wait "New Layout.*"
+keys ctrl+a
+xdotool type --delay 30 "facades"
+modal_click "New Layout.*" "OK"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: vornik — The name \"facades\" is already used. \[answered: OK\]" 30 || fail "the name in use was not refused"
+sleep 0.5
+[ "$(modal_closed_count "New Layout.*")" -eq "$(($(modal_count "New Layout.*") - 1))" ] || fail "the refused name closed the dialog"
+grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	0	1	" || fail "the refused name opened a layout"
+# The name field lies under its label.
+read -r nx ny <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 ~ /^New Layout/ && $3 == "Name of the layout" { p = $5 } END { print p }' "$home/log")"
+click_at "$nx" $((ny + 26))
+keys ctrl+a
+xdotool type --delay 30 "Sections"
+modal_click "New Layout.*" "OK"
+modal_closed "New Layout.*"
+waitlog "test-hook paper	1	1	0	-1	Sections (" || fail "paper space did not open on the new layout Sections"
+
 # A new layout is in the layout combo as soon as its dialog is accepted, shown by it, before it is stored; leaving
 # the editor stores it, listed once.
-new_layout "Sections" 1
 shown=$(grep -c "^test-hook menushown" "$home/log")
 click_at "$cx" "$cy"
 for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done

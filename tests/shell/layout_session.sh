@@ -5,6 +5,7 @@
 # (the two prints of the model and a one-page PDF of text), the sheet is printed to a PDF file from the Layouts
 # menu, and the file is checked: one A3 page (pdfinfo), the three documents where their views were placed
 # (pdftoppm, on pixels), drawn as vectors (pdftotext finds the page's text, pdfimages no page-sized picture).
+# A file that is no readable PDF, placed in a view first, is refused by an alert answered by a click.
 # The sheet is exported as a PNG image at the density its dialog proposes, the layout's thumbnail made, and the
 # layout list shows the layout with its thumbnail and names a new folder in place.
 # The layout stays with the document: saved, the document reopens with it and its folder; then Delete the Layout…
@@ -96,20 +97,33 @@ modal_closed "New Layout.*"
 waitlog "test-hook paper	1	0	0	-1	Sheet A3 (297mm x 420mm)" || fail "paper space did not open on the new layout"
 
 # Three views from selected nodes (a rectangle's, typed on the sheet: its nodes are left selected), each given its
-# document.
-place_view() {  # x1 y1 x2 y2 (millimetres of paper), document, number of views after
+# document. The last one is first given a file that is no PDF that can be read: the alert says so, and after a
+# click on its OK the view is still without a document.
+place_view() {  # x1 y1 x2 y2 (millimetres of paper), document, number of views after[, a file refused first]
   tool_button 412 || fail "the rectangle tool did not start"
   type_point "$1" "$2" && type_point "$3" "$4" || fail "the rectangle's corners were not taken"
   await state "tool 0 " 30 || fail "the rectangle tool did not end"
   menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
   waitlog "test-hook paper	1	0	$6	$(($6 - 1))	" || fail "view $6 was not made"
+  if [ -n "${7:-}" ]; then
+    menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+    panel ".*" "$7"
+    modal_wait "vornik"
+    modal_click "vornik" "OK"
+    modal_closed "vornik"
+    waitlog "^Alert: “$(basename "$7")” cannot be shown in the view. — The file is not a PDF or a picture that can be read. \[answered: OK\]" 30 ||
+      fail "placing $7 did not say why it cannot be shown: $(grep "^Alert:" "$home/log" | tail -1)"
+    grep -P "^test-hook paperview\t$(($6 - 1))\t" "$home/log" | tail -1 | grep -qP "\tNoth\t" ||
+      fail "the refused file left a document in the view: $(grep -P "^test-hook paperview\t$(($6 - 1))\t" "$home/log" | tail -1)"
+  fi
   menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
   panel ".*" "$5"
   waitlog "test-hook paperview	$(($6 - 1))	.*	.pdf	$(basename "$5")" || fail "the view did not take $5"
 }
 place_view -130 30 -10 190 "$docs/top.pdf" 1
 place_view 10 30 130 190 "$docs/persp.pdf" 2
-place_view -130 -190 130 -30 "$docs/page.pdf" 3
+printf '%%PDF-1.4\nno page here\n' >"$docs/broken.pdf"
+place_view -130 -190 130 -30 "$docs/page.pdf" 3 "$docs/broken.pdf"
 # The last view writes its name over its page.
 menu_choose Layouts "Views of the Layout" "Show the Name of the View"
 sleep 1
@@ -289,7 +303,9 @@ modal_closed "Layouts"
 keys ctrl+s
 sleep 1
 app_quit
+# The log starts anew, and with it the count of the modal windows seen.
 : >"$home/log"
+modal_seen=() modal_closed_seen=()
 [ -n "${KEEP_SHEET:-}" ] && cp "$docs/boxes.vrxx" "$KEEP_SHEET.vrxx"
 app_start paper "$docs/boxes.vrxx"
 menu_choose Layouts "Sheet A3"

@@ -308,6 +308,9 @@ while IFS='|' read -r path item kind a b c d; do
       sleep 0.3
       # shellcheck disable=SC2086
       keys $a
+      # An alert (a sheet too) answered by the keys was not waited for: it counts as seen, so the next wait for an
+      # alert waits for a new one.
+      modal_seen[vornik]=$(modal_count "vornik")
       ok=""
       for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$b" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$b\" in the log" ;;

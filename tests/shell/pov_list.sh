@@ -4,7 +4,9 @@
 # in place, the camera turned and the first one applied again by a double click, a folder made and named, a point of
 # view dragged into it, the padlock opened and a point of view deleted, all of them written to a file and read back,
 # and the window closed by its close box; then the camera by values, a static camera stored and shown again, and
-# a camera object made from the view; Cancel after a change asks, and each of its buttons does what it says.
+# a camera object made from the view; Cancel after a change asks, and each of its buttons does what it says. The
+# façade view with no node selected, a file of another kind opened in the list and its Film button without a fit
+# folder are refused by alerts answered by clicks, and change nothing.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -26,6 +28,20 @@ drag() {  # x0 y0 x1 y1: the mouse pressed, moved in steps and let go, as a hand
   for s in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $(($1 + ($3 - $1) * s / 10)) $(($2 + ($4 - $2) * s / 10)); sleep 0.05; done
   sleep 0.3; xdotool mouseup 1
 }
+
+# View > Façade view with no node selected says to select three first; a click on its OK leaves the camera as it was.
+sleep 1
+camera=$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2, $3 }')
+[ -n "$camera" ] || fail "the camera is not logged"
+win_focus "$main"
+menu_choose "View" "=vfac"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: Façade View — Select three nodes first: the view faces the plane through them. \[answered: OK\]" 30 ||
+  fail "no alert that three nodes are needed: $(grep "^Alert:" "$home/log" | tail -1)"
+settle
+[ "$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2, $3 }')" = "$camera" ] || fail "the refused façade view moved the camera"
 
 menu_choose "Render" "=psav"
 win_wait "^Points of View$" >/dev/null
@@ -90,6 +106,37 @@ panel "Open" "$home/views.pov"
 settle
 [ "$(povs)" = "Corner;Corner;" ] || fail "the file was not read back: $(povs)"
 [ "$(state | grep -c "test-hook povfolder	Tour	Corner|")" -eq 2 ] || fail "the file's folder was not read back"
+
+# Refusals answered by a click on their OK: a file of another kind read by Open… (its sheet says it holds no points
+# of view) adds nothing; Film… with no folder selected, then with a folder of one point of view, says why and opens
+# no movie dialog.
+answered() {  # text: the alert of that text was answered by OK
+  waitlog "^Alert: Animation — $1 \[answered: OK\]" 30 || fail "no alert \"$1\" answered by OK: $(grep "^Alert" "$home/log" | tail -1)"
+}
+modal_click "Points of View" "Open…"
+panel "Open" "$home/box.obj"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "This file holds no points of view that can be read."
+settle
+[ "$(povs)" = "Corner;Corner;" ] || fail "the file of another kind changed the points of view: $(povs)"
+movies=$(modal_count "Tour")
+modal_click "Points of View" "Film…"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "Select a folder of points of view."
+read -r fx fy <<<"$(row PovF "Tour")"
+click_at "$fx" "$fy"
+settle
+modal_click "Points of View" "Film…"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+answered "The folder \"Tour\" must hold at least two points of view."
+sleep 0.5
+[ "$(modal_count "Tour")" -eq "$movies" ] || fail "Film… opened the movie dialog all the same"
 
 # The close box keeps everything and closes the window; the menu item opens it again.
 mark=$(($(wc -l <"$home/log") + 1))

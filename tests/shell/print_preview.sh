@@ -6,7 +6,8 @@
 # framed in grey with the square's lines dark on it (the background is not printed, and lines too light for the
 # paper are printed black). One more page across (its little arrow) widens the title's size and splits the sheet in
 # two frames; Cancel closes the preview, and the next preview starts from the pages the last one closed with.
-# Dragging on the sheet pans the drawing, and the width typed and wheeled resizes the paper.
+# Dragging on the sheet pans the drawing, and the width typed and wheeled resizes the paper. A PDF of an untitled
+# document asks to save it first: Cancel keeps the preview, OK saves and the PDF follows.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
@@ -161,6 +162,47 @@ sleep 1
 xdotool mousemove --window "$preview" 660 580 click 1
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the second preview"
+
+# A PDF of an untitled document asks to save it first: the square copied into a new document, its preview's PDF
+# button asks; Cancel leaves the preview open with nothing saved, OK saves the document through its panel and then
+# asks where the PDF goes, and the PDF is written. (The previews above were answered without the modal steps.)
+for t in "vornik" "Print Preview.*"; do modal_seen[$t]=$(modal_count "$t"); modal_closed_seen[$t]=$(modal_closed_count "$t"); done
+focusmain
+menu_choose "Edit" "=sall"
+sleep 0.3
+xdotool key ctrl+c
+sleep 0.3
+menu_choose "File" "=new "
+modal_after_save_question "Projects"
+modal_wait "Projects"
+modal_click "Projects" "New Document"
+modal_closed "Projects"
+for _ in $(seq 1 50); do xdotool getwindowname "$main" | grep -q "(Untitled)" && break; sleep 0.1; done
+xdotool getwindowname "$main" | grep -q "(Untitled)" || fail "no new document: $(xdotool getwindowname "$main")"
+focusmain
+xdotool key ctrl+v
+sleep 0.5
+untitled() {  # BUTTON: the PDF button of the preview clicked, the question answered by BUTTON
+  modal_click "Print Preview.*" "PDF file.*"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: Untitled document — The document has never been saved. Save it now? \[answered: $1\]" 30 ||
+    fail "the question about the untitled document was not answered by $1"
+}
+menu_choose "File" "Print Preview…"
+modal_wait "Print Preview.*"
+untitled Cancel
+sleep 0.5
+[ "$(modal_closed_count "Print Preview.*")" -lt "$(modal_count "Print Preview.*")" ] || fail "Cancel closed the preview"
+[ "$(modal_count "Save the document as:")" -eq 0 ] || fail "Cancel asked where to save the document"
+untitled OK
+panel "^Save the document as:" "$home/copy.vrxx"
+for _ in $(seq 1 50); do [ -s "$home/copy.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/copy.vrxx" ] || fail "OK did not save the untitled document"
+panel "^Save the view as PDF:" "$home/copy.pdf"
+for _ in $(seq 1 80); do [ -s "$home/copy.pdf" ] && break; sleep 0.1; done
+[ -s "$home/copy.pdf" ] || fail "the PDF of the saved document was not written"
 
 focusmain
 xdotool key ctrl+q

@@ -2,10 +2,12 @@
 # View robots as a user meets them, under a virtual display with a window manager: the document (two boxes, top
 # view) is saved; a new layout is made; its first view is made from the model's top view through the robot's print
 # preview and naming dialog, and the robot's file and PDF land in the document's companion folder; the model
-# changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); the view
+# changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); giving
+# the robot the model's view asks first (Cancel keeps its PDF, OK makes it again); the view
 # is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
 # rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
-# dialog's wheel changes again; the layout is duplicated without its documents and renamed. The model comes from a
+# dialog's wheel changes again; the layout is duplicated without its documents and renamed; a new robot named as
+# the first asks before its file is replaced (Cancel keeps it and makes no view, OK replaces it). The model comes from a
 # fixture document opened on the command line; its change is drawn with the rectangle tool.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
@@ -95,6 +97,26 @@ echo "view drawn: $before pixels before, $after after, $changed changed"
 [ "$after" -gt "$before" ] && [ "$changed" -gt 50 ] || fail "the updated view does not show the new box"
 robots=$(find "$docs" -name "*.robt" | wc -l)
 [ "$robots" -eq 1 ] || fail "updating the view left $robots robot files"
+
+# Giving the robot the model's current view asks first: a click on Cancel leaves its PDF as it is, one on OK makes
+# the PDF again.
+remade() { find "$docs" -path "*PDF*" -name "Top-Robot#1_*.pdf" -newer "$home/mark" | wc -l; }
+give_view() {  # button
+  touch "$home/mark"
+  sleep 1.1
+  menu_choose Layouts "Views of the Layout" "=VMrb"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: The robot's view — Give the robot \"Top-Robot#1_.*\" the model's current view and make its PDF again? \[answered: $1\]" 30 ||
+    fail "the question before the robot takes the view was not answered by $1"
+}
+give_view Cancel
+sleep 2
+[ "$(remade)" -eq 0 ] || fail "Cancel made the robot's PDF again"
+give_view OK
+for _ in $(seq 1 100); do [ "$(remade)" -gt 0 ] && break; sleep 0.1; done
+[ "$(remade)" -gt 0 ] || fail "OK did not make the robot's PDF again"
 
 # Copied, then pasted onto a second layout.
 menu_choose Layouts "Views of the Layout" "=VCpy"
@@ -238,6 +260,39 @@ xdotool type --delay 30 "Final Sheet"
 modal_click "Name of the Layout" "OK"
 modal_closed "Name of the Layout"
 waitlog "test-hook paper	1	3	1	.*	Final Sheet" || fail "the layout was not renamed"
+
+# A new robot given the first one's name asks before its file is replaced: Cancel keeps the file and makes no view,
+# OK replaces the file and makes the view.
+first=$(grep -o "robot Top-Robot#1_[^	]*" "$home/log" | head -1 | cut -d' ' -f2)
+[ -n "$first" ] || fail "the first robot's name is not logged"
+robot_file=$(find "$docs" -name "$first.robt" | head -1)
+[ -n "$robot_file" ] || fail "no file of the robot $first"
+named_again() {  # button
+  touch "$home/mark"
+  sleep 1.1
+  menu_choose Layouts "Views of the Layout" "=LPov"
+  modal_wait "Print Preview.*"
+  modal_click "Print Preview.*" "POV robot.*"
+  modal_wait "Name of the Robot"
+  read -r lx ly <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Name of the Robot" && $3 == "Name of the robot and of its files" { p = $5 } END { print p }' "$home/log")"
+  click_at "$lx" $((ly + 28))   # the name field, under its label
+  keys ctrl+a
+  xdotool type --delay 30 "$first"
+  modal_click "Name of the Robot" "OK"
+  modal_closed "Name of the Robot"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: vornik — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
+    fail "the question before the robot's file is replaced was not answered by $1: $(grep "^Alert:" "$home/log" | tail -1)"
+}
+named_again Cancel
+sleep 2
+[ -z "$(find "$robot_file" -newer "$home/mark")" ] || fail "Cancel replaced the robot's file"
+grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	1	3	1	" || fail "Cancel made a view all the same: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+named_again OK
+waitlog "test-hook paper	1	3	2	" 150 || fail "OK made no view of the robot"
+[ -n "$(find "$robot_file" -newer "$home/mark")" ] || fail "OK did not replace the robot's file"
 
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	3	" || fail "paper space did not close"
