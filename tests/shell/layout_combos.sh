@@ -27,7 +27,7 @@ panel ".*" "$docs/sheets.vrxx"
 for _ in $(seq 1 50); do [ -s "$docs/sheets.vrxx" ] && break; sleep 0.1; done
 [ -s "$docs/sheets.vrxx" ] || fail "the document was not saved"
 
-new_layout() {  # name, number of layouts before
+ask_layout() {  # name: Layouts > New Layout…, its page set-up taken, the name typed and OK clicked
   menu_choose Layouts "New Layout…"
   modal_wait "Page Setup"
   modal_click "Page Setup" "OK"
@@ -36,6 +36,9 @@ new_layout() {  # name, number of layouts before
   keys ctrl+a
   xdotool type --delay 30 "$1"
   modal_click "New Layout.*" "OK"
+}
+new_layout() {  # name, number of layouts before
+  ask_layout "$1"
   modal_closed "New Layout.*"
   waitlog "test-hook paper	1	$2	0	-1	$1 (" || fail "paper space did not open on the new layout $1"
 }
@@ -126,14 +129,7 @@ modal_closed "Layouts"
 
 # A name in use, in other letters' case, is refused: a click on the alert's OK leaves the dialog open on the model
 # (no layout made), and the next name is taken.
-menu_choose Layouts "New Layout…"
-modal_wait "Page Setup"
-modal_click "Page Setup" "OK"
-modal_closed "Page Setup"
-modal_wait "New Layout.*"
-keys ctrl+a
-xdotool type --delay 30 "facades"
-modal_click "New Layout.*" "OK"
+ask_layout "facades"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
