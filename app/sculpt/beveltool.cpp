@@ -228,8 +228,6 @@ void closePalette(BEVEL3D* s)
     MESH_ClearToolGhost();
 }
 
-int buildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told);
-
 void openPalette(BEVEL3D* s)
 {
     if (s->window) {
@@ -245,7 +243,7 @@ void openPalette(BEVEL3D* s)
     plat::SetStaticTextReportsClicks(ctl(w, "TAng"));
     showValues(s);
     bool told = false;
-    if (!pLayerCur || !buildCage(s, pLayerCur, true, &told)) {
+    if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true, &told)) {
         s->cage = MESH_Destroy(s->cage);
         // A refusal already told why (a degenerate facet, a T-junction) is not followed by a second one.
         if (!told) MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 1185);
@@ -327,17 +325,10 @@ double BEVEL3D_WheelValue(double value, int step, int8_t digit, uint32_t field)
     return v;
 }
 
-int BEVEL3D_BuildCage(BEVEL3D* s, LAYER* layer, bool tell)
+int BEVEL3D_BuildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told)
 {
-    bool told = false;
-    return buildCage(s, layer, tell, &told);
-}
-
-namespace {
-
-// The cage, as BEVEL3D_BuildCage makes it; *told is set when the user was told why there is none.
-int buildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told)
-{
+    bool toldHere = false;
+    if (!told) told = &toldHere;
     s->cage = MESH_Destroy(s->cage);
     if (!layer || layer->iNbFacet == 0)
         return 0;
@@ -374,8 +365,6 @@ int buildCage(BEVEL3D* s, LAYER* layer, bool tell, bool* told)
     }
     return 1;
 }
-
-}  // namespace
 
 uint8_t BEVEL3D_DrawGhost(int)
 {

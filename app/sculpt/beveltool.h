@@ -34,8 +34,9 @@ extern struct SCRIPT scriptBevelMesh[16];
 void BEVEL3D_Init(BEVEL3D* settings);
 // The tool script's service entry: code in the step's first extra parameter (2 open, 6 generate, 4 close).
 uint8_t BEVEL3D_Bevel3DServices(const SCRIPT* step);
-// The cage of the current layer's selected facets; 0 (with the reason told) when none can be made.
-int BEVEL3D_BuildCage(BEVEL3D* settings, LAYER* layer, bool tell);
+// The cage of the current layer's selected facets; 0 (with the reason told when `tell`) when none can be made.
+// *told, when given, is set when the user was told why there is none.
+int BEVEL3D_BuildCage(BEVEL3D* settings, LAYER* layer, bool tell, bool* told = nullptr);
 uint8_t BEVEL3D_DrawGhost(int);
 // Writes the bevel into the layer (recorded for undo, command 850); 0.
 int BEVEL3D_Generate(BEVEL3D* settings, LAYER* layer);
