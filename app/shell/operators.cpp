@@ -108,7 +108,9 @@ bool OPERATORS_SaveOperatorList(const std::vector<OPERATORNAME>& list) {
     // Written whole beside the old file, then put in its place: a failed write leaves the old list.
     plat::MakeFolder(plat::SupportFolder());
     int16_t err = 0;
-    return plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err);
+    if (plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) return true;
+    UTIL_FileNotSaved(path, err, true);
+    return false;
 }
 
 // The installation's settings: the bundle's "Management.json". The administrator password is kept there only as a

@@ -124,6 +124,25 @@ if [ "$(id -u)" = 0 ]; then
 fi
 # Anne worked a few seconds in front of the desktop (two of them waiting, the rest in the menus and windows).
 grep "(Anne)" "$home/times.txt" | grep -Eq "0h 00mn (0[2-9]|1[0-9])s" || fail "Anne's time is wrong: $(cat "$home/times.txt")"
+# The operators file cannot be written (a folder stands in its place): choosing an operator says so in an alert,
+# answered by OK, and the choice holds; the file is put back afterwards.
+mv "$home/data/vornik/Operators" "$home/operators.kept"
+mkdir "$home/data/vornik/Operators"
+menu_choose "File" "Operators.*"
+modal_wait "Operators"
+w=$modal
+sleep 0.3
+win_click "$w" 60 44
+modal_click "Operators" "Choose"
+modal_wait "vornik"
+waitlog "^Alert shown: “Operators” could not be saved: " 30 || fail "the operators file's failed save was not said"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+for _ in $(seq 1 50); do [ "$(grep -c "^Operator chosen: " "$home/log")" -ge 3 ] && break; sleep 0.1; done
+[ "$(grep -c "^Operator chosen: " "$home/log")" -ge 3 ] || fail "the choice did not hold after the failed save: $(grep "^Operator chosen: " "$home/log" | tr '\n' ' ')"
+[ -z "$(ls -A "$home/data/vornik/Operators")" ] || fail "something was written into the folder standing for the file"
+rmdir "$home/data/vornik/Operators"
+mv "$home/operators.kept" "$home/data/vornik/Operators"
 
 # The help search.
 # What the desktop is given to show a hit: the marked copy's file URL alone (a viewer given a file drops an anchor,
@@ -214,11 +233,12 @@ app_quit
 # A damaged operators file (its names are not compressed): the start says that the list cannot be read, by an alert
 # answered by a click on OK, and goes on without asking who works.
 printf '\x50\0\0\0these names are not compressed' >"$home/data/vornik/Operators"
+opened=$(modal_count "Operators")
 app_start menus
 modal_wait "vornik"
 waitlog "^test-hook modaltext	.*vornik	Cannot Uncompress Operator list Error -3" 50 || fail "the damaged operators file was not said"
 modal_click "vornik" "OK"
 modal_closed "vornik"
 sleep 1
-[ "$(modal_count "Operators")" -eq 2 ] || fail "the operators window came with a damaged operators file"
+[ "$(modal_count "Operators")" -eq "$opened" ] || fail "the operators window came with a damaged operators file"
 app_quit
