@@ -4,7 +4,8 @@
 # ("Door", "Window"). The Layouts tab lists the two layouts, hides the preview, and its Merge button brings the
 # chosen one into paper space. In the Blocks tab Door is merged onto the desk; merged again together with Window,
 # Door replaces the desk's Door after a notice, and the dialog comes back with Window alone chosen: its Merge
-# button brings Window in, its Cancel (another round) would have left it out.
+# button brings Window in, its Cancel (another round) would have left it out. A damaged layer is said to be repaired
+# when it is previewed, and its colours outside the palette are said to be reset when it is merged.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 layer_session "$2"
@@ -113,6 +114,36 @@ waitlog "^Alert: Opening the document — This file cannot be read: no reader ac
 sleep 0.5
 [ "$(modal_count "Merge a document")" = "$dialogs" ] || fail "the merge dialog came for a file without a document"
 [ "$(grep "^test-hook layers:" "$home/log" | tail -1)" = "$before" ] || fail "the refused merge changed the layers"
+
+# A layer whose lines are damaged and whose dimension has a colour outside the palette ("Faulty" of faulty.vrx):
+# its preview says, by a sheet on the dialog answered by a click on its OK, that its faults are repaired when it is
+# merged; merged from the number 50, the alert that its colours were reset is answered by OK, and the layer comes in
+# without the vector that joined a node to itself.
+vectors() { grep "^test-hook model: " "$home/log" | tail -1 | sed 's/.* vectors \([0-9]*\) .*/\1/'; }
+before=$(vectors)
+merge_dialog "$home/faulty.vrx"
+grep "^test-hook merge tab " "$home/log" | tail -1 | grep -q "^test-hook merge tab 1 " ||
+  tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
+read -r fl ft fr fb <<<"$(grep "test-hook control From " "$home/log" | tail -1 | cut -d' ' -f4-)"
+click_at $(((fl + fr) / 2)) $(((ft + fb) / 2))
+keys ctrl+a
+xdotool type --delay 20 "50"
+click_at $((ll + 40)) $((lt + 8))
+sheet_ok
+waitlog "^Alert: Information — This layer of the document holds faults: they are repaired when it is merged\. \[answered: OK" 50 ||
+  fail "the preview of a damaged layer did not say that it is repaired: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+modal_click "Merge a document" "Merge"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+# The alert names the layer by the name it keeps.
+waitlog "^Alert: Colours — Layer \"Faulty\": the colours of its dimensions that lay outside the palette were reset (1)\. \[answered: OK" 50 ||
+  fail "the colours reset by the merge were not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+for _ in $(seq 1 30); do grep -q "^test-hook layers: .* 50:" "$home/log" && break; sleep 0.1; done
+layers=$(grep "^test-hook layers:" "$home/log" | tail -1)
+[[ "$layers" == *" 50:4/0/0"* ]] || fail "the damaged layer did not come in as layer 50: $layers"
+for _ in $(seq 1 30); do [ "$(vectors)" = $((before + 2)) ] && break; sleep 0.1; done
+[ "$(vectors)" = $((before + 2)) ] || fail "the merge did not leave out the vector that joins a node to itself ($before vectors, then $(vectors))"
 
 echo "merge dialog: a layout into paper space; blocks merged, a clash replaced and the rest confirmed again"
 win_focus "$main"
