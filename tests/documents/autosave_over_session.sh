@@ -53,7 +53,17 @@ sleep 2
 asked "Write Over"
 for _ in $(seq 1 100); do [ "$(md5sum <"$doc")" != "$saved" ] && break; sleep 0.1; done
 [ "$(md5sum <"$doc")" != "$saved" ] || fail "Write Over did not write the autosave over the document"
-app_quit_discarding
+# Quit, the unsaved changes let go (Don't Save clicked until the question has gone: on a loaded desktop the first
+# click may come before the question is on the screen).
+win_focus "$main"
+keys ctrl+q
+modal_wait "$title"
+for _ in 1 2 3; do
+  closed=$(modal_closed_count "$title")
+  modal_click "$title" "Don't Save"
+  for _ in $(seq 1 30); do [ "$(modal_closed_count "$title")" -gt "$closed" ] && break 2; sleep 0.1; done
+done
+app_wait_exit
 # The document's file holds the work: it opens with its 22 nodes.
 app_restart "$doc"
 waitlog "Opened $doc" || fail "the document written over was not opened"
