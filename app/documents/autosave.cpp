@@ -15,6 +15,7 @@
 #include "documents/recovery.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
+#include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
@@ -168,6 +169,27 @@ int WriteCopy(const std::string& path)
     return 1;
 }
 
+// The autosave's next copy goes where the open document is (a copy of the autosave opened to go on with the
+// work): the user says whether it may replace the document's file. Cancel is the default: nothing is written.
+bool WriteOverDocumentAccepted()
+{
+    std::string headline = Utf8(LS(124));
+    const size_t at = headline.find("^0");
+    if (at != std::string::npos)
+        headline.replace(at, 2, DocumentName());
+    plat::AlertSpec spec;
+    spec.kind = plat::AlertKind::Caution;
+    spec.message = headline;
+    spec.explanation = "Write Over puts the autosave's copy of your work in the document's place. Cancel writes "
+                       "nothing: the next autosave asks where to keep its copies.";
+    spec.buttons = {"Write Over", "Cancel"};
+    spec.defaultButton = 2;
+    spec.cancelButton = 2;
+    spec.owner = hwndMain;
+    spec.centerOnOwner = hwndMain != nullptr;
+    return plat::RunAlert(spec) == 1;
+}
+
 }  // namespace
 
 int File_AutoSave()
@@ -208,7 +230,7 @@ int File_AutoSave()
         return 0;
     }
     std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
-    if (std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0 && MessageBox(nullptr, LS(124), LS(4), 0x42) == 2) {
+    if (std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0 && !WriteOverDocumentAccepted()) {
         szAutoSaveFileName[0] = 0;
         bNoReentry = false;
         return 0;

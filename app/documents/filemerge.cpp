@@ -518,6 +518,9 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
         layer = LAY_GetPtr(target);
         if (!layer)
             continue;
+        // Named before anything is told of it, so that the user reads the name the layer keeps.
+        if (created)
+            NameFromRow(layer, d->rows[size_t(row)], &suffix);
         // Colours and pens of what came in follow the current palette and pens; what the layer held stays.
         LAYER added = AddedPart(layer, vectorsBefore, facetsBefore);
         if (transposing) {
@@ -537,8 +540,6 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
         CotationFonts_AddNameToDimFontMenuForLayer(pDimFontData, layer, dimensionsBefore);
         if (d->bCheckLayers)
             CheckLayer(layer, 0);
-        if (created)
-            NameFromRow(layer, d->rows[size_t(row)], &suffix);
         Model_CalculLayerExtrema(layer);
         ++merged;
     }

@@ -19,6 +19,14 @@ add_test(NAME recovery_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_session PROPERTIES TIMEOUT 300)
 
+# The autosave that would write over the open document asks first, in the real program under a window manager:
+# Cancel writes nothing and asks for a place again, Write Over writes the work into the document's file.
+add_test(NAME autosave_over_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/autosave_over_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(autosave_over_session PROPERTIES TIMEOUT 300)
+
 # Saves that cannot be made, on small file systems mounted for the test (as root; skipped otherwise): a full disk,
 # a read-only file and disk, an autosave into a full disk, and a file system without extended attributes.
 add_test(NAME save_errors_session

@@ -6,7 +6,7 @@
 # the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop); its choices have their pictures, and a click on the red-right one checks its radio button
-# and makes the anaglyph again.
+# and makes the anaglyph again; saved into a read-only folder, it says that the picture could not be saved.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
 mkdir -p "$home/Desktop"
@@ -211,6 +211,22 @@ done
 other=$(compare -metric AE "$saved" "$swapped" /dev/null 2>&1 || true)
 echo "the anaglyph with red on the right differs in $other pixels"
 [ "${other%% *}" -gt 20 ] 2>/dev/null || fail "the anaglyph is the same with red on the right ($other)"
+# The relief's folder made a read-only disk (a small file system mounted over it, which needs root; left out
+# otherwise): Save says that the picture could not be saved, by an alert answered by OK, writes nothing there, and
+# the relief window stays.
+if [ "$(id -u)" = 0 ]; then
+  folder=$(dirname "$saved")
+  mount_tmpfs "$folder" size=64k,ro
+  closed=$(modal_closed_count "Anaglyph and Stereo Pair")
+  modal_click "Anaglyph and Stereo Pair" "Save"
+  modal_wait "vornik"
+  waitlog "^Alert shown: “Anaglyph-[0-9]* (.*)\.png” could not be saved: the disk is read-only\." 50 ||
+    fail "the relief's failed save was not said"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  [ -z "$(ls -A "$folder")" ] || fail "the relief was written into the read-only folder: $(ls -A "$folder")"
+  [ "$(modal_closed_count "Anaglyph and Stereo Pair")" = "$closed" ] || fail "the failed save closed the relief window"
+fi
 modal_click "Anaglyph and Stereo Pair" "Close"
 win_gone "^Anaglyph and Stereo Pair$"
 menu_item_enabled "File" "Quit" || fail "the program stayed held after the relief window closed"

@@ -1,7 +1,8 @@
 # Sourced after desktop.sh by the sessions that work on the layers' document of the LayerDocument fixture (its
 # three layers, the Door block) and the layer window:
 #
-#   make_layer_document TESTS   writes $home/layers.vrx with the test program TESTS (before the program starts)
+#   make_layer_document TESTS   writes $home/layers.vrx (and the documents beside it: blocks.vrx, faulty.vrx…) with
+#                               the test program TESTS (before the program starts)
 #   layer_session TESTS [TOOL…] the sessions' start: the tools they use checked (xdotool, import, convert, openbox and
 #                               any more named), the document written, the program left to the virtual display
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2

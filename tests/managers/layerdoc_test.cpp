@@ -3,7 +3,8 @@
 // the same with a saved point of view "Closer", the document's view zoomed in twice) there for the running program, three layers of lines in three
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
-// same document is saved and read back.
+// same document is saved and read back. "faulty.vrx" holds one layer "Faulty" whose lines are damaged and whose
+// dimension has a colour outside the palette (below).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,8 +15,11 @@
 #include <vector>
 #include <string>
 
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "documents/byteorder.h"
 #include "documents/filemerge.h"
+#include "drawing/drawwin.h"
 #include "documents/natif.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
@@ -176,5 +180,48 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     EXPECT_TRUE(waiting.empty());
     EXPECT_EQ(desk->objects.size(), 2u);
     ObjOnDesk_AllDelete(desk);
+    LAY_FreeTable();
+}
+
+// "faulty.vrx": one layer "Faulty" of four nodes in a row, the first three joined by two vectors, and a third
+// vector that joins the third node to itself, and a dimension between the first two nodes whose text colour (300) lies outside the
+// palette: a layer whose faults a merge repairs and whose colours it resets. Read back, it keeps both.
+TEST(LayerDocument, FaultyLayerWithAColourOutsideThePalette) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Pal_AllDelete(0);
+    Pal_Init();
+    Pov_Init(&povPers);
+    pCurPov = &povPers;
+    LAYER* l = LAY_Create(3, 0, 0);
+    ASSERT_NE(l, nullptr);
+    std::snprintf(l->szName, sizeof l->szName, "%s", "Faulty");
+    l->wFlags |= LAYER_VISIBLE;
+    for (int i = 0; i < 4; ++i) Node_AddLone(l, float(i * 100), 0, 0, 0);
+    for (int i = 0; i < 3; ++i) Vector_Add(l, i, i + 1, 0, nullptr, 0, 0);
+    ASSERT_EQ(l->iNbVector, 3);
+    l->pVector[2].iNode2 = 2;
+    std::vector<CLICKNODE> picks(3);
+    for (int i = 0; i < 2; ++i) {
+        picks[size_t(i)].x = l->pNode[i].x;
+        picks[size_t(i)].y = l->pNode[i].y;
+        picks[size_t(i)].iNode = i;
+    }
+    picks[2].y = 50;
+    CDS style;
+    Cotation_CDSInit(&style);
+    ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+    Cotation_CDSFree(&style);
+    ASSERT_NE(l->pCotation[0].pData, nullptr);
+    l->pCotation[0].pData->lin.TCote.Pen.iColor = 300;
+    LAY_ChangeCur(l, 0);
+    const char* dir = std::getenv("VORNIK_LAYER_DOC_DIR");
+    const std::string path = std::string(dir && *dir ? dir : testing::TempDir()) + "/faulty.vrx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    LAYER* back = LAY_GetPtr(3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->iNbVector, 3);
+    ASSERT_EQ(back->iNbCotation, 1);
     LAY_FreeTable();
 }

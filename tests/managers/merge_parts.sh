@@ -4,7 +4,8 @@
 # ("Door", "Window"). The Layouts tab lists the two layouts, hides the preview, and its Merge button brings the
 # chosen one into paper space. In the Blocks tab Door is merged onto the desk; merged again together with Window,
 # Door replaces the desk's Door after a notice, and the dialog comes back with Window alone chosen: its Merge
-# button brings Window in, its Cancel (another round) would have left it out.
+# button brings Window in, its Cancel (another round) would have left it out. A damaged layer is said to be repaired
+# when it is previewed, and its colours outside the palette are said to be reset when it is merged.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../lib/layers.sh"
 layer_session "$2"
@@ -75,26 +76,42 @@ modal_closed "Merge a document"
 desk_count_is $((d0 + 2)) || fail "Window confirmed is not on the desk (desk of $(desk_count))"
 [ "$(desk_blocks)" = "Door Window " ] || fail "the desk's blocks are not Door and Window: $(desk_blocks)"
 
+# The Layers tab shown (a click on it unless the dialog opened there) and the number N typed in its From field.
+layers_from() {  # N
+  grep "^test-hook merge tab " "$home/log" | tail -1 | grep -q "^test-hook merge tab 1 " ||
+    tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
+  local fl ft fr fb
+  read -r fl ft fr fb <<<"$(grep "test-hook control From " "$home/log" | tail -1 | cut -d' ' -f4-)"
+  click_at $(((fl + fr) / 2)) $(((ft + fb) / 2))
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+}
+# The dialog's Merge, and the alert that follows answered by OK: the log says it was that alert (PATTERN, after
+# "Alert: ").
+merge_told() {  # PATTERN, what was not told
+  modal_click "Merge a document" "Merge"
+  modal_wait "vornik"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  waitlog "^Alert: $1 \\[answered: OK" 50 || fail "$2 was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+}
+# The layers' line of the hook once it lists layer L.
+layers_with() {  # L
+  for _ in $(seq 1 30); do grep -q "^test-hook layers: .* $1:" "$home/log" && break; sleep 0.1; done
+  grep "^test-hook layers:" "$home/log" | tail -1
+}
+
 # The Layers tab: two layers renumbered from the last layer number there is. The first takes it; no number is free
 # for the second, which is told, and the merge stops there.
 merge_dialog "$home/blocks.vrx"
-tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
-read -r fl ft fr fb <<<"$(grep "test-hook control From " "$home/log" | tail -1 | cut -d' ' -f4-)"
-click_at $(((fl + fr) / 2)) $(((ft + fb) / 2))
-keys ctrl+a
-xdotool type --delay 20 "1999"
+layers_from 1999
 click_at $((ll + 40)) $((lt + 8))
 sleep 0.3
 xdotool keydown shift; click_at $((ll + 40)) $((lt + 24)); xdotool keyup shift
 sleep 0.5
-modal_click "Merge a document" "Merge"
-modal_wait "vornik"
-modal_click "vornik" "OK"
-modal_closed "vornik"
-waitlog "^Alert: Layer numbers — No layer number is free for the merged layer \"001 - Walls\": it and the layers chosen after it were left out\. \[answered: OK" 50 ||
-  fail "the layer without a free number was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
-for _ in $(seq 1 30); do grep -q "^test-hook layers: .* 1999:" "$home/log" && break; sleep 0.1; done
-layers=$(grep "^test-hook layers:" "$home/log" | tail -1)
+merge_told "Layer numbers — No layer number is free for the merged layer \"001 - Walls\": it and the layers chosen after it were left out\." \
+  "the layer without a free number"
+layers=$(layers_with 1999)
 [[ "$layers" == *" 1999:16/0/0" ]] || fail "the first chosen layer is not merged as layer 1999: $layers"
 [ "$(echo "$layers" | wc -w)" = 6 ] || fail "more than the first chosen layer was merged: $layers"
 
@@ -113,6 +130,26 @@ waitlog "^Alert: Opening the document — This file cannot be read: no reader ac
 sleep 0.5
 [ "$(modal_count "Merge a document")" = "$dialogs" ] || fail "the merge dialog came for a file without a document"
 [ "$(grep "^test-hook layers:" "$home/log" | tail -1)" = "$before" ] || fail "the refused merge changed the layers"
+
+# A layer whose lines are damaged and whose dimension has a colour outside the palette ("Faulty" of faulty.vrx):
+# its preview says, by a sheet on the dialog answered by a click on its OK, that its faults are repaired when it is
+# merged; merged from the number 50, the alert that its colours were reset is answered by OK, and the layer comes in
+# without the vector that joined a node to itself.
+vectors() { grep "^test-hook model: " "$home/log" | tail -1 | sed 's/.* vectors \([0-9]*\) .*/\1/'; }
+before=$(vectors)
+merge_dialog "$home/faulty.vrx"
+layers_from 50
+click_at $((ll + 40)) $((lt + 8))
+sheet_ok
+waitlog "^Alert: Information — This layer of the document holds faults: they are repaired when it is merged\. \[answered: OK" 50 ||
+  fail "the preview of a damaged layer did not say that it is repaired: $(grep -a '^Alert: ' "$home/log" | tail -1)"
+# The alert names the layer by the name it keeps.
+merge_told "Colours — Layer \"Faulty\": the colours of its dimensions that lay outside the palette were reset (1)\." \
+  "the colours reset by the merge"
+layers=$(layers_with 50)
+[[ "$layers" == *" 50:4/0/0"* ]] || fail "the damaged layer did not come in as layer 50: $layers"
+for _ in $(seq 1 30); do [ "$(vectors)" = $((before + 2)) ] && break; sleep 0.1; done
+[ "$(vectors)" = $((before + 2)) ] || fail "the merge did not leave out the vector that joins a node to itself ($before vectors, then $(vectors))"
 
 echo "merge dialog: a layout into paper space; blocks merged, a clash replaced and the rest confirmed again"
 win_focus "$main"

@@ -2,7 +2,7 @@
 # The object manager as a user meets it, under a virtual display with a window manager: two boxes "Chair" and
 # "Table" lie apart in a fixture document, shown in the top view by its button. The object manager, opened from the Window menu, lists both; its
 # snapshots tab refuses by an alert answered by a click, without an object selected and without a library entry
-# chosen; a click on
+# chosen, and the Data tab by a sheet answered by a click, without an object selected; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
@@ -68,6 +68,15 @@ waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not sho
 snap_refused "Choose an entry of the library first." 1
 click_at $(tab 1)
 for _ in $(seq 1 30); do grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel 0$" && break; sleep 0.1; done
+# The Data tab with no object selected: a sheet on the palette says so, answered by a click on its OK, and the
+# objects panel stays.
+mark=$(wc -l <"$home/log")
+click_at $(tab 5)
+sheet_ok
+waitlog "^Alert: Object library — No object is selected\. \[answered: OK\]" 50 || fail "the Data tab did not say that no object is selected"
+sleep 1
+tail -n +"$mark" "$home/log" | grep -q "test-hook objmgr shown panel 3" && fail "the database panel showed without an object selected"
+grep "test-hook objmgr shown panel" "$home/log" | tail -1 | grep -q "panel 0$" || fail "the objects panel did not stay after the refused Data tab"
 
 # Folding from the title bar (the window manager folds, the palette narrows itself to the strip and widens back).
 fold() { grep "test-hook objfold " "$home/log" | tail -1 | cut -d' ' -f3-; }
@@ -240,7 +249,8 @@ click_at $(tab 2)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
 # First on a full disk (a small file system mounted here, which needs root; left out otherwise) with room for the
 # library alone: storing the selected box into it is refused by an alert that says why, answered by its OK, and the
-# library keeps its header alone, without a temporary file left beside it.
+# library keeps its header alone, without a temporary file left beside it; emptying a library there is refused the
+# same way, and the library keeps its entry.
 full=$home/full
 mkdir -p "$full"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
@@ -264,6 +274,40 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; t
   [ "$(stat -c %s "$full/full.bib")" -eq 320 ] || fail "the library on the full disk is not its header alone"
   [ "$(ls -A "$full" | grep -cv "^filler$\|^full.bib$")" = 0 ] || fail "the failed store left files: $(ls -A "$full")"
   grep "test-hook objlib " "$home/log" | tail -1 | grep -q "rows:$" || fail "the library lists an entry it could not store"
+  # Room made, the box is stored; the disk full again, Empty the Library from the list's menu says that the
+  # library could not be saved, answered by OK, and the library keeps its entry; with room, it empties it.
+  rm "$full/filler"
+  click_at $(ctl BSto)
+  waitlog "test-hook objctl Bok_" 30 || fail "the name field did not open"
+  sleep 0.5
+  click_at $(ctl Bok_)
+  waitlog "test-hook objlib $full/full.bib rows: Table$" 50 || fail "the box was not stored once there was room"
+  stored=$(md5sum <"$full/full.bib")
+  dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+  empty_library() {
+    click_at $(ctl_at BLst 30 10) 3
+    waitlog "test-hook menuitem	[^	]*	Empty the Library	" 30 || fail "the library list's menu did not pop up"
+    click_at $(grep "test-hook menuitem	[^	]*	Empty the Library	" "$home/log" | tail -1 | cut -f6)
+  }
+  told=$(grep -c "Not written: “full.bib” could not be saved: the disk is full." "$home/log")
+  empty_library
+  modal_wait "vornik"
+  for _ in $(seq 1 50); do
+    [ "$(grep -c "Not written: “full.bib” could not be saved: the disk is full." "$home/log")" -gt "$told" ] && break
+    sleep 0.1
+  done
+  [ "$(grep -c "Not written: “full.bib” could not be saved: the disk is full." "$home/log")" -gt "$told" ] ||
+    fail "emptying a library on a full disk did not say why it failed"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 0.5
+  [ "$(md5sum <"$full/full.bib")" = "$stored" ] || fail "the library on the full disk changed when it could not be emptied"
+  grep "test-hook objlib " "$home/log" | tail -1 | grep -q "rows: Table$" || fail "the library no longer lists the entry it kept"
+  [ "$(ls -A "$full" | grep -cv "^filler$\|^full.bib$")" = 0 ] || fail "the failed emptying left files: $(ls -A "$full")"
+  rm "$full/filler"
+  empty_library
+  waitlog "test-hook objlib $full/full.bib rows:$" 50 || fail "Empty the Library did not empty the library once there was room"
+  [ "$(stat -c %s "$full/full.bib")" -eq 320 ] || fail "the emptied library is not its header alone"
 else
   echo "the store on a full disk left out: no small file system can be mounted here"
 fi

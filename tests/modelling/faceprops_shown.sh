@@ -2,7 +2,9 @@
 # The face properties of the selected facets in the running program under a window manager: Construct > Face
 # Properties is offered only in facet selection mode; there, Transparent and Apply make the selected facets
 # transparent, and Face Types… opens the face-type list, where a tag added by a click and typed keys is written to
-# the list's file by OK and left out by Cancel; the right-click menu's Split the Facets… asks what becomes of a facet
+# the list's file by OK and left out by Cancel. The area report chosen into a read-only folder and the face types
+# saved on a full disk each say that they could not be saved, by an alert answered by OK: nothing is written, the
+# dialog stays open, and the tag typed is kept once there is room again. The right-click menu's Split the Facets… asks what becomes of a facet
 # that cannot be split, and Cancel splits nothing; Construct > Merge coplanar facets makes the box's six faces of
 # the triangles again, and says so.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -14,6 +16,18 @@ until_facets() {
   for _ in $(seq 1 50); do facets | grep -qE "$1" && return 0; sleep 0.1; done
   fail "$2: $(facets)"
 }
+
+# The support folder, where the face types are kept, on a small disk of its own (mounted here, which needs root;
+# the steps of a full disk and of a read-only folder are left out otherwise).
+support=$XDG_DATA_HOME/vornik
+small=""
+if [ "$(id -u)" = 0 ]; then
+  mkdir -p "$support" "$home/ro"
+  if mount -t tmpfs -o size=2m tmpfs "$support" && mount -t tmpfs -o size=64k,ro tmpfs "$home/ro"; then
+    mounted+=("$support" "$home/ro")
+    small=yes
+  fi
+fi
 
 # A document of a lattice of nodes and a box of six facets in a second layer; the selection tools' toolbar shown.
 wm_start
@@ -74,6 +88,55 @@ add_type "018- Hedge" Cancel
 sleep 0.3
 [ "$(tags)" = "$before;017- Green roof" ] || fail "Cancel changed the face types: $(tags)"
 menu_item_enabled "File" "Quit" || fail "the program is not free"
+
+if [ -n "$small" ]; then
+  # The area report chosen into a read-only folder: the alert says that it could not be saved and is answered by
+  # OK; nothing is written there and the face properties stay open.
+  menu_choose "Construct" "Face Properties.*"
+  modal_wait "Face Properties"
+  open_closed=$(modal_closed_count "Face Properties")
+  modal_click "Face Properties" "Area Report.*"
+  panel "Save the face areas as:" "$home/ro/areas.txt"
+  modal_wait "vornik"
+  waitlog "^Alert shown: “areas\.txt” could not be saved: the disk is read-only\." 30 || fail "the area report's failed save was not said"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  [ -z "$(ls -A "$home/ro")" ] || fail "the area report was written into the read-only folder"
+  [ "$(modal_closed_count "Face Properties")" = "$open_closed" ] || fail "the failed report closed the face properties"
+  modal_click "Face Properties" "OK"
+  modal_closed "Face Properties"
+  # The face types on a full disk: OK says that the list could not be saved and the list stays open with the tag
+  # typed; once there is room again, OK keeps it.
+  menu_choose "Construct" "Face Properties.*"
+  modal_wait "Face Properties"
+  modal_click "Face Properties" "Face Types…"
+  modal_wait "Type Tags"
+  open_closed=$(modal_closed_count "Type Tags")
+  modal_click "Type Tags" "Unlocked"
+  sleep 0.3
+  modal_click "Type Tags" "Add"
+  sleep 0.5
+  keys ctrl+a
+  xdotool type --delay 20 "019- Pond"
+  keys Return
+  sleep 0.3
+  dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
+  modal_click "Type Tags" "OK"
+  modal_wait "vornik"
+  waitlog "^Alert shown: “FaceTypes\.tags” could not be saved: the disk is full\." 30 || fail "the face types' failed save was not said"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  [ "$(tags)" = "$before;017- Green roof" ] || fail "the failed save changed the face types: $(tags)"
+  ls -A "$support" | grep -q "saving" && fail "the failed save left its temporary file: $(ls -A "$support")"
+  [ "$(modal_closed_count "Type Tags")" = "$open_closed" ] || fail "the failed save closed the face types"
+  rm "$support/filler"
+  modal_click "Type Tags" "OK"
+  modal_closed "Type Tags"
+  for _ in $(seq 1 30); do [ "$(tags)" = "$before;017- Green roof;019- Pond" ] && break; sleep 0.1; done
+  [ "$(tags)" = "$before;017- Green roof;019- Pond" ] || fail "the tag typed before the failed save was lost: $(tags)"
+else
+  echo "the failed saves of the area report and the face types left out: no small file system can be mounted here"
+fi
 
 # Split the Facets… of the right-click menu on a selected facet of the box: pieces of 3 sides asked in its dialog,
 # then what becomes of a facet that cannot be split so: a click on Cancel splits nothing, a click on Split the Rest
