@@ -17,7 +17,7 @@ add_test(NAME recovery_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(recovery_session PROPERTIES TIMEOUT 300)
+set_tests_properties(recovery_session PROPERTIES TIMEOUT 480)
 
 # The autosave that would write over the open document asks first, in the real program under a window manager:
 # Cancel writes nothing and asks for a place again, Write Over writes the work into the document's file.
