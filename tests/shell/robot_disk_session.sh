@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The files of view robots and of points of view that cannot be written, in the running program under a window
+# manager, on a small file system of the test's own (mounted, so the test runs as root; skipped otherwise). The
+# document (two boxes) is saved there and a layout made; then:
+#   - the disk full, a view made from the model through the robot's print preview and name: the alert says that
+#     the robot's file could not be saved because the disk is full; its OK leaves no robot file and no view;
+#   - the disk full, the points of view written to a file from their list: the alert names the file and says the
+#     disk is full; its OK leaves no file;
+#   - the disk read-only (without its companion folder), a view made from the model again: the robot's folder
+#     cannot be made, and the alert says the robot could not be saved because the disk is read-only; OK makes no
+#     view.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../drawtools/house_lib.sh"
+disk=$home/disk
+mount_tmpfs "$disk" size=1m
+
+wm_start
+cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
+app_start paper "$home/start.vrxx"
+waitlog "test-hook paper	0" || fail "no paper-space log"
+menu_choose View "=vtop"
+fit_all
+menu_choose File "=svas"
+panel ".*" "$disk/boxes.vrxx"
+for _ in $(seq 1 50); do [ -s "$disk/boxes.vrxx" ] && break; sleep 0.1; done
+[ -s "$disk/boxes.vrxx" ] || fail "the document was not saved"
+sleep 0.5
+
+menu_choose Layouts "New Layout…"
+modal_wait "Page Setup"
+modal_click "Page Setup" "OK"
+modal_wait "New Layout.*"
+keys ctrl+a
+xdotool type --delay 30 "Sheet One"
+modal_click "New Layout.*" "OK"
+modal_closed "New Layout.*"
+waitlog "test-hook paper	1	0	0	-1	Sheet One " || fail "paper space did not open on the new layout"
+
+# The last alert the program logged, its lines joined.
+last_alert() {
+  awk '/^Alert: / { t = $0; done = index($0, "[answered: ") > 0; next }
+    t != "" && !done && !/^test-hook / { t = t " " $0; done = index($0, "[answered: ") > 0 }
+    END { print t }' "$home/log" | sed 's/  */ /g'
+}
+# The alert that a file could not be saved, answered by a click on its OK: the file's name and the reason in words.
+not_saved() {  # pattern of the file's name, reason
+  modal_wait "vornik" 150 || fail "no alert that $1 could not be saved"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  for _ in $(seq 1 30); do last_alert | grep -q "\[answered: " && break; sleep 0.1; done
+  echo "$(last_alert)"
+  last_alert | grep -qE "^Alert: “$1” could not be saved: $2\. — .*\[answered: OK\]$" ||
+    fail "not the alert that $1 could not be saved because $2: $(last_alert)"
+  [ "$(grep -c "^Not written: “$1” could not be saved" "$home/log")" -eq "$3" ] ||
+    fail "told $(grep -c "^Not written: “$1” could not be saved" "$home/log") times, not $3, that $1 was not saved"
+}
+views() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f4; }
+
+# The disk full: the robot's file cannot be written.
+dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
+menu_choose Layouts "Views of the Layout" "=LPov"
+modal_wait "Print Preview.*"
+modal_click "Print Preview.*" "POV robot.*"
+modal_wait "Name of the Robot"
+modal_click "Name of the Robot" "OK"
+modal_closed "Name of the Robot"
+not_saved "Top-Robot#[0-9]*_[^”]*\.robt" "the disk is full" 1
+sleep 1
+[ -z "$(find "$disk" -name "*.robt")" ] || fail "a robot file was left: $(find "$disk" -name "*.robt")"
+[ "$(views)" = 0 ] || fail "a view was made all the same: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+
+# The disk full: the points of view cannot be written.
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+menu_choose "Render" "=psav"
+win_wait "^Points of View$" >/dev/null
+sleep 1
+modal_click "Points of View" "Save…"
+panel "Save" "$disk/views.pov"
+not_saved "views.pov" "the disk is full" 1
+[ ! -e "$disk/views.pov" ] || fail "a points of view file was left on the full disk"
+win_close "$(win_wait "^Points of View$")"
+win_gone "^Points of View$"
+
+# The disk read-only, without the companion folder the robot's first try made: its folder cannot be made.
+rm -rf "$disk/filler" "$disk/Companion"
+mount -o remount,ro "$disk" || fail "the disk could not be made read-only"
+menu_choose Layouts "Sheet One"
+waitlog "test-hook paper	1	1	0	" || fail "the layout did not open again"
+menu_choose Layouts "Views of the Layout" "=LPov"
+modal_wait "Print Preview.*"
+modal_click "Print Preview.*" "POV robot.*"
+modal_wait "Name of the Robot"
+modal_click "Name of the Robot" "OK"
+modal_closed "Name of the Robot"
+not_saved "Top-Robot#[0-9]*_[^”]*\.robt" "the disk is read-only" 2
+sleep 1
+[ "$(views)" = 0 ] || fail "a view was made without its robot: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+app_quit_discarding
+echo "the robots' and the points of view's files that could not be written were told, and nothing was made"
