@@ -112,6 +112,14 @@ same_twice() {
     "The same object was chosen twice: choose two different objects." OK
 }
 
+# Everything selected by Select All's key.
+select_all() {
+  win_focus "$main"
+  keys ctrl+a
+  await state "selected [1-9]" 30 || return 1
+  sleep 0.5
+}
+
 contour_dubious() {
   local c u vectors after
   # The settings: the vectors on the folds of at least the first angle (75 degrees) deleted.
@@ -120,10 +128,7 @@ contour_dubious() {
   modal_click "Automatic Contour" "Delete the vector of each edge whose angle is at least the first angle"
   modal_click "Automatic Contour" "OK"
   modal_closed "Automatic Contour" || return 1
-  win_focus "$main"
-  keys ctrl+a
-  await state "selected [1-9]" 30 || return 1
-  sleep 0.5
+  select_all || return 1
   c=$(counts)
   menu_choose Construct "Automatic contour"
   answer "Dubious edges or facets were found. Go on?" Cancel || return 1
@@ -147,10 +152,7 @@ facing() { grep -a "^test-hook facing " "$home/log" | tail -1 | cut -d' ' -f3; }
 
 orientation() {
   local before after report turned changed
-  win_focus "$main"
-  keys ctrl+a
-  await state "selected [1-9]" 30 || return 1
-  sleep 0.5
+  select_all || return 1
   before=$(facing)
   menu_choose Construct "Check facet orientation"
   answer "Orient the facets : " OK || return 1

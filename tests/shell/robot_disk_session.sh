@@ -15,16 +15,7 @@ disk=$home/disk
 mount_tmpfs "$disk" size=1m
 
 wm_start
-cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
-app_start paper "$home/start.vrxx"
-waitlog "test-hook paper	0" || fail "no paper-space log"
-menu_choose View "=vtop"
-fit_all
-menu_choose File "=svas"
-panel ".*" "$disk/boxes.vrxx"
-for _ in $(seq 1 50); do [ -s "$disk/boxes.vrxx" ] && break; sleep 0.1; done
-[ -s "$disk/boxes.vrxx" ] || fail "the document was not saved"
-sleep 0.5
+paper_boxes_saved "$disk"
 
 menu_choose Layouts "New Layout…"
 modal_wait "Page Setup"
@@ -58,12 +49,7 @@ views() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f4; }
 
 # The disk full: the robot's file cannot be written.
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
-menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Print Preview.*"
-modal_click "Print Preview.*" "POV robot.*"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+view_from_model
 not_saved "Top-Robot#[0-9]*_[^”]*\.robt" "the disk is full" 1
 sleep 1
 [ -z "$(find "$disk" -name "*.robt")" ] || fail "a robot file was left: $(find "$disk" -name "*.robt")"
@@ -87,12 +73,7 @@ rm -rf "$disk/filler" "$disk/Companion"
 mount -o remount,ro "$disk" || fail "the disk could not be made read-only"
 menu_choose Layouts "Sheet One"
 waitlog "test-hook paper	1	1	0	" || fail "the layout did not open again"
-menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Print Preview.*"
-modal_click "Print Preview.*" "POV robot.*"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+view_from_model
 not_saved "Top-Robot#[0-9]*_[^”]*\.robt" "the disk is read-only" 2
 sleep 1
 [ "$(views)" = 0 ] || fail "a view was made without its robot: $(grep "^test-hook paper	" "$home/log" | tail -1)"
