@@ -240,9 +240,9 @@ void ObservePrintedPage(const PixelMap* page) {
     if (g_pageObserver && page) g_pageObserver(page);
 }
 
-bool EndPrintJob(PrintJob* job) {
+bool EndPrintJob(PrintJob* job, int16_t* err) {
     const PrintModuleTable* m = jobModule(job);
-    return m && m->endJob(job);
+    return m && m->endJob(job, err);
 }
 
 // A painter of a print job exists only where the module is loaded.

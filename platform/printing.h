@@ -78,8 +78,9 @@ void ObservePrintedPage(const PixelMap* page);
 int RichTextPageCount(const PageFormat& f, const std::vector<RichSpan>& spans, const RichPictures& pictures);
 bool PrintRichText(PrintJob* job, const std::vector<RichSpan>& spans, const RichPictures& pictures, int first,
                    int last);
-// Ends the job (the file is complete, or the job is sent to the printer); false when it failed.
-bool EndPrintJob(PrintJob* job);
+// Ends the job (the file is complete, or the job is sent to the printer); false when it failed, with the reason in
+// `err` when the job's file could not be written.
+bool EndPrintJob(PrintJob* job, int16_t* err = nullptr);
 // Tests see each page's pixels as it is printed (an empty function removes the observer).
 void SetPrintPageObserver(std::function<void(const PixelMap*)> observer);
 

@@ -25,7 +25,7 @@ struct PrintModuleTable {
     int (*richTextPageCount)(const PageFormat& f, const std::vector<RichSpan>& spans, const RichPictures& pictures);
     bool (*printRichText)(PrintJob* job, const std::vector<RichSpan>& spans, const RichPictures& pictures, int first,
                           int last);
-    bool (*endJob)(PrintJob* job);
+    bool (*endJob)(PrintJob* job, int16_t* err);
     bool (*placePdfPage)(QPainter* painter, const std::string& path, int page, const QRectF& target);
 };
 

@@ -24,6 +24,8 @@
 
 #include "platform/windows_internal.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -288,7 +290,15 @@ bool printRichText(PrintJob* job, const std::vector<RichSpan>& spans, const Rich
     return true;
 }
 
-bool endJob(PrintJob* job) {
+// A PDF cut short on a disk without a free block was cut by the full disk.
+int16_t cutShortReason(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    struct statvfs vfs;
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0 ? kErrDiskFull : kErrIO;
+}
+
+bool endJob(PrintJob* job, int16_t* reason) {
     if (!job) return false;
     if (job->onPage) endVectorPage(job);
     g_pdfJobs.erase(std::remove(g_pdfJobs.begin(), g_pdfJobs.end(), job), g_pdfJobs.end());
@@ -297,8 +307,11 @@ bool endJob(PrintJob* job) {
     if (!job->temp.empty()) {
         int16_t err = kErrNone;
         const FileHandle written = ok ? FileOpen(job->temp, OpenMode::Read, &err) : 0;
-        if (written) ok = FinishSafeSave(written, job->temp, job->target, wholePdf(written), &err);
+        const bool whole = written && wholePdf(written);
+        const int16_t cut = written && !whole ? cutShortReason(job->temp) : kErrNone;
+        if (written) ok = FinishSafeSave(written, job->temp, job->target, whole, &err);
         else FileDelete(job->temp), ok = false;
+        if (!ok && reason) *reason = cut != kErrNone ? cut : err != kErrNone ? err : kErrIO;
     }
     delete job;
     return ok;

@@ -362,6 +362,14 @@ static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, I
   return true;
 }
 
+// Set when a read stopped at a document too large to open, once the user was told so.
+static bool gTooLargeTold = false;
+
+static void TooLargeRead(uint64_t plainSize) {
+  Natif_TooLargeAlert(plainSize);
+  gTooLargeTold = true;
+}
+
 // Inflates a compressed payload (uncompressed size, then the stream) into `out`, adding its plain size to
 // `*total`; refuses (with the message) a document whose chunks add up to more than the program opens.
 static bool Inflate(const CHUNK& c, INFLATED& out, uint64_t* total) {
@@ -371,7 +379,7 @@ static bool Inflate(const CHUNK& c, INFLATED& out, uint64_t* total) {
   if (U == 0) return true;  // nothing stored (no layer headers)
   *total += U;
   if (*total > kNatifMaxPlainSize) {
-    Natif_TooLargeAlert(*total);
+    TooLargeRead(*total);
     return false;
   }
   return InflateClaimed(c.payload + 4, c.length - 4, U, out);
@@ -384,7 +392,7 @@ static int ReadSuperZipBody(const CHUNK& revl) {
   const uint32_t S = Endian_GetLE32(revl.payload + 8);
   if (S > revl.length - 12) return 0;
   if (U > kNatifMaxPlainSize) {
-    Natif_TooLargeAlert(U);
+    TooLargeRead(U);
     return 0;
   }
   INFLATED plain;
@@ -462,7 +470,10 @@ int Natif_FileZipLoadFromPath(const std::string& path) {
     gNatifHeld.clear();
     return 0;
   }
-  return Natif_ReadZipDocument(bytes.data(), bytes.size());
+  gTooLargeTold = false;
+  const int read = Natif_ReadZipDocument(bytes.data(), bytes.size());
+  // A document too large was told as such: no other reader tries it and no second message follows.
+  return read == 0 && gTooLargeTold ? -1 : read;
 }
 
 int Natif_ZipAccept(const FSRef* file) { return file ? Natif_ZipAcceptPath(file->path) : 0; }

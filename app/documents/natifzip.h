@@ -46,4 +46,5 @@ int Natif_FileZipSaveToPath(const std::string& path, int flag);
 
 // Reads a compressed document of either form from its bytes. 1 read (see bNatifLoadIncomplete), 0 failed.
 int Natif_ReadZipDocument(const uint8_t* data, size_t size);
+// The same from a file: 1 read, 0 failed, -1 refused as too large to open once the user was told so.
 int Natif_FileZipLoadFromPath(const std::string& path);

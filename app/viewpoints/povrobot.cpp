@@ -49,9 +49,11 @@ bool raw(uint8_t** robot, const char* key, const void* data, size_t size, bool c
     return r == DB_OK;
 }
 
-std::string companionSubFolder(int selector) {
+// The sub-folder of the document's companion folder, made when missing; empty, with the reason in `err`, when it
+// cannot be made.
+std::string companionSubFolder(int selector, int16_t* err) {
     FSRef ref{};
-    return FILE_GetCompanionSubFolderRef(selector, &ref) ? std::string(ref.path) : std::string();
+    return FILE_GetCompanionSubFolderRef(selector, &ref, err) ? std::string(ref.path) : std::string();
 }
 
 bool fileExists(const std::string& path) {
@@ -310,25 +312,30 @@ uint8_t* POVROBOT_GetRobotFromFile(const FSRef* file) {
 
 int POVROBOT_SaveAs(uint8_t** robot, const char* name, uint8_t withPdf, FSRef* pdf, uint8_t replaceSilently) {
     if (!robot || !*robot || !name || !*name) return 0;
-    const std::string robots = companionSubFolder(12);
-    if (robots.empty()) return 0;
     const std::string base = POVROBOT_CleanName(name);
     if (base.empty()) return 0;
     char fileName[256];
     std::snprintf(fileName, sizeof fileName, "%s.%s", base.c_str(), kRobotFileExtension);
+    int16_t folderErr = plat::kErrIO;
+    const std::string robots = companionSubFolder(12, &folderErr);
+    if (robots.empty()) {
+        // The document's folder takes no companion folder (a read-only disk): the robot is not saved, and said so.
+        UTIL_FileNotSaved(UTIL_MacRomanToUtf8(fileName), folderErr, false, alertOwner());
+        return 0;
+    }
     const std::string path = robots + "/" + UTIL_MacRomanToUtf8(fileName);
     if (fileExists(path) && !replaceSilently &&
         MessageBox(nullptr, _ParamText(LS(714), fileName), LS(7), 18) != 1)
         return 0;
     if (withPdf) {
-        const std::string folder = companionSubFolder(13);
+        const std::string folder = companionSubFolder(13, &folderErr);
         char pdfName[256];
         std::snprintf(pdfName, sizeof pdfName, "%s.pdf", base.c_str());
-        const std::string pdfPath = folder.empty() ? std::string() : folder + "/" + UTIL_MacRomanToUtf8(pdfName);
-        if (pdfPath.empty()) {
-            errorAlert();
+        if (folder.empty()) {
+            UTIL_FileNotSaved(UTIL_MacRomanToUtf8(pdfName), folderErr, false, alertOwner());
             return 0;
         }
+        const std::string pdfPath = folder + "/" + UTIL_MacRomanToUtf8(pdfName);
         int16_t err = 0;
         if (!fileExists(pdfPath) && !writeFile(pdfPath, {}, &err)) {
             UTIL_FileNotSaved(pdfPath, err, true, alertOwner());
@@ -427,7 +434,7 @@ int POVROBOT_UpdatePDFFromRobot(uint8_t** robot, uint8_t force, FSRef* pdf) {
     FSRef file{};
     POVROBOT_Field(*robot, "hALias", &alias);
     if (!resolve(alias, &file)) {
-        const std::string folder = companionSubFolder(13);
+        const std::string folder = companionSubFolder(13, nullptr);
         const std::string target = aliasTargetName(alias);
         if (folder.empty() || target.empty() || target.find('/') != std::string::npos || target[0] == '.') return 0;
         const std::string path = folder + "/" + target;

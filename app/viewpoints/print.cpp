@@ -17,6 +17,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -119,11 +120,22 @@ namespace {
 
 void shiftScreen(const std::vector<LAYER*>& layers, double dx, double dy) { transformScreen(layers, 1, dx, 1, dy); }
 
+HWND alertOwner() { return (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain; }
+
 void failureAlert(int status) {
     char text[256];
     std::snprintf(text, sizeof text, "%s: %i", LS(586), status);
-    HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain;
-    MessageBox(owner, text, LS(7), MB_ONEBUTTON | MB_TINTRED);
+    MessageBox(alertOwner(), text, LS(7), MB_ONEBUTTON | MB_TINTRED);
+}
+
+// A job into a file whose file could not be made or written is told as a file not saved, with the reason (`err`, a
+// file error); any other failure as a print that could not be made (`status`).
+void jobFailed(const plat::PrintSettings& settings, int err, int status) {
+    const bool fileError = err < 0 && err != -30870 && err != -30871;
+    if (settings.destination == plat::PrintDestination::File && !settings.outputFile.empty() && fileError)
+        UTIL_FileNotSaved(settings.outputFile, int16_t(err), true, alertOwner());
+    else
+        failureAlert(status);
 }
 
 // The settings a job without the dialog uses: the stored ones, else new defaults.
@@ -324,7 +336,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     int code = 0;
     plat::PrintJob* job = plat::BeginPrintJob(format, settings, &code);
     if (!job) {
-        failureAlert(code);
+        jobFailed(settings, code, code);
         return false;
     }
     // Page geometry at the job's resolution, reduced when a side would not fit the drawing's 16-bit rectangles.
@@ -359,11 +371,14 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
             });
             plat::DisposePixelMap(picture);
         }
-        const bool ended = plat::EndPrintJob(job);
+        int16_t written = plat::kErrNone;
+        const bool ended = plat::EndPrintJob(job, &written);
         if (!picture)
             MessageBox(nullptr, "The picture of the 3D view could not be read from the window. Show the view in 2D "
                                 "(Render menu) to print its drawing.", "The 3D view was not printed.", MB_ONEBUTTON);
-        else if (!drawn || !ended)
+        else if (!ended)
+            jobFailed(settings, written, -30870);
+        else if (!drawn)
             failureAlert(-30870);
         if (drawn && ended && !viewerFile.empty() && !plat::ShowInViewer(viewerFile)) Sound(1);
         return drawn && ended;
@@ -440,8 +455,9 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     Print_RestoreScreen(screen);
     flCurMediaHRes = flScreenHRes, flCurMediaVRes = flScreenVRes;
     iPrintPageXCumul = iPrintPageYCumul = 0;
-    const bool ended = plat::EndPrintJob(job);
-    if (ok && !ended) failureAlert(-30870);
+    int16_t written = plat::kErrNone;
+    const bool ended = plat::EndPrintJob(job, &written);
+    if (ok && !ended) jobFailed(settings, written, -30870);
     if (ok && ended && !viewerFile.empty() && !plat::ShowInViewer(viewerFile)) Sound(1);
     return ok && ended;
 }

@@ -117,12 +117,15 @@ bool ApplyTypeCreator(const std::string& path, uint32_t creator, uint32_t type) 
     return plat::SetFileTypeCreator(path, type ? type : oldType, creator ? creator : oldCreator);
 }
 
-std::string MakeFolderIn(const std::string& parent, const std::string& name) {
+std::string MakeFolderIn(const std::string& parent, const std::string& name, int16_t* failure = nullptr) {
     if (parent.empty() || !IsPlainName(name)) return {};
     std::string path = Join(parent, name);
     if (IsDir(path)) return path;
     int16_t err = plat::MakeFolder(path);
-    if (err != plat::kErrNone && !IsDir(path)) return {};
+    if (err != plat::kErrNone && !IsDir(path)) {
+        if (failure) *failure = err;
+        return {};
+    }
     return path;
 }
 
@@ -579,19 +582,19 @@ bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref) {
     return IsDir(parent) && SetRef(ref, parent);
 }
 
-bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref) {
+bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref, int16_t* err) {
     FSRef parent;
     if (!FILE_GetCurrentDocumentParentFolderRef(&parent)) return false;
-    std::string path = MakeFolderIn(parent.path, UTIL_MacRomanToUtf8(szCompanionFolder));
+    std::string path = MakeFolderIn(parent.path, UTIL_MacRomanToUtf8(szCompanionFolder), err);
     return !path.empty() && SetRef(ref, path);
 }
 
-bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref) {
+bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref, int16_t* err) {
     static const char* const kNames[] = {"THUMBNAILS", "ROBOTS", "PDF", "IMAGES", "EXPORTS"};
     if (selector < 11 || selector > 15) return false;
     FSRef companion;
-    if (!FILE_CreateCompanionFolderForCurrentDocument(&companion)) return false;
-    std::string path = MakeFolderIn(companion.path, kNames[selector - 11]);
+    if (!FILE_CreateCompanionFolderForCurrentDocument(&companion, err)) return false;
+    std::string path = MakeFolderIn(companion.path, kNames[selector - 11], err);
     return !path.empty() && SetRef(ref, path);
 }
 

@@ -95,8 +95,9 @@ void UTIL_GetUserName(char* name /* 256 */);
 bool FILE_GetVornikSupportFolderRef(FSRef* ref);
 bool FILE_GetUserDeskTopFolder(FSRef* ref);
 bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref);
-bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref);
-bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref);  // 11 THUMBNAILS ... 15 EXPORTS
+// With `err`, a folder that could not be made sets it to the reason (left as it was when there is no saved document).
+bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref, int16_t* err = nullptr);
+bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref, int16_t* err = nullptr);  // 11 THUMBNAILS ... 15 EXPORTS
 bool FILE_IsFileInSupportFolder(const char* name, FSRef* ref);
 bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref);
 

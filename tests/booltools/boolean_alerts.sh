@@ -8,6 +8,10 @@
 #                     OK leaves the layers, the model and the undo steps as they were
 #   same_twice        Construct > Union with A clicked twice: the alert asks for two different objects; OK leaves
 #                     the model as it was
+#   contour_dubious   Construct > Automatic contour settings set to delete the vectors of the folds, everything
+#                     selected, Construct > Automatic contour: B's turned facet makes the question whether to go on
+#                     with dubious edges; Cancel leaves the model as it was, OK takes the vectors off the boxes'
+#                     folds (undone after)
 #   orientation       everything selected, Construct > Check facet orientation: the report, answered by OK, says
 #                     in words how many facets were turned, and B's facets face outward again
 #   curves_refused    Construct > Link Two Curves on A and V, of eight and four nodes, then on V twice: each
@@ -108,14 +112,47 @@ same_twice() {
     "The same object was chosen twice: choose two different objects." OK
 }
 
-facing() { grep -a "^test-hook facing " "$home/log" | tail -1 | cut -d' ' -f3; }
-
-orientation() {
-  local before after report turned changed
+# Everything selected by Select All's key.
+select_all() {
   win_focus "$main"
   keys ctrl+a
   await state "selected [1-9]" 30 || return 1
   sleep 0.5
+}
+
+contour_dubious() {
+  local c u vectors after
+  # The settings: the vectors on the folds of at least the first angle (75 degrees) deleted.
+  menu_choose Construct "Automatic contour settings…"
+  modal_wait "Automatic Contour" || return 1
+  modal_click "Automatic Contour" "Delete the vector of each edge whose angle is at least the first angle"
+  modal_click "Automatic Contour" "OK"
+  modal_closed "Automatic Contour" || return 1
+  select_all || return 1
+  c=$(counts)
+  menu_choose Construct "Automatic contour"
+  answer "Dubious edges or facets were found. Go on?" Cancel || return 1
+  sleep 1
+  [ "$(counts)" = "$c" ] || { echo "Cancel changed the model: $(counts)"; return 1; }
+  menu_choose Construct "Automatic contour"
+  answer "Dubious edges or facets were found. Go on?" OK || return 1
+  sleep 1
+  # Asked once, for the one layer; OK took the vectors off the boxes' folds: at least A's twelve edges.
+  [ "$(modal_count vornik)" = "$(modal_closed_count vornik)" ] || { echo "asked again after OK"; return 1; }
+  vectors=$(echo "$c" | awk '{ print $4 }')
+  after=$(counts | awk '{ print $4 }')
+  echo "vectors: $vectors before, $after after"
+  [ "$after" -le $((vectors - 12)) ] || { echo "OK did not take the vectors off the folds"; return 1; }
+  # Put back for the rows after this one.
+  keys ctrl+z
+  await state "vectors $vectors " 30 || return 1
+}
+
+facing() { grep -a "^test-hook facing " "$home/log" | tail -1 | cut -d' ' -f3; }
+
+orientation() {
+  local before after report turned changed
+  select_all || return 1
   before=$(facing)
   menu_choose Construct "Check facet orientation"
   answer "Orient the facets : " OK || return 1
@@ -246,7 +283,7 @@ obj_opened "$home/boxes.obj" "the boxes and squares"
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(counts)"
-for row in ${BOOLEAN_ROWS:-empty_result same_twice orientation curves_refused polygon_refused polygon_project measures camera_height}; do
+for row in ${BOOLEAN_ROWS:-empty_result same_twice contour_dubious orientation curves_refused polygon_refused polygon_project measures camera_height}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -8,7 +8,8 @@
 # saved with the first document is merged into the second from the menu. The criteria
 # dialog of the selection by style is answered by a click. An image is chosen from a file for the image type, its
 # transparency level set by the picker held and dragged, and the fill colour of an area taken by the eyedropper.
-# In a second start, the alignment of dimensions of two types is refused by an alert answered by a click.
+# In a second start, the alignment of dimensions that are not linear, and of dimensions of two types, is refused
+# by alerts answered by clicks.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 wm_start
@@ -302,30 +303,34 @@ for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
 done
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 
-# ---- Dimensions of two types cannot be aligned: a second start on the lattice, the selection tools' toolbar
-# shown; a horizontal dimension, then an aligned one made with the palette's type; both selected in the dimension
-# selection mode (its button), the dimension's pop-up menu's "Align on This Dimension" says why it cannot, and its
-# OK leaves both dimensions and the undo steps as they were.
+# ---- Dimensions that are not all linear, or not all of one type, cannot be aligned: a second start on the
+# lattice, the selection tools' toolbar shown; two aligned dimensions made with the palette's type, both selected in
+# the dimension selection mode (its button): the dimension's pop-up menu's "Align on This Dimension" says that only
+# linear ones can be; then a horizontal one beside them, all selected: it says that they are not all of one type.
+# Each alert's OK leaves the dimensions and the undo steps as they were.
 arrangement tool-bars.env
 app_start dimension-palette "$home/lattice.txt"
 waitlog "test-hook node 8" || fail "no lattice on screen in the second start"
 top_view
 dims() { grep "test-hook dimensions: " "$home/log" | tail -1; }
 undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
-dimension
-for _ in $(seq 1 50); do dims | grep -q "count 1 type 0 " && break; sleep 0.1; done
+palette_type() {  # keys that move the type's pop-up from where it is, the type then shown
+  # shellcheck disable=SC2046
+  click $(item 1)
+  keys "$@" Return
+}
 menu_choose "Dimensions" "Dimension Palette"
 for _ in $(seq 1 50); do [ -n "$(item 1)" ] && break; sleep 0.1; done
 sleep 0.5
-# shellcheck disable=SC2046
-click $(item 1)
-keys Down Down Return
+palette_type Down Down
 waitstyle "type 2 " || fail "the palette's type did not change: $(stylelog)"
+dimension
+for _ in $(seq 1 50); do dims | grep -q "tool 0 picked 0 count 1 type 2 " && break; sleep 0.1; done
 dimension
 for _ in $(seq 1 50); do dims | grep -q "tool 0 picked 0 count 2 type 2 " && break; sleep 0.1; done
 made=$(dims)
 echo "two dimensions: $made"
-echo "$made" | grep -q "tool 0 picked 0 count 2 type 2 " || fail "the aligned dimension was not made: $made"
+echo "$made" | grep -q "tool 0 picked 0 count 2 type 2 " || fail "the aligned dimensions were not made: $made"
 for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
   case "$(xdotool getwindowname "$w")" in *" - vornik"*) ;; *) xdotool windowraise "$w" ;; esac
 done
@@ -333,20 +338,32 @@ sleep 0.3
 # shellcheck disable=SC2046
 click $(grep "test-hook button 383 " "$home/log" | tail -1 | cut -d' ' -f4-)
 waitlog "test-hook selection mode 2$" 30 || fail "the dimension selection mode did not come"
-win_focus "$main"
-keys ctrl+a
-sleep 0.5
-steps=$(undo_steps)
-read -r x0 y0 < <(pos "node 0"); read -r x2 y2 < <(pos "node 2"); read -r x3 y3 < <(pos "node 3")
-xdotool mousemove $(( (x0 + x2) / 2 )) $(( y0 + (y0 - y3) / 2 - 7 )); sleep 0.3; xdotool click 3
-popup_choose "" "Align on This Dimension"
-modal_wait "vornik"
-grep -aF "test-hook modaltext	Warning — vornik	The selected dimensions are not all of the same type." "$home/log" >/dev/null ||
-  fail "aligning dimensions of two types did not say why it cannot"
-modal_click "vornik" "OK"
-modal_closed "vornik"
-sleep 1
-[ "$(dims)" = "$made" ] || fail "the refused alignment changed the dimensions: $(dims)"
-[ "$(undo_steps)" = "$steps" ] || fail "the refused alignment recorded an undo step ($steps, then $(undo_steps))"
+# Everything selected, then "Align on This Dimension" from the pop-up menu of the dimensions' line: the alert's text,
+# then its OK; nothing changed.
+align_refused() {  # the alert's text
+  win_focus "$main"
+  keys ctrl+a
+  sleep 0.5
+  made=$(dims)
+  steps=$(undo_steps)
+  read -r x0 y0 < <(pos "node 0"); read -r x2 y2 < <(pos "node 2"); read -r x3 y3 < <(pos "node 3")
+  xdotool mousemove $(( (x0 + x2) / 2 )) $(( y0 + (y0 - y3) / 2 - 7 )); sleep 0.3; xdotool click 3
+  popup_choose "" "Align on This Dimension"
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	Warning — vornik	$1" "$home/log" >/dev/null ||
+    fail "aligning the dimensions did not say \"$1\""
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 1
+  [ "$(dims)" = "$made" ] || fail "the refused alignment changed the dimensions: $(dims)"
+  [ "$(undo_steps)" = "$steps" ] || fail "the refused alignment recorded an undo step ($steps, then $(undo_steps))"
+}
+align_refused "Only linear dimensions can be aligned."
+palette_type Up Up
+waitstyle "type 0 " || fail "the palette's type did not go back to horizontal: $(stylelog)"
+dimension
+for _ in $(seq 1 50); do dims | grep -q "tool 0 picked 0 count 3 type 0 " && break; sleep 0.1; done
+dims | grep -q "tool 0 picked 0 count 3 type 0 " || fail "the horizontal dimension was not made: $(dims)"
+align_refused "The selected dimensions are not all of the same type."
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the palette's settings, made by clicks, reached the dimensions, a named style and its file"

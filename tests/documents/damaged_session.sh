@@ -42,6 +42,11 @@ open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
 z = open(src + "/chunks.vrzz", "rb").read()
 ends = [p + 8 + n for p, tag, n in chunks(z, 4) if tag == b"GEOM"]
 open(out + "/boundary.vrzz", "wb").write(z[:ends[0]])
+# A compressed document whose one chunk says it holds 512 MB once expanded, twice what the program opens.
+w = bytearray(open(src + "/whole.vrzz", "rb").read())
+revl = w.find(b"REVL")
+w[revl + 12:revl + 16] = struct.pack("<I", 512 << 20)
+open(out + "/huge.vrzz", "wb").write(w)
 open(out + "/empty.vrxx", "wb").close()
 open(out + "/shape.stl", "wb").write(b"\0" * 80 + struct.pack("<I", 1) + b"\0" * 50)
 open(out + "/picture.png", "wb").write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + b"\0" * 17)
@@ -100,6 +105,17 @@ for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
   open_panel "${name%%:*}"
   answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
 done
+
+# Too large to open: a document of 3 GB (a sparse file) and a compressed one that would expand to 512 MB; one
+# message each, saying how large and the most the program takes; the open document stays as it was.
+truncate -s 3G "$home/big.vrxx"
+before=$(title)
+open_panel "$home/big.vrxx"
+answered "\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened." "the document of 3 GB"
+open_panel "$home/huge.vrzz"
+answered "This compressed document would take 512 MB once expanded; compressed documents of more than 256 MB cannot be opened or saved." \
+  "the compressed document of 512 MB"
+[ "$(title)" = "$before" ] || fail "a document too large changed the open document: $(title)"
 
 # A text model damaged on its fourth line (a letter for a coordinate): one message, in words, saying where; the
 # open document stays as it was.

@@ -134,6 +134,22 @@ new_layout() {
   sleep 1
 }
 
+# The paper-space fixture (two boxes) opened under the "paper" hook, shown in its top view fitted to the window,
+# then saved by Save As as DIR/boxes.vrxx: prints of the model ask for a saved document, and a layout's robots and
+# exports go beside it.
+paper_boxes_saved() {  # DIR
+  cp "$(dirname "${BASH_SOURCE[0]}")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
+  app_start paper "$home/start.vrxx"
+  waitlog "test-hook paper	0" || fail "no paper-space log"
+  menu_choose View "=vtop"
+  fit_all
+  menu_choose File "=svas"
+  panel ".*" "$1/boxes.vrxx"
+  for _ in $(seq 1 50); do [ -s "$1/boxes.vrxx" ] && break; sleep 0.1; done
+  [ -s "$1/boxes.vrxx" ] || fail "the document was not saved"
+  sleep 0.5
+}
+
 # Layouts > Views of the Layout > New View from the Model's View...: the print preview's "POV robot" button, then the
 # robot's proposed name.
 view_from_model() {

@@ -7,7 +7,8 @@
 # triangle; the wrapping dialog, its start handle dragged in the preview to straight below the centre, puts the
 # squares onto a cylinder of radius 2 over a quarter turn, and its face view shows the band in red (a band of no
 # height typed first is refused by an alert answered by OK, the dialog left open; Whole mends it). Each step is
-# checked through the hook's log; the explosion and the isolation are taken back by Ctrl+Z.
+# checked through the hook's log; the explosion and the isolation are taken back by Ctrl+Z. Then, in a document
+# whose working plane's points are aligned, the level curves along it are refused by an alert answered by OK.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool xwininfo openbox convert; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -104,4 +105,45 @@ press "OK"
 # A quarter turn from -90 degrees: x from 0 to 2, y from -2 to 0 (either zero may print as -0.000), z from 0 to 1.
 logged "0.000 -2.000 0.000 2.000 "
 logged "0.000 1.000 x0"
+
+# The same squares in a document whose working plane's three points are aligned (as an older document may hold
+# it): the level curves along the working plane cannot be cut, the alert says why, and its OK leaves the model as
+# it was, with no undo step.
+python3 - "$(dirname "$0")/../data/documents/two-squares-assembly.vrxx" "$home/flat-plane.vrxx" <<'PY' || fail "no fixture"
+import struct, sys
+d = bytearray(open(sys.argv[1], "rb").read())
+p = 0
+while p + 8 <= len(d):
+    n = struct.unpack(">I", d[p + 4:p + 8])[0]
+    if d[p:p + 4] == b"PLAN":
+        # The first plane's second axis end put on the line of its origin and first axis end.
+        x, y, z = struct.unpack(">3f", d[p + 8 + 4 + 56:p + 8 + 4 + 68])
+        d[p + 8 + 4 + 68:p + 8 + 4 + 80] = struct.pack(">3f", 2 * x, 2 * y, 2 * z)
+    p += 8 + n
+open(sys.argv[2], "wb").write(d)
+PY
+app_quit_discarding
+: >"$home/log"
+declare -A modal_seen=() modal_closed_seen=()
+app_start assembly "$home/flat-plane.vrxx"
+waitlog "^Opened " || fail "the program did not open the document of the flat working plane"
+logged "nodes 8 vectors 8 facets 2 objects 3 "
+win_focus "$main"
+xdotool key ctrl+a
+logged "selected 8"
+before=$(state)
+choose "Construct" "Level Curve Settings…"
+dialog "Level Curves"
+press "Working plane"
+press "OK"
+modal_closed "Level Curves"
+choose "Construct" "Level Curves"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: .* — The working plane has no normal (its points are aligned): no level curve was cut. \[answered: OK\]" 30 ||
+  fail "no alert that the working plane has no normal: $(grep "^Alert:" "$home/log" | tail -1)"
+sleep 1
+[ "$(grep -c "^Alert shown" "$home/log")" = 1 ] || fail "told more than once: $(grep "^Alert" "$home/log")"
+[ "$(state)" = "$before" ] || fail "the level curves that could not be cut changed the model: $(state)"
 echo "the explosion, isolation, triangulation, level curves and wrapping ran from their menu items and clicks"

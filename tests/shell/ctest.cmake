@@ -85,6 +85,13 @@ add_test(NAME vornik_robot_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_robot_session PROPERTIES TIMEOUT 240)
 
+# View robots and points of view written onto a full and a read-only disk (a small file system mounted by the test,
+# as root): each failure is told once, in words, answered by a click, and leaves no file and no view.
+add_test(NAME vornik_robot_disk_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/robot_disk_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_robot_disk_session PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+
 # A mouse gesture defined in the accelerator dialog with the mouse and drawn again in the drawing window, under a
 # virtual display.
 add_test(NAME vornik_accelerator_gesture

@@ -34,19 +34,8 @@ PS
 gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/page.pdf" "$home/page.ps" || fail "no text page"
 
 wm_start
-cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
-app_start paper "$home/start.vrxx"
-waitlog "test-hook paper	0" || fail "no paper-space log"
-# The model in the top view, fitted to the window.
-menu_choose View "=vtop"
-fit_all
-
 # The document is saved first: prints of the model ask for it, and the sheet's exports go beside it.
-menu_choose File "=svas"
-panel ".*" "$docs/boxes.vrxx"
-for _ in $(seq 1 50); do [ -s "$docs/boxes.vrxx" ] && break; sleep 0.1; done
-[ -s "$docs/boxes.vrxx" ] || fail "the document was not saved"
-sleep 0.5
+paper_boxes_saved "$docs"
 
 # The model printed to PDF through the print preview's PDF button: the first time the page set-up comes first.
 print_model() {  # file

@@ -25,18 +25,7 @@ mkdir -p "$docs"
 gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/three.pdf" "$home/three.ps" || fail "no three-page PDF"
 
 wm_start
-cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
-app_start paper "$home/start.vrxx"
-waitlog "test-hook paper	0" || fail "no paper-space log"
-# The model in the top view, fitted to the window.
-menu_choose View "=vtop"
-fit_all
-
-menu_choose File "=svas"
-panel ".*" "$docs/boxes.vrxx"
-for _ in $(seq 1 50); do [ -s "$docs/boxes.vrxx" ] && break; sleep 0.1; done
-[ -s "$docs/boxes.vrxx" ] || fail "the document was not saved"
-sleep 0.5
+paper_boxes_saved "$docs"
 
 new_layout() {  # name, layouts after
   menu_choose Layouts "New Layout…"
