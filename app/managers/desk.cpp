@@ -35,6 +35,7 @@
 #include "shell/command.h"
 #include "shell/stock.h"
 #include "panels/palette.h"
+#include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/system.h"
@@ -257,6 +258,17 @@ void ObjOnDesk_BlockClashNotice(const char* headline, const char* name) {
                            box);
 }
 
+namespace {
+
+// A refused name told to the user: the text (a template of the strings table) filled with the old name, the new
+// one and the reason.
+bool refuseName(int text, int title, const std::string& old, const std::string& typed, const std::string& why = "") {
+    MessageBox(hwndMain, _ParamText(LS(text), old.c_str(), typed.c_str(), why.c_str()), LS(title), MB_ONEBUTTON);
+    return false;
+}
+
+}  // namespace
+
 bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
     if (!o || !o->payload || !typed) return false;
     if (o->kind == kDeskPALO) {
@@ -267,7 +279,14 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
     }
     if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
         std::vector<uint8_t>& b = *storedPayload(o);
-        if (!*typed || b.size() < 44) return false;
+        if (!*typed) return false;
+        char old[40] = {};
+        ObjOnDesk_GetObjectName(o, old);
+        if (b.size() < 44) return refuseName(3967, 402, old, typed);
+        // The instances of a block find it by its name: two blocks of the desk never share one.
+        const DESK* desk = ObjOnDesk_LayerDesk();
+        const int other = o->kind == kDeskBLOK ? ObjOnDesk_FindBlock(desk, typed) : -1;
+        if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, old, typed);
         setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
         return true;
     }
@@ -278,22 +297,24 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (!*typed || !ObjOnDesk_Button(o, &b)) return false;
         XCustomize_GetToolTip(b, true, plat::CurrentModifiers(), &id);
         const int at = id > 0 ? Func_IndexOf(id) : -1;
-        if (at < 0) return false;
+        if (at < 0) return refuseName(3969, 402, "", typed);
         setName(pFunc[at].szName, sizeof pFunc[at].szName, typed);
         return true;
     }
     if (o->kind != kDeskIMAG) return false;
     auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
     const std::string name = cleanFileName(typed);
-    if (name.empty() || name.size() > 255) return false;
     const std::string old = e->szName;
+    if (!*typed) return false;
+    if (name.empty()) return refuseName(3963, 593, old, typed);
+    if (name.size() > 255) return refuseName(3964, 593, old, name);
     if (name == old) return true;
     if (UTIL_FSRefIsValid(&e->ref)) {
         // The file is renamed in its own folder; another file of that name is never replaced.
-        if (RenameFile(&e->ref, name.c_str()) != 0) {
-            MessageBox(hwndMain, _ParamText(LS(3832), name.c_str()), LS(593), MB_ONEBUTTON);
-            return false;
-        }
+        const int16_t err = RenameFile(&e->ref, name.c_str());
+        if (err == plat::kErrDuplicate) return refuseName(3832, 593, old, name);
+        if (err == plat::kErrNotFound) return refuseName(3965, 593, old, name);
+        if (err != plat::kErrNone) return refuseName(3966, 593, old, name, plat::WriteFailureReason(err));
         setName(e->szName, sizeof e->szName, name);
         ImagePool_MakeSpec(e->szName, e->fileSpec);
         Cotation_RenameImageinAllDims(old.c_str(), e->szName);

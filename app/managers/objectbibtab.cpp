@@ -179,8 +179,8 @@ void fillPopup(int chosen)
     if (!p)
         return;
     plat::RemovePopupItems(p, 0, -1);
-    for (const std::string& l : g_libraries)
-        plat::AddPopupItem(p, fileName(l));
+    for (const std::string& l : ObjectBib_LibraryLabels(g_libraries))
+        plat::AddPopupItem(p, l);
     plat::SetControlValue(p, chosen + 1);
 }
 
@@ -749,14 +749,29 @@ std::vector<std::string> ObjectBib_BibAddFromSameFolder(const std::string& folde
     return out;
 }
 
+namespace {
+
+// Whether two paths name one file: the same path, or the same file reached another way (a linked folder, "..").
+bool sameLibrary(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libraries, const std::string& keep,
                                             int* keepIndex)
 {
     std::vector<std::string> out;
     for (const std::string& l : libraries) {
+        // A library listed twice (found in its folder and added as the current one) stays once; two libraries
+        // that only share a file name both stay.
         bool seen = false;
         for (const std::string& o : out)
-            seen = seen || fileName(o) == fileName(l);
+            seen = seen || sameLibrary(o, l);
         if (seen)
             continue;
         if (ObjectBib_LibraryRelease(l) == 2) {
@@ -774,10 +789,28 @@ std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libr
         out.push_back(l);
     }
     *keepIndex = -1;
-    // The library asked for stays current: a library of the same name found first in the folder is that one.
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i] == keep || fileName(out[i]) == fileName(keep))
+    // The library asked for stays current, whatever other library shares its file name.
+    for (size_t i = 0; i < out.size() && *keepIndex < 0; ++i)
+        if (sameLibrary(out[i], keep))
             *keepIndex = int(i);
+    return out;
+}
+
+std::vector<std::string> ObjectBib_LibraryLabels(const std::vector<std::string>& libraries)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : libraries) {
+        const std::string name = fileName(l), folder = folderOf(l), folderName = fileName(folder);
+        bool nameShared = false, folderNameShared = false;
+        for (const std::string& o : libraries)
+            if (o != l && fileName(o) == name) {
+                nameShared = true;
+                folderNameShared = folderNameShared || fileName(folderOf(o)) == folderName;
+            }
+        // Libraries of one file name are told apart by their folder's name, or its whole path when that is shared
+        // too.
+        out.push_back(!nameShared ? name : name + " (" + (folderNameShared ? folder : folderName) + ")");
+    }
     return out;
 }
 

@@ -39,10 +39,14 @@ bool ObjectBib_DropRecordOnDrawing(const std::vector<uint8_t>& record);
 // The libraries of a folder: visible plain files (not links, not programs) named "*.bib" (any case) or typed
 // 'CSRT' by 'QZR1' or 'Mzlt'; full paths in the folder's order.
 std::vector<std::string> ObjectBib_BibAddFromSameFolder(const std::string& folder);
-// The list of libraries purged: for each file name the first occurrence stays; then the too-old libraries go
+// The list of libraries purged: a library listed more than once (by the same path, or another path to the same
+// file) stays at its first place, libraries that merely share a file name all stay; then the too-old libraries go
 // (each reported). `keep` is the library that must stay current: its index in the result, -1 when gone.
 std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libraries, const std::string& keep,
                                             int* keepIndex);
+// What the popup shows for each library: its file name, followed by its folder's name in parentheses when another
+// library has the same file name (the folder's whole path when their folders' names are the same too).
+std::vector<std::string> ObjectBib_LibraryLabels(const std::vector<std::string>& libraries);
 // A name made unique among the rows: "base#n" with n one more than the largest number any "base#k" row holds,
 // when the name itself is taken; cut to 39 characters.
 std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::vector<std::string>& rows);

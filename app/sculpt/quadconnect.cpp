@@ -161,7 +161,7 @@ int CONNECT_Connect(LAYER* layer, CONNECT3D* s)
     const FACET& fb = layer->pFacet[b];
     if (FACET_NodeCount(&fa) != FACET_NodeCount(&fb) || !FACET_NodeWords(&fa) || !FACET_NodeWords(&fb)) {
         Sound(11);
-        MessageBox(hwndDraw, LS(870), "", 1185);
+        MessageBox(hwndDraw, LS(870), LS(3960), 1185);
         return 0;
     }
     Facet_SetListVirtualFlag(layer, layer->selFacet.pList, 2);

@@ -95,7 +95,7 @@ void Help_SayNoMailProgram(const char* folder) {
 void Help_LaunchBrowser(const char* address) {
     if (!address || !*address) return;
     if (!Internet_AreWeConnected()) {
-        MessageBox(hwndDraw, LS(107), LS(108), 0x8081);
+        MessageBox(hwndDraw, LS(108), LS(107), 0x8081);
         return;
     }
     plat::OpenURL(percentEncoded(address));

@@ -49,6 +49,22 @@ StartWindow* current = nullptr;
 
 ControlRef control(HWND w, const char (&sig)[5], int number = 0) { return GrabCRef(w, plat::FourCC(sig), number); }
 
+// A text of the strings table in UTF-8, its "^0", "^1"... replaced by the texts given (UTF-8), in one pass.
+std::string textOf(int number, const std::vector<std::string>& with = {}) {
+    const std::string t = UTIL_MacRomanToUtf8(LS(number));
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const size_t k = i + 1 < t.size() ? size_t(t[i + 1] - '0') : with.size();
+        if (t[i] == '^' && k < with.size()) {
+            out += with[k];
+            ++i;
+        } else {
+            out += t[i];
+        }
+    }
+    return out;
+}
+
 std::string extensionOf(const std::string& name) {
     size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
@@ -217,9 +233,8 @@ void createProject(StartWindow* st) {
     std::string why;
     if (!STARTSERVICES_CreateProject(r.path, utf8, &why)) {
         if (why.empty()) return;
-        const std::string text = "The project \u201c" + utf8 + "\u201d could not be made in \u201c" +
-                                 fs::path(r.path).filename().string() + "\u201d: " + why + ".";
-        MessageBox(w, UTIL_Utf8ToMacRoman(text).c_str(), "New Project", 129);
+        const std::string text = textOf(3973, {utf8, fs::path(r.path).filename().string(), why});
+        MessageBox(w, UTIL_Utf8ToMacRoman(text).c_str(), UTIL_Utf8ToMacRoman(textOf(3974)).c_str(), 129);
         return;
     }
     closeWindow(st);
@@ -376,20 +391,19 @@ bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::str
         return false;
     };
     if (nameUtf8.empty() || nameUtf8.size() > 255 || nameUtf8.find('/') != std::string::npos || nameUtf8[0] == '.')
-        return refuse("its name cannot be the name of a folder");
+        return refuse(textOf(3970));
     std::error_code ec;
     fs::path project = fs::path(parentFolder) / nameUtf8;
     fs::create_directory(project, ec);
     if (ec) return refuse(plat::WriteFailureReason(plat::ErrnoToFileError(ec.value())));
-    if (!fs::is_directory(project)) return refuse("another item that is not a folder has that name");
+    if (!fs::is_directory(project)) return refuse(textOf(3971));
     fs::path document = project / (nameUtf8 + ".vrxx");
     {
         // Made new or not at all: an existing document is never written over.
         int16_t err = 0;
         plat::FileHandle made = plat::FileCreate(document.string(), false, &err);
         if (!made)
-            return refuse(err == plat::kErrDuplicate ? "its folder already holds a document named \u201c" +
-                                                          document.filename().string() + "\u201d"
+            return refuse(err == plat::kErrDuplicate ? textOf(3972, {document.filename().string()})
                                                     : plat::WriteFailureReason(err));
         plat::FileClose(made);
     }

@@ -180,17 +180,22 @@ TEST_F(FileCmdsTest, AProjectThatCannotBeMadeSaysWhy) {
     const char* parent;
     const char* name;
     const char* why;
+    int text;  // the number of the reason in the strings table, 0 for one of the file system's
   };
   const Case cases[] = {
-      {"", "Site", "its folder already holds a document named \u201cSite.vrxx\u201d"},
-      {"", "Shed", "another item has that name"},
-      {"gone", "Site", "its folder no longer exists"},
-      {"", ".hidden", "its name cannot be the name of a folder"},
+      {"", "Site", "its folder already holds a document named \u201cSite.vrxx\u201d", 3972},
+      {"", "Shed", "another item has that name", 0},
+      {"gone", "Site", "its folder no longer exists", 0},
+      {"", ".hidden", "its name cannot be the name of a folder", 3970},
   };
   for (const Case& c : cases) {
     std::string why;
     EXPECT_FALSE(STARTSERVICES_CreateProject(Path(c.parent), c.name, &why)) << c.name;
     EXPECT_EQ(why, c.why) << c.parent << "/" << c.name;
+    // The reasons are texts of the strings table, as every text the user reads.
+    if (c.text) {
+      EXPECT_EQ(why, UTIL_MacRomanToUtf8(_ParamText(LS(c.text), "Site.vrxx"))) << c.text;
+    }
   }
   EXPECT_EQ(ReadAll(Path("Site/Site.vrxx")), before);
   EXPECT_EQ(ReadAll(Path("Shed")), "a file");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../instancefixture.h"
 #include "draw_env.h"
 #include "overlay_window.h"
 #include "dimensions/cotation.h"
@@ -1233,6 +1234,39 @@ TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {
     click(n.xs, n.ys, plat::kModOption);
     EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{454}));
     EXPECT_EQ(selected(l), (std::vector<int>{1}));  // the selection is left as it is
+    bTranslateDirect = 0;
+}
+
+// A release on a selection that holds parts of two block instances starts nothing: the alert says why the
+// selection cannot be moved (it is not empty), and Option moves it all the same.
+TEST_F(Mouse, ASelectionHoldingPartsOfInstancesIsNotMovedAndTheAlertSaysWhy) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+    for (int first : {0, 3})
+        ASSERT_NE(AddInstanceOfThreeNodes(l, first), nullptr);
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;
+    bTranslateDirect = 1;
+    Selection_AddNode(l, 1, 0, 0, 1);
+    Selection_AddNode(l, 4, 0, 0, 1);
+    takeCommands();
+    static std::vector<std::string> shown;
+    shown.clear();
+    plat::SetAlertResponder([](const plat::AlertSpec& a) {
+        shown.push_back(a.message + "|" + a.explanation);
+        return 1;
+    });
+    const NODE n = l->pNode[1];
+    click(n.xs, n.ys);
+    EXPECT_TRUE(takeCommands().empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The selection cannot be moved.|It holds parts of block instances: select whole instances, or "
+                        "part of a single instance without its snap nodes.");
+    shown.clear();
+    click(n.xs, n.ys, plat::kModOption);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{454}));
+    EXPECT_TRUE(shown.empty());
+    plat::SetAlertResponder({});
     bTranslateDirect = 0;
 }
 

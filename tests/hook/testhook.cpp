@@ -785,6 +785,12 @@ void logObjectManager(plat::TimerRef, void*) {
                            " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
             }
         now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
+        // The library popup's items and the one it shows (counted from 1).
+        if (ControlRef libs = GrabCRef(hwndObjectManager, plat::FourCCFromText("BBib"), 0)) {
+            now += "test-hook objlibs " + std::to_string(plat::GetControlValue(libs));
+            for (int i = 0; i < plat::PopupItemCount(libs); ++i) now += "\t" + plat::PopupItemText(libs, i);
+            now += "\n";
+        }
         if (iCurrentPanel == 3) {
             // What the database panel shows, and what the shown object's store holds.
             const ObjectDBTabState st = ObjectBib_DB_State();

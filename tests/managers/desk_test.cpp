@@ -520,6 +520,37 @@ TEST_F(Desk, ArrangeInRowsFromTheBottom) {
     EXPECT_EQ(pool.trashOffsetV, -26);
 }
 
+// A block of the layer desk is not given the name of another block there (its instances find it by its name):
+// the refusal says so; any other name is taken.
+TEST_F(Desk, ABlockIsNotRenamedAsAnotherBlock) {
+    DESK* layers = ObjOnDesk_LayerDesk();
+    for (const char* name : {"Door", "Window"}) {
+        std::vector<uint8_t> blob(36 + 504, 0);
+        std::memcpy(blob.data() + 20, "BLOK", 4);
+        Endian_PutBE32(blob.data() + 28, 504);
+        Endian_PutBE32(blob.data() + 12, 0x3f800000u);
+        std::memcpy(blob.data() + 36 + 4, name, std::strlen(name));
+        DeskObject o;
+        ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+        ObjOnDesk_Add(o, layers);
+    }
+    DeskObject* window = &layers->objects.back();
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { told = a.message + "|" + a.explanation; return 1; });
+    EXPECT_FALSE(ObjOnDesk_SetObjectName(window, "Door"));
+    EXPECT_EQ(told, "Blocks|The block “Window” cannot be renamed “Door”: another block of the desk has that name, and "
+                    "each block's instances find it by its name.");
+    told.clear();
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(window, "Window"));  // its own name
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(window, "Skylight"));
+    plat::SetAlertResponder({});
+    EXPECT_EQ(told, "");
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(window, name);
+    EXPECT_STREQ(name, "Skylight");
+    ObjOnDesk_AllDelete(layers);
+}
+
 TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {
     WritePicture(dir, "old.png", 20, 20, 1, 1, 1);
     WritePicture(dir, "taken.png", 20, 20, 1, 1, 1);
@@ -527,20 +558,35 @@ TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {
     DESK* pool = ImagePool_GetDesk();
     ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
     DeskObject* o = &pool->objects[0];
-    struct Case { const char* typed; bool taken; const char* stored; } cases[] = {
-        {"taken.png", false, "old.png"},          // another file of that name stays as it is
-        {"../up.png", true, "-up.png"},           // never outside its folder
-        {".hidden.png", true, "hidden.png"},
-        {"  new name.png  ", true, "new name.png"},
-        {"   ", false, "new name.png"},
+    // Each refusal says its own reason.
+    static std::vector<std::string> told;
+    plat::SetAlertResponder([](const plat::AlertSpec& a) {
+        told.push_back(a.explanation);
+        return 1;
+    });
+    const std::string tooLong = std::string(252, 'x') + ".png";
+    struct Case { const char* typed; bool taken; const char* stored; std::string why; } cases[] = {
+        // another file of that name stays as it is
+        {"taken.png", false, "old.png", "The image “old.png” cannot be renamed “taken.png”: a file of that name is there already."},
+        {"../up.png", true, "-up.png", ""},           // never outside its folder
+        {".hidden.png", true, "hidden.png", ""},
+        {"  new name.png  ", true, "new name.png", ""},
+        {" .. ", false, "new name.png",
+         "The image “new name.png” cannot be renamed “ .. ”: a file's name needs more than dots and blanks."},
+        {tooLong.c_str(), false, "new name.png",
+         "The image “new name.png” cannot be renamed: a file's name has at most 255 bytes, and “" + tooLong +
+             "” is longer."},
     };
     for (const Case& c : cases) {
+        told.clear();
         EXPECT_EQ(ObjOnDesk_SetObjectName(o, c.typed), c.taken) << c.typed;
         const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
         EXPECT_STREQ(e->szName, c.stored) << c.typed;
         EXPECT_TRUE(plat::FileExists(dir + "/" + c.stored)) << c.typed;
         EXPECT_TRUE(plat::FileExists(dir + "/taken.png"));
+        EXPECT_EQ(told, c.why.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.why}) << c.typed;
     }
+    plat::SetAlertResponder({});
     EXPECT_FALSE(plat::FileExists(dir + "/old.png"));
     // A lost image changes only its name.
     std::remove((dir + "/new name.png").c_str());

@@ -7,7 +7,7 @@
 # the thumbnails are on the screen, arranged in rows. One of them dragged onto the texture well of the object
 # manager's Data tab becomes the box's texture, and the 3D view shows it on the box; the box taken onto the layer
 # desk in that view is shown enlarged as the 3D view renders it. An image dragged onto the drawing window becomes an image
-# dimension that shows it, and onto the dimension palette it goes into its image well; one is renamed from its own menu (the file on disk follows; the name of another picture first, which an alert refuses), one dropped on the trash (it
+# dimension that shows it, and onto the dimension palette it goes into its image well; one is renamed from its own menu (the file on disk follows; the name of another picture first, then a name of dots, which alerts refuse each for its reason), one dropped on the trash (it
 # goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
 # same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
 # imported and stopped part way by Escape; the program's peak memory is shown.
@@ -310,22 +310,31 @@ click_at "$x1" "$y1" 3
 popup_seen=$(grep -c "^test-hook menushown	Image\$" "$home/log")
 popup_choose "Image" "Rename…"
 modal_wait "Rename"
-# The name of another picture of the folder first: an alert says so, its OK leaves both files as they were and the
+# A name typed over the field's text, refused by an alert of that text; its OK leaves the files as they were and the
 # name field open for another name.
-keys ctrl+a
-xdotool type --delay 40 "pic02.png"
-modal_click "Rename" "OK"
-modal_wait "vornik"
-grep -aF "test-hook modaltext	Image — vornik	The image “pic02.png” cannot be renamed: a file of that name is there already." "$home/log" >/dev/null ||
-  fail "renaming onto another picture's name did not say why it cannot"
-modal_click "vornik" "OK"
-modal_closed "vornik"
-sleep 0.5
-[ -n "$(win_find "^Rename$")" ] || fail "the name field closed after the refusal"
-[ -f "$pics/pic01.png" ] && [ "$(identify -format %w "$pics/pic02.png")" = 80 ] || fail "the refused rename changed the files"
-# A click in the name field (34 points below the middle of its label), the name typed over.
-read -r lx ly <<<"$(grep -aP "^test-hook modaltext\tRename\tNew name of" "$home/log" | tail -1 | cut -f5)"
-click_at "$lx" $((ly + 34))
+rename_refused() {  # name, the alert's text
+  keys ctrl+a
+  xdotool type --delay 40 "$1"
+  modal_click "Rename" "OK"
+  modal_wait "vornik"
+  grep -aF "test-hook modaltext	Image — vornik	$2" "$home/log" >/dev/null || fail "renaming to \"$1\" did not say why it cannot"
+  modal_click "vornik" "OK"
+  modal_closed "vornik"
+  sleep 0.5
+  [ -n "$(win_find "^Rename$")" ] || fail "the name field closed after the refusal of \"$1\""
+  [ -f "$pics/pic01.png" ] && [ "$(identify -format %w "$pics/pic02.png")" = 80 ] || fail "the refused rename \"$1\" changed the files"
+}
+# The name of another picture of the folder first, then a name of dots alone (typed after a click in the name
+# field): each refused for its own reason.
+name_field() {  # a click in the name field, 34 points below the middle of its label
+  read -r lx ly <<<"$(grep -aP "^test-hook modaltext\tRename\tNew name of" "$home/log" | tail -1 | cut -f5)"
+  click_at "$lx" $((ly + 34))
+}
+rename_refused "pic02.png" "The image “pic01.png” cannot be renamed “pic02.png”: a file of that name is there already."
+name_field
+rename_refused ".." "The image “pic01.png” cannot be renamed “..”: a file's name needs more than dots and blanks."
+# A click in the name field, the name typed over.
+name_field
 keys ctrl+a
 xdotool type --delay 40 "first.png"
 modal_click "Rename" "OK"

@@ -409,6 +409,44 @@ modal_click "vornik" "OK"
 modal_closed "vornik"
 waitlog "test-hook objlib $home/old/cut.bib rows:$" 50 || fail "the library cut short is not listed without its damaged entry"
 cmp -s "$home/old/cut.bib" "$home/cut-before.bib" || fail "opening the damaged library changed its file"
+# A new library of the same file name as the first one, in the other folder: it is the current one, empty, and the
+# popup lists both, told apart by their folders; each chosen there lists its own entries, the first its entry.
+click_at $(ctl BCrt)
+modal_wait "Create an object library:"
+panel "Create an object library:" "$home/old/parts.bib"
+waitlog "test-hook objlib $home/old/parts.bib rows:$" 50 ||
+  fail "the new library of a name already listed is not the current one: $(grep "test-hook objlib " "$home/log" | tail -1)"
+[ "$(stat -c %s "$home/parts.bib")" -gt 824 ] || fail "the first library of that name lost its entry"
+libs() { grep -a "^test-hook objlibs " "$home/log" | tail -1; }  # the shown item, then the items
+item_of() { libs | awk -F'\t' -v t="$1" '{ for (i = 2; i <= NF; i++) if ($i == t) print i - 1 }'; }
+lib_after() {  # mark, the line awaited after it
+  for _ in $(seq 1 50); do tail -n +"$1" "$home/log" | grep -q "$2" && return 0; sleep 0.1; done
+  return 1
+}
+# The popup opened by a click, the item of that text reached by the arrow keys from the one shown and taken by
+# Return.
+lib_choose() {
+  local from to key
+  from=$(libs | cut -f1 | awk '{print $3}')
+  to=$(item_of "$1")
+  [ -n "$to" ] || fail "the popup has no item \"$1\": $(libs)"
+  click_at $(ctl BBib)
+  sleep 0.8
+  key=Down; [ "$to" -lt "$from" ] && key=Up
+  for _ in $(seq 1 $(( to > from ? to - from : from - to ))); do keys "$key"; sleep 0.2; done
+  keys Return
+}
+first="parts.bib ($(basename "$home"))"
+for _ in $(seq 1 30); do [ -n "$(item_of "parts.bib (old)")" ] && break; sleep 0.1; done
+[ -n "$(item_of "parts.bib (old)")" ] || fail "the popup does not list the new library by its folder: $(libs)"
+[ -n "$(item_of "$first")" ] || fail "the popup does not list the first library of that name: $(libs)"
+[ "$(libs | cut -f1 | awk '{print $3}')" = "$(item_of "parts.bib (old)")" ] || fail "the popup does not show the new library: $(libs)"
+mark=$(wc -l <"$home/log")
+lib_choose "$first"
+lib_after "$mark" "test-hook objlib $home/parts.bib rows: Table$" || fail "the first library chosen in the popup is not listed"
+mark=$(wc -l <"$home/log")
+lib_choose "parts.bib (old)"
+lib_after "$mark" "test-hook objlib $home/old/parts.bib rows:$" || fail "the second library chosen in the popup is not listed"
 click_at $(tab 1)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"

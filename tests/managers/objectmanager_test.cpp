@@ -381,12 +381,25 @@ TEST(ObjectLibraryPanel, TheLibrariesOfAFolder)
     symlink((dir + "/a.bib").c_str(), (dir + "/link.bib").c_str());
     const std::vector<std::string> found = ObjectBib_BibAddFromSameFolder(dir);
     EXPECT_EQ(found, (std::vector<std::string>{dir + "/B.BIB", dir + "/a.bib"}));
-    // The same file name in two folders: the first listed stays, and the library asked for is the one kept.
+    // The same file name in two folders: both libraries stay, the one asked for is current, and a library listed
+    // twice (also through another path to its folder) stays once.
+    const std::string linked = testing::TempDir() + "/libfolder-link";
+    unlink(linked.c_str());
+    symlink(other.c_str(), linked.c_str());
     int keep = -2;
-    const std::vector<std::string> purged =
-        ObjectBib_BibPurge({dir + "/a.bib", dir + "/B.BIB", other + "/a.bib"}, other + "/a.bib", &keep);
-    EXPECT_EQ(purged, (std::vector<std::string>{dir + "/a.bib", dir + "/B.BIB"}));
+    const std::vector<std::string> purged = ObjectBib_BibPurge(
+        {dir + "/a.bib", dir + "/B.BIB", other + "/a.bib", dir + "/a.bib", linked + "/a.bib"}, other + "/a.bib", &keep);
+    EXPECT_EQ(purged, (std::vector<std::string>{dir + "/a.bib", dir + "/B.BIB", other + "/a.bib"}));
+    EXPECT_EQ(keep, 2);
+    ObjectBib_BibPurge(purged, linked + "/a.bib", &keep);
+    EXPECT_EQ(keep, 2) << "the same library reached through a linked folder";
+    ObjectBib_BibPurge(purged, dir + "/a.bib", &keep);
     EXPECT_EQ(keep, 0);
+    // The popup tells them apart by their folders; a name of its own is shown alone.
+    EXPECT_EQ(ObjectBib_LibraryLabels(purged),
+              (std::vector<std::string>{"a.bib (libfolder)", "B.BIB", "a.bib (libfolder2)"}));
+    EXPECT_EQ(ObjectBib_LibraryLabels({"/x/lib/a.bib", "/y/lib/a.bib", "/y/b.bib"}),
+              (std::vector<std::string>{"a.bib (/x/lib)", "a.bib (/y/lib)", "b.bib"}));
 }
 
 }  // namespace

@@ -248,6 +248,8 @@ for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 2 " && break; sle
 lastfacets | grep -q "mode 1 selected 2 " || fail "the facet mode did not take the two facets: $(lastfacets)"
 menu_choose Construct "Mesh" "Connect Two Faces"
 refused Warning "The two facets have different numbers of nodes."
+grep -aF "test-hook modaltext	Warning — vornik	<b>The facets cannot be connected.</b>" "$home/log" >/dev/null ||
+  fail "the refused connection has no headline: $(grep -a "^test-hook modaltext	Warning" "$home/log" | tail -2 | cut -f3 | tr '\n' '|')"
 win_focus "$main"; keys ctrl+a
 for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 5 " && break; sleep 0.1; done
 menu_choose Construct "Mesh" "Bevel\.\.\."

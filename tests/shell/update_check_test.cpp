@@ -13,10 +13,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "shell/globals.h"
+#include "shell/help.h"
 #include "shell/update.h"
 #include "shell_env.h"
 
@@ -185,4 +187,23 @@ TEST(UpdateCheck, AnUnreachableSiteIsSilent) {
     EXPECT_EQ(Update_Check(), UpdateResult::NotConnected);
     std::snprintf(szSiteURL, sizeof szSiteURL, "http://host.invalid");
     EXPECT_EQ(Update_Check(), UpdateResult::NotConnected);
+}
+
+// A link opened while the site cannot be reached: the alert's headline says there is no connection, its
+// explanation what to do.
+TEST(UpdateCheck, NoConnectionIsTheHeadline) {
+    ShellTestApplication();
+    std::snprintf(szSiteURL, sizeof szSiteURL, "http://host.invalid");
+    static std::vector<plat::AlertSpec> shown;
+    shown.clear();
+    plat::SetAlertResponder([](const plat::AlertSpec& s) {
+        shown.push_back(s);
+        return 1;
+    });
+    Help_LaunchBrowser("https://host.invalid/page");
+    plat::RunLoopFor(0.05);  // the sheet is answered from the event loop
+    plat::SetAlertResponder({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "No connection to the internet.");
+    EXPECT_EQ(shown[0].explanation, "Connect to the internet and try again.");
 }

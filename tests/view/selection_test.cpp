@@ -1,3 +1,4 @@
+#include "../instancefixture.h"
 #include "fixture.h"
 
 #include "model/facet.h"
@@ -391,14 +392,8 @@ TEST_F(ViewTest, ObjectModeTakesAnObjectWithOneNodeInside)
 TEST_F(ViewTest, InstanceTestsDecideWhetherTheSelectionMayMove)
 {
     LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
-    for (int first : {0, 3}) {
-        int32_t* nodes = nullptr;
-        ASSERT_EQ(AllocPtr2_(&nodes, 0, 12), 1);
-        nodes[0] = first, nodes[1] = first + 1, nodes[2] = first + 2;
-        OBJECT* o = Object_Add(l, "Box", nodes, 3, 0, 1, 0, 0);
-        ASSERT_NE(o, nullptr);
-        o->wFlags |= OBJ_INSTANCE;
-    }
+    for (int first : {0, 3})
+        ASSERT_NE(AddInstanceOfThreeNodes(l, first), nullptr);
     EXPECT_EQ(Selection_CanBeModified(), 0);  // nothing selected
     Selection_AddNode(l, 1, 0, 0, 1);
     EXPECT_EQ(Selection_ContainsPartialInstances(), 1);
