@@ -665,7 +665,9 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         // The direct translation is a tool script of the tool engine: the command that starts it.
         if (Selection_CanBeModified() || (modifiers & plat::kModOption))
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 454, kDirectMoveParam, 0);
-        else MessageBox(nullptr, LS(742), LS(7), 0x41);
+        else
+            MessageBox(nullptr, "Select whole instances, or nodes of a single instance other than the three that place it.",
+                       LS(742), 0x41);
         return;
     }
     if (selection == 2) {
