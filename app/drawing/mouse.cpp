@@ -666,7 +666,8 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         if (Selection_CanBeModified() || (modifiers & plat::kModOption))
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 454, kDirectMoveParam, 0);
         else
-            MessageBox(nullptr, "Select whole instances, or nodes of a single instance other than the three that place it.",
+            MessageBox(nullptr,
+                       "Select whole instances, or nodes of a single instance other than the three that place it.",
                        LS(742), 0x41);
         return;
     }

@@ -87,9 +87,10 @@ bool OPERATORS_GetOperatorList(std::vector<OPERATORNAME>* list) {
     if (OPERATORS_Decode(bytes, list, &z)) return true;
     if (z != 0 && z != Z_OK) {
         plat::LogLine("The operators file " + path + " cannot be uncompressed (zlib " + std::to_string(z) + ").");
-        const std::string text = "The file " + path + " is left as it is; the program goes on without asking who works.";
-        MessageBox(hwndDraw, UTIL_Utf8ToMacRoman(text).c_str(), "The list of operators cannot be read: its file is damaged.",
-                   161);
+        const std::string text =
+            "The file " + path + " is left as it is; the program goes on without asking who works.";
+        MessageBox(hwndDraw, UTIL_Utf8ToMacRoman(text).c_str(),
+                   "The list of operators cannot be read: its file is damaged.", 161);
     }
     plat::LogLine("The operators file " + path + " does not hold a list of operators.");
     return false;
@@ -102,7 +103,8 @@ bool OPERATORS_SaveOperatorList(const std::vector<OPERATORNAME>& list) {
     const std::vector<uint8_t> bytes = OPERATORS_Encode(list, &z);
     if (bytes.empty()) {
         plat::LogLine("The list of operators cannot be compressed (zlib " + std::to_string(z) + ").");
-        MessageBox(hwndDraw, "It could not be packed for writing: the memory is short. The file keeps the list it held before.",
+        MessageBox(hwndDraw,
+                   "It could not be packed for writing: the memory is short. The file keeps the list it held before.",
                    "The list of operators could not be saved.", 161);
         return false;
     }
