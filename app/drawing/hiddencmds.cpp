@@ -9,6 +9,7 @@
 #include "drawing/graphismdlg.h"
 #include "drawing/hiddenwires.h"
 #include "windowing/dialogbar.h"
+#include "windowing/msgbox.h"
 #include "drawing/linetypedlg.h"
 #include "model/layer.h"
 #include "drawing/priority.h"
@@ -26,10 +27,18 @@ int32_t vectorOutputBits()
     return (render >= 1 && render <= 9 && !bInteractive) ? 0 : kCmdDisabled;
 }
 
+// The ordered list of the facets in the layers the commands act on. A list that comes out empty is told (a stop
+// asked for by the user is not).
 bool ensureOrderedList()
 {
     if (iNbPriority > 0) return true;
-    return DRAW_InitPriority(hwndDraw, nullptr, 0, &rectDrawWin) && iNbPriority > 0;
+    if (!DRAW_InitPriority(hwndDraw, nullptr, 0, &rectDrawWin)) return false;
+    if (iNbPriority > 0) return true;
+    MessageBox(hwndMain,
+               "Make a layer with facets the current one, or choose Layers > Work in the Visible Layers or Work in All "
+               "Layers.",
+               "No facet is in the layers the commands act on.", MB_ONEBUTTON);
+    return false;
 }
 
 int32_t hiddenWires(COMMANDCALL& call)

@@ -1286,7 +1286,7 @@ void HidenWires_FilsCaches(int mode)
             Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
             Mettre_fils_dans_layers(layer, int(Fil.size()), Fil.data());
             const char* ask = _ParamText(LS(589), layer->szName, nullptr, nullptr, nullptr);
-            if (MessageBox(hwndMain, ask, LS(396), 10) == 1 && layer->iNbNode > 0) {
+            if (MessageBox(hwndMain, ask, "Hidden Wires", 10) == 1 && layer->iNbNode > 0) {
                 std::vector<int32_t> map(size_t(layer->iNbNode));
                 Model_OptimizeALayer(layer, map.data(), flEcartPtsOptimize);
             }

@@ -12,6 +12,8 @@ using namespace constools;
 
 namespace {
 
+constexpr const char* kCirclesApart = "The two circles do not cross: they lie apart, one inside the other, or touch.";
+
 struct Pt {
     float p[3];
 };
@@ -115,7 +117,7 @@ uint8_t Interactive_InterCircleCircle(const SCRIPT*)
     Pt a, b;
     if (!(r1 < d + r2 && r2 < r1 + d && d < r1 + r2) || r1 == 0 || r2 == 0 || d == 0 ||
         !triangulate(onWorkPlane(o2, plane), onWorkPlane(o1, plane), r1, r2, a, b)) {
-        Refuse(452);
+        Refuse(kCirclesApart);
         return 1;
     }
     Interactive_AddToUndo(pLayerCur);

@@ -53,6 +53,13 @@ inline void Refuse(int message, int caption = 7)
     MessageBox(nullptr, LS(message), LS(caption), 33);
 }
 
+// The same with a message of its own.
+inline void Refuse(const char* message)
+{
+    Sound(1);
+    MessageBox(nullptr, message, LS(7), 33);
+}
+
 inline const CLICKNODE& FromEnd(int k) { return pinNode[inNbNode - k]; }
 
 // A picked node of the current layer is used (and selected); another pick becomes a new node of the current layer,

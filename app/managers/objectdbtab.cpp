@@ -555,7 +555,7 @@ void scaleFromImage(bool u)
         plat::ImageFileInfo info;
         if (!wellFile(&file) || !plat::ReadImageFileInfo(file.path, &info) || info.width <= 0 || info.height <= 0) {
             MessageBox(hwndObjectManager, LS(784), LS(783), MB_ONEBUTTON | MB_SHEET);
-            continue;
+            return;  // said once: no other frame has a picture to measure either
         }
         double su = 0, sv = 0;
         if (!Edit_GetFloat(ctl("TScU"), -1, &su, 1, 0) || !Edit_GetFloat(ctl("TScV"), -1, &sv, 1, 0))

@@ -836,7 +836,10 @@ void INSTANCE_NewFather(int blockNumber, uint8_t bySelection)
     int oldNumber = -1;
     if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber)) {
         // The chosen object's block is not on the desk: made of the object first, when the user agrees.
-        if (MessageBox(hwndDraw, _ParamText(LS(743), oldName.c_str()), LS(7), 18) != 1)
+        const std::string headline = _ParamText(LS(743), oldName.c_str());
+        if (MessageBox(hwndDraw,
+                       "Make it of the chosen object first? Its instances are then given the block you chose.",
+                       headline.c_str(), 18) != 1)
             return;
         BLOCKS_CreateABlockFromObject(chosen, pLayerCur);
         if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber))

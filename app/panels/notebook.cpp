@@ -890,7 +890,9 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     if (empty)
         NBText_Clear(&work);
     if (!ok || !NoteBook_ReadStream(&work, bytes.data(), bytes.size(), true, uint32_t(work.text.size()))) {
-        GeneralError("This file is not a notebook, or it is damaged: nothing was read.");
+        const std::string name = utf8Path.substr(utf8Path.rfind('/') + 1);
+        const std::string text = "\u201c" + name + "\u201d is not a notebook, or it is damaged: nothing was read.";
+        GeneralError(UTIL_Utf8ToMacRoman(text).c_str());
         return false;
     }
     *t = std::move(work);

@@ -86,9 +86,11 @@ bool OPERATORS_GetOperatorList(std::vector<OPERATORNAME>* list) {
     int z = 0;
     if (OPERATORS_Decode(bytes, list, &z)) return true;
     if (z != 0 && z != Z_OK) {
-        char text[128];
-        std::snprintf(text, sizeof text, "Cannot Uncompress Operator list\nError %d; ", z);
-        MessageBox(hwndDraw, text, LS(7), 161);
+        plat::LogLine("The operators file " + path + " cannot be uncompressed (zlib " + std::to_string(z) + ").");
+        const std::string text =
+            "The file " + path + " is left as it is; the program goes on without asking who works.";
+        MessageBox(hwndDraw, UTIL_Utf8ToMacRoman(text).c_str(),
+                   "The list of operators cannot be read: its file is damaged.", 161);
     }
     plat::LogLine("The operators file " + path + " does not hold a list of operators.");
     return false;
@@ -100,9 +102,10 @@ bool OPERATORS_SaveOperatorList(const std::vector<OPERATORNAME>& list) {
     int z = 0;
     const std::vector<uint8_t> bytes = OPERATORS_Encode(list, &z);
     if (bytes.empty()) {
-        char text[128];
-        std::snprintf(text, sizeof text, "Cannot compress Operator list\nError %d; ", z);
-        MessageBox(hwndDraw, text, LS(7), 161);
+        plat::LogLine("The list of operators cannot be compressed (zlib " + std::to_string(z) + ").");
+        MessageBox(hwndDraw,
+                   "It could not be packed for writing: the memory is short. The file keeps the list it held before.",
+                   "The list of operators could not be saved.", 161);
         return false;
     }
     // Written whole beside the old file, then put in its place: a failed write leaves the old list.

@@ -678,11 +678,10 @@ void RunAnalysis(HWND w, int repair)
             Model_RemoveBadFacetsObjects(scope);
     } else if (!repair) {
         std::snprintf(message, sizeof message, "%s", LS(792));
-    } else if (notebook) {
-        std::string a = LS(792), b = LS(793), c = LS(794);
-        std::snprintf(message, sizeof message, "%s\n%s\n%s", a.c_str(), b.c_str(), c.c_str());
     } else {
-        message[0] = 0;
+        // Faults found and repaired: said with or without the notebook's report.
+        std::string a = LS(792), b = LS(793), c = notebook ? std::string("\n") + LS(794) : std::string();
+        std::snprintf(message, sizeof message, "%s\n%s%s", a.c_str(), b.c_str(), c.c_str());
     }
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, message, 0, &COLOR_TIPYELLOW, 0, nullptr);
     Hourglass(0, 1);

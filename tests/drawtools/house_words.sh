@@ -53,6 +53,11 @@
 #   hidden_wires        with the hidden surfaces drawn by the painter, Construct > Hidden Wires puts the wires the
 #                       view shows into a new layer and asks whether to merge its coincident points: Cancel leaves
 #                       them, and after an undo, OK merges them (the new layer has fewer nodes)
+#   visible_facets      with the painter again, Construct > Hidden Wires of the Visible Facets in the hidden wires'
+#                       layer, which has no facet, alone: the alert says there is no facet to work on, and OK makes
+#                       nothing; in all layers it copies the facets seen into new layers and says so, naming the
+#                       layer combination that shows them: OK leaves the new layers, and Layers > Show a Combination
+#                       offers that combination
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -567,7 +572,7 @@ hidden_wires_answered() {  # button
   modal_wait "vornik" >&2 || return 1
   modal_click "vornik" "$1"
   modal_closed "vornik" >&2 || return 1
-  grep -a "^Alert: " "$home/log" | tail -1 | grep -qE "^Alert: Information — The hidden wires are in layer .*\. Merge its coincident points\? \[answered: $1\]" ||
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qE "^Alert: Hidden Wires — The hidden wires are in layer .*\. Merge its coincident points\? \[answered: $1\]" ||
     { echo "not the hidden wires' question answered by $1: $(grep -a "^Alert: " "$home/log" | tail -1)" >&2; return 1; }
   await layers "." 10 >/dev/null
   for _ in $(seq 1 50); do [ "$(last_layer)" != "$before" ] && break; sleep 0.1; done
@@ -595,11 +600,45 @@ hidden_wires() {
   menu_choose Render "=wirf"
 }
 
+visible_facets() {
+  local before alert name line
+  menu_choose Render "=spai"
+  sleep 1
+  before=$(last_layer)
+  menu_choose Construct "=EVis"
+  modal_wait "vornik" || return 1
+  modal_click "vornik" OK
+  modal_closed "vornik" || return 1
+  grep -a "^Alert: " "$home/log" | tail -1
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Alert: No facet is in the layers the commands act on. — " ||
+    { echo "not the alert that there is no facet to work on"; return 1; }
+  sleep 1
+  [ "$(last_layer)" = "$before" ] || { echo "the refused command made a layer: $(layers)"; return 1; }
+  menu_choose Layers "=alay"
+  menu_choose Construct "=EVis"
+  modal_wait "vornik" || return 1
+  modal_click "vornik" OK
+  modal_closed "vornik" || return 1
+  alert=$(grep -a "^Alert: " "$home/log" | tail -1)
+  echo "$alert"
+  name=$(echo "$alert" | grep -oE "^Alert: Information — The facets with a visible edge were copied into new layers, shown by the layer combination \"COVIS[0-9]+-[0-9]+\"\. \[answered: OK\]$" |
+    grep -oE "COVIS[0-9]+-[0-9]+")
+  [ -n "$name" ] || { echo "not the report of the visible facets answered by OK"; return 1; }
+  for _ in $(seq 1 50); do [ "$(last_layer)" != "$before" ] && break; sleep 0.1; done
+  [ "$(last_layer)" != "$before" ] || { echo "no new layer of the visible facets: $(layers)"; return 1; }
+  menu_open Layers
+  line=$(menu_item_line Layers "Show a Combination")
+  keys Escape
+  [ "$(echo "$line" | cut -f5,7)" = "enabled	submenu" ] || { echo "Show a Combination is not offered: $line"; return 1; }
+  menu_choose Layers "Show a Combination" "$name" || { echo "the combination $name is not offered"; return 1; }
+  menu_choose Render "=wirf"
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

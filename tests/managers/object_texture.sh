@@ -8,7 +8,8 @@
 # on the well opens the picture's file in the system's application (a stand-in opener records it), a Ctrl-click
 # takes Chair's texture away. The picture then leaves the pool and its file moves: showing Table again asks for the
 # missing picture, "Locate…" and the file panel find it at its new place; once more, "Skip" leaves Table its
-# texture with the well marking it missing. The render-textures box follows a click.
+# texture with the well marking it missing, and Fit says once that the picture's file cannot be found. The
+# render-textures box follows a click.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 
@@ -198,6 +199,18 @@ modal_click "Missing Texture" "Skip"
 modal_closed "Missing Texture"
 waitlog "test-hook objtexture wall.png missing 1 " 30 || fail "the skipped texture is not marked missing"
 grep "test-hook objdbstore Table:" "$home/log" | tail -1 | grep -q "TAVREL/Texture=wall.png " || fail "Skip took Table's texture away"
+# Fit with the picture missing: one sheet says that its file cannot be found, OK leaves the U scale as it was.
+scale=$(grep "test-hook objdbstore Table:" "$home/log" | tail -1 | grep -o "TAVREL/U_scale=[^ ]*")
+sheets=$(grep -c "^Sheet shown: " "$home/log")
+click_at $(ctl PctU)
+waitlog "^Sheet shown: Texture$" 30 || fail "Fit without the picture's file said nothing"
+sheet_ok
+waitlog "^Alert: Texture — The texture file cannot be found\. \[answered: OK\]" 30 || fail "the sheet was not answered by OK"
+win_gone " — vornik$"
+sleep 1
+[ "$(grep -c "^Sheet shown: " "$home/log")" -eq $((sheets + 1)) ] ||
+  fail "Fit without the picture's file was told more than once: $(grep "^Sheet shown: " "$home/log" | tail -2 | tr '\n' '|')"
+grep "test-hook objdbstore Table:" "$home/log" | tail -1 | grep -qF "$scale " || fail "the refused Fit changed the U scale"
 
 win_focus "$main"
 keys ctrl+q

@@ -2,7 +2,7 @@
 # The alerts of the settings a user keeps, in the running program under a window manager on a document opened from
 # the command line, each answered by a click on its button. A file that is no palette, loaded into the palette
 # editor, is refused; a palette and the notebook's pane saved into a read-only folder say that they could not be
-# saved, and nothing is written there; neither the refusal nor the failed save marks the document as changed. A file
+# saved, and nothing is written there; a file that is no notebook loaded into the pane is refused; neither the refusal nor the failed save marks the document as changed. A file
 # that is no arrangement of the bars is refused in words and the bars stay; the arrangement saved into the read-only
 # folder says that it could not be saved. The grid dialog with a step that makes too many lines asks before it
 # closes: Cancel keeps the dialog open, OK makes the step a tenth of the size, and the grid stored at quit has that
@@ -78,6 +78,18 @@ popup_choose "Notebook" "Save the pane\.\.\."
 panel ".*" "$ro/notes.nbook"
 answered OK "“notes\.nbook” could not be saved"
 [ -z "$(ls -A "$ro")" ] || fail "the pane was written into the read-only folder: $(ls -A "$ro")"
+# A file that is no notebook, loaded from the same menu, is refused by its name, and the pane stays as it was.
+printf 'these are words, not a notebook\n' >"$home/words.nbook"
+sleep 0.5
+shot "$home/pane-before.png" "$book"
+click_at $((bx + bw / 2)) $((by + bh / 3)) 3
+popup_choose "Notebook" "Load a notebook\.\.\."
+panel ".*" "$home/words.nbook"
+answered OK "“words\.nbook” is not a notebook, or it is damaged: nothing was read\."
+sleep 0.5
+shot "$home/pane-after.png" "$book"
+[ "$(region_diff "$home/pane-before.png" "$home/pane-after.png" 0 0 "$bw" "$bh")" -lt 50 ] ||
+  fail "the refused notebook file changed the pane"
 # The arrangement of the bars: a file that is no arrangement is refused and the bars stay; saved into the read-only
 # folder, it says that it could not be saved.
 bars=$(xdotool search --onlyvisible --name "^Snap options$" | sort | tr '\n' ' ')

@@ -8,7 +8,8 @@
 # step, taken back), then only the selected one from the other submenu; the chosen block's instances made plain
 # objects. At the end the layer positions locked from the Layers menu refuse a drag of a layer in the layer window,
 # and take it again once unlocked. The blocks deleted from the desk: the one an instance uses only when the user
-# agrees, its instance left in the model.
+# agrees, its instance left in the model. In a second start, a move of corners of both squares is refused in words,
+# and the squares given the triangle's block ask first to make the squares' missing block (Cancel, then OK).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 # Clicks and typing in the content of a dialog (its "choose" is the object's row below).
@@ -170,6 +171,66 @@ for _ in $(seq 1 50); do [ -z "$(desk_block Tri)" ] && break; sleep 0.1; done
 [ -z "$(desk_block Tri)" ] || fail "OK did not delete the block"
 await "objects:" "instances 1 " "the block's instance did not stay in the model"
 
+menu_choose "File" "=quit"
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+
+# A second start on the same document. With a corner of each square selected (a click, then a Shift-click), a click
+# on a selected corner cannot move them: the alert says why, its OK leaves the squares as they were and no tool runs.
+# The squares' block is not on the desk: the chosen square's instances given the triangle's block first ask whether
+# to make the squares' block of the chosen square. Cancel makes nothing and leaves the squares; OK makes the block and
+# then gives the squares the triangle's block.
+app_start selection-drag "$home/blocks.vrx"
+await "objects:" "instances 2 blocks 0 names Square#001,Square#002,Tri$" "the document's objects are not as written"
+waitlog "^test-hook node 4 " 50 || fail "the places of the nodes are not logged"
+node() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+selected() { grep "^test-hook selected:" "$home/log" | tail -1; }
+read -r ax ay <<<"$(node 1)"
+read -r bx by <<<"$(node 4)"
+win_focus "$main"
+click_at "$ax" "$ay"
+waitlog "^test-hook selected: 1$" 30 || fail "a click on a corner of the first square did not select it: $(selected)"
+xdotool keydown Shift_L; sleep 0.1
+click_at "$bx" "$by"
+xdotool keyup Shift_L; sleep 0.3
+waitlog "^test-hook selected: 1 4$" 30 || fail "a Shift-click on a corner of the second square did not add it: $(selected)"
+box=$(modelbox)
+click_at "$ax" "$ay"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+modal_closed "vornik"
+waitlog "^Alert: The selection cannot be moved\. — It holds parts of block instances.*\[answered: OK\]" 30 ||
+  fail "the refused move did not say why: $(grep "^Alert: " "$home/log" | tail -1)"
+sleep 1
+grep "^test-hook state: " "$home/log" | tail -1 | grep -q "^test-hook state: tool 0 " ||
+  fail "a tool runs after the refused move: $(grep "^test-hook state: " "$home/log" | tail -1)"
+[ "$(modelbox)" = "$box" ] || fail "the refused move changed the model: $(modelbox)"
+# The object manager comes back as the first start left it, open; the clicks in the drawing put it behind.
+await "options:" "object-manager 1" "the object manager did not come back open"
+win_focus "$(win_wait "^Object manager$")"
+choose Tri
+await "model:" "selected 3 " "the click on the row did not select the triangle"
+menu_choose "Construct" "=cbws"
+block_named
+await "objects:" "blocks 1 " "no block was made of the selection"
+reparent_asked() {  # the button that answers the question
+  choose Square#001
+  menu_choose "Construct" "Give the Chosen Block's Instances Another Block" "Tri"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: No block named \"Square\" is on the desk\. — Make it of the chosen object first? .*\[answered: $1\]" 30 ||
+    fail "giving the squares another block did not ask about their missing block, answered by $1: $(grep "^Alert: " "$home/log" | tail -1)"
+}
+before=$(last "objects:")
+reparent_asked Cancel
+sleep 1
+[ "$(last "objects:")" = "$before" ] || fail "Cancel changed the blocks or the squares: $(last "objects:")"
+reparent_asked OK
+if [ -n "$(win_find "^Block Name$")" ]; then block_named; fi
+await "objects:" "instances 2 blocks 2 names [^ ]*Tri#[0-9]+,[^ ]*Tri#[0-9]+" "OK did not give the squares the triangle's block"
+last "objects:" | grep -q "Square#" && fail "a square instance is left: $(last "objects:")"
 menu_choose "File" "=quit"
 modal_wait "vornik"
 modal_click "vornik" "Don't Save"

@@ -2,7 +2,8 @@
 # The commands that came last to the menus and to the toolbar classes, under a window manager as a user meets them:
 # a box opened on the command line, chosen by menu clicks and by the buttons of toolbars made from their classes in
 # the customisation dialog, each dialog answered by a click, each effect read in the observing hook's log (with the
-# turn of the facets on the screen, for the orientation to the view).
+# turn of the facets on the screen, for the orientation to the view). In a second start, the model check's repair of a
+# faulty square says what it did.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool xwininfo openbox convert; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -188,6 +189,31 @@ sleep 1
 [ "$(win_geometry "$(win_wait "^Layers$" 50)")" = "$layers_at" ] ||
   fail "the reload of the favourite preferences moved the layer window from $layers_at to $(win_geometry "$(win_find "^Layers$")")"
 # Quit: the changed document is not saved (Don't Save clicked).
+menu_choose "File" "=quit"
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+
+# The model check on a square given twice and a facet of two corners, its report in the notebook unchecked: Repair
+# says on its sheet that faults were found and repaired (the sheet had no text), and the facet of two corners is gone.
+printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv 0 4 0\nf 1 2 3 4\nf 1 2 3 4\nf 1 2 2\n' >"$home/faulty.obj"
+app_start view-log "$home/faulty.obj"
+obj_opened "$home/faulty.obj" "the faulty square"
+await "model:" "facets 3 " "the faulty square was not read as written"
+menu_choose "Construct" "=tver"
+modal_wait "Model Data Base Analysis"
+modal_click "Model Data Base Analysis" "Write a report in the notebook"
+sleep 0.3
+modal_click "Model Data Base Analysis" "Repair"
+waitlog "^Sheet shown: Information$" 50 || fail "Repair showed no sheet"
+sheet_ok
+# The sheet's two lines, as the log writes them.
+waitlog "^They were repaired\. \[answered: OK\]$" 50 &&
+  grep -aA1 "^Alert: Information — Faults were found\.$" "$home/log" | tail -1 | grep -q "^They were repaired\. " ||
+  fail "the repair's sheet does not say what was done: $(grep -aA1 "^Alert: " "$home/log" | tail -2)"
+await "model:" "facets 2 " "the repair did not take the facet of two corners away"
+modal_click "Model Data Base Analysis" "Close"
+modal_closed "Model Data Base Analysis"
 menu_choose "File" "=quit"
 modal_wait "vornik"
 modal_click "vornik" "Don't Save"
