@@ -425,6 +425,51 @@ TEST_F(Graphics, ALargeTransparentMapClearedWholeReadsAsNothing) {
     plat::EndContext(ctx);
 }
 
+// A window readied for its port before it is drawn: its first paint makes the pixels, draws into them and shows
+// them, with no second paint; a paint that draws nothing shows the port white.
+TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
+    ASSERT_NE(w, nullptr);
+    plat::ShowWindow(w);
+    for (bool draws : {true, false}) {
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+        ASSERT_NE(child, nullptr);
+        plat::PrepareWindowPort(child);
+        static int paints;
+        paints = 0;
+        plat::HandlerRef h = plat::InstallEventHandler(
+            plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+            [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
+                ++paints;
+                if (!user) return plat::noErr;
+                plat::Context* c = plat::BeginWindowContext(static_cast<plat::Window*>(user));
+                plat::SetFillColour(c, {1, 0, 0, 1});
+                plat::FillRect(c, {0, 0, 80, 120});
+                plat::EndContext(c);
+                return plat::noErr;
+            },
+            draws ? child : nullptr);
+        int gw = 0, gh = 0;
+        std::vector<uint8_t> px = plat::GrabWindowRGBA(child, &gw, &gh);
+        ASSERT_EQ(gw, 160);
+        ASSERT_EQ(gh, 120);
+        auto at = [&](int x, int y) {
+            const uint8_t* p = &px[(size_t(y) * gw + x) * 4];
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        EXPECT_EQ(paints, 1) << draws;
+        EXPECT_EQ(at(10, 10), draws ? 0xFF0000u : kWhite) << draws;
+        EXPECT_EQ(at(150, 10), kWhite) << draws;
+        plat::PixelMap* port = plat::WindowPort(child);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(plat::PixelMapWidth(port), 160);
+        EXPECT_EQ(plat::PixelMapHeight(port), 120);
+        plat::RemoveEventHandler(h);
+        plat::DisposeWindow(child);
+    }
+    plat::DisposeWindow(w);
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);
