@@ -117,10 +117,15 @@ void RemoveTimer(TimerRef timer);
 
 // The loop.
 bool InitApplication(int& argc, char** argv);  // once; makes the toolkit's application object
-// Waits for the work the start began on threads of its own (InitApplication's, the menu bar and preferences read
-// ahead): a program that ends calls it before it returns, the more so one that ends without running its event loop
-// (a later launch that hands its documents over, a start that failed).
+// Waits for the work the start began on threads of its own (InitApplication's, the font database, the menu bar and
+// preferences read ahead): a program that ends calls it before it returns, the more so one that ends without running
+// its event loop (a later launch that hands its documents over, a start that failed).
 void FinishStartWork();
+// Once the application object is made: fills the toolkit's font database (every font of the system listed, the
+// application's font and its fallbacks found) on a thread of its own. The database serves every thread under its
+// lock, so the first text the application's thread measures (the menu bar's titles) finds it filled. Only for a
+// program whose every end calls FinishStartWork: the thread works in the toolkit's caches, which go with the program.
+void PrepareFontDatabase();
 bool ApplicationIsReady();
 bool HasDisplay();
 // True while one of the application's windows is the active window of the desktop.

@@ -903,12 +903,16 @@ namespace {
 // Owns a window's port and shows it after the window's own painting.
 class PortKeeper : public QObject {
 public:
-    PortKeeper(QWidget* widget, bool transparent) : QObject(widget), widget_(widget) {
+    PortKeeper(QWidget* widget, bool transparent) : QObject(widget), widget_(widget), transparent_(transparent) {
         setObjectName("vornik.port");
-        port = NewPixelMap(std::max(1, widget->width()), std::max(1, widget->height()), transparent);
         widget->installEventFilter(this);
     }
     ~PortKeeper() override { DisposePixelMap(port); }
+    // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes).
+    PixelMap* pixels() {
+        if (!port) port = NewPixelMap(std::max(1, widget_->width()), std::max(1, widget_->height()), transparent_);
+        return port;
+    }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
     bool invalidated = true;  // the content must be drawn again at the next paint
@@ -924,7 +928,7 @@ protected:
         painting = true;
         static_cast<QObject*>(widget_)->event(e);
         painting = false;
-        if (port) {
+        if (pixels()) {  // made now when nothing drew into it
             QPainter p(widget_);
             // A transparent port (an overlay layer inside its owner) is laid over what lies below it; any other port
             // replaces the widget's pixels.
@@ -938,6 +942,7 @@ protected:
 
 private:
     QWidget* widget_;
+    bool transparent_;
 };
 
 PortKeeper* keeperOf(Window* w) {
@@ -951,10 +956,12 @@ PortKeeper* keeperOf(Window* w) {
 
 PixelMap* WindowPort(Window* w) {
     PortKeeper* k = keeperOf(w);
-    if (!k || !k->port) return nullptr;
+    if (!k || !k->pixels()) return nullptr;
     ResizePixelMap(k->port, std::max(1, w->content->width()), std::max(1, w->content->height()));
     return k->port;
 }
+
+void PrepareWindowPort(Window* w) { keeperOf(w); }
 
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 

@@ -180,6 +180,16 @@ const std::shared_future<void>& fontConfiguration() {
 
 }  // namespace
 
+void PrepareFontDatabase() {
+    static bool started = false;
+    if (!g_app || started) return;
+    started = true;
+    StartWork([] {
+        fontConfiguration().wait();
+        QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
+    });
+}
+
 void FinishStartWork() {
     // The threads of the start finish before the program ends: they work in the toolkit's caches, which go when the
     // program ends.

@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -241,6 +242,17 @@ bool deliver(Window* w, QEvent* e) {
 
 Window* g_main = nullptr;
 bool g_firstFrameLogged = false;
+bool g_mainPainted = false;  // the main window painted at least once
+bool g_firstFrameWatched = false;
+
+void logFirstFrame() {
+    if (g_firstFrameLogged || !g_main) return;
+    g_firstFrameLogged = true;
+    char line[96];
+    std::snprintf(line, sizeof line, "First frame painted after %.3f s (%d x %d)", SecondsSinceProcessStart(),
+                  g_main->widget->width(), g_main->widget->height());
+    LogLine(line);
+}
 
 // Raises the windows that belong to `owner` above it, in their own order: the plain ones (docked bars, the drawing
 // area, the status bar) first, then the floating ones, then dialogs.
@@ -291,17 +303,36 @@ protected:
             Event ev(kEventClassWindow, kEventWindowDrawContent);
             SendEventToTarget(ev, owner->target);
         }
-        if (owner && owner == g_main && !g_firstFrameLogged) {
-            // The first frame of the main window: the moment a user sees the program (the start-up test and
-            // benchmark read this line).
-            g_firstFrameLogged = true;
-            char line[96];
-            std::snprintf(line, sizeof line, "First frame painted after %.3f s (%d x %d)", SecondsSinceProcessStart(),
-                          this->width(), this->height());
-            LogLine(line);
+        if (owner && owner == g_main) {
+            g_mainPainted = true;
+            if (!g_firstFrameWatched) logFirstFrame();  // no paint request watched: the paint is the frame
         }
     }
 };
+
+// The first frame of the main window is the moment a user sees the program (the start-up test and benchmark read
+// its line): it is written once the window system's paint request during which the main window painted is over,
+// that is when the window and the windows within it have painted and the frame went to the screen.
+class FirstFrameWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (g_firstFrameLogged || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest)) return false;
+        static_cast<QObject*>(o)->event(e);  // delivered here, so that what follows comes after it
+        if (g_mainPainted && !g_firstFrameLogged) {
+            logFirstFrame();
+            deleteLater();
+        }
+        return true;
+    }
+};
+
+void watchFirstFrame() {
+    QWindow* handle = g_main ? g_main->widget->windowHandle() : nullptr;
+    if (g_firstFrameLogged || g_firstFrameWatched || !handle) return;
+    g_firstFrameWatched = true;
+    handle->installEventFilter(new FirstFrameWatch(handle));
+}
 
 Window* makeWindow(WindowClass cls, QWidget* widget, QWidget* content, Window* parent) {
     auto* w = new Window;
@@ -350,6 +381,7 @@ bool RequestWindowClose(Window* w) {
 void SetMainWindow(Window* w) {
     g_main = IsValidWindow(w) ? w : nullptr;
     if (!g_main) return;
+    watchFirstFrame();
     // The windows made before it come to it.
     for (const Window* c : g_windows) {
         Window* o = const_cast<Window*>(c);
@@ -540,6 +572,7 @@ bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* 
 void ShowWindow(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->show();
+    if (w == g_main) watchFirstFrame();
     if (w->widget->isWindow() && w->cls != WindowClass::Overlay) bringToFrontOfOrder(w);
 }
 

@@ -170,6 +170,8 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
                                      ? kWinAttrStandardHandler | kWinAttrResizable | kWinAttrCollapseBox |
                                            kWinAttrCloseBox
                                      : kWinAttrStandardHandler);
+    // Its port is shown from the first paint; the pixels wait for the first drawing.
+    plat::PrepareWindowPort(w);
     GrafPtr port = GetWindowPort(w);
     port->txFont = 21;
     port->txSize = 12;

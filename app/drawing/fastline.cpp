@@ -6,6 +6,7 @@
 #include "drawing/drawwin.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/windows.h"
 #include "shell/globals.h"
 
 uint8_t bUseFastDraw = 0;
@@ -223,8 +224,8 @@ void MyDraw_SetColorbyRGB(const RGBColor* c) {
 }
 
 uint8_t MyDraw_Init(HWND window) {
-    Rect r;
-    GetPortBounds(GetWindowPort(window), &r);
+    // The bounds from the window's size: its port's pixels are made when it is first drawn, not here.
+    const plat::Rect r = plat::GetWindowContentBounds(window);
     if (r.bottom < r.top) return 0;
     // The ports the lines are written into are 32-bit whatever the screen's own depth.
     iBitsPixel = 32;

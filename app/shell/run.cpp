@@ -333,6 +333,8 @@ int RunVornik(int argc, char** argv) {
         plat::FinishStartWork();
         return 0;
     }
+    // The fonts are readied while the splash window and the globals come up (every end below waits for them).
+    plat::PrepareFontDatabase();
     int failure = Shell_Startup(argc, argv);
     if (hwndSplash) {
         plat::DisposeWindow(hwndSplash);

@@ -1,7 +1,9 @@
 // The reference of the start-up benchmark: a bare Qt main window of a given size, which writes one line on the
-// standard error when its first frame is painted, as the program does.
+// standard error when its first frame is painted, as the program does: once the window system's paint request
+// during which it painted is over.
 #include <QApplication>
 #include <QMainWindow>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +16,32 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         QMainWindow::paintEvent(e);
-        if (painted)
-            return;
         painted = true;
-        std::fprintf(stderr, "First frame painted (%d x %d)\n", width(), height());
-        std::fflush(stderr);
+    }
+
+public:
+    bool painted = false;
+};
+
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(Window* w) : window(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (logged || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest))
+            return false;
+        static_cast<QObject*>(o)->event(e);
+        if (window->painted) {
+            logged = true;
+            std::fprintf(stderr, "First frame painted (%d x %d)\n", window->width(), window->height());
+            std::fflush(stderr);
+        }
+        return true;
     }
 
 private:
-    bool painted = false;
+    Window* window;
+    bool logged = false;
 };
 
 }  // namespace
@@ -37,5 +56,7 @@ int main(int argc, char** argv)
     Window w;
     w.resize(width, height);
     w.show();
+    FirstFrameWatch watch(&w);
+    w.windowHandle()->installEventFilter(&watch);
     return app.exec();
 }

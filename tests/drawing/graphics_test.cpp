@@ -34,6 +34,29 @@ int DarkPixels(const plat::PixelMap* m, plat::Rect* bounds = nullptr) {
     return n;
 }
 
+// A window's pixels as a grab of it shows them.
+struct Grabbed {
+    std::vector<uint8_t> px;
+    int width = 0, height = 0;
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &px[(size_t(y) * width + x) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+Grabbed GrabWindow(plat::Window* w) {
+    Grabbed g;
+    g.px = plat::GrabWindowRGBA(w, &g.width, &g.height);
+    return g;
+}
+
+// The left half of a 160 x 120 window's port red.
+void PaintLeftHalfRed(plat::Window* w) {
+    plat::Context* c = plat::BeginWindowContext(w);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::FillRect(c, {0, 0, 80, 120});
+    plat::EndContext(c);
+}
+
 }  // namespace
 
 class Graphics : public DrawTest {};
@@ -425,6 +448,42 @@ TEST_F(Graphics, ALargeTransparentMapClearedWholeReadsAsNothing) {
     plat::EndContext(ctx);
 }
 
+// A window readied for its port before it is drawn: its first paint makes the pixels, draws into them and shows
+// them, with no second paint; a paint that draws nothing shows the port white.
+TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
+    ASSERT_NE(w, nullptr);
+    plat::ShowWindow(w);
+    for (bool draws : {true, false}) {
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+        ASSERT_NE(child, nullptr);
+        plat::PrepareWindowPort(child);
+        static int paints;
+        paints = 0;
+        plat::HandlerRef h = plat::InstallEventHandler(
+            plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+            [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
+                ++paints;
+                if (user) PaintLeftHalfRed(static_cast<plat::Window*>(user));
+                return plat::noErr;
+            },
+            draws ? child : nullptr);
+        const Grabbed g = GrabWindow(child);
+        ASSERT_EQ(g.width, 160);
+        ASSERT_EQ(g.height, 120);
+        EXPECT_EQ(paints, 1) << draws;
+        EXPECT_EQ(g.At(10, 10), draws ? 0xFF0000u : kWhite) << draws;
+        EXPECT_EQ(g.At(150, 10), kWhite) << draws;
+        plat::PixelMap* port = plat::WindowPort(child);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(plat::PixelMapWidth(port), 160);
+        EXPECT_EQ(plat::PixelMapHeight(port), 120);
+        plat::RemoveEventHandler(h);
+        plat::DisposeWindow(child);
+    }
+    plat::DisposeWindow(w);
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);
@@ -434,20 +493,12 @@ TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::PixelMap* port = plat::WindowPort(child);
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(plat::PixelMapWidth(port), 160);
-    plat::Context* c = plat::BeginWindowContext(child);
-    plat::SetFillColour(c, {1, 0, 0, 1});
-    plat::FillRect(c, {0, 0, 80, 120});
-    plat::EndContext(c);
+    PaintLeftHalfRed(child);
     plat::FlushWindowPort(child);
-    int gw = 0, gh = 0;
-    std::vector<uint8_t> px = plat::GrabWindowRGBA(child, &gw, &gh);
-    ASSERT_EQ(gw, 160);
-    ASSERT_EQ(gh, 120);
-    auto at = [&](int x, int y) {
-        const uint8_t* p = &px[(size_t(y) * gw + x) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    };
-    EXPECT_EQ(at(10, 10), 0xFF0000u);
-    EXPECT_EQ(at(150, 10), kWhite);
+    const Grabbed g = GrabWindow(child);
+    ASSERT_EQ(g.width, 160);
+    ASSERT_EQ(g.height, 120);
+    EXPECT_EQ(g.At(10, 10), 0xFF0000u);
+    EXPECT_EQ(g.At(150, 10), kWhite);
     plat::DisposeWindow(w);
 }
