@@ -297,6 +297,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
                 ObjectManager_ResetNeeded(0xffff);
                 File_FileNeedSave(1);
             }
+            ObjectBib_Block_UpdateFromExternalCommand(1);
         }
         return true;
     }
