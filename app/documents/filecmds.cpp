@@ -456,6 +456,23 @@ bool RefusedAsNotAFile(const std::string& pathUtf8)
     return true;
 }
 
+// A file that cannot be read at all (no permission to read it, a disk error) is refused with one message that
+// says why, before any reader tries it and tells it again in its own words.
+bool RefusedAsUnreadable(const std::string& pathUtf8)
+{
+    int16_t err = 0;
+    plat::FileHandle h = plat::FileOpen(pathUtf8, plat::OpenMode::Read, &err);
+    if (h) {
+        plat::FileClose(h);
+        return false;
+    }
+    if (err == plat::kErrNotFound || err == plat::kErrDirNotFound)
+        return false;  // a file gone is told where it was looked for
+    const std::string text = "\"" + FileNameOf(pathUtf8) + "\" was not opened. " + plat::ReadFailureText(err);
+    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
+    return true;
+}
+
 void OutOfMemoryAlert(const std::string& pathUtf8)
 {
     const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
@@ -467,7 +484,7 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
 // Reads a document in place of the open one; a failure of any kind, memory included, gives the open one back.
 int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
 {
-    if (RefusedAsNotAFile(pathUtf8) || RefusedAsTooLarge(pathUtf8))
+    if (RefusedAsNotAFile(pathUtf8) || RefusedAsTooLarge(pathUtf8) || RefusedAsUnreadable(pathUtf8))
         return 0;
     try {
         return ReadFileWhole(pathUtf8, type, creator);

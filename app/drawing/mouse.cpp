@@ -169,7 +169,7 @@ void DRAW_OpenCotationLink(const char* link) {
         Sound(1);
         return;
     }
-    if (MessageBox(hwndDraw, "Open this address in the browser?", link, MB_TWOBUTTONS) != 1) return;
+    if (MessageBox(hwndDraw, LS(3990), link, MB_TWOBUTTONS) != 1) return;
     Help_LaunchBrowser(link);
 }
 

@@ -287,7 +287,18 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         const DESK* desk = ObjOnDesk_LayerDesk();
         const int other = o->kind == kDeskBLOK ? ObjOnDesk_FindBlock(desk, typed) : -1;
         if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, old, typed);
+        if (o->kind == kDeskBLOK && std::strchr(typed, '#')) return refuseName(3998, 736, old, typed);
         setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        if (o->kind == kDeskBLOK) {
+            // Its instances follow it under the new name, so that they still find their block.
+            char now[40] = {};
+            ObjOnDesk_GetObjectName(o, now);
+            if (INSTANCE_RenameInstancesOfBlock(old, now) > 0) {
+                ObjectManager_ResetNeeded(0xffff);
+                File_FileNeedSave(1);
+            }
+            ObjectBib_Block_UpdateFromExternalCommand(1);
+        }
         return true;
     }
     if (o->kind == kDeskBUTN) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <utility>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
@@ -777,13 +779,14 @@ std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libr
         if (ObjectBib_LibraryRelease(l) == 2) {
             BIBHEADER h;
             ObjectBib_ReadHeader(l, &h);
-            char text[600];
-            std::snprintf(text, sizeof text,
-                          "%s : Too old library built on G5 machine\n\tSize: %d\n\tDate: %s\n\tCreator: %s\n\tComment: "
-                          "%s\n",
-                          fileName(l).c_str(), h.size, h.date, h.creator, h.comment);
-            MessageBox(hwndMain, (std::string(text) + "Should have been converted years ago.... ").c_str(), LS(396),
-                       1);
+            std::string text = _ParamText(LS(3991), fileName(l).c_str());
+            const std::pair<int, std::string> fields[] = {
+                {3992, std::to_string(h.size)},
+                {3993, std::string(h.date, strnlen(h.date, sizeof h.date))},
+                {3994, std::string(h.creator, strnlen(h.creator, sizeof h.creator))},
+                {3995, std::string(h.comment, strnlen(h.comment, sizeof h.comment))}};
+            for (const auto& [label, value] : fields) text += "\n\t" + std::string(LS(label)) + ": " + value;
+            MessageBox(hwndMain, (text + "\n" + LS(3996)).c_str(), LS(396), 1);
             continue;
         }
         out.push_back(l);
@@ -864,11 +867,9 @@ void ObjectBib_Object_ObjectLoadList()
     uint32_t damaged = 0;
     const int listed = ObjectBib_ListEntries(currentLibrary(), &g_rows, &damaged);
     if (listed == -1) {
-        char text[300];
-        std::snprintf(text, sizeof text, "The library \"%s\" is damaged from byte %u on: only the entries before it are listed.",
-                      fileName(currentLibrary()).c_str(), damaged);
+        const std::string text = _ParamText(LS(3997), fileName(currentLibrary()).c_str(), std::to_string(damaged).c_str());
         plat::LogLine(text);
-        MessageBox(hwndMain, text, LS(5), 1);
+        MessageBox(hwndMain, text.c_str(), LS(5), 1);
     }
     fillList();
     int chosen = -1;

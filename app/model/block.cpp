@@ -91,6 +91,25 @@ int INSTANCE_CountInstancesWithName(const char* blockName)
     return n;
 }
 
+int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName)
+{
+    if (!oldName || !newName || !pLayer || std::strcmp(oldName, newName) == 0)
+        return 0;
+    int n = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        for (int i = 0; pLayer[l] && i < pLayer[l]->iNbObject; ++i) {
+            OBJECT* o = &pLayer[l]->pObject[i];
+            if (!(o->wFlags & OBJ_INSTANCE) || !PureNameIs(o, oldName))
+                continue;
+            const char* hash = std::strchr(o->szName, '#');
+            const std::string renamed = std::string(newName) + (hash ? hash : "");
+            std::memset(o->szName, 0, OBJECT_NAMELEN);
+            std::snprintf(o->szName, OBJECT_NAMELEN, "%s", renamed.c_str());
+            ++n;
+        }
+    return n;
+}
+
 static const NODE* NodeOf(const LAYER* layer, int32_t v)
 {
     return (v >= 0 && v < layer->iNbNode) ? &layer->pNode[v] : nullptr;

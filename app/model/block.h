@@ -30,6 +30,9 @@ int INSTANCE_isObjectAnInstance(const OBJECT* object);
 char* INSTANCE_GetInstancePureName(char* name);
 int INSTANCE_CountInstancesWithSel(const LAYER* layer);
 int INSTANCE_CountInstancesWithName(const char* blockName);
+// Gives every instance of the block named oldName, in every layer, the block's new name, its "#" number kept (the
+// whole name cut to 39 characters). How many were renamed.
+int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName);
 int INSTANCE_MakeInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out, const char* name);
 int INSTANCE_GetInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out);
 // The frame of an object's placement snap; 0 when it has none and none can be made.

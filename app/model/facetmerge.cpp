@@ -776,9 +776,10 @@ void FacetMerge_DeleteVirtualEdges(LAYER* layer)
     FacetMerge_FlushTables();
 }
 
-void Facet_SelectionContourAuto(unsigned char ask)
+bool Facet_SelectionContourAuto(unsigned char ask)
 {
     Hourglass(1, 0);
+    bool changed = false, stopped = false;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (layer->selFacet.iNb == 0 || LAY_IsLocked(layer))
@@ -787,8 +788,10 @@ void Facet_SelectionContourAuto(unsigned char ask)
             continue;
         if (ask && (iDubiousEdges || iDubiousFacets) && MessageBox(nullptr, LS(550), LS(7), 18) == 2) {
             FacetMerge_FlushTables();
+            stopped = true;
             break;
         }
+        changed = true;
         const double a1 = flContourAutoAngle1, a2 = flContourAutoAngle2;
         for (int e = 0; e < iNextUsedEdge; ++e) {
             const MERGEEDGE E = pEdgesTable[e];
@@ -815,4 +818,5 @@ void Facet_SelectionContourAuto(unsigned char ask)
         FacetMerge_FlushTables();
     }
     Hourglass(0, 0);
+    return changed || !stopped;
 }

@@ -68,7 +68,8 @@ void FacetMerge_MakeFacetEdges();
 void FacetMerge_DeleteVirtualEdges(LAYER* layer);
 // Adds or deletes vectors on the edges between selected facets by their fold angle and the contour settings;
 // with the ask flag a layer with inconsistent facets asks whether to go on.
-void Facet_SelectionContourAuto(unsigned char ask);
+// False when, asked whether to go on over dubious edges or facets, the user stopped it before any layer changed.
+bool Facet_SelectionContourAuto(unsigned char ask);
 
 // Builds the edge table over the listed facets (all of them for a null list), entered from the last to the
 // first, with their normals when asked. 1 on success; the caller ends with FacetMerge_FlushTables.

@@ -286,9 +286,15 @@ int32_t contourAuto(COMMANDCALL& call) {
     int step = 0;
     for (int i = iFirstLayer; i <= iLastLayer; ++i)
         if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 696, 1, 34);
+    bool wentOn = true;
     {
         NodeSpannedFacets facets;
-        Facet_SelectionContourAuto(1);
+        wentOn = Facet_SelectionContourAuto(1);
+    }
+    if (!wentOn) {
+        // Stopped at its question before anything changed: no step is left to undo.
+        UNDO_Undo(pUndoSystem, 0);
+        return Command_Finish(call, Outcome::Declined);
     }
     redrawDrawing(14);
     return Command_Finish(call, Outcome::ActedRedraw);

@@ -83,13 +83,13 @@ std::string filled(int text, const char* a, const char* b = "") {
 bool Help_OpenOnDesktop(const std::string& url, const char* what, int hint, const char* where) {
     if (plat::OpenURL(url)) return true;
     plat::LogLine("Nothing opened " + url);
-    MessageBox(hwndDraw, filled(3835, what).c_str(), filled(hint, where).c_str(), 0xA1);
+    MessageBox(hwndDraw, filled(hint, where).c_str(), filled(3835, what).c_str(), 0xA1);
     return false;
 }
 
 void Help_SayNoMailProgram(const char* folder) {
     plat::LogLine("No mail program");
-    MessageBox(hwndDraw, LS(3838), filled(3839, folder).c_str(), 0xA1);
+    MessageBox(hwndDraw, filled(3839, folder).c_str(), LS(3838), 0xA1);
 }
 
 void Help_LaunchBrowser(const char* address) {

@@ -10,7 +10,7 @@
 #                     the model as it was
 #   contour_dubious   Construct > Automatic contour settings set to delete the vectors of the folds, everything
 #                     selected, Construct > Automatic contour: B's turned facet makes the question whether to go on
-#                     with dubious edges; Cancel leaves the model as it was, OK takes the vectors off the boxes'
+#                     with dubious edges; Cancel leaves the model and the undo steps as they were, OK takes the vectors off the boxes'
 #                     folds (undone after)
 #   orientation       everything selected, Construct > Check facet orientation: the report, answered by OK, says
 #                     in words how many facets were turned, and B's facets face outward again
@@ -130,10 +130,12 @@ contour_dubious() {
   modal_closed "Automatic Contour" || return 1
   select_all || return 1
   c=$(counts)
+  u=$(undo_steps)
   menu_choose Construct "Automatic contour"
   answer "Dubious edges or facets were found. Go on?" Cancel || return 1
   sleep 1
   [ "$(counts)" = "$c" ] || { echo "Cancel changed the model: $(counts)"; return 1; }
+  [ "$(undo_steps)" = "$u" ] || { echo "Cancel left an undo step: $(undo_steps) steps, $u before"; return 1; }
   menu_choose Construct "Automatic contour"
   answer "Dubious edges or facets were found. Go on?" OK || return 1
   sleep 1

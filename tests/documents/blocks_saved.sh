@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A block travels with the document it has instances in, as a user meets it under a window manager: on a document
 # of two instances of a block "Square" that the desk does not hold, the block is made of one of them (its row chosen
-# in the object manager, Construct > Make a Block of the Chosen Object, the name dialog's OK), the document saved
+# in the object manager, Construct > Make a Block of the Chosen Object, the name dialog's OK), renamed "Window" from
+# its menu on the layer window's desk (its instances renamed with it), the document saved
 # with Save As and the program quit; on another desk (no arrangement of the user's kept), the document opened again
 # brings its block back.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -18,15 +19,21 @@ until_objects() {  # PATTERN WHAT
   for _ in $(seq 1 100); do objects | grep -qE "$1" && return 0; sleep 0.1; done
   fail "$2: $(objects)"
 }
+# Where the last logged line of PATTERN puts its thing, as the awk program prints it (5 s at the most).
+place() {  # PATTERN PROGRAM
+  local at
+  for _ in $(seq 1 50); do
+    at=$(grep "$1" "$home/log" | tail -1 | awk "$2")
+    [ -n "$at" ] && break
+    sleep 0.1
+  done
+  echo "$at"
+}
 
-app_start layer-window "$home/blocks.vrx"
+app_start desk-objects "$home/blocks.vrx"
 until_objects "instances 2 blocks 0 names Square#001,Square#002,Tri$" "the document's objects are not as written"
 menu_choose "Window" "=tObj"
-for _ in $(seq 1 50); do
-  at=$(grep "^test-hook treerow Square#001 " "$home/log" | tail -1 | awk '{print $4, $5}')
-  [ -n "$at" ] && break
-  sleep 0.1
-done
+at=$(place "^test-hook treerow Square#001 " '{print $4, $5}')
 [ -n "$at" ] || fail "the object manager does not list Square#001"
 # shellcheck disable=SC2086
 click_at $at
@@ -36,6 +43,23 @@ modal_wait "Block Name"
 modal_click "Block Name" "OK"
 modal_closed "Block Name"
 until_objects "instances 2 blocks 1 " "no block was made of the chosen object"
+
+# The block renamed from its menu on the layer window's desk: its instances take the new name with it.
+menu_choose "Display" "Layers window"
+layers=$(win_wait "^Layers$")
+xdotool windowmove "$layers" 250 880  # clear of the object manager
+win_focus "$layers"
+at=$(place "^test-hook deskobject [0-9]* BLOK icon " '$7 > 880 {print $6, $7}')
+[ -n "$at" ] || fail "the layer window's desk does not show the block"
+# shellcheck disable=SC2086
+click_at $at 3
+popup_choose "Desk Object" "Rename…"
+modal_wait "Rename"
+keys ctrl+a
+xdotool type --delay 40 "Window"
+modal_click "Rename" "OK"
+modal_closed "Rename"
+until_objects "instances 2 blocks 1 names Window#001,Window#002,Tri$" "the block's instances did not follow its new name"
 
 save_as "$home/saved.vrxx"
 app_quit
@@ -47,7 +71,7 @@ rm -f $kept
 mark=$(wc -l <"$home/log")
 app_start layer-window "$home/saved.vrxx"
 waitlog "^Opened $home/saved.vrxx" || fail "the saved document did not open"
-until_objects "instances 2 blocks 1 names Square#001,Square#002,Tri$" "the document's block did not come back"
+until_objects "instances 2 blocks 1 names Window#001,Window#002,Tri$" "the document's block did not come back"
 app_quit
 
 echo "vornik: a block made in a document comes back with it, on a desk that did not hold it"

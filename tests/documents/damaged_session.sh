@@ -5,6 +5,7 @@
 #   - documents cut short at a chunk's boundary (plain and compressed) and inside a chunk's header: they open
 #     untitled and modified, with a message saying that the file is cut short;
 #   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents;
+#   - File ▸ Open of a document the user may not read: one message, that the user is not allowed to read it;
 #   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
 #     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
 #   - names that hold no document (a folder, /dev/zero, an empty file, a binary STL, a PNG) handed over by a later
@@ -53,6 +54,15 @@ open(out + "/picture.png", "wb").write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + b"\0" 
 PY
 mkfifo "$home/pipe.vrxx"
 mkdir "$home/folder.vrxx"
+# A document the user may not read. Root reads any file: run as root, the program is started without those rights.
+cp "$home/wall.vrxx" "$home/locked.vrxx"
+chmod 000 "$home/locked.vrxx"
+if [ "$(id -u)" = 0 ]; then
+  real=$exe
+  exe=$home/vornik-without-root-reads
+  printf '#!/bin/sh\nexec setpriv --bounding-set -dac_override,-dac_read_search -- "%s" "$@"\n' "$real" >"$exe"
+  chmod +x "$exe"
+fi
 
 wm_start
 app_start menus
@@ -105,6 +115,10 @@ for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
   open_panel "${name%%:*}"
   answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
 done
+
+# A document the user may not read: one message, saying so.
+open_panel "$home/locked.vrxx"
+answered "\"locked.vrxx\" was not opened. You are not allowed to read it." "the document the user may not read"
 
 # Too large to open: a document of 3 GB (a sparse file) and a compressed one that would expand to 512 MB; one
 # message each, saying how large and the most the program takes; the open document stays as it was.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -421,6 +422,37 @@ TEST_F(FileCmdsTest, ANameThatHoldsNoDocumentIsRefusedWithOneMessageSayingWhy) {
     EXPECT_NE(alerts_[0].explanation.find(c.why), std::string::npos) << c.path << ": " << alerts_[0].explanation;
   }
   alarm(0);
+}
+
+// A file that holds no document, or that cannot be read at all (no permission to read it), opened through the
+// panel under any kind: told once, with the reason, and the document stays.
+TEST_F(FileCmdsTest, AFileThatCannotBeReadIsToldOnceWithTheReason) {
+  Draw(5);
+  std::ofstream(Path("junk.vrxx"), std::ios::binary) << std::string("\x01\x02\x03 not a document", 19);
+  std::ofstream(Path("locked.vrxx"), std::ios::binary) << "VRKY";
+  ASSERT_EQ(chmod(Path("locked.vrxx").c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    const char* why;
+  } files[] = {
+      {"junk.vrxx", "no reader accepts it"},
+      {"locked.vrxx", "\"locked.vrxx\" was not opened. You are not allowed to read it."},
+  };
+  for (const auto& f : files)
+    for (int kind : {132, 133, 134, 136}) {
+      alerts_.clear();
+      Panel(Path(f.name), kind);
+      // Read as another user would, for whom root's rights over every file do not hold.
+      const int uid = setfsuid(65534);
+      EXPECT_EQ(File_Open(-1, nullptr), 0) << f.name << " " << kind;
+      setfsuid(uid);
+      EXPECT_EQ(Nodes(), 5) << f.name << " " << kind;
+      std::string told;
+      for (const plat::AlertSpec& a : alerts_) told += a.message + " — " + a.explanation + " | ";
+      ASSERT_EQ(alerts_.size(), 1u) << f.name << " " << kind << ": " << told;
+      EXPECT_NE(told.find(f.why), std::string::npos) << f.name << " " << kind << ": " << told;
+    }
 }
 
 TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {

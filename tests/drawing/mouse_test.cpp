@@ -831,7 +831,7 @@ TEST_F(Mouse, ADimensionsLinkOnADoubleClick) {
         if (std::strstr(text, "https")) {
             EXPECT_STREQ(szCotationLink, "https://example.org/plan");
             ASSERT_EQ(asked.size(), 1u);
-            EXPECT_NE(asked[0].find("https://example.org/plan"), std::string::npos);
+            EXPECT_EQ(asked[0], "https://example.org/plan|Open this address in the browser?");
         } else {
             EXPECT_STREQ(szCotationLink, "file:///etc/passwd");
             EXPECT_TRUE(asked.empty());

@@ -116,6 +116,16 @@ PALETTE* newPalette(const char* name) {
     return p;
 }
 
+// A library object or block of that kind and name read from its desk blob: a bare record, natural size.
+bool storedLibraryObject(const char* kind, const char* name, DeskObject* out) {
+    std::vector<uint8_t> blob(36 + 504, 0);
+    std::memcpy(blob.data() + 20, kind, 4);
+    Endian_PutBE32(blob.data() + 28, 504);
+    Endian_PutBE32(blob.data() + 12, 0x3f800000u);
+    std::memcpy(blob.data() + 36 + 4, name, std::strlen(name));
+    return ObjOnDesk_DeSerialize(blob.data(), blob.size(), out);
+}
+
 class Desk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -525,13 +535,8 @@ TEST_F(Desk, ArrangeInRowsFromTheBottom) {
 TEST_F(Desk, ABlockIsNotRenamedAsAnotherBlock) {
     DESK* layers = ObjOnDesk_LayerDesk();
     for (const char* name : {"Door", "Window"}) {
-        std::vector<uint8_t> blob(36 + 504, 0);
-        std::memcpy(blob.data() + 20, "BLOK", 4);
-        Endian_PutBE32(blob.data() + 28, 504);
-        Endian_PutBE32(blob.data() + 12, 0x3f800000u);
-        std::memcpy(blob.data() + 36 + 4, name, std::strlen(name));
         DeskObject o;
-        ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+        ASSERT_TRUE(storedLibraryObject("BLOK", name, &o));
         ObjOnDesk_Add(o, layers);
     }
     DeskObject* window = &layers->objects.back();
@@ -549,6 +554,60 @@ TEST_F(Desk, ABlockIsNotRenamedAsAnotherBlock) {
     ObjOnDesk_GetObjectName(window, name);
     EXPECT_STREQ(name, "Skylight");
     ObjOnDesk_AllDelete(layers);
+}
+
+// A block renamed on the desk takes its instances along: in every layer they carry the new name, their numbers
+// kept, and still find their block; other blocks' instances and plain objects keep their names. A name with the
+// "#" that numbers instances is refused with its reason.
+TEST_F(Desk, ABlocksInstancesFollowItsNewName) {
+    FreshModel();
+    if (HasFatalFailure()) return;
+    DESK* layers = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(layers);
+    DeskObject made;
+    ASSERT_TRUE(storedLibraryObject("BLOK", "Window", &made));
+    DeskObject* block = ObjOnDesk_Add(made, layers);
+    const struct { int layer; const char* name; bool instance; } objects[] = {
+        {0, "Window#001", true}, {1, "Window#002", true}, {0, "Window", true}, {0, "Windows#001", true},
+        {1, "Window#003", false},
+    };
+    for (int l : {0, 1}) {
+        LAYER* layer = LAY_Create(l, 0, 0);
+        for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), 0, 0, 0);
+    }
+    for (const auto& o : objects) {
+        int32_t* nodes = nullptr;  // the object takes the list over
+        AllocPtr2_(&nodes, 0, 12);
+        for (int i = 0; i < 3; ++i) nodes[i] = i;
+        OBJECT* added = Object_Add(LAY_GetPtr(o.layer), o.name, nodes, 3, 0, 0, 0, 1);
+        ASSERT_NE(added, nullptr);
+        if (o.instance) added->wFlags |= OBJ_INSTANCE;
+    }
+    auto names = [] {
+        std::vector<std::string> all;
+        for (int l : {0, 1})
+            for (int i = 0; i < LAY_GetPtr(l)->iNbObject; ++i) all.push_back(LAY_GetPtr(l)->pObject[i].szName);
+        return all;
+    };
+    ASSERT_EQ(INSTANCE_CountInstancesWithName("Window"), 3);
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(block, "Skylight"));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Skylight#001", "Skylight", "Windows#001", "Skylight#002", "Window#003"}));
+    EXPECT_EQ(INSTANCE_CountInstancesWithName("Skylight"), 3);
+    EXPECT_EQ(INSTANCE_CountInstancesWithName("Window"), 0);
+    EXPECT_EQ(INSTANCE_CountInstancesWithName("Windows"), 1);
+    // A name of 39 characters: the numbers are cut off, the block's name stays whole.
+    const std::string longest(39, 'x');
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(block, longest.c_str()));
+    EXPECT_EQ(INSTANCE_CountInstancesWithName(longest.c_str()), 3);
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { told = a.explanation; return 1; });
+    EXPECT_FALSE(ObjOnDesk_SetObjectName(block, "Door#2"));
+    plat::SetAlertResponder({});
+    EXPECT_NE(told.find("“#”"), std::string::npos) << told;
+    EXPECT_EQ(INSTANCE_CountInstancesWithName(longest.c_str()), 3);
+    ObjOnDesk_AllDelete(layers);
+    LAY_FreeTable();
 }
 
 TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {

@@ -402,6 +402,31 @@ TEST(ObjectLibraryPanel, TheLibrariesOfAFolder)
               (std::vector<std::string>{"a.bib (/x/lib)", "a.bib (/y/lib)", "b.bib"}));
 }
 
+// A library of the G5 machines is left out of the list, with an alert that names it and shows its header.
+TEST(LibraryFolder, ATooOldLibraryIsToldAndLeftOut) {
+    const std::string path = testing::TempDir() + "/g5.bib";
+    std::vector<uint8_t> b(320, 0);
+    b[0] = 320 & 0xff;
+    b[1] = 320 >> 8;
+    std::memcpy(&b[4], "01/02/03", 8);
+    std::memcpy(&b[14], "g5 mac", 6);
+    std::memcpy(&b[64], "old", 3);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    ASSERT_EQ(ObjectBib_LibraryRelease(path), 2);
+    std::vector<plat::AlertSpec> shown;
+    plat::SetAlertResponder([&shown](const plat::AlertSpec& spec) {
+        shown.push_back(spec);
+        return spec.defaultButton;
+    });
+    int keep = -2;
+    EXPECT_TRUE(ObjectBib_BibPurge({path}, path, &keep).empty());
+    plat::SetAlertResponder(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Information");
+    EXPECT_EQ(shown[0].explanation, "g5.bib : Too old library built on G5 machine\n\tSize: 320\n\tDate: 01/02/03\n\t"
+                                    "Creator: g5 mac\n\tComment: old\nShould have been converted years ago.... ");
+}
+
 }  // namespace
 
 namespace {

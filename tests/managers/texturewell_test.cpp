@@ -379,7 +379,7 @@ TEST_F(TextureWellTest, TheMissingTextureQuestion)
     EXPECT_EQ(ImagePool_Count(ImagePool_GetDesk()), 1);
 }
 
-TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocument)
+TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocumentAndARename)
 {
     DESK* desk = ObjOnDesk_LayerDesk();
     ObjOnDesk_AllDelete(desk);
@@ -396,6 +396,9 @@ TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocument)
     File_New();
     EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Door"});
     EXPECT_EQ(iSelectedBlock, 0);
+    // Renamed on the desk, it is listed under its new name.
+    ASSERT_TRUE(ObjOnDesk_SetObjectName(&desk->objects[0], "Gate"));
+    EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Gate"});
     ObjOnDesk_AllDelete(desk);
     layer = nullptr;
 }

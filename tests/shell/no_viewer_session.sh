@@ -54,19 +54,27 @@ xdotool mousemove $((l + 12)) $((t + 12))
 status_wait 3 "[A-Za-z]" "a toolbar button shows no help"
 grep -P "^test-hook status\t3\t" "$home/log" | grep -q "Func" && fail "a toolbar button's help shows the command's number"
 
-# Each item that needs a viewer says that there is none.
-said() {  # menu, item, what the log names
+# Each item that needs a viewer says that there is none: the alert's headline tells what is missing, its text
+# below what to do.
+said() {  # menu, item, what the log names, the headline's start, the text's start
   menu_choose "$1" "$2"
   modal_wait "vornik"
   waitlog "$3" 30 || fail "$2 tried nothing"
   modal_click "vornik" "OK"
   modal_closed "vornik"
+  waitlog "^Alert: $4.* — $5.*answered" 30 ||
+    fail "$2: the alert's headline and text are not the problem, then what to do: $(grep -a '^Alert: ' "$home/log" | tail -1)"
 }
-said "Help" "Help index" "Nothing opened file://.*/help/HelpCenter1.htm"
-said "Help" "Show the Crash Reports" "Nothing opened file://.*DiagnosticReports"
-said "Help" "Show the Program's Data Folder" "Nothing opened file://$home/data/vornik"
-said "Help" "Show the Preferences Folder" "Nothing opened file://$home/config/vornik"
-said "Help" "Report a Crash…" "No mail program"
+said "Help" "Help index" "Nothing opened file://.*/help/HelpCenter1.htm" "Nothing on this computer can show" \
+  "Install a web browser"
+said "Help" "Show the Crash Reports" "Nothing opened file://.*DiagnosticReports" "Nothing on this computer can show" \
+  "Install a file manager"
+said "Help" "Show the Program's Data Folder" "Nothing opened file://$home/data/vornik" \
+  "Nothing on this computer can show" "Install a file manager"
+said "Help" "Show the Preferences Folder" "Nothing opened file://$home/config/vornik" \
+  "Nothing on this computer can show" "Install a file manager"
+said "Help" "Report a Crash…" "No mail program" "Nothing on this computer can write an e-mail" \
+  "Install a mail program"
 # The last tooltip is that of the toolbar button: its help is searched for, and a page found cannot be shown either.
 menu_choose "Window" "Help on the last tooltip"
 for _ in $(seq 1 50); do
