@@ -7,7 +7,8 @@
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop); its choices have their pictures, and a click on the red-right one checks its radio button
 # and makes the anaglyph again; saved into a read-only folder, it says that the picture could not be saved.
-# STL, GSI, image and OBJ exports into a full disk say that the disk is full and leave nothing there.
+# STL, GSI, image (bitmap and vector) and OBJ exports into a full disk say that the disk is full and leave nothing
+# there.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
 mkdir -p "$home/Desktop"
@@ -263,6 +264,7 @@ if [ "$(id -u)" = 0 ]; then
   full_disk_export room.stl s ""
   full_disk_export room.gsi g ""
   full_disk_export room.png i "Image Export" "Bitmap.*"
+  full_disk_export sheet.pdf i "Image Export" "Vector picture.*"
 fi
 # STL of a model whose facet has its four nodes on one line: the export stops and says so in words, and writes
 # nothing.
