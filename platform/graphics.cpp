@@ -2,11 +2,11 @@
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPaintEvent>
@@ -301,16 +301,20 @@ bool WritePixelMapFile(const PixelMap* map, const std::string& path, const char*
     int16_t e = kErrNone;
     FileHandle fd = FileCreateBeside(path, &temp, &e);
     if (!fd) return fail(e ? e : kErrIO);
+    // Encoded in memory, then written by the file layer, which tells why a write failed (a full disk is not a
+    // damaged one).
+    QByteArray encoded;
     bool ok;
     {
-        QFile file;
-        ok = file.open(FileDescriptorOf(fd), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        QBuffer buffer(&encoded);
+        ok = buffer.open(QIODevice::WriteOnly);
         if (ok) {
-            QImageWriter writer(&file, QByteArray(format));
+            QImageWriter writer(&buffer, QByteArray(format));
             if (quality >= 0) writer.setQuality(quality);
-            ok = writer.write(opaque) && file.flush();
+            ok = writer.write(opaque);
         }
     }
+    if (ok) ok = FileWrite(fd, encoded.constData(), size_t(encoded.size()), &e);
     if (!FinishSafeSave(fd, temp, path, ok, &e)) return fail(e != kErrNone ? e : kErrIO);
     return true;
 }

@@ -155,8 +155,8 @@ int GSI_Write(const FSSPEC* spec)
         point += layer->iNbNode;
     }
     SetEOFatCurrentPosition(file);
-    CloseFile(file);
-    return 1;
+    // A write that failed (a full disk) leaves no file: the save command tells why, in words, from OSErrLast.
+    return CloseFile(file) ? 1 : 0;
 }
 
 bool GSI_Accept(const FSRef* ref)

@@ -284,7 +284,10 @@ int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes)
     out.Printf("# End of file\n");
     out.Flush();
     SetEOFatCurrentPosition(file);
-    CloseFile(file);
+    // A write that failed (a full disk) leaves no file, and no colour table beside it: the save command tells
+    // why, in words, from OSErrLast.
+    if (!CloseFile(file))
+        return 0;
     if (writeMtl)
         WriteMtl(spec, mtlName, objName);
     return 1;

@@ -140,9 +140,10 @@ bool WriteVectorPicture(const std::string& path, int width, int height, const MO
     const bool drawn = Print_DrawVectorPage(job, width, height, [&](GrafPtr port) {
         DRAW_Draw(nullptr, port, &area, kPictureDrawing, &rectDrawWin);
     });
-    const bool ended = plat::EndPrintJob(job);
+    int16_t why = 0;   // why the page could not be written whole (a full disk)
+    const bool ended = plat::EndPrintJob(job, &why);
     if (!drawn || !ended)
-        *err = plat::kErrIO;
+        *err = !ended && why ? why : int16_t(plat::kErrIO);
     return drawn && ended;
 }
 

@@ -149,6 +149,6 @@ int STL_FileSave(const FSSPEC* spec)
     }
     Txt_WriteFormat(file, "%s %s\r\n", szEndSolid, name);
     SetEOFatCurrentPosition(file);
-    CloseFile(file);
-    return 1;
+    // A write that failed (a full disk) leaves no file: the save command tells why, in words, from OSErrLast.
+    return CloseFile(file) ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop); its choices have their pictures, and a click on the red-right one checks its radio button
 # and makes the anaglyph again; saved into a read-only folder, it says that the picture could not be saved.
+# STL, GSI, image (bitmap and vector) and OBJ exports into a full disk say that the disk is full and leave nothing
+# there.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
 mkdir -p "$home/Desktop"
@@ -230,6 +232,40 @@ fi
 modal_click "Anaglyph and Stereo Pair" "Close"
 win_gone "^Anaglyph and Stereo Pair$"
 menu_item_enabled "File" "Quit" || fail "the program stayed held after the relief window closed"
+# Exports into a full disk (a small file system mounted and filled, which needs root; left out otherwise): each
+# says that its file could not be written because the disk is full, by an alert answered by a click, and leaves
+# nothing there (an OBJ file no colour table beside it).
+full_disk_export() {  # name, first letter of the kind, title of the kind's options ("" none), a choice there
+  save_as "$full/$1" "$2"
+  if [ -n "$3" ]; then
+    modal_wait "$3"
+    if [ -n "${4:-}" ]; then
+      # A radio button takes a click on its round box or its text, not on the blank beyond them: the box, near
+      # the dialog's left side, at the height of the button's middle.
+      read -r dx _ _ _ <<<"$(win_geometry "$modal")"
+      by=$(awk -F'\t' -v t="$3" -v b="$4" '$1 == "test-hook modalbutton" && $2 == t && $3 ~ "^" b "$" { p = $5 }
+                                             END { split(p, a, " "); print a[2] }' "$home/log")
+      click_at $((dx + 28)) "$by"
+      sleep 0.3
+    fi
+    modal_click "$3" "Export"
+  fi
+  modal_wait "vornik"
+  waitlog "^Alert shown: “$1” could not be written: the disk is full\." 50 ||
+    fail "the export into a full disk was not told: $(grep -a '^Alert shown: ' "$home/log" | tail -1)"
+  modal_click "vornik" "Cancel"
+  modal_closed "vornik"
+  [ "$(ls -A "$full")" = filler ] || fail "the failed export left files on the full disk: $(ls -A "$full")"
+}
+if [ "$(id -u)" = 0 ]; then
+  full=$home/full
+  mount_tmpfs "$full" size=64k
+  dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null
+  full_disk_export room.stl s ""
+  full_disk_export room.gsi g ""
+  full_disk_export room.png i "Image Export" "Bitmap.*"
+  full_disk_export sheet.pdf i "Image Export" "Vector picture.*"
+fi
 # STL of a model whose facet has its four nodes on one line: the export stops and says so in words, and writes
 # nothing.
 printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t1\t0\t0\t*\t*\t*\t*\r3\t2\t0\t0\t*\t*\t*\t*\r4\t3\t0\t0\t*\t*\t*\t*\rF0\t1\r1\t3\t4\t1\t2\t3\t4\r\032' \
@@ -247,6 +283,7 @@ waitlog "^Alert: A facet of the layer “.*” cannot be cut into triangles (its
   fail "the facet that cannot be cut into triangles was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
 sleep 1
 [ -e "$home/line.stl" ] && fail "the stopped STL export wrote a file"
+[ "$(id -u)" = 0 ] && full_disk_export line.obj w "OBJ Export"
 
 # An export does not save the document: Quit asks, and Don't Save quits.
 win_focus "$main"
