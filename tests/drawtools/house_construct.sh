@@ -19,6 +19,9 @@
 #   orient           Select All, Construct > Orient facets by parts: the report, answered by a click on OK
 #   facet_of_nodes   the four corners of the inner outline selected by a zone, Construct > Facet from the selected
 #                    nodes: one more facet; Ctrl+Z takes it away
+#   cut_by_plane     Select All, Selection > Translate by Values... 2 m down, Select All, Construct > Cut by the
+#                    Working Plane: the roof's slopes are cut where they cross the plane, the roof becomes two
+#                    objects beside the section's; Ctrl+Z gives the whole roof back, Ctrl+Shift+Z the cut
 #   reopen           Save As, File > Quit, the program started again on the document: the same model and objects
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +29,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/house_lib.sh"
 
 objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* names //'; }
-nodes() { state | grep -o " nodes [0-9]*" | cut -d' ' -f3; }
 select_all() { win_focus "$main"; keys ctrl+a; sleep 0.5; }
 
 walls() {
@@ -158,6 +160,35 @@ facet_of_nodes() {
   await state "tool 0 .* facets $facets " 30
 }
 
+cut_by_plane() {
+  select_all
+  lift -2 || return 1
+  await geometry "\(5\.000,4\.000,2\.000\)" 30 || { echo "the roof was not lowered"; return 1; }
+  select_all
+  local before after n section
+  before=$(model_now)
+  n=$(state | grep -o " nodes [0-9]*" | cut -d' ' -f3)
+  menu_choose Construct "Cut by the Working Plane"
+  await state "tool 0 .* selected 0$" 30 || return 1
+  sleep 0.5
+  echo "cut: $(state) objects $(objects)"
+  after=$(model_now)
+  [ "$after" != "$before" ] || { echo "the cut changed nothing"; return 1; }
+  # The roof's four slopes cut where they cross the plane, each crossing once above and once below.
+  for section in "2.500,2.000" "7.500,2.000" "7.500,6.000" "2.500,6.000"; do
+    [ "$(geometry | grep -o "($section,0.000)" | wc -l)" -ge 2 ] || { echo "the cut has not two nodes at ($section, 0)"; return 1; }
+  done
+  case ",$(objects)," in *,Pyramid_P,*Pyramid_M,*) ;; *) echo "the roof was not split into two objects"; return 1 ;; esac
+  case ",$(objects)," in *,CBP_PP,*CBP_MP,*) ;; *) echo "no objects of the section"; return 1 ;; esac
+  win_focus "$main"; keys ctrl+z
+  await state "tool 0 .* nodes $n " 30 || return 1
+  [ "$(model_now)" = "$before" ] || { echo "undo did not give the whole roof back: $(model_now)"; return 1; }
+  keys ctrl+shift+z; sleep 1
+  await state "tool 0 .* selected 0$" 30 || return 1
+  sleep 0.5
+  [ "$(model_now)" = "$after" ] || { echo "redo did not give the cut back: $(model_now)"; return 1; }
+}
+
 reopen() {
   local saved saved_objects
   saved=$(model_now)
@@ -181,7 +212,7 @@ failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-walls flat_boxes undo_in_tool tool_over_tool zoom_in_tool facet_of_nodes packaging orient reopen}; do
+for row in ${HOUSE_ROWS:-walls flat_boxes undo_in_tool tool_over_tool zoom_in_tool facet_of_nodes packaging orient cut_by_plane reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -111,7 +111,7 @@ modal_type() {  # x y [text]
   local dx dy
   eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
   click_at $((dx + $1)) $((dy + $2))
-  if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 "$3"; sleep 0.2; fi
+  if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 -- "$3"; sleep 0.2; fi
 }
 
 # The selection moved up by Selection > Translate by Values...
