@@ -196,13 +196,7 @@ reopen() {
   save_house || return 1
   menu_choose File "Quit"
   app_wait_exit 150
-  mv "$home/log" "$home/log.first"
-  : >"$home/log"
-  # shellcheck disable=SC2034
-  modal_seen=() modal_closed_seen=() popup_seen=0
-  app_start job "$home/house.vrxx"
-  await layers "." 50 || return 1
-  await geometry "." 50 || return 1
+  restart_on_house || return 1
   sleep 1.5
   [ "$(model_now)" = "$saved" ] || { echo "the reopened document differs: $(model_now)"; return 1; }
   [ "$(objects)" = "$saved_objects" ] || { echo "the reopened objects differ: $(objects)"; return 1; }

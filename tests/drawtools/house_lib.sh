@@ -298,6 +298,18 @@ opening() {  # width x y, then the ends x1 y1 x2 y2 of the second vector
   await state "tool 0 .* nodes $((nodes + 2)) " 30
 }
 
+# The program, once it has ended, started again on house.vrxx under the "job" hook, its log begun afresh (what the
+# scripts wait for counts from this start); waits until the hook shows the document's layers and geometry.
+restart_on_house() {
+  mv "$home/log" "$home/log.first"
+  : >"$home/log"
+  # shellcheck disable=SC2034
+  modal_seen=() modal_closed_seen=() popup_seen=0
+  app_start job "$home/house.vrxx"
+  await layers "." 50 || return 1
+  await geometry "." 50
+}
+
 # The model as the hook sees it: the layers with their counts, and the current layer's nodes and vectors.
 model_now() { layers; geometry; }
 
