@@ -47,3 +47,11 @@ add_test(NAME drawtools_house_dimension_layer
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_dimension_layer.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_dimension_layer PROPERTIES TIMEOUT 240)
+
+# The Construct menu's packaging and facet commands on the house, and tools interrupted by Escape, by another tool,
+# by Undo and by a zoom, in the running program under a window manager, driven by clicks, keys and typed values;
+# the document saved and opened again.
+add_test(NAME drawtools_house_construct
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_construct.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_construct PROPERTIES TIMEOUT 300)

@@ -157,14 +157,7 @@ reopen() {
   modal_wait "vornik"
   modal_click "vornik" "Save"
   app_wait_exit 150
-  # The second run logs afresh (what the scripts wait for counts from its start).
-  mv "$home/log" "$home/log.first"
-  : >"$home/log"
-  # shellcheck disable=SC2034
-  modal_seen=() modal_closed_seen=() popup_seen=0
-  app_start job "$home/house.vrxx"
-  await layers "." 50 || return 1
-  await geometry "." 50 || return 1
+  restart_on_house || return 1
   sleep 1
   local now
   now=$(model_now)

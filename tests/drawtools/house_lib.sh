@@ -111,7 +111,7 @@ modal_type() {  # x y [text]
   local dx dy
   eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
   click_at $((dx + $1)) $((dy + $2))
-  if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 "$3"; sleep 0.2; fi
+  if [ $# -ge 3 ]; then xdotool key ctrl+a; xdotool type --delay 30 -- "$3"; sleep 0.2; fi
 }
 
 # The selection moved up by Selection > Translate by Values...
@@ -296,6 +296,18 @@ opening() {  # width x y, then the ends x1 y1 x2 y2 of the second vector
   click_model "$6" "$7"
   menu_choose Draw "Opening in a Vector Again"
   await state "tool 0 .* nodes $((nodes + 2)) " 30
+}
+
+# The program, once it has ended, started again on house.vrxx under the "job" hook, its log begun afresh (what the
+# scripts wait for counts from this start); waits until the hook shows the document's layers and geometry.
+restart_on_house() {
+  mv "$home/log" "$home/log.first"
+  : >"$home/log"
+  # shellcheck disable=SC2034
+  modal_seen=() modal_closed_seen=() popup_seen=0
+  app_start job "$home/house.vrxx"
+  await layers "." 50 || return 1
+  await geometry "." 50
 }
 
 # The model as the hook sees it: the layers with their counts, and the current layer's nodes and vectors.
