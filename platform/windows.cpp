@@ -244,6 +244,7 @@ Window* g_main = nullptr;
 bool g_firstFrameLogged = false;
 bool g_mainPainted = false;  // the main window painted at least once
 bool g_firstFrameWatched = false;
+bool g_inPaintRequest = false;  // a watched paint request of the main window is being handled
 
 void logFirstFrame() {
     if (g_firstFrameLogged || !g_main) return;
@@ -305,7 +306,8 @@ protected:
         }
         if (owner && owner == g_main) {
             g_mainPainted = true;
-            if (!g_firstFrameWatched) logFirstFrame();  // no paint request watched: the paint is the frame
+            // Outside a watched paint request (none watched, or a paint of its own) the paint is the frame.
+            if (!g_inPaintRequest) logFirstFrame();
         }
     }
 };
@@ -318,7 +320,9 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (g_firstFrameLogged || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest)) return false;
+        g_inPaintRequest = true;
         static_cast<QObject*>(o)->event(e);  // delivered here, so that what follows comes after it
+        g_inPaintRequest = false;
         if (g_mainPainted && !g_firstFrameLogged) {
             logFirstFrame();
             deleteLater();
