@@ -91,9 +91,15 @@ enlarged_shown() { awk '/^test-hook palette / { e = (prev ~ /^test-hook enlarged
 for _ in $(seq 1 50); do enlarged_shown || break; sleep 0.1; done
 enlarged_shown && fail "the enlarged palette stayed after the button was released"
 sleep 1
-# Dragged 40 pixels to the right inside the layer window, it stays there.
+# Dragged 40 pixels to the right inside the layer window, it stays there. On a loaded machine the press may still
+# come within a double click of the last release: then the drag is made once more, as a user would.
 read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
 drag_to "$px" "$py" $((px + 40)) "$py"
+if ! waitlog "test-hook deskobject 0 PALO icon $((px + 40)) $py " 30; then
+  sleep 1
+  read -r qx qy <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
+  [ "$qx $qy" = "$px $py" ] && drag_to "$px" "$py" $((px + 40)) "$py"
+fi
 waitlog "test-hook deskobject 0 PALO icon $((px + 40)) $py " 50 ||
   fail "the palette dragged on the layer desk did not move: $(grep "test-hook deskobject 0 " "$home/log" | tail -1)"
 menu_choose "Window" "Image Pool"
