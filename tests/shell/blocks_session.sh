@@ -152,11 +152,11 @@ desk_delete() {  # the block
   popup_choose "Desk Object" "Delete"
 }
 # The object manager's blocks tab shows the two blocks and follows each deletion.
+objtab() { grep "^test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
 win_focus "$(win_wait "^Object manager$")"
-tab=$(grep "^test-hook objtab 4 " "$home/log" | tail -1 | awk '{print $4, $5}')
-[ -n "$tab" ] || fail "the object manager shows no Blocks tab"
-# shellcheck disable=SC2086
-click_at $tab
+[ -n "$(objtab 4)" ] || fail "the object manager shows no Blocks tab"
+# shellcheck disable=SC2046
+click_at $(objtab 4)
 await "objblocks rows:" "rows: (Tri Square|Square Tri) well " "the blocks tab does not list the two blocks"
 alerts=$(modal_count "vornik")
 desk_delete Square
@@ -181,6 +181,25 @@ for _ in $(seq 1 50); do [ -z "$(desk_block Tri)" ] && break; sleep 0.1; done
 [ -z "$(desk_block Tri)" ] || fail "OK did not delete the block"
 await "objblocks rows:" "rows: well " "the blocks tab still lists the block deleted by OK"
 await "objects:" "instances 1 " "the block's instance did not stay in the model"
+
+# A block made of the selection while the blocks tab shows is listed there at once: the triangle chosen in the tree,
+# the blocks tab shown again, the block made from the Construct menu.
+win_focus "$(win_wait "^Object manager$")"
+# shellcheck disable=SC2046
+click_at $(objtab 1)
+await "objmgr " "shown panel 0" "the first tab did not show the tree"
+choose Tri
+await "model:" "selected 3 " "the click on the row did not select the triangle"
+# shellcheck disable=SC2046
+click_at $(objtab 4)
+await "objmgr " "shown panel 4" "the Blocks tab did not show the blocks panel"
+menu_choose "Construct" "=cbws"
+block_named
+await "objblocks rows:" "rows: Tri well " "the blocks tab does not list the block made of the selection"
+# Deleted again (the triangle's instance uses its name), so that the desk kept for the second start holds no block.
+for _ in $(seq 1 50); do [ -n "$(desk_block Tri)" ] && break; sleep 0.1; done
+block_deleted OK
+await "objblocks rows:" "rows: well " "the blocks tab still lists the block made of the selection once deleted"
 
 menu_choose "File" "=quit"
 modal_wait "vornik"
