@@ -1220,6 +1220,7 @@ void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk) {
             ObjOnDesk_Delete(iObjOnDeskSelectIndex, desk);
             if (desk->window) plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
             File_FileNeedSave(1);
+            ObjectBib_Block_UpdateFromExternalCommand(1);
             break;
         }
         case 1059:

@@ -379,7 +379,7 @@ TEST_F(TextureWellTest, TheMissingTextureQuestion)
     EXPECT_EQ(ImagePool_Count(ImagePool_GetDesk()), 1);
 }
 
-TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocumentAndARename)
+TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocumentARenameAndADeletion)
 {
     DESK* desk = ObjOnDesk_LayerDesk();
     ObjOnDesk_AllDelete(desk);
@@ -399,6 +399,11 @@ TEST_F(TextureWellTest, TheBlocksTabFollowsANewDocumentAndARename)
     // Renamed on the desk, it is listed under its new name.
     ASSERT_TRUE(ObjOnDesk_SetObjectName(&desk->objects[0], "Gate"));
     EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Gate"});
+    // Deleted from the desk, it is no longer listed.
+    iObjOnDeskSelectIndex = 0;
+    ObjOnDesk_ExecuteFunc(1058, desk);
+    EXPECT_TRUE(desk->objects.empty());
+    EXPECT_TRUE(ObjectBib_Block_Rows().empty());
     ObjOnDesk_AllDelete(desk);
     layer = nullptr;
 }

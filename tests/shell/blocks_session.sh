@@ -8,8 +8,9 @@
 # step, taken back), then only the selected one from the other submenu; the chosen block's instances made plain
 # objects. At the end the layer positions locked from the Layers menu refuse a drag of a layer in the layer window,
 # and take it again once unlocked. The blocks deleted from the desk: the one an instance uses only when the user
-# agrees, its instance left in the model. In a second start, a move of corners of both squares is refused in words,
-# and the squares given the triangle's block ask first to make the squares' missing block (Cancel, then OK).
+# agrees, its instance left in the model; the object manager's blocks tab no longer lists a deleted block. In a
+# second start, a move of corners of both squares is refused in words, and the squares given the triangle's block
+# ask first to make the squares' missing block (Cancel, then OK).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 # Clicks and typing in the content of a dialog (its "choose" is the object's row below).
@@ -21,7 +22,7 @@ VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=
   { cat "$home/made"; fail "the document was not made"; }
 export VORNIK_TEST_WATCH=tree
 wm_start
-app_start desk-objects "$home/blocks.vrx"
+app_start library-drags "$home/blocks.vrx"
 last() { grep "^test-hook $1" "$home/log" | tail -1; }
 await() {  # LINE-KIND PATTERN WHAT
   for _ in $(seq 1 100); do last "$1" | grep -qE "$2" && return 0; sleep 0.1; done
@@ -135,7 +136,7 @@ drag_layer
 
 # The blocks deleted from their menu on the layer window's desk: the square's, which no instance uses any more, goes
 # without a question; the triangle's, which an instance still uses, is asked about: Cancel keeps the block, OK
-# deletes it, and its instance stays in the model.
+# deletes it, and its instance stays in the model. The object manager's blocks tab lists each block until it goes.
 # The place of the block's icon as the desk was last logged (its objects follow the line of the dimensions).
 desk_block() {
   awk -v n="$1" '/^test-hook dims / { at = "" } $1 " " $2 == "test-hook deskobject" && $4 == "BLOK" && $NF == n { at = $6 " " $7 }
@@ -150,11 +151,19 @@ desk_delete() {  # the block
   click_at $at 3
   popup_choose "Desk Object" "Delete"
 }
+# The object manager's blocks tab shows the two blocks and follows each deletion.
+objtab() { grep "^test-hook objtab $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }  # the middle of tab $1 (from 1)
+win_focus "$(win_wait "^Object manager$")"
+[ -n "$(objtab 4)" ] || fail "the object manager shows no Blocks tab"
+# shellcheck disable=SC2046
+click_at $(objtab 4)
+await "objblocks rows:" "rows: (Tri Square|Square Tri) well " "the blocks tab does not list the two blocks"
 alerts=$(modal_count "vornik")
 desk_delete Square
 for _ in $(seq 1 50); do [ -z "$(desk_block Square)" ] && break; sleep 0.1; done
 [ -z "$(desk_block Square)" ] || fail "the square's block was not deleted"
 [ "$(modal_count "vornik")" = "$alerts" ] || fail "the deletion of a block that no instance uses asked a question"
+await "objblocks rows:" "rows: Tri well " "the blocks tab still lists the deleted square's block"
 block_deleted() {  # the button that answers the question
   desk_delete Tri
   modal_wait "vornik"
@@ -166,10 +175,31 @@ block_deleted() {  # the button that answers the question
 block_deleted Cancel
 sleep 1
 [ -n "$(desk_block Tri)" ] || fail "Cancel deleted the block"
+last "objblocks rows:" | grep -q "rows: Tri well " || fail "Cancel took the block off the blocks tab: $(last "objblocks rows:")"
 block_deleted OK
 for _ in $(seq 1 50); do [ -z "$(desk_block Tri)" ] && break; sleep 0.1; done
 [ -z "$(desk_block Tri)" ] || fail "OK did not delete the block"
+await "objblocks rows:" "rows: well " "the blocks tab still lists the block deleted by OK"
 await "objects:" "instances 1 " "the block's instance did not stay in the model"
+
+# A block made of the selection while the blocks tab shows is listed there at once: the triangle chosen in the tree,
+# the blocks tab shown again, the block made from the Construct menu.
+win_focus "$(win_wait "^Object manager$")"
+# shellcheck disable=SC2046
+click_at $(objtab 1)
+await "objmgr " "shown panel 0" "the first tab did not show the tree"
+choose Tri
+await "model:" "selected 3 " "the click on the row did not select the triangle"
+# shellcheck disable=SC2046
+click_at $(objtab 4)
+await "objmgr " "shown panel 4" "the Blocks tab did not show the blocks panel"
+menu_choose "Construct" "=cbws"
+block_named
+await "objblocks rows:" "rows: Tri well " "the blocks tab does not list the block made of the selection"
+# Deleted again (the triangle's instance uses its name), so that the desk kept for the second start holds no block.
+for _ in $(seq 1 50); do [ -n "$(desk_block Tri)" ] && break; sleep 0.1; done
+block_deleted OK
+await "objblocks rows:" "rows: well " "the blocks tab still lists the block made of the selection once deleted"
 
 menu_choose "File" "=quit"
 modal_wait "vornik"
