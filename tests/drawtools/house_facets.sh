@@ -2,15 +2,17 @@
 # The house's facets worked on by the Construct menu's facet commands in the facet selection mode, in the running
 # program under a virtual display with a window manager (openbox), driven by xdotool clicks and keys; the "job" test
 # hook only watches. Each step needs the ones before:
-#   house        the walls of a 10 x 8 m house and a pyramid roof on them, typed point by point
+#   house        the walls of a 10 x 8 m house and a pyramid roof on them, typed point by point: the facets of the
+#                walls, the closing wall's too, face one way (no edge walked twice the same way)
 #   facet_mode   Select All, then the facet selection mode by its button of the selection tools' toolbar: the nine
 #                facets (four walls, the roof's four slopes and its base) are selected
 #   facet_edges  Construct > Facet Edges: a vector on each of the four wall corners that had none, no facet more;
 #                Ctrl+Z gives the model back, Ctrl+Shift+Z the vectors again
 #   by_colour    Construct > Delete Facets of Other Colours changes nothing (every facet has the current colour);
 #                Delete Facets of the Colour takes the nine away and leaves nodes and vectors; Ctrl+Z gives them back
-#   merge        Construct > Merge coplanar facets on walls whose facets do not agree: the report that nothing was
-#                merged, answered by a click on OK; the model as before
+#   merge        Construct > Merge coplanar facets: the report that two facets were merged, answered by a click on
+#                OK; three walls become one facet round their outline, the fourth stays (one facet cannot have a
+#                hole); Ctrl+Z gives the four walls back
 #   reopen       Save As, File > Quit, the program started again on the document: the same model
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 select_all() { win_focus "$main"; keys ctrl+a; sleep 0.5; }
 facets_line() { grep -a "test-hook facets: " "$home/log" | tail -1; }
+facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
+# The edges that two facets of the current layer walk the same way (facets that face apart), "a>b" each.
+facets_disagree() {
+  facet_nodes | tr ' ' '\n' | awk -F'[:,]' 'NF > 2 {
+    for (k = 2; k <= NF; k++) { e = $k ">" $(k < NF ? k + 1 : 2); if (seen[e]++) printf "%s ", e } }'
+}
 # The facet selection mode by its button, the floating toolbars raised over the main window first.
 facet_mode_button() {
   local w
@@ -33,7 +41,9 @@ facet_mode_button() {
 house() {
   house_walls || return 1
   pyramid_roof || return 1
-  await state "tool 0 .* nodes 13 vectors 16 facets 9 " 30
+  await state "tool 0 .* nodes 13 vectors 16 facets 9 " 30 || return 1
+  sleep 0.5
+  [ -z "$(facets_disagree)" ] || { echo "facets face apart over the edges $(facets_disagree): $(facet_nodes)"; return 1; }
 }
 
 facet_mode() {
@@ -83,17 +93,26 @@ merge() {
   before=$(model_now)
   menu_choose Construct "Merge coplanar facets"
   modal_wait "Information — vornik"
-  grep -aq "^test-hook modaltext	Information.*dubious facets found: nothing was merged" "$home/log" ||
-    { echo "the report does not say that nothing was merged"; return 1; }
+  grep -aq "^test-hook modaltext	Information.*Layer 0: 2 facets merged\." "$home/log" ||
+    { echo "the report does not say that two facets were merged"; return 1; }
   modal_click "Information — vornik" "OK"
   modal_closed "Information — vornik"
+  await state "tool 0 .* nodes 13 vectors 16 facets 7 " 30 || return 1
   sleep 0.5
-  [ "$(model_now)" = "$before" ] || { echo "the refused merge changed the model: $(model_now)"; return 1; }
+  # Three walls become one outline around their inner and outer sides; the fourth stays, the roof's facets too.
+  local wall
+  for wall in 1,2,6,5 3,0,1,5,4,7,6,2; do
+    case " $(facet_nodes) " in *" 2:$wall "*) ;; *) echo "not three walls merged into one: $(facet_nodes)"; return 1 ;; esac
+  done
+  [ -z "$(facets_disagree)" ] || { echo "the merged facets face apart over $(facets_disagree)"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  await state "tool 0 .* nodes 13 vectors 16 facets 9 " 30 || return 1
+  [ "$(model_now)" = "$before" ] || { echo "undo did not give the walls back: $(model_now)"; return 1; }
 }
 
 reopen() {
   local saved
-  win_focus "$main"; keys Escape; sleep 0.3
+  facet_mode || return 1
   menu_choose Construct "Facet Edges"
   await state "tool 0 .* vectors 20 facets 9 " 30 || return 1
   saved=$(model_now)
