@@ -62,12 +62,8 @@ facet_edges() {
     geometry | grep -Eq " ($corner)( |$)" || { echo "no vector on the wall corner $corner: $(geometry)"; return 1; }
   done
   after=$(model_now)
-  win_focus "$main"; keys ctrl+z
-  await state "tool 0 .* vectors 16 facets 9 " 30 || return 1
-  [ "$(model_now)" = "$before" ] || { echo "undo did not give the house back: $(model_now)"; return 1; }
-  keys ctrl+shift+z
-  await state "tool 0 .* vectors 20 facets 9 " 30 || return 1
-  [ "$(model_now)" = "$after" ] || { echo "redo did not give the edges back: $(model_now)"; return 1; }
+  undo_gives "tool 0 .* vectors 16 facets 9 " "$before" "the house" || return 1
+  undo_gives "tool 0 .* vectors 20 facets 9 " "$after" "the edges" redo || return 1
   keys ctrl+z
   await state "tool 0 .* vectors 16 facets 9 " 30
 }
@@ -82,9 +78,7 @@ by_colour() {
   facet_mode || return 1
   menu_choose Construct "Delete Facets of the Colour"
   await state "tool 0 .* nodes 13 vectors 16 facets 0 " 30 || return 1
-  win_focus "$main"; keys ctrl+z
-  await state "tool 0 .* nodes 13 vectors 16 facets 9 " 30 || return 1
-  [ "$(model_now)" = "$before" ] || { echo "undo did not give the facets back: $(model_now)"; return 1; }
+  undo_gives "tool 0 .* nodes 13 vectors 16 facets 9 " "$before" "the facets"
 }
 
 merge() {
@@ -92,11 +86,7 @@ merge() {
   facet_mode || return 1
   before=$(model_now)
   menu_choose Construct "Merge coplanar facets"
-  modal_wait "Information — vornik"
-  grep -aq "^test-hook modaltext	Information.*Layer 0: 2 facets merged\." "$home/log" ||
-    { echo "the report does not say that two facets were merged"; return 1; }
-  modal_click "Information — vornik" "OK"
-  modal_closed "Information — vornik"
+  alert_ok "Information — vornik" "Layer 0: 2 facets merged\." "that two facets were merged" || return 1
   await state "tool 0 .* nodes 13 vectors 16 facets 7 " 30 || return 1
   sleep 0.5
   # Three walls become one outline around their inner and outer sides; the fourth stays, the roof's facets too.
@@ -105,23 +95,14 @@ merge() {
     case " $(facet_nodes) " in *" 2:$wall "*) ;; *) echo "not three walls merged into one: $(facet_nodes)"; return 1 ;; esac
   done
   [ -z "$(facets_disagree)" ] || { echo "the merged facets face apart over $(facets_disagree)"; return 1; }
-  win_focus "$main"; keys ctrl+z
-  await state "tool 0 .* nodes 13 vectors 16 facets 9 " 30 || return 1
-  [ "$(model_now)" = "$before" ] || { echo "undo did not give the walls back: $(model_now)"; return 1; }
+  undo_gives "tool 0 .* nodes 13 vectors 16 facets 9 " "$before" "the walls"
 }
 
 reopen() {
-  local saved
   facet_mode || return 1
   menu_choose Construct "Facet Edges"
   await state "tool 0 .* vectors 20 facets 9 " 30 || return 1
-  saved=$(model_now)
-  save_house || return 1
-  menu_choose File "Quit"
-  app_wait_exit 150
-  restart_on_house || return 1
-  sleep 1.5
-  [ "$(model_now)" = "$saved" ] || { echo "the reopened document differs: $(model_now)"; return 1; }
+  save_quit_reopen
 }
 
 failed=()
