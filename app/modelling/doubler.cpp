@@ -124,7 +124,9 @@ int Vector_Doublage2(LAYER* layer, float depth, float thickness, uint8_t link, u
                 float* c[3] = {&f.x, &f.y, &f.z};
                 *c[pu] = first.u, *c[pv] = first.v;
                 Model_CalculNode(layer, made[0]);
-                cell(s[0], s[size_t(n - 1)], node, made[0]);
+                // The closing wall runs from the last node back to the first, as every other wall runs from
+                // one node to the next: its facet faces the same way as theirs.
+                cell(s[size_t(n - 1)], s[0], made[0], node);
             }
         }
     }

@@ -55,3 +55,7 @@ add_test(NAME drawtools_house_construct
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_construct.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_construct PROPERTIES TIMEOUT 300)
+add_test(NAME drawtools_house_facets
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_facets.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(drawtools_house_facets PROPERTIES TIMEOUT 300)

@@ -190,15 +190,9 @@ cut_by_plane() {
 }
 
 reopen() {
-  local saved saved_objects
-  saved=$(model_now)
+  local saved_objects
   saved_objects=$(objects)
-  save_house || return 1
-  menu_choose File "Quit"
-  app_wait_exit 150
-  restart_on_house || return 1
-  sleep 1.5
-  [ "$(model_now)" = "$saved" ] || { echo "the reopened document differs: $(model_now)"; return 1; }
+  save_quit_reopen || return 1
   [ "$(objects)" = "$saved_objects" ] || { echo "the reopened objects differ: $(objects)"; return 1; }
 }
 

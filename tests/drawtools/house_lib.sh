@@ -312,6 +312,31 @@ restart_on_house() {
 
 # The model as the hook sees it: the layers with their counts, and the current layer's nodes and vectors.
 model_now() { layers; geometry; }
+# Save As, File > Quit, the program started again on the saved house: the model must be the one saved.
+save_quit_reopen() {
+  local saved
+  saved=$(model_now)
+  save_house || return 1
+  menu_choose File "Quit"
+  app_wait_exit 150
+  restart_on_house || return 1
+  sleep 1.5
+  [ "$(model_now)" = "$saved" ] || { echo "the reopened document differs: $(model_now)"; return 1; }
+}
+# The alert with that title, which must say the text (an extended regular expression), answered by a click on OK.
+alert_ok() {  # title text what
+  modal_wait "$1"
+  grep -aEq "^test-hook modaltext	$1	.*$2" "$home/log" || { echo "the alert does not say $3"; return 1; }
+  modal_click "$1" "OK"
+  modal_closed "$1"
+}
+# Ctrl+Z (or with redo Ctrl+Shift+Z) until the state matches, then the model must be the one given.
+undo_gives() {  # state-pattern model what [redo]
+  win_focus "$main"
+  if [ -n "${4:-}" ]; then keys ctrl+shift+z; else keys ctrl+z; fi
+  await state "$1" 30 || return 1
+  [ "$(model_now)" = "$2" ] || { echo "${4:-undo} did not give $3 back: $(model_now)"; return 1; }
+}
 
 # A dimension by clicks: the two ends (the second by a long click), then a click where its line goes.
 dimension() {  # x1 y1 x2 y2 x y, and how many dimensions the layer has then

@@ -1930,6 +1930,19 @@ void logJob(plat::TimerRef, void*) {
             g += " " + std::to_string(cur->pVector[i].iNode1) + "-" + std::to_string(cur->pVector[i].iNode2);
         if (g != lastGeometry) plat::LogLine(lastGeometry = g);
     }
+    // The current layer's facets, each as its colour and its nodes in order.
+    static std::string lastFacetNodes;
+    if (cur && cur->iNbFacet <= 400) {
+        std::string fl = "test-hook facetnodes:";
+        for (int f = 0; f < cur->iNbFacet; ++f) {
+            const FACET& facet = cur->pFacet[f];
+            const uint32_t* words = FACET_NodeWords(&facet);
+            fl += " " + std::to_string(facet.iColor) + ":";
+            for (int k = 0; words && k < FACET_NodeCount(&facet); ++k)
+                fl += (k ? "," : "") + std::to_string(words[k] & NODEWORD_INDEX);
+        }
+        if (fl != lastFacetNodes) plat::LogLine(lastFacetNodes = fl);
+    }
     if (hwndDraw) {
         std::string points;
         const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
