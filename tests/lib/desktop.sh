@@ -430,7 +430,8 @@ menu_open() {
     [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
     # shellcheck disable=SC2086
     click_at $place
-    for _ in $(seq 1 20); do
+    # A program still drawing a heavy view takes the click when it is done.
+    for _ in $(seq 1 50); do
       [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
       sleep 0.1
     done
