@@ -856,9 +856,7 @@ void INSTANCE_NewFather(int blockNumber, uint8_t bySelection)
     if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber)) {
         // The chosen object's block is not on the desk: made of the object first, when the user agrees.
         const std::string headline = _ParamText(LS(743), oldName.c_str());
-        if (MessageBox(hwndDraw,
-                       "Make it of the chosen object first? Its instances are then given the block you chose.",
-                       headline.c_str(), 18) != 1)
+        if (MessageBox(hwndDraw, LS(3999), headline.c_str(), 18) != 1)
             return;
         BLOCKS_CreateABlockFromObject(chosen, pLayerCur);
         if (BLOCKS_CheckUniqueName(oldName.c_str(), &oldNumber))
