@@ -91,10 +91,19 @@ int INSTANCE_CountInstancesWithName(const char* blockName)
     return n;
 }
 
+namespace {
+
+// The blocks renamed since the model's undo journal last started afresh, in turn: a step recorded before a rename
+// holds the block's instances under its old name.
+std::vector<std::pair<std::string, std::string>> renamedBlocks;
+
+}  // namespace
+
 int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName)
 {
     if (!oldName || !newName || !pLayer || std::strcmp(oldName, newName) == 0)
         return 0;
+    renamedBlocks.emplace_back(oldName, newName);
     int n = 0;
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
         for (int i = 0; pLayer[l] && i < pLayer[l]->iNbObject; ++i) {
@@ -109,6 +118,44 @@ int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName)
         }
     return n;
 }
+
+int INSTANCE_FollowRenamedBlocks(LAYER* layer)
+{
+    if (!layer || renamedBlocks.empty())
+        return 0;
+    const DESK* desk = ObjOnDesk_LayerDesk();
+    auto onDesk = [&](const std::string& name) { return desk && ObjOnDesk_FindBlock(desk, name.c_str()) >= 0; };
+    int n = 0;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        OBJECT* o = &layer->pObject[i];
+        if (!(o->wFlags & OBJ_INSTANCE))
+            continue;
+        const char* hash = std::strchr(o->szName, '#');
+        const std::string pure(o->szName, hash ? size_t(hash - o->szName) : std::strlen(o->szName));
+        // Its block's name now: from the last rename of the name held (no longer a block's), through the renames
+        // made after it.
+        if (onDesk(pure))
+            continue;
+        size_t at = renamedBlocks.size();
+        while (at > 0 && renamedBlocks[at - 1].first != pure)
+            --at;
+        if (at == 0)
+            continue;
+        std::string now = renamedBlocks[at - 1].second;
+        for (; at < renamedBlocks.size(); ++at)
+            if (renamedBlocks[at].first == now)
+                now = renamedBlocks[at].second;
+        if (!onDesk(now))
+            continue;
+        const std::string renamed = now + (hash ? hash : "");
+        std::memset(o->szName, 0, OBJECT_NAMELEN);
+        std::snprintf(o->szName, OBJECT_NAMELEN, "%s", renamed.c_str());
+        ++n;
+    }
+    return n;
+}
+
+void INSTANCE_ForgetRenamedBlocks() { renamedBlocks.clear(); }
 
 static const NODE* NodeOf(const LAYER* layer, int32_t v)
 {

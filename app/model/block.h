@@ -33,6 +33,11 @@ int INSTANCE_CountInstancesWithName(const char* blockName);
 // Gives every instance of the block named oldName, in every layer, the block's new name, its "#" number kept (the
 // whole name cut to 39 characters). How many were renamed.
 int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName);
+// The instances of the layer that hold the name a block had before it was renamed (brought back by undo) take the
+// block's present name, when the desk holds that block and no longer one of the old name. How many were renamed.
+int INSTANCE_FollowRenamedBlocks(LAYER* layer);
+// The renames are forgotten: no step of the undo journal holds an older name.
+void INSTANCE_ForgetRenamedBlocks();
 int INSTANCE_MakeInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out, const char* name);
 int INSTANCE_GetInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out);
 // The frame of an object's placement snap; 0 when it has none and none can be made.

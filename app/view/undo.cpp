@@ -17,6 +17,7 @@
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/bloc.h"
+#include "model/block.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -343,6 +344,9 @@ void UNDO_Reset(UNDOSYSTEM* s)
     emptyJournal(s, 2);
     s->nbTrashBlocks = s->nbNewLayerBlocks = 0;
     s->nbSteps = 0;
+    // The sheet's journal holds no instance of the model.
+    if (!PaperSpace.inPaperSpace)
+        INSTANCE_ForgetRenamedBlocks();
     UNDO_ShowStepCount(s);
 }
 
@@ -681,6 +685,7 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         if (!b->objects.empty()) {
             uint8_t* p = b->objects.data();
             Object_BlocToLayer(l, &p, b->objects.size(), 0, 0, 0, 1);
+            INSTANCE_FollowRenamedBlocks(l);
         }
         if (l == pLayerCur)
             ObjectManager_ResetNeeded(0xffff);

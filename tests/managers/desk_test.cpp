@@ -29,6 +29,7 @@
 #include "model/vector.h"
 #include "model/heap.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "freshmodel.h"
 #include "windowing/toolbar.h"
 #include "model/layer.h"
@@ -606,6 +607,70 @@ TEST_F(Desk, ABlocksInstancesFollowItsNewName) {
     plat::SetAlertResponder({});
     EXPECT_NE(told.find("“#”"), std::string::npos) << told;
     EXPECT_EQ(INSTANCE_CountInstancesWithName(longest.c_str()), 3);
+    ObjOnDesk_AllDelete(layers);
+    LAY_FreeTable();
+}
+
+// An undo step recorded before a block's rename brings its instances back under the block's present name, so that
+// they still find their block; once a new block takes the old name, the instances of that name are its own.
+TEST_F(Desk, UndoAfterABlocksRenameKeepsItsInstancesWithIt) {
+    FreshModel();
+    if (HasFatalFailure()) return;
+    UNDOSYSTEM* saved = pUndoSystem;
+    pUndoSystem = UNDO_New("UNDO.deskrename", "REDO.deskrename");
+    ASSERT_NE(pUndoSystem, nullptr);
+    DESK* layers = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(layers);
+    DeskObject made;
+    ASSERT_TRUE(storedLibraryObject("BLOK", "Window", &made));
+    DeskObject* block = ObjOnDesk_Add(made, layers);
+    LAYER* layer = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(layer, 0);
+    for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), 0, 0, 0);
+    auto place = [&](const char* name) {
+        int32_t* nodes = nullptr;  // the object takes the list over
+        AllocPtr2_(&nodes, 0, 12);
+        for (int i = 0; i < 3; ++i) nodes[i] = i;
+        OBJECT* added = Object_Add(LAY_GetPtr(0), name, nodes, 3, 0, 0, 0, 1);
+        if (added) added->wFlags |= OBJ_INSTANCE;
+        return added != nullptr;
+    };
+    auto names = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < LAY_GetPtr(0)->iNbObject; ++i) all.push_back(LAY_GetPtr(0)->pObject[i].szName);
+        return all;
+    };
+    ASSERT_TRUE(place("Window#001"));
+    Undo_AddToUndo(0, 1, 0, 1, UNDO_ALL);
+    ASSERT_TRUE(place("Window#002"));
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(block, "Skylight"));
+    ASSERT_EQ(names(), (std::vector<std::string>{"Skylight#001", "Skylight#002"}));
+    Undo_AddToUndo(0, 1, 0, 1, UNDO_ALL);
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(&layers->objects[0], "Dormer"));
+    UNDO_Undo(pUndoSystem, 1);  // the step of the two instances, recorded before the second rename
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dormer#001", "Dormer#002"}));
+    UNDO_Undo(pUndoSystem, 1);  // the step of the first instance, recorded before both renames
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dormer#001"}));
+    EXPECT_EQ(INSTANCE_CountInstancesWithName("Dormer"), 1);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dormer#001", "Dormer#002"}));
+    // A new block named Window: a step holding a Window instance gives it back as that block's.
+    Undo_AddToUndo(0, 1, 0, 1, UNDO_ALL);
+    ASSERT_TRUE(storedLibraryObject("BLOK", "Window", &made));
+    ASSERT_NE(ObjOnDesk_Add(made, layers), nullptr);
+    ASSERT_TRUE(place("Window#001"));
+    Undo_AddToUndo(0, 1, 0, 1, UNDO_ALL);
+    ASSERT_TRUE(place("Window#002"));
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dormer#001", "Dormer#002", "Window#001"}));
+    // An emptied journal forgets the renames.
+    UNDO_Reset(pUndoSystem);
+    ObjOnDesk_AllDelete(layers);
+    ASSERT_TRUE(storedLibraryObject("BLOK", "Dormer", &made));
+    ASSERT_NE(ObjOnDesk_Add(made, layers), nullptr);
+    EXPECT_EQ(INSTANCE_FollowRenamedBlocks(LAY_GetPtr(0)), 0);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = saved;
     ObjOnDesk_AllDelete(layers);
     LAY_FreeTable();
 }
