@@ -1,5 +1,6 @@
 #include "meshlib/nkarena.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 namespace nusko {
 
@@ -207,6 +209,42 @@ void NkArenaPrepare(void* p, size_t bytes)
     // A system without the request leaves the pages to be faulted in one by one, as before.
     if (b > a)
         madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
+}
+
+namespace {
+
+bool severalProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+}
+
+}  // namespace
+
+void NkArenaPreparer::Start(std::initializer_list<Part> list)
+{
+    Wait();
+    parts.assign(list);
+    auto prepare = [this] {
+        for (const Part& part : parts)
+            NkArenaPrepare(part.p, part.bytes);
+    };
+    if (severalProcessors()) {
+        try {
+            thread = std::thread(prepare);
+            return;
+        } catch (const std::system_error&) {
+            // no thread: backed here
+        }
+    }
+    prepare();
+}
+
+void NkArenaPreparer::Wait()
+{
+    if (thread.joinable())
+        thread.join();
 }
 
 uint64_t NkArenaBytesInUse()

@@ -53,27 +53,45 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
 }
 
 // Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an
-// array, whatever its alignment.
+// array, whatever its alignment; the same on a thread of its own while the caller writes the parts behind it.
 TEST(MeshStorage, PreparedPagesKeepTheirBytes)
 {
     const size_t bytes = (size_t(3) << 20) + 100;
-    unsigned char* p = static_cast<unsigned char*>(NkArenaAllocate(bytes));
-    ASSERT_NE(p, nullptr);
-    for (size_t k = 0; k < (size_t(1) << 20); ++k)
-        p[k] = uint8_t(k * 7 + 1);   // the first MiB written before
     struct Case {
         size_t from, length;
     } cases[] = {{0, bytes}, {13, 5000}, {(size_t(1) << 20) - 3, 9000}, {bytes - 1, 1}, {0, 0}};
-    for (const Case& c : cases)
-        nusko::NkArenaPrepare(p + c.from, c.length);
-    nusko::NkArenaPrepare(nullptr, 100);   // ignored
-    bool same = true;
-    for (size_t k = 0; k < (size_t(1) << 20) && same; ++k)
-        same = p[k] == uint8_t(k * 7 + 1);
-    EXPECT_TRUE(same);
-    p[bytes - 1] = 5;
-    EXPECT_EQ(p[bytes - 1], 5);
-    NkArenaFree(p);
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "on a thread" : "in the call");
+        unsigned char* p = static_cast<unsigned char*>(NkArenaAllocate(bytes));
+        ASSERT_NE(p, nullptr);
+        for (size_t k = 0; k < (size_t(1) << 20); ++k)
+            p[k] = uint8_t(k * 7 + 1);   // the first MiB written before
+        if (behind) {
+            nusko::NkArenaPreparer prepared;
+            prepared.Start({{p + cases[0].from, cases[0].length}, {p + cases[1].from, cases[1].length},
+                            {p + cases[2].from, cases[2].length}, {p + cases[3].from, cases[3].length},
+                            {p + cases[4].from, cases[4].length}, {nullptr, 100}});
+            // Written while the pages are being backed: kept.
+            for (size_t k = size_t(2) << 20; k < bytes; ++k)
+                p[k] = uint8_t(k * 3 + 2);
+            prepared.Wait();
+        } else {
+            for (const Case& c : cases)
+                nusko::NkArenaPrepare(p + c.from, c.length);
+            nusko::NkArenaPrepare(nullptr, 100);   // ignored
+            for (size_t k = size_t(2) << 20; k < bytes; ++k)
+                p[k] = uint8_t(k * 3 + 2);
+        }
+        bool same = true;
+        for (size_t k = 0; k < (size_t(1) << 20) && same; ++k)
+            same = p[k] == uint8_t(k * 7 + 1);
+        for (size_t k = size_t(2) << 20; k < bytes && same; ++k)
+            same = p[k] == uint8_t(k * 3 + 2);
+        EXPECT_TRUE(same);
+        p[bytes - 1] = 5;
+        EXPECT_EQ(p[bytes - 1], 5);
+        NkArenaFree(p);
+    }
 }
 
 TEST(MeshStorage, LevelBeyondTheRangeIsRefusedAndReported)
