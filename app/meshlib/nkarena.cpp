@@ -23,6 +23,8 @@ constexpr uint64_t kPage = 4096;
 // every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
 // given back at the next call, and never more than this much is kept.
 constexpr int64_t kKeepMilliseconds = 2000;
+// Parts to back smaller than this together are backed by the caller itself.
+constexpr size_t kThreadBytes = size_t(4) << 20;
 constexpr uint64_t kKeepBytes = uint64_t(1) << 30;
 
 int64_t nowMilliseconds()
@@ -230,7 +232,11 @@ void NkArenaPreparer::Start(std::initializer_list<Part> list)
         for (const Part& part : parts)
             NkArenaPrepare(part.p, part.bytes);
     };
-    if (severalProcessors()) {
+    // Small parts are backed sooner than a thread is started.
+    size_t bytes = 0;
+    for (const Part& part : parts)
+        bytes += part.p ? part.bytes : 0;
+    if (bytes >= kThreadBytes && severalProcessors()) {
         try {
             thread = std::thread(prepare);
             return;

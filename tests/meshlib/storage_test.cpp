@@ -56,7 +56,7 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
 // array, whatever its alignment; the same on a thread of its own while the caller writes the parts behind it.
 TEST(MeshStorage, PreparedPagesKeepTheirBytes)
 {
-    const size_t bytes = (size_t(3) << 20) + 100;
+    const size_t bytes = (size_t(5) << 20) + 100;  // past what is backed without a thread
     struct Case {
         size_t from, length;
     } cases[] = {{0, bytes}, {13, 5000}, {(size_t(1) << 20) - 3, 9000}, {bytes - 1, 1}, {0, 0}};
