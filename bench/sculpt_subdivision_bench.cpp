@@ -141,8 +141,10 @@ double nuskoDigest()
         const nusko::NkMeshHierarchy& hierarchy = *nusko::NkCurrentContext();
         for (uint32_t l = 0; l < hierarchy.levelCount; ++l) {
             const nusko::NkMesh& m = hierarchy.levels[l];
-            auto place = [](const void* p, const void* first, size_t size) {
-                return p ? uint64_t((static_cast<const char*>(p) - static_cast<const char*>(first)) / ptrdiff_t(size)) + 1 : 0;
+            auto place = [](const void* p, const void* first, size_t size) -> uint64_t {
+                if (!p)
+                    return 0;
+                return uint64_t((static_cast<const char*>(p) - static_cast<const char*>(first)) / ptrdiff_t(size)) + 1;
             };
             auto vertex = [&](const nusko::NkMeshVertex* v) { return place(v, m.vertices, sizeof *v); };
             auto edge = [&](const nusko::NkMeshEdge* e) { return place(e, m.edges, sizeof *e); };

@@ -36,8 +36,8 @@ void NkArenaPrepare(void* p, size_t bytes);
 // The same for several parts (Start), on a thread of its own while the caller goes on writing them: the caller
 // writes the parts in the order given, behind the thread, and a page its writes reach first is faulted in by them as
 // it would be without the request. Where the parts are small (a few MiB together), the process has one processor
-// to run on or no thread can be had, the pages are backed before Start returns. Wait (the destructor too) returns once the thread is done: the parts'
-// arrays are not given back before.
+// to run on or no thread can be had, the pages are backed before Start returns. Wait (the destructor too) returns
+// once the thread is done: the parts' arrays are not given back before.
 class NkArenaPreparer {
 public:
     struct Part {
