@@ -164,7 +164,9 @@ void* NkArenaAllocate(size_t bytes)
     return gNkArenaBase + at;
 }
 
-void NkArenaFree(void* p)
+namespace {
+
+void giveBack(void* p, bool keepPages)
 {
     if (!p)
         return;
@@ -180,8 +182,12 @@ void NkArenaFree(void* p)
     A.inUse -= it->second;
     A.live.erase(it);
     const int64_t now = nowMilliseconds();
-    A.kept[from] = {to, now};
-    A.keptBytes += to - from;
+    if (keepPages) {
+        A.kept[from] = {to, now};
+        A.keptBytes += to - from;
+    } else {
+        A.Release(from, to);
+    }
     A.Purge(now);
     auto next = A.free.lower_bound(to);
     if (next != A.free.end() && next->first == to) {
@@ -201,6 +207,11 @@ void NkArenaFree(void* p)
     else
         A.free[from] = to - from;
 }
+
+}  // namespace
+
+void NkArenaFree(void* p) { giveBack(p, true); }
+void NkArenaFreeNow(void* p) { giveBack(p, false); }
 
 void NkArenaPrepare(void* p, size_t bytes)
 {

@@ -30,6 +30,9 @@ extern uint64_t gNkArenaSize;
 void* NkArenaAllocate(size_t bytes);
 // Gives back an array handed out by NkArenaAllocate; null is ignored.
 void NkArenaFree(void* p);
+// The same, its whole pages given back to the system at once rather than kept (a scratch table no level is rebuilt
+// into).
+void NkArenaFreeNow(void* p);
 // Backs the pages of a part of an array that is about to be written from end to end, in one request instead of a
 // page fault for each page (pages already backed stay as they are; what they hold is kept).
 void NkArenaPrepare(void* p, size_t bytes);

@@ -687,7 +687,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 namespace {
 
 // A zeroed table the build writes all over (the ring sums): cut from the mesh arena with its pages backed in one
-// request, rather than faulted in one by one as the writes scatter over it; given back when it goes.
+// request, rather than faulted in one by one as the writes scatter over it; given back with its pages when it goes.
 template <class T>
 struct ZeroedTable {
     T* records = nullptr;
@@ -710,7 +710,7 @@ struct ZeroedTable {
     }
     void Drop()
     {
-        NkArenaFree(records);
+        NkArenaFreeNow(records);
         records = nullptr;
     }
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "meshlib/kvmemory.h"
@@ -50,6 +51,45 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
         NkArenaFree(arrays[k]);
     EXPECT_EQ(NkArenaBytesInUse(), before);
     NkArenaFree(nullptr);  // ignored
+}
+
+// A freed array keeps its pages for the next array cut where it was (what they hold stays); one freed at once gives
+// its whole pages back, and they read as zeros when next handed out. Larger than any block the other tests free, so
+// that each array goes where the one before it was.
+TEST(MeshStorage, ArraysFreedAtOnceGiveTheirPagesBack)
+{
+    const size_t bytes = (size_t(96) << 20) + 100, page = 4096, written = size_t(1) << 20;
+    char* guard = static_cast<char*>(NkArenaAllocate(60));
+    char* p = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_NE(p, nullptr);
+    auto fill = [&](char* a) {
+        std::memset(a, 0x5a, written);
+        std::memset(a + bytes - written, 0x5a, written);
+    };
+    // The whole pages of the written ends all hold c.
+    auto holds = [&](const char* a, char c) {
+        const size_t head = (page - reinterpret_cast<uintptr_t>(a) % page) % page;
+        for (size_t k = head; k + page <= written; ++k)
+            if (a[k] != c)
+                return false;
+        for (size_t k = bytes - written + page; k + page <= bytes; ++k)
+            if (a[k] != c)
+                return false;
+        return true;
+    };
+    fill(p);
+    NkArenaFree(p);
+    char* again = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_EQ(again, p);
+    EXPECT_TRUE(holds(again, 0x5a));
+    nusko::NkArenaFreeNow(again);
+    char* fresh = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_EQ(fresh, p);
+    EXPECT_TRUE(holds(fresh, 0));
+    fresh[0] = 1, fresh[bytes - 1] = 2;  // and can be written again
+    nusko::NkArenaFreeNow(fresh);
+    nusko::NkArenaFreeNow(nullptr);  // ignored
+    NkArenaFree(guard);
 }
 
 // Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an
