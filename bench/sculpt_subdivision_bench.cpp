@@ -16,7 +16,8 @@
 // the pairs and in a child of its own, its milliseconds, peak and ratios to CGAL's plain figures.
 // The check, outside the timed rounds: one more run of each side whose results are read (ours through NkGetMesh,
 // CGAL's through its points), the vertex counts of both and the largest distance between corresponding limit
-// positions (matched through the coarse vertices, which both keep in order).
+// positions (matched through the coarse vertices, which both keep in order), and the digest of our side's levels as
+// the library holds them, which a change of method must keep.
 
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nusko.h"
@@ -120,6 +121,66 @@ uint32_t nuskoSubdivide(bool extract, std::vector<float>* positions)
     std::free(d);
     NkPopContext();
     return vertices;
+}
+
+// A digest of our side's result as the library holds it, so that a change of method that must keep the result can be
+// checked to keep it: every level's vertices (position bits, caller node, flags and crease counts), edges (ends,
+// facets, crease bits and flags) and facets (sides, the corner each starts at, traits), in the arrays' order; the
+// low 32 bits, printed as the counter "digest".
+double nuskoDigest()
+{
+    const Torus& t = torus();
+    NkPushContext();
+    MESHDUBIOUS* d = nullptr;
+    uint32_t n = 0;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    if (NkGenerateMesh(t.nodes.data(), 12, uint32_t(t.nodes.size() / 3), t.triangles.data(),
+                       uint32_t(t.triangles.size()), nullptr, 0, nullptr, 0, 0, 1000.0f, &d, &n) &&
+        NkSubdivideMeshStamLoop(2) == 2) {
+        const nusko::NkMeshHierarchy& hierarchy = *nusko::NkCurrentContext();
+        for (uint32_t l = 0; l < hierarchy.levelCount; ++l) {
+            const nusko::NkMesh& m = hierarchy.levels[l];
+            auto place = [](const void* p, const void* first, size_t size) -> uint64_t {
+                if (!p)
+                    return 0;
+                return uint64_t((static_cast<const char*>(p) - static_cast<const char*>(first)) / ptrdiff_t(size)) + 1;
+            };
+            auto vertex = [&](const nusko::NkMeshVertex* v) { return place(v, m.vertices, sizeof *v); };
+            auto edge = [&](const nusko::NkMeshEdge* e) { return place(e, m.edges, sizeof *e); };
+            auto facet = [&](const nusko::NkMeshFacet* f) { return place(f, m.facets, sizeof *f); };
+            auto bits = [](float f) {
+                uint32_t b;
+                std::memcpy(&b, &f, 4);
+                return uint64_t(b);
+            };
+            mix(uint64_t(m.vertexCount)), mix(uint64_t(m.edgeCount)), mix(uint64_t(m.facetCount));
+            for (int32_t i = 0; i < m.vertexCount; ++i) {
+                const nusko::NkMeshVertex& v = m.vertices[i];
+                mix(bits(v.position.x)), mix(bits(v.position.y)), mix(bits(v.position.z));
+                mix(uint64_t(uint32_t(v.originNode))), mix(edge(v.firstEdge));
+                mix(uint64_t(uint8_t(v.flags)) | uint64_t(v.hardCount) << 8 | uint64_t(v.softCount) << 16);
+                mix(bits(m.Sharpness(v)));
+            }
+            for (int32_t i = 0; i < m.edgeCount; ++i) {
+                const nusko::NkMeshEdge& e = m.edges[i];
+                mix(vertex(e.end0)), mix(vertex(e.end1)), mix(facet(e.facet0)), mix(facet(e.facet1));
+                mix(edge(e.Next0())), mix(edge(e.Next1())), mix(bits(e.crease));
+                mix(uint64_t(e.hidden) | uint64_t(e.quadDiagonal) << 1 | uint64_t(e.mark) << 2);
+            }
+            for (int32_t i = 0; i < m.facetCount; ++i) {
+                const nusko::NkMeshFacet& f = m.facets[i];
+                for (int k = 0; k < 4; ++k)
+                    mix(edge(f.side[k]));
+                mix(uint64_t(f.cornerAtEnd0) | uint64_t(uint8_t(f.settled)) << 8 | uint64_t(f.madeByIndex) << 16);
+                const nusko::NkFacetTraits& traits = m.Traits(f);
+                mix(uint64_t(uint32_t(traits.group))), mix(traits.userWord), mix(uint64_t(uint32_t(traits.selected)));
+            }
+        }
+    }
+    std::free(d);
+    NkPopContext();
+    return double(h & 0xffffffffu);
 }
 
 uint32_t nuskoAlone() { return nuskoSubdivide(false, nullptr); }
@@ -263,6 +324,7 @@ void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
     state.counters["nusko_vertices"] = va;
     state.counters["cgal_vertices"] = vb;
     state.counters["largest_position_gap"] = worst;
+    state.counters["digest"] = nuskoDigest();
 }
 BENCHMARK(BM_TwoLevelsAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(15);
 

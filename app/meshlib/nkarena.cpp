@@ -1,5 +1,6 @@
 #include "meshlib/nkarena.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 namespace nusko {
 
@@ -21,6 +23,8 @@ constexpr uint64_t kPage = 4096;
 // every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
 // given back at the next call, and never more than this much is kept.
 constexpr int64_t kKeepMilliseconds = 2000;
+// Parts to back smaller than this together are backed by the caller itself.
+constexpr size_t kThreadBytes = size_t(4) << 20;
 constexpr uint64_t kKeepBytes = uint64_t(1) << 30;
 
 int64_t nowMilliseconds()
@@ -160,7 +164,9 @@ void* NkArenaAllocate(size_t bytes)
     return gNkArenaBase + at;
 }
 
-void NkArenaFree(void* p)
+namespace {
+
+void giveBack(void* p, bool keepPages)
 {
     if (!p)
         return;
@@ -176,8 +182,12 @@ void NkArenaFree(void* p)
     A.inUse -= it->second;
     A.live.erase(it);
     const int64_t now = nowMilliseconds();
-    A.kept[from] = {to, now};
-    A.keptBytes += to - from;
+    if (keepPages) {
+        A.kept[from] = {to, now};
+        A.keptBytes += to - from;
+    } else {
+        A.Release(from, to);
+    }
     A.Purge(now);
     auto next = A.free.lower_bound(to);
     if (next != A.free.end() && next->first == to) {
@@ -198,6 +208,11 @@ void NkArenaFree(void* p)
         A.free[from] = to - from;
 }
 
+}  // namespace
+
+void NkArenaFree(void* p) { giveBack(p, true); }
+void NkArenaFreeNow(void* p) { giveBack(p, false); }
+
 void NkArenaPrepare(void* p, size_t bytes)
 {
     if (!p || !gNkArenaBase)
@@ -207,6 +222,46 @@ void NkArenaPrepare(void* p, size_t bytes)
     // A system without the request leaves the pages to be faulted in one by one, as before.
     if (b > a)
         madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
+}
+
+namespace {
+
+bool severalProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+}
+
+}  // namespace
+
+void NkArenaPreparer::Start(std::initializer_list<Part> list)
+{
+    Wait();
+    parts.assign(list);
+    auto prepare = [this] {
+        for (const Part& part : parts)
+            NkArenaPrepare(part.p, part.bytes);
+    };
+    // Small parts are backed sooner than a thread is started.
+    size_t bytes = 0;
+    for (const Part& part : parts)
+        bytes += part.p ? part.bytes : 0;
+    if (bytes >= kThreadBytes && severalProcessors()) {
+        try {
+            thread = std::thread(prepare);
+            return;
+        } catch (const std::system_error&) {
+            // no thread: backed here
+        }
+    }
+    prepare();
+}
+
+void NkArenaPreparer::Wait()
+{
+    if (thread.joinable())
+        thread.join();
 }
 
 uint64_t NkArenaBytesInUse()

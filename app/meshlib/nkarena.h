@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <thread>
+#include <vector>
 
 namespace nusko {
 
@@ -27,9 +30,34 @@ extern uint64_t gNkArenaSize;
 void* NkArenaAllocate(size_t bytes);
 // Gives back an array handed out by NkArenaAllocate; null is ignored.
 void NkArenaFree(void* p);
+// The same, its whole pages given back to the system at once rather than kept (a scratch table no level is rebuilt
+// into).
+void NkArenaFreeNow(void* p);
 // Backs the pages of a part of an array that is about to be written from end to end, in one request instead of a
 // page fault for each page (pages already backed stay as they are; what they hold is kept).
 void NkArenaPrepare(void* p, size_t bytes);
+// The same for several parts (Start), on a thread of its own while the caller goes on writing them: the caller
+// writes the parts in the order given, behind the thread, and a page its writes reach first is faulted in by them as
+// it would be without the request. Where the parts are small (a few MiB together), the process has one processor
+// to run on or no thread can be had, the pages are backed before Start returns. Wait (the destructor too) returns
+// once the thread is done: the parts' arrays are not given back before.
+class NkArenaPreparer {
+public:
+    struct Part {
+        void* p;
+        size_t bytes;
+    };
+    NkArenaPreparer() = default;
+    ~NkArenaPreparer() { Wait(); }
+    void Start(std::initializer_list<Part> parts);
+    NkArenaPreparer(const NkArenaPreparer&) = delete;
+    NkArenaPreparer& operator=(const NkArenaPreparer&) = delete;
+    void Wait();
+
+private:
+    std::vector<Part> parts;
+    std::thread thread;
+};
 // Bytes handed out and not given back, and the size of the reserved range (reserved by the call if need be).
 uint64_t NkArenaBytesInUse();
 uint64_t NkArenaReserved();

@@ -123,15 +123,23 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     t.depth = depth + 1;
     t.EmptyBox();
     // When every facet is split the new level's arrays are written from end to end: their pages are backed in one
-    // request for each array rather than faulted in one by one.
+    // request for each array rather than faulted in one by one, on a thread of its own while the build goes on
+    // behind it, in the order the build first writes them (the copies and the midpoints, the halves and the inner
+    // edges, the facets).
     bool everyFacet = true;
     for (int32_t i = 0; i < facetCount && everyFacet; ++i)
         everyFacet = toSplit(*this, facets[i], adaptive);
-    if (everyFacet) {
-        NkArenaPrepare(t.vertices, size_t(V + E + Q) * sizeof(NkMeshVertex));
-        NkArenaPrepare(t.edges, size_t(2 * E + 3 * T + 5 * Q) * sizeof(NkMeshEdge));
-        NkArenaPrepare(t.facets, size_t(4 * F) * sizeof(NkMeshFacet));
-    }
+    NkArenaPreparer prepared;
+    if (everyFacet)
+        prepared.Start({{t.vertices, size_t(V + E + Q) * sizeof(NkMeshVertex)},
+                        {t.edges, size_t(2 * E + 3 * T + 5 * Q) * sizeof(NkMeshEdge)},
+                        {t.facets, size_t(4 * F) * sizeof(NkMeshFacet)}});
+    // A failure drops the target (once the pages of its arrays are no longer being backed).
+    auto drop = [&]() {
+        prepared.Wait();
+        t.Reset();
+        return 0;
+    };
     // The ring sums of the smoothing, added by each edge and facet as it is made. The sums of positions are added
     // in the order GatherRingSums adds them (edges, then facets, each in the order of the arrays, which is the
     // order they are made in), so the smoothed positions are the same to the bit; the counts need no order.
@@ -165,16 +173,12 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         float soft, all, lowest;
         uint32_t softCount, hardCount;
     };
+    // The table is only made once a creased edge is met: a level without creases gives every copy the sums of none.
+    constexpr CreaseSums kNoCrease{0.0f, 0.0f, 100000.0f, 0, 0};
     std::vector<CreaseSums> creases;
     t.copySharpness = vertexCount > 0 ? static_cast<float*>(NkArenaAllocate(size_t(vertexCount) * sizeof(float))) : nullptr;
-    try {
-        if (vertexCount > 0 && !t.copySharpness)
-            throw std::bad_alloc();
-        creases.assign(size_t(vertexCount), CreaseSums{0.0f, 0.0f, 100000.0f, 0, 0});
-    } catch (const std::bad_alloc&) {
-        t.Reset();
-        return 0;
-    }
+    if (vertexCount > 0 && !t.copySharpness)
+        return drop();
     t.copyCount = uint32_t(vertexCount);
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
@@ -192,6 +196,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         const float s = e.crease;
         if (!(s > 0.0f))
             continue;
+        if (creases.empty()) {
+            try {
+                creases.assign(size_t(vertexCount), kNoCrease);
+            } catch (const std::bad_alloc&) {
+                return drop();
+            }
+        }
         for (NkMeshVertex* end : {e.end0, e.end1}) {
             CreaseSums& sums = creases[size_t(end - vertices)];
             if (s < 1.0f) {
@@ -209,7 +220,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[i];
-        const CreaseSums& sums = creases[size_t(i)];
+        const CreaseSums& sums = creases.empty() ? kNoCrease : creases[size_t(i)];
         float& sharpness = t.copySharpness[i];
         sharpness = 0.0f;
         if (adaptive && v.flags)
@@ -229,8 +240,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     try {
         childTraits.resize(traitCount);
     } catch (const std::bad_alloc&) {
-        t.Reset();
-        return 0;
+        return drop();
     }
     for (uint32_t k = 0; k < traitCount; ++k)
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
@@ -240,8 +250,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     try {
         split.resize(size_t(facetCount));
     } catch (const std::bad_alloc&) {
-        t.Reset();
-        return 0;
+        return drop();
     }
     for (int32_t i = 0; i < facetCount; ++i)
         split[size_t(i)] = toSplit(*this, facets[i], adaptive) ? 1 : 0;
@@ -249,8 +258,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     // A failure from here on drops the target and what the elements were made into.
     auto fail = [&]() {
         DropOffspring();
-        t.Reset();
-        return 0;
+        return drop();
     };
     // The halves are kept in order while each edge is halved into the next two places of the new level's edges.
     halves.Start(t.edgeCount == 0 ? t.edges : nullptr);
@@ -676,6 +684,39 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 // ---------------------------------------------------------------------------------------------------------------
 // The hierarchy's driver
 
+namespace {
+
+// A zeroed table the build writes all over (the ring sums): cut from the mesh arena with its pages backed in one
+// request, rather than faulted in one by one as the writes scatter over it; given back with its pages when it goes.
+template <class T>
+struct ZeroedTable {
+    T* records = nullptr;
+
+    ZeroedTable() = default;
+    ZeroedTable(const ZeroedTable&) = delete;
+    ZeroedTable& operator=(const ZeroedTable&) = delete;
+    ~ZeroedTable() { Drop(); }
+    // False (and no table) when the arena has no room for it.
+    bool Make(size_t n)
+    {
+        Drop();
+        void* p = n ? NkArenaAllocate(n * sizeof(T)) : nullptr;
+        if (!p)
+            return false;
+        NkArenaPrepare(p, n * sizeof(T));
+        std::memset(p, 0, n * sizeof(T));
+        records = static_cast<T*>(p);
+        return true;
+    }
+    void Drop()
+    {
+        NkArenaFreeNow(records);
+        records = nullptr;
+    }
+};
+
+}  // namespace
+
 int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
 {
     if (levelCount == 0 || levelCount + count > kNkMaxLevels)
@@ -723,20 +764,14 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         NkMesh& N = levels[levelCount];
         // The smoothing's ring sums come from the build; without room for them the smoothing gathers its own. The
         // sums of opposite corners are only made where quadrangles are split.
-        std::vector<NkRingSums> ring;
-        std::vector<NkRingOpposite> opposite;
+        ZeroedTable<NkRingSums> ring;
+        ZeroedTable<NkRingOpposite> opposite;
         if (scheme != Scheme::Linear) {
             const size_t room = size_t(L.vertexCount) + size_t(L.edgeCount) + size_t(L.quadCount);
-            try {
-                ring.resize(room);
-                if (L.HoldsQuadrangles())
-                    opposite.resize(room);
-            } catch (const std::bad_alloc&) {
-                ring.clear();
-                opposite.clear();
-            }
+            if (ring.Make(room) && L.HoldsQuadrangles() && !opposite.Make(room))
+                ring.Drop();
         }
-        const NkRings sums = {ring.empty() ? nullptr : ring.data(), opposite.empty() ? nullptr : opposite.data()};
+        const NkRings sums = {ring.records, opposite.records};
         const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N, sums)
                           : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N, sums)
                                                        : L.SubdivideLinear(N);

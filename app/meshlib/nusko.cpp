@@ -1,5 +1,6 @@
 #include "meshlib/nusko.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -289,6 +290,16 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
         std::free(refused);
         return 0;
     }
+    // The arrays fill from their start as the facets come: the pages the facets will reach are backed in one request
+    // for each array rather than faulted in one by one, ahead of the facets (for the edges, what a closed surface
+    // needs: each side shared by two facets; an open one faults in the rest).
+    const uint64_t facetSides =
+        3 * uint64_t(triangleCount) + 4 * uint64_t(quadCount) + 3 * (estimate - triangleCount - quadCount);
+    NkArenaPreparer prepared;
+    prepared.Start({{m.vertices, size_t(std::min<uint64_t>(nodeCount, facetSides)) * sizeof(NkMeshVertex)},
+                    {m.edges, size_t(std::min<uint64_t>(m.edgeCapacity, facetSides / 2)) * sizeof(NkMeshEdge)},
+                    {m.facets, size_t(estimate) * sizeof(NkMeshFacet)},
+                    {m.facetNormals, size_t(estimate) * sizeof(TqFloat4)}});
     m.currentGroup = 0;
     m.EmptyBox();
     m.groupCrease = crease;
@@ -297,6 +308,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     m.vertexOfNode = new (std::nothrow) NkMeshVertex*[m.vertexCapacity]();
     if (!m.vertexOfNode) {
         KvError(kMessageAllocation);
+        prepared.Wait();
         m.Reset();
         std::free(refused);
         return 0;
@@ -417,6 +429,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
             h->QuadrangulateFromPolygons(0.001f);
         return 1;
     }
+    prepared.Wait();
     m.Reset();
     h->levelCount = 0;
     if (dubious)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "meshlib/kvmemory.h"
@@ -52,28 +53,85 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
     NkArenaFree(nullptr);  // ignored
 }
 
+// A freed array keeps its pages for the next array cut where it was (what they hold stays); one freed at once gives
+// its whole pages back, and they read as zeros when next handed out. Larger than any block the other tests free, so
+// that each array goes where the one before it was.
+TEST(MeshStorage, ArraysFreedAtOnceGiveTheirPagesBack)
+{
+    const size_t bytes = (size_t(96) << 20) + 100, page = 4096, written = size_t(1) << 20;
+    char* guard = static_cast<char*>(NkArenaAllocate(60));
+    char* p = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_NE(p, nullptr);
+    auto fill = [&](char* a) {
+        std::memset(a, 0x5a, written);
+        std::memset(a + bytes - written, 0x5a, written);
+    };
+    // The whole pages of the written ends all hold c.
+    auto holds = [&](const char* a, char c) {
+        const size_t head = (page - reinterpret_cast<uintptr_t>(a) % page) % page;
+        for (size_t k = head; k + page <= written; ++k)
+            if (a[k] != c)
+                return false;
+        for (size_t k = bytes - written + page; k + page <= bytes; ++k)
+            if (a[k] != c)
+                return false;
+        return true;
+    };
+    fill(p);
+    NkArenaFree(p);
+    char* again = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_EQ(again, p);
+    EXPECT_TRUE(holds(again, 0x5a));
+    nusko::NkArenaFreeNow(again);
+    char* fresh = static_cast<char*>(NkArenaAllocate(bytes));
+    ASSERT_EQ(fresh, p);
+    EXPECT_TRUE(holds(fresh, 0));
+    fresh[0] = 1, fresh[bytes - 1] = 2;  // and can be written again
+    nusko::NkArenaFreeNow(fresh);
+    nusko::NkArenaFreeNow(nullptr);  // ignored
+    NkArenaFree(guard);
+}
+
 // Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an
-// array, whatever its alignment.
+// array, whatever its alignment; the same on a thread of its own while the caller writes the parts behind it.
 TEST(MeshStorage, PreparedPagesKeepTheirBytes)
 {
-    const size_t bytes = (size_t(3) << 20) + 100;
-    unsigned char* p = static_cast<unsigned char*>(NkArenaAllocate(bytes));
-    ASSERT_NE(p, nullptr);
-    for (size_t k = 0; k < (size_t(1) << 20); ++k)
-        p[k] = uint8_t(k * 7 + 1);   // the first MiB written before
+    const size_t bytes = (size_t(5) << 20) + 100;  // past what is backed without a thread
     struct Case {
         size_t from, length;
     } cases[] = {{0, bytes}, {13, 5000}, {(size_t(1) << 20) - 3, 9000}, {bytes - 1, 1}, {0, 0}};
-    for (const Case& c : cases)
-        nusko::NkArenaPrepare(p + c.from, c.length);
-    nusko::NkArenaPrepare(nullptr, 100);   // ignored
-    bool same = true;
-    for (size_t k = 0; k < (size_t(1) << 20) && same; ++k)
-        same = p[k] == uint8_t(k * 7 + 1);
-    EXPECT_TRUE(same);
-    p[bytes - 1] = 5;
-    EXPECT_EQ(p[bytes - 1], 5);
-    NkArenaFree(p);
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "on a thread" : "in the call");
+        unsigned char* p = static_cast<unsigned char*>(NkArenaAllocate(bytes));
+        ASSERT_NE(p, nullptr);
+        for (size_t k = 0; k < (size_t(1) << 20); ++k)
+            p[k] = uint8_t(k * 7 + 1);   // the first MiB written before
+        if (behind) {
+            nusko::NkArenaPreparer prepared;
+            prepared.Start({{p + cases[0].from, cases[0].length}, {p + cases[1].from, cases[1].length},
+                            {p + cases[2].from, cases[2].length}, {p + cases[3].from, cases[3].length},
+                            {p + cases[4].from, cases[4].length}, {nullptr, 100}});
+            // Written while the pages are being backed: kept.
+            for (size_t k = size_t(2) << 20; k < bytes; ++k)
+                p[k] = uint8_t(k * 3 + 2);
+            prepared.Wait();
+        } else {
+            for (const Case& c : cases)
+                nusko::NkArenaPrepare(p + c.from, c.length);
+            nusko::NkArenaPrepare(nullptr, 100);   // ignored
+            for (size_t k = size_t(2) << 20; k < bytes; ++k)
+                p[k] = uint8_t(k * 3 + 2);
+        }
+        bool same = true;
+        for (size_t k = 0; k < (size_t(1) << 20) && same; ++k)
+            same = p[k] == uint8_t(k * 7 + 1);
+        for (size_t k = size_t(2) << 20; k < bytes && same; ++k)
+            same = p[k] == uint8_t(k * 3 + 2);
+        EXPECT_TRUE(same);
+        p[bytes - 1] = 5;
+        EXPECT_EQ(p[bytes - 1], 5);
+        NkArenaFree(p);
+    }
 }
 
 TEST(MeshStorage, LevelBeyondTheRangeIsRefusedAndReported)
