@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The 2D booleans of the Construct menu and One Layer per Facet Colour, in the running program under a virtual display
+# with a window manager (openbox), driven by xdotool clicks and keys; the "job" test hook only watches (the running
+# tool, the layers with their colours and combinations, the current layer's nodes, vectors, facets and objects). The
+# document is an OBJ file of four flat squares at the height 1, each a named object of one facet: P (0,0)-(4,4) and
+# Q (2,2)-(6,6) overlapping, S (10,0)-(16,6) and T (12,2)-(14,4) inside it; P and S red, Q blue, T green. Each row is
+# what the user does and what must follow:
+#   union         Construct > 2D union, P and Q clicked in the top view: P and Q give way to one contour "CONTOUR" of
+#                 the union's eight corners (area 28) at the height 1, closed by its vectors; Ctrl+Z gives the model
+#                 back, Ctrl+Shift+Z the union again
+#   intersection  Construct > 2D intersection on P and Q: the square (2,2)-(4,4); Ctrl+Z gives the model back
+#   difference    Construct > 2D difference, P then Q: P's six-cornered rest (area 12); Ctrl+Z gives the model back
+#   exclusive_or  Construct > 2D exclusive or on P and Q: the two six-cornered rests, each a contour, under one
+#                 object "BOOL2D"; Ctrl+Z gives the model back
+#   hole_facets   Tools > 2D Boolean Options..., the sources kept and the result filled with facets by clicks on the
+#                 boxes, OK; then S minus T: a contour, its hole and the loop joining them ("CONTOUR", "HOLE",
+#                 "PNG_HOLES"), facets covering the ring (area 32) and facing up, S and T as they were; Ctrl+Z gives
+#                 the model back; the options set back the same way
+#   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
+#                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
+#                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
+#   reopen        Save As, File > Quit, the program started again on the document: the same layers with the same
+#                 colours, the same geometry and objects
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/desktop.sh" "$1"
+. "$here/../drawtools/house_lib.sh"
+
+{
+  printf 'v %s\n' "0 0 1" "4 0 1" "4 4 1" "0 4 1" "2 2 1" "6 2 1" "6 6 1" "2 6 1" \
+    "10 0 1" "16 0 1" "16 6 1" "10 6 1" "12 2 1" "14 2 1" "14 4 1" "12 4 1"
+  echo "g P"; echo "usemtl red"; echo "f 1 2 3 4"
+  echo "g Q"; echo "usemtl blue"; echo "f 5 6 7 8"
+  echo "g S"; echo "usemtl red"; echo "f 9 10 11 12"
+  echo "g T"; echo "usemtl green"; echo "f 13 14 15 16"
+} >"$home/squares.obj"
+
+colours() { grep -a "test-hook layercolours: " "$home/log" | tail -1; }
+# The current layer's object names, sorted.
+objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* names //' | tr ',' '\n' | sort | paste -sd,; }
+facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
+# The current layer's closed loops of vectors, each as "area: corner..." (x,y), one a line, sorted.
+loops() { geometry | awk -f "$here/loops.awk" | sort; }
+# The squares untouched by the rows: S and T, or P and Q.
+ST="36: 10,0 10,6 16,0 16,6
+4: 12,2 12,4 14,2 14,4"
+
+# The tool of the Construct menu given two objects clicked at two points of the top view, each click taken.
+two_clicks() {  # item x0 y0 x1 y1
+  win_focus "$main"
+  menu_choose Construct "$1"
+  await state "tool 1 command [0-9]+ picked 0 " 30 || return 1
+  sleep 0.5
+  click_model "$2" "$3"
+  await state "tool 1 command [0-9]+ picked 1 " 30 || return 1
+  click_model "$4" "$5"
+  await state "tool 0 " 30 || { keys Escape; return 1; }
+  sleep 1
+}
+
+# A 2D boolean on two squares: the loops it leaves, the objects, the height of every node; then Ctrl+Z.
+combine() {  # item x0 y0 x1 y1 loops objects
+  local before
+  before=$(model_now)
+  two_clicks "$1" "$2" "$3" "$4" "$5" || return 1
+  [ "$(loops)" = "$(printf '%s\n' "$6" | sort)" ] || { echo "not the loops of the $1: $(loops | tr '\n' ';')"; return 1; }
+  [ "$(objects)" = "$7" ] || { echo "not the objects of the $1: $(objects)"; return 1; }
+  geometry | tr ' ' '\n' | grep '^[0-9]*(' | grep -vq ',1.000)$' && { echo "the $1 left the height 1: $(geometry)"; return 1; }
+  undo_gives "tool 0 .* nodes 16 vectors 16 facets 4 objects 4 " "$before" "the squares"
+}
+
+union() {
+  local before after
+  before=$(model_now)
+  combine "2D union" 0 0 6 6 "$ST
+28: 0,0 0,4 2,4 2,6 4,0 4,2 6,2 6,6" "CONTOUR,S,T" || return 1
+  # The union again by redo, then undone for the rows after.
+  keys ctrl+shift+z
+  await state "tool 0 .* facets 2 objects 3 " 30 || return 1
+  after=$(loops)
+  echo "$after" | grep -q "^28: 0,0 0,4 2,4 2,6 4,0 4,2 6,2 6,6$" || { echo "redo did not give the union back: $after"; return 1; }
+  undo_gives "tool 0 .* nodes 16 vectors 16 facets 4 objects 4 " "$before" "the squares"
+}
+
+intersection() {
+  combine "2D intersection" 0 0 6 6 "$ST
+4: 2,2 2,4 4,2 4,4" "CONTOUR,S,T"
+}
+
+difference() {
+  combine "2D difference" 0 0 6 6 "$ST
+12: 0,0 0,4 2,2 2,4 4,0 4,2" "CONTOUR,S,T"
+}
+
+exclusive_or() {
+  combine "2D exclusive or" 0 0 6 6 "$ST
+12: 0,0 0,4 2,2 2,4 4,0 4,2
+12: 2,4 2,6 4,2 4,4 6,2 6,6" "BOOL2D,CONTOUR,CONTOUR#001,S,T"
+}
+
+# Tools > 2D Boolean Options...: both boxes clicked (each turns its option over), then OK.
+options_toggled() {
+  menu_choose Tools "2D Boolean Options…"
+  modal_wait "2D Boolean Options" || return 1
+  modal_click "2D Boolean Options" "Delete the source objects"
+  modal_click "2D Boolean Options" "Fill the result with facets"
+  modal_click "2D Boolean Options" "OK"
+  modal_closed "2D Boolean Options"
+}
+
+# The summed area of the current layer's facets from the one given on (their nodes' x, y), counter-clockwise
+# counted positive, and how many of them turn clockwise.
+facet_area_from() {  # first facet
+  { geometry; echo; facet_nodes; } | awk -v first="$1" '
+    NR == 1 { for (i = 3; i <= NF && $i != "|"; i++) { split($i, a, "[(,)]"); x[a[1]] = a[2]; y[a[1]] = a[3] } next }
+    { for (f = 1; f <= NF; f++) {
+        if (f <= first) continue
+        split($f, p, ":"); k = split(p[2], n, ",")
+        s = 0
+        for (j = 1; j <= k; j++) { q = j % k + 1; s += x[n[j]] * y[n[q]] - x[n[q]] * y[n[j]] }
+        total += s / 2; if (s < 0) cw++
+      } }
+    END { printf "%g %d\n", total, cw }'
+}
+
+hole_facets() {
+  local before area
+  options_toggled || return 1
+  before=$(model_now)
+  two_clicks "2D difference" 10 0 12 2 || return 1
+  [ "$(objects)" = "CONTOUR,HOLE,P,PNG_HOLES,Q,S,T" ] || { echo "not the contour, its hole and their loop: $(objects)"; return 1; }
+  loops | grep -qxF "16: 0,0 0,4 4,0 4,4" && loops | grep -qxF "36: 10,0 10,6 16,0 16,6" &&
+    loops | grep -qxF "4: 12,2 12,4 14,2 14,4" || { echo "the sources were not kept: $(loops | tr '\n' ';')"; return 1; }
+  area=$(facet_area_from 4)
+  echo "the ring's facets: area and clockwise ones $area"
+  [ "$area" = "32 0" ] || { echo "the facets do not cover the ring facing up: $(facet_nodes)"; return 1; }
+  undo_gives "tool 0 .* nodes 16 vectors 16 facets 4 objects 4 " "$before" "the squares" || return 1
+  options_toggled
+}
+
+by_colour() {
+  local before after
+  before="$(model_now) $(colours)"
+  menu_choose Construct "One Layer per Facet Colour"
+  await layers "Layer_Color 4" 50 || return 1
+  sleep 1
+  [ "$(layers)" = "test-hook layers: [0 'Layer 0' 16/16/4/0 current] [1 'Layer_Color 2' 8/8/2/0] [2 'Layer_Color 3' 4/4/1/0] [3 'Layer_Color 4' 4/4/1/0]" ] ||
+    { echo "not one layer for each colour: $(layers)"; return 1; }
+  colours | grep -q " 1:2 2:3 3:4 | combinations 'Color_Dispatch ':1,2,3$" ||
+    { echo "the layers do not have their colours in one combination: $(colours)"; return 1; }
+  after=$(layers)
+  win_focus "$main"; keys ctrl+z
+  await layers "^test-hook layers: \[0 [^]]*\]$" 30 || return 1
+  sleep 1
+  [ "$(model_now) $(colours)" = "$before" ] || { echo "undo did not take the layers away: $(model_now) $(colours)"; return 1; }
+  keys ctrl+shift+z
+  await layers "Layer_Color 4" 30 || return 1
+  sleep 1
+  [ "$(layers)" = "$after" ] || { echo "redo did not bring the layers back: $(layers)"; return 1; }
+  colours | grep -q " 1:2 2:3 3:4 " || { echo "redo did not give the layers their colours: $(colours)"; return 1; }
+}
+
+reopen() {
+  local c o
+  two_clicks "2D union" 0 0 6 6 || return 1
+  c=$(colours | sed 's/ |.*//'); o=$(objects)
+  save_quit_reopen || return 1
+  [ "$(colours | sed 's/ |.*//')" = "$c" ] || { echo "the reopened layers have other colours: $(colours)"; return 1; }
+  [ "$(objects)" = "$o" ] || { echo "the reopened document has other objects: $(objects)"; return 1; }
+}
+
+failed=()
+wm_start
+app_start job "$home/squares.obj"
+# The file's own axes, the colours proposed for its materials.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_wait "Colours of the Materials"
+modal_click "Colours of the Materials" "OK"
+waitlog "^Opened $home/squares.obj" 100 || fail "the squares were not opened"
+nb=$(win_find "^Notebook$")
+if [ -n "$nb" ]; then win_close "$nb"; fi
+menu_choose View "Top view"
+fit_all
+echo "the document: $(layers) $(objects)"
+for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets by_colour reopen}; do
+  echo "--- $row"
+  $row || failed+=("$row")
+done
+[ ${#failed[@]} -eq 0 ] || fail "rows failed: ${failed[*]}"
+echo "the 2D booleans and the layers by facet colour did what the user asked"
