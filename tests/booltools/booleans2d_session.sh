@@ -19,8 +19,9 @@
 #   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
 #                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
 #                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
-#   reopen        Save As, File > Quit, the program started again on the document: the same layers with the same
-#                 colours, the same geometry and objects
+#   reopen        the layers by colour undone, the union made, the layers by colour made again (S's red, T's green),
+#                 then Save As, File > Quit, the program started again on the document: the same layers with the
+#                 same colours, the same geometry and objects
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -138,12 +139,22 @@ hole_facets() {
   options_toggled
 }
 
+# Construct > One Layer per Facet Colour, which writes its report in the notebook: the notebook closed after it.
+split_by_colour() {
+  local nb
+  menu_choose Construct "One Layer per Facet Colour"
+  await layers "Layer_Color 4" 50 || return 1
+  nb=$(win_wait "^Notebook$" 30) || { echo "the notebook does not show the report"; return 1; }
+  sleep 0.5
+  win_close "$nb"
+  win_focus "$main"
+  sleep 0.5
+}
+
 by_colour() {
   local before after
   before="$(model_now) $(colours)"
-  menu_choose Construct "One Layer per Facet Colour"
-  await layers "Layer_Color 4" 50 || return 1
-  sleep 1
+  split_by_colour || return 1
   [ "$(layers)" = "test-hook layers: [0 'Layer 0' 16/16/4/0 current] [1 'Layer_Color 2' 8/8/2/0] [2 'Layer_Color 3' 4/4/1/0] [3 'Layer_Color 4' 4/4/1/0]" ] ||
     { echo "not one layer for each colour: $(layers)"; return 1; }
   colours | grep -q " 1:2 2:3 3:4 | combinations 'Color_Dispatch ':1,2,3$" ||
@@ -162,7 +173,13 @@ by_colour() {
 
 reopen() {
   local c o
+  # The layers by colour taken away, the union made, then the layers by colour of what is left: S's and T's.
+  win_focus "$main"; keys ctrl+z
+  await layers "^test-hook layers: \[0 [^]]*\]$" 30 || return 1
   two_clicks "2D union" 0 0 6 6 || return 1
+  split_by_colour || return 1
+  colours | grep -q " 1:2 2:4 | combinations 'Color_Dispatch ':1,2$" ||
+    { echo "not the layers of the colours left: $(layers) $(colours)"; return 1; }
   c=$(colours | sed 's/ |.*//'); o=$(objects)
   save_quit_reopen || return 1
   [ "$(colours | sed 's/ |.*//')" = "$c" ] || { echo "the reopened layers have other colours: $(colours)"; return 1; }
