@@ -16,6 +16,10 @@
 #                 boxes, OK; then S minus T: a contour, its hole and the loop joining them ("CONTOUR", "HOLE",
 #                 "PNG_HOLES"), facets covering the ring (area 32) and facing up, S and T as they were; Ctrl+Z gives
 #                 the model back; the options set back the same way
+#   colour_commands  in the facet selection mode (its button), T alone selected by a box: its pop-up menu's Take the
+#                 Facet's Colour makes T's green the current colour; everything selected, Construct > Select the
+#                 facets of the current colour keeps T alone; everything selected, the pop-up menu's Paint with the
+#                 Current Colour paints the four green; Ctrl+Z gives the colours back
 #   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
 #                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
 #                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
@@ -139,6 +143,63 @@ hole_facets() {
   options_toggled
 }
 
+facets_line() { grep -a "test-hook facets: " "$home/log" | tail -1; }
+# A selection mode by its button of the selection tools' toolbar (380 facets, 379 nodes), the floating toolbars
+# raised over the main window first.
+selection_mode() {  # button mode
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in *" - vornik"*) ;; *) xdotool windowraise "$w" 2>/dev/null ;; esac
+  done
+  sleep 0.3
+  [ -n "$(button "$1")" ] || { echo "no button $1 on screen"; return 1; }
+  tool_button_nowait "$1"
+  for _ in $(seq 1 30); do facets_line | grep -q "mode $2 " && return 0; sleep 0.1; done
+  echo "the button $1 did not give the selection mode $2: $(facets_line)"; return 1
+}
+# An item of the pop-up menu of the selected facets, opened by a right click on one of them.
+facet_popup() {  # x y item
+  point_at "$(sx "$1")" "$(sy "$2")"
+  xdotool click 3
+  popup_choose "" "$3"
+  sleep 1
+}
+selected_facets() {  # how many
+  for _ in $(seq 1 30); do facets_line | grep -q "selected $1 " && return 0; sleep 0.1; done
+  echo "not $1 facets selected: $(facets_line)"; return 1
+}
+
+colour_commands() {
+  local before
+  before="$(model_now) $(facet_nodes)"
+  win_focus "$main"
+  selection_mode 380 1 || return 1
+  # T alone selected by a box around it, its colour taken from its pop-up menu.
+  drag_to "$(sx 11.5)" "$(sy 4.5)" "$(sx 14.5)" "$(sy 1.5)"
+  selected_facets 1 || return 1
+  facet_popup 13 3 "Take the Facet's Colour"
+  colours | grep -q "| front 4 |" || { echo "T's colour was not taken: $(colours)"; return 1; }
+  # Everything selected, then only the facets of T's colour.
+  win_focus "$main"; keys ctrl+a
+  selected_facets 4 || return 1
+  menu_choose Construct "Select the facets of the current colour"
+  selected_facets 1 || return 1
+  # Everything painted in T's colour, then given back by Ctrl+Z.
+  win_focus "$main"; keys ctrl+a
+  selected_facets 4 || return 1
+  facet_popup 1 1 "Paint with the Current Colour"
+  await state "undo 1 " 30 || return 1
+  [ "$(facet_nodes)" = "4:0,3,2,1 4:4,7,6,5 4:8,11,10,9 4:12,15,14,13" ] ||
+    { echo "the facets were not painted in T's colour: $(facet_nodes)"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  await state "undo 0 " 30 || return 1
+  sleep 0.5
+  [ "$(model_now) $(facet_nodes)" = "$before" ] || { echo "undo did not give the colours back: $(facet_nodes)"; return 1; }
+  win_focus "$main"; keys ctrl+a
+  selection_mode 379 0 || return 1
+  win_focus "$main"; keys Escape
+}
+
 # Construct > One Layer per Facet Colour, which writes its report in the notebook: the notebook closed after it.
 split_by_colour() {
   local nb
@@ -157,7 +218,7 @@ by_colour() {
   split_by_colour || return 1
   [ "$(layers)" = "test-hook layers: [0 'Layer 0' 16/16/4/0 current] [1 'Layer_Color 2' 8/8/2/0] [2 'Layer_Color 3' 4/4/1/0] [3 'Layer_Color 4' 4/4/1/0]" ] ||
     { echo "not one layer for each colour: $(layers)"; return 1; }
-  colours | grep -q " 1:2 2:3 3:4 | combinations 'Color_Dispatch ':1,2,3$" ||
+  colours | grep -q " 1:2 2:3 3:4 | front [0-9]* | combinations 'Color_Dispatch ':1,2,3$" ||
     { echo "the layers do not have their colours in one combination: $(colours)"; return 1; }
   after=$(layers)
   win_focus "$main"; keys ctrl+z
@@ -178,7 +239,7 @@ reopen() {
   await layers "^test-hook layers: \[0 [^]]*\]$" 30 || return 1
   two_clicks "2D union" 0 0 6 6 || return 1
   split_by_colour || return 1
-  colours | grep -q " 1:2 2:4 | combinations 'Color_Dispatch ':1,2$" ||
+  colours | grep -q " 1:2 2:4 | front [0-9]* | combinations 'Color_Dispatch ':1,2$" ||
     { echo "not the layers of the colours left: $(layers) $(colours)"; return 1; }
   c=$(colours | sed 's/ |.*//'); o=$(objects)
   save_quit_reopen || return 1
@@ -188,6 +249,8 @@ reopen() {
 
 failed=()
 wm_start
+mkdir -p "$XDG_DATA_HOME/vornik"
+cp "$here/../data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
 app_start job "$home/squares.obj"
 # The file's own axes, the colours proposed for its materials.
 modal_wait "vornik"
@@ -200,7 +263,7 @@ if [ -n "$nb" ]; then win_close "$nb"; fi
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(objects)"
-for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets by_colour reopen}; do
+for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets colour_commands by_colour reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
