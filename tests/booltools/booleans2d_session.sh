@@ -20,6 +20,9 @@
 #                 Facet's Colour makes T's green the current colour; everything selected, Construct > Select the
 #                 facets of the current colour keeps T alone; everything selected, the pop-up menu's Paint with the
 #                 Current Colour paints the four green; Ctrl+Z gives the colours back
+#   by_altitude   everything selected, Construct > Altitude Gradient... spread over it, OK, then Construct > Colour
+#                 the Facets by Altitude: the squares, at the gradient's top, take its top band's colour; Ctrl+Z
+#                 gives their colours back
 #   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
 #                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
 #                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
@@ -200,6 +203,32 @@ colour_commands() {
   win_focus "$main"; keys Escape
 }
 
+# Construct > Altitude Gradient... over everything selected, OK, then Construct > Colour the Facets by Altitude: the
+# squares, all at the height 1, the top of the gradient, take the top band's colour (1); Ctrl+Z gives their colours
+# back.
+by_altitude() {
+  local before
+  before="$(model_now) $(facet_nodes)"
+  win_focus "$main"; keys ctrl+a
+  await state "selected 16" 30 || return 1
+  menu_choose Construct "Altitude Gradient…"
+  modal_wait "Colours by Altitude" || return 1
+  modal_click "Colours by Altitude" "OK"
+  modal_closed "Colours by Altitude" || return 1
+  win_focus "$main"; keys ctrl+a
+  await state "selected 16" 30 || return 1
+  menu_choose Construct "Colour the Facets by Altitude"
+  await state "undo 1 " 30 || return 1
+  sleep 0.5
+  [ "$(facet_nodes)" = "1:0,3,2,1 1:4,7,6,5 1:8,11,10,9 1:12,15,14,13" ] ||
+    { echo "the squares at the top of the gradient did not take its top band's colour: $(facet_nodes)"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  await state "undo 0 " 30 || return 1
+  sleep 0.5
+  [ "$(model_now) $(facet_nodes)" = "$before" ] || { echo "undo did not give the colours back: $(facet_nodes)"; return 1; }
+  keys Escape
+}
+
 # Construct > One Layer per Facet Colour, which writes its report in the notebook: the notebook closed after it.
 split_by_colour() {
   local nb
@@ -263,7 +292,7 @@ if [ -n "$nb" ]; then win_close "$nb"; fi
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(objects)"
-for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets colour_commands by_colour reopen}; do
+for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets colour_commands by_altitude by_colour reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
