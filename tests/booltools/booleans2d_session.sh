@@ -26,7 +26,8 @@
 #   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
 #                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
 #                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
-#   reopen        the layers by colour undone, the union made, the layers by colour made again (S's red, T's green),
+#   reopen        the layers by colour undone, the union of P and Q made, the ring of S minus T filled with facets
+#                 (in T's green, the current colour), the layers by colour made again (S's red, T's and the ring's green),
 #                 then Save As, File > Quit, the program started again on the document: the same layers with the
 #                 same colours, the same geometry and objects
 set -u
@@ -267,6 +268,10 @@ reopen() {
   win_focus "$main"; keys ctrl+z
   await layers "^test-hook layers: \[0 [^]]*\]$" 30 || return 1
   two_clicks "2D union" 0 0 6 6 || return 1
+  # The ring of S minus T filled with facets, S and T kept.
+  options_toggled || return 1
+  two_clicks "2D difference" 10 0 12 2 || return 1
+  options_toggled || return 1
   split_by_colour || return 1
   colours | grep -q " 1:2 2:4 | front [0-9]* | combinations 'Color_Dispatch ':1,2$" ||
     { echo "not the layers of the colours left: $(layers) $(colours)"; return 1; }
