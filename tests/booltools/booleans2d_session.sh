@@ -12,6 +12,9 @@
 #   difference    Construct > 2D difference, P then Q: P's six-cornered rest (area 12); Ctrl+Z gives the model back
 #   exclusive_or  Construct > 2D exclusive or on P and Q: the two six-cornered rests, each a contour, under one
 #                 object "BOOL2D"; Ctrl+Z gives the model back
+#   circle_union  a circle drawn by its tool (centre (6,6), a point (8,6) on it), then Construct > 2D union on Q and
+#                 the circle: the outline runs round the circle and leaves out its centre, which lies inside (area
+#                 25.377 of Q and three quarters of the 36-sided circle); Ctrl+Z twice gives the squares back
 #   hole_facets   Tools > 2D Boolean Options..., the sources kept and the result filled with facets by clicks on the
 #                 boxes, OK; then S minus T: a contour, its hole and the loop joining them ("CONTOUR", "HOLE",
 #                 "PNG_HOLES"), facets covering the ring (area 32) and facing up, S and T as they were; Ctrl+Z gives
@@ -105,6 +108,30 @@ exclusive_or() {
   combine "2D exclusive or" 0 0 6 6 "$ST
 12: 0,0 0,4 2,2 2,4 4,0 4,2
 12: 2,4 2,6 4,2 4,4 6,2 6,6" "BOOL2D,CONTOUR,CONTOUR#001,S,T"
+}
+
+# A circle drawn by its centre (6,6) and a point (8,6) on it, then united with Q: the union's outline (area
+# 16 + 3/4 of the circle's 36-sided polygon, 25.377) runs round the circle and leaves out its centre, which lies
+# inside; Ctrl+Z gives the circle back, again the squares.
+circle_union() {
+  local before area
+  before=$(model_now)
+  tool_button 419 || return 1
+  type_point 6 6 && type_point 8 6 || return 1
+  await state "tool 0 .* nodes 53 vectors 52 facets 5 objects 5 " 30 || return 1
+  two_clicks "2D union" 2 6 8 6 || return 1
+  area=$(loops | grep -v "^36: \|^4: \|^16: 0,0 " | tr '\n' ';')
+  echo "the union's loop: ${area:0:60}..."
+  case " ${area%%;*} " in *" 6,6 "*) echo "the union's outline runs to the circle's centre"; return 1 ;; esac
+  awk -v a="${area%%:*}" 'BEGIN { exit !(a > 25.37 && a < 25.385) }' ||
+    { echo "the union's area is ${area%%:*}, not 25.377"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  await state "tool 0 .* nodes 53 vectors 52 facets 5 objects 5 " 30 || return 1
+  sleep 0.5
+  keys ctrl+z
+  await state "tool 0 .* nodes 16 vectors 16 facets 4 objects 4 " 30 || return 1
+  sleep 0.5
+  [ "$(model_now)" = "$before" ] || { echo "undo did not give the squares back: $(model_now)"; return 1; }
 }
 
 # Tools > 2D Boolean Options...: both boxes clicked (each turns its option over), then OK.
@@ -297,7 +324,7 @@ if [ -n "$nb" ]; then win_close "$nb"; fi
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(objects)"
-for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or hole_facets colour_commands by_altitude by_colour reopen}; do
+for row in ${BOOL2D_ROWS:-union intersection difference exclusive_or circle_union hole_facets colour_commands by_altitude by_colour reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
