@@ -200,6 +200,18 @@ selected_facets() {  # how many
   echo "not $1 facets selected: $(facets_line)"; return 1
 }
 
+# After a command that changed the facets' colours (the first undo step): the colours it gave, then Ctrl+Z must
+# give the model and its colours back.
+recoloured_then_undone() {  # colours, what the command did, the model and colours before
+  await state "undo 1 " 30 || return 1
+  sleep 0.5
+  [ "$(facet_nodes)" = "$1" ] || { echo "the facets were not $2: $(facet_nodes)"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  await state "undo 0 " 30 || return 1
+  sleep 0.5
+  [ "$(model_now) $(facet_nodes)" = "$3" ] || { echo "undo did not give the colours back: $(facet_nodes)"; return 1; }
+}
+
 colour_commands() {
   local before
   before="$(model_now) $(facet_nodes)"
@@ -219,13 +231,7 @@ colour_commands() {
   win_focus "$main"; keys ctrl+a
   selected_facets 4 || return 1
   facet_popup 1 1 "Paint with the Current Colour"
-  await state "undo 1 " 30 || return 1
-  [ "$(facet_nodes)" = "4:0,3,2,1 4:4,7,6,5 4:8,11,10,9 4:12,15,14,13" ] ||
-    { echo "the facets were not painted in T's colour: $(facet_nodes)"; return 1; }
-  win_focus "$main"; keys ctrl+z
-  await state "undo 0 " 30 || return 1
-  sleep 0.5
-  [ "$(model_now) $(facet_nodes)" = "$before" ] || { echo "undo did not give the colours back: $(facet_nodes)"; return 1; }
+  recoloured_then_undone "4:0,3,2,1 4:4,7,6,5 4:8,11,10,9 4:12,15,14,13" "painted in T's colour" "$before" || return 1
   win_focus "$main"; keys ctrl+a
   selection_mode 379 0 || return 1
   win_focus "$main"; keys Escape
@@ -246,14 +252,8 @@ by_altitude() {
   win_focus "$main"; keys ctrl+a
   await state "selected 16" 30 || return 1
   menu_choose Construct "Colour the Facets by Altitude"
-  await state "undo 1 " 30 || return 1
-  sleep 0.5
-  [ "$(facet_nodes)" = "1:0,3,2,1 1:4,7,6,5 1:8,11,10,9 1:12,15,14,13" ] ||
-    { echo "the squares at the top of the gradient did not take its top band's colour: $(facet_nodes)"; return 1; }
-  win_focus "$main"; keys ctrl+z
-  await state "undo 0 " 30 || return 1
-  sleep 0.5
-  [ "$(model_now) $(facet_nodes)" = "$before" ] || { echo "undo did not give the colours back: $(facet_nodes)"; return 1; }
+  recoloured_then_undone "1:0,3,2,1 1:4,7,6,5 1:8,11,10,9 1:12,15,14,13" \
+    "given the top band's colour at the top of the gradient" "$before" || return 1
   keys Escape
 }
 
