@@ -65,8 +65,11 @@ int Mountain_BandColour(const MOUNTAINDEF& m, float z)
 {
     const int n = m.count < 2 ? 2 : m.count > 9 ? 9 : m.count;
     for (int i = 0; i + 1 < n; ++i) {
-        const float top = i + 2 == n ? m.maximum : m.steps[i + 1].altitude;
-        if (m.steps[i].altitude <= z && z < top)
+        // The top band holds the maximum itself: the highest facets of a gradient spread over them are coloured
+        // too, and a flat selection takes the top band's colour.
+        const bool last = i + 2 == n;
+        const float top = last ? m.maximum : m.steps[i + 1].altitude;
+        if (m.steps[i].altitude <= z && (z < top || (last && z == top)))
             return m.steps[i].colour;
     }
     return -1;

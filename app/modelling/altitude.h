@@ -35,7 +35,8 @@ void Mountain_Defaults(MOUNTAINDEF* m);
 // The stored form and back: a record of another size or with a step count outside 2 to 9 is refused (0).
 void Mountain_Store(const MOUNTAINDEF& m, uint8_t stored[sizeof(MOUNTAINDEF)]);
 int Mountain_Load(MOUNTAINDEF* m, const uint8_t* stored, int size);
-// The palette index of the band holding that altitude, or -1 above or below every band.
+// The palette index of the band holding that altitude (the top band holds the maximum), or -1 above or below
+// every band.
 int Mountain_BandColour(const MOUNTAINDEF& m, float z);
 
 // Command 734: every facet of the unlocked layers whose nodes are all selected takes the colour of the band of its

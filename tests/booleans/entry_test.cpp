@@ -16,6 +16,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
 #include "platform/alerts.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -333,6 +334,26 @@ TEST_F(BooleanModel, PolygonUnionOfOverlappingSquares)
     EXPECT_EQ(layer->iNbObject, 2);
     EXPECT_EQ(layer->iNbNode, 8);
     EXPECT_EQ(layer->iNbVector, 0);
+}
+
+TEST_F(BooleanModel, PolygonOutlineLeavesOutTheCentreNodeOfACircle)
+{
+    // S1 drawn as a circle is: its corners joined by vectors, then its centre, joined to nothing, in its list.
+    int a = AddLoop(layer, "S1", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}});
+    for (int i = 0; i < 4; i++)
+        Vector_Add(layer, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    int b = AddSquare(layer, "S2", 1.5f, 0.5f, 3, 1.5f);
+    CSG_BooleanDo(0, Slot(layer), a, Slot(layer), b, kCommandPolyUnion);
+    ASSERT_EQ(CountObjects(layer, "CONTOUR"), 1);
+    // The union's eight corners, none at the centre, which lies inside it; its area 4 + 1.5 x 1 - 0.5 x 1.
+    ASSERT_EQ(layer->iNbNode, 8);
+    double area = 0;
+    for (int i = 0; i < 8; i++) {
+        const NODE &p = layer->pNode[i], &q = layer->pNode[(i + 1) % 8];
+        EXPECT_FALSE(p.x == 1 && p.y == 1) << "the outline runs to the centre";
+        area += (double(p.x) * q.y - double(q.x) * p.y) / 2;
+    }
+    EXPECT_NEAR(std::fabs(area), 5, 1e-5);
 }
 
 TEST_F(BooleanModel, PolygonResultInTheCurrentLayerUndoneInOneStep)

@@ -52,6 +52,7 @@
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
 #include "panels/aidenum.h"
+#include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
@@ -1916,6 +1917,17 @@ void logJob(plat::TimerRef, void*) {
                       std::to_string(l->iNbCotation) + (l == cur ? " current" : "") +
                       (LAY_IsLocked(const_cast<LAYER*>(l)) ? " locked" : "") + "]";
     if (layers != lastLayers) plat::LogLine(lastLayers = layers);
+    // Every user layer's colour index, the layer combinations with their layers' numbers, and the front colour.
+    static std::string lastColours;
+    std::string colours = "test-hook layercolours:";
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) colours += " " + std::to_string(l->iNum) + ":" + std::to_string(l->iColor);
+    colours += " | front " + std::to_string(iFrontColor) + " | combinations";
+    for (const COMBINAISON& comb : pCombinaison) {
+        colours += std::string(" '") + comb.name + "':";
+        for (size_t k = 0; k < comb.layers.size(); ++k) colours += (k ? "," : "") + std::to_string(comb.layers[k]);
+    }
+    if (colours != lastColours) plat::LogLine(lastColours = colours);
     if (cur && cur->iNbNode <= 400) {
         std::string g = "test-hook geometry:";
         for (int i = 0; i < cur->iNbNode; ++i) {

@@ -504,7 +504,8 @@ TEST_F(Transforms, AltitudeBandsColourFacetsAndSpreadOverTheSelection)
         float z;
         int colour;  // expected; 7 kept
     };
-    const Row rows[] = {{0, 11}, {99.5f, 11}, {100, 12}, {250, 13}, {300, 7}, {-1, 7}};
+    // The top band holds the maximum; below the first step and above the maximum the colour is kept.
+    const Row rows[] = {{0, 11}, {99.5f, 11}, {100, 12}, {250, 13}, {300, 13}, {300.5f, 7}, {-1, 7}};
     fresh();
     for (const Row& r : rows) {
         const int b = layer->iNbNode;

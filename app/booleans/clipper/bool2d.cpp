@@ -33,23 +33,42 @@ namespace {
 constexpr uint32_t kSigDelete = plat::FourCC("DelG");
 constexpr uint32_t kSigFacets = plat::FourCC("FacR");
 
-// The contours of an operand: each child's node list for a group, else the object's own list.
+// The contours of an operand: each child's node list for a group, else the object's own list. A node of the list
+// that no vector touches, while others are, is no corner of the outline (the centre node of a circle): it is left
+// out, so that the outline does not run to it and back.
 struct ContourRef {
-    const int32_t* list;
-    int count;
+    std::vector<int32_t> nodes;
+    const int32_t* list() const { return nodes.data(); }
+    int count() const { return static_cast<int>(nodes.size()); }
 };
+
+ContourRef Outline(const int32_t* list, int count, const std::vector<char>& joined)
+{
+    ContourRef c;
+    for (int i = 0; list && i < count; i++)
+        if (list[i] >= 0 && static_cast<size_t>(list[i]) < joined.size() && joined[static_cast<size_t>(list[i])])
+            c.nodes.push_back(list[i]);
+    if (c.nodes.size() < 3)
+        c.nodes.assign(list, list + (list && count > 0 ? count : 0));
+    return c;
+}
 
 std::vector<ContourRef> Contours(const LAYER* layer, const OBJECT* object)
 {
+    std::vector<char> joined(layer->iNbNode > 0 ? static_cast<size_t>(layer->iNbNode) : 0, 0);
+    for (int v = 0; v < layer->iNbVector; v++)
+        for (int n : {layer->pVector[v].iNode1, layer->pVector[v].iNode2})
+            if (n >= 0 && n < layer->iNbNode)
+                joined[static_cast<size_t>(n)] = 1;
     std::vector<ContourRef> out;
     if ((object->wFlags & OBJ_ROOT) && object->iNbChild > 0 && object->pChildList) {
         for (int c = 0; c < object->iNbChild; c++) {
             int child = object->pChildList[c];
             if (child >= 0 && child < layer->iNbObject)
-                out.push_back({layer->pObject[child].pNodeList, layer->pObject[child].iNbNode});
+                out.push_back(Outline(layer->pObject[child].pNodeList, layer->pObject[child].iNbNode, joined));
         }
     } else {
-        out.push_back({object->pNodeList, object->iNbNode});
+        out.push_back(Outline(object->pNodeList, object->iNbNode, joined));
     }
     return out;
 }
@@ -62,8 +81,8 @@ bool IsGroup(const OBJECT* object)
 int DominantAxis(const LAYER* layer, const ContourRef& c, float n[3])
 {
     float x = 0, y = 0, z = 0;
-    if (c.list && c.count > 0)
-        Node_ListGetNormale(layer, c.list, c.count, &x, &y, &z);
+    if (c.count() > 0)
+        Node_ListGetNormale(layer, c.list(), c.count(), &x, &y, &z);
     n[0] = std::fabs(x), n[1] = std::fabs(y), n[2] = std::fabs(z);
     if (n[0] >= n[1] && n[0] >= n[2])
         return 1;
@@ -134,12 +153,12 @@ struct Sets {
 bool AddContours(const LAYER* layer, const std::vector<ContourRef>& contours, CLIPPOLYGON* set, double* depth)
 {
     for (const ContourRef& c : contours) {
-        if (!c.list || c.count < 1)
+        if (c.count() < 1)
             continue;
-        CLIPVERTEX* v = CSG_MakeNodeListFromPNodes(layer, c.list, c.count, depth);
+        CLIPVERTEX* v = CSG_MakeNodeListFromPNodes(layer, c.list(), c.count(), depth);
         if (!v)
             return false;
-        CLIPCONTOUR k = {c.count, v};
+        CLIPCONTOUR k = {c.count(), v};
         int ok = poly_add_contour(set, &k, 0);
         AllocPtr2_(&v, 0, 0);
         if (!ok)
