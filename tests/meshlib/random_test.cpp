@@ -52,8 +52,12 @@ TEST_F(MeshLibTest, RandomFacetSoupsKeepTheInvariants)
         SCOPED_TRACE(trial);
         MeshInput m;
         const uint32_t nodes = 4 + random() % 12;
-        for (uint32_t k = 0; k < nodes; ++k)
-            m.node(float(random() % 5), float(random() % 5), float(random() % 3));
+        for (uint32_t k = 0; k < nodes; ++k) {
+            // Drawn one by one (z first), so that every compiler makes the same soups: the order in which a call's
+            // arguments are worked out is the compiler's.
+            const float z = float(random() % 3), y = float(random() % 5), x = float(random() % 5);
+            m.node(x, y, z);
+        }
         auto pick = [&](int n) {
             std::vector<uint32_t> v;
             while (int(v.size()) < n) {
