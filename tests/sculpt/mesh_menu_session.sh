@@ -7,6 +7,8 @@
 #                become one quadrangle over the same four nodes, its diagonal's vector goes, the rest is untouched,
 #                and no edge is creased (the tops' outlines, shared with the sides, stay smooth for a later cage)
 #   quad_all     Select All, Quadrangulate the Mesh: two boxes of six quadrangles, no diagonal left, no crease
+#   subdivide_tops  in the front view a zone round the boxes' tops, Subdivide, its Subdivide button: the tops are
+#                subdivided in place, the sides and bottoms beside them stay (Ctrl+Z after the check)
 #   connect      in the top view a zone round the facing sides, the facet selection mode, Connect Two Faces: the two
 #                sides go and a band of four quadrangles joins the boxes, its edges walked against their neighbours'
 #   cage         Subdivide, two typed, Keep as Cage; Select the Cages, Smoothing Level 3: the cage's level is 3 (Ctrl+Z
@@ -100,6 +102,28 @@ quad_all() {
   undo_redo "$before" "the boxes of quadrangles"
 }
 
+subdivide_tops() {
+  local before f
+  menu_choose View "Front view"
+  fit_all
+  read -r el et er eb <<<"$(extent)"
+  zone $((el - 20)) $((et - 20)) $((er + 20)) $((et + 20))
+  await state "selected 8$" || return 1
+  before=$(model)
+  menu_choose Construct "Mesh" "Subdivide…"
+  modal_wait "Subdivision"
+  modal_click "Subdivision" "Subdivide"
+  win_gone "^Subdivision$"
+  await state "tool 0 .* objects 1 " 50 || return 1
+  sleep 0.5
+  for f in 0,1,2,3 0,4,5,1 1,5,6,2 2,6,7,3 3,7,4,0 8,9,10,11 8,12,13,9 9,13,14,10 10,14,15,11 11,15,12,8; do
+    has_facet "$f" || { echo "a side or bottom that was not selected is gone"; return 1; }
+  done
+  undo_redo "$before" "the subdivided tops" || return 1
+  keys ctrl+z; sleep 1.5
+  [ "$(model)" = "$before" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
+}
+
 connect() {
   local before
   menu_choose View "Top view"
@@ -179,7 +203,7 @@ cp "$here/../data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
 app_start job "$home/boxes.obj"
 obj_opened "$home/boxes.obj" "the boxes"
 await state "nodes 16 vectors 36 facets 24 " || fail "the boxes are not in the current layer: $(state)"
-for row in ${MESH_ROWS:-quad_tops quad_all connect cage reopen}; do
+for row in ${MESH_ROWS:-quad_tops quad_all subdivide_tops connect cage reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
