@@ -1,13 +1,11 @@
 #include "sculpt/meshfreeze.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <vector>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
-#include "meshlib/nkmesh.h"
 #include "meshlib/nusko.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
@@ -153,32 +151,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
     }
     std::sort(sides.begin(), sides.end());
     std::sort(kept.begin(), kept.end());
-    // The weight of each edge of the layer's facets before the write (the heaviest of its facets' slots): the
-    // library gives the border crease to every side on the cage's border, which is no weight of the user's where
-    // the side is an edge the layer already had, shared with a facet that stays.
-    std::vector<std::pair<uint64_t, float>> weights;
-    for (int f = 0; f < layer->iNbFacet; ++f) {
-        const FACET& facet = layer->pFacet[f];
-        const uint32_t* w = FACET_NodeWords(&facet);
-        const int n = w ? FACET_NodeCount(&facet) : 0;
-        for (int j = 0; j < n; ++j) {
-            const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            weights.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b),
-                                 (facet.wFlags & FACET_POLYGON) || j >= 4 ? facet.crease[0] : facet.crease[j]);
-        }
-    }
-    std::sort(weights.begin(), weights.end(), [](const auto& x, const auto& y) {
-        return x.first != y.first ? x.first < y.first : x.second > y.second;
-    });
-    auto weightBefore = [&](uint32_t a, uint32_t b, float* out) {
-        const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
-        auto it = std::lower_bound(weights.begin(), weights.end(), key,
-                                   [](const auto& e, uint64_t k) { return e.first < k; });
-        if (it == weights.end() || it->first != key)
-            return false;
-        *out = it->second;
-        return true;
-    };
+    const MESHEDGEWEIGHTS weights = MESH_EdgeWeights(layer);
     for (int v = 0; v < layer->iNbVector;) {
         const VECTOR& vec = layer->pVector[v];
         bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
@@ -233,12 +206,8 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             f.wFlags |= FACET_TRANSPARENT;
         if (word & 0x40000000u)
             f.wFlags |= FACET_CAGEMARK;
-        for (int j = 0; j < n; ++j) {
-            f.crease[j] = crease[j];
-            const uint32_t a = c[j], b = c[(j + 1) % n];
-            if (crease[j] == nusko::kBorderCrease && int(a) < oldNodes && int(b) < oldNodes)
-                weightBefore(a, b, &f.crease[j]);
-        }
+        for (int j = 0; j < n; ++j)
+            f.crease[j] = MESH_SideWeight(weights, c[j], c[(j + 1) % n], crease[j]);
     });
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j) {

@@ -9,6 +9,8 @@
 #   quad_all     Select All, Quadrangulate the Mesh: two boxes of six quadrangles, no diagonal left, no crease
 #   subdivide_tops  in the front view a zone round the boxes' tops, Subdivide, its Subdivide button: the tops are
 #                subdivided in place, the sides and bottoms beside them stay (Ctrl+Z after the check)
+#   bevel_tops   the same zone, Bevel, its OK: the tops' outlines, shared with the sides, are not creased
+#                (Ctrl+Z after the check)
 #   connect      in the top view a zone round the facing sides, the facet selection mode, Connect Two Faces: the two
 #                sides go and a band of four quadrangles joins the boxes, its edges walked against their neighbours'
 #   cage         Subdivide, two typed, Keep as Cage; Select the Cages, Smoothing Level 3: the cage's level is 3 (Ctrl+Z
@@ -124,6 +126,25 @@ subdivide_tops() {
   [ "$(model)" = "$before" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
 }
 
+bevel_tops() {
+  local before
+  menu_choose View "Front view"
+  fit_all
+  read -r el et er eb <<<"$(extent)"
+  zone $((el - 20)) $((et - 20)) $((er + 20)) $((et + 20))
+  await state "selected 8$" || return 1
+  before=$(model)
+  menu_choose Construct "Mesh" "Bevel…"
+  modal_wait "Bevel"
+  modal_click "Bevel" "OK"
+  win_gone "^Bevel$"
+  sleep 1.5
+  echo "bevelled: $(layers)"
+  creases | grep -q " creased 0 " || { echo "bevelling creased edges: $(creases)"; return 1; }
+  win_focus "$main"; keys ctrl+z; sleep 1.5
+  [ "$(model)" = "$before" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
+}
+
 connect() {
   local before
   menu_choose View "Top view"
@@ -203,7 +224,7 @@ cp "$here/../data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
 app_start job "$home/boxes.obj"
 obj_opened "$home/boxes.obj" "the boxes"
 await state "nodes 16 vectors 36 facets 24 " || fail "the boxes are not in the current layer: $(state)"
-for row in ${MESH_ROWS:-quad_tops quad_all subdivide_tops connect cage reopen}; do
+for row in ${MESH_ROWS:-quad_tops quad_all subdivide_tops bevel_tops connect cage reopen}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
