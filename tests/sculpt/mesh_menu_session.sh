@@ -69,13 +69,30 @@ undo_redo() {  # before after what
   [ "$(model)" = "$after" ] || { echo "Ctrl+Shift+Z did not make $2 again: $(model)"; return 1; }
 }
 
-quad_tops() {
-  local before nodes
+# In the front view, a zone round the boxes' tops: their eight nodes selected.
+tops_selected() {
   menu_choose View "Front view"
   fit_all
   read -r el et er eb <<<"$(extent)"
   zone $((el - 20)) $((et - 20)) $((er + 20)) $((et + 20))
-  await state "selected 8$" || return 1
+  await state "selected 8$"
+}
+# A palette of the Mesh submenu answered by a button.
+palette() {  # item title button
+  menu_choose Construct "Mesh" "$1"
+  modal_wait "$2"
+  modal_click "$2" "$3"
+  win_gone "^$2\$"
+}
+# Ctrl+Z once more: the model before the command.
+undone() {  # before
+  win_focus "$main"; keys ctrl+z; sleep 1.5
+  [ "$(model)" = "$1" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
+}
+
+quad_tops() {
+  local before nodes
+  tops_selected || return 1
   before=$(model)
   nodes=$(geometry | sed 's/ |.*//')
   mesh_command "Quadrangulate the Mesh" "tool 0 .* nodes 16 vectors 34 facets 22 " || return 1
@@ -106,43 +123,26 @@ quad_all() {
 
 subdivide_tops() {
   local before f
-  menu_choose View "Front view"
-  fit_all
-  read -r el et er eb <<<"$(extent)"
-  zone $((el - 20)) $((et - 20)) $((er + 20)) $((et + 20))
-  await state "selected 8$" || return 1
+  tops_selected || return 1
   before=$(model)
-  menu_choose Construct "Mesh" "Subdivide…"
-  modal_wait "Subdivision"
-  modal_click "Subdivision" "Subdivide"
-  win_gone "^Subdivision$"
+  palette "Subdivide…" Subdivision Subdivide
   await state "tool 0 .* objects 1 " 50 || return 1
   sleep 0.5
   for f in 0,1,2,3 0,4,5,1 1,5,6,2 2,6,7,3 3,7,4,0 8,9,10,11 8,12,13,9 9,13,14,10 10,14,15,11 11,15,12,8; do
     has_facet "$f" || { echo "a side or bottom that was not selected is gone"; return 1; }
   done
-  undo_redo "$before" "the subdivided tops" || return 1
-  keys ctrl+z; sleep 1.5
-  [ "$(model)" = "$before" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
+  undo_redo "$before" "the subdivided tops" && undone "$before"
 }
 
 bevel_tops() {
   local before
-  menu_choose View "Front view"
-  fit_all
-  read -r el et er eb <<<"$(extent)"
-  zone $((el - 20)) $((et - 20)) $((er + 20)) $((et + 20))
-  await state "selected 8$" || return 1
+  tops_selected || return 1
   before=$(model)
-  menu_choose Construct "Mesh" "Bevel…"
-  modal_wait "Bevel"
-  modal_click "Bevel" "OK"
-  win_gone "^Bevel$"
+  palette "Bevel…" Bevel OK
   sleep 1.5
   echo "bevelled: $(layers)"
   creases | grep -q " creased 0 " || { echo "bevelling creased edges: $(creases)"; return 1; }
-  win_focus "$main"; keys ctrl+z; sleep 1.5
-  [ "$(model)" = "$before" ] || { echo "Ctrl+Z did not give back the boxes: $(model)"; return 1; }
+  undone "$before"
 }
 
 connect() {
