@@ -1947,7 +1947,7 @@ void logJob(plat::TimerRef, void*) {
     // The current layer's objects: each as cage or plain, its node count and, for a cage, its smoothing level.
     static std::string lastObjects;
     if (cur) {
-        std::string ol = "test-hook objects:";
+        std::string ol = "test-hook cageobjects:";
         for (int i = 0; i < cur->iNbObject; ++i) {
             OBJECT* o = &cur->pObject[i];
             ol += " " + std::to_string(i) + (o->iDrawType == DRAWTYPE_CAGE ? ":cage/" : ":plain/") +

@@ -35,7 +35,7 @@ tri_box() {  # x0 x1 first
 { tri_box 0 4 0; tri_box 6 10 8; } >"$home/boxes.obj"
 
 facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
-objects() { grep -a "test-hook objects:" "$home/log" | tail -1; }
+objects() { grep -a "test-hook cageobjects:" "$home/log" | tail -1; }
 model() { echo "$(model_now) $(facet_nodes) $(objects)"; }
 # The edges that two facets walk the same way (facets that face apart), "a>b" each.
 facets_disagree() {
@@ -179,30 +179,30 @@ cage() {
   sleep 0.3
   modal_click "Subdivision" "Keep as Cage"
   win_gone "^Subdivision$"
-  await objects "^test-hook objects: 0:cage/16/level 2$" || return 1
-  [ "$(model_now) $(facet_nodes)" = "${before% test-hook objects:*}" ] || { echo "keeping a cage changed the mesh: $(model_now)"; return 1; }
+  await objects "^test-hook cageobjects: 0:cage/16/level 2$" || return 1
+  [ "$(model_now) $(facet_nodes)" = "${before% test-hook cageobjects:*}" ] || { echo "keeping a cage changed the mesh: $(model_now)"; return 1; }
   before=$(model)
   menu_choose Construct "Mesh" "Select the Cages"
   await state "selected 16$" || return 1
   menu_choose Construct "Mesh" "Smoothing Level 3"
-  await objects "^test-hook objects: 0:cage/16/level 3$" || return 1
+  await objects "^test-hook cageobjects: 0:cage/16/level 3$" || return 1
   undo_redo "$before" "the third level" || return 1
   level3=$(model)
   menu_choose Construct "Mesh" "Freeze the Selected Cages"
-  await objects "^test-hook objects: 0:plain/[0-9]+$" || return 1
+  await objects "^test-hook cageobjects: 0:plain/[0-9]+$" || return 1
   local facets
   facets=$(state | grep -o "facets [0-9]*" | cut -d' ' -f2)
   echo "frozen at the third level: $(layers)"
   [ "$facets" -gt 300 ] || { echo "the frozen surface has only $facets facets"; return 1; }
   undo_redo "$level3" "the frozen surface" || return 1
   keys ctrl+z
-  await objects "^test-hook objects: 0:cage/16/level 3$"
+  await objects "^test-hook cageobjects: 0:cage/16/level 3$"
 }
 
 reopen() {
   menu_choose Construct "Mesh" "Select the Cages"
   menu_choose Construct "Mesh" "Smoothing Level 1"
-  await objects "^test-hook objects: 0:cage/16/level 1$" || return 1
+  await objects "^test-hook cageobjects: 0:cage/16/level 1$" || return 1
   menu_choose Construct "Mesh" "Sculpt Meshes"
   await creases " surfaces 0 " 30 || return 1
   local saved
