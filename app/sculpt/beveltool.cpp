@@ -489,6 +489,7 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
         const int32_t origin = m->meshNodes[k].originNode;
         map[size_t(k)] = origin == -1 ? layer->iNbNode + fresh++ : (origin & kOrigin);
     }
+    const MESHEDGEWEIGHTS weights = MESH_EdgeWeights(layer);
     // The cage facets (those without the excluded mark) and their sides' vectors go.
     for (int f = 0; f < layer->iNbFacet; ++f) {
         FACET& facet = layer->pFacet[f];
@@ -544,7 +545,9 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
         if (Facet_Add(layer, 1, int(tr.userWord & 0x3fffffffu), 3, mapped(tr.index[0]), mapped(tr.index[1]),
                       mapped(tr.index[2]), 0, nullptr, 1, 0)) {
             FACET* f = flags(tr.userWord);
-            std::copy(tr.crease, tr.crease + 3, f->crease);
+            for (int j = 0; j < 3; ++j)
+                f->crease[j] =
+                    MESH_SideWeight(weights, mapped(tr.index[j]), mapped(tr.index[(j + 1) % 3]), tr.crease[j]);
         }
     }
     for (int32_t q = 0; q < m->quadCount; ++q) {
@@ -552,7 +555,9 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
         if (Facet_Add(layer, 1, int(qu.userWord & 0x3fffffffu), 4, mapped(qu.index[0]), mapped(qu.index[1]),
                       mapped(qu.index[2]), mapped(qu.index[3]), nullptr, 1, 0)) {
             FACET* f = flags(qu.userWord);
-            std::copy(qu.crease, qu.crease + 4, f->crease);
+            for (int j = 0; j < 4; ++j)
+                f->crease[j] =
+                    MESH_SideWeight(weights, mapped(qu.index[j]), mapped(qu.index[(j + 1) % 4]), qu.crease[j]);
         }
     }
     for (int32_t p = 0; p < m->polygonCount; ++p) {

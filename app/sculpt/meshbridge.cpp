@@ -1,12 +1,12 @@
 #include "sculpt/meshbridge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <algorithm>
-
 #include "drawing/drawwin.h"
+#include "meshlib/nkmesh.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/heap.h"
@@ -433,6 +433,42 @@ int MESH_GetCreaseValueForEdge(const FACET* facet, int a, int b, float* value)
         return 0;
     *value = (facet->wFlags & FACET_POLYGON) || slot >= 4 ? facet->crease[0] : facet->crease[slot];
     return 1;
+}
+
+MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer)
+{
+    MESHEDGEWEIGHTS out;
+    if (!layer)
+        return out;
+    out.nodes = layer->iNbNode;
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const FACET& facet = layer->pFacet[f];
+        const uint32_t* w = FACET_NodeWords(&facet);
+        const int n = w ? FACET_NodeCount(&facet) : 0;
+        for (int j = 0; j < n; ++j) {
+            const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
+            out.edges.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b),
+                                   (facet.wFlags & FACET_POLYGON) || j >= 4 ? facet.crease[0] : facet.crease[j]);
+        }
+    }
+    // By edge, the heaviest weight first; one entry an edge.
+    std::sort(out.edges.begin(), out.edges.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : x.second > y.second;
+    });
+    out.edges.erase(std::unique(out.edges.begin(), out.edges.end(),
+                                [](const auto& x, const auto& y) { return x.first == y.first; }),
+                    out.edges.end());
+    return out;
+}
+
+float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float crease)
+{
+    if (crease != nusko::kBorderCrease || a >= uint32_t(weights.nodes) || b >= uint32_t(weights.nodes))
+        return crease;
+    const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+    const auto it = std::lower_bound(weights.edges.begin(), weights.edges.end(), key,
+                                     [](const auto& e, uint64_t k) { return e.first < k; });
+    return it != weights.edges.end() && it->first == key ? it->second : crease;
 }
 
 int MESH_SetCreaseValueForEdge(FACET* facet, int a, int b, float value)

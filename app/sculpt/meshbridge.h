@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "meshlib/nusko.h"
 #include "model/model.h"
@@ -73,6 +75,17 @@ int MESH_Extract(MESH* mesh, uint32_t level, int wantPolygons);
 // from its fifth node on sets all four slots). 0 when the facet has no such edge.
 int MESH_GetCreaseValueForEdge(const FACET* facet, int nodeA, int nodeB, float* value);
 int MESH_SetCreaseValueForEdge(FACET* facet, int nodeA, int nodeB, float value);
+// The crease weight of every edge of the layer's facets (the heaviest of its facets' slots), taken before a tool
+// writes its result over them: the library gives every side on a cage's border the border crease, which is no
+// weight of the user's where that side is an edge the layer had, shared with a facet that stays.
+struct MESHEDGEWEIGHTS {
+    std::vector<std::pair<uint64_t, float>> edges;  // (lower node << 32 | higher node, weight), in key order
+    int nodes = 0;                                  // the layer's node count when they were taken
+};
+MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer);
+// The weight to store on a written side between two layer nodes that the library gave that crease: the edge's
+// weight before, when the library marked it as the border and the layer had that edge; else the crease itself.
+float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float crease);
 // The entry of the edge table between two nodes, -1 when none.
 int MESH_GetEdgeIndex(int nodeA, int nodeB);
 // The work mark on the facet across the edge from the given one / on every facet of every edge of the node.

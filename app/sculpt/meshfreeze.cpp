@@ -151,6 +151,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
     }
     std::sort(sides.begin(), sides.end());
     std::sort(kept.begin(), kept.end());
+    const MESHEDGEWEIGHTS weights = MESH_EdgeWeights(layer);
     for (int v = 0; v < layer->iNbVector;) {
         const VECTOR& vec = layer->pVector[v];
         bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
@@ -206,7 +207,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
         if (word & 0x40000000u)
             f.wFlags |= FACET_CAGEMARK;
         for (int j = 0; j < n; ++j)
-            f.crease[j] = crease[j];
+            f.crease[j] = MESH_SideWeight(weights, c[j], c[(j + 1) % n], crease[j]);
     });
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j) {

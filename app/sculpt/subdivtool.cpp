@@ -390,6 +390,12 @@ int SUBDIV3D_Generate(SUBDIV3D* s, LAYER* layer)
     }
     SURFACEWRITE how;
     how.withVirtuals = s->withVirtuals;
+    // A cage made without the facets beside it has no surface for them: they stay, with their sides, as when a
+    // cage object is frozen.
+    if (!s->withBorder) {
+        how.acrossEdges = false;
+        how.keepSidesOfOthers = true;
+    }
     int32_t* nodes = nullptr;
     int count = 0;
     const int ok = MESH_WriteSurface(layer, s->cage, how, &nodes, &count);

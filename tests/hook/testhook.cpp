@@ -5,6 +5,7 @@
 #include "sculpt/quadconnect.h"
 #include "sculpt/ringcut.h"
 #include "sculpt/sculpttool.h"
+#include "sculpt/sculpt3d.h"
 #include "sculpt/subdivtool.h"
 #include "testhook.h"
 #include "layoutcheck.h"
@@ -1954,6 +1955,22 @@ void logJob(plat::TimerRef, void*) {
                 fl += (k ? "," : "") + std::to_string(words[k] & NODEWORD_INDEX);
         }
         if (fl != lastFacetNodes) plat::LogLine(lastFacetNodes = fl);
+    }
+    // The current layer's objects: each as cage or plain, its node count and, for a cage, its smoothing level.
+    static std::string lastObjects;
+    if (cur) {
+        std::string ol = "test-hook cageobjects:";
+        for (int i = 0; i < cur->iNbObject; ++i) {
+            OBJECT* o = &cur->pObject[i];
+            ol += " " + std::to_string(i) + (o->iDrawType == DRAWTYPE_CAGE ? ":cage/" : ":plain/") +
+                  std::to_string(o->iNbNode);
+            if (o->iDrawType == DRAWTYPE_CAGE) {
+                SCULPT3D s{};
+                SCULPT3D_InitSculptorFromCage(&s, o, 0);
+                ol += "/level " + std::to_string(s.level);
+            }
+        }
+        if (ol != lastObjects) plat::LogLine(lastObjects = ol);
     }
     if (hwndDraw) {
         std::string points;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 #include "documents/endian.h"
@@ -380,6 +381,29 @@ TEST_F(Cage, QuadrangulatingTwoTrianglesOfASquare)
     EXPECT_EQ(layer->iNbNode, 4);
     EXPECT_EQ(layer->iNbVector, 4);
     EXPECT_EQ(Vector_Exist(layer, 0, 2, 1), -1);
+}
+
+TEST_F(Cage, QuadrangulatingPartOfAMeshKeepsItsEdgesWeights)
+{
+    // A square of two triangles beside a triangle that stays: the square's side shared with that triangle stays
+    // smooth, and the weight set on its outer side 3-0 stays; the other outer sides stay smooth.
+    nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5f, 0}});
+    tri(0, 1, 2), tri(0, 2, 3), tri(1, 4, 2);
+    layer->pFacet[1].crease[2] = 2.5f;  // the side from node 3 to node 0
+    Facet_AddToSelection(layer, 0, 0, 0, 0, nullptr);
+    Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+    ASSERT_EQ(QUAD_Quadrangulate(layer), 1);
+    ASSERT_EQ(layer->iNbFacet, 2);
+    FACET* square = nullptr;
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        if (FACET_NodeCount(&layer->pFacet[f]) == 4)
+            square = &layer->pFacet[f];
+    ASSERT_NE(square, nullptr);
+    for (auto [a, b, want] : {std::tuple{1, 2, 0.0f}, {3, 0, 2.5f}, {0, 1, 0.0f}, {2, 3, 0.0f}}) {
+        float v = -1;
+        ASSERT_EQ(MESH_GetCreaseValueForEdge(square, a, b, &v), 1);
+        EXPECT_EQ(v, want) << a << "-" << b;
+    }
 }
 
 TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)

@@ -34,3 +34,8 @@ add_test(NAME sculpt_push_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/push_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sculpt_push_session PROPERTIES TIMEOUT 180)
+# The Construct menu's Mesh commands on two boxes, each undone and made again, the document saved and reopened.
+add_test(NAME sculpt_mesh_menu_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/mesh_menu_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_mesh_menu_session PROPERTIES TIMEOUT 300)
