@@ -933,6 +933,10 @@ protected:
         static_cast<QObject*>(widget_)->event(e);
         painting = false;
         if (pixels()) {  // made now when nothing drew into it
+            // A transparent port that holds nothing leaves what lies below it as it is: it is not laid over it. An
+            // overlay layer is as large as its window and mostly holds nothing; the pages its erase gave back are
+            // known to be zero without being read.
+            if (port->transparent && allZero(*port)) return true;
             QPainter p(widget_);
             // A transparent port (an overlay layer inside its owner) is laid over what lies below it; any other port
             // replaces the widget's pixels.
