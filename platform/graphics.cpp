@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -911,11 +912,25 @@ public:
         setObjectName("vornik.port");
         widget->installEventFilter(this);
     }
-    ~PortKeeper() override { DisposePixelMap(port); }
-    // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes).
+    ~PortKeeper() override {
+        if (ahead_.valid()) DisposePixelMap(ahead_.get());
+        DisposePixelMap(port);
+    }
+    // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes), or taken from
+    // the thread that made them ahead.
     PixelMap* pixels() {
+        if (!port && ahead_.valid()) port = ahead_.get();
         if (!port) port = NewPixelMap(std::max(1, widget_->width()), std::max(1, widget_->height()), transparent_);
         return port;
+    }
+    // Has the pixels made at the widget's present size on a thread of their own, while the program goes on: the
+    // system gives and the erase fills their pages, milliseconds for a window-sized map, which the first paint
+    // would otherwise wait for. A later size is given by the resize of the first use.
+    void makeAhead() {
+        if (port || ahead_.valid()) return;
+        const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
+        const bool transparent = transparent_;
+        ahead_ = std::async(std::launch::async, [=] { return NewPixelMap(width, height, transparent); });
     }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
@@ -951,6 +966,7 @@ protected:
 private:
     QWidget* widget_;
     bool transparent_;
+    std::future<PixelMap*> ahead_;
 };
 
 PortKeeper* keeperOf(Window* w) {
@@ -969,7 +985,9 @@ PixelMap* WindowPort(Window* w) {
     return k->port;
 }
 
-void PrepareWindowPort(Window* w) { keeperOf(w); }
+void PrepareWindowPort(Window* w) {
+    if (PortKeeper* k = keeperOf(w)) k->makeAhead();
+}
 
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 
