@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/windows_internal.h"
 
 namespace plat {
@@ -930,7 +931,7 @@ public:
         if (port || ahead_.valid()) return;
         const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
         const bool transparent = transparent_;
-        ahead_ = std::async(std::launch::async, [=] { return NewPixelMap(width, height, transparent); });
+        ahead_ = StartWork([=] { return NewPixelMap(width, height, transparent); });
     }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
