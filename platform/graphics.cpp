@@ -920,8 +920,12 @@ public:
     // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes), or taken from
     // the thread that made them ahead.
     PixelMap* pixels() {
-        if (!port && ahead_.valid()) port = ahead_.get();
-        if (!port) port = NewPixelMap(std::max(1, widget_->width()), std::max(1, widget_->height()), transparent_);
+        const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
+        if (!port && ahead_.valid()) {
+            port = ahead_.get();
+            if (port) ResizePixelMap(port, width, height);  // the widget's size may have changed meanwhile
+        }
+        if (!port) port = NewPixelMap(width, height, transparent_);
         return port;
     }
     // Has the pixels made at the widget's present size on a thread of their own, while the program goes on: the

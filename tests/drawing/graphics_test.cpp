@@ -448,16 +448,17 @@ TEST_F(Graphics, ALargeTransparentMapClearedWholeReadsAsNothing) {
     plat::EndContext(ctx);
 }
 
-// A window readied for its port before it is drawn: its first paint makes the pixels, draws into them and shows
-// them, with no second paint; a paint that draws nothing shows the port white.
+// A window readied for its port before it is drawn: its first paint draws into the pixels and shows them, with no
+// second paint; a paint that draws nothing shows the port white, also over a window resized since it was readied.
 TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);
     plat::ShowWindow(w);
-    for (bool draws : {true, false}) {
-        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+    for (auto [draws, resized] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, resized ? 100 : 160, resized ? 80 : 120});
         ASSERT_NE(child, nullptr);
         plat::PrepareWindowPort(child);
+        if (resized) plat::SizeWindow(child, 160, 120);
         static int paints;
         paints = 0;
         plat::HandlerRef h = plat::InstallEventHandler(
@@ -474,6 +475,7 @@ TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
         EXPECT_EQ(paints, 1) << draws;
         EXPECT_EQ(g.At(10, 10), draws ? 0xFF0000u : kWhite) << draws;
         EXPECT_EQ(g.At(150, 10), kWhite) << draws;
+        EXPECT_EQ(g.At(150, 110), kWhite) << resized;
         plat::PixelMap* port = plat::WindowPort(child);
         ASSERT_NE(port, nullptr);
         EXPECT_EQ(plat::PixelMapWidth(port), 160);
