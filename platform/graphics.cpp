@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/windows_internal.h"
 
 namespace plat {
@@ -911,11 +913,29 @@ public:
         setObjectName("vornik.port");
         widget->installEventFilter(this);
     }
-    ~PortKeeper() override { DisposePixelMap(port); }
-    // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes).
+    ~PortKeeper() override {
+        if (ahead_.valid()) DisposePixelMap(ahead_.get());
+        DisposePixelMap(port);
+    }
+    // The pixels, made at the widget's size when first asked for (a window's whole map is megabytes), or taken from
+    // the thread that made them ahead.
     PixelMap* pixels() {
-        if (!port) port = NewPixelMap(std::max(1, widget_->width()), std::max(1, widget_->height()), transparent_);
+        const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
+        if (!port && ahead_.valid()) {
+            port = ahead_.get();
+            if (port) ResizePixelMap(port, width, height);  // the widget's size may have changed meanwhile
+        }
+        if (!port) port = NewPixelMap(width, height, transparent_);
         return port;
+    }
+    // Has the pixels made at the widget's present size on a thread of their own, while the program goes on: the
+    // system gives and the erase fills their pages, milliseconds for a window-sized map, which the first paint
+    // would otherwise wait for. A later size is given by the resize of the first use.
+    void makeAhead() {
+        if (port || ahead_.valid()) return;
+        const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
+        const bool transparent = transparent_;
+        ahead_ = StartWork([=] { return NewPixelMap(width, height, transparent); });
     }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
@@ -933,6 +953,10 @@ protected:
         static_cast<QObject*>(widget_)->event(e);
         painting = false;
         if (pixels()) {  // made now when nothing drew into it
+            // A transparent port that holds nothing leaves what lies below it as it is: it is not laid over it. An
+            // overlay layer is as large as its window and mostly holds nothing; the pages its erase gave back are
+            // known to be zero without being read.
+            if (port->transparent && allZero(*port)) return true;
             QPainter p(widget_);
             // A transparent port (an overlay layer inside its owner) is laid over what lies below it; any other port
             // replaces the widget's pixels.
@@ -947,6 +971,7 @@ protected:
 private:
     QWidget* widget_;
     bool transparent_;
+    std::future<PixelMap*> ahead_;
 };
 
 PortKeeper* keeperOf(Window* w) {
@@ -965,7 +990,9 @@ PixelMap* WindowPort(Window* w) {
     return k->port;
 }
 
-void PrepareWindowPort(Window* w) { keeperOf(w); }
+void PrepareWindowPort(Window* w) {
+    if (PortKeeper* k = keeperOf(w)) k->makeAhead();
+}
 
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 

@@ -198,8 +198,9 @@ void ClipToRegion(Context* c, const Region* r);
 // The window's port, made at its content size on first use and resized to it by every later call (content kept at
 // the top-left); overlay-class windows get a transparent port. Null for an invalid window.
 PixelMap* WindowPort(Window* w);
-// Readies the window to show its port from its next paint on, without making the port's pixels yet: they are made
-// at the first WindowPort call or paint, whichever comes first.
+// Readies the window to show its port from its next paint on. The port's pixels are made meanwhile, at the window's
+// present size, on a thread of their own; the first WindowPort call or paint, whichever comes first, takes them
+// (waiting for them if need be) and gives them the window's size of then.
 void PrepareWindowPort(Window* w);
 // A context on the window's port; end it with EndContext before the next flush.
 Context* BeginWindowContext(Window* w);

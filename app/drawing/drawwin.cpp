@@ -170,7 +170,7 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
                                      ? kWinAttrStandardHandler | kWinAttrResizable | kWinAttrCollapseBox |
                                            kWinAttrCloseBox
                                      : kWinAttrStandardHandler);
-    // Its port is shown from the first paint; the pixels wait for the first drawing.
+    // Its port is shown from the first paint; its pixels are made meanwhile.
     plat::PrepareWindowPort(w);
     GrafPtr port = GetWindowPort(w);
     port->txFont = 21;

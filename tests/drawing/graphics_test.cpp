@@ -448,16 +448,17 @@ TEST_F(Graphics, ALargeTransparentMapClearedWholeReadsAsNothing) {
     plat::EndContext(ctx);
 }
 
-// A window readied for its port before it is drawn: its first paint makes the pixels, draws into them and shows
-// them, with no second paint; a paint that draws nothing shows the port white.
+// A window readied for its port before it is drawn: its first paint draws into the pixels and shows them, with no
+// second paint; a paint that draws nothing shows the port white, also over a window resized since it was readied.
 TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);
     plat::ShowWindow(w);
-    for (bool draws : {true, false}) {
-        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+    for (auto [draws, resized] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, resized ? 100 : 160, resized ? 80 : 120});
         ASSERT_NE(child, nullptr);
         plat::PrepareWindowPort(child);
+        if (resized) plat::SizeWindow(child, 160, 120);
         static int paints;
         paints = 0;
         plat::HandlerRef h = plat::InstallEventHandler(
@@ -474,6 +475,7 @@ TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
         EXPECT_EQ(paints, 1) << draws;
         EXPECT_EQ(g.At(10, 10), draws ? 0xFF0000u : kWhite) << draws;
         EXPECT_EQ(g.At(150, 10), kWhite) << draws;
+        EXPECT_EQ(g.At(150, 110), kWhite) << resized;
         plat::PixelMap* port = plat::WindowPort(child);
         ASSERT_NE(port, nullptr);
         EXPECT_EQ(plat::PixelMapWidth(port), 160);
@@ -501,4 +503,53 @@ TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     EXPECT_EQ(g.At(10, 10), 0xFF0000u);
     EXPECT_EQ(g.At(150, 10), kWhite);
     plat::DisposeWindow(w);
+}
+
+// An overlay layer inside a window shows what is drawn on it over the window's own picture, and nothing once it is
+// cleared (whole or in part, through a context or the bits), for a layer as large as a window (its pixels mapped
+// from the system) and a small one.
+TEST_F(Graphics, AnOverlayLayerShowsItsInkAndNothingOnceCleared) {
+    for (int size : {640, 40}) {
+        SCOPED_TRACE(size);
+        const int h = size * 3 / 4;
+        plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 100 + size, 100 + h}, "layers");
+        ASSERT_NE(w, nullptr);
+        plat::ShowWindow(w);
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, size, h});
+        ASSERT_NE(child, nullptr);
+        plat::Context* below = plat::BeginWindowContext(child);
+        plat::SetFillColour(below, {1, 0, 0, 1});
+        plat::FillRect(below, {0, 0, double(size), double(h)});
+        plat::EndContext(below);
+        plat::Window* layer =
+            plat::CreateWindow(plat::WindowClass::Overlay, plat::GetWindowContentBounds(child), "", child);
+        ASSERT_NE(layer, nullptr);
+        plat::ShowWindow(layer);
+        plat::Context* ink = plat::BeginWindowContext(layer);  // held open, as the drawing window's layers are
+        ASSERT_NE(ink, nullptr);
+        const int x = size / 2, y = h - 3;
+        auto at = [&](int px, int py) { return GrabWindow(child).At(px, py); };
+        EXPECT_EQ(at(x, y), 0xFF0000u);
+        plat::SetFillColour(ink, {0, 0, 1, 1});
+        plat::FillRect(ink, {double(x), double(y), x + 2.0, y + 2.0});
+        plat::FlushWindowPort(layer);
+        EXPECT_EQ(at(x, y), 0x0000FFu);
+        EXPECT_EQ(at(1, 1), 0xFF0000u);
+        plat::ClearRect(ink, {0, 0, double(size), double(h)});
+        plat::FlushWindowPort(layer);
+        EXPECT_EQ(at(x, y), 0xFF0000u);
+        // Drawn again after the clear, then cleared in part.
+        plat::FillRect(ink, {0, 0, 4, 4});
+        plat::FillRect(ink, {double(x), double(y), x + 2.0, y + 2.0});
+        plat::ClearRect(ink, {0, 0, 8, 8});
+        EXPECT_EQ(at(1, 1), 0xFF0000u);
+        EXPECT_EQ(at(x, y), 0x0000FFu);
+        plat::ClearRect(ink, {0, 0, double(size), double(h)});
+        // Written into the bits.
+        plat::PixelMap* port = plat::WindowPort(layer);
+        plat::PixelMapBits(port)[size_t(y) * size_t(plat::PixelMapRowBytes(port) / 4) + size_t(x)] = 0xFF00FF00u;
+        EXPECT_EQ(at(x, y), 0x00FF00u);
+        plat::EndContext(ink);
+        plat::DisposeWindow(w);
+    }
 }
