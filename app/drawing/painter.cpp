@@ -540,8 +540,8 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 }
 
 // The list in the order found: the entry at first + i becomes the one whose id is ids[i]. The work arrays go first,
-// and the entries move in place, one cycle of the order at a time (a moved place's id is marked -1), so that no
-// copy of the list is held beside them.
+// so that the list in its new order, gathered beside the old one, takes no more room than they held; the entries
+// are read in the new order many at a time (each read waits on nothing before it) and the new list copied over.
 void applyOrder(int first, int last)
 {
     std::vector<int32_t> ids;
@@ -549,32 +549,17 @@ void applyOrder(int first, int last)
     work.release();
     boxes.release();
     byBoxes = false;
-    // Every entry once: an order that is not (which the work never gives) is applied through a copy of the list.
-    std::vector<bool> seen(ids.size());
-    for (const int32_t id : ids) {
-        const size_t k = size_t(id - first);
-        if (id < first || k >= ids.size() || seen[k]) {
-            std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
-            for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
-            return;
-        }
-        seen[k] = true;
+    const size_t n = ids.size();
+    if (n != size_t(last - first + 1)) return;  // which the work never gives
+    std::vector<PRIORITY> entries(n);
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&pPriority[ids[i + kAhead]]);
+        const int32_t id = ids[i];
+        if (id < first || id > last) return;  // which the work never gives: the list as it was
+        entries[i] = pPriority[id];
     }
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] < 0) continue;
-        const PRIORITY held = pPriority[size_t(first) + i];
-        size_t j = i;
-        for (;;) {
-            const size_t k = size_t(ids[j] - first);
-            ids[j] = -1;
-            if (k == i) {
-                pPriority[size_t(first) + j] = held;
-                break;
-            }
-            pPriority[size_t(first) + j] = pPriority[size_t(first) + k];
-            j = k;
-        }
-    }
+    std::copy(entries.begin(), entries.end(), pPriority + first);
 }
 
 }  // namespace
