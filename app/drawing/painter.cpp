@@ -76,11 +76,10 @@ public:
 
     void start(int first, int last)
     {
-        const int n = last - first + 1;
-        const int gap = n / 4 + 64;
-        each([&](auto& v) { v.assign(size_t(gap + n), {}); });
-        front = gap, end = gap + n, holes = 0;
-        for (int i = first; i <= last; ++i) load(gap + i - first, i);
+        const int n = last - first + 1, gap = n / 4 + 64;
+        each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
+        for (int i = 0; i < n; ++i) load(gap + i + i / kSpread, first + i);
+        lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
     }
@@ -126,8 +125,8 @@ public:
     // Whether the storage from front to end holds numbers for depths in their order.
     bool inDepthOrder() const
     {
-        for (int k = front; k < end; ++k)
-            if (!inDepthOrder(k, k) || (k > front && !inDepthOrder(k - 1, k))) return false;
+        for (int k = front, before = -1; k < end; before = k, k = next(k))
+            if (!inDepthOrder(k, k) || (before >= 0 && !inDepthOrder(before, k))) return false;
         return true;
     }
     // The storage index k holds the entry of that id, its fields read from its facet.
@@ -253,14 +252,23 @@ private:
     {
         const int n = end - front - holes, gap = n / 4 + 64;
         each([&](auto& v) {  // the ids last, since they tell the holes
-            std::remove_reference_t<decltype(v)> w(size_t(gap + n));
-            size_t to = size_t(gap);
+            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n));
+            int i = 0;
             for (int k = front; k < end; ++k)
-                if (!isHole(k)) w[to++] = v[size_t(k)];
+                if (!isHole(k)) w[size_t(gap + i + i / kSpread)] = v[size_t(k)], ++i;
             v.swap(w);
         });
-        front = gap, end = gap + n, holes = 0;
+        lay(gap, n);
         relink(size_t(front), size_t(end));
+    }
+    // A hole after every kSpread entries, so that a piece of a cut finds one near its place.
+    static constexpr int kSpread = 8;
+    static size_t spread(int n) { return size_t(n) + size_t(n) / kSpread + 1; }
+    // The n entries stored from gap on, a hole after every kSpread of them.
+    void lay(int gap, int n)
+    {
+        front = gap, end = gap + n + (n - 1) / kSpread, holes = 0;
+        for (int k = gap + kSpread; k < end; k += kSpread + 1) clear(size_t(k)), ++holes;
     }
 
     using V4f = float __attribute__((vector_size(16)));
@@ -313,11 +321,10 @@ public:
     void build(int first, int last)
     {
         const int n = last - first + 1;
-        const int k0 = work.front;
         int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
         double w = 0, h = 0;
-        for (int i = 0; i < n; ++i) {
-            const size_t k = size_t(k0 + i);
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const size_t k = size_t(i);
             const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
             const int t = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
             x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
@@ -337,10 +344,10 @@ public:
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
-        gen.assign(ids, 0), stamp.assign(ids, 0), done.assign(ids, 0);
+        state.assign(ids, State{0, 0});
         visit = 0;
-        for (int i = 0; i < n; ++i) {
-            const int e = work.id[size_t(k0 + i)];
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const int e = work.id[size_t(i)];
             if (isWide(e)) continue;
             forCells(e, [&](size_t c) { ++begin[c + 1]; });
         }
@@ -348,8 +355,8 @@ public:
         listed.resize(begin[count]);
         head.assign(begin.begin(), begin.end() - 1);
         std::vector<uint32_t> fill(head);
-        for (int i = 0; i < n; ++i) {
-            const int e = work.id[size_t(k0 + i)];
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const int e = work.id[size_t(i)];
             const float z = farthest(e);
             if (isWide(e)) wide.push_back(Listed{z, e, 0});
             else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{z, e, 0}; });
@@ -359,20 +366,16 @@ public:
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
         drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
-        drop(gen), drop(stamp), drop(done);
+        drop(state);
     }
-    void place(int entry) { done[size_t(entry)] = 1; }
+    void place(int entry) { state[size_t(entry)].gen = kPlaced; }
 
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
         const size_t e = size_t(entry);
-        if (e >= gen.size()) {
-            const size_t n = std::max(e + 1, gen.size() + gen.size() / 2);
-            gen.resize(n), stamp.resize(n), done.resize(n);
-        }
-        ++gen[e];
-        const Listed item{farthest(entry), entry, gen[e]};
+        if (e >= state.size()) state.resize(std::max(e + 1, state.size() + state.size() / 2), State{0, 0});
+        const Listed item{farthest(entry), entry, ++state[e].gen};
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
@@ -391,21 +394,22 @@ public:
         const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
         if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
         if (++visit == 0) {
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (State& x : state) x.stamp = 0;
             visit = 1;
         }
-        stamp[size_t(self)] = visit;
+        state[size_t(self)].stamp = visit;
         auto take = [&](const Listed& x) {
             const size_t e = size_t(x.entry);
-            if (done[e] || x.gen != gen[e] || stamp[e] == visit) return;
-            stamp[e] = visit;
+            State& at = state[e];
+            if (x.gen != at.gen || at.stamp == visit) return;
+            at.stamp = visit;
             const size_t k = size_t(work.slot[e]);
             const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
             if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
                 std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
         };
-        auto gone = [&](const Listed& x) { return done[size_t(x.entry)] || x.gen != gen[size_t(x.entry)]; };
+        auto gone = [&](const Listed& x) { return x.gen != state[size_t(x.entry)].gen; };
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
@@ -437,8 +441,13 @@ private:
     std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
     std::vector<Listed> wide;
     size_t wideHead = 0;
-    std::vector<uint32_t> gen, stamp;
-    std::vector<uint8_t> done;
+    // By entry: the generation of its listing that counts (kPlaced once placed: none counts), and the search that
+    // last took it.
+    struct State {
+        uint32_t gen, stamp;
+    };
+    static constexpr uint32_t kPlaced = UINT32_MAX;
+    std::vector<State> state;
     uint32_t visit = 0;
 
     int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
