@@ -62,7 +62,8 @@ int classOf(int entry, const Plane& g)
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
 // place there, its id); the list is put in the order found at the end. The entries are stored in list order, but
 // not side by side: an entry moved forward goes to the room before the entry at work and leaves a hole where it
-// was, and a piece of a cut fills the hole nearest its place, so that a move costs no shift of the entries between.
+// was, and a piece of a cut fills the hole nearest its place (the entries are laid out with a hole after every few),
+// so that a move costs no shift of the entries between and a cut a short one.
 // Storage indices grow along the list, so they compare as list positions do. A hole has no id and fields that
 // meet no entry (no depth, an empty box).
 class WorkList {
@@ -666,6 +667,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (!revisit) mark = pe;
         sorted = from(L);
         conflict = done = outlineP = false;
+        // The facet of the entry after it, most often the next at work, asked of memory while this one is worked.
+        if (const int after = work.next(P); after < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
         if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
