@@ -404,8 +404,9 @@ public:
             State& at = state[e];
             if (x.gen != at.gen || at.stamp == visit) return;
             at.stamp = visit;
-            const size_t k = size_t(work.slot[e]);
-            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+            // The box from the facet, as in the work list: the facet is read next by the tests, and there beside it.
+            const FACET* f = Priority_Facet(x.entry);
+            const int32_t l = f->sLeft, r = f->sRight, t = f->sTop, b = f->sBottom;
             if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
                 std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
@@ -510,9 +511,10 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
     const float moved = work.zMax[size_t(end)];
     const int sorted = work.slot[size_t(L)];
     // The first entry from L on whose farthest depth is not greater (holes have no depth: passed over). While the
-    // index is used those depths are numbers in their order, so that the first one is found by halves.
+    // index is used those depths are numbers in their order (the piece left at f too, when it kept the farthest depth
+    // or lies before L), so that the first one is found by halves.
     int k = sorted;
-    if (byBoxes) {
+    if (byBoxes && (f < sorted || work.zMax[size_t(f)] == farthest)) {
         int hi = end;
         while (k < hi) {
             const int mid = k + (hi - k) / 2, at = work.isHole(mid) ? work.next(mid) : mid;
@@ -608,11 +610,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The outline of the entry at work, read at its first projection test; the outline of the entry compared.
     ScreenOutline outlineA, outlineB;
     bool outlineP = false;
-    auto examine = [&](int Q) {
-        const size_t kq = size_t(Q);
-        if (pzMin >= work.zMax[kq]) return Q >= sorted;
-        if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) return false;
-        const int qe = work.id[kq];
+    // The fields of Q are given (from the work list, or from its facet, where they are the same).
+    auto examine = [&](int Q, int qe, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
+        if (pzMin >= zMax) return Q >= sorted;
+        if (pl > r || pr < l || pt > b || pb < t) return false;
         if (qe < 0) return false;  // a hole
         const FACET* fq = Priority_Facet(qe);
         const int cQ = classOf(qe, pp);
@@ -685,13 +686,16 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (examine(work.slot[size_t(e)])) break;
+                if (const FACET* f = Priority_Facet(e);
+                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
+                    break;
         } else {
             for (int Q = P + 1; Q < work.end && !done;) {
                 const int end = work.end - 1;
                 Q = work.skip(Q, end, sorted, pzMin, pl, pr, pt, pb);
                 for (const int stop = std::min(end, Q + 7); Q <= stop; ++Q)
-                    if (examine(Q)) {
+                    if (examine(Q, work.id[size_t(Q)], work.zMax[size_t(Q)], work.left[size_t(Q)],
+                                work.right[size_t(Q)], work.top[size_t(Q)], work.bottom[size_t(Q)])) {
                         done = true;
                         break;
                     }
