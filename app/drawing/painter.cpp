@@ -77,7 +77,7 @@ public:
 
     void start(int first, int last)
     {
-        const int n = last - first + 1, gap = n / 4 + 64;
+        const int n = last - first + 1, gap = n / 8 + 64;
         each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
         for (int i = 0; i < n; ++i) load(gap + i + i / kSpread, first + i);
         lay(gap, n);
@@ -248,10 +248,10 @@ private:
     {
         f(zMin), f(zMax), f(left), f(right), f(top), f(bottom), f(id);
     }
-    // The entries side by side again, with room before the entry at work, a quarter of the entries left.
+    // The entries laid out again, with room before the entry at work, an eighth of the entries left.
     void compact()
     {
-        const int n = end - front - holes, gap = n / 4 + 64;
+        const int n = end - front - holes, gap = n / 8 + 64;
         each([&](auto& v) {  // the ids last, since they tell the holes
             std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n));
             int i = 0;
