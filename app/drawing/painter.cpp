@@ -60,23 +60,27 @@ int classOf(int entry, const Plane& g)
 // The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
 // field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
-// place there, its id); the list is put in the order found at the end. Positions are those of the list; the entries
-// before the one at work are final and kept apart, so the room they leave lets an entry moved forward shift the
-// shorter side of the list.
+// place there, its id); the list is put in the order found at the end. The entries are stored in list order, but
+// not side by side: an entry moved forward goes to the room before the entry at work and leaves a hole where it
+// was, and a piece of a cut fills the hole nearest its place (the entries are laid out with a hole after every few),
+// so that a move costs no shift of the entries between and a cut a short one.
+// Storage indices grow along the list, so they compare as list positions do. A hole has no id and fields that
+// meet no entry (no depth, an empty box).
 class WorkList {
 public:
     std::vector<float> zMin, zMax;
     std::vector<int32_t> left, right, top, bottom, id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
     std::vector<int32_t> slot;    // the storage index of each entry not yet placed, by id
+    int front = 0;                // the storage index of the entry at work (end when none is left)
+    int end = 0;                  // one past the storage index of the last entry
 
     void start(int first, int last)
     {
-        const int n = last - first + 1;
-        const int gap = n / 4 + 64;
-        each([&](auto& v) { v.assign(size_t(gap + n), {}); });
-        shift = gap - first;
-        for (int i = first; i <= last; ++i) load(i, i);
+        const int n = last - first + 1, gap = n / 8 + 64;
+        each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
+        for (int i = 0; i < n; ++i) load(gap + i + i / kSpread, first + i);
+        lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
     }
@@ -91,113 +95,198 @@ public:
         slot.clear();
         slot.shrink_to_fit();
     }
-    size_t at(int pos) const { return size_t(pos + shift); }
-    int idAt(int pos) const { return id[at(pos)]; }
-    int positionOf(int entry) const { return slot[size_t(entry)] - shift; }
-    // Whether the positions first..last hold numbers for depths, the farthest depths never growing along them.
-    bool inDepthOrder(int first, int last) const
+    bool isHole(int k) const { return id[size_t(k)] < 0; }
+    // The storage index of the first entry after k, end when none.
+    int next(int k) const
     {
-        for (int i = first; i <= last; ++i)
-            if (std::isnan(zMin[at(i)]) || std::isnan(zMax[at(i)]) || (i > first && zMax[at(i - 1)] < zMax[at(i)]))
-                return false;
+        do ++k;
+        while (k < end && isHole(k));
+        return k;
+    }
+    // The storage index of the last entry before k, -1 when none.
+    int previous(int k) const
+    {
+        do --k;
+        while (k >= front && isHole(k));
+        return k >= front ? k : -1;
+    }
+    // The id of the entry after the one of that id, -1 when none.
+    int idAfter(int entry) const
+    {
+        const int k = next(slot[size_t(entry)]);
+        return k < end ? id[size_t(k)] : -1;
+    }
+    // Whether the entries at the storage indices given hold numbers for depths, the farthest depths never growing
+    // from a to b.
+    bool inDepthOrder(int a, int b) const
+    {
+        auto number = [&](int k) { return !std::isnan(zMin[size_t(k)]) && !std::isnan(zMax[size_t(k)]); };
+        return number(a) && number(b) && !(zMax[size_t(a)] < zMax[size_t(b)]);
+    }
+    // Whether the storage from front to end holds numbers for depths in their order.
+    bool inDepthOrder() const
+    {
+        for (int k = front, before = -1; k < end; before = k, k = next(k))
+            if (!inDepthOrder(k, k) || (before >= 0 && !inDepthOrder(before, k))) return false;
         return true;
     }
-    // The entry at pos becomes the entry of that id, its fields read from its facet.
-    void load(int pos, int entry)
+    // The storage index k holds the entry of that id, its fields read from its facet.
+    void load(int k, int entry)
     {
-        if (at(pos) >= id.size()) each([&](auto& v) { v.resize(std::max(at(pos) + 1, v.size() + v.size() / 2)); });
+        if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 2)); });
         const FACET* f = Priority_Facet(entry);
-        const size_t k = at(pos);
-        zMin[k] = f->flZMin, zMax[k] = f->flZMax;
-        left[k] = f->sLeft, right[k] = f->sRight, top[k] = f->sTop, bottom[k] = f->sBottom;
-        id[k] = entry;
+        zMin[size_t(k)] = f->flZMin, zMax[size_t(k)] = f->flZMax;
+        left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
+        id[size_t(k)] = entry;
         if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 2));
-        slot[size_t(entry)] = int32_t(k);
+        slot[size_t(entry)] = k;
+    }
+    // A new entry after the last one.
+    void append(int entry)
+    {
+        load(end, entry);
+        ++end;
     }
     void swap(int a, int b)
     {
-        each([&](auto& v) { std::swap(v[at(a)], v[at(b)]); });
-        relink(at(a), at(a) + 1);
-        relink(at(b), at(b) + 1);
+        each([&](auto& v) { std::swap(v[size_t(a)], v[size_t(b)]); });
+        slot[size_t(id[size_t(a)])] = a;
+        slot[size_t(id[size_t(b)])] = b;
     }
-    // The entry at from moves to to (to <= from); the entries to..from-1 move one place back. first is the entry
-    // at work (nothing before it moves), last the last entry.
-    void move(int from, int to, int first, int last)
+    // The entry at work becomes final.
+    void place()
     {
-        if (to >= from) return;
-        const size_t back = size_t(from - to), front = size_t(to - first) + size_t(last - from);
-        if (back <= front) {
-            each([&](auto& v) {
-                const auto e = v[at(from)];
-                std::memmove(&v[at(to) + 1], &v[at(to)], back * sizeof e);
-                v[at(to)] = e;
-            });
-            relink(at(to), at(from) + 1);
-            return;
-        }
-        if (at(first) == 0) recentre(first, last);
-        // Those before to move one place towards the front and those after from close up on it: the same order.
-        each([&](auto& v) {
-            const auto e = v[at(from)];
-            std::memmove(&v[at(first) - 1], &v[at(first)], size_t(to - first) * sizeof e);
-            std::memmove(&v[at(from)], &v[at(from) + 1], size_t(last - from) * sizeof e);
-            v[at(to) - 1] = e;
-        });
-        relink(at(first) - 1, at(to));
-        relink(at(from), at(last));
-        --shift;
+        placed.push_back(id[size_t(front)]);
+        const int k = next(front);
+        holes -= k - front - 1;
+        front = k;
     }
-    // The ids from first to last in their final order.
-    void order(int first, int last, std::vector<int32_t>& out) const
+    // The entry of that id moves in front of the entry at work.
+    void moveToFront(int entry)
+    {
+        if (front == 0 || holes > end - front - holes) compact();
+        const size_t from = size_t(slot[size_t(entry)]), to = size_t(front - 1);
+        each([&](auto& v) { v[to] = v[from]; });
+        slot[size_t(entry)] = int32_t(to);
+        clear(from);
+        --front;
+        ++holes;
+    }
+    // The last entry moves in front of the entry stored at k: into the hole nearest its place, the entries between
+    // moving one place towards the hole.
+    void insertBefore(int k)
+    {
+        if (k >= end - 1) return;
+        const int before = id[size_t(k)];
+        if (front == 0) compact();
+        k = slot[size_t(before)];
+        // Out of the last place first, so that the end is a hole.
+        Fields held = fieldsAt(size_t(end - 1));
+        --end;
+        // The nearest hole below k (the room before the entry at work is one) or from k on (the end is one).
+        int down = k - 1, up = k;
+        while (down >= front && !isHole(down) && up < end && !isHole(up)) --down, ++up;
+        if (down < front || isHole(down)) {
+            const size_t h = size_t(down), to = size_t(k - 1);
+            each([&](auto& v) { std::memmove(&v[h], &v[h + 1], (to - h) * sizeof v[0]); });
+            relink(h, to);
+            if (down < front) front = down;
+            else --holes;
+            putAt(to, held);
+        } else {
+            if (up == end) {
+                if (size_t(end) >= id.size()) each([&](auto& v) { v.resize(v.size() + v.size() / 2 + 1); });
+                ++end;
+            } else {
+                --holes;
+            }
+            const size_t h = size_t(up), at = size_t(k);
+            each([&](auto& v) { std::memmove(&v[at + 1], &v[at], (h - at) * sizeof v[0]); });
+            relink(at + 1, h + 1);
+            putAt(at, held);
+        }
+    }
+    // The ids from the first entry to the last in their final order.
+    void order(std::vector<int32_t>& out) const
     {
         out = placed;
-        for (int i = first + int(placed.size()); i <= last; ++i) out.push_back(idAt(i));
+        for (int k = front; k < end; k = next(k)) out.push_back(id[size_t(k)]);
     }
 
 private:
-    int shift = 0;  // the storage index of position i is i + shift
+    int holes = 0;  // the holes between the entry at work and the last entry
 
-    // The entries stored from storage index begin to end (excluded) are where they are stored.
-    void relink(size_t begin, size_t end)
+    struct Fields {
+        float zMin, zMax;
+        int32_t left, right, top, bottom, id;
+    };
+    Fields fieldsAt(size_t k) const
     {
-        for (size_t k = begin; k < end; ++k) slot[size_t(id[k])] = int32_t(k);
+        return Fields{zMin[k], zMax[k], left[k], right[k], top[k], bottom[k], id[k]};
+    }
+    void putAt(size_t k, const Fields& f)
+    {
+        zMin[k] = f.zMin, zMax[k] = f.zMax, left[k] = f.left, right[k] = f.right, top[k] = f.top,
+        bottom[k] = f.bottom, id[k] = f.id;
+        slot[size_t(f.id)] = int32_t(k);
+    }
+    void clear(size_t k)
+    {
+        zMin[k] = zMax[k] = NAN;
+        left[k] = top[k] = INT32_MAX;
+        right[k] = bottom[k] = INT32_MIN;
+        id[k] = -1;
+    }
+    // The entries stored from storage index begin to end (excluded) are where they are stored.
+    void relink(size_t begin, size_t stop)
+    {
+        for (size_t k = begin; k < stop; ++k)
+            if (id[k] >= 0) slot[size_t(id[k])] = int32_t(k);
     }
 
     template <class F> void each(F f)
     {
         f(zMin), f(zMax), f(left), f(right), f(top), f(bottom), f(id);
     }
-    // Room before the entry at work again, a quarter of the entries left.
-    void recentre(int first, int last)
+    // The entries laid out again, with room before the entry at work, an eighth of the entries left.
+    void compact()
     {
-        const int n = last - first + 1, gap = n / 4 + 64;
-        each([&](auto& v) {
-            std::remove_reference_t<decltype(v)> w(size_t(gap + n));
-            std::copy(v.begin() + std::ptrdiff_t(at(first)), v.begin() + std::ptrdiff_t(at(last)) + 1,
-                      w.begin() + gap);
+        const int n = end - front - holes, gap = n / 8 + 64;
+        each([&](auto& v) {  // the ids last, since they tell the holes
+            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n));
+            int i = 0;
+            for (int k = front; k < end; ++k)
+                if (!isHole(k)) w[size_t(gap + i + i / kSpread)] = v[size_t(k)], ++i;
             v.swap(w);
         });
-        shift = gap - first;
-        relink(at(first), at(last) + 1);
+        lay(gap, n);
+        relink(size_t(front), size_t(end));
+    }
+    // A hole after every kSpread entries, so that a piece of a cut finds one near its place.
+    static constexpr int kSpread = 8;
+    static size_t spread(int n) { return size_t(n) + size_t(n) / kSpread + 1; }
+    // The n entries stored from gap on, a hole after every kSpread of them.
+    void lay(int gap, int n)
+    {
+        front = gap, end = gap + n + (n - 1) / kSpread, holes = 0;
+        for (int k = gap + kSpread; k < end; k += kSpread + 1) clear(size_t(k)), ++holes;
     }
 
     using V4f = float __attribute__((vector_size(16)));
     using V4i = int32_t __attribute__((vector_size(16)));
 
 public:
-    // The first position from q on, in steps of eight, whose group of eight holds an entry the scan must look at
-    // for the entry whose fields are given: one whose depth range lies wholly in front (from position L on, where
-    // the list is sorted, it ends the scan), or one whose depth range and screen box both meet it. The last
-    // entries, fewer than eight, are always looked at.
-    int skip(int q, int last, int L, float kzMin, int32_t kl, int32_t kr, int32_t kt, int32_t kb) const
+    // The first storage index from q on, in steps of eight, whose group of eight holds an entry the scan must look
+    // at for the entry whose fields are given: one whose depth range lies wholly in front (from storage index sorted
+    // on, where the list is sorted, it ends the scan), or one whose depth range and screen box both meet it. The
+    // last entries up to last, fewer than eight, are always looked at.
+    int skip(int q, int last, int sorted, float kzMin, int32_t kl, int32_t kr, int32_t kt, int32_t kb) const
     {
         const V4f z0 = {kzMin, kzMin, kzMin, kzMin};
         const V4i l0 = {kl, kl, kl, kl}, r0 = {kr, kr, kr, kr}, t0 = {kt, kt, kt, kt}, b0 = {kb, kb, kb, kb};
-        const int sorted = L + shift;
         const V4i step = {0, 1, 2, 3};
-        int j = q + shift;
-        const int end = last + shift;
-        for (; j + 7 <= end; j += 8) {
+        int j = q;
+        for (; j + 7 <= last; j += 8) {
             V4i hit = {0, 0, 0, 0};
             for (int h = 0; h < 8; h += 4) {
                 V4f z;
@@ -216,7 +305,7 @@ public:
             std::memcpy(w, &hit, 16);
             if (w[0] | w[1]) break;
         }
-        return j - shift;
+        return j;
     }
 };
 
@@ -229,14 +318,14 @@ WorkList work;
 // kept in one list of their own that every search reads.
 class BoxIndex {
 public:
-    // Lists the entries first..last, stored in the work list in that order.
+    // Lists the entries first..last, stored side by side in the work list.
     void build(int first, int last)
     {
         const int n = last - first + 1;
         int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
         double w = 0, h = 0;
-        for (int i = first; i <= last; ++i) {
-            const size_t k = work.at(i);
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const size_t k = size_t(i);
             const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
             const int t = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
             x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
@@ -256,10 +345,10 @@ public:
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
-        gen.assign(ids, 0), stamp.assign(ids, 0), done.assign(ids, 0);
+        state.assign(ids, State{0, 0});
         visit = 0;
-        for (int i = first; i <= last; ++i) {
-            const int e = work.idAt(i);
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const int e = work.id[size_t(i)];
             if (isWide(e)) continue;
             forCells(e, [&](size_t c) { ++begin[c + 1]; });
         }
@@ -267,8 +356,8 @@ public:
         listed.resize(begin[count]);
         head.assign(begin.begin(), begin.end() - 1);
         std::vector<uint32_t> fill(head);
-        for (int i = first; i <= last; ++i) {
-            const int e = work.idAt(i);
+        for (int i = work.front; i < work.end; i = work.next(i)) {
+            const int e = work.id[size_t(i)];
             const float z = farthest(e);
             if (isWide(e)) wide.push_back(Listed{z, e, 0});
             else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{z, e, 0}; });
@@ -278,20 +367,16 @@ public:
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
         drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
-        drop(gen), drop(stamp), drop(done);
+        drop(state);
     }
-    void place(int entry) { done[size_t(entry)] = 1; }
+    void place(int entry) { state[size_t(entry)].gen = kPlaced; }
 
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
         const size_t e = size_t(entry);
-        if (e >= gen.size()) {
-            const size_t n = std::max(e + 1, gen.size() + gen.size() / 2);
-            gen.resize(n), stamp.resize(n), done.resize(n);
-        }
-        ++gen[e];
-        const Listed item{farthest(entry), entry, gen[e]};
+        if (e >= state.size()) state.resize(std::max(e + 1, state.size() + state.size() / 2), State{0, 0});
+        const Listed item{farthest(entry), entry, ++state[e].gen};
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
@@ -310,21 +395,23 @@ public:
         const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
         if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
         if (++visit == 0) {
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (State& x : state) x.stamp = 0;
             visit = 1;
         }
-        stamp[size_t(self)] = visit;
+        state[size_t(self)].stamp = visit;
         auto take = [&](const Listed& x) {
             const size_t e = size_t(x.entry);
-            if (done[e] || x.gen != gen[e] || stamp[e] == visit) return;
-            stamp[e] = visit;
-            const size_t k = size_t(work.slot[e]);
-            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+            State& at = state[e];
+            if (x.gen != at.gen || at.stamp == visit) return;
+            at.stamp = visit;
+            // The box from the facet, as in the work list: the facet is read next by the tests, and there beside it.
+            const FACET* f = Priority_Facet(x.entry);
+            const int32_t l = f->sLeft, r = f->sRight, t = f->sTop, b = f->sBottom;
             if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
                 std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
         };
-        auto gone = [&](const Listed& x) { return done[size_t(x.entry)] || x.gen != gen[size_t(x.entry)]; };
+        auto gone = [&](const Listed& x) { return x.gen != state[size_t(x.entry)].gen; };
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
@@ -356,8 +443,13 @@ private:
     std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
     std::vector<Listed> wide;
     size_t wideHead = 0;
-    std::vector<uint32_t> gen, stamp;
-    std::vector<uint8_t> done;
+    // By entry: the generation of its listing that counts (kPlaced once placed: none counts), and the search that
+    // last took it.
+    struct State {
+        uint32_t gen, stamp;
+    };
+    static constexpr uint32_t kPlaced = UINT32_MAX;
+    std::vector<State> state;
     uint32_t visit = 0;
 
     int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
@@ -393,76 +485,93 @@ bool byBoxes = false;  // the entries to compare with each entry are found by th
 constexpr float kMargin = 0.004f, kTolerance = 0.05f;  // the first margins of the overlap test
 
 
-// Cuts the entry at f by the oriented plane g; the new piece is reinserted in the sorted part from L. P is the
-// entry at work. 0, or -1.
-int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
+// Cuts the entry stored at f by the oriented plane g; the new piece is reinserted in the sorted part, which starts
+// at the entry of id L (-1: past the last entry), and L follows the entry at its place. 0, or -1.
+int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 {
-    const int entry = work.idAt(f);
-    const float farthest = work.zMax[work.at(f)];
+    const int entry = work.id[size_t(f)];
+    const float farthest = work.zMax[size_t(f)];
     const int n = FACET_NodeCount(Priority_Facet(entry));
     if (Bsp_CutFacetByFacet(entry, n, last, g.n, g.d, 0, rect) < 0) return -1;
-    const int added = *last;  // the new entry is the list's last, in place and position alike
+    const int added = *last;  // the new entry is the list's last
     pPriority[added].shade = 0;
     Bsp_CalcFacetParams(entry);
     Bsp_CalcFacetParams(added);
     work.load(f, entry);
-    work.load(added, added);
-    const float z = work.zMax[work.at(added)];
-    if (z == farthest || std::isnan(z) || std::isnan(farthest)) work.swap(f, added);
-    const float moved = work.zMax[work.at(added)];
-    int k = L;
-    while (k < added && !(work.zMax[work.at(k)] <= moved)) ++k;
-    work.move(added, k, P, added);
+    work.append(added);
+    if (L < 0) L = added;
+    const int end = work.end - 1;
+    const float z = work.zMax[size_t(end)];
+    if (z == farthest || std::isnan(z) || std::isnan(farthest)) {
+        work.swap(f, end);
+        if (L == entry) L = added;
+        else if (L == added) L = entry;
+    }
+    const int piece = work.id[size_t(end)];
+    const float moved = work.zMax[size_t(end)];
+    const int sorted = work.slot[size_t(L)];
+    // The first entry from L on whose farthest depth is not greater (holes have no depth: passed over). While the
+    // index is used those depths are numbers in their order (the piece left at f too, when it kept the farthest depth
+    // or lies before L), so that the first one is found by halves.
+    int k = sorted;
+    if (byBoxes && (f < sorted || work.zMax[size_t(f)] == farthest)) {
+        int hi = end;
+        while (k < hi) {
+            const int mid = k + (hi - k) / 2, at = work.isHole(mid) ? work.next(mid) : mid;
+            if (at >= hi) hi = mid;
+            else if (work.zMax[size_t(at)] <= moved) hi = mid;
+            else k = at + 1;
+        }
+        if (k < end && work.isHole(k)) k = work.next(k);
+    } else {
+        while (k < end && !(work.zMax[size_t(k)] <= moved)) ++k;
+    }
+    if (k < end) {
+        work.insertBefore(k);
+        if (k == sorted) L = piece;
+    }
     if (byBoxes) {
         boxes.relist(entry);
         boxes.relist(added);
         // The index finds what the scan finds while the depths from L on keep their order: else the scan goes on.
-        for (const int piece : {entry, added}) {
-            const int at = work.positionOf(piece);
-            if (!work.inDepthOrder(std::max(at - 1, L), std::min(at + 1, added)) ||
-                !work.inDepthOrder(at, at))
-                byBoxes = false;
+        const int from = work.slot[size_t(L)];
+        for (const int one : {entry, added}) {
+            const int at = work.slot[size_t(one)];
+            const int before = work.previous(at), after = work.next(at);
+            bool kept = work.inDepthOrder(at, at);
+            if (at >= from) {
+                if (before >= from) kept = kept && work.inDepthOrder(before, at);
+                if (after < work.end) kept = kept && work.inDepthOrder(at, after);
+            } else if (after == from) {
+                kept = kept && work.inDepthOrder(after, after);
+            }
+            if (!kept) byBoxes = false;
         }
     }
     return 0;
 }
 
 // The list in the order found: the entry at first + i becomes the one whose id is ids[i]. The work arrays go first,
-// and the entries move in place, one cycle of the order at a time (a moved place's id is marked -1), so that no
-// copy of the list is held beside them.
+// so that the list in its new order, gathered beside the old one, takes no more room than they held; the entries
+// are read in the new order many at a time (each read waits on nothing before it) and the new list copied over.
 void applyOrder(int first, int last)
 {
     std::vector<int32_t> ids;
-    work.order(first, last, ids);
+    work.order(ids);
     work.release();
     boxes.release();
     byBoxes = false;
-    // Every entry once: an order that is not (which the work never gives) is applied through a copy of the list.
-    std::vector<bool> seen(ids.size());
-    for (const int32_t id : ids) {
-        const size_t k = size_t(id - first);
-        if (id < first || k >= ids.size() || seen[k]) {
-            std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
-            for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
-            return;
-        }
-        seen[k] = true;
+    const size_t n = ids.size();
+    if (n != size_t(last - first + 1)) return;  // which the work never gives
+    std::vector<PRIORITY> entries(n);
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&pPriority[ids[i + kAhead]]);
+        const int32_t id = ids[i];
+        if (id < first || id > last) return;  // which the work never gives: the list as it was
+        entries[i] = pPriority[id];
     }
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] < 0) continue;
-        const PRIORITY held = pPriority[size_t(first) + i];
-        size_t j = i;
-        for (;;) {
-            const size_t k = size_t(ids[j] - first);
-            ids[j] = -1;
-            if (k == i) {
-                pPriority[size_t(first) + j] = held;
-                break;
-            }
-            pPriority[size_t(first) + j] = pPriority[size_t(first) + k];
-            j = k;
-        }
-    }
+    std::copy(entries.begin(), entries.end(), pPriority + first);
 }
 
 }  // namespace
@@ -476,20 +585,23 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     }
     work.start(first, last);
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
-    byBoxes = Peintre_SearchByIndex && work.inDepthOrder(first, last);
+    byBoxes = Peintre_SearchByIndex && work.inDepthOrder();
     if (byBoxes) boxes.build(first, last);
     flEpsilon2 = kMargin;
     flEpsilon3 = kTolerance;
-    int L = first, P = first, mark = first;
+    // The entries are known by id: L is the first entry of the part still in depth order, mark the first entry not
+    // moved in front of the entry at work since it came to work (-1 for either: past the last entry).
+    int L = work.front < work.end ? work.id[size_t(work.front)] : -1, mark = L;
+    auto from = [&](int entry) { return entry < 0 ? INT32_MAX : work.slot[size_t(entry)]; };
     bool revisit = false;
     auto finish = [&](int result) {
         applyOrder(first, last);
         return result;
     };
     std::vector<int32_t> found;
-    // The entry at work and the entry at Q compared; true when the search ends there: Q lies wholly in front of the
-    // entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
-    int pe = 0;
+    // The entry at work and the entry stored at Q compared; true when the search ends there: Q lies wholly in front
+    // of the entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
+    int pe = 0, sorted = 0;
     const FACET* fp = nullptr;
     Plane pp{};
     float pzMin = 0;
@@ -498,11 +610,11 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The outline of the entry at work, read at its first projection test; the outline of the entry compared.
     ScreenOutline outlineA, outlineB;
     bool outlineP = false;
-    auto examine = [&](int Q) {
-        const size_t kq = work.at(Q);
-        if (pzMin >= work.zMax[kq]) return Q >= L;
-        if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) return false;
-        const int qe = work.id[kq];
+    // The fields of Q are given (from the work list, or from its facet, where they are the same).
+    auto examine = [&](int Q, int qe, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
+        if (pzMin >= zMax) return Q >= sorted;
+        if (pl > r || pr < l || pt > b || pb < t) return false;
+        if (qe < 0) return false;  // a hole
         const FACET* fq = Priority_Facet(qe);
         const int cQ = classOf(qe, pp);
         if (cQ < 2) return false;
@@ -519,41 +631,45 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         conflict = true;
         if (cQ == 3 && cP == 3) {
             Bsp_ClassifyFacet(pe, pq.n, pq.d);  // each node's side, for the cut
-            failed = cutBy(P, pq, &last, L, P, rect) < 0;
+            failed = cutBy(work.front, pq, &last, L, rect) < 0;
             revisit = false;
-        } else if (Q >= mark) {
-            ++mark;
-            if (Q >= L) ++L;
-            work.move(Q, P, P, last);
+        } else if (Q >= from(mark)) {
+            // Both bounds stay before the same entries: they pass Q when they stood on it.
+            if (qe == mark) mark = work.idAfter(qe);
+            if (qe == L) L = work.idAfter(qe);
+            work.moveToFront(qe);
             revisit = true;
         } else if (cP == 3) {
             Bsp_ClassifyFacet(pe, pq.n, pq.d);
-            failed = cutBy(P, pq, &last, L, P, rect) < 0;
+            failed = cutBy(work.front, pq, &last, L, rect) < 0;
             revisit = false;
         } else if (cQ == 3) {
             Bsp_ClassifyFacet(qe, pp.n, pp.d);
-            failed = cutBy(Q, pp, &last, L, P, rect) < 0;
+            failed = cutBy(Q, pp, &last, L, rect) < 0;
             revisit = false;
         } else {
             flEpsilon2 *= 1.008f;
             flEpsilon3 *= 0.9999f;
-            work.move(Q, P, P, last);
+            work.moveToFront(qe);
             revisit = true;
         }
         return true;
     };
     // The stop is looked at every 64th step (a step takes well under a millisecond), the first one among them.
     unsigned steps = 0;
-    while (P <= last) {
+    while (work.front < work.end) {
         if ((steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
-        pe = work.idAt(P);
+        const int P = work.front;
+        pe = work.id[size_t(P)];
         fp = Priority_Facet(pe);
         pp = orientedPlane(fp);
-        const size_t kp = work.at(P);
-        pzMin = work.zMin[kp];
-        pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
-        if (!revisit) mark = P;
+        pzMin = work.zMin[size_t(P)];
+        pl = work.left[size_t(P)], pr = work.right[size_t(P)], pt = work.top[size_t(P)], pb = work.bottom[size_t(P)];
+        if (!revisit) mark = pe;
+        sorted = from(L);
         conflict = done = outlineP = false;
+        // The facet of the entry after it, most often the next at work, asked of memory while this one is worked.
+        if (const int after = work.next(P); after < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
         if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
@@ -570,12 +686,16 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (examine(work.positionOf(e))) break;
+                if (const FACET* f = Priority_Facet(e);
+                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
+                    break;
         } else {
-            for (int Q = P + 1; Q <= last && !done;) {
-                Q = work.skip(Q, last, L, pzMin, pl, pr, pt, pb);
-                for (const int stop = std::min(last, Q + 7); Q <= stop; ++Q)
-                    if (examine(Q)) {
+            for (int Q = P + 1; Q < work.end && !done;) {
+                const int end = work.end - 1;
+                Q = work.skip(Q, end, sorted, pzMin, pl, pr, pt, pb);
+                for (const int stop = std::min(end, Q + 7); Q <= stop; ++Q)
+                    if (examine(Q, work.id[size_t(Q)], work.zMax[size_t(Q)], work.left[size_t(Q)],
+                                work.right[size_t(Q)], work.top[size_t(Q)], work.bottom[size_t(Q)])) {
                         done = true;
                         break;
                     }
@@ -584,14 +704,13 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (failed) return finish(-1);
         if (conflict) continue;
         pPriority[pe].shade = 0;
-        if (P >= L) ++L;
+        if (pe == L) L = work.idAfter(pe);
         flEpsilon2 = kMargin;
         flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
-        if (P % 1000 == 0) AvanceWatch(1);
-        work.placed.push_back(pe);
+        if ((first + int(work.placed.size())) % 1000 == 0) AvanceWatch(1);
+        work.place();
         if (byBoxes) boxes.place(pe);
-        ++P;
         revisit = false;
     }
     return finish(0);
