@@ -611,29 +611,39 @@ struct Sweep {
     int count = 0;
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
-    // to 16 bits, which keeps every comparison with a wire's box and every cell of it), its number and its corners
-    // in the table of points.
+    // to 16 bits, which keeps every comparison with a wire's box and every cell of it), the box of its corners
+    // (infinite where a corner is not a number), its number and its corners in the table of points.
     struct Near {
         int16_t left, right, top, bottom;
+        float minX, maxX, minY, maxY;
         uint32_t facet, first, count;
         bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+        // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
+        double x0() const { return double(minX) - 2 * epsilo3; }
+        double x1() const { return double(maxX) + 2 * epsilo3; }
+        double y0() const { return double(minY) - 2 * epsilo3; }
+        double y1() const { return double(maxY) + 2 * epsilo3; }
     };
-    // A facet whole: its gathering box, its corners in the table of points.
+    // A facet whole: its gathering box, the box of its corners, its corners in the table of points.
     struct Cutter {
         int left, right, top, bottom;
+        float minX, maxX, minY, maxY;
         uint32_t first, count;
         bool cuts;  // not transparent
         Near near(uint32_t facet) const
         {
-            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), facet, first, count};
+            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), minX, maxX, minY, maxY,
+                        facet, first, count};
         }
     };
     std::vector<Cutter> cutters;
     std::vector<float> points;        // x, y of each facet's corners
     std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
-    // The facets that cut, by the cells their gathering box covers, each cell's in the list's order, with the
-    // first column and row of the facet's box (a facet is taken in the first of a box's cells that lists it).
+    // The facets that cut, by the cells the box of their corners covers (wider by twice the tolerance, in whole
+    // pixels rounded down), each cell's in the list's order, with the first column and row of that box (a facet is
+    // taken in the first of a box's cells that lists it).
     StoreCells facetCells;
+    static int pixel(double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); }
     struct Entry {
         Near near;
         uint16_t col, row;
@@ -688,7 +698,18 @@ struct Sweep {
 
     void prepare(int wantedMode, int threads);
     void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
-    bool follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later, std::vector<Piece>& out,
+    // Where a facet's wires lie: the box of their cells (whole pixels) and the box of their ends, a little wider.
+    // While every piece stays in both, a facet whose corners' box misses the second leaves them all as they are.
+    struct Reach {
+        Piece box;
+        float minX, maxX, minY, maxY;
+        bool holds(const Piece& p) const
+        {
+            return p.within(box) && Math_Min(p.x1, p.x2) >= minX && Math_Max(p.x1, p.x2) <= maxX &&
+                   Math_Min(p.y1, p.y2) >= minY && Math_Max(p.y1, p.y2) <= maxY;
+        }
+    };
+    bool follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later, std::vector<Piece>& out,
                 Scratch& s) const;
     void collect(int threads) const;
 };
@@ -757,37 +778,56 @@ void Sweep::prepare(int wantedMode, int threads)
             const FACET* f = Priority_Facet(int(i));
             const LAYER* l = pPriority[i].layer;
             const uint32_t* words = FACET_NodeWords(f);
-            const Cutter& c = cutters[i];
+            Cutter& c = cutters[i];
+            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+            bool numbers = true;
             for (uint32_t m = 0; m < c.count; ++m) {
                 const NODE& a = nodeOf(l, words, int(m));
                 points[2 * size_t(c.first + m)] = a.xs, points[2 * size_t(c.first + m) + 1] = a.ys;
                 hiddenEdge[c.first + m] = (words[m] & NODEWORD_VIRTUAL) != 0;
+                x0 = std::min(x0, a.xs), x1 = std::max(x1, a.xs), y0 = std::min(y0, a.ys), y1 = std::max(y1, a.ys);
+                numbers &= !std::isnan(a.xs) && !std::isnan(a.ys);
             }
+            if (!numbers) x0 = y0 = -INFINITY, x1 = y1 = INFINITY;
+            c.minX = x0, c.maxX = x1, c.minY = y0, c.maxY = y1;
         }
     });
     // The cells, in bands of rows on every thread: each band's facets counted, then placed in the list's order.
     cellStart.assign(size_t(facetCells.nx) * size_t(facetCells.ny) + 1, 0);
+    // Each facet's first and last column and row (none for a facet that does not cut, or without corners: it
+    // meets no piece).
+    struct Span {
+        uint16_t col0, col1, row0, row1;
+    };
+    std::vector<Span> spans(static_cast<size_t>(count));
+    inParallel(threads, chunks, [&](int part) {
+        for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
+            const Cutter& c = cutters[size_t(f)];
+            const Near g = c.near(uint32_t(f));
+            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(g.x0()))), uint16_t(facetCells.cx(pixel(g.x1()))),
+                                                            uint16_t(facetCells.cy(pixel(g.y0()))), uint16_t(facetCells.cy(pixel(g.y1())))}
+                                                     : Span{1, 0, 1, 0};
+        }
+    });
     const int bands = std::min(facetCells.ny, 4 * threads);
     auto inBand = [&](int band, auto visit) {
         const int r0 = int(int64_t(facetCells.ny) * band / bands), r1 = int(int64_t(facetCells.ny) * (band + 1) / bands);
         for (int f = 0; f < count; ++f) {
-            const Cutter& c = cutters[size_t(f)];
-            if (!c.cuts) continue;
-            const int j0 = std::max(r0, facetCells.cy(c.top)), j1 = std::min(r1 - 1, facetCells.cy(c.bottom));
+            const Span& x = spans[size_t(f)];
+            const int j0 = std::max(r0, int(x.row0)), j1 = std::min(r1 - 1, int(x.row1));
             for (int j = j0; j <= j1; ++j)
-                for (int i = facetCells.cx(c.left); i <= facetCells.cx(c.right); ++i)
-                    visit(f, c, size_t(j) * size_t(facetCells.nx) + size_t(i));
+                for (int i = x.col0; i <= x.col1; ++i) visit(f, x, size_t(j) * size_t(facetCells.nx) + size_t(i));
         }
     };
     inParallel(threads, bands, [&](int band) {
-        inBand(band, [&](int, const Cutter&, size_t cell) { ++cellStart[cell + 1]; });
+        inBand(band, [&](int, const Span&, size_t cell) { ++cellStart[cell + 1]; });
     });
     for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
     entries.resize(cellStart.back());
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     inParallel(threads, bands, [&](int band) {
-        inBand(band, [&](int f, const Cutter& c, size_t cell) {
-            entries[fill[cell]++] = Entry{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        inBand(band, [&](int f, const Span& x, size_t cell) {
+            entries[fill[cell]++] = Entry{cutters[size_t(f)].near(uint32_t(f)), x.col0, x.row0};
         });
     });
     constexpr int kFacetsPerBlock = 128;
@@ -805,47 +845,62 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
     const int n = int(me.count);
     s.own.clear();
     int l = INT_MAX, r = INT_MIN, t = INT_MAX, b = INT_MIN;
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (int k = 0; k < n; ++k) {
         if (hiddenEdge[me.first + uint32_t(k)] && mode == 0) continue;
         const int m = k + 1 == n ? 0 : k + 1;
         s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), uint32_t(k), uint32_t(i)));
         const Piece& p = s.own.back();
         l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
+        minX = Math_Min(minX, Math_Min(p.x1, p.x2)), maxX = Math_Max(maxX, Math_Max(p.x1, p.x2));
+        minY = Math_Min(minY, Math_Min(p.y1, p.y2)), maxY = Math_Max(maxY, Math_Max(p.y1, p.y2));
     }
     if (s.own.empty()) return;
-    s.later.clear(), s.runEnds.clear();
-    const int c0 = facetCells.cx(l), c1 = facetCells.cx(r), r0 = facetCells.cy(t), r1 = facetCells.cy(b);
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-            const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
-            const Entry* end = entries.data() + cellStart[cell + 1];
-            const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                              [](uint32_t f, const Entry& x) { return f < x.near.facet; });
-            for (; e < end; ++e)
-                if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && e->near.meets(l, r, t, b))
-                    s.later.push_back(e->near);
-            if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
-        }
-    // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
-    // merged one after another; those of a box over many cells, sorted.
-    auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
-    if (s.runEnds.size() > 8) {
-        std::sort(s.later.begin(), s.later.end(), byFacet);
-    } else {
-        for (size_t k = 1; k < s.runEnds.size(); ++k) {
-            const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
-            s.merged.resize(s.runEnds[k]);
-            std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
-            std::copy(s.merged.begin(), s.merged.end(), begin);
-        }
-    }
-    for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
-    Piece box{};
-    box.left = int16_t(l), box.right = int16_t(r), box.top = int16_t(t), box.bottom = int16_t(b);
-    if (follow(s.own, &box, s.later, out, s)) return;
-    // A cut that rounds a piece out of the wires' box (a wire of a thousandth of a pixel) may bring it to facets
-    // the box does not meet: the wires are followed again through every facet after their own.
+    // A cut moves a piece's end past the wire it was cut from by a thousandth of a pixel at most: a sixty-fourth
+    // of a pixel around the ends leaves room for many such cuts.
+    constexpr float kSlack = 1.0f / 64;
+    Reach reach{};
+    reach.box.left = int16_t(l), reach.box.right = int16_t(r), reach.box.top = int16_t(t), reach.box.bottom = int16_t(b);
+    reach.minX = minX - kSlack, reach.maxX = maxX + kSlack, reach.minY = minY - kSlack, reach.maxY = maxY + kSlack;
+    if (std::isfinite(reach.minX) && std::isfinite(reach.maxX) && std::isfinite(reach.minY) && std::isfinite(reach.maxY)) {
+        // The facets after this one whose corners' box meets the wires' reach, from the cells of the reach.
+        s.later.clear(), s.runEnds.clear();
+        const int c0 = facetCells.cx(pixel(reach.minX)), c1 = facetCells.cx(pixel(reach.maxX));
+        const int r0 = facetCells.cy(pixel(reach.minY)), r1 = facetCells.cy(pixel(reach.maxY));
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) {
+                const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
+                const Entry* end = entries.data() + cellStart[cell + 1];
+                const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
+                                                  [](uint32_t f, const Entry& x) { return f < x.near.facet; });
+                for (; e < end; ++e) {
+                    const Near& g = e->near;
+                    if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && g.meets(l, r, t, b) &&
+                        !((g.x1() < reach.minX) | (g.x0() > reach.maxX) | (g.y1() < reach.minY) | (g.y0() > reach.maxY)))
+                        s.later.push_back(g);
+                }
+                if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
+            }
+        // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
+        // merged one after another; those of a box over many cells, sorted.
+        auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+        if (s.runEnds.size() > 8) {
+            std::sort(s.later.begin(), s.later.end(), byFacet);
+        } else {
+            for (size_t k = 1; k < s.runEnds.size(); ++k) {
+                const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
+                s.merged.resize(s.runEnds[k]);
+                std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
+                std::copy(s.merged.begin(), s.merged.end(), begin);
+            }
+        }
+        for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
+        if (follow(s.own, &reach, s.later, out, s)) return;
+    }
+    // A cut that rounds a piece out of the wires' reach (a wire of a thousandth of a pixel) may bring it to facets
+    // the reach does not meet, and ends not numbers have none: the wires are followed again through every facet
+    // after their own.
     out.resize(first);
     s.everyLater.clear();
     for (int f = i + 1; f < count; ++f) {
@@ -857,7 +912,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
 
 // A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
 // the wires' box (box), false as soon as a piece leaves the box (it may meet a facet not given).
-bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later,
+bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later,
                    std::vector<Piece>& out, Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
@@ -866,6 +921,19 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
     for (uint32_t q = first; q < out.size(); ++q) s.live.push_back({out[q].left, out[q].right, out[q].top, out[q].bottom, q});
     for (const Near& g : later) {
         if (s.live.empty()) break;  // every piece gone: the facets after have nothing to cut
+        const float* xy = &points[2 * size_t(g.first)];
+        const int n = int(g.count);
+        const int top = g.top;  // the facet's top less one
+        // The box of the facet's corners, wider by twice the tolerance. An end outside it (by more than the
+        // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
+        // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
+        // small facets: most of the pieces gathered end here, and most of the facets near end at the wires' reach.
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < n; ++k)
+            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
+            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
+        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
         // facet's are listed first, without a branch each (about half are met).
@@ -874,18 +942,6 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
         });
         if (meeting == 0) continue;
-        const float* xy = &points[2 * size_t(g.first)];
-        const int n = int(g.count);
-        const int top = g.top;  // the facet's top less one
-        // The box of the facet's corners, wider by twice the tolerance. An end outside it (by more than the
-        // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
-        // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
-        // small facets: most of the pieces gathered end here.
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (int k = 0; k < n; ++k)
-            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
         if (s.gathered.size() < meeting) s.gathered.resize(2 * meeting);
         size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
@@ -925,7 +981,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 d.set(w);
                 s.live[d.slot] = {w.left, w.right, w.top, w.bottom, q};
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
-                if (box && (!w.within(*box) || !cut.within(*box))) return false;
+                if (reach && (!reach->holds(w) || !reach->holds(cut))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
