@@ -606,6 +606,29 @@ bool madeBefore(const Piece* a, const Piece* b)
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
+// How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
+constexpr int kFacetAhead = 16, kNodesAhead = 8;
+
+void prefetchNodes(int entry)
+{
+    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = pPriority[entry].layer;
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = std::min(FACET_NodeCount(f), 4);
+    for (int k = 0; k < n; ++k) {
+        const uint32_t i = w[k] & NODEWORD_INDEX;
+        __builtin_prefetch(&l->pNode[i]);
+        if (l->pEye) __builtin_prefetch(&l->pEye[3 * size_t(i)]);
+    }
+}
+
+// The facet and nodes of the entries ahead of entry in a walk of the list in its order up to end.
+void prefetchFacet(int entry, int end)
+{
+    if (entry + kFacetAhead < end) __builtin_prefetch(Priority_Facet(entry + kFacetAhead));
+    if (entry + kNodesAhead < end) prefetchNodes(entry + kNodesAhead);
+}
+
 struct Sweep {
     int mode = 0;
     int count = 0;
@@ -654,10 +677,12 @@ struct Sweep {
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
+    // A live piece of a block: the first part of its place in the list, the piece, and its wire as the list
+    // gives it (copied while the block's pieces are at hand).
     struct Live {
         uint64_t key;
         const Piece* piece;
-        int32_t bottom;
+        WIRE wire;
     };
     struct Block {
         int first = 0, end = 0;  // in sequence
@@ -684,12 +709,21 @@ struct Sweep {
                 bottom = p.bottom;
             }
         };
-        std::vector<Candidate> candidates, gathered;  // gathered: those of the facet at work, before its box sifts them
+        std::vector<Candidate> candidates;
         std::vector<uint32_t> met;  // the candidates an edge's box meets
-        // The live pieces of the wires followed, with their boxes (slots of the candidates).
+        // The live pieces of the wires followed, with their boxes (slots of the candidates): the piece's box and
+        // its ends' smaller and larger x and y, and whether it strayed.
         struct Box {
+            float minX, maxX, minY, maxY;
             int16_t left, right, top, bottom;
             uint32_t piece;
+            uint16_t strayed;
+            Box(const Piece& p, uint32_t q)
+                : minX(Math_Min(p.x1, p.x2)), maxX(Math_Max(p.x1, p.x2)), minY(Math_Min(p.y1, p.y2)),
+                  maxY(Math_Max(p.y1, p.y2)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q),
+                  strayed(p.strayed)
+            {
+            }
         };
         std::vector<Box> live;
         ScreenPolygon outline;
@@ -719,7 +753,9 @@ void Sweep::prepare(int wantedMode, int threads)
     mode = wantedMode;
     count = iNbPriority;
     cutters.resize(size_t(count));
-    // The facets' boxes, in chunks on every thread.
+    // The facets' boxes and depths, then their boxes as the wires see them, in chunks on every thread (each entry
+    // its own facet). The list's facets and nodes lie anywhere in memory: a facet's are asked for a few entries
+    // ahead.
     constexpr int kChunk = 4096;
     const int chunks = (count + kChunk - 1) / kChunk;
     struct Extent {
@@ -728,7 +764,10 @@ void Sweep::prepare(int wantedMode, int threads)
     std::vector<Extent> extents(static_cast<size_t>(chunks));
     inParallel(threads, chunks, [&](int part) {
         Extent& x = extents[size_t(part)];
-        for (int i = part * kChunk; i < std::min(count, (part + 1) * kChunk); ++i) {
+        const int end = std::min(count, (part + 1) * kChunk);
+        for (int i = part * kChunk; i < end; ++i) {
+            prefetchFacet(i, end);
+            Bsp_CalcFacetParams(i);
             const FACET* f = Priority_Facet(i);
             x.left = std::min(x.left, int(f->sLeft)), x.right = std::max(x.right, int(f->sRight));
             x.top = std::min(x.top, int(f->sTop)), x.bottom = std::max(x.bottom, int(f->sBottom));
@@ -770,10 +809,20 @@ void Sweep::prepare(int wantedMode, int threads)
     }
     // The corners in the same order, so that near facets' corners lie together too.
     uint32_t corners = 0;
-    for (const uint32_t i : sequence) cutters[i].first = corners, corners += cutters[i].count;
+    for (size_t k = 0; k < sequence.size(); ++k) {
+        if (k + kFacetAhead < sequence.size()) __builtin_prefetch(&cutters[sequence[k + kFacetAhead]]);
+        Cutter& c = cutters[sequence[k]];
+        c.first = corners, corners += c.count;
+    }
     points.resize(2 * size_t(corners)), hiddenEdge.resize(corners);
     inParallel(threads, chunks, [&](int part) {
-        for (int k = part * kChunk; k < std::min(count, (part + 1) * kChunk); ++k) {
+        const int end = std::min(count, (part + 1) * kChunk);
+        for (int k = part * kChunk; k < end; ++k) {
+            if (k + kFacetAhead < end) {
+                __builtin_prefetch(Priority_Facet(int(sequence[size_t(k + kFacetAhead)])));
+                __builtin_prefetch(&cutters[sequence[size_t(k + kFacetAhead)]]);
+            }
+            if (k + kNodesAhead < end) prefetchNodes(int(sequence[size_t(k + kNodesAhead)]));
             const uint32_t i = sequence[size_t(k)];
             const FACET* f = Priority_Facet(int(i));
             const LAYER* l = pPriority[i].layer;
@@ -918,7 +967,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
     const uint32_t first = uint32_t(out.size());
     out.insert(out.end(), wires.begin(), wires.end());
     s.live.clear();
-    for (uint32_t q = first; q < out.size(); ++q) s.live.push_back({out[q].left, out[q].right, out[q].top, out[q].bottom, q});
+    for (uint32_t q = first; q < out.size(); ++q) s.live.emplace_back(out[q], q);
     for (const Near& g : later) {
         if (s.live.empty()) break;  // every piece gone: the facets after have nothing to cut
         const float* xy = &points[2 * size_t(g.first)];
@@ -935,31 +984,29 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
         if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
-        // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
-        // facet's are listed first, without a branch each (about half are met).
+        // left the one it was placed with, only where its cells give it), and of those the candidates, near the
+        // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
         const uint32_t made = uint32_t(out.size());
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
-            return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
+            return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
+                   (b.maxX < x0) | (b.minX > x1) | (b.maxY < y0) | (b.minY > y1);
         });
         if (meeting == 0) continue;
-        if (s.gathered.size() < meeting) s.gathered.resize(2 * meeting);
+        s.candidates.resize(meeting);
         size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
-            const Piece& p = out[b.piece];
-            if (p.strayed) {
+            if (b.strayed) {
+                const Piece& p = out[b.piece];
                 const Cutter& c = cutters[g.facet];
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            Scratch::Candidate& d = s.gathered[kept];
-            d = {0, 0, 0, 0, b.piece, k, 0};
-            d.set(p);
-            kept += !((d.bottom < top) | (d.maxX < x0) | (d.minX > x1) | (d.maxY < y0) | (d.minY > y1));
+            s.candidates[kept++] = {b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom};
         }
+        s.candidates.resize(kept);
         if (kept == 0) continue;
-        s.candidates.assign(s.gathered.begin(), s.gathered.begin() + long(kept));
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
@@ -979,7 +1026,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
                 d.set(w);
-                s.live[d.slot] = {w.left, w.right, w.top, w.bottom, q};
+                s.live[d.slot] = Scratch::Box(w, q);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
                 if (reach && (!reach->holds(w) || !reach->holds(cut))) return false;
                 cut.back = uint32_t(out.size()) - q;
@@ -987,7 +1034,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.live.push_back({cut.left, cut.right, cut.top, cut.bottom, uint32_t(out.size() - 1)});
+                s.live.emplace_back(cut, uint32_t(out.size() - 1));
                 s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), 0});
                 s.candidates.back().set(cut);
             }
@@ -1021,7 +1068,9 @@ void Sweep::Block::listLive()
 {
     live.clear();
     for (const Piece& p : pieces)
-        if (p.alive) live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p, p.bottom});
+        if (p.alive)
+            live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p,
+                                WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source}});
 }
 
 // The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
@@ -1032,14 +1081,14 @@ void Sweep::collect(int threads) const
     size_t live = 0;
     for (int b = 0; b < blockCount; ++b)
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.bottom + 32768) + 1], ++live;
+            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.wire.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
     std::vector<Live> refs(live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
             if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.bottom + 32768)]++] = p;
+                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.wire.bottom + 32768)]++] = p;
     }
     Fil.clear();
     Fil.resize(live);
@@ -1053,16 +1102,13 @@ void Sweep::collect(int threads) const
         const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
         for (size_t k = begin; k < end;) {
             size_t next = k + 1;
-            while (next < end && refs[next].bottom == refs[k].bottom) ++next;
+            while (next < end && refs[next].wire.bottom == refs[k].wire.bottom) ++next;
             std::sort(refs.begin() + long(k), refs.begin() + long(next), [](const Live& x, const Live& y) {
                 return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
             });
             k = next;
         }
-        for (size_t k = begin; k < end; ++k) {
-            const Piece& w = *refs[k].piece;
-            Fil[k] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
-        }
+        for (size_t k = begin; k < end; ++k) Fil[k] = refs[k].wire;
     });
 }
 
@@ -1081,11 +1127,6 @@ int HidenWires_Compute(int mode)
                                                             std::max(1, std::min(64, iNbPriority / 1024)));
     Sweep sweep;
     try {
-        // The facets' boxes and depths, in chunks on every thread (each entry its own facet).
-        constexpr int kChunk = 4096;
-        inParallel(threads, (iNbPriority + kChunk - 1) / kChunk, [](int part) {
-            for (int i = part * kChunk; i < std::min(iNbPriority, (part + 1) * kChunk); ++i) Bsp_CalcFacetParams(i);
-        });
         sweep.prepare(mode, threads);
     } catch (const std::bad_alloc&) {
         Sound(1);
@@ -1152,8 +1193,7 @@ int HidenWires_Compute(int mode)
             drawSegments(port, [&](auto line) {
                 for (int b = 0; b < sweep.blockCount; ++b)
                     if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
-                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live)
-                            line(p.piece->x1, p.piece->y1, p.piece->x2, p.piece->y2);
+                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live) line(p.wire.x1, p.wire.y1, p.wire.x2, p.wire.y2);
             });
         }
         if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;
