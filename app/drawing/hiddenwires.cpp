@@ -926,7 +926,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
                 for (; e < end; ++e) {
                     const Near& g = e->near;
                     if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && g.meets(l, r, t, b) &&
-                        !((g.x1() < reach.minX) | (g.x0() > reach.maxX) | (g.y1() < reach.minY) | (g.y0() > reach.maxY)))
+                        g.x1() >= reach.minX && g.x0() <= reach.maxX && g.y1() >= reach.minY && g.y0() <= reach.maxY)
                         s.later.push_back(g);
                 }
                 if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
