@@ -609,6 +609,13 @@ int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 // How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
 constexpr int kFacetAhead = 16, kNodesAhead = 8;
 
+// Both cache lines a facet's record may lie across.
+void prefetchRecord(const FACET* f)
+{
+    __builtin_prefetch(f);
+    __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(FACET) - 1);
+}
+
 void prefetchNodes(int entry)
 {
     const FACET* f = Priority_Facet(entry);
@@ -625,7 +632,7 @@ void prefetchNodes(int entry)
 // The facet and nodes of the entries ahead of entry in a walk of the list in its order up to end.
 void prefetchFacet(int entry, int end)
 {
-    if (entry + kFacetAhead < end) __builtin_prefetch(Priority_Facet(entry + kFacetAhead));
+    if (entry + kFacetAhead < end) prefetchRecord(Priority_Facet(entry + kFacetAhead));
     if (entry + kNodesAhead < end) prefetchNodes(entry + kNodesAhead);
 }
 
@@ -677,6 +684,7 @@ struct Sweep {
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
+    std::vector<uint32_t> cornersFrom;  // where the corners of each facet of the sequence begin, and their end
     // A live piece of a block: the first part of its place in the list, the piece, and its wire as the list
     // gives it (copied while the block's pieces are at hand).
     struct Live {
@@ -731,7 +739,7 @@ struct Sweep {
     };
 
     void prepare(int wantedMode, int threads);
-    void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
+    void runFacet(int k, std::vector<Piece>& out, Scratch& s) const;
     // Where a facet's wires lie: the box of their cells (whole pixels) and the box of their ends, a little wider.
     // While every piece stays in both, a facet whose corners' box misses the second leaves them all as they are.
     struct Reach {
@@ -809,17 +817,20 @@ void Sweep::prepare(int wantedMode, int threads)
     }
     // The corners in the same order, so that near facets' corners lie together too.
     uint32_t corners = 0;
+    cornersFrom.resize(sequence.size() + 1);
     for (size_t k = 0; k < sequence.size(); ++k) {
         if (k + kFacetAhead < sequence.size()) __builtin_prefetch(&cutters[sequence[k + kFacetAhead]]);
         Cutter& c = cutters[sequence[k]];
+        cornersFrom[k] = corners;
         c.first = corners, corners += c.count;
     }
+    cornersFrom.back() = corners;
     points.resize(2 * size_t(corners)), hiddenEdge.resize(corners);
     inParallel(threads, chunks, [&](int part) {
         const int end = std::min(count, (part + 1) * kChunk);
         for (int k = part * kChunk; k < end; ++k) {
             if (k + kFacetAhead < end) {
-                __builtin_prefetch(Priority_Facet(int(sequence[size_t(k + kFacetAhead)])));
+                prefetchRecord(Priority_Facet(int(sequence[size_t(k + kFacetAhead)])));
                 __builtin_prefetch(&cutters[sequence[size_t(k + kFacetAhead)]]);
             }
             if (k + kNodesAhead < end) prefetchNodes(int(sequence[size_t(k + kNodesAhead)]));
@@ -886,17 +897,18 @@ void Sweep::prepare(int wantedMode, int threads)
         blocks[size_t(b)].first = b * kFacetsPerBlock, blocks[size_t(b)].end = std::min(count, (b + 1) * kFacetsPerBlock);
 }
 
-// The facet's own edges as wires, each followed through the facets after it.
-void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
+// The own edges of the facet at the place given in the sequence as wires, each followed through the facets after it.
+void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
 {
-    const Cutter& me = cutters[size_t(i)];
-    const float* xy = &points[2 * size_t(me.first)];
-    const int n = int(me.count);
+    const int i = int(sequence[size_t(at)]);
+    const uint32_t firstCorner = cornersFrom[size_t(at)];
+    const float* xy = &points[2 * size_t(firstCorner)];
+    const int n = int(cornersFrom[size_t(at) + 1] - firstCorner);
     s.own.clear();
     int l = INT_MAX, r = INT_MIN, t = INT_MAX, b = INT_MIN;
     float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (int k = 0; k < n; ++k) {
-        if (hiddenEdge[me.first + uint32_t(k)] && mode == 0) continue;
+        if (hiddenEdge[firstCorner + uint32_t(k)] && mode == 0) continue;
         const int m = k + 1 == n ? 0 : k + 1;
         s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), uint32_t(k), uint32_t(i)));
         const Piece& p = s.own.back();
@@ -960,7 +972,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
 }
 
 // A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
-// the wires' box (box), false as soon as a piece leaves the box (it may meet a facet not given).
+// the wires (reach), false as soon as a piece leaves their reach (it may meet a facet not given).
 bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later,
                    std::vector<Piece>& out, Scratch& s) const
 {
@@ -1147,8 +1159,7 @@ int HidenWires_Compute(int mode)
             // (pages not written are not taken), so that they are seldom moved as they grow.
             block.pieces.reserve(s.largestBlock + s.largestBlock / 4);
             for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i) {
-                if (i + 1 < block.end) __builtin_prefetch(&sweep.cutters[sweep.sequence[size_t(i) + 1]]);
-                sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
+                sweep.runFacet(i, block.pieces, s);
             }
             s.largestBlock = std::max(s.largestBlock, block.pieces.size());
             if (!stop.load()) {
