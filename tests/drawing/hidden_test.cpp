@@ -92,6 +92,14 @@ protected:
             if (pick(rng) == 1) FACET_NodeWords(&layer->pFacet[f])[0] |= NODEWORD_VIRTUAL;
         }
     }
+    // A new layer crowded as above and ordered by the painter: Order's answer.
+    int CrowdAnew(unsigned seed, int count, float spread, float reach) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Crowd(seed, count, spread, reach);
+        return Order(2);
+    }
     // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
     int Order(int render) {
         AllocPtr2_(&layer->pEye, layer->pEye ? -1 : 0, layer->iNbNode * 12);
@@ -527,11 +535,7 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
                a.top == b.top && a.bottom == b.bottom && a.source == b.source;
     };
     for (const Scene& scene : scenes) {
-        LAY_InitTable();
-        layer = LAY_Create(1, 0, 0);
-        eyes.clear();
-        Crowd(scene.seed, scene.count, scene.spread, scene.reach);
-        ASSERT_EQ(Order(2), 1);
+        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
         for (int mode : {0, 1}) {
             const std::vector<WIRE> expected = steps(mode);
             ASSERT_GT(expected.size(), 1000u);
@@ -588,11 +592,7 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
         return h;
     };
     for (const Scene& scene : scenes) {
-        LAY_InitTable();
-        layer = LAY_Create(1, 0, 0);
-        eyes.clear();
-        Crowd(scene.seed, scene.count, scene.spread, scene.reach);
-        ASSERT_EQ(Order(2), 1);
+        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
         for (int mode : {0, 1}) {
             ASSERT_EQ(HiddenWiresBySteps(mode), 0);
             EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " by the steps, "
