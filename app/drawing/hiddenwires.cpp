@@ -606,34 +606,74 @@ bool madeBefore(const Piece* a, const Piece* b)
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
+// How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
+constexpr int kFacetAhead = 16, kNodesAhead = 8;
+
+// Both cache lines a facet's record may lie across.
+void prefetchRecord(const FACET* f)
+{
+    __builtin_prefetch(f);
+    __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(FACET) - 1);
+}
+
+void prefetchNodes(int entry)
+{
+    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = pPriority[entry].layer;
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = std::min(FACET_NodeCount(f), 4);
+    for (int k = 0; k < n; ++k) {
+        const uint32_t i = w[k] & NODEWORD_INDEX;
+        __builtin_prefetch(&l->pNode[i]);
+        if (l->pEye) __builtin_prefetch(&l->pEye[3 * size_t(i)]);
+    }
+}
+
+// The facet and nodes of the entries ahead of entry in a walk of the list in its order up to end.
+void prefetchFacet(int entry, int end)
+{
+    if (entry + kFacetAhead < end) prefetchRecord(Priority_Facet(entry + kFacetAhead));
+    if (entry + kNodesAhead < end) prefetchNodes(entry + kNodesAhead);
+}
+
 struct Sweep {
     int mode = 0;
     int count = 0;
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
-    // to 16 bits, which keeps every comparison with a wire's box and every cell of it), its number and its corners
-    // in the table of points.
+    // to 16 bits, which keeps every comparison with a wire's box and every cell of it), the box of its corners
+    // (infinite where a corner is not a number), its number and its corners in the table of points.
     struct Near {
         int16_t left, right, top, bottom;
+        float minX, maxX, minY, maxY;
         uint32_t facet, first, count;
         bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+        // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
+        double x0() const { return double(minX) - 2 * epsilo3; }
+        double x1() const { return double(maxX) + 2 * epsilo3; }
+        double y0() const { return double(minY) - 2 * epsilo3; }
+        double y1() const { return double(maxY) + 2 * epsilo3; }
     };
-    // A facet whole: its gathering box, its corners in the table of points.
+    // A facet whole: its gathering box, the box of its corners, its corners in the table of points.
     struct Cutter {
         int left, right, top, bottom;
+        float minX, maxX, minY, maxY;
         uint32_t first, count;
         bool cuts;  // not transparent
         Near near(uint32_t facet) const
         {
-            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), facet, first, count};
+            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), minX, maxX, minY, maxY,
+                        facet, first, count};
         }
     };
     std::vector<Cutter> cutters;
     std::vector<float> points;        // x, y of each facet's corners
     std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
-    // The facets that cut, by the cells their gathering box covers, each cell's in the list's order, with the
-    // first column and row of the facet's box (a facet is taken in the first of a box's cells that lists it).
+    // The facets that cut, by the cells the box of their corners covers (wider by twice the tolerance, in whole
+    // pixels rounded down), each cell's in the list's order, with the first column and row of that box (a facet is
+    // taken in the first of a box's cells that lists it).
     StoreCells facetCells;
+    static int pixel(double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); }
     struct Entry {
         Near near;
         uint16_t col, row;
@@ -644,10 +684,13 @@ struct Sweep {
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
+    std::vector<uint32_t> cornersFrom;  // where the corners of each facet of the sequence begin, and their end
+    // A live piece of a block: the first part of its place in the list, the piece, and its wire as the list
+    // gives it (copied while the block's pieces are at hand).
     struct Live {
         uint64_t key;
         const Piece* piece;
-        int32_t bottom;
+        WIRE wire;
     };
     struct Block {
         int first = 0, end = 0;  // in sequence
@@ -674,12 +717,21 @@ struct Sweep {
                 bottom = p.bottom;
             }
         };
-        std::vector<Candidate> candidates, gathered;  // gathered: those of the facet at work, before its box sifts them
+        std::vector<Candidate> candidates;
         std::vector<uint32_t> met;  // the candidates an edge's box meets
-        // The live pieces of the wires followed, with their boxes (slots of the candidates).
+        // The live pieces of the wires followed, with their boxes (slots of the candidates): the piece's box and
+        // its ends' smaller and larger x and y, and whether it strayed.
         struct Box {
+            float minX, maxX, minY, maxY;
             int16_t left, right, top, bottom;
             uint32_t piece;
+            uint16_t strayed;
+            Box(const Piece& p, uint32_t q)
+                : minX(Math_Min(p.x1, p.x2)), maxX(Math_Max(p.x1, p.x2)), minY(Math_Min(p.y1, p.y2)),
+                  maxY(Math_Max(p.y1, p.y2)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q),
+                  strayed(p.strayed)
+            {
+            }
         };
         std::vector<Box> live;
         ScreenPolygon outline;
@@ -687,8 +739,19 @@ struct Sweep {
     };
 
     void prepare(int wantedMode, int threads);
-    void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
-    bool follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later, std::vector<Piece>& out,
+    void runFacet(int k, std::vector<Piece>& out, Scratch& s) const;
+    // Where a facet's wires lie: the box of their cells (whole pixels) and the box of their ends, a little wider.
+    // While every piece stays in both, a facet whose corners' box misses the second leaves them all as they are.
+    struct Reach {
+        Piece box;
+        float minX, maxX, minY, maxY;
+        bool holds(const Piece& p) const
+        {
+            return p.within(box) && Math_Min(p.x1, p.x2) >= minX && Math_Max(p.x1, p.x2) <= maxX &&
+                   Math_Min(p.y1, p.y2) >= minY && Math_Max(p.y1, p.y2) <= maxY;
+        }
+    };
+    bool follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later, std::vector<Piece>& out,
                 Scratch& s) const;
     void collect(int threads) const;
 };
@@ -698,7 +761,9 @@ void Sweep::prepare(int wantedMode, int threads)
     mode = wantedMode;
     count = iNbPriority;
     cutters.resize(size_t(count));
-    // The facets' boxes, in chunks on every thread.
+    // The facets' boxes and depths, then their boxes as the wires see them, in chunks on every thread (each entry
+    // its own facet). The list's facets and nodes lie anywhere in memory: a facet's are asked for a few entries
+    // ahead.
     constexpr int kChunk = 4096;
     const int chunks = (count + kChunk - 1) / kChunk;
     struct Extent {
@@ -707,7 +772,10 @@ void Sweep::prepare(int wantedMode, int threads)
     std::vector<Extent> extents(static_cast<size_t>(chunks));
     inParallel(threads, chunks, [&](int part) {
         Extent& x = extents[size_t(part)];
-        for (int i = part * kChunk; i < std::min(count, (part + 1) * kChunk); ++i) {
+        const int end = std::min(count, (part + 1) * kChunk);
+        for (int i = part * kChunk; i < end; ++i) {
+            prefetchFacet(i, end);
+            Bsp_CalcFacetParams(i);
             const FACET* f = Priority_Facet(i);
             x.left = std::min(x.left, int(f->sLeft)), x.right = std::max(x.right, int(f->sRight));
             x.top = std::min(x.top, int(f->sTop)), x.bottom = std::max(x.bottom, int(f->sBottom));
@@ -749,45 +817,77 @@ void Sweep::prepare(int wantedMode, int threads)
     }
     // The corners in the same order, so that near facets' corners lie together too.
     uint32_t corners = 0;
-    for (const uint32_t i : sequence) cutters[i].first = corners, corners += cutters[i].count;
+    cornersFrom.resize(sequence.size() + 1);
+    for (size_t k = 0; k < sequence.size(); ++k) {
+        if (k + kFacetAhead < sequence.size()) __builtin_prefetch(&cutters[sequence[k + kFacetAhead]]);
+        Cutter& c = cutters[sequence[k]];
+        cornersFrom[k] = corners;
+        c.first = corners, corners += c.count;
+    }
+    cornersFrom.back() = corners;
     points.resize(2 * size_t(corners)), hiddenEdge.resize(corners);
     inParallel(threads, chunks, [&](int part) {
-        for (int k = part * kChunk; k < std::min(count, (part + 1) * kChunk); ++k) {
+        const int end = std::min(count, (part + 1) * kChunk);
+        for (int k = part * kChunk; k < end; ++k) {
+            if (k + kFacetAhead < end) {
+                prefetchRecord(Priority_Facet(int(sequence[size_t(k + kFacetAhead)])));
+                __builtin_prefetch(&cutters[sequence[size_t(k + kFacetAhead)]]);
+            }
+            if (k + kNodesAhead < end) prefetchNodes(int(sequence[size_t(k + kNodesAhead)]));
             const uint32_t i = sequence[size_t(k)];
             const FACET* f = Priority_Facet(int(i));
             const LAYER* l = pPriority[i].layer;
             const uint32_t* words = FACET_NodeWords(f);
-            const Cutter& c = cutters[i];
+            Cutter& c = cutters[i];
+            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+            bool numbers = true;
             for (uint32_t m = 0; m < c.count; ++m) {
                 const NODE& a = nodeOf(l, words, int(m));
                 points[2 * size_t(c.first + m)] = a.xs, points[2 * size_t(c.first + m) + 1] = a.ys;
                 hiddenEdge[c.first + m] = (words[m] & NODEWORD_VIRTUAL) != 0;
+                x0 = std::min(x0, a.xs), x1 = std::max(x1, a.xs), y0 = std::min(y0, a.ys), y1 = std::max(y1, a.ys);
+                numbers &= !std::isnan(a.xs) && !std::isnan(a.ys);
             }
+            if (!numbers) x0 = y0 = -INFINITY, x1 = y1 = INFINITY;
+            c.minX = x0, c.maxX = x1, c.minY = y0, c.maxY = y1;
         }
     });
     // The cells, in bands of rows on every thread: each band's facets counted, then placed in the list's order.
     cellStart.assign(size_t(facetCells.nx) * size_t(facetCells.ny) + 1, 0);
+    // Each facet's first and last column and row (none for a facet that does not cut, or without corners: it
+    // meets no piece).
+    struct Span {
+        uint16_t col0, col1, row0, row1;
+    };
+    std::vector<Span> spans(static_cast<size_t>(count));
+    inParallel(threads, chunks, [&](int part) {
+        for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
+            const Cutter& c = cutters[size_t(f)];
+            const Near g = c.near(uint32_t(f));
+            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(g.x0()))), uint16_t(facetCells.cx(pixel(g.x1()))),
+                                                            uint16_t(facetCells.cy(pixel(g.y0()))), uint16_t(facetCells.cy(pixel(g.y1())))}
+                                                     : Span{1, 0, 1, 0};
+        }
+    });
     const int bands = std::min(facetCells.ny, 4 * threads);
     auto inBand = [&](int band, auto visit) {
         const int r0 = int(int64_t(facetCells.ny) * band / bands), r1 = int(int64_t(facetCells.ny) * (band + 1) / bands);
         for (int f = 0; f < count; ++f) {
-            const Cutter& c = cutters[size_t(f)];
-            if (!c.cuts) continue;
-            const int j0 = std::max(r0, facetCells.cy(c.top)), j1 = std::min(r1 - 1, facetCells.cy(c.bottom));
+            const Span& x = spans[size_t(f)];
+            const int j0 = std::max(r0, int(x.row0)), j1 = std::min(r1 - 1, int(x.row1));
             for (int j = j0; j <= j1; ++j)
-                for (int i = facetCells.cx(c.left); i <= facetCells.cx(c.right); ++i)
-                    visit(f, c, size_t(j) * size_t(facetCells.nx) + size_t(i));
+                for (int i = x.col0; i <= x.col1; ++i) visit(f, x, size_t(j) * size_t(facetCells.nx) + size_t(i));
         }
     };
     inParallel(threads, bands, [&](int band) {
-        inBand(band, [&](int, const Cutter&, size_t cell) { ++cellStart[cell + 1]; });
+        inBand(band, [&](int, const Span&, size_t cell) { ++cellStart[cell + 1]; });
     });
     for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
     entries.resize(cellStart.back());
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     inParallel(threads, bands, [&](int band) {
-        inBand(band, [&](int f, const Cutter& c, size_t cell) {
-            entries[fill[cell]++] = Entry{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        inBand(band, [&](int f, const Span& x, size_t cell) {
+            entries[fill[cell]++] = Entry{cutters[size_t(f)].near(uint32_t(f)), x.col0, x.row0};
         });
     });
     constexpr int kFacetsPerBlock = 128;
@@ -797,55 +897,71 @@ void Sweep::prepare(int wantedMode, int threads)
         blocks[size_t(b)].first = b * kFacetsPerBlock, blocks[size_t(b)].end = std::min(count, (b + 1) * kFacetsPerBlock);
 }
 
-// The facet's own edges as wires, each followed through the facets after it.
-void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
+// The own edges of the facet at the place given in the sequence as wires, each followed through the facets after it.
+void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
 {
-    const Cutter& me = cutters[size_t(i)];
-    const float* xy = &points[2 * size_t(me.first)];
-    const int n = int(me.count);
+    const int i = int(sequence[size_t(at)]);
+    const uint32_t firstCorner = cornersFrom[size_t(at)];
+    const float* xy = &points[2 * size_t(firstCorner)];
+    const int n = int(cornersFrom[size_t(at) + 1] - firstCorner);
     s.own.clear();
     int l = INT_MAX, r = INT_MIN, t = INT_MAX, b = INT_MIN;
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (int k = 0; k < n; ++k) {
-        if (hiddenEdge[me.first + uint32_t(k)] && mode == 0) continue;
+        if (hiddenEdge[firstCorner + uint32_t(k)] && mode == 0) continue;
         const int m = k + 1 == n ? 0 : k + 1;
         s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), uint32_t(k), uint32_t(i)));
         const Piece& p = s.own.back();
         l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
+        minX = Math_Min(minX, Math_Min(p.x1, p.x2)), maxX = Math_Max(maxX, Math_Max(p.x1, p.x2));
+        minY = Math_Min(minY, Math_Min(p.y1, p.y2)), maxY = Math_Max(maxY, Math_Max(p.y1, p.y2));
     }
     if (s.own.empty()) return;
-    s.later.clear(), s.runEnds.clear();
-    const int c0 = facetCells.cx(l), c1 = facetCells.cx(r), r0 = facetCells.cy(t), r1 = facetCells.cy(b);
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-            const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
-            const Entry* end = entries.data() + cellStart[cell + 1];
-            const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                              [](uint32_t f, const Entry& x) { return f < x.near.facet; });
-            for (; e < end; ++e)
-                if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && e->near.meets(l, r, t, b))
-                    s.later.push_back(e->near);
-            if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
-        }
-    // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
-    // merged one after another; those of a box over many cells, sorted.
-    auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
-    if (s.runEnds.size() > 8) {
-        std::sort(s.later.begin(), s.later.end(), byFacet);
-    } else {
-        for (size_t k = 1; k < s.runEnds.size(); ++k) {
-            const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
-            s.merged.resize(s.runEnds[k]);
-            std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
-            std::copy(s.merged.begin(), s.merged.end(), begin);
-        }
-    }
-    for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     const size_t first = out.size();
-    Piece box{};
-    box.left = int16_t(l), box.right = int16_t(r), box.top = int16_t(t), box.bottom = int16_t(b);
-    if (follow(s.own, &box, s.later, out, s)) return;
-    // A cut that rounds a piece out of the wires' box (a wire of a thousandth of a pixel) may bring it to facets
-    // the box does not meet: the wires are followed again through every facet after their own.
+    // A cut moves a piece's end past the wire it was cut from by a thousandth of a pixel at most: a sixty-fourth
+    // of a pixel around the ends leaves room for many such cuts.
+    constexpr float kSlack = 1.0f / 64;
+    Reach reach{};
+    reach.box.left = int16_t(l), reach.box.right = int16_t(r), reach.box.top = int16_t(t), reach.box.bottom = int16_t(b);
+    reach.minX = minX - kSlack, reach.maxX = maxX + kSlack, reach.minY = minY - kSlack, reach.maxY = maxY + kSlack;
+    if (std::isfinite(reach.minX) && std::isfinite(reach.maxX) && std::isfinite(reach.minY) && std::isfinite(reach.maxY)) {
+        // The facets after this one whose corners' box meets the wires' reach, from the cells of the reach.
+        s.later.clear(), s.runEnds.clear();
+        const int c0 = facetCells.cx(pixel(reach.minX)), c1 = facetCells.cx(pixel(reach.maxX));
+        const int r0 = facetCells.cy(pixel(reach.minY)), r1 = facetCells.cy(pixel(reach.maxY));
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) {
+                const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
+                const Entry* end = entries.data() + cellStart[cell + 1];
+                const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
+                                                  [](uint32_t f, const Entry& x) { return f < x.near.facet; });
+                for (; e < end; ++e) {
+                    const Near& g = e->near;
+                    if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && g.meets(l, r, t, b) &&
+                        g.x1() >= reach.minX && g.x0() <= reach.maxX && g.y1() >= reach.minY && g.y0() <= reach.maxY)
+                        s.later.push_back(g);
+                }
+                if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
+            }
+        // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
+        // merged one after another; those of a box over many cells, sorted.
+        auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+        if (s.runEnds.size() > 8) {
+            std::sort(s.later.begin(), s.later.end(), byFacet);
+        } else {
+            for (size_t k = 1; k < s.runEnds.size(); ++k) {
+                const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
+                s.merged.resize(s.runEnds[k]);
+                std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
+                std::copy(s.merged.begin(), s.merged.end(), begin);
+            }
+        }
+        for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
+        if (follow(s.own, &reach, s.later, out, s)) return;
+    }
+    // A cut that rounds a piece out of the wires' reach (a wire of a thousandth of a pixel) may bring it to facets
+    // the reach does not meet, and ends not numbers have none: the wires are followed again through every facet
+    // after their own.
     out.resize(first);
     s.everyLater.clear();
     for (int f = i + 1; f < count; ++f) {
@@ -856,54 +972,53 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
 }
 
 // A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
-// the wires' box (box), false as soon as a piece leaves the box (it may meet a facet not given).
-bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later,
+// the wires (reach), false as soon as a piece leaves their reach (it may meet a facet not given).
+bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later,
                    std::vector<Piece>& out, Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
     out.insert(out.end(), wires.begin(), wires.end());
     s.live.clear();
-    for (uint32_t q = first; q < out.size(); ++q) s.live.push_back({out[q].left, out[q].right, out[q].top, out[q].bottom, q});
+    for (uint32_t q = first; q < out.size(); ++q) s.live.emplace_back(out[q], q);
     for (const Near& g : later) {
         if (s.live.empty()) break;  // every piece gone: the facets after have nothing to cut
-        // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
-        // left the one it was placed with, only where its cells give it); the live pieces whose box meets the
-        // facet's are listed first, without a branch each (about half are met).
-        const uint32_t made = uint32_t(out.size());
-        const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
-            return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top);
-        });
-        if (meeting == 0) continue;
         const float* xy = &points[2 * size_t(g.first)];
         const int n = int(g.count);
         const int top = g.top;  // the facet's top less one
         // The box of the facet's corners, wider by twice the tolerance. An end outside it (by more than the
         // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
         // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
-        // small facets: most of the pieces gathered end here.
+        // small facets: most of the pieces gathered end here, and most of the facets near end at the wires' reach.
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
         for (int k = 0; k < n; ++k)
             x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
             y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
-        if (s.gathered.size() < meeting) s.gathered.resize(2 * meeting);
+        if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
+        // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
+        // left the one it was placed with, only where its cells give it), and of those the candidates, near the
+        // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
+        const uint32_t made = uint32_t(out.size());
+        const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
+            return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
+                   (b.maxX < x0) | (b.minX > x1) | (b.maxY < y0) | (b.minY > y1);
+        });
+        if (meeting == 0) continue;
+        s.candidates.resize(meeting);
         size_t kept = 0;
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
-            const Piece& p = out[b.piece];
-            if (p.strayed) {
+            if (b.strayed) {
+                const Piece& p = out[b.piece];
                 const Cutter& c = cutters[g.facet];
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            Scratch::Candidate& d = s.gathered[kept];
-            d = {0, 0, 0, 0, b.piece, k, 0};
-            d.set(p);
-            kept += !((d.bottom < top) | (d.maxX < x0) | (d.minX > x1) | (d.maxY < y0) | (d.minY > y1));
+            s.candidates[kept++] = {b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom};
         }
+        s.candidates.resize(kept);
         if (kept == 0) continue;
-        s.candidates.assign(s.gathered.begin(), s.gathered.begin() + long(kept));
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
@@ -923,15 +1038,15 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
                 d.set(w);
-                s.live[d.slot] = {w.left, w.right, w.top, w.bottom, q};
+                s.live[d.slot] = Scratch::Box(w, q);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
-                if (box && (!w.within(*box) || !cut.within(*box))) return false;
+                if (reach && (!reach->holds(w) || !reach->holds(cut))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.live.push_back({cut.left, cut.right, cut.top, cut.bottom, uint32_t(out.size() - 1)});
+                s.live.emplace_back(cut, uint32_t(out.size() - 1));
                 s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), 0});
                 s.candidates.back().set(cut);
             }
@@ -965,7 +1080,9 @@ void Sweep::Block::listLive()
 {
     live.clear();
     for (const Piece& p : pieces)
-        if (p.alive) live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p, p.bottom});
+        if (p.alive)
+            live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p,
+                                WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source}});
 }
 
 // The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
@@ -976,14 +1093,14 @@ void Sweep::collect(int threads) const
     size_t live = 0;
     for (int b = 0; b < blockCount; ++b)
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.bottom + 32768) + 1], ++live;
+            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.wire.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
     std::vector<Live> refs(live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
             if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.bottom + 32768)]++] = p;
+                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.wire.bottom + 32768)]++] = p;
     }
     Fil.clear();
     Fil.resize(live);
@@ -997,16 +1114,13 @@ void Sweep::collect(int threads) const
         const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
         for (size_t k = begin; k < end;) {
             size_t next = k + 1;
-            while (next < end && refs[next].bottom == refs[k].bottom) ++next;
+            while (next < end && refs[next].wire.bottom == refs[k].wire.bottom) ++next;
             std::sort(refs.begin() + long(k), refs.begin() + long(next), [](const Live& x, const Live& y) {
                 return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
             });
             k = next;
         }
-        for (size_t k = begin; k < end; ++k) {
-            const Piece& w = *refs[k].piece;
-            Fil[k] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
-        }
+        for (size_t k = begin; k < end; ++k) Fil[k] = refs[k].wire;
     });
 }
 
@@ -1025,11 +1139,6 @@ int HidenWires_Compute(int mode)
                                                             std::max(1, std::min(64, iNbPriority / 1024)));
     Sweep sweep;
     try {
-        // The facets' boxes and depths, in chunks on every thread (each entry its own facet).
-        constexpr int kChunk = 4096;
-        inParallel(threads, (iNbPriority + kChunk - 1) / kChunk, [](int part) {
-            for (int i = part * kChunk; i < std::min(iNbPriority, (part + 1) * kChunk); ++i) Bsp_CalcFacetParams(i);
-        });
         sweep.prepare(mode, threads);
     } catch (const std::bad_alloc&) {
         Sound(1);
@@ -1050,8 +1159,7 @@ int HidenWires_Compute(int mode)
             // (pages not written are not taken), so that they are seldom moved as they grow.
             block.pieces.reserve(s.largestBlock + s.largestBlock / 4);
             for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i) {
-                if (i + 1 < block.end) __builtin_prefetch(&sweep.cutters[sweep.sequence[size_t(i) + 1]]);
-                sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
+                sweep.runFacet(i, block.pieces, s);
             }
             s.largestBlock = std::max(s.largestBlock, block.pieces.size());
             if (!stop.load()) {
@@ -1096,8 +1204,7 @@ int HidenWires_Compute(int mode)
             drawSegments(port, [&](auto line) {
                 for (int b = 0; b < sweep.blockCount; ++b)
                     if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
-                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live)
-                            line(p.piece->x1, p.piece->y1, p.piece->x2, p.piece->y2);
+                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live) line(p.wire.x1, p.wire.y1, p.wire.x2, p.wire.y2);
             });
         }
         if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;

@@ -92,6 +92,14 @@ protected:
             if (pick(rng) == 1) FACET_NodeWords(&layer->pFacet[f])[0] |= NODEWORD_VIRTUAL;
         }
     }
+    // A new layer crowded as above and ordered by the painter: Order's answer.
+    int CrowdAnew(unsigned seed, int count, float spread, float reach) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        Crowd(seed, count, spread, reach);
+        return Order(2);
+    }
     // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
     int Order(int render) {
         AllocPtr2_(&layer->pEye, layer->pEye ? -1 : 0, layer->iNbNode * 12);
@@ -506,11 +514,16 @@ TEST_F(Hidden, WireEdgeCases) {
 
 // The hidden wires follow each facet's wires on their own, on any number of threads; the list must be the one the
 // facet by facet steps make, wire for wire and in the same order, in both modes, with transparent facets, hidden
-// (virtual) edges, quadrilaterals, and facets crowded enough for many cuts. A stop leaves wires that are all in the
-// whole answer.
+// (virtual) edges, quadrilaterals, and facets crowded enough for many cuts: facets tens of pixels across, and facets
+// of a few pixels spread past the edges of the view, clipped there. A stop leaves wires that are all in the whole
+// answer.
 TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
-    Crowd(2024, 900, 0.6f);
-    ASSERT_EQ(Order(2), 1);
+    struct Scene {
+        unsigned seed;
+        int count;
+        float spread, reach;
+    };
+    const Scene scenes[] = {{5, 4000, 0.03f, 2.2f}, {2024, 900, 0.6f, 1}};
     auto steps = [](int mode) {
         EXPECT_EQ(HiddenWiresBySteps(mode), 0);
         std::vector<WIRE> list = Fil;
@@ -521,16 +534,19 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
         return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.left == b.left && a.right == b.right &&
                a.top == b.top && a.bottom == b.bottom && a.source == b.source;
     };
-    for (int mode : {0, 1}) {
-        const std::vector<WIRE> expected = steps(mode);
-        ASSERT_GT(expected.size(), 1000u);
-        for (int threads : {1, 3, 0}) {
-            HidenWires_Threads = threads;
-            ASSERT_EQ(HidenWires_Compute(mode), 0);
-            ASSERT_EQ(Fil.size(), expected.size()) << mode << " " << threads;
-            size_t differ = 0;
-            for (size_t k = 0; k < Fil.size(); ++k) differ += !same(Fil[k], expected[k]);
-            EXPECT_EQ(differ, 0u) << "mode " << mode << " threads " << threads;
+    for (const Scene& scene : scenes) {
+        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
+        for (int mode : {0, 1}) {
+            const std::vector<WIRE> expected = steps(mode);
+            ASSERT_GT(expected.size(), 1000u);
+            for (int threads : {1, 3, 0}) {
+                HidenWires_Threads = threads;
+                ASSERT_EQ(HidenWires_Compute(mode), 0);
+                ASSERT_EQ(Fil.size(), expected.size()) << scene.seed << " " << mode << " " << threads;
+                size_t differ = 0;
+                for (size_t k = 0; k < Fil.size(); ++k) differ += !same(Fil[k], expected[k]);
+                EXPECT_EQ(differ, 0u) << "seed " << scene.seed << " mode " << mode << " threads " << threads;
+            }
         }
     }
     // Stopped after its first block of facets, on one thread: fewer wires, each of them in the whole answer.
@@ -576,11 +592,7 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
         return h;
     };
     for (const Scene& scene : scenes) {
-        LAY_InitTable();
-        layer = LAY_Create(1, 0, 0);
-        eyes.clear();
-        Crowd(scene.seed, scene.count, scene.spread, scene.reach);
-        ASSERT_EQ(Order(2), 1);
+        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
         for (int mode : {0, 1}) {
             ASSERT_EQ(HiddenWiresBySteps(mode), 0);
             EXPECT_EQ(digest(), scene.expected[mode]) << "seed " << scene.seed << " mode " << mode << " by the steps, "
