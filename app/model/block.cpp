@@ -49,10 +49,16 @@ char* INSTANCE_GetInstancePureName(char* name)
     return hash;
 }
 
-static bool PureNameIs(const OBJECT* o, const char* blockName)
+// The length of the instance's block name: its name up to its "#" number.
+static size_t PureLength(const OBJECT* o)
 {
     const char* hash = std::strchr(o->szName, '#');
-    size_t len = hash ? static_cast<size_t>(hash - o->szName) : std::strlen(o->szName);
+    return hash ? static_cast<size_t>(hash - o->szName) : std::strlen(o->szName);
+}
+
+static bool PureNameIs(const OBJECT* o, const char* blockName)
+{
+    const size_t len = PureLength(o);
     return std::strlen(blockName) == len && std::strncmp(o->szName, blockName, len) == 0;
 }
 
@@ -97,6 +103,15 @@ namespace {
 // holds the block's instances under its old name.
 std::vector<std::pair<std::string, std::string>> renamedBlocks;
 
+// The instance takes the block name given, its "#" number kept (the whole name cut to fit).
+void GiveBlockName(OBJECT* o, const std::string& block)
+{
+    const char* hash = std::strchr(o->szName, '#');
+    const std::string renamed = block + (hash ? hash : "");
+    std::memset(o->szName, 0, OBJECT_NAMELEN);
+    std::snprintf(o->szName, OBJECT_NAMELEN, "%s", renamed.c_str());
+}
+
 }  // namespace
 
 int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName)
@@ -110,10 +125,7 @@ int INSTANCE_RenameInstancesOfBlock(const char* oldName, const char* newName)
             OBJECT* o = &pLayer[l]->pObject[i];
             if (!(o->wFlags & OBJ_INSTANCE) || !PureNameIs(o, oldName))
                 continue;
-            const char* hash = std::strchr(o->szName, '#');
-            const std::string renamed = std::string(newName) + (hash ? hash : "");
-            std::memset(o->szName, 0, OBJECT_NAMELEN);
-            std::snprintf(o->szName, OBJECT_NAMELEN, "%s", renamed.c_str());
+            GiveBlockName(o, newName);
             ++n;
         }
     return n;
@@ -130,8 +142,7 @@ int INSTANCE_FollowRenamedBlocks(LAYER* layer)
         OBJECT* o = &layer->pObject[i];
         if (!(o->wFlags & OBJ_INSTANCE))
             continue;
-        const char* hash = std::strchr(o->szName, '#');
-        const std::string pure(o->szName, hash ? size_t(hash - o->szName) : std::strlen(o->szName));
+        const std::string pure(o->szName, PureLength(o));
         // Its block's name now: from the last rename of the name held (no longer a block's), through the renames
         // made after it.
         if (onDesk(pure))
@@ -147,9 +158,7 @@ int INSTANCE_FollowRenamedBlocks(LAYER* layer)
                 now = renamedBlocks[at].second;
         if (!onDesk(now))
             continue;
-        const std::string renamed = now + (hash ? hash : "");
-        std::memset(o->szName, 0, OBJECT_NAMELEN);
-        std::snprintf(o->szName, OBJECT_NAMELEN, "%s", renamed.c_str());
+        GiveBlockName(o, now);
         ++n;
     }
     return n;

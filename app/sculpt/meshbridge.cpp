@@ -422,6 +422,13 @@ int creaseSlot(const FACET* facet, int a, int b)
     return -1;
 }
 
+// The crease weight a facet keeps for the side of that slot: polygons, and quadrangles past their fourth node, keep
+// one weight for all sides, in the first slot.
+float slotWeight(const FACET& facet, int slot)
+{
+    return (facet.wFlags & FACET_POLYGON) || slot >= 4 ? facet.crease[0] : facet.crease[slot];
+}
+
 }  // namespace
 
 int MESH_GetCreaseValueForEdge(const FACET* facet, int a, int b, float* value)
@@ -431,7 +438,7 @@ int MESH_GetCreaseValueForEdge(const FACET* facet, int a, int b, float* value)
     const int slot = creaseSlot(facet, a, b);
     if (slot < 0)
         return 0;
-    *value = (facet->wFlags & FACET_POLYGON) || slot >= 4 ? facet->crease[0] : facet->crease[slot];
+    *value = slotWeight(*facet, slot);
     return 1;
 }
 
@@ -447,8 +454,7 @@ MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer)
         const int n = w ? FACET_NodeCount(&facet) : 0;
         for (int j = 0; j < n; ++j) {
             const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            out.edges.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b),
-                                   (facet.wFlags & FACET_POLYGON) || j >= 4 ? facet.crease[0] : facet.crease[j]);
+            out.edges.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b), slotWeight(facet, j));
         }
     }
     // By edge, the heaviest weight first; one entry an edge.
