@@ -36,6 +36,7 @@ protected:
         world = NewGWorld(Rect{0, 0, 100, 200});
         g_calls.clear();
         g_priorityAnswer = g_facetAnswer = 1;
+        savedPass = drawPass;
         drawPass = {};
         drawPass.vectorLayer = [](GrafPtr, LAYER*, int, const MODELRECT*) { g_calls.push_back("vectors"); };
         drawPass.cotationLayer = [](GrafPtr, LAYER*, int, const MODELRECT*, const MODELRECT*) {
@@ -59,7 +60,7 @@ protected:
         iNbPriority = 0;
     }
     void TearDown() override {
-        drawPass = {};
+        drawPass = savedPass;  // the program's own steps, for the tests that draw after these
         bCursOnGrid = 0;
         iLayerAction = savedAction;
         LAY_Delete(layer, 0);
@@ -77,6 +78,7 @@ protected:
     POV savedPov;
     LAYER* layer = nullptr;
     int savedAction = 0;
+    DRAWPASS savedPass{};
     GWorldPtr world = nullptr;
 };
 
