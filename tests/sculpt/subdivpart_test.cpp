@@ -53,12 +53,7 @@ class SubdivPart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartSculptDocument());
-        iUndoNbMax = 100;
-        pUndoSystem = UNDO_New("UNDO.subdivpart", "REDO.subdivpart");
-        ASSERT_NE(pUndoSystem, nullptr);
-        layer = LAY_Create(1, 0, 0);
-        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(StartSculptJournal("subdivpart", &layer));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 Node_AddLone(layer, float(x), float(y), 0, 0);
@@ -66,14 +61,16 @@ protected:
         SUBDIV3D_Init(&SubDiv3D);
         plat::ProcessPendingEvents();
     }
-    void TearDown() override
+    void TearDown() override { EndSculptJournal(); }
+    // The left quadrangle 0 1 4 3 and, right of it, the quadrangle 1 2 5 4 or the triangles 1 2 5 and 1 5 4.
+    void strip(bool triangles)
     {
-        SCULPT3D_LeaveMeshPalettes();
-        plat::ProcessPendingEvents();
-        MAIN_RemoveHandlers();
-        UNDO_Free(pUndoSystem, 1);
-        pUndoSystem = nullptr;
-        LAY_FreeTable();
+        shapes::Quad(layer, 0, 1, 4, 3);
+        if (triangles)
+            shapes::Tri(layer, 1, 2, 5), shapes::Tri(layer, 1, 5, 4);
+        else
+            shapes::Quad(layer, 1, 2, 5, 4);
+        shapes::ModelWinding(layer, 0);
     }
     // Records the layer as the menu command does, opens the palette on the left quadrangle's nodes and presses its
     // "Subdivide" with the kind and count given.
@@ -148,12 +145,7 @@ TEST_F(SubdivPart, TheFacetsBesideThePartTakeTheNewNodesOfItsOutline)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        shapes::Quad(layer, 0, 1, 4, 3);
-        if (c.triangles)
-            shapes::Tri(layer, 1, 2, 5), shapes::Tri(layer, 1, 5, 4);
-        else
-            shapes::Quad(layer, 1, 2, 5, 4);
-        shapes::ModelWinding(layer, 0);
+        strip(c.triangles);
         subdivideLeft(c.type, c.count);
         // The facet beside that holds 1 and 4 (for the triangles: 1 5 4) holds the new nodes of the part's outline
         // between them too, and no other new node.
@@ -192,12 +184,7 @@ TEST_F(SubdivPart, TheNewOutlineEdgesTakeTheWeightOfTheEdgeTheySplit)
         SCOPED_TRACE(c.weight);
         TearDown();
         SetUp();
-        shapes::Quad(layer, 0, 1, 4, 3);
-        if (c.triangles)
-            shapes::Tri(layer, 1, 2, 5), shapes::Tri(layer, 1, 5, 4);
-        else
-            shapes::Quad(layer, 1, 2, 5, 4);
-        shapes::ModelWinding(layer, 0);
+        strip(c.triangles);
         for (int f = 0; f < layer->iNbFacet; ++f)
             MESH_SetCreaseValueForEdge(&layer->pFacet[f], 1, 4, c.weight);
         if (c.triangles)  // the beside triangle's other sides keep their own weights
@@ -248,9 +235,7 @@ TEST_F(SubdivPart, TheNewOutlineEdgesTakeTheWeightOfTheEdgeTheySplit)
 // One undo gives back the layer as it was before the palette opened, node for node and facet for facet.
 TEST_F(SubdivPart, UndoGivesBackTheLayerNodeForNode)
 {
-    shapes::Quad(layer, 0, 1, 4, 3);
-    shapes::Tri(layer, 1, 2, 5), shapes::Tri(layer, 1, 5, 4);
-    shapes::ModelWinding(layer, 0);
+    strip(true);
     std::vector<std::vector<uint32_t>> facets;
     for (int f = 0; f < layer->iNbFacet; ++f)
         facets.push_back(nodesOf(layer->pFacet[f]));
