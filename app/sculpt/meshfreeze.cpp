@@ -405,9 +405,11 @@ int freezeWith(LAYER* layer, OBJECT* object, MESH* surface, const SCULPT3D& sett
     int count = 0;
     SURFACEWRITE how;
     how.withVirtuals = settings.withVirtuals;
-    // Only the cage's own facets make way; a facet of the user's beside it, and its sides, stay.
+    // Only the cage's own facets make way; a facet of the user's beside it, and its sides, stay, taking the new
+    // nodes of the surface's outline so that no crack opens between them.
     how.acrossEdges = false;
     how.keepSidesOfOthers = true;
+    how.outlineIntoOthers = true;
     // Unsubdivided, the surface is the cage: its facets are written back whole, none of them made by a step.
     how.allFacets = settings.level <= 1;
     const int ok = MESH_WriteSurface(layer, surface, how, &nodes, &count);

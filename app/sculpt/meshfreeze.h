@@ -41,7 +41,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* surface, const SURFACEWRITE& how
 
 // Freezes one cage object at its full stored level; anything else, or a cage without facets or surface, stays.
 // Only the cage's own facets are replaced (a level-0 cage keeps its facets as they are: they are its surface);
-// the user's facets beside it stay. 1 when frozen. Records no undo.
+// the user's facets beside it stay and take the new nodes of the surface's outline. 1 when frozen. Records no undo.
 int MESH_FreezeObject(LAYER* layer, OBJECT* object);
 // Every cage object of the unlocked layers in scope, each changed layer recorded for undo (command 853) once.
 void MESH_FreezeMeshes();
