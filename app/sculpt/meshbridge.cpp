@@ -467,14 +467,24 @@ MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer)
     return out;
 }
 
-float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float crease)
+bool MESH_EdgeWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float* weight)
 {
-    if (crease != nusko::kBorderCrease || a >= uint32_t(weights.nodes) || b >= uint32_t(weights.nodes))
-        return crease;
+    if (a >= uint32_t(weights.nodes) || b >= uint32_t(weights.nodes))
+        return false;
     const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
     const auto it = std::lower_bound(weights.edges.begin(), weights.edges.end(), key,
                                      [](const auto& e, uint64_t k) { return e.first < k; });
-    return it != weights.edges.end() && it->first == key ? it->second : crease;
+    if (it == weights.edges.end() || it->first != key)
+        return false;
+    if (weight)
+        *weight = it->second;
+    return true;
+}
+
+float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float crease)
+{
+    float before = crease;
+    return crease == nusko::kBorderCrease && MESH_EdgeWeight(weights, a, b, &before) ? before : crease;
 }
 
 int MESH_SetCreaseValueForEdge(FACET* facet, int a, int b, float value)

@@ -83,6 +83,8 @@ struct MESHEDGEWEIGHTS {
     int nodes = 0;                                  // the layer's node count when they were taken
 };
 MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer);
+// The weight the edge between two layer nodes had when they were taken; false when the layer had no such edge.
+bool MESH_EdgeWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float* weight);
 // The weight to store on a written side between two layer nodes that the library gave that crease: the edge's
 // weight before, when the library marked it as the border and the layer had that edge; else the crease itself.
 float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, float crease);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "display/scene.h"
@@ -48,6 +49,123 @@ void eachSurfaceFacet(const MESH* s, F&& f)
         f(s->triangles[t].index, 3, s->triangles[t].crease, s->triangles[t].userWord, s->triangles[t].madeBy);
     for (int32_t q = 0; q < s->quadCount; ++q)
         f(s->quads[q].index, 4, s->quads[q].crease, s->quads[q].userWord, s->quads[q].madeBy);
+}
+
+uint64_t edgeKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
+
+// A stretch of the surface's outline that splits an edge a-b of the layer: the new nodes along it, from a to b, as
+// layer nodes, and the edge's weight before.
+struct OUTLINERUN {
+    uint32_t a = 0, b = 0;
+    std::vector<int32_t> nodes;
+    float weight = 0;
+};
+
+// The stretches of the surface's outline (the sides that one surface facet has) that run from a node made from a
+// layer node through new nodes only to the next such node, where the layer had an edge between the two.
+std::vector<OUTLINERUN> outlineRuns(const MESH* s, const std::vector<int32_t>& map, int oldNodes,
+                                    const MESHEDGEWEIGHTS& weights)
+{
+    std::vector<uint64_t> sides;
+    eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
+        for (int j = 0; j < n; ++j)
+            sides.push_back(edgeKey(index[j] & NK_INDEX_MASK, index[(j + 1) % n] & NK_INDEX_MASK));
+    });
+    std::sort(sides.begin(), sides.end());
+    std::vector<std::vector<int32_t>> along(map.size());
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i])
+            ++j;
+        const uint32_t p = uint32_t(sides[i] >> 32), q = uint32_t(sides[i]);
+        if (j == i + 1 && p < map.size() && q < map.size()) {
+            along[p].push_back(int32_t(q));
+            along[q].push_back(int32_t(p));
+        }
+        i = j;
+    }
+    auto isNew = [&](int32_t k) { return map[size_t(k)] >= oldNodes; };
+    std::vector<OUTLINERUN> runs;
+    for (size_t k = 0; k < map.size(); ++k) {
+        if (isNew(int32_t(k)))
+            continue;
+        for (int32_t first : along[k]) {
+            if (!isNew(first))
+                continue;
+            OUTLINERUN run;
+            int32_t prev = int32_t(k), cur = first;
+            // Through new nodes with two outline sides each (a loop of new nodes ends where it started).
+            while (isNew(cur) && along[size_t(cur)].size() == 2 && run.nodes.size() < map.size()) {
+                run.nodes.push_back(map[size_t(cur)]);
+                const int32_t next = along[size_t(cur)][0] == prev ? along[size_t(cur)][1] : along[size_t(cur)][0];
+                prev = cur, cur = next;
+            }
+            if (isNew(cur))
+                continue;
+            run.a = uint32_t(map[k]), run.b = uint32_t(map[size_t(cur)]);
+            // Each stretch once, from its lower end.
+            if (run.a >= run.b || !MESH_EdgeWeight(weights, run.a, run.b, &run.weight))
+                continue;
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
+}
+
+// The facets of the layer take the new nodes of the runs on their sides: each inserted node's word carries the
+// marks (hidden, shared) of the side it splits, and a facet that stays a triangle or quadrangle keeps each side's
+// weight on both of its pieces (a polygon keeps its one weight).
+void runsIntoFacets(LAYER* layer, const std::vector<OUTLINERUN>& runs, int firstNew)
+{
+    std::vector<std::pair<uint64_t, size_t>> runOf;
+    for (size_t r = 0; r < runs.size(); ++r)
+        runOf.emplace_back(edgeKey(runs[r].a, runs[r].b), r);
+    std::sort(runOf.begin(), runOf.end());
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        FACET& facet = layer->pFacet[f];
+        const uint32_t* w = FACET_NodeWords(&facet);
+        const int n = w ? FACET_NodeCount(&facet) : 0;
+        std::vector<size_t> split;
+        std::vector<std::pair<uint32_t, float>> weightFrom;  // each node's side to the next, before
+        for (int j = 0; j < n; ++j) {
+            const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
+            const auto it = std::lower_bound(runOf.begin(), runOf.end(), std::make_pair(edgeKey(a, b), size_t(0)));
+            if (it != runOf.end() && it->first == edgeKey(a, b))
+                split.push_back(it->second);
+            float weight = 0;
+            MESH_GetCreaseValueForEdge(&facet, int(a), int(b), &weight);
+            weightFrom.emplace_back(a, weight);
+        }
+        for (size_t r : split) {
+            const OUTLINERUN& run = runs[r];
+            const int32_t one = f;
+            Facet_InsertNodeListInFacetList(layer, &one, 1, run.nodes.data(), int(run.nodes.size()), int(run.a),
+                                            int(run.b));
+            uint32_t* words = FACET_NodeWords(&facet);
+            const int m = words ? FACET_NodeCount(&facet) : 0;
+            for (int i = 0; i < m; ++i) {
+                const uint32_t at = words[i] & NODEWORD_INDEX, next = words[(i + 1) % m] & NODEWORD_INDEX;
+                if ((at == run.a && next == uint32_t(run.nodes.front())) ||
+                    (at == run.b && next == uint32_t(run.nodes.back()))) {
+                    for (size_t k = 1; k <= run.nodes.size(); ++k)
+                        words[(i + int(k)) % m] |= words[i] & ~NODEWORD_INDEX;
+                    break;
+                }
+            }
+        }
+        if (split.empty() || (facet.wFlags & FACET_POLYGON))
+            continue;
+        const uint32_t* now = FACET_NodeWords(&facet);
+        float weight = 0;
+        for (int j = 0; j < FACET_NodeCount(&facet) && j < 4; ++j) {
+            const uint32_t node = now[j] & NODEWORD_INDEX;
+            if (int(node) < firstNew)
+                for (const auto& [from, was] : weightFrom)
+                    if (from == node)
+                        weight = was;
+            facet.crease[j] = weight;
+        }
+    }
 }
 
 void redraw(int flags)
@@ -104,6 +222,21 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             map[size_t(k)] = oldNodes + added++;
         }
     }
+    const MESHEDGEWEIGHTS weights = MESH_EdgeWeights(layer);
+    // Where the surface's outline splits an edge of the layer, each piece's weight is the edge's.
+    const std::vector<OUTLINERUN> runs =
+        how.outlineIntoOthers ? outlineRuns(s, map, oldNodes, weights) : std::vector<OUTLINERUN>();
+    std::vector<std::pair<uint64_t, float>> pieces;
+    std::vector<uint64_t> splitEdges;
+    for (const OUTLINERUN& run : runs) {
+        splitEdges.push_back(edgeKey(run.a, run.b));
+        uint32_t from = run.a;
+        for (int32_t node : run.nodes)
+            pieces.emplace_back(edgeKey(from, uint32_t(node)), run.weight), from = uint32_t(node);
+        pieces.emplace_back(edgeKey(from, run.b), run.weight);
+    }
+    std::sort(splitEdges.begin(), splitEdges.end());
+    std::sort(pieces.begin(), pieces.end());
     // The cage and every facet across one of its edges go.
     for (int f = 0; f < layer->iNbFacet; ++f)
         layer->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
@@ -151,7 +284,6 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
     }
     std::sort(sides.begin(), sides.end());
     std::sort(kept.begin(), kept.end());
-    const MESHEDGEWEIGHTS weights = MESH_EdgeWeights(layer);
     for (int v = 0; v < layer->iNbVector;) {
         const VECTOR& vec = layer->pVector[v];
         bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
@@ -162,6 +294,8 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             go = std::binary_search(sides.begin(), sides.end(), key);
         if (go && how.keepSidesOfOthers)
             go = !std::binary_search(kept.begin(), kept.end(), key);
+        // An edge the outline split is no side of a facet any more: its pieces get their vectors.
+        go = go || std::binary_search(splitEdges.begin(), splitEdges.end(), key);
         if (go)
             Vector_DelByNum(layer, v);
         else
@@ -193,6 +327,8 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
         Model_CalculNode(layer, to);
         nodeList[size_t(k)] = to;
     }
+    if (!runs.empty())
+        runsIntoFacets(layer, runs, oldNodes);
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float* crease, uint32_t word, int32_t madeBy) {
         if (!madeBy && !how.allFacets)
             return;
@@ -206,8 +342,14 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             f.wFlags |= FACET_TRANSPARENT;
         if (word & 0x40000000u)
             f.wFlags |= FACET_CAGEMARK;
-        for (int j = 0; j < n; ++j)
-            f.crease[j] = MESH_SideWeight(weights, c[j], c[(j + 1) % n], crease[j]);
+        for (int j = 0; j < n; ++j) {
+            const uint64_t key = edgeKey(c[j], c[(j + 1) % n]);
+            const auto piece = std::lower_bound(pieces.begin(), pieces.end(), key,
+                                                [](const auto& e, uint64_t k) { return e.first < k; });
+            f.crease[j] = piece != pieces.end() && piece->first == key
+                              ? piece->second
+                              : MESH_SideWeight(weights, c[j], c[(j + 1) % n], crease[j]);
+        }
     });
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j) {
@@ -263,9 +405,11 @@ int freezeWith(LAYER* layer, OBJECT* object, MESH* surface, const SCULPT3D& sett
     int count = 0;
     SURFACEWRITE how;
     how.withVirtuals = settings.withVirtuals;
-    // Only the cage's own facets make way; a facet of the user's beside it, and its sides, stay.
+    // Only the cage's own facets make way; a facet of the user's beside it, and its sides, stay, taking the new
+    // nodes of the surface's outline so that no crack opens between them.
     how.acrossEdges = false;
     how.keepSidesOfOthers = true;
+    how.outlineIntoOthers = true;
     // Unsubdivided, the surface is the cage: its facets are written back whole, none of them made by a step.
     how.allFacets = settings.level <= 1;
     const int ok = MESH_WriteSurface(layer, surface, how, &nodes, &count);

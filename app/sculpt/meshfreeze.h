@@ -25,6 +25,11 @@ struct SURFACEWRITE {
     bool acrossNodes = false;   // every facet with a node of the cage goes with it
     bool virtualsBetweenNewNodesOnly = false;  // withVirtuals gives vectors only to hidden sides between new nodes
     bool keepSidesOfOthers = false;  // a vector along a side of a facet that stays is kept
+    // The surface's outline joins the facets that stay: where it split an edge of the layer, a facet that stays on
+    // that edge takes the new nodes into its own outline (a triangle becoming a quadrangle or a polygon, a
+    // quadrangle a polygon), the edge's vector gives way to the pieces', and the pieces take the weight the edge
+    // had (the library makes every side of a cage's outline sharp).
+    bool outlineIntoOthers = false;
 };
 // The nodes of the layer's facets without the excluded mark (the cage), as flags over the first `count` nodes; and
 // whether a facet has a node among them.
@@ -36,7 +41,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* surface, const SURFACEWRITE& how
 
 // Freezes one cage object at its full stored level; anything else, or a cage without facets or surface, stays.
 // Only the cage's own facets are replaced (a level-0 cage keeps its facets as they are: they are its surface);
-// the user's facets beside it stay. 1 when frozen. Records no undo.
+// the user's facets beside it stay and take the new nodes of the surface's outline. 1 when frozen. Records no undo.
 int MESH_FreezeObject(LAYER* layer, OBJECT* object);
 // Every cage object of the unlocked layers in scope, each changed layer recorded for undo (command 853) once.
 void MESH_FreezeMeshes();

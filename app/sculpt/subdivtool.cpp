@@ -391,10 +391,11 @@ int SUBDIV3D_Generate(SUBDIV3D* s, LAYER* layer)
     SURFACEWRITE how;
     how.withVirtuals = s->withVirtuals;
     // A cage made without the facets beside it has no surface for them: they stay, with their sides, as when a
-    // cage object is frozen.
+    // cage object is frozen, and take the new nodes of the surface's outline, so that no crack opens between them.
     if (!s->withBorder) {
         how.acrossEdges = false;
         how.keepSidesOfOthers = true;
+        how.outlineIntoOthers = true;
     }
     int32_t* nodes = nullptr;
     int count = 0;

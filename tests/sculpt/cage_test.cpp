@@ -152,22 +152,52 @@ TEST_F(Cage, FreezingKeepsTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
     ASSERT_EQ(MESH_FreezeObject(layer, &layer->pObject[0]), 1);
     // 16 surface quadrangles, the neighbour and the far triangle, both carrying the excluded mark from now on.
     EXPECT_EQ(layer->iNbFacet, 18);
-    int excluded = 0, neighbour = 0;
+    int excluded = 0, neighbour = -1;
     for (int f = 0; f < layer->iNbFacet; ++f) {
         excluded += (layer->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
-        neighbour += Facet_FindNodePairInFacet(&layer->pFacet[f], 2, 9) >= 0 &&
-                     Facet_FindNodePairInFacet(&layer->pFacet[f], 9, 5) >= 0;
+        if (Facet_FindNodePairInFacet(&layer->pFacet[f], 2, 9) >= 0 &&
+            Facet_FindNodePairInFacet(&layer->pFacet[f], 9, 5) >= 0)
+            neighbour = f;
     }
     EXPECT_EQ(excluded, 2);
-    EXPECT_EQ(neighbour, 1);
-    // The neighbour keeps its three sides.
-    int drawn = 0;
+    ASSERT_GE(neighbour, 0);
+    // The neighbour takes the surface's new node on the edge 2-5 into its outline, so that no crack opens there: a
+    // quadrangle 2 9 5 m, each of its sides drawn (the vector 5-2 giving way to the pieces 5-m and m-2).
+    const FACET& beside = layer->pFacet[neighbour];
+    ASSERT_EQ(FACET_NodeCount(&beside), 4);
+    EXPECT_EQ(beside.wFlags & (FACET_POLYGON | FACET_TRIANGLE), 0);
+    int m = -1;
+    for (int j = 0; j < 4; ++j)
+        if (int n = int(beside.iNode[j] & NODEWORD_INDEX); n != 2 && n != 9 && n != 5)
+            m = n;
+    ASSERT_GE(m, 13);  // a new node
+    int drawn = 0, whole = 0;
     for (int v = 0; v < layer->iNbVector; ++v) {
         const VECTOR& vec = layer->pVector[v];
-        for (auto [a, b] : {std::pair{2, 9}, {9, 5}, {5, 2}})
+        for (auto [a, b] : {std::pair{2, 9}, {9, 5}, {5, m}, {m, 2}})
             drawn += (vec.iNode1 == a && vec.iNode2 == b) || (vec.iNode1 == b && vec.iNode2 == a);
+        whole += std::min(vec.iNode1, vec.iNode2) == 2 && std::max(vec.iNode1, vec.iNode2) == 5;
     }
-    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(whole, 0);
+    // Every edge has two facets but those of the outline: the grid's 16 pieces less the two along 2-5, the
+    // neighbour's two other sides and the far triangle's three (the neighbour is wound apart from the grid, so the
+    // edges are counted either way).
+    std::map<std::pair<uint32_t, uint32_t>, int> facetsOf;
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
+        const int n = FACET_NodeCount(&layer->pFacet[f]);
+        for (int j = 0; j < n; ++j) {
+            const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
+            ++facetsOf[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    int outline = 0;
+    for (const auto& [edge, count] : facetsOf) {
+        EXPECT_LE(count, 2);
+        outline += count == 1;
+    }
+    EXPECT_EQ(outline, 14 + 2 + 3);
 
     // Two quadrangles over the same side twice: the library refuses the cage and nothing changes.
     TearDown();

@@ -8,7 +8,9 @@
 #                and no edge is creased (the tops' outlines, shared with the sides, stay smooth for a later cage)
 #   quad_all     Select All, Quadrangulate the Mesh: two boxes of six quadrangles, no diagonal left, no crease
 #   subdivide_tops  in the front view a zone round the boxes' tops, Subdivide, its Subdivide button: the tops are
-#                subdivided in place, the sides and bottoms beside them stay (Ctrl+Z after the check)
+#                subdivided in place, the sides and bottoms beside them stay, each side taking the new node of the
+#                top's outline between its two top corners, so that every edge of the boxes has two facets (no
+#                crack) and no edge is creased (Ctrl+Z after the check)
 #   bevel_tops   the same zone, Bevel, its OK: the tops' outlines, shared with the sides, are not creased
 #                (Ctrl+Z after the check)
 #   connect      in the top view a zone round the facing sides, the facet selection mode, Connect Two Faces: the two
@@ -41,6 +43,12 @@ model() { echo "$(model_now) $(facet_nodes) $(objects)"; }
 facets_disagree() {
   facet_nodes | tr ' ' '\n' | awk -F'[:,]' 'NF > 2 {
     for (k = 2; k <= NF; k++) { e = $k ">" $(k < NF ? k + 1 : 2); if (seen[e]++) printf "%s ", e } }'
+}
+# The edges that not exactly two facets have ("a-b" each): a crack in the boxes' closed surfaces.
+open_edges() {
+  facet_nodes | tr ' ' '\n' | awk -F'[:,]' 'NF > 2 {
+    for (k = 2; k <= NF; k++) { a = $k + 0; b = $(k < NF ? k + 1 : 2) + 0; n[a < b ? a "-" b : b "-" a]++ } }
+    END { for (e in n) if (n[e] != 2) printf "%s ", e }'
 }
 has_facet() { case " $(facet_nodes) " in *" 2:$1 "*) return 0 ;; esac; echo "no facet over $1: $(facet_nodes)"; return 1; }
 has_vector() { geometry | grep -Eq " ($1|${1#*-}-${1%-*})( |$)"; }
@@ -128,9 +136,22 @@ subdivide_tops() {
   palette "Subdivide…" Subdivision Subdivide
   await state "tool 0 .* objects 1 " 50 || return 1
   sleep 0.5
-  for f in 0,1,2,3 0,4,5,1 1,5,6,2 2,6,7,3 3,7,4,0 8,9,10,11 8,12,13,9 9,13,14,10 10,14,15,11 11,15,12,8; do
-    has_facet "$f" || { echo "a side or bottom that was not selected is gone"; return 1; }
+  for f in 0,1,2,3 8,9,10,11; do
+    has_facet "$f" || { echo "a bottom that was not selected is gone"; return 1; }
   done
+  # Each side keeps its corners and holds, between its two top corners, the new node that the top's outline took
+  # there (a node numbered from 16 on).
+  for f in 0,4,5,1 1,5,6,2 2,6,7,3 3,7,4,0 8,12,13,9 9,13,14,10 10,14,15,11 11,15,12,8; do
+    local a b c d
+    IFS=, read -r a b c d <<<"$f"
+    case " $(facet_nodes) " in
+      *" 2:$a,$b,1"[6-9]",$c,$d "* | *" 2:$a,$b,"[2-9][0-9]",$c,$d "*) ;;
+      *) echo "the side $f does not hold the new node of the top's outline: $(facet_nodes)"; return 1 ;;
+    esac
+  done
+  echo "subdivided: $(facet_nodes)"
+  [ -z "$(open_edges)" ] || { echo "the subdivided tops leave cracks along $(open_edges)"; return 1; }
+  creases | grep -q " creased 0 " || { echo "subdividing creased edges: $(creases)"; return 1; }
   undo_redo "$before" "the subdivided tops" && undone "$before"
 }
 

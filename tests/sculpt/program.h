@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/layer.h"
 #include "platform/events.h"
+#include "sculpt/sculpttool.h"
 #include "shell/appevents.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 
 inline ::testing::AssertionResult StartSculptProgram()
@@ -34,4 +38,32 @@ inline ::testing::AssertionResult StartSculptDocument()
     Pov_Init(&povPers);
     pCurPov = &povPers;
     return ::testing::AssertionSuccess();
+}
+
+// The document as above with a main journal of the test's own (files "UNDO.name" and "REDO.name", up to 100 steps)
+// and an empty layer 1 for the test's shape.
+inline ::testing::AssertionResult StartSculptJournal(const std::string& name, LAYER** layer)
+{
+    ::testing::AssertionResult started = StartSculptDocument();
+    if (!started)
+        return started;
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New(("UNDO." + name).c_str(), ("REDO." + name).c_str());
+    if (!pUndoSystem)
+        return ::testing::AssertionFailure() << "no journal";
+    *layer = LAY_Create(1, 0, 0);
+    if (!*layer)
+        return ::testing::AssertionFailure() << "no layer 1";
+    return ::testing::AssertionSuccess();
+}
+
+// The end of such a test: the mesh palettes closed, the handlers removed, the journal and the layers freed.
+inline void EndSculptJournal()
+{
+    SCULPT3D_LeaveMeshPalettes();
+    plat::ProcessPendingEvents();
+    MAIN_RemoveHandlers();
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = nullptr;
+    LAY_FreeTable();
 }

@@ -37,12 +37,7 @@ class SubdivCut : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartSculptDocument());
-        iUndoNbMax = 100;
-        pUndoSystem = UNDO_New("UNDO.subdivcut", "REDO.subdivcut");
-        ASSERT_NE(pUndoSystem, nullptr);
-        layer = LAY_Create(1, 0, 0);
-        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(StartSculptJournal("subdivcut", &layer));
         shapes::Cube(layer);
         for (int f = 0; f < layer->iNbFacet; ++f) {
             const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
@@ -63,12 +58,7 @@ protected:
     {
         if (pCurrentEdgeAndPoint)
             pCurrentEdgeAndPoint = SUBDIV3D_OnExit(pCurrentEdgeAndPoint);
-        SCULPT3D_LeaveMeshPalettes();
-        plat::ProcessPendingEvents();
-        MAIN_RemoveHandlers();
-        UNDO_Free(pUndoSystem, 1);
-        pUndoSystem = nullptr;
-        LAY_FreeTable();
+        EndSculptJournal();
     }
     bool hasVector(int a, int b) const
     {
