@@ -13,6 +13,9 @@
 #   cancel      the dialog answered by Cancel: nothing moves, the view stays, the undo state too
 #   reopen      the box transposed to the right view, then Save As, File > Quit, the program started again on the
 #               document: the nodes are where the transposition left them
+#   current_layer  the program started again on lattice-and-box.vrxx (a lattice in the current layer, a box in another),
+#               Current layer clicked, OK: the lattice alone is transposed, the box stays; Ctrl+Z gives the lattice
+#               back
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -125,6 +128,37 @@ reopen() {
   save_quit_reopen
 }
 
+# The lattice of lattice-and-box.vrxx, its current layer, transposed to the right view; the box of its other layer.
+LATTICE="test-hook geometry: 0(0.000,0.000,0.000) 1(1.000,0.000,0.000) 2(2.000,0.000,0.000) 3(0.000,1.000,0.000) \
+4(1.000,1.000,0.000) 5(2.000,1.000,0.000) 6(0.000,2.000,0.000) 7(1.000,2.000,0.000) 8(2.000,2.000,0.000) \
+9(-1.000,-1.000,0.000) 10(3.000,3.000,0.000) | 0-2 3-7"
+LATTICE_RIGHT="test-hook geometry: 0(0.000,0.000,0.000) 1(0.000,1.000,0.000) 2(0.000,2.000,0.000) 3(0.000,0.000,1.000) \
+4(0.000,1.000,1.000) 5(0.000,2.000,1.000) 6(0.000,0.000,2.000) 7(0.000,1.000,2.000) 8(0.000,2.000,2.000) \
+9(0.000,-1.000,-1.000) 10(0.000,3.000,3.000) | 0-2 3-7"
+modelbox() { grep -a "test-hook modelbox: " "$home/log" | tail -1 | cut -d' ' -f3-; }
+
+current_layer() {
+  menu_choose File "Quit"
+  app_wait_exit 150
+  cp "$here/../data/documents/lattice-and-box.vrxx" "$home/house.vrxx"
+  restart_on_house || return 1
+  menu_choose View "Top view"
+  fit_all
+  geometry_is "$LATTICE" "the lattice" || return 1
+  [ "$(modelbox)" = "x -1.00 6.00 y -1.00 6.00 z 0.00 6.00" ] || { echo "not the lattice and the box: $(modelbox)"; return 1; }
+  transpose_dialog || return 1
+  # Current layer, by a click on its button.
+  modal_type 30 103
+  sleep 0.3
+  answer OK || return 1
+  geometry_is "$LATTICE_RIGHT" "the lattice transposed" || return 1
+  for _ in $(seq 1 30); do [ "$(modelbox)" = "x 0.00 6.00 y -1.00 6.00 z -1.00 6.00" ] && break; sleep 0.1; done
+  [ "$(modelbox)" = "x 0.00 6.00 y -1.00 6.00 z -1.00 6.00" ] ||
+    { echo "the box of the other layer did not stay where it was: the model spans $(modelbox)"; return 1; }
+  win_focus "$main"; keys ctrl+z
+  geometry_is "$LATTICE" "the lattice given back by Ctrl+Z"
+}
+
 failed=()
 wm_start
 mkdir -p "$XDG_DATA_HOME/vornik"
@@ -141,7 +175,7 @@ sleep 1
 dimension 1 6 4 6 2.5 5 1 || fail "the dimension was not added"
 sleep 1
 [ -n "$(dim_text)" ] || fail "the dimension's text is not on the screen"
-for row in ${TRANSPOSE_ROWS:-to_right back_to_top to_front cancel reopen}; do
+for row in ${TRANSPOSE_ROWS:-to_right back_to_top to_front cancel reopen current_layer}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

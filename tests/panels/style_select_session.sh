@@ -16,6 +16,8 @@
 #                    nothing is selected
 #   undo             Ctrl+Z: P's vectors follow the layer again, One ray and Own style, Select: nothing; Ctrl+Shift+Z
 #                    and Select: P again
+#   hidden           Q selected by a box, the bar's Hide clicked; Criteria…, By criteria, Same rays clicked off and
+#                    Hidden vectors only on, OK; Select: Q's nodes alone
 #   reopen           Save As, File > Quit, the program started again on the document: Own style and One ray, Select:
 #                    P's nodes alone
 set -u
@@ -119,6 +121,17 @@ whole_style_row() {
   await_picked "" "no node"
 }
 
+hidden_row() {
+  box_round 6 10
+  await_picked "$Q" "Q's nodes (by the box)" || return 1
+  bar_click 320 105
+  criteria_dialog || return 1
+  criteria_choice; same_rays; criteria_click 32 215
+  criteria_close OK || return 1
+  select_style
+  await_picked "$Q" "Q's nodes alone (hidden)"
+}
+
 undo_row() {
   win_focus "$main"; keys ctrl+z
   await state " undo 0 " 30 || return 1
@@ -153,7 +166,7 @@ if [ -n "$snap" ]; then win_close "$snap"; fi
 menu_choose View "Top view"
 fit_all
 sleep 1
-for row in ${STYLE_ROWS:-own_style layer_style criteria criteria_cancel whole_style undo reopen}; do
+for row in ${STYLE_ROWS:-own_style layer_style criteria criteria_cancel whole_style undo hidden reopen}; do
   echo "--- $row"
   "${row}_row" || failed+=("$row")
 done
