@@ -4,6 +4,8 @@
 # places of the dimensions' texts, the undo state), and screenshots show what the user sees. The document is an OBJ box
 # from (1, 2, 3) to (4, 6, 5), shown in the top view fitted to the window, with a dimension of its upper edge added by
 # clicks. Each row is what the user does and what must follow:
+#   while_sculpting  everything selected, Construct > Mesh > Sculpt...: View > Transpose View… is off while the
+#               sculpting palette is open, on again once it is closed
 #   to_right    the dialog proposes From XY and To YZ, OK clicked: every node (x, y, z) becomes (z, x, y), the right
 #               view is shown and the drawing looks there as it did from above (the box's outline and the dimension
 #               at the same places of the screen); Ctrl+Z gives the box back, Ctrl+Shift+Z the transposed one
@@ -159,6 +161,27 @@ current_layer() {
   geometry_is "$LATTICE" "the lattice given back by Ctrl+Z"
 }
 
+# While the sculpting palette works on the box, the box is not to be turned under it: the item is off, and on again
+# once the palette is closed.
+while_sculpting() {
+  win_focus "$main"; keys ctrl+a
+  await state " selected 8$" 30 || return 1
+  menu_choose Construct "Mesh" "Sculpt\.\.\."
+  modal_wait "Sculpt"
+  local palette
+  palette=$(win_wait "^Sculpt$")
+  sleep 1
+  if menu_item_enabled View "Transpose View…"; then
+    echo "Transpose View… is offered while the sculpting palette is open"
+    win_close "$palette"
+    return 1
+  fi
+  win_close "$palette"
+  win_gone "^Sculpt$"
+  sleep 0.5
+  menu_item_enabled View "Transpose View…" || { echo "Transpose View… stays off once the palette is closed"; return 1; }
+}
+
 failed=()
 wm_start
 mkdir -p "$XDG_DATA_HOME/vornik"
@@ -175,7 +198,7 @@ sleep 1
 dimension 1 6 4 6 2.5 5 1 || fail "the dimension was not added"
 sleep 1
 [ -n "$(dim_text)" ] || fail "the dimension's text is not on the screen"
-for row in ${TRANSPOSE_ROWS:-to_right back_to_top to_front cancel reopen current_layer}; do
+for row in ${TRANSPOSE_ROWS:-while_sculpting to_right back_to_top to_front cancel reopen current_layer}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
