@@ -20,11 +20,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
 . "$here/../drawtools/house_lib.sh"
+. "$here/box_lib.sh"
 
-box_obj "$home/box.obj" 1 2 3 4 6 5
-BOX="test-hook geometry: 0(1.000,2.000,3.000) 1(4.000,2.000,3.000) 2(4.000,6.000,3.000) 3(1.000,6.000,3.000) \
-4(1.000,2.000,5.000) 5(4.000,2.000,5.000) 6(4.000,6.000,5.000) 7(1.000,6.000,5.000) | 3-7 4-7 0-4 0-3 2-6 6-7 2-3 1-5 \
-5-6 1-2 4-5 0-1"
 # The box's nodes moved by (-dx, -dy, -dz), as the hook writes them.
 moved_box() {  # dx dy dz
   awk -v dx="$1" -v dy="$2" -v dz="$3" -v box="$BOX" 'BEGIN {
@@ -139,15 +136,7 @@ reopen() {
 }
 
 failed=()
-wm_start
-mkdir -p "$XDG_DATA_HOME/vornik"
-cp "$here/../data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
-app_start job "$home/box.obj"
-obj_opened "$home/box.obj"
-menu_choose View "Top view"
-fit_all
-sleep 1
-[ "$(geometry)" = "$BOX" ] || fail "not the box: $(geometry)"
+box_opened
 for row in ${ORIGIN_ROWS:-proposed typed not_a_number centre reopen}; do
   echo "--- $row"
   $row || failed+=("$row")

@@ -22,11 +22,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
 . "$here/../drawtools/house_lib.sh"
+. "$here/box_lib.sh"
 
-box_obj "$home/box.obj" 1 2 3 4 6 5
-BOX="test-hook geometry: 0(1.000,2.000,3.000) 1(4.000,2.000,3.000) 2(4.000,6.000,3.000) 3(1.000,6.000,3.000) \
-4(1.000,2.000,5.000) 5(4.000,2.000,5.000) 6(4.000,6.000,5.000) 7(1.000,6.000,5.000) | 3-7 4-7 0-4 0-3 2-6 6-7 2-3 1-5 \
-5-6 1-2 4-5 0-1"
 EDGES="| 3-7 4-7 0-4 0-3 2-6 6-7 2-3 1-5 5-6 1-2 4-5 0-1"
 RIGHT="test-hook geometry: 0(3.000,1.000,2.000) 1(3.000,4.000,2.000) 2(3.000,4.000,6.000) 3(3.000,1.000,6.000) \
 4(5.000,1.000,2.000) 5(5.000,4.000,2.000) 6(5.000,4.000,6.000) 7(5.000,1.000,6.000) $EDGES"
@@ -183,18 +180,7 @@ while_sculpting() {
 }
 
 failed=()
-wm_start
-mkdir -p "$XDG_DATA_HOME/vornik"
-cp "$here/../data/tool-bars.env" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env"
-app_start job "$home/box.obj"
-obj_opened "$home/box.obj"
-# The snap options lie over the drawing where the dimension's text goes.
-snap=$(win_find "^Snap options$")
-if [ -n "$snap" ]; then win_close "$snap"; fi
-menu_choose View "Top view"
-fit_all
-sleep 1
-[ "$(geometry)" = "$BOX" ] || fail "not the box: $(geometry)"
+box_opened
 dimension 1 6 4 6 2.5 5 1 || fail "the dimension was not added"
 sleep 1
 [ -n "$(dim_text)" ] || fail "the dimension's text is not on the screen"
