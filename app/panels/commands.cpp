@@ -3,11 +3,13 @@
 
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "model/layer.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "view/selection.h"
 
 namespace {
 
@@ -65,8 +67,14 @@ int32_t applyStyle(COMMANDCALL& call)
 
 int32_t selectByStyle(COMMANDCALL& call)
 {
-    if (Command_Gate(call, 0)) return call.state;
+    bool twoNodes = false;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer && !twoNodes; ++s)
+        twoNodes = pLayer[s] && pLayer[s]->iNbNode >= 2;
+    if (Command_Gate(call, twoNodes ? 0 : kCmdDisabled)) return call.state;
+    // The vectors of the style make the selection alone: what was selected before is let go.
+    Selection_Free(nullptr);
     LineStyle_SelectFromStyle();
+    Selection_Draw(-1);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
     return acted(call);
 }

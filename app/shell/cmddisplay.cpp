@@ -14,6 +14,7 @@
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "sculpt/subdivtool.h"
+#include "shell/cmdmesh.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/fold.h"
@@ -157,8 +158,9 @@ bool twoNodesInScope() {
 
 // 1160: the plane view transposed.
 int32_t transpose(COMMANDCALL& call) {
+    // Not while a mesh tool's window works on the model: the nodes would turn under it.
     const bool off = bPaperSpaceActive || (pCurPov && pCurPov->iViewKind == 4) || !twoNodesInScope();
-    if (Command_Gate(call, off ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, Command_ToolsGate() | (off ? kCmdDisabled : 0))) return call.state;
     Model_TransposeOrthoView();
     redrawDrawing(14);
     return done(call, true, true);

@@ -7,6 +7,7 @@
 #include "dimensions/cotation.h"
 #include "dimensions/cotpalette.h"
 #include "drawing/drawwin.h"
+#include "drawing/match.h"
 #include "drawing/priority.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -239,8 +240,8 @@ void Model_MoveToOrigin(float ox, float oy, float oz)
 
 void Model_SetOrigin()
 {
-    // The last click proposes the point; the tool engine keeps no clicks in this build, so the origin does.
-    float x = 0, y = 0, z = 0;
+    // The last click proposes the point.
+    float x = clic[0].x, y = clic[0].y, z = clic[0].z;
     unsigned char usePoint = 1;
     if (ChangeOrg_DialogMain(&x, &y, &z, &usePoint) != 1)
         return;
@@ -262,6 +263,9 @@ void Model_SetOrigin()
         Undo_AddToUndo(l->iNum, ++ordinal, 528, 1, UNDO_NODES | UNDO_SELECTION);
     }
     Model_MoveToOrigin(o[0], o[1], o[2]);
+    // The plane views are laid out about the model's box: taken anew, as undo and redo take it, the drawing keeps
+    // its place on the screen, as it does in the views that the moved points of view show.
+    Model_CalculGroupExtrema(&globalModelExtrema);
     if (usePoint) {
         Model_Calcul(5, &rectDrawWin);
         RedrawWindow(hwndDraw, nullptr, 0, 6);

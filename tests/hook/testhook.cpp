@@ -1904,7 +1904,7 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 // state, every user layer (number, name, counts, current, locked), the current layer's node places and vectors, the
 // screen places of the model points (0, 0, 0) and (1, 1, 0), the numeric entry bar's fields, the selected dimensions
 // with the selection mode and every layer's dimension texts on the screen, the layer icons while the layer window is
-// shown, and the tool's prompt in the status bar.
+// shown, the tool's prompt in the status bar and the selected nodes of every layer.
 void logJob(plat::TimerRef, void*) {
     static std::string lastState, lastLayers, lastGeometry, lastPoints, lastPrompt;
     const LAYER* cur = pLayerCur;
@@ -2045,6 +2045,13 @@ void logJob(plat::TimerRef, void*) {
     if (icons != lastIcons) plat::LogLine(lastIcons = icons);
     const std::string prompt = std::string("test-hook prompt: ") + (hStatusBar ? hStatusBar->pane[3].szText : "");
     if (prompt != lastPrompt) plat::LogLine(lastPrompt = prompt);
+    // The selected nodes of every user layer, as layer number:node index, in the order of each layer's selection.
+    static std::string lastPicked;
+    std::string picked = "test-hook nodesel:";
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        for (int i = 0; pLayer[s] && i < pLayer[s]->selNode.iNb; ++i)
+            picked += " " + std::to_string(pLayer[s]->iNum) + ":" + std::to_string(pLayer[s]->selNode.pList[i]);
+    if (picked != lastPicked) plat::LogLine(lastPicked = picked);
 }
 
 void startJob(plat::TimerRef t, void* user) {

@@ -33,3 +33,17 @@ add_test(NAME modelling_text_outlines_shown
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_text_outlines_shown PROPERTIES TIMEOUT 120)
+
+# The change of the model origin from the Render menu, its dialog answered by clicks and keys in the real program
+# under a window manager: the proposed point, the typed point, the model's centre, undo, redo and a reopen.
+add_test(NAME modelling_origin_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/origin_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_origin_session PROPERTIES TIMEOUT 150)
+
+# The transposition of a drawing from one plane view to another from the View menu, its dialog answered by clicks and
+# keys in the real program under a window manager, checked on the nodes, the view, a dimension and screenshots.
+add_test(NAME modelling_transpose_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/transpose_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 150)
