@@ -350,6 +350,12 @@ void UNDO_Reset(UNDOSYSTEM* s)
     UNDO_ShowStepCount(s);
 }
 
+void UNDO_ClearRedo(UNDOSYSTEM* s)
+{
+    if (s)
+        emptyJournal(s, 2);
+}
+
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
 {
     auto paths = g_paths.find(s);

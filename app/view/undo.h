@@ -60,6 +60,8 @@ void UNDO_AddToUndo(UNDOSYSTEM* s, int layerNum, int ordinal, int command, unsig
 UNDOSYSTEM* UNDO_New(const char* undoName, const char* redoName);
 void UNDO_Free(UNDOSYSTEM* s, unsigned char deleteFiles);
 void UNDO_Reset(UNDOSYSTEM* s);
+// Empties the redo journal alone: what a command that recorded its step without clearing it does once it acts.
+void UNDO_ClearRedo(UNDOSYSTEM* s);
 int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int journal, UNDOBLOCK* header);
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int journal, UNDOBLOCK* block);
 int UNDO_FetchCurBlock(UNDOSYSTEM* s, int journal, UNDOBLOCK* block, unsigned char peek);
