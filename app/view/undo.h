@@ -48,6 +48,9 @@ struct UNDOBLOCK {
     float originShift[3] = {0, 0, 0};  // a change of origin (command 528): what moved besides the layers
     std::vector<uint8_t> snapshot;  // the 328-byte stored layer record
     std::vector<uint8_t> nodes, vectors, facets, objects, dimensions, selNodes, selFacets, selDimensions, views;
+    // The combinations that held the layer, kept by a block whose putting back makes the deleted layer again (a
+    // new layer's block in the redo journal, a trashed layer's in the undo journal).
+    std::vector<uint8_t> combinations;
 };
 
 constexpr int kUndoHeaderSize = 96;  // after the tag and the length
