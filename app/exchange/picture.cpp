@@ -296,7 +296,8 @@ int PICT_FileSave(const FSSPEC* spec)
     const bool vector = PictOptions.bPicture & 1;
     const char* format = vector ? "pdf" : Pict_WriterFormat(PictOptions.exportType);
     if (!format) {
-        Alert(LS(7));
+        Alert("Pictures of this format cannot be written on this computer: choose another format, or the vector "
+              "picture.");
         return 0;
     }
     GWorldPtr world = nullptr;

@@ -252,6 +252,47 @@ int Combinaison_AddLayer(COMBINAISON* c, int number, int position) {
     return position;
 }
 
+std::vector<uint8_t> Combinaison_LayerMemberships(int number) {
+    std::vector<COMBINAISON> holding;
+    for (const COMBINAISON& c : pCombinaison)
+        if (Combinaison_IsLayerInCombinaison(number, &c)) holding.push_back(c);
+    return holding.empty() ? std::vector<uint8_t>() : Combinaison_ChunkPayload(holding);
+}
+
+void Combinaison_RejoinLayer(int number, const std::vector<uint8_t>& memberships) {
+    std::vector<COMBINAISON> recorded;
+    if (memberships.empty() || !Combinaison_ReadChunk(memberships.data(), uint32_t(memberships.size()), &recorded))
+        return;
+    for (COMBINAISON& was : recorded) {
+        COMBINAISON* now = nullptr;
+        for (COMBINAISON& c : pCombinaison)
+            if (std::strncmp(c.name, was.name, sizeof c.name) == 0) {
+                now = &c;
+                break;
+            }
+        if (!now) {
+            std::vector<int> existing;
+            for (int n : was.layers)
+                if (LAY_GetPtr(n)) existing.push_back(n);
+            was.layers = std::move(existing);
+            if (!was.layers.empty()) invalStack(pCombinaison[size_t(Combinaison_Add(was))]);
+            continue;
+        }
+        if (Combinaison_IsLayerInCombinaison(number, now)) continue;
+        size_t after = 0;
+        while (after < was.layers.size() && was.layers[after] != number) ++after;
+        auto before = now->layers.end();
+        for (size_t i = after + 1; i < was.layers.size() && before == now->layers.end(); ++i)
+            for (auto it = now->layers.begin(); it != now->layers.end(); ++it)
+                if (*it == was.layers[i]) {
+                    before = it;
+                    break;
+                }
+        now->layers.insert(before, number);
+        invalStack(*now);
+    }
+}
+
 namespace {
 
 // The quicksort of the stored lists: the last element of the range is the pivot.

@@ -62,6 +62,13 @@ void Combinaison_CopyNamesToScrap(const COMBINAISON* combination);
 // Adds one layer number at a 0-based position (-1: at the end); the number's position in the list. A null
 // record beeps and answers 0.
 int Combinaison_AddLayer(COMBINAISON* combination, int number, int position);
+// What the undo journal keeps of a layer it is about to delete: the combinations that hold it, in the stored form
+// (empty when none does).
+std::vector<uint8_t> Combinaison_LayerMemberships(int number);
+// A layer made again by undo or redo rejoins the combinations of `memberships`: a combination still there (found by
+// its name) takes it back in front of the first layer that followed it in the recorded list and is still held; one
+// that is gone is made again, with the layers of its recorded list that exist.
+void Combinaison_RejoinLayer(int number, const std::vector<uint8_t>& memberships);
 // Sorts records first..last of the array by name; a layer list by number or by layer name.
 void Combinaison_QuickSortCombin(std::vector<COMBINAISON>& array, int first, int last);
 void Combinaison_QuickSortLayerList(std::vector<int>& list, int first, int last, bool byNumber);

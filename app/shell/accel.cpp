@@ -343,7 +343,7 @@ bool Accelerator_BreaksTheDynamicMenuRule(HWND dialog, const ACCELERATOR& a, int
     auto ctl = [dialog](const char* s) { return dialog ? GrabCRef(dialog, plat::FourCCFromText(s), 0) : nullptr; };
     if (!onlyChecking) {
         if (dialog) UTIL_ShakeWindow(dialog);
-        MessageBox(dialog, LS(776), LS(7), 0x8089);
+        MessageBox(dialog, LS(7), LS(776), 0x8089);  // the rule broken is the headline
         if (ControlRef k = ctl("KEYS")) plat::SetControlText(k, "");
         if (ControlRef b = ctl("KCRT")) plat::EnableControl(b, false);
         if (ControlRef b = ctl("KMOD")) plat::EnableControl(b, false);

@@ -285,17 +285,19 @@ int32_t contourAuto(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | gate(unlockedWithSelectedNodes))) return call.state;
     int step = 0;
     for (int i = iFirstLayer; i <= iLastLayer; ++i)
-        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 696, 1, 34);
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 696, 0, 34);
     bool wentOn = true;
     {
         NodeSpannedFacets facets;
         wentOn = Facet_SelectionContourAuto(1);
     }
     if (!wentOn) {
-        // Stopped at its question before anything changed: no step is left to undo.
+        // Stopped at its question before anything changed: no step is left to undo, and what could be redone
+        // before still can.
         UNDO_Undo(pUndoSystem, 0);
         return Command_Finish(call, Outcome::Declined);
     }
+    UNDO_ClearRedo(pUndoSystem);
     redrawDrawing(14);
     return Command_Finish(call, Outcome::ActedRedraw);
 }

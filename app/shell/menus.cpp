@@ -5,6 +5,7 @@
 #include "shell/cmdlayouts.h"
 #include "viewpoints/layoutedit.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -50,10 +51,12 @@ bool keyGoesToTextField(uint32_t c) {
     return c != code("PLAY") && c != code("SSTY") && c != code("stCR") && c != code("stED") && c != code("stME");
 }
 
+// A highlighted item's help goes to the status bar only: it is no tooltip, and the last tooltip stays the one Help
+// on the Last Tooltip looks up, even when it is chosen through the menus.
 void showHelp(const char* text) {
-    std::strncpy(szLastToolTip, text, sizeof szLastToolTip - 1);
-    szLastToolTip[sizeof szLastToolTip - 1] = 0;
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, szLastToolTip, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    char shown[sizeof szLastToolTip];
+    std::snprintf(shown, sizeof shown, "%s", text);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, shown, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
 // The identifier of a code made of decimal digits padded with blanks ("539 "), else 0.

@@ -15,6 +15,7 @@
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "managers/combination.h"
 #include "managers/objectmanager.h"
 #include "model/bloc.h"
 #include "model/block.h"
@@ -88,17 +89,21 @@ int64_t getI64(const uint8_t* p)
     return v;
 }
 
-// The parts in stored order, with their presence-word offsets in the header.
+// The parts in stored order, with their presence-word offsets in the header. The combinations, added last, have a
+// presence byte in the padding after the inter-layer selection byte.
 struct PartSlot {
     std::vector<uint8_t> UNDOBLOCK::*member;
     int offset;
+    int width = 4;
 };
 const PartSlot kParts[] = {
     {&UNDOBLOCK::snapshot, 8},   {&UNDOBLOCK::nodes, 24},         {&UNDOBLOCK::vectors, 28},
     {&UNDOBLOCK::facets, 32},    {&UNDOBLOCK::objects, 36},       {&UNDOBLOCK::dimensions, 40},
     {&UNDOBLOCK::selNodes, 44},  {&UNDOBLOCK::selFacets, 48},     {&UNDOBLOCK::selDimensions, 52},
-    {&UNDOBLOCK::views, 64},
+    {&UNDOBLOCK::views, 64},     {&UNDOBLOCK::combinations, 57, 1},
 };
+
+bool partPresent(const uint8_t* h, const PartSlot& p) { return p.width == 1 ? h[p.offset] != 0 : getI32(h + p.offset) != 0; }
 
 void encodeHeader(const UNDOBLOCK& b, uint8_t h[kUndoHeaderSize])
 {
@@ -115,8 +120,13 @@ void encodeHeader(const UNDOBLOCK& b, uint8_t h[kUndoHeaderSize])
     putI64(h + 76, b.previous);
     for (int k = 0; k < 3; ++k)
         putF(h + 84 + 4 * k, b.originShift[k]);
-    for (const PartSlot& p : kParts)
-        putI32(h + p.offset, (b.*p.member).empty() ? 0 : 1);
+    for (const PartSlot& p : kParts) {
+        const int present = (b.*p.member).empty() ? 0 : 1;
+        if (p.width == 1)
+            h[p.offset] = uint8_t(present);
+        else
+            putI32(h + p.offset, present);
+    }
 }
 
 void decodeHeader(const uint8_t h[kUndoHeaderSize], UNDOBLOCK& b)
@@ -350,6 +360,12 @@ void UNDO_Reset(UNDOSYSTEM* s)
     UNDO_ShowStepCount(s);
 }
 
+void UNDO_ClearRedo(UNDOSYSTEM* s)
+{
+    if (s)
+        emptyJournal(s, 2);
+}
+
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
 {
     auto paths = g_paths.find(s);
@@ -433,6 +449,9 @@ int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
     if (LAYER* l = LAY_GetPtr(layerNum)) {
         b->snapshot.resize(LAYER_STOREDSIZE);
         LAY_ConvertEndian(l, b->snapshot.data(), 0);
+        // The layer is deleted next and its combinations lose it: the block that makes it again puts it back in them.
+        if ((j == 1 && b->command == kCommandTrashLayer) || (j == 2 && b->command == kCommandNewLayer))
+            b->combinations = Combinaison_LayerMemberships(layerNum);
         int m = b->parts;
         if (m & UNDO_NODES)
             b->nodes = bytesOf(l->pNode, l->iNbNode);
@@ -581,7 +600,7 @@ int UNDO_FetchCurBlock(UNDOSYSTEM* s, int j, UNDOBLOCK* b, unsigned char peek)
     }
     int64_t limit = plat::FileSize(f);
     for (const PartSlot& p : kParts) {
-        if (getI32(head + 8 + p.offset) == 0)
+        if (!partPresent(head + 8, p))
             continue;
         uint8_t size[4];
         if (!readAll(f, size, 4))
@@ -663,6 +682,7 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         UNDO_Release(b);
         return;
     }
+    Combinaison_RejoinLayer(b->layerNum, b->combinations);
     int m = b->parts;
     if (m & UNDO_SELECTION) {
         bInterLayerSelect = b->interLayerSelect;

@@ -48,6 +48,9 @@ struct UNDOBLOCK {
     float originShift[3] = {0, 0, 0};  // a change of origin (command 528): what moved besides the layers
     std::vector<uint8_t> snapshot;  // the 328-byte stored layer record
     std::vector<uint8_t> nodes, vectors, facets, objects, dimensions, selNodes, selFacets, selDimensions, views;
+    // The combinations that held the layer, kept by a block whose putting back makes the deleted layer again (a
+    // new layer's block in the redo journal, a trashed layer's in the undo journal).
+    std::vector<uint8_t> combinations;
 };
 
 constexpr int kUndoHeaderSize = 96;  // after the tag and the length
@@ -60,6 +63,8 @@ void UNDO_AddToUndo(UNDOSYSTEM* s, int layerNum, int ordinal, int command, unsig
 UNDOSYSTEM* UNDO_New(const char* undoName, const char* redoName);
 void UNDO_Free(UNDOSYSTEM* s, unsigned char deleteFiles);
 void UNDO_Reset(UNDOSYSTEM* s);
+// Empties the redo journal alone: what a command that recorded its step without clearing it does once it acts.
+void UNDO_ClearRedo(UNDOSYSTEM* s);
 int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int journal, UNDOBLOCK* header);
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int journal, UNDOBLOCK* block);
 int UNDO_FetchCurBlock(UNDOSYSTEM* s, int journal, UNDOBLOCK* block, unsigned char peek);

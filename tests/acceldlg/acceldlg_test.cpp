@@ -15,6 +15,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
@@ -135,8 +136,12 @@ TEST_F(AccelDialog, TypedKeysAndTheDynamicMenuRule) {
             EXPECT_EQ(plat::OpenSheetCount(), sheets);  // checking only: no warning
             EXPECT_NE(text(d, "KEYS").find('K'), std::string::npos);
             EXPECT_TRUE(plat::IsControlEnabled(control(d, "KMOD")));  // save has a key already
+            plat::TakeAlertRecord();
             plat::PressControl(control(d, "KMOD"));
-            EXPECT_EQ(plat::OpenSheetCount(), sheets + 1);  // the warning on the dialog
+            EXPECT_EQ(plat::OpenSheetCount(), sheets + 1);  // the warning on the dialog, its headline the rule
+            const std::vector<plat::AlertSpec> warned = plat::TakeAlertRecord();
+            ASSERT_EQ(warned.size(), 1u);
+            EXPECT_EQ(warned[0].message, plat::MacRomanToUtf8(LS(776)));
             EXPECT_EQ(pAccel[save].iKeyCap, 'K');
             EXPECT_EQ(pAccel[save].uFlags & 0xF, ACC_OPTION);
             EXPECT_EQ(Accelerator_IsAnAccelerator(40, 'K', plat::kModOption, nullptr), save);

@@ -11,7 +11,7 @@
 #   contour_dubious   Construct > Automatic contour settings set to delete the vectors of the folds, everything
 #                     selected, Construct > Automatic contour: B's turned facet makes the question whether to go on
 #                     with dubious edges; Cancel leaves the model and the undo steps as they were, OK takes the vectors off the boxes'
-#                     folds (undone after)
+#                     folds; undone, then asked again and cancelled, the redo still takes them off (undone after)
 #   orientation       everything selected, Construct > Check facet orientation: the report, answered by OK, says
 #                     in words how many facets were turned, and B's facets face outward again
 #   curves_refused    Construct > Link Two Curves on A and V, of eight and four nodes, then on V twice: each
@@ -145,6 +145,18 @@ contour_dubious() {
   after=$(counts | awk '{ print $4 }')
   echo "vectors: $vectors before, $after after"
   [ "$after" -le $((vectors - 12)) ] || { echo "OK did not take the vectors off the folds"; return 1; }
+  # Undone: the contour waits in the redo journal. Asked again and cancelled, the redo is kept: Ctrl+Shift+Z
+  # takes the vectors off again.
+  keys ctrl+z
+  await state "vectors $vectors " 30 || return 1
+  select_all || return 1
+  menu_choose Construct "Automatic contour"
+  answer "Dubious edges or facets were found. Go on?" Cancel || return 1
+  sleep 1
+  [ "$(counts)" = "$c" ] || { echo "Cancel changed the model: $(counts)"; return 1; }
+  win_focus "$main"
+  keys ctrl+shift+z
+  await state "vectors $after " 30 || { echo "Cancel lost the redo of the contour: $(counts)"; return 1; }
   # Put back for the rows after this one.
   keys ctrl+z
   await state "vectors $vectors " 30 || return 1

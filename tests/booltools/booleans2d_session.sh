@@ -28,7 +28,8 @@
 #                 gives their colours back
 #   by_colour     Construct > One Layer per Facet Colour: the layers "Layer_Color 2" (P and S), "Layer_Color 3" (Q)
 #                 and "Layer_Color 4" (T), each of its colour, gathered in the combination "Color_Dispatch ", the
-#                 squares' layer as it was; Ctrl+Z takes the three layers away, Ctrl+Shift+Z brings them back
+#                 squares' layer as it was; Ctrl+Z takes the three layers and their combination away, Ctrl+Shift+Z
+#                 brings them back in it
 #   reopen        the layers by colour undone, the union of P and Q made, the ring of S minus T filled with facets
 #                 (in T's green, the current colour), the layers by colour made again (S's red, T's and the ring's green),
 #                 then Save As, File > Quit, the program started again on the document: the same layers with the
@@ -286,7 +287,8 @@ by_colour() {
   await layers "Layer_Color 4" 30 || return 1
   sleep 1
   [ "$(layers)" = "$after" ] || { echo "redo did not bring the layers back: $(layers)"; return 1; }
-  colours | grep -q " 1:2 2:3 3:4 " || { echo "redo did not give the layers their colours: $(colours)"; return 1; }
+  colours | grep -q " 1:2 2:3 3:4 | front [0-9]* | combinations 'Color_Dispatch ':1,2,3$" ||
+    { echo "redo did not give the layers their colours in their combination: $(colours)"; return 1; }
 }
 
 reopen() {

@@ -89,6 +89,30 @@ TEST_F(PictureTest, NothingInScopeExportsNothingAndSaysNothing)
     EXPECT_NE(::stat(Path("none.png").c_str(), &st), 0);
 }
 
+// A bitmap format that no writer of this computer knows (none offered): the alert says so, and nothing is written.
+TEST_F(PictureTest, AFormatThatCannotBeWrittenIsSaidInWords)
+{
+    Drawing();
+    SetModalDialogResponder([](HWND w) {
+        ComboBox_PurgeMenu(GrabCRef(w, plat::FourCC("Frmt"), 0), -1, 0);
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    std::vector<plat::AlertSpec> alerts;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        alerts.push_back(s);
+        return s.defaultButton;
+    });
+    FSSPEC spec = Spec("unknown.vrxx");
+    EXPECT_EQ(PICT_FileSave(&spec), 0);
+    SetModalDialogResponder({});
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].explanation,
+              "Pictures of this format cannot be written on this computer: choose another format, or the vector "
+              "picture.");
+    EXPECT_EQ(PictOptions.exportType, plat::FourCC("PICT"));
+}
+
 TEST_F(PictureTest, CancelKeepsTheOptionsAndOkWritesTheViewInTheChosenFormat)
 {
     Drawing();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Help and status texts in the running program under a window manager, on a desktop with no outside viewer (no
 # browser, file manager or mail program on the program's path): the help index, the three folder items, Report a
-# Crash and Help on the Last Tooltip each say so in an alert; the status bar shows a menu item's help in its own
+# Crash and Help on the Last Tooltip (which searches the help for the last toolbar button's tooltip, not for the
+# menu items gone through since) each say so in an alert; the status bar shows a menu item's help in its own
 # characters (and for a disabled one, why it cannot be chosen), a toolbar button's help without the command's number, and an opened document's version after a space.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
@@ -50,8 +51,11 @@ keys Escape
 # A toolbar button's help: its text alone.
 read -r l t < <(grep "^test-hook now toolbar " "$home/log" | tail -1 | awk '{ for (i = 1; i <= NF; i++) if ($i == "ids") { print $(i - 5), $(i - 4); exit } }')
 [ -n "$t" ] || fail "no toolbar is logged"
+shown=$(grep -cP "^test-hook status\t3\t" "$home/log")
 xdotool mousemove $((l + 12)) $((t + 12))
 status_wait 3 "[A-Za-z]" "a toolbar button shows no help"
+for _ in $(seq 1 50); do [ "$(grep -cP "^test-hook status\t3\t" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+tip=$(grep -P "^test-hook status\t3\t" "$home/log" | tail -1 | cut -f3-)
 grep -P "^test-hook status\t3\t" "$home/log" | grep -q "Func" && fail "a toolbar button's help shows the command's number"
 
 # Each item that needs a viewer says that there is none: the alert's headline tells what is missing, its text
@@ -75,8 +79,12 @@ said "Help" "Show the Preferences Folder" "Nothing opened file://$home/config/vo
   "Nothing on this computer can show" "Install a file manager"
 said "Help" "Report a Crash…" "No mail program" "Nothing on this computer can write an e-mail" \
   "Install a mail program"
-# The last tooltip is that of the toolbar button: its help is searched for, and a page found cannot be shown either.
+# The last tooltip is that of the toolbar button, whatever menu items were gone through since: its help is searched
+# for, and a page found cannot be shown either.
 menu_choose "Window" "Help on the last tooltip"
+for _ in $(seq 1 50); do grep -q "^Help search for " "$home/log" && break; sleep 0.1; done
+grep "^Help search for " "$home/log" | tail -1 | grep -qF "Help search for $tip: " ||
+  fail "the help searched is not the toolbar button's \"$tip\": $(grep "^Help search for " "$home/log" | tail -1)"
 for _ in $(seq 1 50); do
   [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]}" ] && break
   [ "$(modal_count "Search the Help")" -gt 0 ] && break

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "managers/combination.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/object.h"
@@ -116,6 +117,61 @@ TEST_F(UndoTest, NewLayerStepsDeleteAndRecreateTheLayer)
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->iNbNode, 1);
     EXPECT_FLOAT_EQ(back->pNode[0].z, 3.0f);
+}
+
+// The combinations a layer belongs to go and come back with it: with new layers undone and redone, and with a
+// layer put in the trash and taken out again, at its place in each list.
+TEST_F(UndoTest, LayersComeBackInTheirCombinations)
+{
+    auto lists = [] {
+        std::string s;
+        for (const COMBINAISON& c : pCombinaison) {
+            s += std::string(c.name) + ":";
+            for (int n : c.layers)
+                s += std::to_string(n) + ",";
+            s += " ";
+        }
+        return s;
+    };
+    auto combination = [](const char* name, std::vector<int> layers) {
+        COMBINAISON c = Combinaison_New();
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+        c.layers = std::move(layers);
+        c.scope = LAYERACTION_ALL;
+        c.ifcType = 7;
+        Combinaison_Add(c);
+    };
+    Combinaison_AllDelete();
+    LAY_Create(0, 0, 0);
+    combination("Walls", {0});
+    // Three new layers in one step, gathered in a combination of their own; the second also joins another.
+    for (int n = 1; n <= 3; ++n) {
+        LAY_Create(n, 0, 0);
+        Undo_AddToUndo(n, n, kCommandNewLayer, 1, UNDO_ALL);
+    }
+    combination("Color_Dispatch ", {1, 2, 3});
+    pCombinaison[0].layers.push_back(2);
+    const std::string made = lists();
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(lists(), "Walls:0, ");
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(lists(), made);
+    EXPECT_EQ(pCombinaison[1].scope, LAYERACTION_ALL);
+    EXPECT_EQ(pCombinaison[1].ifcType, 7);
+    UNDO_Undo(pUndoSystem, 1);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(lists(), made);
+    // The middle layer in the trash, then out of it, then in it again by redo.
+    Undo_AddToUndo(2, 1, kCommandTrashLayer, 1, UNDO_ALL);
+    LAY_Delete(LAY_GetPtr(2), 0);
+    EXPECT_EQ(lists(), "Walls:0, Color_Dispatch :1,3, ");
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(lists(), made);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(lists(), "Walls:0, Color_Dispatch :1,3, ");
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(lists(), made);
+    Combinaison_AllDelete();
 }
 
 TEST_F(UndoTest, FacetsObjectsSelectionAndAttributesComeBack)
