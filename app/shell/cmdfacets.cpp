@@ -210,14 +210,15 @@ int32_t selectByColour(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
-// The face properties of the selected facets, in facet selection mode: Cancel takes back what Apply did.
+// The face properties of the selected facets, in facet selection mode: Cancel takes back what Apply did and
+// leaves what could be redone before; the journal of redo is emptied only when the dialog's changes are kept.
 int32_t faceProperties(COMMANDCALL& call) {
     if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
     int step = 0;
     bool current = false;
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
         if (LAYER* layer = pLayer[l]; layer && layer->selFacet.iNb > 0 && !LAY_IsLocked(layer)) {
-            Undo_AddToUndo(layer->iNum, ++step, 444, 1, 36);
+            Undo_AddToUndo(layer->iNum, ++step, 444, 0, 36);
             current |= layer == pLayerCur;
         }
     const int result = FacetEdit_DialogMain();
@@ -225,6 +226,7 @@ int32_t faceProperties(COMMANDCALL& call) {
         if (step > 0) UNDO_Undo(pUndoSystem, 0);
         return Command_Finish(call, Outcome::ActedRedraw);
     }
+    if (step > 0) UNDO_ClearRedo(pUndoSystem);
     // The third button keeps what Apply did and opens the face types.
     if (result == 3) IFC_TagDictionaryManager(hwndDraw ? hwndDraw : hwndMain, 2);
     if (pCurPov && pCurPov->iRenderType == 11) Tavrel_DestroyScene(&tvScene, 1);
