@@ -51,12 +51,14 @@ bool anyUnlockedWith(int atLeast)
 }
 
 // One undo step over every unlocked user layer with that many selected nodes, its blocks numbered from 1.
-void recordUndo(int32_t command, int atLeast, int parts)
+// A step recorded before a dialog that can be cancelled keeps the redo journal (clearRedo 0) until the command
+// goes on, when UNDO_ClearRedo empties it.
+void recordUndo(int32_t command, int atLeast, int parts, unsigned char clearRedo = 1)
 {
     int step = 0;
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
         if (unlockedWith(pLayer[i], atLeast))
-            Undo_AddToUndo(pLayer[i]->iNum, ++step, command, 1, parts);
+            Undo_AddToUndo(pLayer[i]->iNum, ++step, command, clearRedo, parts);
 }
 
 void recomputeAndRedraw()
@@ -227,16 +229,18 @@ int32_t numericScale(COMMANDCALL& call)
 // The alignment and grid commands move selected nodes of unlocked layers, never into a block instance.
 bool alignable() { return anyUnlockedWith(1) && !Selection_ContainsFullOrPartialInstances(); }
 
-// 462: alignment on typed coordinates; a cancelled dialog takes its undo step back at once.
+// 462: alignment on typed coordinates; a cancelled dialog takes its undo step back at once and leaves what could
+// be redone.
 int32_t alignOnCoordinates(COMMANDCALL& call)
 {
     if (Command_Gate(call, alignable() ? 0 : kCmdDisabled))
         return call.state;
-    recordUndo(462, 1, 33);
+    recordUndo(462, 1, 33, 0);
     if (!Selection_AlignCote()) {
         UNDO_Undo(pUndoSystem, 0);
         return Command_Finish(call, Outcome::Declined);
     }
+    UNDO_ClearRedo(pUndoSystem);
     return Command_Finish(call, Outcome::Acted, true);
 }
 

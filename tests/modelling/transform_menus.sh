@@ -2,7 +2,8 @@
 # Under a virtual display with a window manager (the shared desktop library): the unit square drawn from (1,0) to (2,1) and selected is moved by
 # the numeric transforms of the Selection menu, each dialog filled in and answered by a click on its OK button: a
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
-# z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
+# z = 3, each checked by the box of the selected nodes, and the last taken back by one undo (and redone after the
+# alignment's dialog opened again and cancelled). The rotation step, the
 # automatic selection and the doubling settings are set through their dialogs the same way, and the fillet dialog's
 # OK runs the fillet extrusion; the tube, path, altitude, cone and crumple dialogs set what their commands then do.
 source "$(dirname "$0")/session.sh"
@@ -46,6 +47,13 @@ box "-3.500 1.500 3.000 -1.500 3.500 3.000"
 win_focus "$main"
 xdotool key ctrl+z; sleep 0.8
 box "-3.500 1.500 0.000 -1.500 3.500 0.000"
+# The dialog opened again and cancelled: the alignment can still be redone.
+choose "Selection" "Align on Coordinates…"
+dialog "Align on Coordinates"
+press "Cancel"
+win_focus "$main"
+xdotool key ctrl+shift+z; sleep 0.8
+box "-3.500 1.500 3.000 -1.500 3.500 3.000"
 
 # The settings dialogs: the step of constrained rotations, the automatic switching of the selection, the first
 # thickness of the doubling.
