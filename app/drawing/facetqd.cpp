@@ -168,16 +168,25 @@ struct Tiles {
         }
         firstTile[size_t(bands)] = int(tiles.size());
     }
-    // The part's facets by the tiles their boxes (widened by the margin) reach.
+    // The part's facets by the tiles their boxes (widened by the margin) reach; each tile's list is counted first
+    // and made once at its size.
     void place(Painted::Part* part) const {
+        std::vector<uint32_t> count(tiles.size(), 0);
+        forTiles(*part, [&](size_t t, uint32_t) { ++count[t]; });
         part->inTile.assign(tiles.size(), {});
-        for (size_t k = 0; k < part->facets.size(); ++k) {
-            const Painted::Facet& d = part->facets[k];
+        for (size_t t = 0; t < tiles.size(); ++t) part->inTile[t].reserve(count[t]);
+        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(k); });
+    }
+    // Each tile the box of each of the part's facets (widened by the margin) reaches, with the facet's place.
+    template <class F>
+    void forTiles(const Painted::Part& part, F f) const {
+        for (size_t k = 0; k < part.facets.size(); ++k) {
+            const Painted::Facet& d = part.facets[k];
             if (!reaches(d)) continue;
             for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
                  b <= last; ++b)
                 for (int c = columnOf(b, d.left - margin), end = columnOf(b, d.right + margin); c <= end; ++c)
-                    part->inTile[size_t(firstTile[size_t(b)] + c)].push_back(uint32_t(k));
+                    f(size_t(firstTile[size_t(b)] + c), uint32_t(k));
         }
     }
 };
