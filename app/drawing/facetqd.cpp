@@ -292,7 +292,6 @@ void meet(std::mutex& m, std::condition_variable& all, int& count, int mine, int
 bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int threads, int width,
                   const RGBColor& edge) {
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
-    const bool transparent = plat::PixelMapIsTransparent(map);
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     Painted painted;
     const int parts = 4 * threads;
@@ -315,7 +314,10 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
     auto work = [&](bool asks) {
         int mine = 0;
         for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, tiles, parts, t, &painted.parts[size_t(t)]);
-        plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, transparent);
+        // Its pixels are the map's wherever it paints (each tile's are copied in first): made as a transparent map
+        // is, of the system's zeroed pages, it takes only the pages of the tiles it paints and of the facets
+        // reaching out of them.
+        plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, true);
         plat::Context* c =
             copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
         plat::Context* second = plat::BeginSecondContext(c);
