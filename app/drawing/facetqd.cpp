@@ -20,6 +20,7 @@
 #include "model/vector.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -383,7 +384,9 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         tiles.height = plat::PixelMapHeight(map);
         tiles.margin = width / 2 + 2;
         plat::EndContext(c);
-        return paintInTiles(map, clip, &tiles, cores, width, edge) ? 1 : 0;
+        const bool whole = paintInTiles(map, clip, &tiles, cores, width, edge);
+        Heap_GiveBackFree();  // what the painting threads' heaps keep of the outlines they made
+        return whole ? 1 : 0;
     }
     Painted painted;
     painted.parts.resize(1);
