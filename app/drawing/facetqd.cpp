@@ -20,6 +20,7 @@
 #include "model/vector.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -168,16 +169,25 @@ struct Tiles {
         }
         firstTile[size_t(bands)] = int(tiles.size());
     }
-    // The part's facets by the tiles their boxes (widened by the margin) reach.
+    // The part's facets by the tiles their boxes (widened by the margin) reach; each tile's list is counted first
+    // and made once at its size.
     void place(Painted::Part* part) const {
+        std::vector<uint32_t> count(tiles.size(), 0);
+        forTiles(*part, [&](size_t t, uint32_t) { ++count[t]; });
         part->inTile.assign(tiles.size(), {});
-        for (size_t k = 0; k < part->facets.size(); ++k) {
-            const Painted::Facet& d = part->facets[k];
+        for (size_t t = 0; t < tiles.size(); ++t) part->inTile[t].reserve(count[t]);
+        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(k); });
+    }
+    // Each tile the box of each of the part's facets (widened by the margin) reaches, with the facet's place.
+    template <class F>
+    void forTiles(const Painted::Part& part, F f) const {
+        for (size_t k = 0; k < part.facets.size(); ++k) {
+            const Painted::Facet& d = part.facets[k];
             if (!reaches(d)) continue;
             for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
                  b <= last; ++b)
                 for (int c = columnOf(b, d.left - margin), end = columnOf(b, d.right + margin); c <= end; ++c)
-                    part->inTile[size_t(firstTile[size_t(b)] + c)].push_back(uint32_t(k));
+                    f(size_t(firstTile[size_t(b)] + c), uint32_t(k));
         }
     }
 };
@@ -283,7 +293,6 @@ void meet(std::mutex& m, std::condition_variable& all, int& count, int mine, int
 bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int threads, int width,
                   const RGBColor& edge) {
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
-    const bool transparent = plat::PixelMapIsTransparent(map);
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     Painted painted;
     const int parts = 4 * threads;
@@ -306,7 +315,10 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
     auto work = [&](bool asks) {
         int mine = 0;
         for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, tiles, parts, t, &painted.parts[size_t(t)]);
-        plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, transparent);
+        // Its pixels are the map's wherever it paints (each tile's are copied in first): made as a transparent map
+        // is, of the system's zeroed pages, it takes only the pages of the tiles it paints and of the facets
+        // reaching out of them.
+        plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, true);
         plat::Context* c =
             copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
         plat::Context* second = plat::BeginSecondContext(c);
@@ -372,7 +384,9 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
         tiles.height = plat::PixelMapHeight(map);
         tiles.margin = width / 2 + 2;
         plat::EndContext(c);
-        return paintInTiles(map, clip, &tiles, cores, width, edge) ? 1 : 0;
+        const bool whole = paintInTiles(map, clip, &tiles, cores, width, edge);
+        Heap_GiveBackFree();  // what the painting threads' heaps keep of the outlines they made
+        return whole ? 1 : 0;
     }
     Painted painted;
     painted.parts.resize(1);

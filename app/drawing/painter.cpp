@@ -206,10 +206,11 @@ public:
             putAt(at, held);
         }
     }
-    // The ids from the first entry to the last in their final order.
-    void order(std::vector<int32_t>& out) const
+    // The ids from the first entry to the last in their final order; the placed ones are handed over, not copied
+    // (the work list is released next).
+    void order(std::vector<int32_t>& out)
     {
-        out = placed;
+        out.swap(placed);
         for (int k = front; k < end; k = next(k)) out.push_back(id[size_t(k)]);
     }
 
@@ -556,10 +557,10 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 // are read in the new order many at a time (each read waits on nothing before it) and the new list copied over.
 void applyOrder(int first, int last)
 {
+    boxes.release();
     std::vector<int32_t> ids;
     work.order(ids);
     work.release();
-    boxes.release();
     byBoxes = false;
     const size_t n = ids.size();
     if (n != size_t(last - first + 1)) return;  // which the work never gives

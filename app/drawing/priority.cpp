@@ -173,6 +173,9 @@ int DRAW_InitPriority(HWND window, GrafPtr port, int flags, const MODELRECT* rec
     }
     Hourglass(0, 1);
     if (!result) return 0;
+    // The list's block held room for every facet before the ordering dropped some and cut others: it keeps its
+    // entries alone while they are painted.
+    if (NbPrHndAlloue > iNbPriority && iNbPriority > 0) Priority_Reserve(iNbPriority);
     if (pLayer && pLayer[LAYER_SLOT_GHOST]) {
         Model_CalculLayerGeometryExtrema(pLayer[LAYER_SLOT_GHOST], 0);
         Model_CalculLayerImageExtrema(pLayer[LAYER_SLOT_GHOST]);

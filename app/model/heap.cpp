@@ -160,6 +160,17 @@ void Heap_Prefault(void* start, long long bytes)
     Heap_Populate(start, bytes);
 }
 
+void Heap_MapLargeBlocksApart()
+{
+#ifdef __GLIBC__
+    // Left to itself, the allocator raises the size from which it maps a block apart to the largest block freed so
+    // far (up to 32 MiB): after the first large array is freed, the next ones of that size are cut from its heaps,
+    // and the heaps keep them once they are freed (those of the drawing threads as well), beside what comes next.
+    // A fixed size keeps that from happening.
+    mallopt(M_MMAP_THRESHOLD, kHeapMappedApart);
+#endif
+}
+
 void Heap_GiveBackFree()
 {
 #ifdef __GLIBC__

@@ -27,6 +27,13 @@ void Heap_Prefault(void* start, long long bytes);
 void Heap_AdviseLargePages(void* start, long long bytes);
 void Heap_Populate(void* start, long long bytes);
 
+// Every block of kHeapMappedApart bytes or more is mapped apart from the heap, so that its pages go back to the
+// system as soon as it is freed: the large arrays of a document and of a drawing (the painter's work lists, the
+// pictures and outlines of the drawing threads) do not stay held in the heap after their use. Called once, at
+// start-up.
+constexpr int kHeapMappedApart = 1 << 20;
+void Heap_MapLargeBlocksApart();
+
 // Gives the system back the pages of the heap that hold no block any more (the holes that freed blocks leave
 // between those still held), so that what a new document reads is not added on top of memory nobody uses.
 void Heap_GiveBackFree();

@@ -37,6 +37,7 @@
 #include "drawing/fastline.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
+#include "model/heap.h"
 #include "managers/layerwin.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
@@ -164,6 +165,7 @@ void Shell_LayOutDrawWindow() {
 }
 
 int Shell_Startup(int argc, char** argv) {
+    Heap_MapLargeBlocksApart();
     if (!initApplication(argc, argv)) return 1;
     g_documents = documentsOf(argc, argv);
     bApplicationOK = 0;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "model/heap.h"
 
@@ -48,4 +53,26 @@ TEST(Heap, CloneKeepsTheSize)
     AllocPtr2_(&p, 0, 0);
     EXPECT_EQ(AllocDDEPtr(0), nullptr);
     EXPECT_EQ(CloneMemoryBlock(p, 0), nullptr);
+}
+
+// A large block is still mapped apart after a larger one was freed (the allocator would else take the larger size as
+// its new bound and cut the next large blocks from its heap, which keeps them once freed), and freeing it gives its
+// pages back at once. The blocks are larger than any the heap may hold free from the tests before.
+TEST(Heap, LargeBlocksStayMappedApartAfterALargerOneIsFreed)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the system allocator's own counts are read";
+#else
+    Heap_MapLargeBlocksApart();
+    void* volatile larger = std::malloc(size_t(30) << 20);
+    ASSERT_NE(larger, nullptr);
+    std::free(larger);
+    const size_t mapped = mallinfo2().hblkhd;
+    const size_t size = size_t(24) << 20;
+    void* volatile block = std::malloc(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd, mapped + size);
+    std::free(block);
+    EXPECT_EQ(mallinfo2().hblkhd, mapped);
+#endif
 }
