@@ -33,3 +33,11 @@ add_test(NAME modelling_text_outlines_shown
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_text_outlines_shown PROPERTIES TIMEOUT 120)
+
+# Construct > Check the model on models holding the faults it looks for, its findings' alerts and its result's sheet
+# answered by clicks in the real program under a window manager; the repair, its undo and redo, and the document saved
+# and opened again.
+add_test(NAME modelling_check_model
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/check_model_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 180)

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Construct > Check the model on models that hold what it looks for, in the running program under a virtual display
+# with a window manager (openbox), its dialog answered by clicks; the "job" test hook only watches (the current
+# layer's nodes, vectors, facets and objects). The first document is an OBJ file of six facets, each its own named
+# object: a good square "good" (nodes 0-3), "repeated" (4, 5, 5: no area), "collinear" (6, 7, 8 in a row),
+# "warped" (a quadrangle 9-12 whose corner 11 stands 1 above the others' plane), "nan" (13, 14, 15, node 13's x not
+# a number) and "twice" (17, 19, 19, 18: a corner given twice, so that it cannot be split into triangles); node 16
+# is a lone node. Each row is what the user does and what must follow:
+#   analyse       Analyse with "Show each finding in an alert" checked: each finding comes in an alert, answered by a
+#                 click on its OK (they waited for ever, the analysis holding the clicks): one node that is not a
+#                 number, three facets without area, one that cannot be split into triangles, one not planar, each
+#                 said as it is (none says that something was removed or marked); the sheet says that faults were
+#                 found; the model is as it was
+#   repair        Repair: node 13 is set to 0, the facets "repeated" and "collinear" are gone, every other facet,
+#                 every node, vector and object the user made stays, and the two faulty facets that stay are marked
+#                 by the check's objects; the sheet says that what could be repaired was; the dialog closed by its Close button
+#   undo_redo     Ctrl+Z gives the model of the file back exactly (node 13 not a number again, six facets, six
+#                 objects); Ctrl+Shift+Z the repaired one
+#   repair_again  Repair once more: the marker objects of the first repair give way to new ones of the same names
+#                 (not a second set), nothing else changes
+#   reopen        Save As, File > Quit, the program started again on the document: the repaired model
+# The second document is a text model of a square whose first side is drawn twice:
+#   twice_drawn   Analyse says that vectors are drawn twice and changes nothing; Repair keeps one vector of each
+#                 side, all four sides; Ctrl+Z gives both back; a Repair then an Analyse of the repaired square say
+#                 that no fault was found
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/desktop.sh" "$1"
+. "$here/../drawtools/house_lib.sh"
+
+{
+  printf 'v %s\n' "0 0 0" "4 0 0" "4 4 0" "0 4 0" "10 0 0" "12 0 0" "20 0 0" "21 0 0" "22 0 0" \
+    "30 0 0" "34 0 0" "34 4 1" "30 4 0" "nan 0 0" "41 0 0" "41 1 0" "0 8 0" "50 0 0" "52 0 0" "52 2 0"
+  echo "g good"; echo "f 1 2 3 4"
+  echo "g repeated"; echo "f 5 6 6"
+  echo "g collinear"; echo "f 7 8 9"
+  echo "g warped"; echo "f 10 11 12 13"
+  echo "g nan"; echo "f 14 15 16"
+  echo "g twice"; echo "f 18 19 20 20"
+} >"$home/faults.obj"
+printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r\032' \
+  >"$home/square.txt"
+
+D="Model Data Base Analysis"
+E="Error — vornik"
+facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
+objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* names //'; }
+# The whole model as the hook sees it: layers with their counts, nodes and vectors, facets, objects.
+model() { layers; geometry; facet_nodes; objects; }
+# Waits until the hook has logged the model as it is now (its lines are logged every 0.2 s).
+settle() { sleep 1; }
+
+open_check() {
+  win_focus "$main"
+  menu_choose Construct "Check the model"
+  modal_wait "$D" || return 1
+  sleep 0.3
+}
+close_check() {
+  modal_click "$D" "Close"
+  modal_closed "$D"
+  sleep 0.5
+}
+# A button of the dialog, each finding's alert answered by a click on OK, then the sheet of the result by its OK. The
+# alerts' texts (one a line, the markup dropped) go to $said, the sheet's text to $sheet.
+run_check() {  # button
+  local mark
+  mark=$(wc -l <"$home/log")
+  modal_click "$D" "$1"
+  said=""
+  for _ in $(seq 1 20); do
+    tail -n +"$mark" "$home/log" | grep -aq "^Sheet shown" && break
+    if [ "$(modal_count "$E")" -gt "${modal_seen[$E]:-0}" ]; then
+      modal_wait "$E" 10 || return 1
+      modal_click "$E" "OK"
+      modal_closed "$E" || return 1
+    fi
+    sleep 0.3
+  done
+  waitlog "^Sheet shown: Information" 100 || { echo "$1 showed no sheet"; return 1; }
+  sleep 0.5
+  sheet_ok
+  waitlog "\[answered: OK\]$" 50
+  sleep 0.5
+  said=$(tail -n +"$mark" "$home/log" | grep -a "^test-hook modaltext	$E	" | cut -f3 | sed 's/<br>/ /g; s/<[^>]*>//g; s/&quot;/"/g')
+  sheet=$(tail -n +"$mark" "$home/log" | grep -aA2 "^Alert: Information — " | tr '\n' ' ')
+}
+says() {  # pattern what
+  echo "$said" | grep -Eq -- "$1" || { echo "no alert says $2: $said"; return 1; }
+}
+says_not() {  # pattern what
+  echo "$said" | grep -Eq -- "$1" && { echo "an alert says $2: $said"; return 1; }
+  return 0
+}
+
+analyse() {
+  local before
+  before=$(model)
+  open_check || return 1
+  modal_click "$D" "Show each finding in an alert"
+  sleep 0.3
+  run_check "Analyse" || return 1
+  echo "the alerts: $said"
+  [ "$(echo "$said" | grep -c .)" = 4 ] || { echo "not four alerts: $said"; return 1; }
+  says '^1 nodes of the layer "Layer 0" have a coordinate that is not a number' "the node that is not a number" &&
+    says '^3 facets of the layer "Layer 0" are degenerate' "the three facets without area" &&
+    says '^1 facets .* They cannot be split into triangles' "the facet that cannot be split" &&
+    says '^1 facets .* They are not planar' "the warped facet" &&
+    says_not 'removed|were marked|dimensions' "that something was done" || return 1
+  [[ "$sheet" == *"Faults were found."* && "$sheet" != *"repaired"* ]] || { echo "the sheet says: $sheet"; return 1; }
+  settle
+  [ "$(model)" = "$before" ] || { echo "Analyse changed the model: $(model)"; return 1; }
+}
+
+repair() {
+  original=$(model)
+  run_check "Repair" || return 1
+  echo "the alerts: $said"
+  says '^2 facets of the layer "Layer 0" are degenerate' "the two facets without area" || return 1
+  [[ "$sheet" == *"What could be repaired was repaired."* ]] || { echo "the sheet says: $sheet"; return 1; }
+  close_check
+  await state "tool 0 .* undo 1 nodes 20 vectors 18 facets 4 objects 10 " 30 || return 1
+  # Node 13 at 0, every other node where it was; the vectors all kept.
+  [ "$(geometry)" = "$(echo "$original" | grep -a "geometry:" | sed 's/ 13(nan,/ 13(0.000,/')" ] ||
+    { echo "the nodes or vectors changed: $(geometry)"; return 1; }
+  [ "$(facet_nodes | tr ' ' '\n' | sort | paste -sd' ')" = "2:0,3,2,1 2:13,15,14 2:17,19,19,18 2:9,12,11,10" ] ||
+    { echo "not the facets the repair should leave: $(facet_nodes)"; return 1; }
+  [ "$(objects)" = "good,repeated,collinear,warped,nan,twice,Bad Facet,All 1 Bad Facets,Non planar Facet,All 1 non planar Facets" ] ||
+    { echo "not the objects: $(objects)"; return 1; }
+  repaired=$(model)
+}
+
+undo_redo() {
+  win_focus "$main"
+  keys ctrl+z
+  await state "tool 0 .* facets 6 objects 6 " 30 || return 1
+  settle
+  [ "$(model)" = "$original" ] || { echo "undo did not give the file's model back: $(model)"; return 1; }
+  keys ctrl+shift+z
+  await state "tool 0 .* facets 4 objects 10 " 30 || return 1
+  settle
+  [ "$(model)" = "$repaired" ] || { echo "redo did not give the repaired model back: $(model)"; return 1; }
+}
+
+repair_again() {
+  open_check || return 1
+  run_check "Repair" || return 1
+  close_check
+  settle
+  [ "$(model | grep -v "^test-hook layers:")" = "$(echo "$repaired" | grep -v "^test-hook layers:")" ] ||
+    { echo "the second repair changed the model: $(model)"; return 1; }
+}
+
+reopen() {
+  local saved
+  saved=$(model)
+  menu_choose File "Save As…"
+  panel "Save the document as:" "$home/checked.vrxx"
+  for _ in $(seq 1 100); do [ -s "$home/checked.vrxx" ] && break; sleep 0.1; done
+  win_wait "^Vornik \\(checked" 50 >/dev/null || return 1
+  menu_choose File "Quit"
+  app_wait_exit 150
+  restart_on "$home/checked.vrxx" || return 1
+  [ "$(model)" = "$saved" ] || { echo "the reopened document differs: $(model)"; return 1; }
+}
+
+restart_on() {
+  mv "$home/log" "$home/log.$(date +%s%N)"
+  : >"$home/log"
+  # shellcheck disable=SC2034
+  modal_seen=() modal_closed_seen=() popup_seen=0
+  app_start job "$1"
+  await layers "." 50 && await geometry "." 50 || return 1
+  sleep 1.5
+}
+
+twice_drawn() {
+  local before
+  menu_choose File "Quit"
+  app_wait_exit 150
+  restart_on "$home/square.txt" || return 1
+  nb=$(win_find "^Notebook$")
+  if [ -n "$nb" ]; then win_close "$nb"; fi
+  before=$(model)
+  echo "the square: $(geometry)"
+  echo "$before" | grep -q "| 0-1 0-1 1-2 2-3 0-3$" || { echo "the square is not drawn as written: $before"; return 1; }
+  open_check || return 1
+  modal_click "$D" "Show each finding in an alert"
+  sleep 0.3
+  run_check "Analyse" || return 1
+  echo "the alerts: $said"
+  says '^Layer 0 \(Layer 0\): some vectors are drawn twice' "the side drawn twice" || return 1
+  settle
+  [ "$(model)" = "$before" ] || { echo "Analyse changed the square: $(model)"; return 1; }
+  run_check "Repair" || return 1
+  close_check
+  await state "tool 0 .* vectors 4 " 30 || return 1
+  [ "$(geometry | sed 's/.*| //' | tr ' ' '\n' | sort | paste -sd' ')" = "0-1 0-3 1-2 2-3" ] ||
+    { echo "not one vector of each side: $(geometry)"; return 1; }
+  keys ctrl+z
+  await state "tool 0 .* vectors 5 " 30 || return 1
+  settle
+  [ "$(model)" = "$before" ] || { echo "undo did not give the square back: $(model)"; return 1; }
+  keys ctrl+shift+z
+  await state "tool 0 .* vectors 4 " 30 || return 1
+  open_check || return 1
+  run_check "Repair" || return 1
+  [[ "$sheet" == *"No fault was found."* ]] || { echo "the repaired square's repair says: $sheet"; return 1; }
+  run_check "Analyse" || return 1
+  [[ "$sheet" == *"No fault was found."* ]] || { echo "the repaired square's analysis says: $sheet"; return 1; }
+  close_check
+}
+
+# After a failed row: the dialog left open is closed, so that the next rows start from the drawing.
+tidy() {
+  if [ "$(modal_count "$D")" -gt "$(modal_closed_count "$D")" ]; then
+    keys Escape; sleep 0.3
+    modal_click "$D" "Close"; sleep 0.5
+  fi
+}
+
+failed=()
+wm_start
+app_start job "$home/faults.obj"
+obj_opened "$home/faults.obj" "the faulty model"
+await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
+settle
+echo "the document: $(model)"
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen twice_drawn}; do
+  echo "--- $row"
+  $row || { failed+=("$row"); tidy; }
+done
+[ ${#failed[@]} -eq 0 ] || fail "rows failed: ${failed[*]}"
+echo "the model check found, told, repaired and undid what the user's models held"
