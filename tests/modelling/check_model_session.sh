@@ -23,6 +23,9 @@
 #   twice_drawn   Analyse says that vectors are drawn twice and changes nothing; Repair keeps one vector of each
 #                 side, all four sides; Ctrl+Z gives both back; a Repair then an Analyse of the repaired square say
 #                 that no fault was found
+# The third is an OBJ file of a triangle and a lone node whose x is not a number:
+#   not_a_number  Analyse tells the node, and its sheet says that faults were found (it said that none was); Repair
+#                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -38,6 +41,7 @@ here=$(cd "$(dirname "$0")" && pwd)
   echo "g nan"; echo "f 14 15 16"
   echo "g twice"; echo "f 18 19 20 20"
 } >"$home/faults.obj"
+printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
 printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r\032' \
   >"$home/square.txt"
 
@@ -219,6 +223,37 @@ tidy() {
   fi
 }
 
+not_a_number() {
+  local before
+  menu_choose File "Quit"
+  modal_after_save_question "vornik"
+  app_wait_exit 150
+  mv "$home/log" "$home/log.$(date +%s%N)"
+  : >"$home/log"
+  # shellcheck disable=SC2034
+  modal_seen=() modal_closed_seen=() popup_seen=0
+  app_start job "$home/nan.obj"
+  obj_opened "$home/nan.obj" "the triangle and its node"
+  await geometry " 3\(nan,8.000,0.000\) " 50 || return 1
+  settle
+  before=$(model)
+  open_check || return 1
+  modal_click "$D" "Show each finding in an alert"
+  sleep 0.3
+  run_check "Analyse" || return 1
+  says '^1 nodes of the layer "Layer 0" have a coordinate that is not a number' "the node" || return 1
+  [[ "$sheet" == *"Faults were found."* ]] || { echo "the analysis's sheet says: $sheet"; return 1; }
+  run_check "Repair" || return 1
+  [[ "$sheet" == *"Faults were found."*"What could be repaired was repaired."* ]] ||
+    { echo "the repair's sheet says: $sheet"; return 1; }
+  close_check
+  await geometry " 3\(0.000,8.000,0.000\) " 30 || return 1
+  keys ctrl+z
+  await geometry " 3\(nan,8.000,0.000\) " 30 || return 1
+  settle
+  [ "$(model)" = "$before" ] || { echo "undo did not give the node back: $(model)"; return 1; }
+}
+
 failed=()
 wm_start
 app_start job "$home/faults.obj"
@@ -226,7 +261,7 @@ obj_opened "$home/faults.obj" "the faulty model"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
-for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen twice_drawn}; do
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen twice_drawn not_a_number}; do
   echo "--- $row"
   $row || { failed+=("$row"); tidy; }
 done
