@@ -4,8 +4,8 @@
 # layer's nodes, vectors, facets and objects). The first document is an OBJ file of six facets, each its own named
 # object: a good square "good" (nodes 0-3), "repeated" (4, 5, 5: no area), "collinear" (6, 7, 8 in a row),
 # "warped" (a quadrangle 9-12 whose corner 11 stands 1 above the others' plane), "nan" (13, 14, 15, node 13's x not
-# a number) and "twice" (17, 19, 19, 18: a corner given twice, so that it cannot be split into triangles); node 16
-# is a lone node. Each row is what the user does and what must follow:
+# a number) and "Bad Facet tiles" (17, 19, 19, 18: a corner given twice, so that it cannot be split into triangles;
+# the user's name holds the name of the check's markers); node 16 is a lone node. Each row is what the user does and what must follow:
 #   analyse       Analyse with "Show each finding in an alert" checked: each finding comes in an alert, answered by a
 #                 click on its OK (they waited for ever, the analysis holding the clicks): one node that is not a
 #                 number, three facets without area, one that cannot be split into triangles, one not planar, each
@@ -19,6 +19,9 @@
 #   repair_again  Repair once more: the marker objects of the first repair give way to new ones of the same names
 #                 (not a second set), nothing else changes
 #   reopen        Save As, File > Quit, the program started again on the document: the repaired model
+#   markers_go    in the reopened document, "Triangulation and planarity" unchecked, Repair finds no fault: the
+#                 markers of the facet that cannot be split go, the user's "Bad Facet tiles" and the markers of the
+#                 planarity check stay; Ctrl+Z gives the markers back
 # The second document is a text model of a square whose first side is drawn twice:
 #   twice_drawn   Analyse says that vectors are drawn twice and changes nothing; Repair keeps one vector of each
 #                 side, all four sides; Ctrl+Z gives both back; a Repair then an Analyse of the repaired square say
@@ -39,7 +42,7 @@ here=$(cd "$(dirname "$0")" && pwd)
   echo "g collinear"; echo "f 7 8 9"
   echo "g warped"; echo "f 10 11 12 13"
   echo "g nan"; echo "f 14 15 16"
-  echo "g twice"; echo "f 18 19 20 20"
+  echo "g Bad Facet tiles"; echo "f 18 19 20 20"
 } >"$home/faults.obj"
 printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
 printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r\032' \
@@ -129,7 +132,7 @@ repair() {
     { echo "the nodes or vectors changed: $(geometry)"; return 1; }
   [ "$(facet_nodes | tr ' ' '\n' | sort | paste -sd' ')" = "2:0,3,2,1 2:13,15,14 2:17,19,19,18 2:9,12,11,10" ] ||
     { echo "not the facets the repair should leave: $(facet_nodes)"; return 1; }
-  [ "$(objects)" = "good,repeated,collinear,warped,nan,twice,Bad Facet,All 1 Bad Facets,Non planar Facet,All 1 non planar Facets" ] ||
+  [ "$(objects)" = "good,repeated,collinear,warped,nan,Bad Facet tiles,Bad Facet,All 1 Bad Facets,Non planar Facet,All 1 non planar Facets" ] ||
     { echo "not the objects: $(objects)"; return 1; }
   repaired=$(model)
 }
@@ -168,6 +171,24 @@ reopen() {
   [ "$(model)" = "$saved" ] || { echo "the reopened document differs: $(model)"; return 1; }
 }
 
+markers_go() {
+  local before
+  before=$(model)
+  open_check || return 1
+  modal_click "$D" "Triangulation and planarity"
+  sleep 0.3
+  run_check "Repair" || return 1
+  [[ "$sheet" == *"No fault was found."* ]] || { echo "the repair's sheet says: $sheet"; return 1; }
+  close_check
+  await state "tool 0 .* facets 4 objects 8 " 30 || return 1
+  [ "$(objects)" = "good,repeated,collinear,warped,nan,Bad Facet tiles,Non planar Facet,All 1 non planar Facets" ] ||
+    { echo "not the objects a repair without fault leaves: $(objects)"; return 1; }
+  keys ctrl+z
+  await state "tool 0 .* facets 4 objects 10 " 30 || return 1
+  settle
+  [ "$(model)" = "$before" ] || { echo "undo did not give the markers back: $(model)"; return 1; }
+}
+
 restart_on() {
   mv "$home/log" "$home/log.$(date +%s%N)"
   : >"$home/log"
@@ -181,6 +202,7 @@ restart_on() {
 twice_drawn() {
   local before
   menu_choose File "Quit"
+  modal_after_save_question "vornik"
   app_wait_exit 150
   restart_on "$home/square.txt" || return 1
   nb=$(win_find "^Notebook$")
@@ -261,7 +283,7 @@ obj_opened "$home/faults.obj" "the faulty model"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
-for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen twice_drawn not_a_number}; do
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn not_a_number}; do
   echo "--- $row"
   $row || { failed+=("$row"); tidy; }
 done
