@@ -26,7 +26,10 @@
 #   twice_drawn   Analyse says that vectors are drawn twice and changes nothing; Repair keeps one vector of each
 #                 side, all four sides; Ctrl+Z gives both back; a Repair then an Analyse of the repaired square say
 #                 that no fault was found
-# The third is an OBJ file of a triangle and a lone node whose x is not a number:
+# The third is a text model of that square in two layers:
+#   current_layer the scope "Current layer" chosen in its pop-up by a click and keys: Repair tells and mends layer 0,
+#                 the current one, alone; layer 1 keeps its side drawn twice
+# The fourth is an OBJ file of a triangle and a lone node whose x is not a number:
 #   not_a_number  Analyse tells the node, and its sheet says that faults were found (it said that none was); Repair
 #                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
 set -u
@@ -45,6 +48,9 @@ here=$(cd "$(dirname "$0")" && pwd)
   echo "g Bad Facet tiles"; echo "f 18 19 20 20"
 } >"$home/faults.obj"
 printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
+sq='1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r'
+# shellcheck disable=SC2059
+printf "TEXTVRK1\rL0\t4\r${sq}L1\t4\r${sq}\032" >"$home/two.txt"
 printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r\032' \
   >"$home/square.txt"
 
@@ -245,6 +251,28 @@ tidy() {
   fi
 }
 
+current_layer() {
+  menu_choose File "Quit"
+  modal_after_save_question "vornik"
+  app_wait_exit 150
+  restart_on "$home/two.txt" || return 1
+  nb=$(win_find "^Notebook$")
+  if [ -n "$nb" ]; then win_close "$nb"; fi
+  await layers "\[0 'Layer 0' 4/5/0/0 current\] \[1 'Layer 1' 4/5/0/0\]$" 30 || return 1
+  open_check || return 1
+  modal_click "$D" "Show each finding in an alert"
+  # shellcheck disable=SC2046
+  click_at $(grep -a "^test-hook modalpopup	$D	All layers	" "$home/log" | tail -1 | cut -f5)
+  sleep 0.5
+  keys Down Down Return
+  sleep 0.5
+  run_check "Repair" || return 1
+  close_check
+  [ "$said" = "Layer 0 (Layer 0): some vectors are drawn twice; a repair keeps one of each." ] ||
+    { echo "not the current layer's finding alone: $said"; return 1; }
+  await layers "\[0 'Layer 0' 4/4/0/0 current\] \[1 'Layer 1' 4/5/0/0\]$" 30
+}
+
 not_a_number() {
   local before
   menu_choose File "Quit"
@@ -283,7 +311,7 @@ obj_opened "$home/faults.obj" "the faulty model"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
-for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn not_a_number}; do
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn current_layer not_a_number}; do
   echo "--- $row"
   $row || { failed+=("$row"); tidy; }
 done
