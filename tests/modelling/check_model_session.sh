@@ -106,6 +106,37 @@ says_not() {  # pattern what
   return 0
 }
 
+# The program started again on a document (an OBJ file's question about its axes answered by Cancel), the notebook
+# that opening a text model shows closed.
+restart_on() {
+  mv "$home/log" "$home/log.$(date +%s%N)"
+  : >"$home/log"
+  # shellcheck disable=SC2034
+  modal_seen=() modal_closed_seen=() popup_seen=0
+  app_start job "$1"
+  case $1 in *.obj) obj_opened "$1" ;; esac
+  await layers "." 50 && await geometry "." 50 || return 1
+  sleep 1.5
+  local nb
+  nb=$(win_find "^Notebook$")
+  if [ -n "$nb" ]; then win_close "$nb"; fi
+}
+# File > Quit, the changes not saved, then the program started again on a document.
+quit_and_open() {
+  menu_choose File "Quit"
+  modal_after_save_question "vornik"
+  app_wait_exit 150
+  restart_on "$1"
+}
+# Ctrl+Z (Ctrl+Shift+Z with "redo"): the state the hook must reach, then the whole model must be the one given.
+undo_to() {  # state-pattern model what [redo]
+  win_focus "$main"
+  if [ -n "${4:-}" ]; then keys ctrl+shift+z; else keys ctrl+z; fi
+  await state "$1" 30 || return 1
+  settle
+  [ "$(model)" = "$2" ] || { echo "${4:-undo} did not give $3 back: $(model)"; return 1; }
+}
+
 analyse() {
   local before
   before=$(model)
@@ -144,15 +175,8 @@ repair() {
 }
 
 undo_redo() {
-  win_focus "$main"
-  keys ctrl+z
-  await state "tool 0 .* facets 6 objects 6 " 30 || return 1
-  settle
-  [ "$(model)" = "$original" ] || { echo "undo did not give the file's model back: $(model)"; return 1; }
-  keys ctrl+shift+z
-  await state "tool 0 .* facets 4 objects 10 " 30 || return 1
-  settle
-  [ "$(model)" = "$repaired" ] || { echo "redo did not give the repaired model back: $(model)"; return 1; }
+  undo_to "tool 0 .* facets 6 objects 6 " "$original" "the file's model" &&
+    undo_to "tool 0 .* facets 4 objects 10 " "$repaired" "the repaired model" redo
 }
 
 repair_again() {
@@ -189,30 +213,13 @@ markers_go() {
   await state "tool 0 .* facets 4 objects 8 " 30 || return 1
   [ "$(objects)" = "good,repeated,collinear,warped,nan,Bad Facet tiles,Non planar Facet,All 1 non planar Facets" ] ||
     { echo "not the objects a repair without fault leaves: $(objects)"; return 1; }
-  keys ctrl+z
-  await state "tool 0 .* facets 4 objects 10 " 30 || return 1
-  settle
-  [ "$(model)" = "$before" ] || { echo "undo did not give the markers back: $(model)"; return 1; }
+  undo_to "tool 0 .* facets 4 objects 10 " "$before" "the markers"
 }
 
-restart_on() {
-  mv "$home/log" "$home/log.$(date +%s%N)"
-  : >"$home/log"
-  # shellcheck disable=SC2034
-  modal_seen=() modal_closed_seen=() popup_seen=0
-  app_start job "$1"
-  await layers "." 50 && await geometry "." 50 || return 1
-  sleep 1.5
-}
 
 twice_drawn() {
   local before
-  menu_choose File "Quit"
-  modal_after_save_question "vornik"
-  app_wait_exit 150
-  restart_on "$home/square.txt" || return 1
-  nb=$(win_find "^Notebook$")
-  if [ -n "$nb" ]; then win_close "$nb"; fi
+  quit_and_open "$home/square.txt" || return 1
   before=$(model)
   echo "the square: $(geometry)"
   echo "$before" | grep -q "| 0-1 0-1 1-2 2-3 0-3$" || { echo "the square is not drawn as written: $before"; return 1; }
@@ -229,10 +236,7 @@ twice_drawn() {
   await state "tool 0 .* vectors 4 " 30 || return 1
   [ "$(geometry | sed 's/.*| //' | tr ' ' '\n' | sort | paste -sd' ')" = "0-1 0-3 1-2 2-3" ] ||
     { echo "not one vector of each side: $(geometry)"; return 1; }
-  keys ctrl+z
-  await state "tool 0 .* vectors 5 " 30 || return 1
-  settle
-  [ "$(model)" = "$before" ] || { echo "undo did not give the square back: $(model)"; return 1; }
+  undo_to "tool 0 .* vectors 5 " "$before" "the square" || return 1
   keys ctrl+shift+z
   await state "tool 0 .* vectors 4 " 30 || return 1
   open_check || return 1
@@ -246,18 +250,12 @@ twice_drawn() {
 # After a failed row: the dialog left open is closed, so that the next rows start from the drawing.
 tidy() {
   if [ "$(modal_count "$D")" -gt "$(modal_closed_count "$D")" ]; then
-    keys Escape; sleep 0.3
     modal_click "$D" "Close"; sleep 0.5
   fi
 }
 
 current_layer() {
-  menu_choose File "Quit"
-  modal_after_save_question "vornik"
-  app_wait_exit 150
-  restart_on "$home/two.txt" || return 1
-  nb=$(win_find "^Notebook$")
-  if [ -n "$nb" ]; then win_close "$nb"; fi
+  quit_and_open "$home/two.txt" || return 1
   await layers "\[0 'Layer 0' 4/5/0/0 current\] \[1 'Layer 1' 4/5/0/0\]$" 30 || return 1
   open_check || return 1
   modal_click "$D" "Show each finding in an alert"
@@ -275,17 +273,8 @@ current_layer() {
 
 not_a_number() {
   local before
-  menu_choose File "Quit"
-  modal_after_save_question "vornik"
-  app_wait_exit 150
-  mv "$home/log" "$home/log.$(date +%s%N)"
-  : >"$home/log"
-  # shellcheck disable=SC2034
-  modal_seen=() modal_closed_seen=() popup_seen=0
-  app_start job "$home/nan.obj"
-  obj_opened "$home/nan.obj" "the triangle and its node"
+  quit_and_open "$home/nan.obj" || return 1
   await geometry " 3\(nan,8.000,0.000\) " 50 || return 1
-  settle
   before=$(model)
   open_check || return 1
   modal_click "$D" "Show each finding in an alert"
@@ -298,10 +287,7 @@ not_a_number() {
     { echo "the repair's sheet says: $sheet"; return 1; }
   close_check
   await geometry " 3\(0.000,8.000,0.000\) " 30 || return 1
-  keys ctrl+z
-  await geometry " 3\(nan,8.000,0.000\) " 30 || return 1
-  settle
-  [ "$(model)" = "$before" ] || { echo "undo did not give the node back: $(model)"; return 1; }
+  undo_to "tool 0 .* undo 0 " "$before" "the node"
 }
 
 failed=()
