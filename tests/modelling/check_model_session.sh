@@ -63,11 +63,17 @@ model() { layers; geometry; facet_nodes; objects; }
 # Waits until the hook has logged the model as it is now (its lines are logged every 0.2 s).
 settle() { sleep 1; }
 
-open_check() {
+# The dialog from its menu item, then a click on each box named.
+open_check() {  # [box...]
   win_focus "$main"
   menu_choose Construct "Check the model"
   modal_wait "$D" || return 1
   sleep 0.3
+  local box
+  for box in "$@"; do
+    modal_click "$D" "$box"
+    sleep 0.3
+  done
 }
 close_check() {
   modal_click "$D" "Close"
@@ -140,9 +146,7 @@ undo_to() {  # state-pattern model what [redo]
 analyse() {
   local before
   before=$(model)
-  open_check || return 1
-  modal_click "$D" "Show each finding in an alert"
-  sleep 0.3
+  open_check "Show each finding in an alert" || return 1
   run_check "Analyse" || return 1
   echo "the alerts: $said"
   [ "$(echo "$said" | grep -c .)" = 4 ] || { echo "not four alerts: $said"; return 1; }
@@ -204,9 +208,7 @@ reopen() {
 markers_go() {
   local before
   before=$(model)
-  open_check || return 1
-  modal_click "$D" "Triangulation and planarity"
-  sleep 0.3
+  open_check "Triangulation and planarity" || return 1
   run_check "Repair" || return 1
   [[ "$sheet" == *"No fault was found."* ]] || { echo "the repair's sheet says: $sheet"; return 1; }
   close_check
@@ -223,9 +225,7 @@ twice_drawn() {
   before=$(model)
   echo "the square: $(geometry)"
   echo "$before" | grep -q "| 0-1 0-1 1-2 2-3 0-3$" || { echo "the square is not drawn as written: $before"; return 1; }
-  open_check || return 1
-  modal_click "$D" "Show each finding in an alert"
-  sleep 0.3
+  open_check "Show each finding in an alert" || return 1
   run_check "Analyse" || return 1
   echo "the alerts: $said"
   says '^Layer 0 \(Layer 0\): some vectors are drawn twice' "the side drawn twice" || return 1
@@ -257,8 +257,7 @@ tidy() {
 current_layer() {
   quit_and_open "$home/two.txt" || return 1
   await layers "\[0 'Layer 0' 4/5/0/0 current\] \[1 'Layer 1' 4/5/0/0\]$" 30 || return 1
-  open_check || return 1
-  modal_click "$D" "Show each finding in an alert"
+  open_check "Show each finding in an alert" || return 1
   # shellcheck disable=SC2046
   click_at $(grep -a "^test-hook modalpopup	$D	All layers	" "$home/log" | tail -1 | cut -f5)
   sleep 0.5
@@ -276,9 +275,7 @@ not_a_number() {
   quit_and_open "$home/nan.obj" || return 1
   await geometry " 3\(nan,8.000,0.000\) " 50 || return 1
   before=$(model)
-  open_check || return 1
-  modal_click "$D" "Show each finding in an alert"
-  sleep 0.3
+  open_check "Show each finding in an alert" || return 1
   run_check "Analyse" || return 1
   says '^1 nodes of the layer "Layer 0" have a coordinate that is not a number' "the node" || return 1
   [[ "$sheet" == *"Faults were found."* ]] || { echo "the analysis's sheet says: $sheet"; return 1; }
