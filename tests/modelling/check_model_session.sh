@@ -29,6 +29,9 @@
 # The third is a text model of that square in two layers:
 #   current_layer the scope "Current layer" chosen in its pop-up by a click and keys: Repair tells and mends layer 0,
 #                 the current one, alone; layer 1 keeps its side drawn twice
+#   locked_layer  the square in layers 1 and 2, layer 1 made current by a click on its icon in the layer window and
+#                 locked by Layers > Lock the Current Layer, its question answered by OK: Repair over all layers tells both layers and mends layer 2
+#                 alone; Ctrl+Z gives layer 2 its side drawn twice back
 # The fourth is an OBJ file of a triangle and a lone node whose x is not a number:
 #   not_a_number  Analyse tells the node, and its sheet says that faults were found (it said that none was); Repair
 #                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
@@ -51,12 +54,15 @@ printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
 sq='1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r'
 # shellcheck disable=SC2059
 printf "TEXTVRK1\rL0\t4\r${sq}L1\t4\r${sq}\032" >"$home/two.txt"
+# shellcheck disable=SC2059
+printf "TEXTVRK1\rL1\t4\r${sq}L2\t4\r${sq}\032" >"$home/locked.txt"
 printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r\032' \
   >"$home/square.txt"
 
 D="Model Data Base Analysis"
 E="Error — vornik"
 facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
+layericons() { grep -a "test-hook layericons: " "$home/log" | tail -1; }
 objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* names //'; }
 # The whole model as the hook sees it: layers with their counts, nodes and vectors, facets, objects.
 model() { layers; geometry; facet_nodes; objects; }
@@ -218,7 +224,6 @@ markers_go() {
   undo_to "tool 0 .* facets 4 objects 10 " "$before" "the markers"
 }
 
-
 twice_drawn() {
   local before
   quit_and_open "$home/square.txt" || return 1
@@ -270,6 +275,37 @@ current_layer() {
   await layers "\[0 'Layer 0' 4/4/0/0 current\] \[1 'Layer 1' 4/5/0/0\]$" 30
 }
 
+locked_layer() {
+  local before
+  quit_and_open "$home/locked.txt" || return 1
+  # Layer 1 made the current one by a click on its icon in the layer window, then locked.
+  menu_choose Display "Layers window"
+  await layericons "1@" 50 || return 1
+  xdotool windowmove "$(win_wait "^Layers$")" 250 1045; sleep 1
+  # shellcheck disable=SC2046
+  click_at $(layericons | tr ' ' '\n' | grep "^1@" | cut -d@ -f2 | tr ',' ' ')
+  await layers "\[1 'Layer 1' 4/5/0/0 current\]" 30 || return 1
+  win_focus "$main"
+  menu_choose Layers "Lock the Current Layer"
+  modal_wait "Question — vornik" || return 1
+  modal_click "Question — vornik" "OK"
+  modal_closed "Question — vornik"
+  await layers "\[1 'Layer 1' 4/5/0/0 locked\] \[2 'Layer 2' 4/5/0/0\]$" 30 || return 1
+  before=$(model)
+  open_check "Show each finding in an alert" || return 1
+  run_check "Repair" || return 1
+  close_check
+  [ "$said" = "Layer 1 (Layer 1): some vectors are drawn twice; a repair keeps one of each.
+Layer 2 (Layer 2): some vectors are drawn twice; a repair keeps one of each." ] ||
+    { echo "not the two layers' findings: $said"; return 1; }
+  await layers "\[1 'Layer 1' 4/5/0/0 locked\] \[2 'Layer 2' 4/4/0/0\]$" 30 || return 1
+  win_focus "$main"
+  keys ctrl+z
+  await layers "\[2 'Layer 2' 4/5/0/0( current)?\]$" 30 || return 1
+  [ "$(layers | sed 's/ current//')" = "$(echo "$before" | grep -a "layers:" | sed 's/ current//')" ] ||
+    { echo "undo did not give the layers back: $(layers)"; return 1; }
+}
+
 not_a_number() {
   local before
   quit_and_open "$home/nan.obj" || return 1
@@ -294,7 +330,7 @@ obj_opened "$home/faults.obj" "the faulty model"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
-for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn current_layer not_a_number}; do
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn current_layer locked_layer not_a_number}; do
   echo "--- $row"
   $row || { failed+=("$row"); tidy; }
 done
