@@ -33,7 +33,8 @@
 #                 locked by Layers > Lock the Current Layer, its question answered by OK: Repair over all layers tells both layers and mends layer 2
 #                 alone; Ctrl+Z gives layer 2 its side drawn twice back
 # The fourth is an OBJ file of a triangle and a lone node whose x is not a number:
-#   not_a_number  Analyse tells the node, and its sheet says that faults were found (it said that none was); Repair
+#   not_a_number  Analyse tells the node, its sheet says that faults were found (it said that none was) and the
+#                 notebook opens on its report; Repair
 #                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,6 +133,7 @@ restart_on() {
   local nb
   nb=$(win_find "^Notebook$")
   if [ -n "$nb" ]; then win_close "$nb"; fi
+  win_gone "^Notebook$"
 }
 # File > Quit, the changes not saved, then the program started again on a document.
 quit_and_open() {
@@ -315,6 +317,7 @@ not_a_number() {
   run_check "Analyse" || return 1
   says '^1 nodes of the layer "Layer 0" have a coordinate that is not a number' "the node" || return 1
   [[ "$sheet" == *"Faults were found."* ]] || { echo "the analysis's sheet says: $sheet"; return 1; }
+  win_wait "^Notebook$" 30 >/dev/null || { echo "the notebook did not open on the analysis's report"; return 1; }
   run_check "Repair" || return 1
   [[ "$sheet" == *"Faults were found."*"What could be repaired was repaired."* ]] ||
     { echo "the repair's sheet says: $sheet"; return 1; }
