@@ -14,7 +14,8 @@ using WakeProc = void (*)();
 extern WakeProc g_wake;
 
 // A modal session: one of our modal loops or a toolkit dialog run with exec(). While one runs, a busy bracket
-// around it lets input through (the modal window is there to be answered), and a quit request from outside cancels
+// around it lets input through (the modal window is there to be answered), also a bracket begun inside an outer
+// session (an alert shown by the work of a dialog's button), and a quit request from outside cancels
 // the sessions one by one, the innermost first, with `cancel`; the quit handler runs once the last one has ended,
 // so that quitting goes its normal way.
 class ModalSession {
@@ -27,6 +28,7 @@ public:
 
     std::function<void()> cancel;
     std::shared_ptr<std::string> told;  // the title told to the modal-window observer, for its end
+    bool liftedBusy = false;            // the session took the busy bracket's hold off input, to put back at its end
 };
 
 }  // namespace plat::detail

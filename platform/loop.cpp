@@ -74,6 +74,7 @@ void wake() {
 int g_busyDepth = 0;
 class BusyFilter;
 BusyFilter* g_busyFilter = nullptr;
+bool g_busyHolding = false;  // the busy filter is installed: input waits for the bracket's end
 std::vector<detail::ModalSession*> g_sessions;  // innermost last
 int g_sessionLevel = 0;                          // the loop level the outermost session was opened from
 bool g_quitPending = false;                      // a quit request waits for the modal sessions to end
@@ -366,7 +367,13 @@ detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancel
     : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
     reportModal(window, told);
     if (g_sessions.empty()) g_sessionLevel = QThread::currentThread()->loopLevel();
-    if (g_sessions.empty() && g_busyFilter && g_app) g_app->removeEventFilter(g_busyFilter);
+    // The hold on input is taken off by whichever session finds it on, the outermost or one opened inside a bracket
+    // begun by an outer session's own work, and put back by that session alone.
+    if (g_busyHolding && g_busyFilter && g_app) {
+        g_app->removeEventFilter(g_busyFilter);
+        g_busyHolding = false;
+        liftedBusy = true;
+    }
     g_sessions.push_back(this);
     // A session opened while a quit waits (by the code a cancelled session returned to) is cancelled in turn.
     if (g_quitPending)
@@ -378,7 +385,10 @@ detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancel
 detail::ModalSession::~ModalSession() {
     g_sessions.erase(std::remove(g_sessions.begin(), g_sessions.end(), this), g_sessions.end());
     if (!told->empty() && g_modalObserver) g_modalObserver(*told, {}, false);
-    if (g_sessions.empty() && g_busyFilter && g_app) g_app->installEventFilter(g_busyFilter);
+    if (liftedBusy && g_busyFilter && g_app && !g_busyHolding) {
+        g_app->installEventFilter(g_busyFilter);
+        g_busyHolding = true;
+    }
     if (!g_quitPending) return;
     // The next session out is cancelled, or the quit request runs once the program is back in the loop that the
     // first session was opened from (what closes a dialog may still turn a loop of its own, a fade for one).
@@ -474,6 +484,7 @@ void BeginBusy() {
         if (g_app) {
             g_busyFilter = new BusyFilter;
             g_app->installEventFilter(g_busyFilter);
+            g_busyHolding = true;
         }
     }
 }
@@ -482,6 +493,7 @@ void EndBusy() {
     if (g_busyDepth == 0 || --g_busyDepth > 0) return;
     if (!g_busyFilter) return;
     g_app->removeEventFilter(g_busyFilter);
+    g_busyHolding = false;
     auto held = std::move(g_busyFilter->held);
     delete g_busyFilter;
     g_busyFilter = nullptr;

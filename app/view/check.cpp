@@ -209,8 +209,12 @@ int Model_CheckLayerRoot(LAYER* layer, int repair, int a, int n)
     return 1;
 }
 
-int Model_CheckNodes(LAYER* layer, int repair, int a, int n)
+int Model_CheckNodes(LAYER* layer, int repair, int a, int n) { return Model_CheckNodes(layer, repair, a, n, nullptr); }
+
+int Model_CheckNodes(LAYER* layer, int repair, int a, int n, int* notNumbers)
 {
+    if (notNumbers)
+        *notNumbers = 0;
     if (!layer->pNode)
         return 0;
     const int capacity = Capacity(layer->pNode);
@@ -239,6 +243,8 @@ int Model_CheckNodes(LAYER* layer, int repair, int a, int n)
         }
         nanNodes += nan;
     }
+    if (notNumbers)
+        *notNumbers = nanNodes;
     if (subnormal && n) {
         Model_SetNoteBookStyle_Normal();
         char text[160];
@@ -604,9 +610,14 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
             AvanceWatch(1);
             Status(step.name);
             switch (step.bit) {
-            case CHECK_NODES:
-                skipLayer = Model_CheckNodes(layer, repair, a, n) == 1;
+            case CHECK_NODES: {
+                // Nodes that are not numbers are a fault of the result: the analysis that told them does not
+                // close by saying that it found none.
+                int notNumbers = 0;
+                skipLayer = Model_CheckNodes(layer, repair, a, n, &notNumbers) == 1;
+                result |= notNumbers > 0;
                 break;
+            }
             case CHECK_VECTORS: result |= Model_CheckVectors(layer, repair, a, n); break;
             case CHECK_REDUNDANCIES:
                 // Duplicate vectors are found in both modes and removed only when repairing.

@@ -46,7 +46,10 @@ void Model_CheckDataBase_OnCommand(HWND window, ControlRef control);
 int Model_CheckAndRepareDataBase(int repair, int alert, int notebook, int mask, int scope, int* undoOrdinal = nullptr);
 
 int Model_CheckLayerRoot(LAYER* layer, int repair, int alert, int notebook);
+// 1 when the node block does not match the count (the layer's other checks are skipped); the second form also
+// gives the count of nodes with a coordinate that is not a number (a fault of the analysis's result).
 int Model_CheckNodes(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckNodes(LAYER* layer, int repair, int alert, int notebook, int* notNumbers);
 int Model_CheckVectors(LAYER* layer, int repair, int alert, int notebook);
 int Model_CheckFacets(LAYER* layer, int repair, int alert, int notebook);
 int Model_CheckDegeneratedFacets(LAYER* layer, int repair, int alert, int notebook);

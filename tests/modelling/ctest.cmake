@@ -47,3 +47,11 @@ add_test(NAME modelling_transpose_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/transpose_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 150)
+
+# Construct > Check the model on models holding the faults it looks for, its findings' alerts and its result's sheet
+# answered by clicks in the real program under a window manager; the repair, its undo and redo, and the document saved
+# and opened again.
+add_test(NAME modelling_check_model
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/check_model_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 180)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +125,56 @@ TEST(Busy, EventsPostedToTheApplicationWaitWhileTheStopPollRuns) {
     EndBusy();
     ProcessPendingEvents();
     EXPECT_EQ(delivered, 1);
+}
+
+// Keys that reach an object, counted.
+class KeyCounter : public QObject {
+public:
+    int keys = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) ++keys;
+        return QObject::event(e);
+    }
+};
+
+// A dialog's button whose work runs in a busy bracket and shows an alert on the way: the alert takes the user's
+// keys and clicks (the bracket would hold them until its end, and the alert would wait for ever); once it is
+// answered, the bracket holds input again until it ends.
+TEST(Busy, AnAlertShownInsideABracketBegunInADialogIsAnswered) {
+    EnsureTestApplication();
+    static int dialog, alert;
+    static KeyCounter counter;
+    static int inAlert, afterAlert;
+    counter.keys = inAlert = afterAlert = 0;
+    auto press = [] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QCoreApplication::sendEvent(&counter, &key);
+    };
+    InstallTimer(0.01, 0, [](TimerRef t, void*) {
+        RemoveTimer(t);
+        BeginBusy();
+        InstallTimer(0.01, 0, [](TimerRef t, void*) {
+            RemoveTimer(t);
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+            QCoreApplication::sendEvent(&counter, &key);
+            inAlert = counter.keys;
+            QuitModalLoop(&alert, 1);
+        }, nullptr);
+        RunModalLoop(&alert);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QCoreApplication::sendEvent(&counter, &key);
+        afterAlert = counter.keys;
+        EndBusy();
+        QuitModalLoop(&dialog, 1);
+    }, nullptr);
+    EXPECT_EQ(RunModalLoop(&dialog), 1);
+    EXPECT_EQ(inAlert, 1);     // the alert's key went through
+    EXPECT_EQ(afterAlert, 1);  // back in the bracket, the key waits
+    ProcessPendingEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.keys, 2);  // and comes once the bracket has ended
+    press();
+    EXPECT_EQ(counter.keys, 3);
 }
 
 TEST(InterfaceFiles, TristateChecksProgressAndContentBounds)

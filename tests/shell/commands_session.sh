@@ -208,8 +208,8 @@ modal_click "Model Data Base Analysis" "Repair"
 waitlog "^Sheet shown: Information$" 50 || fail "Repair showed no sheet"
 sheet_ok
 # The sheet's two lines, as the log writes them.
-waitlog "^They were repaired\. \[answered: OK\]$" 50 &&
-  grep -aA1 "^Alert: Information — Faults were found\.$" "$home/log" | tail -1 | grep -q "^They were repaired\. " ||
+waitlog "^What could be repaired was repaired\. \[answered: OK\]$" 50 &&
+  grep -aA1 "^Alert: Information — Faults were found\.$" "$home/log" | tail -1 | grep -q "^What could be repaired was repaired\. " ||
   fail "the repair's sheet does not say what was done: $(grep -aA1 "^Alert: " "$home/log" | tail -2)"
 await "model:" "facets 2 " "the repair did not take the facet of two corners away"
 modal_click "Model Data Base Analysis" "Close"

@@ -160,6 +160,19 @@ TEST_F(CheckTest, SubnormalAndNaNCoordinates)
     EXPECT_NE(Notebook().find(Filled(795, {"N"})), std::string::npos);
 }
 
+// An analysis that tells nodes that are not numbers says that it found faults, with or without repair; once they
+// are repaired, the next analysis finds none.
+TEST_F(CheckTest, NodesThatAreNotNumbersAreAFaultOfTheAnalysis)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {std::nanf(""), 1, 0}});
+    pLayerCur = l;
+    EXPECT_EQ(Model_CheckAndRepareDataBase(0, 0, 0, CHECK_NODES, 1), 1);
+    EXPECT_TRUE(std::isnan(l->pNode[2].x));
+    EXPECT_EQ(Model_CheckAndRepareDataBase(1, 0, 0, CHECK_NODES, 1), 1);
+    EXPECT_EQ(l->pNode[2].x, 0);
+    EXPECT_EQ(Model_CheckAndRepareDataBase(0, 0, 0, CHECK_ALL, 1), 0);
+}
+
 TEST_F(CheckTest, DegenerateFacets)
 {
     LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}});
