@@ -79,7 +79,14 @@ public:
     {
         const int n = last - first + 1, gap = n / 8 + 64;
         each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
-        for (int i = 0; i < n; ++i) load(gap + i + i / kSpread, first + i);
+        // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
+        // entries ahead of its reading.
+        constexpr int kAhead = 16;
+        for (int i = 0; i < std::min(n, kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
+        for (int i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(Priority_Facet(first + i + kAhead));
+            load(gap + i + i / kSpread, first + i);
+        }
         lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
@@ -341,7 +348,8 @@ public:
         nx = int(std::min(spanX / cellW + 1, 1e6)), ny = int(std::min(spanY / cellH + 1, 1e6));
         const size_t count = size_t(nx) * size_t(ny);
         begin.assign(count + 1, 0);
-        extra.assign(count, {});
+        extraOf.assign(count, 0);
+        extra.clear();
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
@@ -366,7 +374,7 @@ public:
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-        drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
+        drop(begin), drop(head), drop(listed), drop(extra), drop(extraOf), drop(wide);
         drop(state);
     }
     void place(int entry) { state[size_t(entry)].gen = kPlaced; }
@@ -383,7 +391,7 @@ public:
                      item);
         };
         if (isWide(entry)) into(wide, wideHead);
-        else forCells(entry, [&](size_t c) { into(extra[c], 0); });
+        else forCells(entry, [&](size_t c) { into(extraOf[c] ? extra[extraOf[c] - 1] : newExtra(c), 0); });
     }
     // The entries other than self, not placed, whose farthest depth lies behind zMin (a greater depth) and whose
     // box may meet the box given, each once, into found; false (nothing found) when the box reaches too many cells
@@ -404,9 +412,10 @@ public:
             State& at = state[e];
             if (x.gen != at.gen || at.stamp == visit) return;
             at.stamp = visit;
-            // The box from the facet, as in the work list: the facet is read next by the tests, and there beside it.
-            const FACET* f = Priority_Facet(x.entry);
-            const int32_t l = f->sLeft, r = f->sRight, t = f->sTop, b = f->sBottom;
+            // The box from the work list (the same as the facet's), where entries near in depth lie near one
+            // another: the facets lie in their layers' order.
+            const size_t k = size_t(work.slot[e]);
+            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
             if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
                 std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
@@ -419,7 +428,8 @@ public:
                 while (k < begin[c + 1] && gone(listed[k])) ++k;
                 head[c] = k;
                 for (; k < begin[c + 1] && listed[k].z > zMinOf; ++k) take(listed[k]);
-                std::vector<Listed>& more = extra[c];
+                if (!extraOf[c]) continue;
+                std::vector<Listed>& more = extra[extraOf[c] - 1];
                 size_t front = 0;
                 while (front < more.size() && gone(more[front])) ++front;
                 if (front) more.erase(more.begin(), more.begin() + std::ptrdiff_t(front));
@@ -440,7 +450,16 @@ private:
     int ox = 0, oy = 0, cellW = 1, cellH = 1, nx = 1, ny = 1;
     std::vector<uint32_t> begin, head;  // each cell's first listing, and its first not yet passed over
     std::vector<Listed> listed;         // the cells' listings made with the index
-    std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
+    // The listings made since (cut entries), of the few cells that have any; by cell, 1 + the place of its
+    // listings in extra (0: none).
+    std::vector<std::vector<Listed>> extra;
+    std::vector<uint32_t> extraOf;
+    std::vector<Listed>& newExtra(size_t c)
+    {
+        extra.emplace_back();
+        extraOf[c] = uint32_t(extra.size());
+        return extra.back();
+    }
     std::vector<Listed> wide;
     size_t wideHead = 0;
     // By entry: the generation of its listing that counts (kPlaced once placed: none counts), and the search that
@@ -686,8 +705,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (const FACET* f = Priority_Facet(e);
-                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
+                if (const int Q = work.slot[size_t(e)];
+                    examine(Q, e, work.zMax[size_t(Q)], work.left[size_t(Q)], work.right[size_t(Q)],
+                            work.top[size_t(Q)], work.bottom[size_t(Q)]))
                     break;
         } else {
             for (int Q = P + 1; Q < work.end && !done;) {
