@@ -412,10 +412,9 @@ public:
             State& at = state[e];
             if (x.gen != at.gen || at.stamp == visit) return;
             at.stamp = visit;
-            // The box from the work list (the same as the facet's), where entries near in depth lie near one
-            // another: the facets lie in their layers' order.
-            const size_t k = size_t(work.slot[e]);
-            const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
+            // The box from the facet, as in the work list: the facet is read next by the tests, and there beside it.
+            const FACET* f = Priority_Facet(x.entry);
+            const int32_t l = f->sLeft, r = f->sRight, t = f->sTop, b = f->sBottom;
             if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
                 std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
                 found.push_back(x.entry);
@@ -705,9 +704,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (const int Q = work.slot[size_t(e)];
-                    examine(Q, e, work.zMax[size_t(Q)], work.left[size_t(Q)], work.right[size_t(Q)],
-                            work.top[size_t(Q)], work.bottom[size_t(Q)]))
+                if (const FACET* f = Priority_Facet(e);
+                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
                     break;
         } else {
             for (int Q = P + 1; Q < work.end && !done;) {
