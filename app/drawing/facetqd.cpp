@@ -247,9 +247,20 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     for (const Painted::Part& part : painted.parts) {
         const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
+        // A tile's facets lie far apart in the list: each one's record, then its corners and edges, are asked of
+        // memory some facets ahead of its painting.
+        constexpr size_t kAhead = 8, kNear = 4;
+        auto facet = [&](size_t k) -> const Painted::Facet& { return part.facets[only ? (*only)[k] : k]; };
         for (size_t k = 0; k < count; ++k) {
             if (done++ % 100 == 99 && stop()) return false;
-            const Painted::Facet& d = part.facets[only ? (*only)[k] : k];
+            if (k + kAhead < count) __builtin_prefetch(&facet(k + kAhead));
+            if (k + kNear < count) {
+                const Painted::Facet& soon = facet(k + kNear);
+                __builtin_prefetch(&part.pts[soon.first]);
+                __builtin_prefetch(&part.pts[soon.first + soon.count]);
+                __builtin_prefetch(&part.outlined[soon.first]);
+            }
+            const Painted::Facet& d = facet(k);
             pts.resize(d.count + 1);
             for (uint32_t e = 0; e <= d.count; ++e)
                 pts[e] = plat::PointF{double(part.pts[d.first + e].x), double(part.pts[d.first + e].y)};

@@ -79,7 +79,14 @@ public:
     {
         const int n = last - first + 1, gap = n / 8 + 64;
         each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
-        for (int i = 0; i < n; ++i) load(gap + i + i / kSpread, first + i);
+        // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
+        // entries ahead of its reading.
+        constexpr int kAhead = 16;
+        for (int i = 0; i < std::min(n, kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
+        for (int i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(Priority_Facet(first + i + kAhead));
+            load(gap + i + i / kSpread, first + i);
+        }
         lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
@@ -342,7 +349,8 @@ public:
         nx = int(std::min(spanX / cellW + 1, 1e6)), ny = int(std::min(spanY / cellH + 1, 1e6));
         const size_t count = size_t(nx) * size_t(ny);
         begin.assign(count + 1, 0);
-        extra.assign(count, {});
+        extraOf.assign(count, 0);
+        extra.clear();
         wide.clear();
         wideHead = 0;
         const size_t ids = size_t(last) + 1;
@@ -367,7 +375,7 @@ public:
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-        drop(begin), drop(head), drop(listed), drop(extra), drop(wide);
+        drop(begin), drop(head), drop(listed), drop(extra), drop(extraOf), drop(wide);
         drop(state);
     }
     void place(int entry) { state[size_t(entry)].gen = kPlaced; }
@@ -384,7 +392,7 @@ public:
                      item);
         };
         if (isWide(entry)) into(wide, wideHead);
-        else forCells(entry, [&](size_t c) { into(extra[c], 0); });
+        else forCells(entry, [&](size_t c) { into(extraOf[c] ? extra[extraOf[c] - 1] : newExtra(c), 0); });
     }
     // The entries other than self, not placed, whose farthest depth lies behind zMin (a greater depth) and whose
     // box may meet the box given, each once, into found; false (nothing found) when the box reaches too many cells
@@ -420,7 +428,8 @@ public:
                 while (k < begin[c + 1] && gone(listed[k])) ++k;
                 head[c] = k;
                 for (; k < begin[c + 1] && listed[k].z > zMinOf; ++k) take(listed[k]);
-                std::vector<Listed>& more = extra[c];
+                if (!extraOf[c]) continue;
+                std::vector<Listed>& more = extra[extraOf[c] - 1];
                 size_t front = 0;
                 while (front < more.size() && gone(more[front])) ++front;
                 if (front) more.erase(more.begin(), more.begin() + std::ptrdiff_t(front));
@@ -441,7 +450,16 @@ private:
     int ox = 0, oy = 0, cellW = 1, cellH = 1, nx = 1, ny = 1;
     std::vector<uint32_t> begin, head;  // each cell's first listing, and its first not yet passed over
     std::vector<Listed> listed;         // the cells' listings made with the index
-    std::vector<std::vector<Listed>> extra;  // the cells' listings made since (cut entries)
+    // The listings made since (cut entries), of the few cells that have any; by cell, 1 + the place of its
+    // listings in extra (0: none).
+    std::vector<std::vector<Listed>> extra;
+    std::vector<uint32_t> extraOf;
+    std::vector<Listed>& newExtra(size_t c)
+    {
+        extra.emplace_back();
+        extraOf[c] = uint32_t(extra.size());
+        return extra.back();
+    }
     std::vector<Listed> wide;
     size_t wideHead = 0;
     // By entry: the generation of its listing that counts (kPlaced once placed: none counts), and the search that

@@ -78,5 +78,18 @@ void Shadow_ZarShadow(int entry)
 
 void Shadow_RecalcOmbresPropres()
 {
-    for (int i = 0; i < iNbPriority; ++i) Shadow_ZarShadow(i);
+    // The list's order is not the layers': each entry's facet, then its first corner, are asked of memory some
+    // entries ahead of the shading.
+    constexpr int kAhead = 16, kNear = 8;
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (i + kAhead < iNbPriority) {
+            const char* f = reinterpret_cast<const char*>(Priority_Facet(i + kAhead));
+            __builtin_prefetch(f);
+            __builtin_prefetch(f + sizeof(FACET) - 1);
+        }
+        if (i + kNear < iNbPriority)
+            if (const uint32_t* w = FACET_NodeWords(Priority_Facet(i + kNear)))
+                __builtin_prefetch(pPriority[i + kNear].layer->pEye + 3 * (w[0] & NODEWORD_INDEX));
+        Shadow_ZarShadow(i);
+    }
 }
