@@ -629,11 +629,43 @@ void prefetchNodes(int entry)
     }
 }
 
-// The facet and nodes of the entries ahead of entry in a walk of the list in its order up to end.
-void prefetchFacet(int entry, int end)
+// The entries of the list by their facet's place in memory: by layer (in the order first met), then by facet. The
+// list's order (by depth) visits the facets and their nodes anywhere in memory; this one mostly in sequence. The
+// list's order itself where the list holds the facets of many layers, or few of the facets of its layers.
+std::vector<uint32_t> entriesInMemoryOrder(int count)
 {
-    if (entry + kFacetAhead < end) prefetchRecord(Priority_Facet(entry + kFacetAhead));
-    if (entry + kNodesAhead < end) prefetchNodes(entry + kNodesAhead);
+    std::vector<uint32_t> order(static_cast<size_t>(count));
+    for (int e = 0; e < count; ++e) order[size_t(e)] = uint32_t(e);
+    constexpr size_t kMostLayers = 16;
+    std::vector<const LAYER*> layers;
+    std::vector<size_t> base;
+    size_t total = 0;
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    const LAYER* last = nullptr;
+    size_t lastBase = 0;
+    for (int e = 0; e < count; ++e) {
+        const LAYER* l = pPriority[e].layer;
+        if (l != last) {
+            const auto at = std::find(layers.begin(), layers.end(), l);
+            if (at != layers.end()) {
+                lastBase = base[size_t(at - layers.begin())];
+            } else {
+                if (layers.size() == kMostLayers) return order;
+                layers.push_back(l), base.push_back(total);
+                lastBase = total, total += size_t(std::max(0, l->iNbFacet));
+                if (total > 4 * size_t(count) + 4096 || total >= UINT32_MAX) return order;
+            }
+            last = l;
+        }
+        const int f = pPriority[e].facet;
+        if (f < 0 || f >= l->iNbFacet) return order;
+        keys[size_t(e)] = uint32_t(lastBase + size_t(f));
+    }
+    std::vector<uint32_t> at(total + 1, 0);
+    for (const uint32_t k : keys) ++at[size_t(k) + 1];
+    for (size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
+    for (int e = 0; e < count; ++e) order[at[keys[size_t(e)]]++] = uint32_t(e);
+    return order;
 }
 
 struct Sweep {
@@ -770,9 +802,9 @@ void Sweep::prepare(int wantedMode, int threads)
     count = iNbPriority;
     cutters.resize(size_t(count));
     // The facets' boxes and depths, then their boxes as the wires see them, in chunks on every thread (each entry
-    // its own facet). The list's facets and nodes lie anywhere in memory: a facet's are asked for a few entries
-    // ahead, and read once (the corners of the usual facets are copied aside for the second walk, in the order
-    // of the wires, which then reads a line per facet).
+    // its own facet), the facets taken as they lie in memory. A facet's entry and records are asked for a few
+    // entries ahead, its nodes read once (the corners of the usual facets are copied aside for the second walk,
+    // in the order of the wires, which then reads a line per facet).
     constexpr int kChunk = 4096;
     const int chunks = (count + kChunk - 1) / kChunk;
     struct Extent {
@@ -783,11 +815,20 @@ void Sweep::prepare(int wantedMode, int threads)
         float xy[8];
     };
     const std::unique_ptr<Corners[]> few4(new Corners[size_t(count)]);
+    const std::vector<uint32_t> walk = entriesInMemoryOrder(count);
     inParallel(threads, chunks, [&](int part) {
         Extent& x = extents[size_t(part)];
         const int end = std::min(count, (part + 1) * kChunk);
-        for (int i = part * kChunk; i < end; ++i) {
-            prefetchFacet(i, end);
+        for (int k = part * kChunk; k < end; ++k) {
+            if (k + 2 * kFacetAhead < end) {
+                const uint32_t a = walk[size_t(k + 2 * kFacetAhead)];
+                __builtin_prefetch(&pPriority[a]);
+                __builtin_prefetch(&cutters[a], 1);
+                __builtin_prefetch(&few4[a], 1);
+            }
+            if (k + kFacetAhead < end) prefetchRecord(Priority_Facet(int(walk[size_t(k + kFacetAhead)])));
+            if (k + kNodesAhead < end) prefetchNodes(int(walk[size_t(k + kNodesAhead)]));
+            const int i = int(walk[size_t(k)]);
             Bsp_CalcFacetParams(i);
             const FACET* f = Priority_Facet(i);
             x.left = std::min(x.left, int(f->sLeft)), x.right = std::max(x.right, int(f->sRight));
