@@ -609,11 +609,11 @@ int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 // How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
 constexpr int kFacetAhead = 16, kNodesAhead = 8;
 
-// Both cache lines a facet's record may lie across.
-void prefetchRecord(const FACET* f)
+// Both cache lines a record (a facet, a piece) may lie across.
+template <class Record> void prefetchRecord(const Record* f)
 {
     __builtin_prefetch(f);
-    __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(FACET) - 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(Record) - 1);
 }
 
 void prefetchNodes(int entry)
@@ -629,11 +629,43 @@ void prefetchNodes(int entry)
     }
 }
 
-// The facet and nodes of the entries ahead of entry in a walk of the list in its order up to end.
-void prefetchFacet(int entry, int end)
+// The entries of the list by their facet's place in memory: by layer (in the order first met), then by facet. The
+// list's order (by depth) visits the facets and their nodes anywhere in memory; this one mostly in sequence. The
+// list's order itself where the list holds the facets of many layers, or few of the facets of its layers.
+std::vector<uint32_t> entriesInMemoryOrder(int count)
 {
-    if (entry + kFacetAhead < end) prefetchRecord(Priority_Facet(entry + kFacetAhead));
-    if (entry + kNodesAhead < end) prefetchNodes(entry + kNodesAhead);
+    std::vector<uint32_t> order(static_cast<size_t>(count));
+    for (int e = 0; e < count; ++e) order[size_t(e)] = uint32_t(e);
+    constexpr size_t kMostLayers = 16;
+    std::vector<const LAYER*> layers;
+    std::vector<size_t> base;
+    size_t total = 0;
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    const LAYER* last = nullptr;
+    size_t lastBase = 0;
+    for (int e = 0; e < count; ++e) {
+        const LAYER* l = pPriority[e].layer;
+        if (l != last) {
+            const auto at = std::find(layers.begin(), layers.end(), l);
+            if (at != layers.end()) {
+                lastBase = base[size_t(at - layers.begin())];
+            } else {
+                if (layers.size() == kMostLayers) return order;
+                layers.push_back(l), base.push_back(total);
+                lastBase = total, total += size_t(std::max(0, l->iNbFacet));
+                if (total > 4 * size_t(count) + 4096 || total >= UINT32_MAX) return order;
+            }
+            last = l;
+        }
+        const int f = pPriority[e].facet;
+        if (f < 0 || f >= l->iNbFacet) return order;
+        keys[size_t(e)] = uint32_t(lastBase + size_t(f));
+    }
+    std::vector<uint32_t> at(total + 1, 0);
+    for (const uint32_t k : keys) ++at[size_t(k) + 1];
+    for (size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
+    for (int e = 0; e < count; ++e) order[at[keys[size_t(e)]]++] = uint32_t(e);
+    return order;
 }
 
 struct Sweep {
@@ -659,7 +691,8 @@ struct Sweep {
         int left, right, top, bottom;
         float minX, maxX, minY, maxY;
         uint32_t first, count;
-        bool cuts;  // not transparent
+        bool cuts;       // not transparent
+        uint8_t hidden;  // of a facet of four corners at most: bit m, no wire on the edge from corner m
         Near near(uint32_t facet) const
         {
             return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), minX, maxX, minY, maxY,
@@ -685,12 +718,19 @@ struct Sweep {
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
     std::vector<uint32_t> cornersFrom;  // where the corners of each facet of the sequence begin, and their end
-    // A live piece of a block: the first part of its place in the list, the piece, and its wire as the list
-    // gives it (copied while the block's pieces are at hand).
+    // A live piece of a block: the first parts of its place in the list (see listLive), its bottom and the piece.
     struct Live {
         uint64_t key;
+        uint32_t gatheredAt;
+        int16_t bottom;
         const Piece* piece;
-        WIRE wire;
+        // Whether x's record was made before y's, where both have the same bottom.
+        static bool before(const Live& x, const Live& y)
+        {
+            if (x.key != y.key) return x.key < y.key;
+            if (x.gatheredAt != y.gatheredAt) return x.gatheredAt < y.gatheredAt;
+            return madeBefore(x.piece - x.piece->back, y.piece - y.piece->back);
+        }
     };
     struct Block {
         int first = 0, end = 0;  // in sequence
@@ -762,19 +802,33 @@ void Sweep::prepare(int wantedMode, int threads)
     count = iNbPriority;
     cutters.resize(size_t(count));
     // The facets' boxes and depths, then their boxes as the wires see them, in chunks on every thread (each entry
-    // its own facet). The list's facets and nodes lie anywhere in memory: a facet's are asked for a few entries
-    // ahead.
+    // its own facet), the facets taken as they lie in memory. A facet's entry and records are asked for a few
+    // entries ahead, its nodes read once (the corners of the usual facets are copied aside for the second walk,
+    // in the order of the wires, which then reads a line per facet).
     constexpr int kChunk = 4096;
     const int chunks = (count + kChunk - 1) / kChunk;
     struct Extent {
         int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     };
     std::vector<Extent> extents(static_cast<size_t>(chunks));
+    struct alignas(32) Corners {
+        float xy[8];
+    };
+    const std::unique_ptr<Corners[]> few4(new Corners[size_t(count)]);
+    const std::vector<uint32_t> walk = entriesInMemoryOrder(count);
     inParallel(threads, chunks, [&](int part) {
         Extent& x = extents[size_t(part)];
         const int end = std::min(count, (part + 1) * kChunk);
-        for (int i = part * kChunk; i < end; ++i) {
-            prefetchFacet(i, end);
+        for (int k = part * kChunk; k < end; ++k) {
+            if (k + 2 * kFacetAhead < end) {
+                const uint32_t a = walk[size_t(k + 2 * kFacetAhead)];
+                __builtin_prefetch(&pPriority[a]);
+                __builtin_prefetch(&cutters[a], 1);
+                __builtin_prefetch(&few4[a], 1);
+            }
+            if (k + kFacetAhead < end) prefetchRecord(Priority_Facet(int(walk[size_t(k + kFacetAhead)])));
+            if (k + kNodesAhead < end) prefetchNodes(int(walk[size_t(k + kNodesAhead)]));
+            const int i = int(walk[size_t(k)]);
             Bsp_CalcFacetParams(i);
             const FACET* f = Priority_Facet(i);
             x.left = std::min(x.left, int(f->sLeft)), x.right = std::max(x.right, int(f->sRight));
@@ -783,6 +837,25 @@ void Sweep::prepare(int wantedMode, int threads)
             c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
             c.cuts = !(f->wFlags & FACET_TRANSPARENT);
             c.count = uint32_t(FACET_NodeCount(f));
+            // The box of its corners, and a triangle's or quadrangle's corners kept aside, while its nodes are at
+            // hand.
+            const LAYER* l = pPriority[i].layer;
+            const uint32_t* words = FACET_NodeWords(f);
+            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+            bool numbers = true;
+            const bool few = c.count <= 4;
+            c.hidden = 0;
+            for (uint32_t m = 0; m < c.count; ++m) {
+                const NODE& a = nodeOf(l, words, int(m));
+                if (few) {
+                    few4[size_t(i)].xy[2 * m] = a.xs, few4[size_t(i)].xy[2 * m + 1] = a.ys;
+                    c.hidden |= uint8_t((words[m] & NODEWORD_VIRTUAL) != 0) << m;
+                }
+                x0 = std::min(x0, a.xs), x1 = std::max(x1, a.xs), y0 = std::min(y0, a.ys), y1 = std::max(y1, a.ys);
+                numbers &= !std::isnan(a.xs) && !std::isnan(a.ys);
+            }
+            if (!numbers) x0 = y0 = -INFINITY, x1 = y1 = INFINITY;
+            c.minX = x0, c.maxX = x1, c.minY = y0, c.maxY = y1;
         }
     });
     Extent all;
@@ -830,26 +903,25 @@ void Sweep::prepare(int wantedMode, int threads)
         const int end = std::min(count, (part + 1) * kChunk);
         for (int k = part * kChunk; k < end; ++k) {
             if (k + kFacetAhead < end) {
-                prefetchRecord(Priority_Facet(int(sequence[size_t(k + kFacetAhead)])));
                 __builtin_prefetch(&cutters[sequence[size_t(k + kFacetAhead)]]);
+                __builtin_prefetch(&few4[sequence[size_t(k + kFacetAhead)]]);
             }
-            if (k + kNodesAhead < end) prefetchNodes(int(sequence[size_t(k + kNodesAhead)]));
             const uint32_t i = sequence[size_t(k)];
-            const FACET* f = Priority_Facet(int(i));
+            const Cutter& c = cutters[i];
+            if (c.count <= 4) {
+                for (uint32_t m = 0; m < c.count; ++m) {
+                    points[2 * size_t(c.first + m)] = few4[i].xy[2 * m], points[2 * size_t(c.first + m) + 1] = few4[i].xy[2 * m + 1];
+                    hiddenEdge[c.first + m] = (c.hidden >> m) & 1;
+                }
+                continue;
+            }
             const LAYER* l = pPriority[i].layer;
-            const uint32_t* words = FACET_NodeWords(f);
-            Cutter& c = cutters[i];
-            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-            bool numbers = true;
+            const uint32_t* words = FACET_NodeWords(Priority_Facet(int(i)));
             for (uint32_t m = 0; m < c.count; ++m) {
                 const NODE& a = nodeOf(l, words, int(m));
                 points[2 * size_t(c.first + m)] = a.xs, points[2 * size_t(c.first + m) + 1] = a.ys;
                 hiddenEdge[c.first + m] = (words[m] & NODEWORD_VIRTUAL) != 0;
-                x0 = std::min(x0, a.xs), x1 = std::max(x1, a.xs), y0 = std::min(y0, a.ys), y1 = std::max(y1, a.ys);
-                numbers &= !std::isnan(a.xs) && !std::isnan(a.ys);
             }
-            if (!numbers) x0 = y0 = -INFINITY, x1 = y1 = INFINITY;
-            c.minX = x0, c.maxX = x1, c.minY = y0, c.maxY = y1;
         }
     });
     // The cells, in bands of rows on every thread: each band's facets counted, then placed in the list's order.
@@ -1074,33 +1146,34 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
     return true;
 }
 
-// The live pieces of a block, each with the first part of its place in the list: the facet that made it, whether
-// by its own edge, and the edge.
+// The live pieces of a block, each with the first parts of its place in the list, as madeBefore takes them: the
+// facet that made it, whether by its own edge, and the edge; then for a cut piece the cell in which the piece it
+// was cut from was gathered (none, the largest, for a piece cut from one the same facet made; an own edge's is none
+// too, and it is the only one of its key). Pieces equal in both are told apart by the pieces they were cut from.
 void Sweep::Block::listLive()
 {
     live.clear();
     for (const Piece& p : pieces)
         if (p.alive)
-            live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p,
-                                WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source}});
+            live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, p.gatheredAt, p.bottom, &p});
 }
 
 // The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
-// made (by their key, then where keys are equal by madeBefore); the bottoms sorted on every thread.
+// made (Live::before); the bottoms sorted on every thread. The wires are read from the pieces last, a few ahead.
 void Sweep::collect(int threads) const
 {
     std::vector<uint32_t> first(65537, 0);
     size_t live = 0;
     for (int b = 0; b < blockCount; ++b)
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.wire.bottom + 32768) + 1], ++live;
+            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
     std::vector<Live> refs(live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
             if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.wire.bottom + 32768)]++] = p;
+                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.bottom + 32768)]++] = p;
     }
     Fil.clear();
     Fil.resize(live);
@@ -1114,13 +1187,16 @@ void Sweep::collect(int threads) const
         const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
         for (size_t k = begin; k < end;) {
             size_t next = k + 1;
-            while (next < end && refs[next].wire.bottom == refs[k].wire.bottom) ++next;
-            std::sort(refs.begin() + long(k), refs.begin() + long(next), [](const Live& x, const Live& y) {
-                return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
-            });
+            while (next < end && refs[next].bottom == refs[k].bottom) ++next;
+            std::sort(refs.begin() + long(k), refs.begin() + long(next), Live::before);
             k = next;
         }
-        for (size_t k = begin; k < end; ++k) Fil[k] = refs[k].wire;
+        constexpr size_t ahead = 16;
+        for (size_t k = begin; k < end; ++k) {
+            if (k + ahead < end) prefetchRecord(refs[k + ahead].piece);
+            const Piece& p = *refs[k].piece;
+            Fil[k] = WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source};
+        }
     });
 }
 
@@ -1204,7 +1280,8 @@ int HidenWires_Compute(int mode)
             drawSegments(port, [&](auto line) {
                 for (int b = 0; b < sweep.blockCount; ++b)
                     if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
-                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live) line(p.wire.x1, p.wire.y1, p.wire.x2, p.wire.y2);
+                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live)
+                            line(p.piece->x1, p.piece->y1, p.piece->x2, p.piece->y2);
             });
         }
         if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;

@@ -72,19 +72,34 @@ protected:
         std::vector<uint32_t> list;
         for (size_t k = 0; k < pts.size(); ++k) list.push_back(uint32_t(first + int(k)));
         const int n = int(pts.size());
-        Facet_Add(layer, 1, colour, n, list[0], list[1], list[2], n > 3 ? list[3] : 0, n > 4 ? list.data() : nullptr,
-                  0, 0);
+        // A polygon's words go into a block of its own, which the facet takes.
+        uint32_t* words = nullptr;
+        if (n > 4 && AllocPtr2_(&words, 0, n * 4)) std::copy(list.begin(), list.end(), words);
+        Facet_Add(layer, 1, colour, n, list[0], list[1], list[2], n > 3 ? list[3] : 0, words, 0, 0);
         if (transparent) layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
         return layer->iNbFacet - 1;
     }
     // count facets (triangles and some quadrilaterals) at random over the view (or the part of it about its centre
     // that reach gives), some transparent, some with a hidden edge, their corners within spread of their centre.
-    void Crowd(unsigned seed, int count, float spread, float reach = 1) {
+    // With polygons, facets of three to seven corners round their centre, the hidden edge at any corner.
+    void Crowd(unsigned seed, int count, float spread, float reach = 1, bool polygons = false) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> cx(-3.5f * reach, 3.5f * reach), cy(-2.5f * reach, 2.5f * reach), cz(8, 20),
             off(-spread, spread);
         std::uniform_int_distribution<int> pick(0, 9);
-        for (int i = 0; i < count; ++i) {
+        std::uniform_real_distribution<float> unit(0.3f, 1);
+        for (int i = 0; i < count && polygons; ++i) {
+            const float x = cx(rng), y = cy(rng), z = cz(rng);
+            const int n = 3 + pick(rng) % 5;
+            std::vector<P3> pts;
+            for (int k = 0; k < n; ++k) {
+                const float a = 6.2831853f * (float(k) + 0.4f * unit(rng)) / float(n), d = spread * unit(rng);
+                pts.push_back({x + d * std::cos(a), y + d * std::sin(a), z + off(rng)});
+            }
+            const int f = Add(pts, 2, pick(rng) == 0);
+            if (pick(rng) < 3) FACET_NodeWords(&layer->pFacet[f])[pick(rng) % n] |= NODEWORD_VIRTUAL;
+        }
+        for (int i = 0; i < count && !polygons; ++i) {
             const float x = cx(rng), y = cy(rng), z = cz(rng);
             std::vector<P3> pts;
             for (int k = 0, n = pick(rng) < 3 ? 4 : 3; k < n; ++k) pts.push_back({x + off(rng), y + off(rng), z + off(rng)});
@@ -93,11 +108,11 @@ protected:
         }
     }
     // A new layer crowded as above and ordered by the painter: Order's answer.
-    int CrowdAnew(unsigned seed, int count, float spread, float reach) {
+    int CrowdAnew(unsigned seed, int count, float spread, float reach, bool polygons = false) {
         LAY_InitTable();
         layer = LAY_Create(1, 0, 0);
         eyes.clear();
-        Crowd(seed, count, spread, reach);
+        Crowd(seed, count, spread, reach, polygons);
         return Order(2);
     }
     // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
@@ -514,16 +529,17 @@ TEST_F(Hidden, WireEdgeCases) {
 
 // The hidden wires follow each facet's wires on their own, on any number of threads; the list must be the one the
 // facet by facet steps make, wire for wire and in the same order, in both modes, with transparent facets, hidden
-// (virtual) edges, quadrilaterals, and facets crowded enough for many cuts: facets tens of pixels across, and facets
-// of a few pixels spread past the edges of the view, clipped there. A stop leaves wires that are all in the whole
-// answer.
+// (virtual) edges, quadrilaterals, and facets crowded enough for many cuts: facets tens of pixels across, facets
+// of a few pixels spread past the edges of the view, clipped there, and polygons of up to seven corners hiding any
+// of their edges. A stop leaves wires that are all in the whole answer.
 TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
     struct Scene {
         unsigned seed;
         int count;
         float spread, reach;
+        bool polygons;
     };
-    const Scene scenes[] = {{5, 4000, 0.03f, 2.2f}, {2024, 900, 0.6f, 1}};
+    const Scene scenes[] = {{5, 4000, 0.03f, 2.2f, false}, {2024, 900, 0.6f, 1, false}, {404, 1500, 0.5f, 1, true}};
     auto steps = [](int mode) {
         EXPECT_EQ(HiddenWiresBySteps(mode), 0);
         std::vector<WIRE> list = Fil;
@@ -535,7 +551,7 @@ TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
                a.top == b.top && a.bottom == b.bottom && a.source == b.source;
     };
     for (const Scene& scene : scenes) {
-        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
+        ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach, scene.polygons), 1);
         for (int mode : {0, 1}) {
             const std::vector<WIRE> expected = steps(mode);
             ASSERT_GT(expected.size(), 1000u);
