@@ -948,6 +948,7 @@ public:
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
     bool invalidated = true;  // the content must be drawn again at the next paint
     bool overlayOnly = false; // an overlay layer inside the window asked for the next paint
+    bool drawnAhead = false;  // the port holds the content the next paint would draw
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -1001,6 +1002,20 @@ void PrepareWindowPort(Window* w) {
     if (PortKeeper* k = keeperOf(w)) k->makeAhead();
 }
 
+void DrawWindowContentAhead(Window* w) {
+    if (!IsValidWindow(w) || !w->content->isVisible()) return;
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    if (!k || k->painting || !k->invalidated) return;
+    // Drawn as inside the paint: what the handlers flush is shown by the paint to come, which is asked for once.
+    k->invalidated = false;
+    k->painting = true;
+    Event ev(kEventClassWindow, kEventWindowDrawContent);
+    SendEventToTarget(ev, w->target);
+    k->painting = false;
+    k->drawnAhead = true;
+    w->content->update();
+}
+
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 
 namespace {
@@ -1031,9 +1046,9 @@ bool TakeDrawContentRequest(Window* w) {
     auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
     if (!k) return true;
     // A paint that only an overlay layer asked for shows the port as it is: drawing the content again would clear
-    // the layers, whose feedback is what changed.
-    const bool draw = k->invalidated || !k->overlayOnly;
-    k->invalidated = k->overlayOnly = false;
+    // the layers, whose feedback is what changed. So does the paint after the content was drawn ahead.
+    const bool draw = k->invalidated || !(k->overlayOnly || k->drawnAhead);
+    k->invalidated = k->overlayOnly = k->drawnAhead = false;
     return draw;
 }
 

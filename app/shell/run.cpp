@@ -21,6 +21,7 @@
 
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
@@ -223,6 +224,8 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_DeferContext(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
+    // The drawing is made while the window manager puts the main window on the screen: the first frame shows it.
+    plat::DrawWindowContentAhead(hwndDraw);
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
