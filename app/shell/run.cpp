@@ -328,7 +328,8 @@ void Shell_Shutdown() {
 }
 
 int RunVornik(int argc, char** argv) {
-    // The menu bar is read while the application object is made.
+    // The splash's welcome picture and the menu bar are read while the application object is made.
+    Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {

@@ -1,6 +1,7 @@
 #include "shell/splash.h"
 
 #include <cstdio>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,8 @@ plat::Notice noticeWith(Picture&& picture) {
     return n;
 }
 
+std::future<Picture> g_welcome;  // the welcome picture read ahead, until the splash window takes it
+
 std::string infoString(const char* key) {
     std::string value;
     plat::BundleInfoString(key, value);
@@ -80,11 +83,22 @@ std::string Splash_InformationText() {
            "\n" + " Build " + infoString("BuildVersion") + " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
+void Splash_PrepareWelcome() {
+    if (g_welcome.valid()) return;
+    g_welcome = plat::StartWork([] {
+        Picture logo;
+        return loadPicture("Welcome.png", &logo) ? logo : Picture();
+    });
+}
+
 void Init_SplashScreen(int mode, int enable, bool documentPending) {
     if (!enable) return;
     if (mode == 1) {
+        if (hwndSplash) return;
         Picture logo;  // the welcome picture, which the window keeps while it shows it
-        if (hwndSplash || !loadPicture("Welcome.png", &logo)) return;
+        if (g_welcome.valid()) logo = g_welcome.get();
+        else if (!loadPicture("Welcome.png", &logo)) return;
+        if (logo.width <= 0) return;
         // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
         const plat::Rect screen = plat::MainScreenAvailableBounds();
         const int w = logo.width + 20, h = logo.height + 10 + 120;
