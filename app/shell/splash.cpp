@@ -32,14 +32,18 @@ bool readBundleFile(const std::string& name, std::vector<uint8_t>* bytes) {
     return !path.empty() && plat::ReadWholeFile(path, *bytes, &err, 1 << 24);
 }
 
-// A picture of the bundle: its pixels as the build wrote them beside it (shown without decoding), else the picture
-// itself decoded.
+// The pixels of a picture of the bundle as the build wrote them beside it (shown without decoding).
+bool loadPlainPicture(const std::string& file, Picture* out) {
+    std::vector<uint8_t> bytes;
+    return readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
+           plat::DecodePlainPixels(std::move(bytes), out->rgba, &out->width, &out->height);
+}
+
+// A picture of the bundle: its plain pixels, else the picture itself decoded.
 bool loadPicture(const char* name, Picture* out) {
     const std::string file = name;
+    if (loadPlainPicture(file, out)) return true;
     std::vector<uint8_t> bytes;
-    if (readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
-        plat::DecodePlainPixels(std::move(bytes), out->rgba, &out->width, &out->height))
-        return true;
     if (!readBundleFile(file, &bytes)) return false;
     return plat::DecodeImage(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height) && out->width > 0;
 }
@@ -85,9 +89,11 @@ std::string Splash_InformationText() {
 
 void Splash_PrepareWelcome() {
     if (g_welcome.valid()) return;
+    // Its plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
+    // may not be made yet).
     g_welcome = plat::StartWork([] {
         Picture logo;
-        return loadPicture("Welcome.png", &logo) ? logo : Picture();
+        return loadPlainPicture("Welcome.png", &logo) ? logo : Picture();
     });
 }
 
@@ -97,8 +103,7 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
         if (hwndSplash) return;
         Picture logo;  // the welcome picture, which the window keeps while it shows it
         if (g_welcome.valid()) logo = g_welcome.get();
-        else if (!loadPicture("Welcome.png", &logo)) return;
-        if (logo.width <= 0) return;
+        if (logo.width <= 0 && !loadPicture("Welcome.png", &logo)) return;
         // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
         const plat::Rect screen = plat::MainScreenAvailableBounds();
         const int w = logo.width + 20, h = logo.height + 10 + 120;
