@@ -124,8 +124,11 @@ void unmapPixels(void* info) {
 // The pixels of a new map: erased to white, or to nothing (all bits zero). A large one is mapped from the system (the
 // allocator would hand back, and erase, memory it already has): a window's overlay layers are as large as the window,
 // and every window has some. Erased to nothing, its pages cost nothing until they are drawn into; erased to white
-// (a window's port), its pages are all taken at once, not one at each first write of the erase.
-QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr) {
+// (a window's port), its pages are all taken at once, not one at each first write of the erase, unless `aside`: a
+// map made on a thread of its own while the application's thread goes on takes them by the erase's writes, since
+// taking them at once holds the process's map of memory for the whole erase, and every mapping the application's
+// thread makes meanwhile (a window's overlay layers, made as its port is) would wait for it.
+QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr, bool aside = false) {
     QImage image;
     const size_t size = size_t(width) * size_t(height) * 4;
     if (zeroed) *zeroed = false;
@@ -135,7 +138,7 @@ QImage newImage(int width, int height, bool transparent, bool* zeroed = nullptr)
         if (!image.isNull()) std::memset(image.bits(), transparent ? 0 : 0xFF, size_t(image.sizeInBytes()));
     } else {
         void* bits = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | (transparent ? 0 : MAP_POPULATE), -1, 0);
+                            MAP_PRIVATE | MAP_ANONYMOUS | (transparent || aside ? 0 : MAP_POPULATE), -1, 0);
         if (bits == MAP_FAILED) return image;
         if (!transparent) std::memset(bits, 0xFF, size);
         image = QImage(static_cast<uchar*>(bits), width, height, qsizetype(width) * 4,
@@ -195,10 +198,11 @@ bool allZero(const PixelMap& m) {
 
 }  // namespace
 
-PixelMap* NewPixelMap(int width, int height, bool transparent) {
+namespace {
+PixelMap* newPixelMap(int width, int height, bool transparent, bool aside) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
     auto* m = new PixelMap;
-    m->image = newImage(width, height, transparent, &m->blank);
+    m->image = newImage(width, height, transparent, &m->blank, aside);
     if (m->image.isNull()) {
         delete m;
         return nullptr;
@@ -207,6 +211,9 @@ PixelMap* NewPixelMap(int width, int height, bool transparent) {
     m->transparent = transparent;
     return m;
 }
+}  // namespace
+
+PixelMap* NewPixelMap(int width, int height, bool transparent) { return newPixelMap(width, height, transparent, false); }
 
 void DisposePixelMap(PixelMap* map) { delete map; }
 int PixelMapWidth(const PixelMap* m) { return m ? m->image.width() : 0; }
@@ -935,12 +942,13 @@ public:
         if (port || ahead_.valid()) return;
         const int width = std::max(1, widget_->width()), height = std::max(1, widget_->height());
         const bool transparent = transparent_;
-        ahead_ = StartWork([=] { return NewPixelMap(width, height, transparent); });
+        ahead_ = StartWork([=] { return newPixelMap(width, height, transparent, true); });
     }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
     bool invalidated = true;  // the content must be drawn again at the next paint
     bool overlayOnly = false; // an overlay layer inside the window asked for the next paint
+    bool drawnAhead = false;  // the port holds the content the next paint would draw
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -994,6 +1002,20 @@ void PrepareWindowPort(Window* w) {
     if (PortKeeper* k = keeperOf(w)) k->makeAhead();
 }
 
+void DrawWindowContentAhead(Window* w) {
+    if (!IsValidWindow(w) || !w->content->isVisible()) return;
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    if (!k || k->painting || !k->invalidated) return;
+    // Drawn as inside the paint: what the handlers flush is shown by the paint to come, which is asked for once.
+    k->invalidated = false;
+    k->painting = true;
+    Event ev(kEventClassWindow, kEventWindowDrawContent);
+    SendEventToTarget(ev, w->target);
+    k->painting = false;
+    k->drawnAhead = true;
+    w->content->update();
+}
+
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 
 namespace {
@@ -1024,9 +1046,9 @@ bool TakeDrawContentRequest(Window* w) {
     auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
     if (!k) return true;
     // A paint that only an overlay layer asked for shows the port as it is: drawing the content again would clear
-    // the layers, whose feedback is what changed.
-    const bool draw = k->invalidated || !k->overlayOnly;
-    k->invalidated = k->overlayOnly = false;
+    // the layers, whose feedback is what changed. So does the paint after the content was drawn ahead.
+    const bool draw = k->invalidated || !(k->overlayOnly || k->drawnAhead);
+    k->invalidated = k->overlayOnly = k->drawnAhead = false;
     return draw;
 }
 

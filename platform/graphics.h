@@ -202,6 +202,10 @@ PixelMap* WindowPort(Window* w);
 // present size, on a thread of their own; the first WindowPort call or paint, whichever comes first, takes them
 // (waiting for them if need be) and gives them the window's size of then.
 void PrepareWindowPort(Window* w);
+// Draws the content of a window shown (and readied by PrepareWindowPort) into its port now, as its next paint would
+// (its draw-content handlers run): that paint then shows the port as it is, unless the window was invalidated,
+// resized or shown again meanwhile. For the time the window system takes to put a new window on the screen.
+void DrawWindowContentAhead(Window* w);
 // A context on the window's port; end it with EndContext before the next flush.
 Context* BeginWindowContext(Window* w);
 // Shows the port's pixels (the whole window, or one rectangle of it) at the next paint.

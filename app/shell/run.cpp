@@ -21,6 +21,7 @@
 
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
@@ -225,6 +226,8 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_DeferContext(&tvScene);
     plat::ShowWindow(hwndMain);
     pump();
+    // The drawing is made while the window manager puts the main window on the screen: the first frame shows it.
+    plat::DrawWindowContentAhead(hwndDraw);
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
@@ -327,7 +330,8 @@ void Shell_Shutdown() {
 }
 
 int RunVornik(int argc, char** argv) {
-    // The menu bar is read while the application object is made.
+    // The splash's welcome picture and the menu bar are read while the application object is made.
+    Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {

@@ -1,6 +1,7 @@
 #include "shell/splash.h"
 
 #include <cstdio>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -31,14 +32,18 @@ bool readBundleFile(const std::string& name, std::vector<uint8_t>* bytes) {
     return !path.empty() && plat::ReadWholeFile(path, *bytes, &err, 1 << 24);
 }
 
-// A picture of the bundle: its pixels as the build wrote them beside it (shown without decoding), else the picture
-// itself decoded.
+// The pixels of a picture of the bundle as the build wrote them beside it (shown without decoding).
+bool loadPlainPicture(const std::string& file, Picture* out) {
+    std::vector<uint8_t> bytes;
+    return readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
+           plat::DecodePlainPixels(std::move(bytes), out->rgba, &out->width, &out->height);
+}
+
+// A picture of the bundle: its plain pixels, else the picture itself decoded.
 bool loadPicture(const char* name, Picture* out) {
     const std::string file = name;
+    if (loadPlainPicture(file, out)) return true;
     std::vector<uint8_t> bytes;
-    if (readBundleFile(file.substr(0, file.rfind('.')) + ".pixels", &bytes) &&
-        plat::DecodePlainPixels(std::move(bytes), out->rgba, &out->width, &out->height))
-        return true;
     if (!readBundleFile(file, &bytes)) return false;
     return plat::DecodeImage(bytes.data(), bytes.size(), out->rgba, &out->width, &out->height) && out->width > 0;
 }
@@ -56,6 +61,8 @@ plat::Notice noticeWith(Picture&& picture) {
     n.images.push_back(plat::NoticeImage{std::move(picture.rgba), picture.width, picture.height, 10, 10});
     return n;
 }
+
+std::future<Picture> g_welcome;  // the welcome picture read ahead, until the splash window takes it
 
 std::string infoString(const char* key) {
     std::string value;
@@ -80,11 +87,23 @@ std::string Splash_InformationText() {
            "\n" + " Build " + infoString("BuildVersion") + " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
+void Splash_PrepareWelcome() {
+    if (g_welcome.valid()) return;
+    // Its plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
+    // may not be made yet).
+    g_welcome = plat::StartWork([] {
+        Picture logo;
+        return loadPlainPicture("Welcome.png", &logo) ? logo : Picture();
+    });
+}
+
 void Init_SplashScreen(int mode, int enable, bool documentPending) {
     if (!enable) return;
     if (mode == 1) {
+        if (hwndSplash) return;
         Picture logo;  // the welcome picture, which the window keeps while it shows it
-        if (hwndSplash || !loadPicture("Welcome.png", &logo)) return;
+        if (g_welcome.valid()) logo = g_welcome.get();
+        if (logo.width <= 0 && !loadPicture("Welcome.png", &logo)) return;
         // The picture's size, widened by 10 on each side and lengthened by 120, centred on the main screen.
         const plat::Rect screen = plat::MainScreenAvailableBounds();
         const int w = logo.width + 20, h = logo.height + 10 + 120;

@@ -486,6 +486,43 @@ TEST_F(Graphics, APreparedWindowPortIsShownByItsFirstPaint) {
     plat::DisposeWindow(w);
 }
 
+// A window's content drawn ahead of its first paint: that paint shows the drawing without drawing again, unless the
+// window was resized meanwhile; the paints after it draw as ever.
+TEST_F(Graphics, ContentDrawnAheadIsShownByTheNextPaint) {
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "ahead");
+    ASSERT_NE(w, nullptr);
+    plat::ShowWindow(w);
+    for (bool resized : {false, true}) {
+        SCOPED_TRACE(resized);
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+        ASSERT_NE(child, nullptr);
+        plat::PrepareWindowPort(child);
+        static int draws;
+        draws = 0;
+        plat::HandlerRef h = plat::InstallEventHandler(
+            plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+            [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
+                ++draws;
+                PaintLeftHalfRed(static_cast<plat::Window*>(user));
+                return plat::noErr;
+            },
+            child);
+        plat::DrawWindowContentAhead(child);
+        EXPECT_EQ(draws, 1);
+        if (resized) plat::SizeWindow(child, 150, 110);
+        const Grabbed g = GrabWindow(child);
+        EXPECT_EQ(draws, resized ? 2 : 1);
+        ASSERT_EQ(g.width, resized ? 150 : 160);
+        EXPECT_EQ(g.At(10, 10), 0xFF0000u);
+        EXPECT_EQ(g.At(140, 10), kWhite);
+        GrabWindow(child);
+        EXPECT_EQ(draws, resized ? 3 : 2);
+        plat::RemoveEventHandler(h);
+        plat::DisposeWindow(child);
+    }
+    plat::DisposeWindow(w);
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);
