@@ -298,3 +298,10 @@ add_test(NAME shell_speech
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/speech_units.sh $<TARGET_FILE:test_shell>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(shell_speech PROPERTIES TIMEOUT 120 ENVIRONMENT "${VORNIK_TEST_ENV}")
+
+# The clipboard carried between two documents: cut, copy, the pastes and the node text from the Edit menu, the
+# question about unsaved changes answered by Cancel and Save, each paste undone, the result saved and reopened.
+add_test(NAME vornik_clipboard_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/clipboard_session.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>)
+set_tests_properties(vornik_clipboard_session PROPERTIES TIMEOUT 300)

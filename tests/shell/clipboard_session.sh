@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The clipboard carried from one document to another as a user does it, under a window manager, every command from
+# the Edit menu and every question answered by a click; each effect read in the hook's lines of the layers' parts
+# (nodes, vectors, facets, objects, the sum of the coordinates, the line styles and facet colours, whether the
+# facets, dimensions and objects name nodes of their layer, and which objects are block instances). Document A is
+# the blocks fixture (layer 0 "Shapes": two instances of "Square" and a triangle "Tri", 11 nodes and edges; layer 1
+# "Other": one line); document B the two boxes (layer 1: 18 nodes, 12 facets of colour 3, objects A and B). Rows:
+#   cut           in A everything selected and cut: both layers empty; Undo gives both back where they were
+#   copy_paste    everything copied and pasted, the layers dialog answered by OK: each layer doubled in place, the
+#                 pasted instances still instances tied to their nodes
+#   open_cancel   File > Open with the changes unsaved: the question, Cancel: A still open with its changes
+#   open_save     File > Open again, Save: B opens; A's file holds the changes (the last row opens it)
+#   paste_b       Edit > Paste in B, OK: layer 0 takes Shapes' parts and layer 1 Other's line beside its facets, of
+#                 their colour; Undo gives B back as it opened, Redo the paste again
+#   paste_on_sel  Edit > Paste on the Selection, OK: one copy at each of the 13 selected nodes; Undo takes them back
+#   all_layers    Edit > Paste in All Layers: the whole clipboard in each layer; Undo takes it back
+#   node_text     Edit > Copy node coordinates, Paste node coordinates: the current layer's nodes and its line twice
+#                 over, the facets kept; Undo and Redo
+#   reopen        Save As, File > Open of A (nothing to ask): A with its saved changes; Quit, then a start on the
+#                 saved B: the same parts as before the save
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
+for tool in xdotool openbox; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=ReparentDocument.* >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the document was not made"; }
+mv "$home/blocks.vrx" "$home/a.vrx"
+cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/b.vrxx"
+export VORNIK_TEST_WATCH=layer-parts
+# The last parts line of layer NUM, without its selection count.
+parts() { grep -a "^test-hook parts $1 " "$home/log" | tail -1 | sed 's/ selected [0-9]*//'; }
+# Waits until layer NUM's parts line matches the extended pattern; WHAT names the row.
+expect() {  # NUM PATTERN WHAT
+  for _ in $(seq 1 100); do parts "$1" | grep -qE -- "$2" && return 0; sleep 0.1; done
+  fail "$3: layer $1 is \"$(parts "$1")\""
+}
+shapes="sum 2600.00 600.00 0.00 styles 0 colours facets-tied 1 dims-tied 1 objects Square#001/1/0/1,Square#002/1/0/1,Tri/0/0/1"
+other="sum 600.00 -200.00 0.00 styles 0 colours facets-tied 1 dims-tied 1 objects"
+layers_ok() { modal_wait "Paste Layers"; modal_click "Paste Layers" OK; modal_closed "Paste Layers"; }
+
+wm_start
+app_start document "$home/a.vrx"
+expect 0 "nodes 11 vectors 11 facets 0 dims 0 objects 3 $shapes$" "A opened"
+expect 1 "nodes 2 vectors 1 .*$other$" "A opened"
+
+# cut
+menu_choose Edit "Select All"
+menu_choose Edit "=cut "
+expect 0 "nodes 0 vectors 0 facets 0 dims 0 objects 0 " "cut"
+expect 1 "nodes 0 vectors 0 " "cut"
+menu_choose Edit "=undo"
+expect 0 "nodes 11 vectors 11 facets 0 dims 0 objects 3 $shapes$" "undo of the cut"
+expect 1 "nodes 2 vectors 1 .*$other$" "undo of the cut"
+
+# copy_paste
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+menu_choose Edit "=past"
+layers_ok
+expect 0 "nodes 22 vectors 22 .* objects 6 sum 5200.00 1200.00 0.00 .*,Square#003/1/0/1,Square#004/1/0/1,Tri#001/0/0/1$" \
+  "paste in A"
+expect 1 "nodes 4 vectors 2 .*sum 1200.00 -400.00 0.00" "paste in A"
+
+# open_cancel
+menu_choose File "Open…"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+sleep 1
+[ "$(modal_count "Open a document:")" = 0 ] || fail "Cancel went on to the Open panel"
+expect 0 "nodes 22 vectors 22 " "A after Cancel"
+[ -n "$(win_find "^Vornik \\(a\\.vrx")" ] ||
+  fail "A is no longer the document shown after Cancel"
+
+# open_save
+menu_choose File "Open…"
+modal_wait "vornik"
+modal_click "vornik" "Save"
+modal_closed "vornik"
+panel "Open" "$home/b.vrxx"
+waitlog "^Opened $home/b.vrxx" || fail "B was not opened"
+boxes="sum 27.00 27.00 24.00 styles colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1,B/0/0/1"
+expect 0 "nodes 0 vectors 0 facets 0 dims 0 objects 0 " "B opened"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "B opened"
+
+# paste_b
+pasted0="nodes 11 vectors 11 facets 0 dims 0 objects 3 $shapes$"
+pasted1="nodes 20 vectors 1 facets 12 dims 0 objects 2 sum 627.00 -173.00 24.00 styles 0 colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1,B/0/0/1$"
+menu_choose Edit "=past"
+layers_ok
+expect 0 "$pasted0" "paste in B"
+expect 1 "$pasted1" "paste in B"
+menu_choose Edit "=undo"
+expect 0 "nodes 0 vectors 0 facets 0 dims 0 objects 0 " "undo of the paste in B"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste in B"
+menu_choose Edit "=redo"
+expect 0 "$pasted0" "redo of the paste in B"
+expect 1 "$pasted1" "redo of the paste in B"
+
+# paste_on_sel: the 13 pasted nodes are the selection, each takes a copy whose first node lands on it.
+menu_choose Edit "Paste on the Selection"
+layers_ok
+expect 0 "nodes 154 vectors 154 .* objects 42 sum 71600.00 12800.00 0.00 .*,Tri#013/0/0/1$" "paste on the selection"
+expect 1 "nodes 46 vectors 14 facets 12 .*sum 14827.00 -1973.00 24.00 .*colours 3 facets-tied 1" "paste on the selection"
+menu_choose Edit "=undo"
+expect 0 "$pasted0" "undo of the paste on the selection"
+expect 1 "$pasted1" "undo of the paste on the selection"
+
+# all_layers
+menu_choose Edit "Paste in All Layers"
+expect 0 "nodes 24 vectors 23 .* objects 6 sum 5800.00 1000.00 0.00 .*,Tri#001/0/0/1$" "paste in all layers"
+expect 1 "nodes 33 vectors 13 facets 12 .* objects 5 sum 3827.00 227.00 24.00 .*,Square#005/1/0/1,Square#006/1/0/1,Tri#002/0/0/1$" \
+  "paste in all layers"
+menu_choose Edit "=undo"
+expect 0 "$pasted0" "undo of the paste in all layers"
+expect 1 "$pasted1" "undo of the paste in all layers"
+
+# node_text: the current layer is layer 1.
+texted1="nodes 40 vectors 2 facets 12 dims 0 objects 2 sum 1254.00 -346.00 48.00 styles 0 colours 3 facets-tied 1 "
+menu_choose Edit "Copy node coordinates"
+menu_choose Edit "Paste node coordinates"
+expect 1 "$texted1" "paste of node coordinates"
+expect 0 "$pasted0" "paste of node coordinates"
+menu_choose Edit "=undo"
+expect 1 "$pasted1" "undo of the paste of node coordinates"
+menu_choose Edit "=redo"
+expect 1 "$texted1" "redo of the paste of node coordinates"
+
+# reopen
+menu_choose File "Save As…"
+panel "Save" "$home/c.vrxx"
+for _ in $(seq 1 50); do [ -s "$home/c.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/c.vrxx" ] || fail "Save As wrote no document"
+saved0=$(parts 0); saved1=$(parts 1)
+asked=$(modal_count "vornik")
+menu_choose File "Open…"
+panel "Open" "$home/a.vrx"
+waitlog "^Opened $home/a.vrx" || fail "A was not opened again"
+[ "$(modal_count "vornik")" = "$asked" ] || fail "Open asked about changes that were saved"
+expect 0 "nodes 22 vectors 22 .* objects 6 sum 5200.00 1200.00 0.00 .*,Square#003/1/0/1,Square#004/1/0/1,Tri#001/0/0/1$" \
+  "A saved by the question's Save"
+expect 1 "nodes 4 vectors 2 .*sum 1200.00 -400.00 0.00" "A saved by the question's Save"
+app_quit
+app_start document "$home/c.vrxx"
+expect 0 "^${saved0//./\\.}$" "B reopened"
+expect 1 "^${saved1//./\\.}$" "B reopened"
+app_quit
+echo "cut, copy, the pastes and the node text carried between two documents, undone and kept as a user expects"
