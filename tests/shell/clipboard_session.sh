@@ -18,6 +18,9 @@
 #                 over, the facets kept; Undo and Redo
 #   reopen        Save As, File > Open of A (nothing to ask): A with its saved changes; Quit, then a start on the
 #                 saved B: the same parts as before the save
+#   new_layer     all of B copied, A opened, Paste: the layers dialog's Cancel pastes and records nothing; its
+#                 "One new layer" for every row, OK: a new layer 2 takes both of B's layers with their facets'
+#                 colour; Undo takes the new layer away, Redo brings it back
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool openbox; do
@@ -145,5 +148,51 @@ app_quit
 app_start document "$home/c.vrxx"
 expect 0 "^${saved0//./\\.}$" "B reopened"
 expect 1 "^${saved1//./\\.}$" "B reopened"
-app_quit
+
+# new_layer: all of the reopened B copied, A opened (nothing to ask), Paste: the layers dialog's Cancel pastes
+# nothing and records nothing; then its destination "One new layer" applied to every row, OK: a layer 2 takes both
+# layers of B, the facets of their colour, the instances tied; Undo takes the layer away, Redo makes it again.
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+asked=$(modal_count "vornik")
+menu_choose File "Open…"
+panel "Open" "$home/a.vrx"
+waitlog "^Opened $home/a.vrx" || fail "A was not opened from B"
+[ "$(modal_count "vornik")" = "$asked" ] || fail "Open asked about an unchanged document"
+layers_a="^test-hook layers: 0:22/0/6/Square#001 1:4/0/0$"
+waitlast() {  # KIND PATTERN WHAT: waits until the last line of that kind matches
+  for _ in $(seq 1 100); do grep -a "^test-hook $1" "$home/log" | tail -1 | grep -qE -- "$2" && return 0; sleep 0.1; done
+  fail "$3: $(grep -a "^test-hook $1" "$home/log" | tail -1)"
+}
+waitlast "layers:" "$layers_a" "A opened from B"
+waitlast "state:" " undo 0 " "A opened from B"
+menu_choose Edit "=past"
+modal_wait "Paste Layers"
+modal_click "Paste Layers" Cancel
+modal_closed "Paste Layers"
+sleep 1
+waitlast "layers:" "$layers_a" "the cancelled paste"
+waitlast "state:" " undo 0 " "the cancelled paste recorded an undo step"
+menu_choose Edit "=past"
+modal_wait "Paste Layers"
+popup=$(grep -a "^test-hook modalpopup	Paste Layers	The current layer	" "$home/log" | tail -1 | cut -f5)
+[ -n "$popup" ] || fail "the layers dialog shows no destination pop-up"
+# shellcheck disable=SC2086
+click_at $popup
+sleep 0.5
+keys Down Down Return  # "One new layer", below "The current layer"
+sleep 0.5
+modal_click "Paste Layers" "Apply to every row"
+sleep 0.3
+modal_click "Paste Layers" OK
+modal_closed "Paste Layers"
+layers_new="^test-hook layers: 0:22/0/6/Square#001 1:4/0/0 2:51/12/5/Square#"
+waitlast "layers:" "$layers_new" "the paste into one new layer"
+expect 2 "nodes 51 vectors 13 facets 12 dims 0 objects 5 sum 3854.00 254.00 48.00 styles 0 colours 3 facets-tied 1 dims-tied 1 objects Square#[0-9]+/1/0/1,Square#[0-9]+/1/0/1,Tri#[0-9]+/0/0/1,A/0/0/1,B/0/0/1$" \
+  "the paste into one new layer"
+menu_choose Edit "=undo"
+waitlast "layers:" "$layers_a" "undo of the paste into a new layer"
+menu_choose Edit "=redo"
+waitlast "layers:" "$layers_new" "redo of the paste into a new layer"
+app_quit_discarding
 echo "cut, copy, the pastes and the node text carried between two documents, undone and kept as a user expects"
