@@ -21,6 +21,8 @@
 #   new_layer     all of B copied, A opened, Paste: the layers dialog's Cancel pastes and records nothing; its
 #                 "One new layer" for every row, OK: a new layer 2 takes both of B's layers with their facets'
 #                 colour; Undo takes the new layer away, Redo brings it back
+#   part_cut      B alone: box A chosen by its row in the object manager, copied and pasted (its nodes and facets
+#                 once more, of their colour); box B chosen and cut (A stays whole), pasted back, both undone
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool openbox; do
@@ -30,7 +32,7 @@ VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=
   { cat "$home/made"; fail "the document was not made"; }
 mv "$home/blocks.vrx" "$home/a.vrx"
 cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/b.vrxx"
-export VORNIK_TEST_WATCH=layer-parts
+export VORNIK_TEST_WATCH="layer-parts tree"
 # The last parts line of layer NUM, without its selection count.
 parts() { grep -a "^test-hook parts $1 " "$home/log" | tail -1 | sed 's/ selected [0-9]*//'; }
 # Waits until layer NUM's parts line matches the extended pattern; WHAT names the row.
@@ -194,5 +196,42 @@ menu_choose Edit "=undo"
 waitlast "layers:" "$layers_a" "undo of the paste into a new layer"
 menu_choose Edit "=redo"
 waitlast "layers:" "$layers_new" "redo of the paste into a new layer"
+app_quit_discarding
+
+# part_cut: B alone, its box A chosen by its row in the object manager, copied and pasted: A's 8 nodes and 6 facets
+# once more, of their colour, under a new name; undone. Box B chosen and cut: A and its facets stay whole and tied;
+# Paste brings B back; two Undos give B as it opened.
+app_start document "$home/b.vrxx"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "B started alone"
+menu_choose Window "=tObj"
+row() {
+  local at
+  for _ in $(seq 1 50); do
+    at=$(grep -a "^test-hook treerow $1 " "$home/log" | tail -1 | awk '{print $4, $5}')
+    [ -n "$at" ] && break
+    sleep 0.1
+  done
+  [ -n "$at" ] || fail "the object manager has no row $1"
+  # shellcheck disable=SC2086
+  click_at $at
+  waitlast "state:" " selected 8$" "the click on the row of $1 did not select its box"
+}
+row A
+menu_choose Edit "=copy"
+menu_choose Edit "=past"
+expect 1 "nodes 26 vectors 0 facets 18 dims 0 objects 3 sum 35.00 35.00 32.00 styles colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1,B/0/0/1,A#001/0/0/1$" \
+  "the paste of box A"
+menu_choose Edit "=undo"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste of box A"
+row B
+menu_choose Edit "=cut "
+expect 1 "nodes 10 vectors 0 facets 6 dims 0 objects 1 sum 11.00 11.00 8.00 styles colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1$" \
+  "the cut of box B"
+menu_choose Edit "=past"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "the paste of the cut box B"
+menu_choose Edit "=undo"
+expect 1 "nodes 10 vectors 0 facets 6 " "undo of the paste of box B"
+menu_choose Edit "=undo"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the cut of box B"
 app_quit_discarding
 echo "cut, copy, the pastes and the node text carried between two documents, undone and kept as a user expects"
