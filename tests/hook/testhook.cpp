@@ -2140,7 +2140,8 @@ namespace {
 // dims D objects O sum X Y Z styles S,… colours C,… selected K dims-tied 0|1 objects NAME/instance/block-known/tied,…",
 // the sum of the nodes' coordinates, the layer's distinct line styles and facet colours (sorted), whether every
 // dimension and object names nodes of the layer, and for every object whether it is an instance and whether the
-// desk holds the block that its name comes from.
+// desk holds the block that its name comes from; then, for a layer with dimensions, "test-hook dimnodes NUM: sum X Y
+// Z", the sum of the coordinates of the nodes that its dimensions name.
 void logLayerParts() {
     static std::string last;
     std::string now;
@@ -2163,9 +2164,13 @@ void logLayerParts() {
         std::sort(styles.begin(), styles.end());
         styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
         bool dimsTied = true;
+        double dimX = 0, dimY = 0, dimZ = 0;
         for (int d = 0; d < l->iNbCotation; ++d)
-            for (int k = 0; k < l->pCotation[d].iNbNode; ++k)
-                dimsTied = dimsTied && l->pCotation[d].piNode && (l->pCotation[d].piNode[k] & 0x3FFFFFFF) < l->iNbNode;
+            for (int k = 0; k < l->pCotation[d].iNbNode; ++k) {
+                const int n = l->pCotation[d].piNode ? int(l->pCotation[d].piNode[k] & 0x3FFFFFFF) : -1;
+                dimsTied = dimsTied && n >= 0 && n < l->iNbNode;
+                if (n >= 0 && n < l->iNbNode) dimX += l->pNode[n].x, dimY += l->pNode[n].y, dimZ += l->pNode[n].z;
+            }
         char head[300];
         std::snprintf(head, sizeof head,
                       "test-hook parts %d %s: nodes %d vectors %d facets %d dims %d objects %d sum %.2f %.2f %.2f styles",
@@ -2192,6 +2197,11 @@ void logLayerParts() {
                     std::to_string(int(tied));
         }
         now += line + "\n";
+        if (l->iNbCotation > 0) {
+            std::snprintf(head, sizeof head, "test-hook dimnodes %d: sum %.2f %.2f %.2f\n", l->iNum, dimX + 0.0,
+                          dimY + 0.0, dimZ + 0.0);
+            now += head;
+        }
     }
     if (now == last) return;
     last = now;

@@ -23,14 +23,19 @@
 #                 colour; Undo takes the new layer away, Redo brings it back
 #   part_cut      B alone: box A chosen by its row in the object manager, copied and pasted (its nodes and facets
 #                 once more, of their colour); box B chosen and cut (A stays whole), pasted back, both undone
+#   dims          a document of three dimensions copied whole and pasted into B: the dimensions tied to the pasted
+#                 nodes, undone and redone
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
+dimtests=$3
 for tool in xdotool openbox; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 VORNIK_REPARENT_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=ReparentDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the document was not made"; }
 mv "$home/blocks.vrx" "$home/a.vrx"
+VORNIK_DIM_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$dimtests" --gtest_filter=DimDocument.* >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the documents of dimensions were not made"; }
 cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/b.vrxx"
 export VORNIK_TEST_WATCH="layer-parts tree"
 # The last parts line of layer NUM, without its selection count.
@@ -234,4 +239,30 @@ expect 1 "nodes 10 vectors 0 facets 6 " "undo of the paste of box B"
 menu_choose Edit "=undo"
 expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the cut of box B"
 app_quit_discarding
-echo "cut, copy, the pastes and the node text carried between two documents, undone and kept as a user expects"
+
+# dims: the document of three dimensions (layer 1: 9 nodes) copied whole, B opened (nothing to ask), Paste: the
+# dimensions come into B's layer 1 tied to the pasted nodes (their nodes' coordinates as in the source); Undo takes
+# them away with their nodes, Redo brings them back.
+app_start document "$home/with/dims.vrx"
+expect 1 "nodes 9 vectors 0 facets 0 dims 3 objects 0 " "the dimensions opened"
+dimnodes() { grep -a "^test-hook dimnodes $1:" "$home/log" | tail -1; }
+dimsum=$(dimnodes 1 | cut -d: -f2)
+[ -n "$dimsum" ] || fail "the dimensions name no nodes"
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+menu_choose File "Open…"
+panel "Open" "$home/b.vrxx"
+waitlog "^Opened $home/b.vrxx" || fail "B was not opened after the dimensions"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "B opened after the dimensions"
+menu_choose Edit "=past"
+expect 1 "nodes 27 vectors 0 facets 12 dims 3 objects 2 sum 767.00 407.00 69.00 styles colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1,B/0/0/1$" \
+  "the paste of the dimensions"
+for _ in $(seq 1 50); do [ "$(dimnodes 1 | cut -d: -f2)" = "$dimsum" ] && break; sleep 0.1; done
+[ "$(dimnodes 1 | cut -d: -f2)" = "$dimsum" ] ||
+  fail "the pasted dimensions name other nodes: $(dimnodes 1), not$dimsum"
+menu_choose Edit "=undo"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste of the dimensions"
+menu_choose Edit "=redo"
+expect 1 "nodes 27 vectors 0 facets 12 dims 3 " "redo of the paste of the dimensions"
+app_quit_discarding
+echo "cut, copy, the pastes, the dimensions and the node text carried between two documents, undone and kept as a user expects"
