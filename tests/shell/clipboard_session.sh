@@ -15,7 +15,8 @@
 #   paste_on_sel  Edit > Paste on the Selection, OK: one copy at each of the 13 selected nodes; Undo takes them back
 #   all_layers    Edit > Paste in All Layers: the whole clipboard in each layer; Undo takes it back
 #   node_text     Edit > Copy node coordinates, Paste node coordinates: the current layer's nodes and its line twice
-#                 over, the facets kept; Undo and Redo
+#                 over, the facets kept; Undo and Redo. Each kind of paste is offered only while the clipboard holds
+#                 its kind
 #   reopen        Save As, File > Open of A (nothing to ask): A with its saved changes; Quit, then a start on the
 #                 saved B: the same parts as before the save
 #   new_layer     all of B copied, A opened, Paste: the layers dialog's Cancel pastes and records nothing; its
@@ -128,7 +129,11 @@ expect 1 "$pasted1" "undo of the paste in all layers"
 
 # node_text: the current layer is layer 1.
 texted1="nodes 40 vectors 2 facets 12 dims 0 objects 2 sum 1254.00 -346.00 48.00 styles 0 colours 3 facets-tied 1 "
+# The node text takes the clipboard's place: Paste and Paste on the Selection are no longer offered.
+menu_item_enabled Edit "Paste node coordinates" && fail "Paste node coordinates is offered with layers on the clipboard"
 menu_choose Edit "Copy node coordinates"
+menu_item_enabled Edit "=past" && fail "Paste is offered with node text on the clipboard"
+menu_item_enabled Edit "Paste on the Selection" && fail "Paste on the Selection is offered with node text on the clipboard"
 menu_choose Edit "Paste node coordinates"
 expect 1 "$texted1" "paste of node coordinates"
 expect 0 "$pasted0" "paste of node coordinates"
