@@ -23,7 +23,8 @@
 #                 "One new layer" for every row, OK: a new layer 2 takes both of B's layers with their facets'
 #                 colour; Undo takes the new layer away, Redo brings it back
 #   part_cut      B alone: box A chosen by its row in the object manager, copied and pasted (its nodes and facets
-#                 once more, of their colour); box B chosen and cut (A stays whole), pasted back, both undone
+#                 once more, of their colour), then pasted on box B's 8 nodes (eight boxes, undone); box B chosen
+#                 and cut (A stays whole), pasted back, both undone
 #   dims          a document of three dimensions copied whole and pasted into B: the dimensions tied to the pasted
 #                 nodes, undone and redone
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -233,6 +234,13 @@ expect 1 "nodes 26 vectors 0 facets 18 dims 0 objects 3 sum 35.00 35.00 32.00 st
   "the paste of box A"
 menu_choose Edit "=undo"
 expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste of box A"
+row B
+# Box A, one layer on the clipboard, pasted on the 8 selected nodes of box B: eight boxes, each tied to its nodes.
+menu_choose Edit "Paste on the Selection"
+expect 1 "nodes 82 vectors 0 facets 60 dims 0 objects 10 .*colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1,B/0/0/1(,A#[0-9]+/0/0/1){8}$" \
+  "the paste of box A on the selection"
+menu_choose Edit "=undo"
+expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste of box A on the selection"
 row B
 menu_choose Edit "=cut "
 expect 1 "nodes 10 vectors 0 facets 6 dims 0 objects 1 sum 11.00 11.00 8.00 styles colours 3 facets-tied 1 dims-tied 1 objects A/0/0/1$" \
