@@ -27,6 +27,8 @@
 #                 and cut (A stays whole), pasted back, both undone
 #   dims          a document of three dimensions copied whole and pasted into B: the dimensions tied to the pasted
 #                 nodes, undone and redone
+#   layer_icons   B with the layer window shown: Paste in All Layers fills the empty layer 0, whose icon loses the
+#                 empty layer's red stroke
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 dimtests=$3
@@ -277,5 +279,28 @@ menu_choose Edit "=undo"
 expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "undo of the paste of the dimensions"
 menu_choose Edit "=redo"
 expect 1 "nodes 27 vectors 0 facets 12 dims 3 " "redo of the paste of the dimensions"
+app_quit_discarding
+# layer_icons: B with the layer window shown from the Display menu; its empty layer 0 bears the empty layer's red
+# stroke. Everything copied and pasted in all layers: layer 0 holds the boxes, and its icon loses the stroke.
+app_start layer-window "$home/b.vrxx"
+menu_choose Display "Layers window"
+waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+at=""
+for _ in $(seq 1 50); do
+  at=$(grep -a "^test-hook layer 0 .* icon " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/')
+  [ -n "$at" ] && break
+  sleep 0.1
+done
+[ -n "$at" ] || fail "the layer window shows no icon of layer 0"
+read -r ix iy <<<"$at"
+stroke() { shot "$home/icons.png"; count_colour "$home/icons.png" $((ix - 12)) $((iy - 12)) 24 24 255 0 0 60; }
+sleep 0.5
+[ "$(stroke)" -gt 4 ] || fail "the icon of the empty layer 0 shows no red stroke"
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+menu_choose Edit "Paste in All Layers"
+waitlog "^test-hook model: layers 2 nodes 54 " 50 || fail "Paste in All Layers did not fill both layers"
+for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
+[ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after Paste in All Layers"
 app_quit_discarding
 echo "cut, copy, the pastes, the dimensions and the node text carried between two documents, undone and kept as a user expects"
