@@ -28,7 +28,7 @@
 #   dims          a document of three dimensions copied whole and pasted into B: the dimensions tied to the pasted
 #                 nodes, undone and redone
 #   layer_icons   B with the layer window shown: Paste in All Layers fills the empty layer 0, whose icon loses the
-#                 empty layer's red stroke
+#                 empty layer's red stroke; Undo empties it again and the stroke comes back, Redo takes it away
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 dimtests=$3
@@ -302,5 +302,13 @@ menu_choose Edit "Paste in All Layers"
 waitlog "^test-hook model: layers 2 nodes 54 " 50 || fail "Paste in All Layers did not fill both layers"
 for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
 [ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after Paste in All Layers"
+menu_choose Edit "=undo"
+waitlog "^test-hook model: layers 2 nodes 18 .*selected 18 current 18$" 50 || fail "undo of Paste in All Layers"
+for _ in $(seq 1 20); do [ "$(stroke)" -gt 4 ] && break; sleep 0.1; done
+[ "$(stroke)" -gt 4 ] || fail "the icon of layer 0 does not show it empty again after the undo"
+menu_choose Edit "=redo"
+waitlog "^test-hook model: layers 2 nodes 54 .* current 36$" 50 || fail "redo of Paste in All Layers"
+for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
+[ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after the redo"
 app_quit_discarding
 echo "cut, copy, the pastes, the dimensions and the node text carried between two documents, undone and kept as a user expects"
