@@ -51,6 +51,16 @@ expect() {  # NUM PATTERN WHAT
 }
 shapes="sum 2600.00 600.00 0.00 styles 0 colours facets-tied 1 dims-tied 1 objects Square#001/1/0/1,Square#002/1/0/1,Tri/0/0/1"
 other="sum 600.00 -200.00 0.00 styles 0 colours facets-tied 1 dims-tied 1 objects"
+# Waits for a log line matching PATTERN and prints its fields FIELD and FIELD + 1 (a place on the screen).
+place() {  # PATTERN FIELD
+  local at
+  for _ in $(seq 1 50); do
+    at=$(grep -a -- "$1" "$home/log" | tail -1 | awk -v f="$2" '{print $f, $(f + 1)}')
+    [ -n "$at" ] && { echo "$at"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 layers_ok() { modal_wait "Paste Layers"; modal_click "Paste Layers" OK; modal_closed "Paste Layers"; }
 
 wm_start
@@ -219,12 +229,7 @@ expect 1 "nodes 18 vectors 0 facets 12 dims 0 objects 2 $boxes$" "B started alon
 menu_choose Window "=tObj"
 row() {
   local at
-  for _ in $(seq 1 50); do
-    at=$(grep -a "^test-hook treerow $1 " "$home/log" | tail -1 | awk '{print $4, $5}')
-    [ -n "$at" ] && break
-    sleep 0.1
-  done
-  [ -n "$at" ] || fail "the object manager has no row $1"
+  at=$(place "^test-hook treerow $1 " 4) || fail "the object manager has no row $1"
   # shellcheck disable=SC2086
   click_at $at
   waitlast "state:" " selected 8$" "the click on the row of $1 did not select its box"
@@ -285,14 +290,8 @@ app_quit_discarding
 app_start layer-window "$home/b.vrxx"
 menu_choose Display "Layers window"
 waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-at=""
-for _ in $(seq 1 50); do
-  at=$(grep -a "^test-hook layer 0 .* icon " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/')
-  [ -n "$at" ] && break
-  sleep 0.1
-done
-[ -n "$at" ] || fail "the layer window shows no icon of layer 0"
-read -r ix iy <<<"$at"
+icon=$(place "^test-hook layer 0 Layer 0 icon " 7) || fail "the layer window shows no icon of layer 0"
+read -r ix iy <<<"$icon"
 stroke() { shot "$home/icons.png"; count_colour "$home/icons.png" $((ix - 12)) $((iy - 12)) 24 24 255 0 0 60; }
 sleep 0.5
 [ "$(stroke)" -gt 4 ] || fail "the icon of the empty layer 0 shows no red stroke"
