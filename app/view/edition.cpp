@@ -21,6 +21,7 @@
 #include "view/undo.h"
 #include "windowing/clipboard.h"
 #include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
 #include "windowing/editfield.h"
 #include "windowing/evaluator.h"
 #include "windowing/sound.h"
@@ -262,8 +263,12 @@ void Edition_PasteInAllLayers()
     Object_NameDictionnary(0);
     Hourglass(0, 0);
     AllocPtr2_(&bloc, 0, 0);
-    if (!failed)
+    if (!failed) {
         recomputeAndRedraw();
+        // Layers that were empty are no longer: their icons change.
+        if (hwndLayer)
+            RedrawWindow(hwndLayer, nullptr, 0, 6);
+    }
 }
 
 // ---- Node text.

@@ -33,6 +33,7 @@
 #include "view/selection.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutedit.h"
+#include "windowing/dialogbar.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -756,6 +757,9 @@ void refreshAfter(UNDOSYSTEM* s, bool fromUndo)
     Model_CalculGroupExtrema(&globalModelExtrema);
     Model_Calcul(5, &rectDrawWin);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
+    // The layer icons show which layers are empty: a step may have emptied or filled some.
+    if (hwndLayer)
+        RedrawWindow(hwndLayer, nullptr, 0, 14);
     if (fromUndo && Model_IsEmpty())
         ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 520, 0, 0);
     LAY_SetPointCount();

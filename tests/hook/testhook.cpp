@@ -2136,6 +2136,79 @@ extern "C" void vornik_testhook_start() {
 // turn of their corners on the screen (+ counterclockwise, - clockwise, . not drawn), whenever they change.
 namespace {
 
+// "layer-parts": one line per user layer, whenever one changes: "test-hook parts NUM NAME: nodes N vectors V facets F
+// dims D objects O sum X Y Z styles S,… colours C,… selected K dims-tied 0|1 objects NAME/instance/block-known/tied,…",
+// the sum of the nodes' coordinates, the layer's distinct line styles and facet colours (sorted), whether every
+// dimension and object names nodes of the layer, and for every object whether it is an instance and whether the
+// desk holds the block that its name comes from; then, for a layer with dimensions, "test-hook dimnodes NUM: sum X Y
+// Z", the sum of the coordinates of the nodes that its dimensions name.
+void logLayerParts() {
+    static std::string last;
+    std::string now;
+    const std::vector<std::string> blocks = BLOCKS_Names();
+    for (const LAYER* l : LAY_UserLayers()) {
+        double sx = 0, sy = 0, sz = 0;
+        for (int i = 0; i < l->iNbNode; ++i) sx += l->pNode[i].x, sy += l->pNode[i].y, sz += l->pNode[i].z;
+        std::vector<uint32_t> styles;
+        for (int i = 0; i < l->iNbVector; ++i) styles.push_back(l->pVector[i].dwStyle & ~uint32_t(VEC_FLAGGED | VEC_WORKMARK));
+        std::vector<int> colours;
+        bool facetsTied = true;
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            colours.push_back(l->pFacet[f].iColor);
+            const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+            for (int k = 0; w && k < FACET_NodeCount(&l->pFacet[f]); ++k)
+                facetsTied = facetsTied && int(w[k] & NODEWORD_INDEX) < l->iNbNode;
+        }
+        std::sort(colours.begin(), colours.end());
+        colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+        std::sort(styles.begin(), styles.end());
+        styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
+        bool dimsTied = true;
+        double dimX = 0, dimY = 0, dimZ = 0;
+        for (int d = 0; d < l->iNbCotation; ++d)
+            for (int k = 0; k < l->pCotation[d].iNbNode; ++k) {
+                const int n = l->pCotation[d].piNode ? int(l->pCotation[d].piNode[k] & 0x3FFFFFFF) : -1;
+                dimsTied = dimsTied && n >= 0 && n < l->iNbNode;
+                if (n >= 0 && n < l->iNbNode) dimX += l->pNode[n].x, dimY += l->pNode[n].y, dimZ += l->pNode[n].z;
+            }
+        char head[300];
+        std::snprintf(head, sizeof head,
+                      "test-hook parts %d %s: nodes %d vectors %d facets %d dims %d objects %d sum %.2f %.2f %.2f styles",
+                      l->iNum, l->szName, l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbCotation, l->iNbObject, sx + 0.0,
+                      sy + 0.0, sz + 0.0);
+        std::string line = head;
+        char word[40];
+        for (size_t k = 0; k < styles.size(); ++k) {
+            std::snprintf(word, sizeof word, "%s%x", k ? "," : " ", styles[k]);
+            line += word;
+        }
+        line += " colours";
+        for (size_t k = 0; k < colours.size(); ++k) line += (k ? "," : " ") + std::to_string(colours[k]);
+        line += " facets-tied " + std::to_string(int(facetsTied)) + " selected " + std::to_string(l->selNode.iNb) +
+                " dims-tied " + std::to_string(int(dimsTied)) + " objects";
+        for (int i = 0; i < l->iNbObject; ++i) {
+            const OBJECT& o = l->pObject[i];
+            const std::string name(o.szName, strnlen(o.szName, OBJECT_NAMELEN));
+            const std::string block = name.substr(0, name.find('#'));
+            bool tied = o.iNbNode > 0 && o.pNodeList;
+            for (int k = 0; tied && k < o.iNbNode; ++k) tied = o.pNodeList[k] >= 0 && o.pNodeList[k] < l->iNbNode;
+            line += (i ? "," : " ") + name + "/" + std::to_string(int((o.wFlags & OBJ_INSTANCE) != 0)) + "/" +
+                    std::to_string(int(std::find(blocks.begin(), blocks.end(), block) != blocks.end())) + "/" +
+                    std::to_string(int(tied));
+        }
+        now += line + "\n";
+        if (l->iNbCotation > 0) {
+            std::snprintf(head, sizeof head, "test-hook dimnodes %d: sum %.2f %.2f %.2f\n", l->iNum, dimX + 0.0,
+                          dimY + 0.0, dimZ + 0.0);
+            now += head;
+        }
+    }
+    if (now == last) return;
+    last = now;
+    if (!now.empty()) now.pop_back();
+    plat::LogLine(now.empty() ? "test-hook parts none" : now);
+}
+
 void logWatches(plat::TimerRef, void*) {
     const char* words = std::getenv("VORNIK_TEST_WATCH");
     static std::string lastTree, lastFacing;
@@ -2175,6 +2248,7 @@ void logWatches(plat::TimerRef, void*) {
         const std::string now = "test-hook facing " + (turns.empty() ? std::string("none") : turns);
         if (now != lastFacing) plat::LogLine(lastFacing = now);
     }
+    if (words && std::strstr(words, "layer-parts")) logLayerParts();
 }
 
 // Installed as the module is loaded, so that it goes with every hook.

@@ -298,3 +298,11 @@ add_test(NAME shell_speech
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/speech_units.sh $<TARGET_FILE:test_shell>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(shell_speech PROPERTIES TIMEOUT 120 ENVIRONMENT "${VORNIK_TEST_ENV}")
+
+# The clipboard carried between two documents: cut, copy, the pastes and the node text from the Edit menu, the
+# question about unsaved changes answered by Cancel and Save, each paste undone, the result saved and reopened;
+# dimensions and one box of a model carried too.
+add_test(NAME vornik_clipboard_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/clipboard_session.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers> $<TARGET_FILE:test_dimensions>)
+set_tests_properties(vornik_clipboard_session PROPERTIES TIMEOUT 300)
