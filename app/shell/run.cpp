@@ -320,6 +320,9 @@ void Shell_Shutdown() {
     // The toolbars float beside the main window and send it their notifications: they go with it (their
     // arrangement is saved).
     XToolBar_DeleteAll();
+    // The drawing window goes before the main window, and with it the handler it keeps on the main window: left to
+    // go with the main window, that handler would be removed again, freed, by the drawing window of a later start.
+    DRAW_Dispose(hwndDraw, 1);
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
     hwndDraw = nullptr;
