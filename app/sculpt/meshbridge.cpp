@@ -454,7 +454,7 @@ MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer)
         const int n = w ? FACET_NodeCount(&facet) : 0;
         for (int j = 0; j < n; ++j) {
             const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            out.edges.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b), slotWeight(facet, j));
+            out.edges.emplace_back(MESH_EdgeKey(a, b), slotWeight(facet, j));
         }
     }
     // By edge, the heaviest weight first; one entry an edge.
@@ -471,7 +471,7 @@ bool MESH_EdgeWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, flo
 {
     if (a >= uint32_t(weights.nodes) || b >= uint32_t(weights.nodes))
         return false;
-    const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+    const uint64_t key = MESH_EdgeKey(a, b);
     const auto it = std::lower_bound(weights.edges.begin(), weights.edges.end(), key,
                                      [](const auto& e, uint64_t k) { return e.first < k; });
     if (it == weights.edges.end() || it->first != key)

@@ -75,6 +75,9 @@ int MESH_Extract(MESH* mesh, uint32_t level, int wantPolygons);
 // from its fifth node on sets all four slots). 0 when the facet has no such edge.
 int MESH_GetCreaseValueForEdge(const FACET* facet, int nodeA, int nodeB, float* value);
 int MESH_SetCreaseValueForEdge(FACET* facet, int nodeA, int nodeB, float value);
+// An edge's key, the same whichever way round its ends are given: the lower node in the high word.
+inline uint64_t MESH_EdgeKey(uint32_t a, uint32_t b) { return (uint64_t(a < b ? a : b) << 32) | (a < b ? b : a); }
+
 // The crease weight of every edge of the layer's facets (the heaviest of its facets' slots), taken before a tool
 // writes its result over them: the library gives every side on a cage's border the border crease, which is no
 // weight of the user's where that side is an edge the layer had, shared with a facet that stays.

@@ -51,8 +51,6 @@ void eachSurfaceFacet(const MESH* s, F&& f)
         f(s->quads[q].index, 4, s->quads[q].crease, s->quads[q].userWord, s->quads[q].madeBy);
 }
 
-uint64_t edgeKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
-
 // A stretch of the surface's outline that splits an edge a-b of the layer: the new nodes along it, from a to b, as
 // layer nodes, and the edge's weight before.
 struct OUTLINERUN {
@@ -69,7 +67,7 @@ std::vector<OUTLINERUN> outlineRuns(const MESH* s, const std::vector<int32_t>& m
     std::vector<uint64_t> sides;
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j)
-            sides.push_back(edgeKey(index[j] & NK_INDEX_MASK, index[(j + 1) % n] & NK_INDEX_MASK));
+            sides.push_back(MESH_EdgeKey(index[j] & NK_INDEX_MASK, index[(j + 1) % n] & NK_INDEX_MASK));
     });
     std::sort(sides.begin(), sides.end());
     std::vector<std::vector<int32_t>> along(map.size());
@@ -119,7 +117,7 @@ void runsIntoFacets(LAYER* layer, const std::vector<OUTLINERUN>& runs, int first
 {
     std::vector<std::pair<uint64_t, size_t>> runOf;
     for (size_t r = 0; r < runs.size(); ++r)
-        runOf.emplace_back(edgeKey(runs[r].a, runs[r].b), r);
+        runOf.emplace_back(MESH_EdgeKey(runs[r].a, runs[r].b), r);
     std::sort(runOf.begin(), runOf.end());
     for (int f = 0; f < layer->iNbFacet; ++f) {
         FACET& facet = layer->pFacet[f];
@@ -129,8 +127,8 @@ void runsIntoFacets(LAYER* layer, const std::vector<OUTLINERUN>& runs, int first
         std::vector<std::pair<uint32_t, float>> weightFrom;  // each node's side to the next, before
         for (int j = 0; j < n; ++j) {
             const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            const auto it = std::lower_bound(runOf.begin(), runOf.end(), std::make_pair(edgeKey(a, b), size_t(0)));
-            if (it != runOf.end() && it->first == edgeKey(a, b))
+            const auto it = std::lower_bound(runOf.begin(), runOf.end(), std::make_pair(MESH_EdgeKey(a, b), size_t(0)));
+            if (it != runOf.end() && it->first == MESH_EdgeKey(a, b))
                 split.push_back(it->second);
             float weight = 0;
             MESH_GetCreaseValueForEdge(&facet, int(a), int(b), &weight);
@@ -229,11 +227,11 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
     std::vector<std::pair<uint64_t, float>> pieces;
     std::vector<uint64_t> splitEdges;
     for (const OUTLINERUN& run : runs) {
-        splitEdges.push_back(edgeKey(run.a, run.b));
+        splitEdges.push_back(MESH_EdgeKey(run.a, run.b));
         uint32_t from = run.a;
         for (int32_t node : run.nodes)
-            pieces.emplace_back(edgeKey(from, uint32_t(node)), run.weight), from = uint32_t(node);
-        pieces.emplace_back(edgeKey(from, run.b), run.weight);
+            pieces.emplace_back(MESH_EdgeKey(from, uint32_t(node)), run.weight), from = uint32_t(node);
+        pieces.emplace_back(MESH_EdgeKey(from, run.b), run.weight);
     }
     std::sort(splitEdges.begin(), splitEdges.end());
     std::sort(pieces.begin(), pieces.end());
@@ -272,7 +270,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
         const int n = w ? FACET_NodeCount(&facet) : 0;
         for (int j = 0; j < n; ++j) {
             const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            out.push_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b));
+            out.push_back(MESH_EdgeKey(a, b));
         }
     };
     for (int f = 0; f < layer->iNbFacet; ++f) {
@@ -289,7 +287,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
         bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
                   mapped[size_t(vec.iNode1)] && mapped[size_t(vec.iNode2)];
         const uint32_t a = uint32_t(vec.iNode1), b = uint32_t(vec.iNode2);
-        const uint64_t key = (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+        const uint64_t key = MESH_EdgeKey(a, b);
         if (go && how.cageSidesOnly)
             go = std::binary_search(sides.begin(), sides.end(), key);
         if (go && how.keepSidesOfOthers)
@@ -343,7 +341,7 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
         if (word & 0x40000000u)
             f.wFlags |= FACET_CAGEMARK;
         for (int j = 0; j < n; ++j) {
-            const uint64_t key = edgeKey(c[j], c[(j + 1) % n]);
+            const uint64_t key = MESH_EdgeKey(c[j], c[(j + 1) % n]);
             const auto piece = std::lower_bound(pieces.begin(), pieces.end(), key,
                                                 [](const auto& e, uint64_t k) { return e.first < k; });
             f.crease[j] = piece != pieces.end() && piece->first == key
