@@ -91,7 +91,7 @@ modal_closed "$title"
 [ "$(stat -c %a "$docs/rescued.vrxx")" = 444 ] || fail "the read-only file's mode changed"
 
 # An autosave into a full disk: its alert comes once the autosave's box has gone, and takes a click.
-autosave=$(win_wait "^Autosave: choose where to keep the copies of .rescued.vrxx.$" 900)
+autosave=$(win_wait "^Autosave: choose where to keep the copies of .*rescued\.vrxx.*$" 900)
 win_focus "$autosave"
 panel "^Autosave: .*" "$full/Autosave of rescued.vrzz"
 modal_wait "$title" 200

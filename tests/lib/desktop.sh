@@ -112,12 +112,26 @@ unset QT_QPA_PLATFORM
 : >"$home/log"
 
 fail() {
+  # Called in a command substitution ("w=$(win_wait …)"), the words go to the test's output and the test itself
+  # ends, not only the subshell.
+  [ "$BASHPID" != "$$" ] && exec >&2
   [ -n "${FAIL_SHOT:-}" ] && import -window root "$FAIL_SHOT" 2>/dev/null
   echo "FAIL: $*"
+  # Where it failed: the script's line and the steps that led there.
+  local i where=""
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    where+=" ${FUNCNAME[i]:-main}@$(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+  done
+  echo "--- at$where"
+  # A long log is cut in the middle by whoever shows it: its end first.
+  echo "--- the log's last lines"
+  grep -av "test-hook button\|test-hook menu" "$home/log" | tail -25
   echo "--- log"
   grep -av "test-hook button\|test-hook menu" "$home/log"
+  [ "$BASHPID" != "$$" ] && kill -USR1 $$
   exit 1
 }
+trap 'exit 1' USR1
 
 waitlog() {
   for _ in $(seq 1 "${2:-100}"); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
