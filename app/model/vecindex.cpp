@@ -1,6 +1,7 @@
 #include "model/vecindex.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -87,10 +88,11 @@ Source sourceOf(const LAYER* layer)
     return s;
 }
 
-// The vectors of one layer listed by the square cells of the window that their window boxes meet (the box of the
-// two ends truncated to integers, as the test takes them; the clipped segment lies within it). A vector whose box is
-// outside the window is not listed (no part of it can be clipped in); one whose box meets many cells is kept in a
-// list of its own that every search reads.
+// The vectors of one layer listed by square cells of the window: each vector in the cell of the top left corner of
+// its window box (the box of its two ends truncated to integers, as the test takes them; the clipped segment lies
+// within it), when the box is smaller than a cell on both axes; larger ones in a list of their own that every search
+// reads. A vector whose box lies outside the window is not listed: no part of it can be clipped in. The cells are as
+// large as nearly all the boxes, so that few vectors are in the long list.
 class ScreenIndex {
 public:
     const LAYER* layer = nullptr;
@@ -111,44 +113,42 @@ public:
             q.l = std::min(ax, bx), q.r = std::max(ax, bx), q.t = std::min(ay, by), q.b = std::max(ay, by);
             return q.r >= r.left && q.l <= r.right && q.b >= r.top && q.t <= r.bottom;
         };
-        double extent = 0;
-        int inside = 0;
+        // The cell: larger than 99 boxes in 100 of a sample of the vectors inside the window.
+        std::vector<int64_t> sizes;
         Box q;
-        for (int i = 0; i < s.nbVector; ++i) {
-            if (!boxOf(i, q)) continue;
-            ++inside;
-            extent += double(std::min(q.r, int(r.right)) - std::max(q.l, int(r.left))) +
-                      double(std::min(q.b, int(r.bottom)) - std::max(q.t, int(r.top)));
+        int inside = 0;
+        const int step = std::max(1, s.nbVector / 4096);
+        for (int i = 0; i < s.nbVector; i += step)
+            if (boxOf(i, q)) {
+                ++inside;
+                sizes.push_back(std::max(int64_t(q.r) - q.l, int64_t(q.b) - q.t));
+            }
+        int64_t large = 0;
+        if (!sizes.empty()) {
+            const size_t at = sizes.size() * 99 / 100;
+            std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(at), sizes.end());
+            large = sizes[at];
         }
-        // Cells about the mean size of the boxes inside, and not many more cells than vectors.
-        cell = int(std::clamp(std::ceil(extent / std::max(1, 2 * inside)), 8.0, 4096.0));
+        inside *= step;
+        cell = int(std::clamp(large + 1, int64_t(8), int64_t(4096)));
         while (double(w) / cell * (double(h) / cell) > 2.0 * inside + 64) cell *= 2;
         nx = w / cell + 1, ny = h / cell + 1;
+        // Each vector's cell, then the cells' lists in index order.
+        constexpr uint32_t kOut = UINT32_MAX, kLarge = UINT32_MAX - 1;
+        std::vector<uint32_t> cellOf(size_t(s.nbVector));
         begin.assign(size_t(nx) * size_t(ny) + 1, 0);
         wide.clear();
-        auto each = [&](auto f) {
-            Box e;
-            for (int i = 0; i < s.nbVector; ++i) {
-                if (!boxOf(i, e)) continue;
-                const int i0 = cx(e.l), i1 = cx(e.r), j0 = cy(e.t), j1 = cy(e.b);
-                if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWide) {
-                    f(i, -1);
-                    continue;
-                }
-                for (int j = j0; j <= j1; ++j)
-                    for (int k = i0; k <= i1; ++k) f(i, j * nx + k);
-            }
-        };
-        each([&](int i, int c) {
-            if (c < 0) wide.push_back(i);
-            else ++begin[size_t(c) + 1];
-        });
+        for (int i = 0; i < s.nbVector; ++i) {
+            uint32_t& c = cellOf[size_t(i)];
+            if (!boxOf(i, q)) c = kOut;
+            else if (int64_t(q.r) - q.l >= cell || int64_t(q.b) - q.t >= cell) c = kLarge, wide.push_back(i);
+            else c = uint32_t(cy(q.t) * nx + cx(q.l)), ++begin[size_t(c) + 1];
+        }
         for (size_t c = 1; c < begin.size(); ++c) begin[c] += begin[c - 1];
         listed.resize(begin.back());
         std::vector<uint32_t> fill(begin.begin(), begin.end() - 1);
-        each([&](int i, int c) {
-            if (c >= 0) listed[fill[size_t(c)]++] = i;
-        });
+        for (int i = 0; i < s.nbVector; ++i)
+            if (const uint32_t c = cellOf[size_t(i)]; c < kLarge) listed[fill[c]++] = i;
     }
 
     // The listed vectors from index `from` on whose boxes may come within `g` of the point, in index order.
@@ -156,8 +156,10 @@ public:
     {
         out.clear();
         const MODELRECT& r = source.rect;
-        if (x + g < r.left || x - g > r.right || y + g < r.top || y - g > r.bottom) return;
-        const int i0 = cx(x - g), i1 = cx(x + g), j0 = cy(y - g), j1 = cy(y + g);
+        const int64_t X = x, Y = y;
+        if (X + g < r.left || X - g > r.right || Y + g < r.top || Y - g > r.bottom) return;
+        // A box of the cell of its corner (l, t) reaches less than a cell to the right and below it.
+        const int i0 = cx(X - g - cell), i1 = cx(X + g), j0 = cy(Y - g - cell), j1 = cy(Y + g);
         for (int j = j0; j <= j1; ++j)
             for (int k = i0; k <= i1; ++k) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(k);
@@ -167,19 +169,17 @@ public:
         for (int32_t i : wide)
             if (i >= from) out.push_back(i);
         std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
 private:
-    static constexpr int kWide = 64;  // cells a vector's box may meet to be listed by its cells
     struct Box {
         int l, r, t, b;
     };
-    int ox = 0, oy = 0, cell = 4, nx = 1, ny = 1;
+    int ox = 0, oy = 0, cell = 8, nx = 1, ny = 1;
     std::vector<uint32_t> begin;
     std::vector<int32_t> listed, wide;
-    int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cell, int64_t(0), int64_t(nx - 1))); }
-    int cy(int y) const { return int(std::clamp((int64_t(y) - oy) / cell, int64_t(0), int64_t(ny - 1))); }
+    int cx(int64_t x) const { return int(std::clamp((x - ox) / cell, int64_t(0), int64_t(nx - 1))); }
+    int cy(int64_t y) const { return int(std::clamp((y - oy) / cell, int64_t(0), int64_t(ny - 1))); }
 };
 
 // One a layer searched, the last searched first. Never destroyed: layers may be disposed as the program ends.

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -421,6 +422,31 @@ protected:
         return l;
     }
 
+    // A layer of short vectors: a path of n nodes wandering over the window by steps of a few pixels, each node
+    // joined to the next and to the one after it, so that the index's cells are small.
+    LAYER* Wandering(int num, int n, uint32_t seed)
+    {
+        uint32_t s = seed;
+        auto next = [&s](int range) {
+            s = s * 1664525u + 1013904223u;
+            return int((s >> 8) % uint32_t(range));
+        };
+        LAYER* l = LAY_Create(num, 0, 0);
+        float x = 100, y = 100;
+        for (int i = 0; i < n; ++i) {
+            x = std::clamp(x + float(next(13) - 6) + 0.25f * float(i % 4), -20.f, 220.f);
+            y = std::clamp(y + float(next(13) - 6), -20.f, 220.f);
+            Node_AddLone(l, x, y, 0, 0);
+        }
+        for (int i = 0; i < l->iNbNode; ++i) l->pNode[i].xs = l->pNode[i].x, l->pNode[i].ys = l->pNode[i].y;
+        for (int i = 0; i + 2 < n; ++i) {
+            Vector_Add(l, i, i + 1, 0, nullptr, 0, 0);
+            if (i % 3 == 0) Vector_Add(l, i, i + 2, 0, nullptr, 0, 0);
+        }
+        l->iPaintState = 2;
+        return l;
+    }
+
     struct Hit {
         int result;
         LAYER* layer;
@@ -481,6 +507,7 @@ TEST_F(IndexedPickTest, AnswersAsTheWalk)
     LAYER* c = Scattered(2, 150, 300, 3);
     LAYER* d = Scattered(3, 100, 200, 4);
     LAYER* e = Scattered(4, 100, 200, 5);
+    Wandering(5, 3000, 6);
     LAY_Lock(c);
     d->iPaintState = 0;                                           // not painted
     e->wFlags = uint16_t((e->wFlags & ~LAYER_VIEWCONEMASK) | LAYER_VIEWCONE_OUT);  // outside the view
@@ -510,6 +537,7 @@ TEST_F(IndexedPickTest, AnswersAsTheWalk)
 TEST_F(IndexedPickTest, FollowsTheViewAndTheModel)
 {
     LAYER* l = Scattered(0, 300, 700, 7);
+    Wandering(1, 2000, 8);
     LAY_ChangeCur(l, 0);
     const std::vector<std::pair<int, int>> points = Points();
     CompareAll(points);
