@@ -3,7 +3,8 @@
 # act on the selection at once, used on the unit square drawn from (1,0) to (2,1) and selected, each from its menu item,
 # its dialog answered by clicks and keys, its effect checked by the counts of the layer and the box of the selected
 # nodes, and undone and redone by keys:
-# - duplicate and move: the copy's base, direction and place by three clicks, the copy turned and moved as they say;
+# - duplicate and move: the copy's base, direction and place by three clicks, the copy turned and moved as they say,
+#   into the current layer and into a new layer that the dialog proposes;
 # - the rotations by the constraint angle (its step set in its dialog), forth and back;
 # - the inversion of the selection, twice;
 # - snapping the nodes to the grid, each on its own or the whole selection by its first node;
@@ -32,8 +33,8 @@ read -r bx by < <(pos "B")
 read -r px py < <(pos "turned-edge")
 choose "Selection" "Duplicate and Move"
 dialog "Duplicate"
-at 30 83           # into the current layer
-at 30 143          # not repeated
+press "Into the current layer"
+press "Repeat the duplication"   # off: one copy
 press "OK"
 modal_closed "Duplicate"
 click "$ax" "$ay"
@@ -140,12 +141,32 @@ counts "nodes 14 vectors 12 facets 3"
 keys_main ctrl+shift+z
 counts "nodes 10 vectors 8 facets 2"
 
-# Saved, quit and opened again: the square, its copy and the lone nodes as they were left.
+# Duplicate and move into the layer the dialog proposes, a new one: the layer is made and takes the copy of
+# everything, which is then the selection; undone, the copy goes; redone, it is back.
+whole() { logged "in-all-layers $1"; }
+whole "2/10/10"
+choose "Selection" "Duplicate and Move"
+dialog "Duplicate"
+press "Into the layer numbered above"   # the dialog keeps the last choice of not repeating
+press "OK"
+modal_closed "Duplicate"
+click "$ax" "$ay"
+click "$bx" "$by"
+click "$px" "$py"
+whole "3/20/10"
+counts "nodes 10 vectors 8 facets 2 selected 0"
+keys_main ctrl+z
+whole "3/10/10"
+keys_main ctrl+shift+z
+whole "3/20/10"
+
+# Saved, quit and opened again: the square, its copy and the lone nodes as they were left, and the new layer's copy.
 keys_main ctrl+s
 sleep 1
 app_quit
 app_start sweep-profile "$home/profile-corners.vrxx"
 waitlog "^Opened .*profile-corners" || fail "the saved document did not open again"
 counts "nodes 10 vectors 8 facets 2"
+whole "3/20/"
 app_quit
 echo "duplicate and move, the constraint rotations, the inversion, the grid snaps and the merge of the selection ran from the Selection menu"
