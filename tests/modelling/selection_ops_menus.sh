@@ -49,13 +49,7 @@ keys_main ctrl+shift+z
 counts "nodes 10 vectors 8 facets 2"
 box "$copy"
 # The square selected again by a zone, the copy left out.
-read -r fx fy < <(pos "zone-from")
-read -r tx ty < <(pos "zone-to")
-xdotool mousemove "$fx" "$fy"; sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for k in 1 2 3 4 5 6 7 8; do xdotool mousemove $((fx + (tx - fx) * k / 8)) $((fy + (ty - fy) * k / 8)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1; sleep 0.5
+zone_select
 counts "nodes 10 vectors 8 facets 2 selected 4"
 box "1.000 0.000 0.000 2.000 1.000 0.000"
 
