@@ -132,7 +132,9 @@ TEST_F(Dispatch, HorizonByView) {
     drawPass = {};
     layer->iNbNode = 0;  // the projection visits nodes; this layer has none to give
     Model_CalculGroupExtrema(&globalModelExtrema);  // the view is centred on this model, not on an earlier one
-    pCurPov->dwFlags |= POV_HORIZON;
+    Pov_Init(pCurPov);  // and seen at the first scale and pan, not at those an earlier test's document left
+    pCurPov->dwFlags |= 0x10 | POV_HORIZON;
+    pCurPov->dwFlags &= ~POV_DIMENSIONSLAST;
     auto greyRows = [&] {
         std::vector<int> rows;
         for (int y = 0; y < 100; ++y) {
