@@ -29,6 +29,8 @@
 #                 nodes, undone and redone
 #   layer_icons   B with the layer window shown: Paste in All Layers fills the empty layer 0, whose icon loses the
 #                 empty layer's red stroke; Undo empties it again and the stroke comes back, Redo takes it away
+#   paste_icon    B again, its empty layer 0 made current by a click on its icon: Paste fills it and its icon loses
+#                 the stroke; Undo gives the stroke back
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 dimtests=$3
@@ -287,14 +289,22 @@ expect 1 "nodes 27 vectors 0 facets 12 dims 3 " "redo of the paste of the dimens
 app_quit_discarding
 # layer_icons: B with the layer window shown from the Display menu; its empty layer 0 bears the empty layer's red
 # stroke. Everything copied and pasted in all layers: layer 0 holds the boxes, and its icon loses the stroke.
-app_start layer-window "$home/b.vrxx"
-menu_choose Display "Layers window"
-waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-icon=$(place "^test-hook layer 0 Layer 0 icon " 7) || fail "the layer window shows no icon of layer 0"
-read -r ix iy <<<"$icon"
 stroke() { shot "$home/icons.png"; count_colour "$home/icons.png" $((ix - 12)) $((iy - 12)) 24 24 255 0 0 60; }
-sleep 0.5
-[ "$(stroke)" -gt 4 ] || fail "the icon of the empty layer 0 shows no red stroke"
+b_with_layer_window() {  # B started, its layer window shown, ix and iy the centre of layer 0's icon, still empty
+  local start
+  start=$(($(stat -c %s "$home/log") + 1))  # this start's own lines: an earlier start showed the window too
+  app_start layer-window "$home/b.vrxx"
+  # The layer window comes back by itself where it was left shown at the last quit; else the Display menu shows it.
+  sleep 1
+  tail -c "+$start" "$home/log" | grep -q "^test-hook layerwin" || menu_choose Display "Layers window"
+  for _ in $(seq 1 50); do tail -c "+$start" "$home/log" | grep -q "^test-hook layerwin" && break; sleep 0.1; done
+  tail -c "+$start" "$home/log" | grep -q "^test-hook layerwin" || fail "the layer window is not shown"
+  icon=$(place "^test-hook layer 0 Layer 0 icon " 7) || fail "the layer window shows no icon of layer 0"
+  read -r ix iy <<<"$icon"
+  sleep 0.5
+  [ "$(stroke)" -gt 4 ] || fail "the icon of the empty layer 0 shows no red stroke"
+}
+b_with_layer_window
 menu_choose Edit "Select All"
 menu_choose Edit "=copy"
 menu_choose Edit "Paste in All Layers"
@@ -309,5 +319,23 @@ menu_choose Edit "=redo"
 waitlog "^test-hook model: layers 2 nodes 54 .* current 36$" 50 || fail "redo of Paste in All Layers"
 for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
 [ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after the redo"
+app_quit_discarding
+# paste_icon: B again, its empty layer 0 made current by a click on its icon; the boxes copied and pasted by Paste
+# into layer 0, whose icon loses the stroke; Undo empties it again and gives the stroke back.
+b_with_layer_window
+win_focus "$(win_wait "^Layers$")"
+click_at "$ix" "$iy"
+waitlog "^test-hook layer 0 Layer 0 .* current" 50 || fail "the click did not make layer 0 current"
+win_focus "$main"
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+menu_choose Edit "=past"
+waitlog "^test-hook model: layers 2 nodes 36 " 50 || fail "Paste did not fill layer 0"
+for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
+[ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after Paste"
+menu_choose Edit "=undo"
+waitlog "^test-hook model: layers 2 nodes 18 " 50 || fail "undo of Paste"
+for _ in $(seq 1 20); do [ "$(stroke)" -gt 4 ] && break; sleep 0.1; done
+[ "$(stroke)" -gt 4 ] || fail "the icon of layer 0 does not show it empty again after the undo of Paste"
 app_quit_discarding
 echo "cut, copy, the pastes, the dimensions and the node text carried between two documents, undone and kept as a user expects"
