@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compares two native documents chunk by chunk and prints each chunk that differs (nothing when they are alike).
 
-Left out of the comparison: the work sessions (WRK1), which grow by one with each run of the program."""
+Left out of the comparison: the work sessions (WRK1), which grow by one with each run of the program, and the work
+mark of the layers' headers, which every save leaves on the last layer whose bloc it wrote."""
 import struct
 import sys
 
@@ -17,9 +18,18 @@ def chunks(path):
     return out
 
 
+def masked(tag, payload):
+    if tag != "LYDT":
+        return payload
+    p = bytearray(payload)
+    for at in range(4 + 268, len(p), 328):
+        p[at] &= ~0x20  # the mark in the 16-bit flags, as stored (their bits mirrored)
+    return bytes(p)
+
+
 a, b = chunks(sys.argv[1]), chunks(sys.argv[2])
 if [t for t, _ in a] != [t for t, _ in b]:
     print("chunks:", " ".join(t for t, _ in a), "|", " ".join(t for t, _ in b))
 for (tag, x), (_, y) in zip(a, b):
-    if tag != "WRK1" and x != y:
+    if tag != "WRK1" and masked(tag, x) != masked(tag, y):
         print(tag, "differs:", len(x), "bytes and", len(y))

@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
 # A document comes back whole through each way a user keeps it, in the running program under a window manager: saved
 # with Save As, opened again; saved compressed (*.vrzz) and opened again; kept by Save a Version and brought back by
-# Open Version from the start window. Each time the document saved afterwards holds, chunk by chunk, what the first
-# save held (the layers, points of view, scenes, palettes, styles, layouts and the rest).
+# Open Version from the start window; kept by the autosave and brought back after a crash. Each time the document
+# saved afterwards holds, chunk by chunk, what was saved before (the layers with their objects, the view, the
+# points of view, scenes, palettes, styles, layouts and the rest).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
 alike() { python3 "$(dirname "$0")/chunks_alike.py" "$1" "$2"; }
+# Opens PATH with Open (Ctrl+O) in the running program; a document named at launch would take the standard
+# perspective the start-up sets up after it, in place of its own view.
+open_doc() {
+  local opened
+  opened=$(grep -ac "^Opened $1\$" "$home/log")
+  win_focus "$main"
+  keys ctrl+o
+  modal_after_save_question "Open.*"
+  panel "Open.*" "$1"
+  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
+  fail "$1 did not open"
+}
 docs=$home/docs
 mkdir -p "$docs"
-cp "$fixtures/lattice-two-views.vrxx" "$docs/in.vrxx"
+cp "$fixtures/chair-and-table.vrxx" "$docs/in.vrxx"
 wm_start
 
 # The first save, of the document as the program holds it.
-app_restart "$docs/in.vrxx"
-waitlog "^Opened $docs/in.vrxx" || fail "the document did not open"
+app_restart
+open_doc "$docs/in.vrxx"
 save_as "$docs/first.vrxx"
 app_quit
 
 # Opened again and saved under another name: the same document.
-app_restart "$docs/first.vrxx"
-waitlog "^Opened $docs/first.vrxx" || fail "the saved document did not open"
+app_restart
+open_doc "$docs/first.vrxx"
 save_as "$docs/again.vrxx"
 diff=$(alike "$docs/first.vrxx" "$docs/again.vrxx")
 [ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
@@ -29,8 +42,8 @@ diff=$(alike "$docs/first.vrxx" "$docs/again.vrxx")
 save_as "$docs/packed.vrzz"
 [ "$(dd if="$docs/packed.vrzz" bs=1 skip=4 count=4 2>/dev/null)" = VRYZ ] || fail "Save As .vrzz wrote no compressed document"
 app_quit
-app_restart "$docs/packed.vrzz"
-waitlog "^Opened $docs/packed.vrzz" || fail "the compressed document did not open"
+app_restart
+open_doc "$docs/packed.vrzz"
 save_as "$docs/unpacked.vrxx"
 diff=$(alike "$docs/first.vrxx" "$docs/unpacked.vrxx")
 [ -z "$diff" ] || fail "the compressed document did not bring back what was saved: $diff"
@@ -59,4 +72,47 @@ save_as "$docs/versioned.vrxx"
 diff=$(alike "$docs/first.vrxx" "$docs/versioned.vrxx")
 [ -z "$diff" ] || fail "the version did not bring back what was saved: $diff"
 app_quit
-echo "vornik: a document came back whole through Save As, a compressed save and a version"
+
+# Work kept through a crash: the document opened, changed (everything copied, pasted, and the copy deleted) and
+# saved under another name; opened again and changed alike, its autosave copy is written and the program killed
+# (kill -9). The next start offers the copy, Open brings it back, and saved it is the document saved after the same
+# change.
+conf=$XDG_CONFIG_HOME/vornik/vornik.conf
+sed -i 's/^\(Intervalle%20enregistrement%20automatique%20%28s%29=@ByteArray(\\0\\0\\0\)\\x[0-9a-f]*)/\1\\x1)/' "$conf"
+grep -q 'automatique%20%28s%29=@ByteArray(\\0\\0\\0\\x1)' "$conf" || fail "the autosave interval was not set: $(grep -a Intervalle "$conf")"
+change_and_back() {
+  for _ in $(seq 1 50); do [ "$(lastcount)" -gt 0 ] 2>/dev/null && break; sleep 0.1; done
+  local nodes
+  nodes=$(lastcount)
+  [ "$nodes" -gt 0 ] 2>/dev/null || fail "the document opened shows no nodes"
+  change $((nodes * 2))
+  menu_choose "Edit" "Delete"
+  for _ in $(seq 1 50); do [ "$(lastcount)" = "$nodes" ] && break; sleep 0.1; done
+  [ "$(lastcount)" = "$nodes" ] || fail "Delete left $(lastcount) nodes, not $nodes"
+}
+app_restart
+open_doc "$docs/first.vrxx"
+change_and_back
+save_as "$docs/changed.vrxx"
+open_doc "$docs/first.vrxx"
+change_and_back
+autosave=$(win_wait "^Autosave: choose where to keep the copies of .*first\.vrxx.*$" 900)
+win_focus "$autosave"
+keys Return
+copy="$docs/1 - Autosave of first.vrzz"
+for _ in $(seq 1 100); do [ -s "$copy" ] && break; sleep 0.1; done
+[ -s "$copy" ] || fail "no autosave copy was written: $(ls "$docs")"
+sleep 1
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+app_restart
+waitlog "Recovery offered: first.vrxx from $copy" || fail "the next start offered nothing"
+modal_wait "vornik"
+modal_click "vornik" "Open"
+waitlog "Recovered: first.vrxx" || fail "the copy was not opened"
+save_as "$docs/recovered.vrxx"
+diff=$(alike "$docs/changed.vrxx" "$docs/recovered.vrxx")
+[ -z "$diff" ] || fail "the autosave copy did not bring back the work: $diff"
+app_quit
+echo "vornik: a document came back whole through Save As, a compressed save, a version and a crash's autosave copy"
