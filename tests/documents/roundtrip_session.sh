@@ -7,7 +7,12 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
-alike() { python3 "$(dirname "$0")/chunks_alike.py" "$1" "$2"; }
+# Fails with WHY unless the document saved at SAVED holds what the document at BEFORE held.
+alike() {  # BEFORE SAVED WHY
+  local diff
+  diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$1" "$2")
+  [ -z "$diff" ] || fail "$3: $diff"
+}
 # Opens PATH with Open (Ctrl+O) in the running program; a document named at launch would take the standard
 # perspective the start-up sets up after it, in place of its own view.
 open_doc() {
@@ -31,22 +36,19 @@ open_doc "$docs/in.vrxx"
 save_as "$docs/first.vrxx"
 app_quit
 
-# Opened again and saved under another name: the same document.
-app_restart
-open_doc "$docs/first.vrxx"
-save_as "$docs/again.vrxx"
-diff=$(alike "$docs/first.vrxx" "$docs/again.vrxx")
-[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
-
-# Saved compressed, the program quit, the compressed document opened and saved plain: the same document.
+# Opened again in a new run of the program and saved under another name: the same document. First the plain one,
+# then the one it saves compressed.
+reopen() {  # PATH SAVED-AS WHY
+  app_restart
+  open_doc "$1"
+  save_as "$2"
+  alike "$docs/first.vrxx" "$2" "$3"
+}
+reopen "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
 save_as "$docs/packed.vrzz"
 [ "$(dd if="$docs/packed.vrzz" bs=1 skip=4 count=4 2>/dev/null)" = VRYZ ] || fail "Save As .vrzz wrote no compressed document"
 app_quit
-app_restart
-open_doc "$docs/packed.vrzz"
-save_as "$docs/unpacked.vrxx"
-diff=$(alike "$docs/first.vrxx" "$docs/unpacked.vrxx")
-[ -z "$diff" ] || fail "the compressed document did not bring back what was saved: $diff"
+reopen "$docs/packed.vrzz" "$docs/unpacked.vrxx" "the compressed document did not bring back what was saved"
 
 # Save a Version keeps the file as it was in the versions folder; the program quit, Open Version from the start
 # window brings it back into the document's place and opens it.
@@ -69,8 +71,7 @@ modal_click "Projects" "Open Version"
 modal_closed "Projects"
 waitlog "^Opened $docs/unpacked" || fail "Open Version opened nothing"
 save_as "$docs/versioned.vrxx"
-diff=$(alike "$docs/first.vrxx" "$docs/versioned.vrxx")
-[ -z "$diff" ] || fail "the version did not bring back what was saved: $diff"
+alike "$docs/first.vrxx" "$docs/versioned.vrxx" "the version did not bring back what was saved"
 app_quit
 
 # Work kept through a crash: the document opened, changed (everything copied, pasted, and the copy deleted) and
@@ -112,7 +113,6 @@ modal_wait "vornik"
 modal_click "vornik" "Open"
 waitlog "Recovered: first.vrxx" || fail "the copy was not opened"
 save_as "$docs/recovered.vrxx"
-diff=$(alike "$docs/changed.vrxx" "$docs/recovered.vrxx")
-[ -z "$diff" ] || fail "the autosave copy did not bring back the work: $diff"
+alike "$docs/changed.vrxx" "$docs/recovered.vrxx" "the autosave copy did not bring back the work"
 app_quit
 echo "vornik: a document came back whole through Save As, a compressed save, a version and a crash's autosave copy"
