@@ -56,6 +56,7 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "view/zoom.h"
+#include "viewpoints/layout.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povimage.h"
 #include "windowing/msgbox.h"
@@ -809,13 +810,24 @@ int File_isReadableFormat(uint32_t type)
 
 int File_IsDocumentEmpty()
 {
+    // In paper space the layer table is the sheets' own, and the layout being edited is saved with the document
+    // even before it is stored in the list.
+    if (PaperSpace.inPaperSpace)
+        return 0;
     for (int s = iFirstLayer; s <= iLastLayer; ++s)
         if (pLayer[s] && pLayer[s]->iNbNode > 0)
             return 0;
-    return 1;
+    return PaperSpace.layouts.empty() ? 1 : 0;
 }
 
-int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() ? 1 : 0; }
+// The layout being edited holds changes of its own that mark the document only once the editor is left: a new
+// layout, a sheet drawn on.
+static bool EditedLayoutChanged()
+{
+    return PaperSpace.inPaperSpace && PaperSpace.current != -2 && (PaperSpace.edit.flags & kLayoutModified);
+}
+
+int File_NeedToBeSaved() { return (bFileNeedSave == 1 || EditedLayoutChanged()) && !File_IsDocumentEmpty() ? 1 : 0; }
 
 void File_New()
 {
@@ -1165,7 +1177,7 @@ int File_SaveAsNeeded(int useSaveAs)
     // A changed document with a name is offered for saving even when no layer holds a node: emptied layers, their
     // settings, layouts and points of view are changes a user would lose too. An untitled document that holds
     // nothing has nothing to lose.
-    if (bFileNeedSave != 1 || (IsUntitled() && File_IsDocumentEmpty()))
+    if ((bFileNeedSave != 1 && !EditedLayoutChanged()) || (IsUntitled() && File_IsDocumentEmpty()))
         return 1;
     // Save, Don't Save, Cancel: the button that discards the changes says so.
     plat::AlertSpec alert;

@@ -54,7 +54,8 @@ extern uint32_t gCurrentTypeM, gCurrentCreatorM, gCurrentType, gCurrentCreator;
 
 // ---- Commands.
 void File_New();
-// 1 when no user layer holds a node (nothing worth asking about).
+// 1 when no user layer holds a node and paper space holds no layout and is not being worked in (nothing worth
+// asking about).
 int File_IsDocumentEmpty();
 int File_NeedToBeSaved();
 // With a reference: chosen by content. Without: index -1 runs the open panel, index >= 0 reopens a recent entry.

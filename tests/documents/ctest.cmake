@@ -63,3 +63,18 @@ add_test(NAME documents_blocks_saved
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_blocks_saved PROPERTIES TIMEOUT 180)
+
+# A document saved with Save As, compressed, as a version and by the autosave before a crash, each opened again in the
+# real program under a window manager and saved: every chunk of the first save comes back.
+add_test(NAME documents_roundtrip_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip_session PROPERTIES TIMEOUT 480)
+
+# Quitting a new document that holds a layout and no model asks to save it, and Save keeps the layout.
+add_test(NAME documents_layouts_quit
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/layouts_quit.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_layouts_quit PROPERTIES TIMEOUT 150)

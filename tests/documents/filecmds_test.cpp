@@ -35,6 +35,7 @@
 #include "shell/startwin.h"
 #include "view/projection.h"
 #include "view/zoom.h"
+#include "viewpoints/layout.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 
@@ -560,6 +561,53 @@ TEST_F(FileCmdsTest, AnEmptiedDocumentIsAskedAbout) {
   File_New();
   ASSERT_EQ(File_Open(0, &ref), 1);
   EXPECT_EQ(Nodes(), 0) << "the deletion was not saved";
+}
+
+// A document that holds a layout and no node is not empty, nor is one worked on in paper space (the layout being
+// edited is not in the list yet, and the layer table is the sheets'): an untitled one is asked about at quit, and
+// its changes are kept by the autosave and through a crash.
+TEST_F(FileCmdsTest, ADocumentOfLayoutsAloneIsAskedAbout) {
+  ASSERT_EQ(Nodes(), 0);
+  File_FileNeedSave(1);
+  EXPECT_EQ(File_NeedToBeSaved(), 0) << "a document that holds nothing has nothing to keep";
+  for (int inPaperSpace : {0, 1}) {
+    SCOPED_TRACE(inPaperSpace ? "a layout being edited" : "a stored layout");
+    if (inPaperSpace) PaperSpace.inPaperSpace = 1;
+    else PaperSpace.layouts.emplace_back();
+    EXPECT_EQ(File_IsDocumentEmpty(), 0);
+    EXPECT_EQ(File_NeedToBeSaved(), 1);
+    alerts_.clear();
+    answer_ = 3;  // Cancel
+    EXPECT_EQ(File_SaveAsNeeded(0), 0) << "quitting an untitled document of a layout does not ask to save it";
+    EXPECT_EQ(alerts_.size(), 1u);
+    PaperSpace.inPaperSpace = 0;
+    PaperSpace_ResetDocument();
+  }
+  File_FileNeedSave(0);
+}
+
+// A layout made or changed in the layout editor marks the document only once the editor is left: quitting from the
+// editor asks about it all the same, and its autosave keeps it; once saved it is asked about no more.
+TEST_F(FileCmdsTest, ALayoutChangedInTheEditorIsAskedAbout) {
+  Draw();
+  Panel(Path("sheets.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  ASSERT_EQ(bFileNeedSave, 0);
+  PaperSpace.inPaperSpace = 1;
+  PaperSpace.current = -1;
+  PaperSpace.edit.flags |= kLayoutModified;
+  EXPECT_EQ(File_NeedToBeSaved(), 1);
+  alerts_.clear();
+  answer_ = 3;  // Cancel
+  EXPECT_EQ(File_SaveAsNeeded(0), 0) << "quitting the layout editor with a new layout does not ask to save it";
+  EXPECT_EQ(alerts_.size(), 1u);
+  PaperSpace.edit.flags &= uint16_t(~kLayoutModified);
+  EXPECT_EQ(File_NeedToBeSaved(), 0);
+  alerts_.clear();
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  EXPECT_TRUE(alerts_.empty()) << "a layout without changes is asked about";
+  PaperSpace.inPaperSpace = 0;
+  PaperSpace_ResetDocument();
 }
 
 TEST_F(FileCmdsTest, RevertReopensTheDocumentsOwnFile) {

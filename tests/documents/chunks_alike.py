@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Compares two native documents chunk by chunk and prints each chunk that differs (nothing when they are alike).
+
+Left out of the comparison: the work sessions (WRK1), which grow by one with each run of the program, and the work
+mark of the layers' headers, which every save leaves on the last layer whose bloc it wrote."""
+import struct
+import sys
+
+
+def chunks(path):
+    data = open(path, "rb").read()
+    out, at = [], 0
+    while at + 8 <= len(data):
+        tag = data[at:at + 4].decode("latin1")
+        size = struct.unpack(">I", data[at + 4:at + 8])[0]
+        out.append((tag, data[at + 8:at + 8 + size]))
+        at += 8 + size
+    return out
+
+
+def masked(tag, payload):
+    if tag != "LYDT":
+        return payload
+    p = bytearray(payload)
+    for at in range(4 + 268, len(p), 328):
+        p[at] &= ~0x20  # the mark in the 16-bit flags, as stored (their bits mirrored)
+    return bytes(p)
+
+
+a, b = chunks(sys.argv[1]), chunks(sys.argv[2])
+if [t for t, _ in a] != [t for t, _ in b]:
+    print("chunks:", " ".join(t for t, _ in a), "|", " ".join(t for t, _ in b))
+for (tag, x), (_, y) in zip(a, b):
+    if tag != "WRK1" and masked(tag, x) != masked(tag, y):
+        print(tag, "differs:", len(x), "bytes and", len(y))
