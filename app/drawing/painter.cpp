@@ -614,6 +614,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     auto from = [&](int entry) { return entry < 0 ? INT32_MAX : work.slot[size_t(entry)]; };
     bool revisit = false;
     auto finish = [&](int result) {
+        if (port) Facet_ShowContours();
         applyOrder(first, last);
         return result;
     };

@@ -287,6 +287,7 @@ TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
         nd.xs = corners[k][0], nd.ys = corners[k][1];
     }
     Facet_AfficherContour(l, f);
+    Facet_ShowContours();
     plat::PixelMap* overlay = plat::ContextPixelMap(OVERLAY_GetOverlayContext(hwndDraw, 0));
     ASSERT_NE(overlay, nullptr);
     std::set<uint32_t> shades;
