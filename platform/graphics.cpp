@@ -1149,7 +1149,7 @@ namespace {
 // the pixel one stroke gives over nothing; and whether one stroke over any pixel is that pixel plus the one before
 // it scaled by what the stroke leaves through (the plain painting of one colour), so that the pixels can be written
 // straight.
-constexpr int kShortSegment = 3;
+constexpr int kShortSegment = 8;
 constexpr int kShortSide = 2 * kShortSegment + 1;
 struct ShortSegments {
     QPen pen;
@@ -1227,7 +1227,6 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
     const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
     uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
     const size_t row = fast ? size_t(c->map->image.bytesPerLine() / 4) : 0;
-    std::vector<QLineF> rest;
     for (size_t i = 0; i < count; ++i, xy += 4) {
         const int x0 = xy[0], y0 = xy[1], dx = xy[2] - x0, dy = xy[3] - y0;
         if (bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
@@ -1237,10 +1236,10 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
                 px = strokedOver(fast->colour, px);
             }
         } else {
-            rest.emplace_back(x0, y0, xy[2], xy[3]);
+            // One at a time: the painter strikes a pixel where two segments of one call meet once only.
+            p.drawLine(QLineF(x0, y0, xy[2], xy[3]));
         }
     }
-    if (!rest.empty()) p.drawLines(rest.data(), int(rest.size()));
 }
 
 void FillPolygon(Context* c, const PointF* points, int count) {

@@ -309,11 +309,21 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
     std::vector<int16_t> xy;
     for (int y = -2; y < h + 2; y += 3)
         for (int x = -2; x < w + 2; x += 2)
-            for (int dy = -4; dy <= 4; ++dy)
-                for (int dx = -4; dx <= 4; ++dx)
+            for (int dy = -9; dy <= 9; ++dy)
+                for (int dx = -9; dx <= 9; ++dx)
                     xy.insert(xy.end(), {int16_t(x), int16_t(y), int16_t(x + dx), int16_t(y + dy)});
     const int16_t longOnes[][4] = {{0, 0, 39, 29}, {-50, 10, 90, 12}, {5, 40, 20, -30}, {39, 0, 0, 29}, {3, 3, 3, 3}};
     for (const auto& s : longOnes) xy.insert(xy.end(), std::begin(s), std::end(s));
+    // Outlines of long edges, each edge starting where the one before ends, both ways round, and the thin far
+    // facets of a wide view, whose edges go back and forth over one row.
+    const int16_t corners[][2] = {{2, 2}, {30, 3}, {35, 25}, {4, 27}, {2, 2}, {4, 27}, {35, 25}, {30, 3}, {2, 2}};
+    for (size_t k = 1; k < std::size(corners); ++k)
+        xy.insert(xy.end(), {corners[k - 1][0], corners[k - 1][1], corners[k][0], corners[k][1]});
+    const int16_t far[][4] = {{25, 16, 16, 16}, {16, 16, 25, 16}, {19, 16, 28, 15}, {19, 16, 19, 16}, {19, 16, 9, 16},
+                              {9, 16, 19, 16},  {19, 16, 17, 15}, {30, 16, 20, 15}, {20, 15, 30, 16}, {28, 15, 19, 16},
+                              {37, 20, 38, 20}, {38, 20, 37, 20}, {38, 21, 39, 21}, {39, 21, 38, 21}};
+    for (int again = 0; again < 3; ++again)
+        for (const auto& s : far) xy.insert(xy.end(), std::begin(s), std::end(s));
     xy.insert(xy.end(), xy.begin(), xy.begin() + 4 * 200);
     struct Pen {
         double width;
