@@ -417,6 +417,7 @@ namespace {
 struct WaitingContours {
     std::vector<int16_t> segments;  // x0, y0, x1, y1 each
     std::chrono::steady_clock::time_point drawn{};
+    bool shown = false;  // the overlay was on the screen when the first of them came
 };
 WaitingContours waiting;
 constexpr auto kFrame = std::chrono::microseconds(16667);
@@ -436,6 +437,7 @@ void drawWaitingContours() {
         plat::StrokeSegments(c, waiting.segments.data(), waiting.segments.size() / 4);
     }
     waiting.segments.clear();
+    waiting.shown = false;
     waiting.drawn = std::chrono::steady_clock::now();
 }
 
@@ -467,8 +469,9 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
         return;
     }
     // The pixel-port pass in whole pixels, line by line, as its own lines are drawn; nothing while the overlay is
-    // off the screen, where no one could see it.
-    if (!shownOverlay()) return;
+    // off the screen, where no one could see it (looked at once for each frame's outlines).
+    if (waiting.segments.empty()) waiting.shown = shownOverlay() != nullptr;
+    if (!waiting.shown) return;
     auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
