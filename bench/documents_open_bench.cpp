@@ -39,6 +39,7 @@
 #include "documents/povrecords.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/painter.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -320,6 +321,14 @@ void BM_GridPaintersOrder(benchmark::State& state) {
   state.counters["order_ms"] = ms / double(state.iterations());
   state.counters["entries"] = iNbPriority;
   state.counters["digest"] = double(PriorityDigest() & 0xffffffffu);
+  // The work of the last order: its steps, its moves and its cuts (of two facets each across the other's plane, and
+  // in cycles), which a change of the order's method that keeps the digest keeps too.
+  const PainterCounts& c = Peintre_LastCounts;
+  state.counters["steps"] = double(c.steps);
+  state.counters["moves"] = double(c.moves);
+  state.counters["crossing_cuts"] = double(c.crossingCuts);
+  state.counters["cycle_cuts"] = double(c.cycleCuts);
+  state.counters["forced_moves"] = double(c.forcedMoves);
   File_New();
 }
 BENCHMARK(BM_GridPaintersOrder)->Unit(benchmark::kMillisecond)->Iterations(3);

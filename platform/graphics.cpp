@@ -1,5 +1,6 @@
 // 2D drawing over QPainter on QImage; window ports shown by an event filter on the window's content widget.
 #include "platform/graphics.h"
+#include "platform/windowpaint.h"
 #include "platform/graphics_internal.h"
 
 #include <QBuffer>
@@ -1065,6 +1066,12 @@ void FlushWindowPort(Window* w) {
 
 void PaintWindowNow(Window* w) {
     if (IsValidWindow(w) && w->content->isVisible()) w->content->repaint();
+}
+
+bool WindowContentWaits(Window* w) {
+    if (!IsValidWindow(w) || !w->content->isVisible() || insideItsPaint(w)) return false;
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    return k && (k->invalidated || k->drawnAhead);
 }
 
 // ---- The screen.

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QAbstractSpinBox>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +32,10 @@
 #include <cstring>
 #include <set>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/events.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -578,6 +583,27 @@ void ShowWindow(Window* w) {
     w->widget->show();
     if (w == g_main) watchFirstFrame();
     if (w->widget->isWindow() && w->cls != WindowClass::Overlay) bringToFrontOfOrder(w);
+}
+
+void PrepareWindowBackingStore(Window* w) {
+    if (!IsValidWindow(w) || !w->widget->isWindow() || !HasDisplay()) return;
+    w->widget->winId();  // the system's window, made now when it is not shown yet
+    QBackingStore* store = w->widget->backingStore();
+    if (!store) return;
+    // The size its first paint gives it (that paint then keeps it).
+    const QSize size = w->widget->size();
+    if (store->size() != size) store->resize(size);
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+#ifdef MADV_POPULATE_WRITE
+    const auto* image = static_cast<const QImage*>(device);
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(image->constBits());
+    const uintptr_t from = start & ~(page - 1), to = (start + uintptr_t(image->sizeInBytes()) + page - 1) & ~(page - 1);
+    // Taking the pages changes none of their bytes: the paint may write into them meanwhile.
+    if (start && to > from)
+        StartWork([from, to] { ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); });
+#endif
 }
 
 bool WaitForFirstFrame(double seconds) {

@@ -59,6 +59,11 @@ void SizeWindow(Window* w, int width, int height);
 bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* maxWidth, int* maxHeight);
 
 void ShowWindow(Window* w);
+// Makes a top-level window's system window, if it has none yet, and the pixels the toolkit keeps for it (its backing
+// store) at the window's size, and has a thread take their pages from the system while the program goes on: the
+// window's first paint would otherwise fault them in one by one (megabytes for a main window) while its frame waits.
+// Called before the window is first shown.
+void PrepareWindowBackingStore(Window* w);
 // Lets events run until the main window has painted its first frame, for at most `seconds`; false when it did not
 // come. Under a window manager a window is drawn only once the manager has taken it, which takes longer than one
 // pass of the queue.

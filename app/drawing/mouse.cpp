@@ -31,6 +31,7 @@
 #include "panels/linestyle.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
+#include "platform/windowpaint.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -785,6 +786,9 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         }
         return;
     }
+    // The picture first: a repaint the window waits for (a document just opened, a view just changed) goes to the
+    // screen before the searches under the pointer, which on a large document take a while.
+    if (plat::WindowContentWaits(window)) plat::PaintWindowNow(window);
     if (!bInteractive && iTempCursorMode == 0 && iSelCursorMode == 6) {
         // Magnet selection: nodes in the small square under the pointer.
         bSelectionShift = (modifiers & plat::kModShift) ? 1 : 0;

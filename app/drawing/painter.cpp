@@ -16,6 +16,7 @@
 #include "windowing/sound.h"
 
 int Peintre_SearchByIndex = 1;
+PainterCounts Peintre_LastCounts{};
 
 bool Hidden_DidWeStop()
 {
@@ -613,7 +614,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     int L = work.front < work.end ? work.id[size_t(work.front)] : -1, mark = L;
     auto from = [&](int entry) { return entry < 0 ? INT32_MAX : work.slot[size_t(entry)]; };
     bool revisit = false;
+    PainterCounts counts{};
     auto finish = [&](int result) {
+        Peintre_LastCounts = counts;
         if (port) Facet_ShowContours();
         applyOrder(first, last);
         return result;
@@ -650,6 +653,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (!ScreenOutline::Overlap(outlineA, outlineB, flEpsilon2, flEpsilon3)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
+            ++counts.crossingCuts;
             Bsp_ClassifyFacet(pe, pq.n, pq.d);  // each node's side, for the cut
             failed = cutBy(work.front, pq, &last, L, rect) < 0;
             revisit = false;
@@ -658,12 +662,15 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             if (qe == mark) mark = work.idAfter(qe);
             if (qe == L) L = work.idAfter(qe);
             work.moveToFront(qe);
+            ++counts.moves;
             revisit = true;
         } else if (cP == 3) {
+            ++counts.cycleCuts;
             Bsp_ClassifyFacet(pe, pq.n, pq.d);
             failed = cutBy(work.front, pq, &last, L, rect) < 0;
             revisit = false;
         } else if (cQ == 3) {
+            ++counts.cycleCuts;
             Bsp_ClassifyFacet(qe, pp.n, pp.d);
             failed = cutBy(Q, pp, &last, L, rect) < 0;
             revisit = false;
@@ -671,14 +678,14 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
             flEpsilon2 *= 1.008f;
             flEpsilon3 *= 0.9999f;
             work.moveToFront(qe);
+            ++counts.forcedMoves;
             revisit = true;
         }
         return true;
     };
     // The stop is looked at every 64th step (a step takes well under a millisecond), the first one among them.
-    unsigned steps = 0;
     while (work.front < work.end) {
-        if ((steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
+        if ((counts.steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         const int P = work.front;
         pe = work.id[size_t(P)];
         fp = Priority_Facet(pe);

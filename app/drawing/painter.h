@@ -10,6 +10,13 @@ int Peintre_Main(GrafPtr port, const MODELRECT* rect);
 // How the painter finds the entries to compare with each entry: 1 (the default) by an index of their screen boxes,
 // 0 by scanning the list from the entry on. Both find the same entries in the same order, so the order is the same.
 extern int Peintre_SearchByIndex;
+// What the last order did: its steps (an entry at work: placed, or stopped by a conflict), the facets it moved in
+// front of another, the cuts of two facets each across the other's plane, the other cuts (of a cycle), and the
+// moves that let a cycle through with wider margins. For the benchmarks.
+struct PainterCounts {
+    long steps, moves, crossingCuts, cycleCuts, forcedMoves;
+};
+extern PainterCounts Peintre_LastCounts;
 // 0 done, 1 stopped by the user, -1 a cut failed.
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect);
 

@@ -1,6 +1,7 @@
 #include "exchange/picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -101,14 +102,27 @@ struct GridAndAxesHidden {
     }
 };
 
-// The file name of the chosen format: the panel's name less its last extension, plus the format's.
+// An extension in lower case, its point dropped, and in the one spelling of the formats that have two.
+std::string PlainExtension(const std::string& extension)
+{
+    std::string e = extension.substr(!extension.empty() && extension[0] == '.' ? 1 : 0);
+    for (char& c : e)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return e == "jpg" ? "jpeg" : e == "tif" ? "tiff" : e;
+}
+
+// The file name of the chosen format: the panel's name as it is when its extension already names the format
+// ("view.jpg" for a JPEG picture), else the name less its last extension, plus the format's.
 std::string PathWithExtension(const FSSPEC* spec, const char* extension)
 {
     std::string p = Natif_SpecPath(spec);
     const size_t slash = p.rfind('/');
     const size_t dot = p.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+        if (PlainExtension(p.substr(dot)) == PlainExtension(extension))
+            return p;
         p.erase(dot);
+    }
     return p + extension;
 }
 

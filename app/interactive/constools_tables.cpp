@@ -5,7 +5,9 @@
 #include "interactive/constools.h"
 #include "interactive/tools.h"
 #include "drawing/retained.h"
+#include "model/bloc.h"
 #include "model/heap.h"
+#include "model/layer.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "modelling/pathdup.h"
@@ -573,6 +575,15 @@ int32_t playTool(COMMANDCALL& call)
         if (map && map[0] == 0) {  // cancelled
             AllocPtr2_(&map, 0, 0);
             return Command_Finish(call, CommandOutcome::Declined);
+        }
+        // Copies sent to one layer by its number need that layer: one that does not exist yet is made now, or
+        // the copies would have nowhere to go and the selection would be lost with them.
+        if (map && (map[0] & 0xFFFF) == LAYERMAP_ALL) {
+            const int target = int(map[0] >> 16);
+            if ((!pLayerCur || target != pLayerCur->iNum) && !LAY_GetPtr(target) && !LAY_Create(target, 0, 1)) {
+                AllocPtr2_(&map, 0, 0);
+                return Command_Finish(call, CommandOutcome::Declined);
+            }
         }
         if (pdwHorseDuplicateMode)
             AllocPtr2_(&pdwHorseDuplicateMode, 0, 0);

@@ -10,6 +10,7 @@
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/node.h"
+#include "model/vecindex.h"
 #include "viewpoints/pov.h"
 #include "view/clip.h"
 #include "view/selection.h"
@@ -257,6 +258,7 @@ void LAY_HandleDispose(LAYER* layer)
     layer->iNbNode = 0;
     layer->iNodeCapacity = 0;
     FreePair(&layer->pVector, &layer->iNbVector);
+    Vector_ForgetScreenIndex(layer);
     Facet_DisposeHandle(layer);
     Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
     Cotation_DisposeHandle(layer, 0);

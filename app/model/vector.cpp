@@ -16,6 +16,7 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "model/objsearch.h"
+#include "model/vecindex.h"
 #include "view/selection.h"
 #include "panels/linestyle.h"
 #include "view/clip.h"
@@ -158,15 +159,6 @@ static bool MatchLayerAllowed(const LAYER* layer)
     }
 }
 
-static bool TestSegment(const NODE& a, const NODE& b, int x, int y)
-{
-    int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), Math_ClampToInt(b.xs),
-                             Math_ClampToInt(b.ys), &cx1, &cy1, &cx2, &cy2))
-        return false;
-    return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
-}
-
 // The far end of a window ray from (x, y) along (dx, dy): far enough to leave any window, near enough that its
 // coordinates stay whole numbers of the int range, in the ray's own direction.
 static void RayEnd(double x, double y, double dx, double dy, int* ex, int* ey)
@@ -202,14 +194,11 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
                         (layer->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT && layer->iPaintState != 0 &&
                         (mode == 1 ? MatchLayerAllowed(layer) : (bInterLayerSelect == 1 || layer == pLayerCur));
         if (searched) {
-            for (int i = start; i < layer->iNbVector; ++i) {
+            const int i = Vector_FirstUnder(layer, start, x, y, ghostMoves);
+            if (i >= 0) {
                 const VECTOR& v = layer->pVector[i];
                 const NODE a = DRAW_NodeAsViewed(layer->pNode[v.iNode1], ghostMoves);
                 const NODE b = DRAW_NodeAsViewed(layer->pNode[v.iNode2], ghostMoves);
-                if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
-                    continue;
-                if (!TestSegment(a, b, x, y))
-                    continue;
                 float da = (a.xs - x) * (a.xs - x) + (a.ys - y) * (a.ys - y);
                 float db = (b.xs - x) * (b.xs - x) + (b.ys - y) * (b.ys - y);
                 *outLayer = layer;

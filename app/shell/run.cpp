@@ -224,6 +224,8 @@ int Shell_Startup(int argc, char** argv) {
     Model_SetWindowTitle();
     // The display engine's record; its OpenGL context and the driver wait until a 3D view is drawn.
     Tavrel_DeferContext(&tvScene);
+    // Its pixels' pages are taken on a thread while the window manager puts it on the screen.
+    plat::PrepareWindowBackingStore(hwndMain);
     plat::ShowWindow(hwndMain);
     pump();
     // The drawing is made while the window manager puts the main window on the screen: the first frame shows it.

@@ -35,10 +35,13 @@ namespace {
 
 constexpr int kCommandCut = 306, kCommandPaste = 308, kCommandPasteOnSel = 309;
 
+// After a paste: the view, and the layer window, where a layer that was empty shows it no longer is.
 void recomputeAndRedraw()
 {
     Model_Calcul(5, &rectDrawWin);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
+    if (hwndLayer)
+        RedrawWindow(hwndLayer, nullptr, 0, 6);
 }
 
 uint32_t* singleTargetMap(int layerNum)
@@ -263,12 +266,8 @@ void Edition_PasteInAllLayers()
     Object_NameDictionnary(0);
     Hourglass(0, 0);
     AllocPtr2_(&bloc, 0, 0);
-    if (!failed) {
+    if (!failed)
         recomputeAndRedraw();
-        // Layers that were empty are no longer: their icons change.
-        if (hwndLayer)
-            RedrawWindow(hwndLayer, nullptr, 0, 6);
-    }
 }
 
 // ---- Node text.

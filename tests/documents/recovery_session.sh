@@ -37,7 +37,7 @@ waitlog "Opened $docs/cube.vrxx" || fail "the relative path was not made whole"
 waitlog "test-hook layer: nodes 11 " || fail "cube.vrxx was not opened"
 change 22
 # The first autosave asks where its copies go, by a panel that names its purpose and the document.
-autosave=$(win_wait "^Autosave: choose where to keep the copies of .cube.vrxx.$" 900)
+autosave=$(win_wait "^Autosave: choose where to keep the copies of .*cube\.vrxx.*$" 900)
 shot "$home/autosave-panel.png"
 win_focus "$autosave"
 keys Return

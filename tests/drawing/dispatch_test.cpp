@@ -19,6 +19,8 @@
 namespace {
 
 std::vector<std::string> g_calls;
+// The test's layer: a layer that an earlier test left in the table is drawn too, but its steps are not counted.
+const LAYER* g_layer = nullptr;
 int g_priorityAnswer = 1, g_facetAnswer = 1;
 
 class Dispatch : public DrawTest {
@@ -29,6 +31,7 @@ protected:
         if (!pLayer) LAY_InitTable();
         layer = LAY_Create(LAY_FindNewNum(1), 0, 0);
         ASSERT_NE(layer, nullptr);
+        g_layer = layer;
         layer->iNbNode = 2;
         layer->screenBox[0] = 10, layer->screenBox[1] = 20, layer->screenBox[2] = 10, layer->screenBox[3] = 20;
         savedAction = iLayerAction;
@@ -38,11 +41,15 @@ protected:
         g_priorityAnswer = g_facetAnswer = 1;
         savedPass = drawPass;
         drawPass = {};
-        drawPass.vectorLayer = [](GrafPtr, LAYER*, int, const MODELRECT*) { g_calls.push_back("vectors"); };
-        drawPass.cotationLayer = [](GrafPtr, LAYER*, int, const MODELRECT*, const MODELRECT*) {
-            g_calls.push_back("dimensions");
+        drawPass.vectorLayer = [](GrafPtr, LAYER* l, int, const MODELRECT*) {
+            if (l == g_layer) g_calls.push_back("vectors");
         };
-        drawPass.cotationInvalidate = [](LAYER*) { g_calls.push_back("handles"); };
+        drawPass.cotationLayer = [](GrafPtr, LAYER* l, int, const MODELRECT*, const MODELRECT*) {
+            if (l == g_layer) g_calls.push_back("dimensions");
+        };
+        drawPass.cotationInvalidate = [](LAYER* l) {
+            if (l == g_layer) g_calls.push_back("handles");
+        };
         drawPass.initPriority = [](HWND, GrafPtr, int, const MODELRECT*) {
             g_calls.push_back("priority");
             return g_priorityAnswer;
@@ -125,7 +132,9 @@ TEST_F(Dispatch, HorizonByView) {
     drawPass = {};
     layer->iNbNode = 0;  // the projection visits nodes; this layer has none to give
     Model_CalculGroupExtrema(&globalModelExtrema);  // the view is centred on this model, not on an earlier one
-    pCurPov->dwFlags |= POV_HORIZON;
+    Pov_Init(pCurPov);  // and seen at the first scale and pan, not at those an earlier test's document left
+    pCurPov->dwFlags |= 0x10 | POV_HORIZON;
+    pCurPov->dwFlags &= ~POV_DIMENSIONSLAST;
     auto greyRows = [&] {
         std::vector<int> rows;
         for (int y = 0; y < 100; ++y) {

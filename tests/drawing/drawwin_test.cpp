@@ -1,5 +1,6 @@
 // The drawing window without a display: its redraw flags, its event procedure, the wheel, the need-paint marks,
 // the overlay, the background painter, the four-view layout and the cursor choice.
+#include <cstring>
 #include <vector>
 
 #include "draw_env.h"
@@ -12,6 +13,7 @@
 #include "drawing/fourviews.h"
 #include "drawing/overlay.h"
 #include "model/layer.h"
+#include "panels/palette.h"
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
@@ -32,8 +34,15 @@ protected:
         hwndDraw = DRAW_Create(main, 0);
         ASSERT_NE(hwndDraw, nullptr);
         savedPov = *pCurPov;
+        // The colours the tests name by index, whatever palette an earlier test's document left current.
+        std::memcpy(savedPalette, peMillion, sizeof peMillion);
+        peMillion[0] = {255, 255, 255, 0};
+        peMillion[1] = {0, 0, 0, 0};
+        peMillion[3] = {0, 255, 0, 0};
+        peMillion[4] = {0, 0, 255, 0};
     }
     void TearDown() override {
+        std::memcpy(peMillion, savedPalette, sizeof peMillion);
         *pCurPov = savedPov;
         DRAW_Dispose(hwndDraw, 1);
         plat::DisposeWindow(main);
@@ -43,6 +52,7 @@ protected:
     }
     HWND main = nullptr;
     POV savedPov;
+    PALETTEENTRY savedPalette[256];
 };
 
 }  // namespace
@@ -309,6 +319,7 @@ TEST_F(DrawWin, FourViewPanesAndTheirInset) {
     GrafPtr port = GetWindowPort(hwndDraw);
     plat::ErasePixelMap(GetPortPixMap(port), {1, 0, 0, 1});
     pCurPov->iBackType = 0;
+    pCurPov->iBackColor = 0;
     DRAW_OnPaint(hwndDraw);
     EXPECT_EQ(Rgb(GetPortPixMap(port), 5, 5), 0xFF0000u);
     bFlag[1] = 0;

@@ -236,3 +236,39 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     Shell_Shutdown();
     plat::SetAlertResponder({});
 }
+
+// A window whose pixels for the window system are made before it is shown, as the main window's are at start-up,
+// shows its first paint on the screen, also when it is resized between the two.
+TEST_F(DrawWindow, BackingStoreMadeBeforeTheShowHoldsTheFirstPaint) {
+    DrawTestApplication();
+    if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test drawing_window)";
+    for (bool resized : {false, true}) {
+        SCOPED_TRACE(resized);
+        plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 500, 400}, "prepared");
+        ASSERT_NE(w, nullptr);
+        plat::Window* child = plat::CreateChildWindow(w, {0, 0, 320, 240});
+        ASSERT_NE(child, nullptr);
+        plat::ShowWindow(child);
+        plat::Context* c = plat::BeginWindowContext(child);
+        plat::SetFillColour(c, {1, 0, 0, 1});
+        plat::FillRect(c, {0, 0, 160, 240});
+        plat::EndContext(c);
+        plat::FlushWindowPort(child);
+        plat::PrepareWindowBackingStore(w);
+        if (resized) plat::SizeWindow(w, 360, 280);
+        plat::ShowWindow(w);
+        RunUntil([&] { return plat::IsWindowVisible(w); });
+        plat::RunLoopFor(0.3);
+        const plat::Rect content = plat::GetWindowContentBounds(w);
+        EXPECT_EQ(content.width(), resized ? 360 : 400);
+        int width = 0, height = 0;
+        const std::vector<uint8_t> px = plat::GrabScreenRectRGBA(content, &width, &height);
+        ASSERT_EQ(width, content.width());
+        ASSERT_EQ(height, content.height());
+        Shot s{width, height, px};
+        EXPECT_EQ(s.at(10, 10), 0xFF0000u);
+        EXPECT_EQ(s.at(150, 230), 0xFF0000u);
+        EXPECT_EQ(s.at(300, 10), 0xFFFFFFu);
+        plat::DisposeWindow(w);
+    }
+}

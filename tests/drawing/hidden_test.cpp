@@ -989,11 +989,24 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
         layer = LAY_Create(1, 0, 0);
         eyes.clear();
         s.build();
+        PainterCounts byScan{};
         for (int byIndex : {0, 1}) {
             Peintre_SearchByIndex = byIndex;
             ASSERT_EQ(Order(2), 1) << s.name;
             EXPECT_EQ(PriorityDigest(), s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
                                                   << iNbPriority << " entries";
+            // The same work either way.
+            const PainterCounts& c = Peintre_LastCounts;
+            EXPECT_GT(c.steps, 0) << s.name;
+            if (!byIndex) {
+                byScan = c;
+                continue;
+            }
+            EXPECT_EQ(c.steps, byScan.steps) << s.name;
+            EXPECT_EQ(c.moves, byScan.moves) << s.name;
+            EXPECT_EQ(c.crossingCuts, byScan.crossingCuts) << s.name;
+            EXPECT_EQ(c.cycleCuts, byScan.cycleCuts) << s.name;
+            EXPECT_EQ(c.forcedMoves, byScan.forcedMoves) << s.name;
         }
     }
     Peintre_SearchByIndex = 1;

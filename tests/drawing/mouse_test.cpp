@@ -27,6 +27,7 @@
 #include "platform/menus.h"
 #include "windowing/drag.h"
 #include "platform/system.h"
+#include "platform/windowpaint.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "documents/filestate.h"
@@ -1220,6 +1221,55 @@ TEST_F(Mouse, TheMagnetSelectsWhatThePointerPassesOver) {
     move(sx + 1, sy, plat::kModShift);
     EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
     match.bMatchVectors = 0;
+}
+
+// A move over a window that waits for its paint (a document just opened) shows the picture first: the paint runs
+// before the pointer's snap and searches, which then answer as before.
+TEST_F(Mouse, AMoveOverAWindowWaitingForItsPaintPaintsItFirst) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 0, 1, 0, nullptr, 0, 0), 0);
+    project();
+    static std::vector<float> seen;  // the mouse record's world x at each paint
+    seen.clear();
+    plat::HandlerRef painted = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(hwndDraw), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+        [](plat::HandlerCall*, plat::Event&, void*) -> plat::OSStatus {
+            seen.push_back(mouse.x);
+            return plat::eventNotHandledErr;
+        },
+        nullptr);
+    plat::RunLoopFor(0.2);
+    seen.clear();
+    // The cursor of the vector under the pointer (a right click would act on it), asked for by the move.
+    auto vectorCursorAsked = [] {
+        static int asked;
+        asked = 0;
+        plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
+            if (e.eventClass() != kEventClassMZLT || e.eventKind() != kMZLT_Cursor) return false;
+            if (GetMessageParams(e).p2 == uint32_t(-1)) ++asked;
+            return true;
+        });
+        return asked == 1;
+    };
+    float sx, sy;
+    screenOf(2, 0, 0, &sx, &sy);
+    // Nothing waits: the move paints nothing.
+    mouse.x = -77;
+    move(sx, sy);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_NEAR(mouse.x, 2, 0.5f);
+    EXPECT_TRUE(vectorCursorAsked());
+    // The window asked to be drawn again: its paint comes before the snap.
+    plat::InvalidateWindow(hwndDraw);
+    EXPECT_TRUE(plat::WindowContentWaits(hwndDraw));
+    mouse.x = -77;
+    move(sx, sy);
+    EXPECT_EQ(seen, (std::vector<float>{-77}));
+    EXPECT_FALSE(plat::WindowContentWaits(hwndDraw));
+    EXPECT_NEAR(mouse.x, 2, 0.5f);
+    EXPECT_TRUE(vectorCursorAsked());
+    plat::RemoveEventHandler(painted);
 }
 
 TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {

@@ -3,7 +3,8 @@
 # program writes; Save As an EPS file asked "EPS Export" options and cancelled there writes nothing; answered by
 # Return, Ghostscript draws the walls the view shows and crops the page to the box the header gives, and the
 # preview after the header's comments shows them too (none when its box is cleared); Save As an image answers the "Image Export" options by a click on Export, and the picture holds
-# the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
+# the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on; a
+# JPEG picture named .jpeg or .jpg keeps its name and holds a JPEG image.
 # The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
 # the document (or on the desktop); its choices have their pictures, and a click on the red-right one checks its radio button
 # and makes the anaglyph again; saved into a read-only folder, it says that the picture could not be saved.
@@ -146,6 +147,31 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile="$home/plan.pn
 size=$(identify -format "%w %h" "$home/plan.png")
 drawn=$(count_drawn "$home/plan.png" 0 0 ${size% *} ${size#* })
 [ "$drawn" -gt 40 ] || fail "the vector picture holds nothing of the room ($drawn pixels)"
+
+# A JPEG picture named with either spelling of its extension keeps the name typed, neither doubled nor changed,
+# and holds a JPEG image: the bitmap chosen again and JPEG picked in the format pop-up by its first letter.
+for name in view.jpeg shot.jpg; do
+  save_as "$home/$name" i
+  modal_wait "Image Export"
+  # The bitmap's radio button, clicked on its words: the middle of its row lies past their end.
+  read -r bx by <<<"$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Image Export" && $3 ~ /^Bitmap/ { p = $5 } END { print p }' "$home/log")"
+  [ -n "$bx" ] || fail "the image options offer no bitmap"
+  click_at $((bx - 150)) "$by"
+  sleep 0.3
+  popup=$(awk -F'\t' '$1 == "test-hook modalpopup" && $2 == "Image Export" && $3 ~ /^JPEG/ { p = $5 } END { print p }' "$home/log")
+  [ -n "$popup" ] || fail "the image options offer no JPEG"
+  # shellcheck disable=SC2086
+  click_at $popup
+  sleep 0.3
+  keys j Return
+  sleep 0.3
+  modal_click "Image Export" "Export"
+  win_gone "^Image Export$"
+  written "$home/$name" || fail "the JPEG picture named $name was not written under its name: $(cd "$home" && ls shot.* view.*)"
+  [ "$(identify -format "%m" "$home/$name")" = JPEG ] || fail "$name holds no JPEG image: $(file "$home/$name")"
+done
+[ -e "$home/shot.jpeg" ] && fail "the name shot.jpg was changed to shot.jpeg"
+ls "$home"/*.jpeg.* "$home"/*.jpg.* >/dev/null 2>&1 && fail "a JPEG picture's extension was doubled"
 
 menu_item_enabled "File" "Quit" || fail "the program stayed modal after the exports"
 

@@ -1334,7 +1334,8 @@ void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
 
 // The solid of the "sweep-profile" hook, whenever they change: the current layer's counts,
 // its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
-// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
+// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps, then the
+// counts of the whole model.
 void logSolidWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
@@ -1350,6 +1351,11 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
                   " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
                   lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
                   double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne), int(MountainDef.count));
+    // The whole model: its user layers, their nodes and their selected nodes, as "in-all-layers L/N/S".
+    const LAYERCOUNTS all = LAY_ModelCounts();
+    const size_t filled = std::strlen(line);
+    std::snprintf(line + filled, sizeof line - filled, " in-all-layers %zu/%d/%d", LAY_UserLayers().size(),
+                  int(all.nodes), int(all.selectedNodes));
     if (line == last) return;
     last = line;
     plat::LogLine(line);

@@ -362,7 +362,13 @@ drag_to() {
   xdotool mousedown 1
   sleep 0.2
   for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
+  # A hand rests a moment on the target and moves a little before letting go: a drag between programs is dropped
+  # only once the target has answered the last move, which a loaded machine can delay.
   sleep 0.3
+  xdotool mousemove $(($3 + 1)) "$4"
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+  sleep 0.4
   xdotool mouseup 1
 }
 

@@ -1,9 +1,12 @@
 #include "fixture.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "documents/endian.h"
 #include "model/heap.h"
+#include "model/vecindex.h"
 #include "model/vector.h"
 #include "drawing/drawwin.h"
 #include "panels/linestyle.h"
@@ -371,4 +374,181 @@ TEST_F(VectorTest, PastedNodeTextWithFullRowsCopiesAtOnce)
     EXPECT_EQ(again->iNbVector, 9);
     for (int b = 1; b < 10; ++b)
         EXPECT_GE(Vector_Exist(again, 0, b, 1), 0) << b;
+}
+
+// The search through the screen index answers as the walk over the vectors does: the same vector, the same ends
+// and the same cursor, over whole runs of continued searches, for documents of several layers (hidden, locked,
+// not painted, outside the view), vectors of one point, repeated and overlapping vectors, ends not drawn, long
+// vectors leaving the window, and points on the window's edges and beyond them.
+class IndexedPickTest : public PickTest {
+protected:
+    void TearDown() override
+    {
+        iVectorIndexFrom = kIndexFrom;
+        Vector_ReleaseScreenIndex();
+        PickTest::TearDown();
+    }
+    const int kIndexFrom = iVectorIndexFrom;
+
+    // A layer of n nodes placed at random over the window and a margin around it, with m vectors between them.
+    LAYER* Scattered(int num, int n, int m, uint32_t seed)
+    {
+        uint32_t s = seed;
+        auto next = [&s](int range) {
+            s = s * 1664525u + 1013904223u;
+            return int((s >> 8) % uint32_t(range));
+        };
+        LAYER* l = LAY_Create(num, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            // Whole and fractional places, a few far away.
+            const float x = float(next(300) - 50) + (i % 3 == 0 ? 0.5f : 0.f) + (i % 41 == 0 ? 5000.f : 0.f);
+            Node_AddLone(l, x, float(next(300) - 50) + (i % 5 == 0 ? 0.75f : 0.f), 0, 0);
+        }
+        for (int i = 0; i < l->iNbNode; ++i) {
+            l->pNode[i].xs = l->pNode[i].x, l->pNode[i].ys = l->pNode[i].y;
+            if (i % 17 == 0) l->pNode[i].bFlags |= NODE_NOTDRAWN;
+        }
+        for (int k = 0; k < m; ++k) {
+            int a = next(n), b = next(n);
+            if (a == b) b = (a + 1) % n;
+            Vector_Add(l, a, b, 0, nullptr, 0, 0);
+        }
+        // Repeated vectors and vectors of one point on the screen.
+        Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+        Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+        l->pNode[4].xs = l->pNode[3].xs, l->pNode[4].ys = l->pNode[3].ys;
+        Vector_Add(l, 3, 4, 0, nullptr, 0, 0);
+        l->iPaintState = 2;
+        return l;
+    }
+
+    // A layer of short vectors: a path of n nodes wandering over the window by steps of a few pixels, each node
+    // joined to the next and to the one after it, so that the index's cells are small.
+    LAYER* Wandering(int num, int n, uint32_t seed)
+    {
+        uint32_t s = seed;
+        auto next = [&s](int range) {
+            s = s * 1664525u + 1013904223u;
+            return int((s >> 8) % uint32_t(range));
+        };
+        LAYER* l = LAY_Create(num, 0, 0);
+        float x = 100, y = 100;
+        for (int i = 0; i < n; ++i) {
+            x = std::clamp(x + float(next(13) - 6) + 0.25f * float(i % 4), -20.f, 220.f);
+            y = std::clamp(y + float(next(13) - 6), -20.f, 220.f);
+            Node_AddLone(l, x, y, 0, 0);
+        }
+        for (int i = 0; i < l->iNbNode; ++i) l->pNode[i].xs = l->pNode[i].x, l->pNode[i].ys = l->pNode[i].y;
+        for (int i = 0; i + 2 < n; ++i) {
+            Vector_Add(l, i, i + 1, 0, nullptr, 0, 0);
+            if (i % 3 == 0) Vector_Add(l, i, i + 2, 0, nullptr, 0, 0);
+        }
+        l->iPaintState = 2;
+        return l;
+    }
+
+    struct Hit {
+        int result;
+        LAYER* layer;
+        int nearer, farther, slot, index;
+        bool operator==(const Hit& o) const
+        {
+            return result == o.result && layer == o.layer && nearer == o.nearer && farther == o.farther &&
+                   slot == o.slot && index == o.index;
+        }
+    };
+    // A first search at the point and the continued ones after it, until none is found (at most 40).
+    static std::vector<Hit> Run(int x, int y, unsigned char mode)
+    {
+        std::vector<Hit> run;
+        for (int k = 0; k < 40; ++k) {
+            Hit h{0, nullptr, -1, -1, 0, 0};
+            h.result = Vector_Find(x, y, &h.layer, &h.nearer, &h.farther, k > 0, mode);
+            h.slot = isav, h.index = jsav;
+            run.push_back(h);
+            if (!h.result) break;
+        }
+        return run;
+    }
+    // Every point of the table, the walk and the index alike; the number of points with a vector under them.
+    int CompareAll(const std::vector<std::pair<int, int>>& points)
+    {
+        int hits = 0;
+        for (unsigned char mode = 0; mode < 2; ++mode)
+            for (auto [x, y] : points) {
+                iVectorIndexFrom = INT_MAX;
+                isav = jsav = 0;
+                const std::vector<Hit> walk = Run(x, y, mode);
+                iVectorIndexFrom = 0;
+                isav = jsav = 0;
+                const std::vector<Hit> indexed = Run(x, y, mode);
+                EXPECT_TRUE(walk == indexed) << "at " << x << ", " << y << " mode " << int(mode) << ": the walk found "
+                                             << walk.size() - 1 << ", the index " << indexed.size() - 1;
+                hits += walk[0].result;
+            }
+        return hits;
+    }
+    static std::vector<std::pair<int, int>> Points()
+    {
+        std::vector<std::pair<int, int>> p;
+        for (int y = -12; y <= 212; y += 7)
+            for (int x = -12; x <= 212; x += 5) p.push_back({x, y});
+        for (int e : {-6, -5, -4, 0, 1, 199, 200, 201, 204, 205, 206})
+            p.push_back({e, 100}), p.push_back({100, e}), p.push_back({e, e});
+        p.push_back({-30000, 100}), p.push_back({100, 30000});
+        return p;
+    }
+};
+
+TEST_F(IndexedPickTest, AnswersAsTheWalk)
+{
+    LAYER* a = Scattered(0, 300, 700, 1);
+    LAYER* b = Scattered(1, 200, 400, 2);
+    LAYER* c = Scattered(2, 150, 300, 3);
+    LAYER* d = Scattered(3, 100, 200, 4);
+    LAYER* e = Scattered(4, 100, 200, 5);
+    Wandering(5, 3000, 6);
+    LAY_Lock(c);
+    d->iPaintState = 0;                                           // not painted
+    e->wFlags = uint16_t((e->wFlags & ~LAYER_VIEWCONEMASK) | LAYER_VIEWCONE_OUT);  // outside the view
+    LAY_ChangeCur(b, 0);
+    const std::vector<std::pair<int, int>> points = Points();
+    EXPECT_GT(CompareAll(points), 100);
+    // Only the current layer, by either option.
+    bInterLayerSelect = 0;
+    match.bNodeLayerOption = 1;
+    EXPECT_GT(CompareAll(points), 10);
+    // The hidden layers left out of the searches.
+    bInterLayerSelect = 1;
+    match.bNodeLayerOption = 0;
+    iLayerAction = LAYERACTION_GROUP;
+    a->wFlags &= uint16_t(~LAYER_VISIBLE);
+    EXPECT_GT(CompareAll(points), 10);
+    // Other apertures, the aperture of nothing among them.
+    iLayerAction = LAYERACTION_ALL;
+    for (int g : {0, 1, 12}) {
+        match.iAperture = g;
+        CompareAll(points);
+    }
+}
+
+// An index is read only for the picture it was made from: a new projection, an edit of the vectors, a resized
+// window, nodes no longer drawn, all give the walk's answer at once.
+TEST_F(IndexedPickTest, FollowsTheViewAndTheModel)
+{
+    LAYER* l = Scattered(0, 300, 700, 7);
+    Wandering(1, 2000, 8);
+    LAY_ChangeCur(l, 0);
+    const std::vector<std::pair<int, int>> points = Points();
+    CompareAll(points);
+    for (int i = 0; i < l->iNbNode; ++i) l->pNode[i].xs = 200 - l->pNode[i].xs;  // the view turned round
+    CompareAll(points);
+    Vector_Add(l, 10, 20, 0, nullptr, 0, 0);
+    Vector_DelByNum(l, 0);
+    l->pVector[5].iNode2 = 30;
+    CompareAll(points);
+    rectDrawWin = MODELRECT{10, 20, 150, 180};
+    CompareAll(points);
+    for (int i = 0; i < l->iNbNode; i += 2) l->pNode[i].bFlags |= NODE_NOTDRAWN;
+    EXPECT_GT(CompareAll(points), 10);
 }

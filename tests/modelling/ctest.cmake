@@ -13,6 +13,14 @@ add_test(NAME modelling_transforms_from_menus
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
 
+# The Selection menu's commands that act on the selection at once (duplicate and move, the constraint rotations, the
+# inversion, the grid snaps, the merge of near nodes), each from its item and its dialog answered by clicks and keys,
+# undone and redone, then the document saved and opened again, in the real program under a window manager.
+add_test(NAME modelling_selection_operations
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/selection_ops_menus.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_selection_operations PROPERTIES TIMEOUT 150)
+
 # The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager;
 # the split of the selected facets from their right-click menu, its question answered by Cancel and by Split the Rest.
 add_test(NAME modelling_face_properties

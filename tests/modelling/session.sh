@@ -47,13 +47,17 @@ click "$rx" "$ry"
 click "$ax" "$ay"
 click "$bx" "$by"
 waitsolid "nodes 6 vectors 4 facets 1" || fail "no square drawn: $(solid)"
-# Selected with a zone from beyond one corner to beyond the other.
-read -r fx fy < <(pos "zone-from")
-read -r tx ty < <(pos "zone-to")
-xdotool mousemove "$fx" "$fy"; sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for k in 1 2 3 4 5 6 7 8; do xdotool mousemove $((fx + (tx - fx) * k / 8)) $((fy + (ty - fy) * k / 8)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1; sleep 0.5
+# Selected with a zone from beyond one corner to beyond the other (a helper for the scripts too).
+zone_select() {
+  local fx fy tx ty k
+  read -r fx fy < <(pos "zone-from")
+  read -r tx ty < <(pos "zone-to")
+  xdotool mousemove "$fx" "$fy"; sleep 0.3
+  xdotool mousedown 1; sleep 0.2
+  for k in 1 2 3 4 5 6 7 8; do xdotool mousemove $((fx + (tx - fx) * k / 8)) $((fy + (ty - fy) * k / 8)); sleep 0.05; done
+  sleep 0.2
+  xdotool mouseup 1; sleep 0.5
+}
+zone_select
 waitsolid "nodes 6 vectors 4 facets 1 selected 4" || fail "the zone did not select the square: $(solid)"
 snap before

@@ -18,6 +18,7 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "model/vector.h"
+#include "platform/alerts.h"
 #include "platform/events.h"
 #include "sculpt/beveltool.h"
 #include "sculpt/insetprofile.h"
@@ -45,6 +46,10 @@ public:
         static char name[] = "test_sculpt";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(plat::InitApplication(argc, argv));
+        // An alert of a refused operation is answered as a user would, and kept for the test to read: under a
+        // display it would otherwise wait for a click that no one gives.
+        plat::SetAlertResponder([](const plat::AlertSpec& a) { return a.defaultButton; });
+        plat::TakeAlertRecord();
         ASSERT_EQ(LAY_InitTable(), 1);
         ASSERT_EQ(NkPushContext(), 1);
         layer = LAY_Create(1, 0, 0);
@@ -56,6 +61,7 @@ public:
     {
         NkPopContext();
         LAY_FreeTable();
+        plat::SetAlertResponder({});
     }
     void nodes(const std::vector<std::array<float, 3>>& p)
     {
@@ -705,8 +711,10 @@ TEST_F(Cage, ConnectingTwoFacesByABand)
     const int before = layer->iNbFacet;
     CONNECT3D s{};
     CONNECT_Init(&s);
+    plat::TakeAlertRecord();
     EXPECT_EQ(CONNECT_Connect(layer, &s), 0);
     EXPECT_EQ(layer->iNbFacet, before);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u) << "the refusal is told to the user";
     // Stored and read back; a damaged record is refused.
     s.colour = 12, s.transparent = 1;
     uint8_t stored[CONNECT3D_STOREDSIZE];

@@ -29,6 +29,8 @@
 #                 nodes, undone and redone
 #   layer_icons   B with the layer window shown: Paste in All Layers fills the empty layer 0, whose icon loses the
 #                 empty layer's red stroke; Undo empties it again and the stroke comes back, Redo takes it away
+#   paste_icon    B again, its empty layer 0 made current by a click on its icon: Paste fills it and its icon loses
+#                 the stroke; Undo gives the stroke back
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 dimtests=$3
@@ -132,6 +134,7 @@ expect 0 "$pasted0" "undo of the paste on the selection"
 expect 1 "$pasted1" "undo of the paste on the selection"
 
 # all_layers
+mark
 menu_choose Edit "Paste in All Layers"
 expect 0 "nodes 24 vectors 23 .* objects 6 sum 5800.00 1000.00 0.00 .*,Tri#001/0/0/1$" "paste in all layers"
 expect 1 "nodes 33 vectors 13 facets 12 .* objects 5 sum 3827.00 227.00 24.00 .*,Square#005/1/0/1,Square#006/1/0/1,Tri#002/0/0/1$" \
@@ -287,27 +290,61 @@ expect 1 "nodes 27 vectors 0 facets 12 dims 3 " "redo of the paste of the dimens
 app_quit_discarding
 # layer_icons: B with the layer window shown from the Display menu; its empty layer 0 bears the empty layer's red
 # stroke. Everything copied and pasted in all layers: layer 0 holds the boxes, and its icon loses the stroke.
-app_start layer-window "$home/b.vrxx"
-menu_choose Display "Layers window"
-waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
-icon=$(place "^test-hook layer 0 Layer 0 icon " 7) || fail "the layer window shows no icon of layer 0"
-read -r ix iy <<<"$icon"
 stroke() { shot "$home/icons.png"; count_colour "$home/icons.png" $((ix - 12)) $((iy - 12)) 24 24 255 0 0 60; }
-sleep 0.5
-[ "$(stroke)" -gt 4 ] || fail "the icon of the empty layer 0 shows no red stroke"
+stroke_is() {  # gt|le WHAT: waits until the count of the icon's red pixels is above 4, or at most 4
+  for _ in $(seq 1 20); do [ "$(stroke)" -"$1" 4 ] && return 0; sleep 0.1; done
+  fail "$2"
+}
+mark() { start=$(($(stat -c %s "$home/log") + 1)); }
+started() {  # PATTERN WHAT: waits for a line logged since the mark (earlier steps and starts logged the same kinds)
+  for _ in $(seq 1 50); do tail -c "+$start" "$home/log" | grep -aq -- "$1" && return 0; sleep 0.1; done
+  fail "$2"
+}
+b_with_layer_window() {  # B started, its layer window shown, ix and iy the centre of layer 0's icon, still empty
+  mark
+  app_start layer-window "$home/b.vrxx"
+  # The layer window comes back by itself where it was left shown at the last quit; else the Display menu shows it.
+  sleep 1
+  tail -c "+$start" "$home/log" | grep -aq "^test-hook layerwin" || menu_choose Display "Layers window"
+  started "^test-hook layerwin" "the layer window is not shown"
+  icon=$(place "^test-hook layer 0 Layer 0 icon " 7) || fail "the layer window shows no icon of layer 0"
+  read -r ix iy <<<"$icon"
+  sleep 0.5
+  stroke_is gt "the icon of the empty layer 0 shows no red stroke"
+}
+b_with_layer_window
 menu_choose Edit "Select All"
 menu_choose Edit "=copy"
+mark
 menu_choose Edit "Paste in All Layers"
-waitlog "^test-hook model: layers 2 nodes 54 " 50 || fail "Paste in All Layers did not fill both layers"
-for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
-[ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after Paste in All Layers"
+started "^test-hook model: layers 2 nodes 54 " "Paste in All Layers did not fill both layers"
+stroke_is le "the icon of layer 0 still shows it empty after Paste in All Layers"
+mark
 menu_choose Edit "=undo"
-waitlog "^test-hook model: layers 2 nodes 18 .*selected 18 current 18$" 50 || fail "undo of Paste in All Layers"
-for _ in $(seq 1 20); do [ "$(stroke)" -gt 4 ] && break; sleep 0.1; done
-[ "$(stroke)" -gt 4 ] || fail "the icon of layer 0 does not show it empty again after the undo"
+started "^test-hook model: layers 2 nodes 18 .*selected 18 current 18$" "undo of Paste in All Layers"
+stroke_is gt "the icon of layer 0 does not show it empty again after the undo"
+mark
 menu_choose Edit "=redo"
-waitlog "^test-hook model: layers 2 nodes 54 .* current 36$" 50 || fail "redo of Paste in All Layers"
-for _ in $(seq 1 20); do [ "$(stroke)" -le 4 ] && break; sleep 0.1; done
-[ "$(stroke)" -le 4 ] || fail "the icon of layer 0 still shows it empty after the redo"
+started "^test-hook model: layers 2 nodes 54 .* current 36$" "redo of Paste in All Layers"
+stroke_is le "the icon of layer 0 still shows it empty after the redo"
+app_quit_discarding
+# paste_icon: B again, its empty layer 0 made current by a click on its icon; the boxes copied and pasted by Paste
+# into layer 0, whose icon loses the stroke; Undo empties it again and gives the stroke back.
+b_with_layer_window
+win_focus "$(win_wait "^Layers$")"
+mark
+click_at "$ix" "$iy"
+started "^test-hook layer 0 Layer 0 .* current" "the click did not make layer 0 current"
+win_focus "$main"
+menu_choose Edit "Select All"
+menu_choose Edit "=copy"
+mark
+menu_choose Edit "=past"
+started "^test-hook model: layers 2 nodes 36 " "Paste did not fill layer 0"
+stroke_is le "the icon of layer 0 still shows it empty after Paste"
+mark
+menu_choose Edit "=undo"
+started "^test-hook model: layers 2 nodes 18 " "undo of Paste"
+stroke_is gt "the icon of layer 0 does not show it empty again after the undo of Paste"
 app_quit_discarding
 echo "cut, copy, the pastes, the dimensions and the node text carried between two documents, undone and kept as a user expects"
