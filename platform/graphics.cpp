@@ -1149,6 +1149,106 @@ void StrokeSegment(Context* c, double x0, double y0, double x1, double y1) {
     c->painter.drawLine(QLineF(x0, y0, x1, y1));
 }
 
+namespace {
+
+// What the painter writes for a short segment of whole pixels in a thin aliased pen, taken from the painter itself
+// once for each pen: for every extent up to kShortSegment pixels, the pixels the segment touches from its start;
+// the pixel one stroke gives over nothing; and whether one stroke over any pixel is that pixel plus the one before
+// it scaled by what the stroke leaves through (the plain painting of one colour), so that the pixels can be written
+// straight.
+constexpr int kShortSegment = 8;
+constexpr int kShortSide = 2 * kShortSegment + 1;
+struct ShortSegments {
+    QPen pen;
+    bool made = false, usable = false;
+    uint32_t colour = 0;
+    std::vector<std::pair<int8_t, int8_t>> touched[kShortSide * kShortSide];
+};
+
+// Each 8-bit part of the pixel times a / 255, rounded as the painter rounds.
+uint32_t scaledPixel(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+uint32_t strokedOver(uint32_t colour, uint32_t under) { return colour + scaledPixel(under, 255 - (colour >> 24)); }
+
+const ShortSegments& shortSegments(const QPen& pen) {
+    thread_local ShortSegments s;
+    if (s.made && s.pen == pen) return s;
+    s.pen = pen;
+    s.made = true;
+    s.usable = false;
+    constexpr int side = 2 * kShortSide, mid = kShortSide;
+    QImage scratch(side, side, QImage::Format_ARGB32_Premultiplied);
+    auto stroke = [&](int dx, int dy, uint32_t under) {
+        scratch.fill(under);
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(pen);
+        p.drawLine(QLineF(mid, mid, mid + dx, mid + dy));
+    };
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(scratch.constScanLine(y))[x]; };
+    stroke(0, 0, 0);
+    s.colour = pixel(mid, mid);
+    if (s.colour == 0) return s;
+    for (const uint32_t under : {0x80402010u, 0xff123456u, 0x20100804u, 0xffffffffu}) {
+        stroke(0, 0, under);
+        if (pixel(mid, mid) != strokedOver(s.colour, under)) return s;
+    }
+    for (int dy = -kShortSegment; dy <= kShortSegment; ++dy)
+        for (int dx = -kShortSegment; dx <= kShortSegment; ++dx) {
+            auto& touched = s.touched[(dy + kShortSegment) * kShortSide + dx + kShortSegment];
+            touched.clear();
+            stroke(dx, dy, 0);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const uint32_t v = pixel(x, y);
+                    if (v == 0) continue;
+                    if (v != s.colour) return s;  // a pixel struck twice or in part: left to the painter
+                    touched.emplace_back(int8_t(x - mid), int8_t(y - mid));
+                }
+        }
+    s.usable = true;
+    return s;
+}
+
+}  // namespace
+
+void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
+    if (!c || !xy || count == 0) return;
+    if (c->xorMode) c->painter.setPen(strokePen(c));
+    else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
+    QPainter& p = c->painter;
+    const QPen& pen = p.pen();
+    const bool plain = c->map && !c->xorMode && !c->copyMode && !p.testRenderHint(QPainter::Antialiasing) &&
+                       p.compositionMode() == QPainter::CompositionMode_SourceOver && p.opacity() == 1 &&
+                       p.deviceTransform().isIdentity() && !p.hasClipping() && pen.style() == Qt::SolidLine &&
+                       pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
+                       c->map->image.format() == QImage::Format_ARGB32_Premultiplied;
+    const ShortSegments* fast = plain ? &shortSegments(pen) : nullptr;
+    if (fast && !fast->usable) fast = nullptr;
+    const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
+    uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
+    const size_t row = fast ? size_t(c->map->image.bytesPerLine() / 4) : 0;
+    for (size_t i = 0; i < count; ++i, xy += 4) {
+        const int x0 = xy[0], y0 = xy[1], dx = xy[2] - x0, dy = xy[3] - y0;
+        if (bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
+            y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment) {
+            for (const auto& [ox, oy] : fast->touched[(dy + kShortSegment) * kShortSide + dx + kShortSegment]) {
+                uint32_t& px = bits[size_t(y0 + oy) * row + size_t(x0 + ox)];
+                px = strokedOver(fast->colour, px);
+            }
+        } else {
+            // One at a time: the painter strikes a pixel where two segments of one call meet once only.
+            p.drawLine(QLineF(x0, y0, xy[2], xy[3]));
+        }
+    }
+}
+
 void FillPolygon(Context* c, const PointF* points, int count) {
     if (!c || count < 3) return;
     static thread_local QVector<QPointF> poly;

@@ -798,6 +798,7 @@ int Bsp_Main(GrafPtr port, const MODELRECT* rect)
         if (ortho) pCurPov = &povOrtho;
         Partition P;
         const int built = buildTree(P, port, rect);
+        if (port) Facet_ShowContours();
         if (ortho) pCurPov = &povPers;
         if (built == 0) {
             writeDrawingOrder(P);

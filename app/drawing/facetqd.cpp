@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
@@ -408,6 +409,40 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
     return result;
 }
 
+namespace {
+
+// The outlines of the placed facets in the pixel-port pass, in whole pixels, waiting to be drawn into the overlay:
+// they are drawn a frame at a time (every 500th outline, once a frame's time has gone by since the last drawing), so
+// that the screen shows them as it can show them at all, and the rest when the order ends.
+struct WaitingContours {
+    std::vector<int16_t> segments;  // x0, y0, x1, y1 each
+    std::chrono::steady_clock::time_point drawn{};
+    bool shown = false;  // the overlay was on the screen when the first of them came
+};
+WaitingContours waiting;
+constexpr auto kFrame = std::chrono::microseconds(16667);
+
+// The overlay's main layer, when it is on the screen.
+plat::Context* shownOverlay() {
+    OVERLAYINFO* o = hwndDraw ? OVERLAY_GetOverlayInfoPtr(hwndDraw) : nullptr;
+    return o && o->ctx0 && o->hwnd0 && plat::IsWindowVisible(o->hwnd0) ? o->ctx0 : nullptr;
+}
+
+void drawWaitingContours() {
+    if (plat::Context* c = waiting.segments.empty() ? nullptr : shownOverlay()) {
+        plat::SetLineWidth(c, 0.5);
+        plat::SetLineDash(c, {}, 0);
+        plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
+        plat::SetAntialias(c, false);
+        plat::StrokeSegments(c, waiting.segments.data(), waiting.segments.size() / 4);
+    }
+    waiting.segments.clear();
+    waiting.shown = false;
+    waiting.drawn = std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
 void Facet_AfficherContour(LAYER* l, const FACET* f) {
     if (!l || !f || !bShowCutFacet) return;
     plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
@@ -418,11 +453,11 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     for (int i = 0; i < n; ++i)
         if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
     auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
-    plat::SetLineWidth(c, 0.5);
-    plat::SetLineDash(c, {}, 0);
-    plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
     if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {
         // The path-based pass outlines smoothly.
+        plat::SetLineWidth(c, 0.5);
+        plat::SetLineDash(c, {}, 0);
+        plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
         plat::SetAntialias(c, true);
         plat::BeginPath(c);
         for (int i = 0; i < n; ++i) {
@@ -430,19 +465,27 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
             else plat::LineTo(c, node(i).xs, node(i).ys);
         }
         plat::StrokePath(c);
-    } else {
-        // The pixel-port pass in whole pixels, line by line, as its own lines are drawn.
-        auto whole = [](float v) { return double(int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f))); };
-        for (int i = 0; i < n; ++i)
-            if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
-        plat::SetAntialias(c, false);
-        for (int i = 1; i < n; ++i)
-            if (!(w[i - 1] & NODEWORD_VIRTUAL))
-                plat::StrokeSegment(c, whole(node(i - 1).xs), whole(node(i - 1).ys), whole(node(i).xs),
-                                    whole(node(i).ys));
+        if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+        return;
     }
-    if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+    // The pixel-port pass in whole pixels, line by line, as its own lines are drawn; nothing while the overlay is
+    // off the screen, where no one could see it (looked at once for each frame's outlines).
+    if (waiting.segments.empty()) waiting.shown = shownOverlay() != nullptr;
+    if (!waiting.shown) return;
+    auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
+    for (int i = 1; i < n; ++i)
+        if (!(w[i - 1] & NODEWORD_VIRTUAL))
+            waiting.segments.insert(waiting.segments.end(), {whole(node(i - 1).xs), whole(node(i - 1).ys),
+                                                             whole(node(i).xs), whole(node(i).ys)});
+    if (++iContourCount % 500 == 0 && std::chrono::steady_clock::now() - waiting.drawn >= kFrame) {
+        drawWaitingContours();
+        OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+    }
 }
+
+void Facet_ShowContours() { drawWaitingContours(); }
 
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
     if (!c || !pLayer) return 1;

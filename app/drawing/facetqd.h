@@ -14,9 +14,12 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clipRect, const MODELRECT*
 // The fill colour of a facet in the pixel-port pass for the light level (0 to 32767) and shade.
 RGBColor Facet_PriorityColour(const FACET* f, float light, int shade);
 
-// The contour of a cut piece (nodes in loop order, virtual edges skipped) in the drawing window's overlay.
+// The contour of a cut piece (nodes in loop order, virtual edges skipped) in the drawing window's overlay. In the
+// pixel-port pass the contours are drawn a frame at a time, and not at all while the overlay is off the screen:
+// Facet_ShowContours draws those still waiting, at the end of the work that placed them.
 extern int iContourCount;
 void Facet_AfficherContour(LAYER* layer, const FACET* f);
+void Facet_ShowContours();
 // The selected facets of the user layers filled translucently into the context (blue for planar ones, red for the
 // others); 0 when a selection count has no list.
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clipRect);

@@ -617,6 +617,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     PainterCounts counts{};
     auto finish = [&](int result) {
         Peintre_LastCounts = counts;
+        if (port) Facet_ShowContours();
         applyOrder(first, last);
         return result;
     };

@@ -301,6 +301,66 @@ TEST_F(Graphics, ASecondContextDrawsOnTheSamePixelsInTurn) {
     EXPECT_EQ(plat::BeginSecondContext(nullptr), nullptr);
 }
 
+TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
+    // Whole-pixel segments of every short extent across the map (at its edges and beyond them too), long ones,
+    // and the same ones again so that pixels are struck several times; each pen stroked one segment at a time
+    // into one map and all at once into another, both over the same pixels, must give the same bytes.
+    const int w = 40, h = 30;
+    std::vector<int16_t> xy;
+    for (int y = -2; y < h + 2; y += 3)
+        for (int x = -2; x < w + 2; x += 2)
+            for (int dy = -9; dy <= 9; ++dy)
+                for (int dx = -9; dx <= 9; ++dx)
+                    xy.insert(xy.end(), {int16_t(x), int16_t(y), int16_t(x + dx), int16_t(y + dy)});
+    const int16_t longOnes[][4] = {{0, 0, 39, 29}, {-50, 10, 90, 12}, {5, 40, 20, -30}, {39, 0, 0, 29}, {3, 3, 3, 3}};
+    for (const auto& s : longOnes) xy.insert(xy.end(), std::begin(s), std::end(s));
+    // Outlines of long edges, each edge starting where the one before ends, both ways round, and the thin far
+    // facets of a wide view, whose edges go back and forth over one row.
+    const int16_t corners[][2] = {{2, 2}, {30, 3}, {35, 25}, {4, 27}, {2, 2}, {4, 27}, {35, 25}, {30, 3}, {2, 2}};
+    for (size_t k = 1; k < std::size(corners); ++k)
+        xy.insert(xy.end(), {corners[k - 1][0], corners[k - 1][1], corners[k][0], corners[k][1]});
+    const int16_t far[][4] = {{25, 16, 16, 16}, {16, 16, 25, 16}, {19, 16, 28, 15}, {19, 16, 19, 16}, {19, 16, 9, 16},
+                              {9, 16, 19, 16},  {19, 16, 17, 15}, {30, 16, 20, 15}, {20, 15, 30, 16}, {28, 15, 19, 16},
+                              {37, 20, 38, 20}, {38, 20, 37, 20}, {38, 21, 39, 21}, {39, 21, 38, 21}};
+    for (int again = 0; again < 3; ++again)
+        for (const auto& s : far) xy.insert(xy.end(), std::begin(s), std::end(s));
+    xy.insert(xy.end(), xy.begin(), xy.begin() + 4 * 200);
+    struct Pen {
+        double width;
+        plat::Colour colour;
+        bool antialias, transparent;
+    };
+    const Pen pens[] = {{0.5, {0.44, 0.259, 0.0784, 0.5}, false, true}, {1, {0, 0, 1, 1}, false, false},
+                        {1, {0.2, 0.7, 0.1, 0.3}, false, false}, {0.5, {1, 0, 0, 0.5}, true, true},
+                        {2, {0, 0, 0, 0.5}, false, true}};
+    for (const Pen& pen : pens) {
+        Map one = NewMap(w, h, pen.transparent), all = NewMap(w, h, pen.transparent);
+        for (Map* m : {&one, &all}) {
+            uint32_t* bits = plat::PixelMapBits(m->get());
+            for (int i = 0; i < w * h; i += 7) bits[i] = 0x80402010;  // some pixels there before
+        }
+        plat::Context* a = plat::BeginContext(one.get());
+        plat::Context* b = plat::BeginContext(all.get());
+        for (plat::Context* c : {a, b}) {
+            plat::SetLineWidth(c, pen.width);
+            plat::SetStrokeColour(c, pen.colour);
+            plat::SetAntialias(c, pen.antialias);
+        }
+        for (size_t i = 0; i < xy.size(); i += 4) plat::StrokeSegment(a, xy[i], xy[i + 1], xy[i + 2], xy[i + 3]);
+        plat::StrokeSegments(b, xy.data(), xy.size() / 4);
+        plat::EndContext(a);
+        plat::EndContext(b);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                differing += plat::GetPixel(one.get(), x, y) != plat::GetPixel(all.get(), x, y);
+                drawn += plat::GetPixel(all.get(), x, y) != (pen.transparent ? 0u : 0xFFFFFFFFu);
+            }
+        EXPECT_EQ(differing, 0) << "pen of width " << pen.width << (pen.antialias ? ", smoothed" : "");
+        EXPECT_GT(drawn, w * h / 2);
+    }
+}
+
 TEST_F(Graphics, RasterCopiesByTransferMode) {
     // Source: left half black, right half white; one pixel of grey (0x40) at (0, 0).
     Map src = NewMap(4, 1);

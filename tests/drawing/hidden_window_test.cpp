@@ -287,6 +287,7 @@ TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
         nd.xs = corners[k][0], nd.ys = corners[k][1];
     }
     Facet_AfficherContour(l, f);
+    Facet_ShowContours();
     plat::PixelMap* overlay = plat::ContextPixelMap(OVERLAY_GetOverlayContext(hwndDraw, 0));
     ASSERT_NE(overlay, nullptr);
     std::set<uint32_t> shades;
@@ -296,6 +297,18 @@ TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
             if (const uint32_t p = plat::GetPixel(overlay, x, y); p != 0) ++touched, shades.insert(p);
     EXPECT_GT(touched, 200);
     EXPECT_EQ(shades.size(), 1u) << touched << " pixels touched";
+
+    // With the drawing window off the screen no one could see the outline: nothing is drawn.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    plat::HideWindow(DRAW_FrameWindow());
+    ASSERT_FALSE(plat::IsWindowVisible(hwndDraw));
+    Facet_AfficherContour(l, f);
+    plat::ShowWindow(DRAW_FrameWindow());
+    Facet_ShowContours();
+    int left = 0;
+    for (int y = 90; y < 200; ++y)
+        for (int x = 90; x < 200; ++x) left += plat::GetPixel(overlay, x, y) != 0;
+    EXPECT_EQ(left, 0);
     Shell_Shutdown();
     plat::SetAlertResponder({});
 }
