@@ -480,12 +480,14 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
             Model_CalculLayerGeometryExtrema(layer, 0);
             Model_Calcul(5, &rectDrawWin);
         }
+        UNDO_ClearRedo(pUndoSystem);
         closePalette(s);
     } else if (code == "OK_0") {
         if (!CAGEPALETTE_ReadValues(s))
             return;
         if (LAYER* layer = pLayerCur)
             SUBDIV3D_KeepAsCage(s, layer);
+        UNDO_ClearRedo(pUndoSystem);
         closePalette(s);
         g_surfacesBefore = POV_SHOWSURFACES;
         if (pCurPov)
@@ -519,6 +521,10 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
             for (int f = 0; f < layer->iNbFacet; ++f)
                 std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
+        // Nothing is left of the palette's changes: the step the command recorded before opening it goes too, and
+        // what could be redone before still can.
+        if (pUndoSystem && pUndoSystem->undoLastIndex == g_openLevel && g_openLevel >= 0)
+            UNDO_Undo(pUndoSystem, 0);
         closePalette(s);
     }
 }
