@@ -239,11 +239,19 @@ int32_t smoothingLevel(COMMANDCALL& call)
 
 }  // namespace
 
-int32_t Command_ToolsGate()
+int32_t Command_ToolsGate() { return Command_OpenToolWindow() ? kCmdDisabled : 0; }
+
+const char* Command_OpenToolWindow()
 {
-    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
-               ? kCmdDisabled
-               : 0;
+    if (SUBDIV3D_DialogIsOpen())
+        return "Subdivision";
+    if (SCULPT3D_DialogIsVisible())
+        return "Sculpt";
+    if (RINGCUT_DialogIsOpen())
+        return "Ring Cut";
+    if (Pipe3D.window)
+        return "Pipe";
+    return nullptr;
 }
 
 void Command_InstallMeshHandlers()

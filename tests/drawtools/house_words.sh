@@ -39,7 +39,8 @@
 #                       three corners of that rectangle selected by a click and two Shift+clicks, then in the front
 #                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
 #                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
-#                       count of undo steps as they were
+#                       count of undo steps as they were, and a rectangle drawn and undone before can still be
+#                       redone
 #   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
 #                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
 #                       is asked in words, and OK adds the plane under the name typed
@@ -389,8 +390,14 @@ vector_refusals() {
 }
 
 triangulation_refused() {
-  local before steps
+  local before steps drawn
+  # Something to redo first: a second rectangle drawn and undone.
   sleep 0.5
+  drawn=$(state | grep -o "nodes [0-9]* vectors [0-9]* facets [0-9]*")
+  rectangle 30 0 34 3 "" || return 1
+  win_focus "$main"; keys ctrl+z
+  await state "$drawn" 30 || return 1
+  fit_smaller
   before=$(state); steps=$(undo_steps)
   click_model 20 0
   local corner
@@ -412,7 +419,8 @@ triangulation_refused() {
   grep -a "^Alert: " "$home/log" | tail -1
   grep -aq "^Alert: Triangulation — Nothing to triangulate: the nodes must give at least three distinct points that are not all on one line in the plane of the view. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the nodes make no triangle"; return 1; }
-  refused_unchanged "the triangulation of two nodes" "$before" "$steps"
+  refused_unchanged "the triangulation of two nodes" "$before" "$steps" || return 1
+  menu_item_enabled Edit "Redo" || { echo "the refused triangulation emptied what could be redone"; return 1; }
 }
 
 planes() { grep -a "^test-hook clip: " "$home/log" | tail -1 | grep -o "planes [0-9]*" | cut -d' ' -f2; }
