@@ -568,6 +568,8 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
     }
     Cancel_Create();
     Hourglass(1, 1);
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
     int result = 0;
     int ownOrdinal = 0;
     int& ordinal = undoOrdinal ? *undoOrdinal : ownOrdinal;
@@ -647,6 +649,9 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
     }
     pLayerCur = current;
     Cancel_Destroy();
+    // A step of its own is taken back when the run changed nothing; a caller's step is the caller's to settle.
+    if (!undoOrdinal && !UNDO_SettleStep(pUndoSystem, begun, false))
+        File_FileNeedSave(wasChanged);
     return result;
 }
 
@@ -684,7 +689,8 @@ void RunAnalysis(HWND w, int repair)
     const int scope = std::max(1, Value(w, Sig("VWhr")));
     const uint64_t begun = UNDO_StepsBegun();
     const int wasChanged = bFileNeedSave;
-    const int result = Model_CheckAndRepareDataBase(repair, alert, notebook, mask, scope);
+    int ordinal = 0;  // the step is settled here, once the markers are gone too
+    const int result = Model_CheckAndRepareDataBase(repair, alert, notebook, mask, scope, &ordinal);
     // The markers of an earlier run are the check's own objects; they go with a repair, in its undo step.
     if (result == 0 && repair)
         Model_RemoveBadFacetsObjects(scope);

@@ -39,7 +39,7 @@
 #                       three corners of that rectangle selected by a click and two Shift+clicks, then in the front
 #                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
 #                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
-#                       count of undo steps as they were, and a rectangle drawn and undone before can still be
+#                       count of undo steps as they were, and the corners' deletion undone before can still be
 #                       redone
 #   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
 #                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
@@ -390,15 +390,8 @@ vector_refusals() {
 }
 
 triangulation_refused() {
-  local before steps drawn
-  # Something to redo first: a second rectangle drawn and undone.
+  local before steps
   sleep 0.5
-  drawn=$(state | grep -o "nodes [0-9]* vectors [0-9]* facets [0-9]*")
-  rectangle 30 0 34 3 "" || return 1
-  win_focus "$main"; keys ctrl+z
-  await state "$drawn" 30 || return 1
-  fit_smaller
-  before=$(state); steps=$(undo_steps)
   click_model 20 0
   local corner
   for corner in "24 0" "24 3"; do
@@ -407,6 +400,15 @@ triangulation_refused() {
     sleep 0.5
   done
   await state "selected 3$" 30 || return 1
+  # Something to redo: the three corners deleted by Edit > Delete, and Ctrl+Z.
+  local kept
+  kept=$(state)
+  menu_choose Edit "Delete"
+  await state "nodes 1 " 30 || return 1
+  win_focus "$main"; keys ctrl+z
+  await state "${kept#test-hook state: }" 30 || return 1
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
   menu_choose View "Front view"
   sleep 1
   menu_choose Construct "Triangulate the Nodes…"
