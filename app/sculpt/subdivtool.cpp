@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ std::vector<std::array<float, 4>> g_creasesBefore;
 int g_objectFound = -1;    // the object whose nodes are the node selection when the palette opened, -1 none
 int32_t g_openLevel = -1;  // the journal's last block when the palette opened
 bool g_cutMade = false;    // a cut was written while the palette was open
+constexpr int32_t kNoLevel = INT32_MIN;
+int32_t g_levelBeforeOpening = kNoLevel;  // the journal's last block before the dispatcher's step for the palette
 
 // The cut by hand inside the palette.
 MATCHINFO g_cutMatch;           // the snapping before the cut
@@ -94,6 +97,7 @@ void ghostsOn()
 
 void closePalette(SUBDIV3D* s)
 {
+    g_levelBeforeOpening = kNoLevel;
     ghostsOff();
     s->cage = MESH_Destroy(s->cage);
     CAGEPALETTE_ClearGhost();
@@ -523,10 +527,16 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
                 std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
         // Nothing is left of the palette's changes: the step the command recorded before opening it goes too, and
         // what could be redone before still can.
-        if (pUndoSystem && pUndoSystem->undoLastIndex == g_openLevel && g_openLevel >= 0)
-            UNDO_Undo(pUndoSystem, 0);
+        if (g_levelBeforeOpening != kNoLevel && pUndoSystem && pUndoSystem->undoLastIndex > g_levelBeforeOpening)
+            UNDO_UndoToLevel(pUndoSystem, g_levelBeforeOpening);
         closePalette(s);
     }
+}
+
+void SUBDIV3D_SetLevelBeforeOpening(int32_t level)
+{
+    if (SUBDIV3D_DialogIsOpen())
+        g_levelBeforeOpening = level;
 }
 
 void SUBDIV3D_DialogMain(SUBDIV3D* s)

@@ -94,9 +94,13 @@ int32_t subdivide(COMMANDCALL& call)
     // without them, takes the step back.
     const uint64_t begun = UNDO_StepsBegun();
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 0, -1);
+    // The step is one block: the journal's last block before it is the one below.
+    const int32_t levelBefore = pUndoSystem ? pUndoSystem->undoLastIndex - 1 : -1;
     SUBDIV3D_DialogMain(&SubDiv3D);
     if (!SUBDIV3D_DialogIsOpen())
         UNDO_SettleStep(pUndoSystem, begun, true);
+    else
+        SUBDIV3D_SetLevelBeforeOpening(levelBefore);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
