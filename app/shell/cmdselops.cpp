@@ -1,8 +1,8 @@
 #include "shell/cmdselops.h"
 
 #include "dimensions/cotops.h"
-#include "documents/filestate.h"
 #include "dimensions/cotsel.h"
+#include "documents/filestate.h"
 #include "display/scene.h"
 #include "drawing/retained.h"
 #include "drawing/dispatch.h"

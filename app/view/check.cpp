@@ -591,7 +591,7 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
         // layer is only analysed.
         const int repair = r && !LAY_IsLocked(layer);
         if (!LAY_IsLocked(layer))
-            Undo_AddToUndo(layer->iNum, ++ordinal, kCommandCheckModel, 0, UNDO_ALL);  // the caller settles it
+            Undo_AddToUndo(layer->iNum, ++ordinal, kCommandCheckModel, 0, UNDO_ALL);  // settled at the end
         AvanceWatch(0);
         Status("Layer Root");
         result |= Model_CheckLayerRoot(layer, repair, a, n);
