@@ -401,10 +401,11 @@ triangulation_refused() {
   done
   await state "selected 3$" 30 || return 1
   # Something to redo: the three corners deleted by Edit > Delete, and Ctrl+Z.
-  local kept
+  local kept nodes
   kept=$(state)
+  nodes=$(echo "$kept" | grep -o "nodes [0-9]*" | cut -d' ' -f2)
   menu_choose Edit "Delete"
-  await state "nodes 1 " 30 || return 1
+  await state "nodes $(( nodes - 3 )) " 30 || return 1
   win_focus "$main"; keys ctrl+z
   await state "${kept#test-hook state: }" 30 || return 1
   sleep 0.5
