@@ -156,7 +156,8 @@ int Delaunay_MakeDelaunay(LAYER* layer)
         return 0;
     // The undo step is taken once the user has chosen to triangulate, and given back when nothing was made.
     const int wasChanged = bFileNeedSave;
-    Undo_AddToUndo(layer->iNum, 1, 446, 1, 39);
+    const uint64_t begun = UNDO_StepsBegun();
+    Undo_AddToUndo(layer->iNum, 1, 446, 0, 39);
     Hourglass(1, 1);
     std::vector<int32_t> selected;
     const bool some = layer->selNode.iNb > 0;
@@ -164,9 +165,9 @@ int Delaunay_MakeDelaunay(LAYER* layer)
         selected.assign(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb);
     const int made = Delaunay_TriangulateNodes(layer, some ? &selected : nullptr, answer == 1);
     Hourglass(0, 1);
-    if (made == 0) {
-        UNDO_Undo(pUndoSystem, 0);
+    if (!UNDO_SettleStep(pUndoSystem, begun, made == 0))
         File_FileNeedSave(wasChanged);
+    if (made == 0) {
         Sound(2);
         MessageBox(hwndMain,
                    "Nothing to triangulate: the nodes must give at least three distinct points that are not all "

@@ -338,7 +338,7 @@ int Object_IsolateObjectsOfSelection(int subs)
         LAYER* L = pLayer[s];
         if (!L || !LAY_Ok(L) || L->iNbObject <= 0 || LAY_IsLocked(L))
             continue;
-        Undo_AddToUndo(L->iNum, ++step, 629, 1, -1);
+        Undo_AddToUndo(L->iNum, ++step, 629, 0, -1);  // the caller settles the step
         for (uint16_t want : {uint16_t(kMarked | kRoot), kMarked}) {
             const uint16_t mask = want == kMarked ? uint16_t(kMarked | kDone) : uint16_t(kMarked | kDone | kRoot);
             for (int i = 0; ok && i < L->iNbObject; ++i) {

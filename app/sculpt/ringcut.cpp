@@ -720,13 +720,19 @@ void RINGCUT_OnCommand(RINGCUT3D* r, uint32_t signature)
         Help_OpenPage("C20-1SCL.htm", "RingCut");
         ghost = false;
     } else if (code == "OK__" || code == "Canc" || code == "Clos") {
-        const bool cancelled = code != "OK__" && g_mainUndo;
+        // OK with no cut made ends as Cancel does.
+        const bool cut = pUndoSystem && pUndoSystem->undoLastPos != -1;
+        const bool cancelled = (code != "OK__" || !cut) && g_mainUndo;
         if (cancelled && pUndoSystem)
             UNDO_UndoToLevel(pUndoSystem, -1);
+        const bool kept = !cancelled && g_mainUndo;
         closePalette(r);
-        // Cancelled, nothing is left of what the command recorded at opening: its step goes unrestored.
+        // Cancelled, nothing is left of what the command recorded at opening: its step goes unrestored, and what
+        // could be redone before still can. Kept, the cuts end what could be redone.
         if (cancelled && pUndoSystem)
             UNDO_UndoToVoid(pUndoSystem);
+        if (kept)
+            UNDO_ClearRedo(pUndoSystem);
         return;
     }
     if (ghost && r->window)
@@ -754,6 +760,7 @@ void RINGCUT_DialogMain(RINGCUT3D* r)
     if (!onInitDialog(r)) {
         MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 0x4A1);
         closePalette(r);
+        UNDO_UndoToVoid(pUndoSystem);  // the step the command recorded for the palette
         return;
     }
     plat::CloseOnEscape(w);  // as Cancel: the close handler takes the cuts back

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ std::vector<std::array<float, 4>> g_creasesBefore;
 int g_objectFound = -1;    // the object whose nodes are the node selection when the palette opened, -1 none
 int32_t g_openLevel = -1;  // the journal's last block when the palette opened
 bool g_cutMade = false;    // a cut was written while the palette was open
+constexpr int32_t kNoLevel = INT32_MIN;
+int32_t g_levelBeforeOpening = kNoLevel;  // the journal's last block before the dispatcher's step for the palette
 
 // The cut by hand inside the palette.
 MATCHINFO g_cutMatch;           // the snapping before the cut
@@ -94,6 +97,7 @@ void ghostsOn()
 
 void closePalette(SUBDIV3D* s)
 {
+    g_levelBeforeOpening = kNoLevel;
     ghostsOff();
     s->cage = MESH_Destroy(s->cage);
     CAGEPALETTE_ClearGhost();
@@ -480,12 +484,14 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
             Model_CalculLayerGeometryExtrema(layer, 0);
             Model_Calcul(5, &rectDrawWin);
         }
+        UNDO_ClearRedo(pUndoSystem);
         closePalette(s);
     } else if (code == "OK_0") {
         if (!CAGEPALETTE_ReadValues(s))
             return;
         if (LAYER* layer = pLayerCur)
             SUBDIV3D_KeepAsCage(s, layer);
+        UNDO_ClearRedo(pUndoSystem);
         closePalette(s);
         g_surfacesBefore = POV_SHOWSURFACES;
         if (pCurPov)
@@ -519,8 +525,18 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
             for (int f = 0; f < layer->iNbFacet; ++f)
                 std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
+        // Nothing is left of the palette's changes: the step the command recorded before opening it goes too, and
+        // what could be redone before still can.
+        if (g_levelBeforeOpening != kNoLevel && pUndoSystem && pUndoSystem->undoLastIndex > g_levelBeforeOpening)
+            UNDO_UndoToLevel(pUndoSystem, g_levelBeforeOpening);
         closePalette(s);
     }
+}
+
+void SUBDIV3D_SetLevelBeforeOpening(int32_t level)
+{
+    if (SUBDIV3D_DialogIsOpen())
+        g_levelBeforeOpening = level;
 }
 
 void SUBDIV3D_DialogMain(SUBDIV3D* s)

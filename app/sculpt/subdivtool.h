@@ -13,6 +13,9 @@
 // close is asked instead.
 void SUBDIV3D_DialogMain(SUBDIV3D* settings);
 bool SUBDIV3D_DialogIsOpen();
+// The undo journal's last block index before the step the dispatcher recorded for the open palette: 'Clos' takes
+// everything back to it, that step too, and leaves what could be redone. Forgotten when the palette closes.
+void SUBDIV3D_SetLevelBeforeOpening(int32_t level);
 // Rebuilds the cage from the layer's facets without the excluded mark, subdivides it and draws the ghost. 0
 // without a usable cage.
 int SUBDIV3D_RegenCageWithMarkedFacet(SUBDIV3D* settings);

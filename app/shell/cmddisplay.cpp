@@ -157,9 +157,11 @@ bool twoNodesInScope() {
 }
 
 // 1160: the plane view transposed.
+bool perspectiveView() { return pCurPov && pCurPov->iViewKind == 4; }
+
 int32_t transpose(COMMANDCALL& call) {
     // Not while a mesh tool's window works on the model: the nodes would turn under it.
-    const bool off = bPaperSpaceActive || (pCurPov && pCurPov->iViewKind == 4) || !twoNodesInScope();
+    const bool off = bPaperSpaceActive || perspectiveView() || !twoNodesInScope();
     if (Command_Gate(call, Command_ToolsGate() | (off ? kCmdDisabled : 0))) return call.state;
     Model_TransposeOrthoView();
     redrawDrawing(14);
@@ -258,4 +260,16 @@ void Command_InstallDisplayCommands() {
     Command_SetHandler(1156, previewImage);
     Command_SetHandler(1168, background);
     Command_SetHandler(1169, background);
+}
+
+bool Display_GivesReasons(int32_t command) { return command == 1160; }
+
+std::string Display_DisabledReason(int32_t command) {
+    if (!Display_GivesReasons(command)) return {};
+    if (const char* tool = Command_OpenToolWindow())
+        return std::string("not while the ") + tool + " window is open: the model would turn under it; close that window first";
+    if (bPaperSpaceActive) return "not in the layout editor: go back to the model first";
+    if (perspectiveView()) return "not in a perspective: choose a top, front or side view in the View menu";
+    if (!twoNodesInScope()) return "the layers shown hold fewer than two nodes: there is nothing to turn";
+    return {};
 }

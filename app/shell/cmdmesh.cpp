@@ -86,8 +86,21 @@ int32_t subdivide(COMMANDCALL& call)
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() |
                                (SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0)))
         return call.state;
-    Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
+    if (SUBDIV3D_DialogIsOpen()) {
+        SUBDIV3D_DialogMain(&SubDiv3D);  // closes it
+        return Command_Finish(call, Outcome::ActedRedraw);
+    }
+    // The redo journal is kept until the palette's changes are: a palette that does not open, or is closed
+    // without them, takes the step back.
+    const uint64_t begun = UNDO_StepsBegun();
+    Undo_AddToUndo(pLayerCur->iNum, 1, 852, 0, -1);
+    // The step is one block: the journal's last block before it is the one below.
+    const int32_t levelBefore = pUndoSystem ? pUndoSystem->undoLastIndex - 1 : -1;
     SUBDIV3D_DialogMain(&SubDiv3D);
+    if (!SUBDIV3D_DialogIsOpen())
+        UNDO_SettleStep(pUndoSystem, begun, true);
+    else
+        SUBDIV3D_SetLevelBeforeOpening(levelBefore);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -111,8 +124,9 @@ int32_t ringCut(COMMANDCALL& call)
                                    (bInteractive || Pipe3D.window ? kCmdDisabled : 0);
     if (Command_Gate(call, gate))
         return call.state;
+    // The redo journal is kept until a cut is: a cancelled palette takes the step back.
     if (!RINGCUT_DialogIsOpen())
-        Undo_AddToUndo(pLayerCur->iNum, 1, 851, 1, -1);
+        Undo_AddToUndo(pLayerCur->iNum, 1, 851, 0, -1);
     RINGCUT_DialogMain(&RingCut3D);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
@@ -229,11 +243,19 @@ int32_t smoothingLevel(COMMANDCALL& call)
 
 }  // namespace
 
-int32_t Command_ToolsGate()
+int32_t Command_ToolsGate() { return Command_OpenToolWindow() ? kCmdDisabled : 0; }
+
+const char* Command_OpenToolWindow()
 {
-    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
-               ? kCmdDisabled
-               : 0;
+    if (SUBDIV3D_DialogIsOpen())
+        return "Subdivision";
+    if (SCULPT3D_DialogIsVisible())
+        return "Sculpt";
+    if (RINGCUT_DialogIsOpen())
+        return "Ring Cut";
+    if (Pipe3D.window)
+        return "Pipe";
+    return nullptr;
 }
 
 void Command_InstallMeshHandlers()

@@ -6,5 +6,7 @@
 
 // Disabled (8) while a mesh tool window is open: the subdivision, sculpt, ring cut or pipe palette.
 int32_t Command_ToolsGate();
+// The mesh tool window that Command_ToolsGate waits for, by its title ("Ring Cut"); null while none is open.
+const char* Command_OpenToolWindow();
 
 void Command_InstallMeshHandlers();

@@ -2,6 +2,7 @@
 
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
+#include "documents/filestate.h"
 #include "display/scene.h"
 #include "drawing/retained.h"
 #include "drawing/dispatch.h"
@@ -108,21 +109,26 @@ bool anyLayerWithNodes(int atLeast, bool inScope) {
 // 700: the level curves of the selection with the stored settings.
 int32_t levelCurves(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    // One undo step with the check's repairs, the redo journal kept until the curves are there: a series that
+    // fails, or cuts nothing, leaves undo and redo as they were.
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
     int step = 0;
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
-        if (unlockedWith(pLayer[i], 2)) Undo_AddToUndo(pLayer[i]->iNum, ++step, 700, 1, 47);
+        if (unlockedWith(pLayer[i], 2)) Undo_AddToUndo(pLayer[i]->iNum, ++step, 700, 0, 47);
     if (bInsertCurves == 1) INSTANCE_UnIntanceObjectsInSelection(0);
     int failed = 0;
-    const int optimise = LevelCurves_CutSelectionByPlanes(&failed, &step);  // one undo step with the check's repairs
+    const int optimise = LevelCurves_CutSelectionByPlanes(&failed, &step);
+    const bool kept = UNDO_SettleStep(pUndoSystem, begun, failed != 0);
+    if (!kept) File_FileNeedSave(wasChanged);
     if (failed) {
         // A series cut half-way is taken back whole.
-        UNDO_Undo(pUndoSystem, 0);
         MessageBox(hwndMain,
                    isDirection == 4 ? "The working plane has no normal (its points are aligned): no level curve was cut."
                                     : "The level curves could not be finished for want of memory: the model is as it was "
                                       "before them.",
                    LS(7), MB_ONEBUTTON);
-    } else if (optimise == 1) {
+    } else if (kept && optimise == 1) {
         Selection_Draw(1);
         Selection_Free(nullptr);
         Model_Optimize(1, &step);
@@ -177,9 +183,13 @@ int32_t optimiseSelection(COMMANDCALL& call) {
         return call.state;
     Facet_SelectionFree(nullptr);
     Cotation_SelectionFree(nullptr);
-    if (Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr) != 1) {
-        UNDO_Undo(pUndoSystem, 0);
-        return Command_Finish(call, Outcome::Acted);
+    // Nodes too far apart to merge, or a failure, leave undo and redo as they were.
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
+    const bool failed = Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr) != 1;
+    if (!UNDO_SettleStep(pUndoSystem, begun, failed)) {
+        File_FileNeedSave(wasChanged);
+        if (failed) return Command_Finish(call, Outcome::Acted);
     }
     Model_Calcul(5, &rectDrawWin);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
@@ -212,9 +222,13 @@ bool anyObjectFlagged() { return Object_ObjectFlagBySelection(0, nullptr, nullpt
 // 1173 and 1174: the selected objects given nodes of their own (1174 detaches the objects inside them too).
 int32_t isolateObjects(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
-    if (Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0) {
-        // Stopped half-way for want of memory: the layers recorded are given back whole.
-        UNDO_Undo(pUndoSystem, 0);
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
+    const bool failed = Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0;
+    // Stopped half-way for want of memory the layers recorded are given back whole; objects that already had
+    // nodes of their own leave undo and redo as they were.
+    if (!UNDO_SettleStep(pUndoSystem, begun, failed)) File_FileNeedSave(wasChanged);
+    if (failed) {
         MessageBox(hwndMain, "The objects could not be isolated for want of memory: the model is as it was before.",
                    LS(7), MB_ONEBUTTON);
     }

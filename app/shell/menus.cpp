@@ -17,6 +17,7 @@
 #include "platform/windows.h"
 #include "shell/accel.h"
 #include "shell/acceldlg.h"
+#include "shell/cmddisplay.h"
 #include "shell/cmdpovs.h"
 #include "shell/cmdview.h"
 #include "shell/command.h"
@@ -169,6 +170,12 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
 
 namespace {
 
+// Why the command is off, from the commands that know what they lack; empty for the others.
+std::string ownReason(int32_t id) {
+    std::string reason = DimTools_DisabledReason(id);
+    return reason.empty() ? Display_DisabledReason(id) : reason;
+}
+
 // The tooltip of a disabled item: its reason as a sentence, in UTF-8.
 std::string disabledTip(int32_t id) {
     std::string reason = plat::MacRomanToUtf8(Main_DisabledReason(id));
@@ -207,7 +214,8 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;
         plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
         // A disabled item says why beside itself, where the open menu cannot cover it as it covers the status bar.
-        if (id <= 999 && Func_ById(id))
+        // Past the table of functions only the commands that know what they lack say it.
+        if ((id <= 999 && Func_ById(id)) || Display_GivesReasons(id))
             plat::SetMenuItemHelp(menu, i, (state & kCmdDisabled) ? disabledTip(id) : std::string());
     }
 }
@@ -256,7 +264,7 @@ const char* Main_DisabledReason(int32_t id) {
             if (bFlag[i] == 1 && f->iPermission[i] == 0) return modes[i];
     // The commands that know what they lack say it.
     static std::string own;
-    own = DimTools_DisabledReason(id);
+    own = ownReason(id);
     if (!own.empty()) return own.c_str();
     return "not available now: it needs something the document or the selection does not hold";
 }

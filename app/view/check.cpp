@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/filestate.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/facetsplit.h"
@@ -567,6 +568,8 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
     }
     Cancel_Create();
     Hourglass(1, 1);
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
     int result = 0;
     int ownOrdinal = 0;
     int& ordinal = undoOrdinal ? *undoOrdinal : ownOrdinal;
@@ -584,10 +587,11 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
         }
         if (layer->iNbNode <= 0)
             continue;
-        // Repairs are one undo step over the layers they touch; a locked layer is only analysed.
+        // A run is one undo step over the layers it may change (the analysis too sets some values right); a locked
+        // layer is only analysed.
         const int repair = r && !LAY_IsLocked(layer);
-        if (repair)
-            Undo_AddToUndo(layer->iNum, ++ordinal, kCommandCheckModel, 1, UNDO_ALL);
+        if (!LAY_IsLocked(layer))
+            Undo_AddToUndo(layer->iNum, ++ordinal, kCommandCheckModel, 0, UNDO_ALL);  // settled at the end
         AvanceWatch(0);
         Status("Layer Root");
         result |= Model_CheckLayerRoot(layer, repair, a, n);
@@ -645,6 +649,9 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
     }
     pLayerCur = current;
     Cancel_Destroy();
+    // A step of its own is taken back when the run changed nothing; a caller's step is the caller's to settle.
+    if (!undoOrdinal && !UNDO_SettleStep(pUndoSystem, begun, false))
+        File_FileNeedSave(wasChanged);
     return result;
 }
 
@@ -680,13 +687,19 @@ void RunAnalysis(HWND w, int repair)
     const int alert = Value(w, Sig("VVer")) == 1;
     const int notebook = Value(w, Sig("VRep")) == 1;
     const int scope = std::max(1, Value(w, Sig("VWhr")));
-    const int result = Model_CheckAndRepareDataBase(repair, alert, notebook, mask, scope);
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
+    int ordinal = 0;  // the step is settled here, once the markers are gone too
+    const int result = Model_CheckAndRepareDataBase(repair, alert, notebook, mask, scope, &ordinal);
+    // The markers of an earlier run are the check's own objects; they go with a repair, in its undo step.
+    if (result == 0 && repair)
+        Model_RemoveBadFacetsObjects(scope);
+    // A run that changed nothing leaves undo and redo as they were.
+    if (!UNDO_SettleStep(pUndoSystem, begun, false))
+        File_FileNeedSave(wasChanged);
     char message[512];
     if (result == 0) {
         std::snprintf(message, sizeof message, "%s", LS(791));
-        // The markers of an earlier run are the check's own objects; they go with a repair, in its undo step.
-        if (repair)
-            Model_RemoveBadFacetsObjects(scope);
     } else if (!repair) {
         std::snprintf(message, sizeof message, "%s", LS(792));
     } else {
@@ -733,7 +746,16 @@ void Model_CheckDataBase_OnCommand(HWND w, ControlRef control)
         const int report = Value(w, Sig("VRep")) == 1;
         if (report)
             NoteBook_On();
+        // The names it changes, of the layers and their objects, are one undo step; none changed, none is left.
+        const uint64_t begun = UNDO_StepsBegun();
+        const int wasChanged = bFileNeedSave;
+        int step = 0;
+        for (int i = iFirstLayer; i <= iLastLayer; ++i)
+            if (pLayer[i])
+                Undo_AddToUndo(pLayer[i]->iNum, ++step, kCommandCheckModel, 0, UNDO_OBJECTS);
         Model_ConformToAC(Value(w, Sig("VVer")) == 1, report, std::max(1, Value(w, Sig("VWhr"))));
+        if (!UNDO_SettleStep(pUndoSystem, begun, false))
+            File_FileNeedSave(wasChanged);
     } else if (sig == kSigCancel)
         UTIL_EndModalDialog(w, int(kSigCancel));
 }

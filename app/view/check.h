@@ -39,10 +39,11 @@ void Model_CheckDataBase();
 plat::OSStatus Model_CheckDataBase_WndProc(plat::HandlerCall* next, plat::Event& event, void* window);
 void Model_CheckDataBase_OnInitDialog(HWND window);
 void Model_CheckDataBase_OnCommand(HWND window, ControlRef control);
-// The analysis: repair 1 repairs (each layer recorded for undo first), 0 only reports; scope 2 the visible user
+// The analysis: repair 1 repairs, 0 only reports (and sets right what both modes set right); every unlocked layer
+// is recorded for undo first, and the step is taken back when the run changed nothing. Scope 2 the visible user
 // layers, 3 the current layer, others all user layers. 1 when some check found a fault. A command that checks
-// its own result passes the count of layers it has recorded so far: the repairs then go into its undo step (the
-// count grows by the layers recorded here) instead of a step of their own.
+// its own result passes the count of layers it has recorded so far: the run then goes into its undo step (the
+// count grows by the layers recorded here), which the command settles (UNDO_SettleStep).
 int Model_CheckAndRepareDataBase(int repair, int alert, int notebook, int mask, int scope, int* undoOrdinal = nullptr);
 
 int Model_CheckLayerRoot(LAYER* layer, int repair, int alert, int notebook);

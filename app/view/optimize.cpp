@@ -715,7 +715,7 @@ int Model_OptimizeSelection(unsigned char undo, float t, int32_t* extraList, int
         int ordinal = 0;
         for (int i = iFirstLayer; i <= iLastLayer; ++i)
             if (chosen(pLayer[i]))
-                Undo_AddToUndo(pLayer[i]->iNum, ++ordinal, kCommandOptimizeSelection, 1, UNDO_ALL);
+                Undo_AddToUndo(pLayer[i]->iNum, ++ordinal, kCommandOptimizeSelection, 0, UNDO_ALL);
     }
     int result = 1;
     for (int i = iFirstLayer; i <= iLastLayer; ++i) {
@@ -828,8 +828,8 @@ int Model_OptimizeCommand(int command)
                 AllocPtr2_(&l->selCotation.pList, 0, 0);
             l->selCotation.iNb = 0;
         }
-        if (!Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr))
-            UNDO_Undo(pUndoSystem, 0);
+        const uint64_t begun = UNDO_StepsBegun();
+        UNDO_SettleStep(pUndoSystem, begun, !Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr));
     } else {
         Selection_Draw(0);
         for (int i = iFirstLayer; i <= iLastLayer; ++i)

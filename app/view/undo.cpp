@@ -443,11 +443,13 @@ int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
     return 1;
 }
 
-int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
+namespace {
+
+// The block's parts filled from the layer as it is now; false when there is no such layer.
+bool fillFromLayer(int layerNum, int j, UNDOBLOCK* b)
 {
-    b->currentLayerNum = pLayerCur ? pLayerCur->iNum : 0;
-    b->layerNum = layerNum;
-    if (LAYER* l = LAY_GetPtr(layerNum)) {
+    LAYER* l = LAY_GetPtr(layerNum);
+    if (l) {
         b->snapshot.resize(LAYER_STOREDSIZE);
         LAY_ConvertEndian(l, b->snapshot.data(), 0);
         // The layer is deleted next and its combinations lose it: the block that makes it again puts it back in them.
@@ -494,8 +496,96 @@ int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
             b->selDimensions = bytesOf(l->selCotation.pList, l->selCotation.iNb);
         }
     }
-    if (j == 1 && b->ordinal == 1)
+    return l != nullptr;
+}
+
+// A whole block read from journal j at its start `pos`, the journal left as it was.
+bool readBlockAt(UNDOSYSTEM* s, int j, int64_t pos, UNDOBLOCK* b)
+{
+    int32_t f = fileOf(s, j);
+    int16_t err;
+    uint8_t head[8 + kUndoHeaderSize];
+    bool ok = plat::FileSeek(f, pos, plat::SeekFrom::Start, &err) >= 0 && readAll(f, head, sizeof head);
+    if (ok) {
+        *b = UNDOBLOCK{};
+        decodeHeader(head + 8, *b);
+    }
+    const int64_t limit = plat::FileSize(f);
+    for (const PartSlot& p : kParts) {
+        if (!ok || !partPresent(head + 8, p))
+            continue;
+        uint8_t size[4];
+        ok = readAll(f, size, 4);
+        const int32_t n = ok ? getI32(size) : -1;
+        ok = ok && n >= 0 && plat::FileTell(f) + n <= limit;
+        if (!ok)
+            break;
+        std::vector<uint8_t>& part = (*b).*p.member;
+        part.resize(size_t(n));
+        ok = n == 0 || readAll(f, part.data(), size_t(n));
+    }
+    plat::FileSeek(f, lastPosOf(s, j), plat::SeekFrom::Start, &err);
+    return ok;
+}
+
+}  // namespace
+
+bool UNDO_LastStepChangesNothing(UNDOSYSTEM* s)
+{
+    if (!s || s->undoLastPos == -1)
+        return false;
+    int64_t pos = s->undoLastPos;
+    for (int guard = 0; guard <= s->undoLastIndex; ++guard) {
+        UNDOBLOCK was;
+        if (!readBlockAt(s, 1, pos, &was))
+            return false;
+        UNDOBLOCK now;
+        now.command = was.command;
+        now.parts = was.parts;
+        if (!fillFromLayer(was.layerNum, 1, &now))
+            return false;
+        for (const PartSlot& p : kParts) {
+            // The combinations are kept only for a deleted layer.
+            if (p.member == &UNDOBLOCK::combinations)
+                continue;
+            if (was.*p.member != now.*p.member)
+                return false;
+        }
+        if (was.ordinal <= 1 || was.previous < 0)
+            return true;
+        pos = was.previous;
+    }
+    return false;
+}
+
+namespace {
+uint64_t g_stepsBegun = 0;  // steps begun in any undo journal, so that a command can tell whether it recorded one
+}  // namespace
+
+uint64_t UNDO_StepsBegun() { return g_stepsBegun; }
+
+bool UNDO_SettleStep(UNDOSYSTEM* s, uint64_t begunBefore, bool failed)
+{
+    if (!s || g_stepsBegun == begunBefore || s->undoLastPos == -1)
+        return false;
+    if (failed || UNDO_LastStepChangesNothing(s)) {
+        UNDO_Undo(s, 0);
+        UNDO_ShowStepCount(s);
+        return false;
+    }
+    UNDO_ClearRedo(s);
+    return true;
+}
+
+int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
+{
+    b->currentLayerNum = pLayerCur ? pLayerCur->iNum : 0;
+    b->layerNum = layerNum;
+    fillFromLayer(layerNum, j, b);
+    if (j == 1 && b->ordinal == 1) {
         ++s->nbSteps;
+        ++g_stepsBegun;
+    }
     int ok = UNDO_AppendUndoBlockToUndoFile(s, j, b);
     UNDO_Release(b);
     return ok;
@@ -685,14 +775,6 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
     }
     Combinaison_RejoinLayer(b->layerNum, b->combinations);
     int m = b->parts;
-    if (m & UNDO_SELECTION) {
-        bInterLayerSelect = b->interLayerSelect;
-        iLayerAction = b->layerAction;
-        Selection_Reset(0);
-        adopt(b->selNodes, &l->selNode.pList, &l->selNode.iNb);
-        adopt(b->selFacets, &l->selFacet.pList, &l->selFacet.iNb);
-        adopt(b->selDimensions, &l->selCotation.pList, &l->selCotation.iNb);
-    }
     if (m & UNDO_NODES) {
         adopt(b->nodes, &l->pNode, &l->iNbNode);
         l->iNodeCapacity = 0;
@@ -738,6 +820,15 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         Model_DisposePriorityList();
         if (l == pLayerCur)
             ObjectManager_ResetNeeded(0xffff);
+    }
+    // The selection last: putting the facets or dimensions back empties their selection lists.
+    if (m & UNDO_SELECTION) {
+        bInterLayerSelect = b->interLayerSelect;
+        iLayerAction = b->layerAction;
+        Selection_Reset(0);
+        adopt(b->selNodes, &l->selNode.pList, &l->selNode.iNb);
+        adopt(b->selFacets, &l->selFacet.pList, &l->selFacet.iNb);
+        adopt(b->selDimensions, &l->selCotation.pList, &l->selCotation.iNb);
     }
     if (b->snapshot.size() == size_t(LAYER_STOREDSIZE))
         restoreFromSnapshot(l, b->snapshot.data());

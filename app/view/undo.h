@@ -65,6 +65,14 @@ void UNDO_Free(UNDOSYSTEM* s, unsigned char deleteFiles);
 void UNDO_Reset(UNDOSYSTEM* s);
 // Empties the redo journal alone: what a command that recorded its step without clearing it does once it acts.
 void UNDO_ClearRedo(UNDOSYSTEM* s);
+// True when the newest step records its layers just as they are now: the command that recorded it changed nothing.
+bool UNDO_LastStepChangesNothing(UNDOSYSTEM* s);
+// Steps begun so far; a command takes it before it records, to hand to UNDO_SettleStep.
+uint64_t UNDO_StepsBegun();
+// Ends the one step a command recorded without clearing the redo journal (`begunBefore` from UNDO_StepsBegun): a
+// command that failed or changed nothing has its step taken back and leaves what could be redone; otherwise the
+// redo journal is emptied. True when the step is kept; false too when nothing was recorded.
+bool UNDO_SettleStep(UNDOSYSTEM* s, uint64_t begunBefore, bool failed);
 int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int journal, UNDOBLOCK* header);
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int journal, UNDOBLOCK* block);
 int UNDO_FetchCurBlock(UNDOSYSTEM* s, int journal, UNDOBLOCK* block, unsigned char peek);

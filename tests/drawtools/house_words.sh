@@ -39,7 +39,8 @@
 #                       three corners of that rectangle selected by a click and two Shift+clicks, then in the front
 #                       view, where they lie on one line, Construct > Triangulate the Nodes... answered by Facets and
 #                       Vectors: the alert says why nothing can be triangulated, and OK leaves the model and the
-#                       count of undo steps as they were
+#                       count of undo steps as they were, and the corners' deletion undone before can still be
+#                       redone
 #   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
 #                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
 #                       is asked in words, and OK adds the plane under the name typed
@@ -391,7 +392,6 @@ vector_refusals() {
 triangulation_refused() {
   local before steps
   sleep 0.5
-  before=$(state); steps=$(undo_steps)
   click_model 20 0
   local corner
   for corner in "24 0" "24 3"; do
@@ -400,6 +400,16 @@ triangulation_refused() {
     sleep 0.5
   done
   await state "selected 3$" 30 || return 1
+  # Something to redo: the three corners deleted by Edit > Delete, and Ctrl+Z.
+  local kept nodes
+  kept=$(state)
+  nodes=$(echo "$kept" | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  menu_choose Edit "Delete"
+  await state "nodes $(( nodes - 3 )) " 30 || return 1
+  win_focus "$main"; keys ctrl+z
+  await state "${kept#test-hook state: }" 30 || return 1
+  sleep 0.5
+  before=$(state); steps=$(undo_steps)
   menu_choose View "Front view"
   sleep 1
   menu_choose Construct "Triangulate the Nodes…"
@@ -412,7 +422,8 @@ triangulation_refused() {
   grep -a "^Alert: " "$home/log" | tail -1
   grep -aq "^Alert: Triangulation — Nothing to triangulate: the nodes must give at least three distinct points that are not all on one line in the plane of the view. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the nodes make no triangle"; return 1; }
-  refused_unchanged "the triangulation of two nodes" "$before" "$steps"
+  refused_unchanged "the triangulation of two nodes" "$before" "$steps" || return 1
+  menu_item_enabled Edit "Redo" || { echo "the refused triangulation emptied what could be redone"; return 1; }
 }
 
 planes() { grep -a "^test-hook clip: " "$home/log" | tail -1 | grep -o "planes [0-9]*" | cut -d' ' -f2; }

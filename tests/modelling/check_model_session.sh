@@ -10,7 +10,7 @@
 #                 click on its OK (they waited for ever, the analysis holding the clicks): one node that is not a
 #                 number, three facets without area, one that cannot be split into triangles, one not planar, each
 #                 said as it is (none says that something was removed or marked); the sheet says that faults were
-#                 found; the model is as it was
+#                 found; the model is as it was, with no undo step more
 #   repair        Repair: node 13 is set to 0, the facets "repeated" and "collinear" are gone, every other facet,
 #                 every node, vector and object the user made stays, and the two faulty facets that stay are marked
 #                 by the check's objects; the sheet says that what could be repaired was; the dialog closed by its Close button
@@ -25,7 +25,7 @@
 # The second document is a text model of a square whose first side is drawn twice:
 #   twice_drawn   Analyse says that vectors are drawn twice and changes nothing; Repair keeps one vector of each
 #                 side, all four sides; Ctrl+Z gives both back; a Repair then an Analyse of the repaired square say
-#                 that no fault was found
+#                 that no fault was found, and leave no undo step
 # The third is a text model of that square in two layers:
 #   current_layer the scope "Current layer" chosen in its pop-up by a click and keys: Repair tells and mends layer 0,
 #                 the current one, alone; layer 1 keeps its side drawn twice
@@ -36,6 +36,8 @@
 #   not_a_number  Analyse tells the node, its sheet says that faults were found (it said that none was) and the
 #                 notebook opens on its report; Repair
 #                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
+# The fifth is an OBJ file of two triangles, objects "wall;east" and "roof":
+#   conform_names "Conform names" makes the first "wall east"; Ctrl+Z gives it its name back, Ctrl+Shift+Z the new one
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -52,6 +54,7 @@ here=$(cd "$(dirname "$0")" && pwd)
   echo "g Bad Facet tiles"; echo "f 18 19 20 20"
 } >"$home/faults.obj"
 printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 0 0\nv 6 0 0\nv 5 1 0\ng wall;east\nf 1 2 3\ng roof\nf 4 5 6\n' >"$home/names.obj"
 sq='1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r'
 # shellcheck disable=SC2059
 printf "TEXTVRK1\rL0\t4\r${sq}L1\t4\r${sq}\032" >"$home/two.txt"
@@ -69,6 +72,7 @@ objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* name
 model() { layers; geometry; facet_nodes; objects; }
 # Waits until the hook has logged the model as it is now (its lines are logged every 0.2 s).
 settle() { sleep 1; }
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
 
 # The dialog from its menu item, then a click on each box named.
 open_check() {  # [box...]
@@ -152,8 +156,8 @@ undo_to() {  # state-pattern model what [redo]
 }
 
 analyse() {
-  local before
-  before=$(model)
+  local before steps
+  before=$(model); steps=$(undo_steps)
   open_check "Show each finding in an alert" || return 1
   run_check "Analyse" || return 1
   echo "the alerts: $said"
@@ -166,6 +170,7 @@ analyse() {
   [[ "$sheet" == *"Faults were found."* && "$sheet" != *"repaired"* ]] || { echo "the sheet says: $sheet"; return 1; }
   settle
   [ "$(model)" = "$before" ] || { echo "Analyse changed the model: $(model)"; return 1; }
+  [ "$(undo_steps)" = "$steps" ] || { echo "Analyse left an undo step: $(undo_steps), $steps before"; return 1; }
 }
 
 repair() {
@@ -246,12 +251,44 @@ twice_drawn() {
   undo_to "tool 0 .* vectors 5 " "$before" "the square" || return 1
   keys ctrl+shift+z
   await state "tool 0 .* vectors 4 " 30 || return 1
+  local steps
+  sleep 0.5
+  steps=$(undo_steps)
   open_check || return 1
   run_check "Repair" || return 1
   [[ "$sheet" == *"No fault was found."* ]] || { echo "the repaired square's repair says: $sheet"; return 1; }
   run_check "Analyse" || return 1
   [[ "$sheet" == *"No fault was found."* ]] || { echo "the repaired square's analysis says: $sheet"; return 1; }
   close_check
+  # A repair that repaired nothing leaves no undo step.
+  [ "$(undo_steps)" = "$steps" ] || { echo "the repair of nothing left an undo step: $(undo_steps), $steps before"; return 1; }
+}
+
+# Conform names on a model of an object whose name holds a reserved character: it is cleaned, and Ctrl+Z gives the
+# name back.
+conform_names() {
+  quit_and_open "$home/names.obj" || return 1
+  await state "objects 2 " 50 || return 1
+  settle
+  local before
+  before=$(objects)
+  [ "$before" = "wall;east,roof" ] || { echo "not the two objects named in the file: $before"; return 1; }
+  open_check || return 1
+  modal_click "$D" "Conform names"
+  sleep 1
+  close_check
+  for _ in $(seq 1 30); do [ "$(objects)" != "$before" ] && break; sleep 0.2; done
+  echo "the names conformed: $(objects)"
+  [ "$(objects)" = "wall east,roof" ] || { echo "Conform names did not clean the name: $(objects)"; return 1; }
+  local conformed
+  conformed=$(objects)
+  win_focus "$main"
+  keys ctrl+z
+  for _ in $(seq 1 30); do [ "$(objects)" = "$before" ] && break; sleep 0.2; done
+  [ "$(objects)" = "$before" ] || { echo "Ctrl+Z did not give the names back: $(objects)"; return 1; }
+  keys ctrl+shift+z
+  for _ in $(seq 1 30); do [ "$(objects)" = "$conformed" ] && break; sleep 0.2; done
+  [ "$(objects)" = "$conformed" ] || { echo "Ctrl+Shift+Z did not conform the names again: $(objects)"; return 1; }
 }
 
 # After a failed row: the dialog left open is closed, so that the next rows start from the drawing.
@@ -333,7 +370,7 @@ obj_opened "$home/faults.obj" "the faulty model"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
-for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn current_layer locked_layer not_a_number}; do
+for row in ${CHECK_ROWS:-analyse repair undo_redo repair_again reopen markers_go twice_drawn current_layer locked_layer not_a_number conform_names}; do
   echo "--- $row"
   $row || { failed+=("$row"); tidy; }
 done

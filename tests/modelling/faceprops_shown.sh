@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The face properties of the selected facets in the running program under a window manager: Construct > Face
 # Properties is offered only in facet selection mode; there, Transparent and Apply make the selected facets
-# transparent (undone, then the dialog opened again and cancelled, the redo still makes them transparent), and
+# transparent (undone, the facets still selected in facet mode, then the dialog opened again and cancelled, the
+# redo still makes them transparent), and
 # Face Types… opens the face-type list, where a tag added by a click and typed keys is written to
 # the list's file by OK and left out by Cancel. The area report chosen into a read-only folder and the face types
 # saved on a full disk each say that they could not be saved, by an alert answered by OK: nothing is written, the
@@ -65,11 +66,8 @@ until_facets "transparent 6" "Apply did not make the selected facets transparent
 win_focus "$main"
 keys ctrl+z
 until_facets "transparent 0" "Undo did not take the transparency back"
-# (the undo gives the node selection mode back: the facet mode again from its button)
-raise_bars
-# shellcheck disable=SC2086
-click_at $at
-until_facets "mode 1 selected 6 transparent 0" "the facet selection mode did not select the box's facets again"
+# The undo gives the facets back selected as they were, in the facet selection mode.
+until_facets "mode 1 selected 6 transparent 0" "Undo did not leave the box's facets selected in the facet selection mode"
 menu_choose "Construct" "Face Properties.*"
 modal_wait "Face Properties"
 modal_click "Face Properties" "Cancel"
@@ -77,10 +75,7 @@ modal_closed "Face Properties"
 win_focus "$main"
 keys ctrl+shift+z
 until_facets "transparent 6" "Face Properties cancelled emptied what could be redone"
-raise_bars
-# shellcheck disable=SC2086
-click_at $at
-until_facets "mode 1 selected 6 transparent 6" "the facet selection mode did not select the box's facets again"
+until_facets "mode 1 selected 6 transparent 6" "Redo did not leave the box's facets selected in the facet selection mode"
 
 # Face Types… of the face properties: the list of face types, unlocked, and a tag added at its end; then TEXT
 # typed over the new tag's name and the list answered by BUTTON.

@@ -5,7 +5,7 @@
 # from (1, 2, 3) to (4, 6, 5), shown in the top view fitted to the window, with a dimension of its upper edge added by
 # clicks. Each row is what the user does and what must follow:
 #   while_sculpting  everything selected, Construct > Mesh > Sculpt...: View > Transpose View… is off while the
-#               sculpting palette is open, on again once it is closed
+#               sculpting palette is open, its item saying so beside itself, on again once it is closed
 #   to_right    the dialog proposes From XY and To YZ, OK clicked: every node (x, y, z) becomes (z, x, y), the right
 #               view is shown and the drawing looks there as it did from above (the box's outline and the dimension
 #               at the same places of the screen); Ctrl+Z gives the box back, Ctrl+Shift+Z the transposed one
@@ -170,6 +170,14 @@ while_sculpting() {
   sleep 1
   if menu_item_enabled View "Transpose View…"; then
     echo "Transpose View… is offered while the sculpting palette is open"
+    win_close "$palette"
+    return 1
+  fi
+  # The item says why beside itself: the palette that holds it off, by its title.
+  local why
+  why=$(menu_item_line View "Transpose View…" | cut -f11)
+  if [ "$why" != "Not while the Sculpt window is open: the model would turn under it; close that window first." ]; then
+    echo "Transpose View… does not say that the sculpting palette holds it off: \"$why\""
     win_close "$palette"
     return 1
   fi

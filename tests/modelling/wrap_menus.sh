@@ -108,7 +108,7 @@ logged "0.000 1.000 x0"
 
 # The same squares in a document whose working plane's three points are aligned (as an older document may hold
 # it): the level curves along the working plane cannot be cut, the alert says why, and its OK leaves the model as
-# it was, with no undo step.
+# it was, with no undo step, and the triangulation undone before them can still be redone.
 python3 - "$(dirname "$0")/../data/documents/two-squares-assembly.vrxx" "$home/flat-plane.vrxx" <<'PY' || fail "no fixture"
 import struct, sys
 d = bytearray(open(sys.argv[1], "rb").read())
@@ -131,6 +131,13 @@ logged "nodes 8 vectors 8 facets 2 objects 3 "
 win_focus "$main"
 xdotool key ctrl+a
 logged "selected 8"
+# Something to redo: the triangulation undone.
+choose "Construct" "Triangulate the Nodes…"
+modal_wait "vornik"
+modal_click "vornik" "Facets and Vectors"
+logged "nodes 8 vectors 13 facets 6"
+undo
+logged "nodes 8 vectors 8 facets 2 objects 3 selected 8"
 before=$(state)
 choose "Construct" "Level Curve Settings…"
 dialog "Level Curves"
@@ -144,6 +151,12 @@ modal_closed "vornik"
 waitlog "^Alert: .* — The working plane has no normal (its points are aligned): no level curve was cut. \[answered: OK\]" 30 ||
   fail "no alert that the working plane has no normal: $(grep "^Alert:" "$home/log" | tail -1)"
 sleep 1
-[ "$(grep -c "^Alert shown" "$home/log")" = 1 ] || fail "told more than once: $(grep "^Alert" "$home/log")"
+[ "$(grep -c "^Alert shown: vornik" "$home/log")" = 1 ] || fail "told more than once: $(grep "^Alert" "$home/log")"
 [ "$(state)" = "$before" ] || fail "the level curves that could not be cut changed the model: $(state)"
+menu_item_enabled Edit "Undo" && fail "the level curves that could not be cut left an undo step"
+sleep 0.3
+menu_item_enabled Edit "Redo" || fail "the level curves that could not be cut emptied what could be redone"
+win_focus "$main"
+keys ctrl+shift+z
+logged "nodes 8 vectors 13 facets 6"
 echo "the explosion, isolation, triangulation, level curves and wrapping ran from their menu items and clicks"

@@ -5,7 +5,7 @@
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step, and two once the wheel stepped its
 # field; its Cancel leaves the box as it was,
-# creases set in it (and drawn over the view) included;
+# creases set in it (and drawn over the view) included, with no undo step left and the redo kept;
 # the push tool thickens the top face, one undo step, and pushes it along a direction measured by two clicks; the bevel tool cuts the box's edges and corners, one undo step,
 # its ghost following the wheel over its width; the inset profile's ghost follows the wheel too; the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -182,6 +182,8 @@ win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 
 # ---- Cancel leaves the box, even after its twelve edges were creased in the palette.
+undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+steps=$(undo_steps)
 select_all
 palette 3
 modal_click "Subdivision" "Crease Edges"
@@ -199,6 +201,12 @@ echo "the drawn creases changed $drawn pixels"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# Cancelled, the palette leaves undo and redo as they were: no step more than before it opened, and the
+# subdivision undone above can still be redone.
+sleep 0.5
+[ "$(undo_steps)" = "$steps" ] || fail "Cancel left an undo step: $(undo_steps) steps, $steps before the palette"
+menu_item_enabled Edit "Redo" || fail "Cancel emptied what could be redone"
+sleep 0.3
 # ---- A loop cut inside the palette: its "Cut a Loop by Clicking an Edge" hides it, a click on the middle of the
 # box's long top edge in the top view cuts the ring of four faces around it (4 new nodes, 10 facets) and the
 # palette comes back; its Cancel takes the cut back. Escape during the click cuts nothing.

@@ -14,7 +14,8 @@
 #   bevel_tops   the same zone, Bevel, its OK: the tops' outlines, shared with the sides, are not creased
 #                (Ctrl+Z after the check)
 #   connect      in the top view a zone round the facing sides, the facet selection mode, Connect Two Faces: the two
-#                sides go and a band of four quadrangles joins the boxes, its edges walked against their neighbours'
+#                sides go and a band of four quadrangles joins the boxes, its edges walked against their neighbours';
+#                Ctrl+Z gives the two sides back selected, still in the facet selection mode
 #   cage         Subdivide, two typed, Keep as Cage; Select the Cages, Smoothing Level 3: the cage's level is 3 (Ctrl+Z
 #                2 again); Freeze the Selected Cages: the smooth surface in plain facets (Ctrl+Z the cage again)
 #   reopen       Smoothing Level 1, Sculpt Meshes unticked, Save As, File > Quit, the program started again on the
@@ -185,7 +186,17 @@ connect() {
   local v
   for v in 1-8 2-11 5-12 6-15; do has_vector "$v" || { echo "no band edge $v: $(geometry)"; return 1; }; done
   [ -z "$(facets_disagree)" ] || { echo "the band faces apart from the boxes over $(facets_disagree)"; return 1; }
-  undo_redo "$before" "the band"
+  undo_redo "$before" "the band" || return 1
+  # Undone, the two sides come back selected in the facet selection mode the user was in.
+  keys ctrl+z; sleep 1.5
+  local shown
+  shown=$(grep -a "test-hook facets: " "$home/log" | tail -1)
+  case "$shown" in
+    *"facets: mode 1 selected 2 "*) ;;
+    *) echo "Ctrl+Z did not give the two sides back selected in the facet mode: $shown"; return 1 ;;
+  esac
+  keys ctrl+shift+z
+  await state "tool 0 .* nodes 16 vectors 28 facets 14 " 50
 }
 
 cage() {

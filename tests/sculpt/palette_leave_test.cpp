@@ -189,8 +189,8 @@ TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
 
 }  // namespace
 
-// The ring-cut palette cancelled leaves the main journal as it was before the command: the step the command
-// recorded at opening goes with the cuts; ended by OK, that step stays for the user to undo.
+// The ring-cut palette cancelled, or ended by OK without a cut, leaves the main journal as it was before the
+// command: the step the command recorded at opening goes too.
 TEST_F(LeavingPalettes, ACancelledRingCutLeavesNoStepOfItsOwn)
 {
     for (const char* end : {"Canc", "OK__"}) {
@@ -204,7 +204,7 @@ TEST_F(LeavingPalettes, ACancelledRingCutLeavesNoStepOfItsOwn)
         plat::ProcessPendingEvents();
         EXPECT_FALSE(RINGCUT_DialogIsOpen());
         EXPECT_EQ(pUndoSystem, mainUndo);
-        EXPECT_EQ(UNDO_Steps(mainUndo, 1).size(), std::string(end) == "Canc" ? before : before + 1);
+        EXPECT_EQ(UNDO_Steps(mainUndo, 1).size(), before);
         EXPECT_EQ(layer->iNbNode, 8);
     }
 }

@@ -6,7 +6,8 @@
 # loop is drawn over the front view in green. "Cut" writes the loop into the box: 4 new nodes, the four sides split
 # in two (12 nodes, 20 vectors, 10 facets), the loop drawn a quarter up from the bottom. Then the cut by hand. Ctrl+Z in the palette takes the cut back through the palette's
 # own journal; the edge taken again and a preset ratio chosen, a second cut, then OK: the cut stays and one Ctrl+Z
-# in the main journal brings the box back. Cancel after a cut and Escape leave the box as it was.
+# in the main journal brings the box back. Cancel after a cut and Escape leave the box as it was; Cancel, and OK
+# without a cut, leave nothing to undo and what could be redone.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -163,6 +164,26 @@ modal_click "Ring Cut" "Cut"
 awaitmodel "nodes 12 vectors 20 facets 10 "
 modal_click "Ring Cut" "Cancel"
 win_gone "^Ring Cut$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# Cancelled, and OK without a cut, the palette leaves undo and redo as they were: nothing to undo, and the cut kept
+# by OK above and undone can still be redone.
+journals_as_before() {  # what ended the palette
+  sleep 0.5
+  menu_item_enabled Edit "Undo" && fail "$1 left a step to undo"
+  sleep 0.3
+  menu_item_enabled Edit "Redo" || fail "$1 emptied what could be redone"
+  sleep 0.3
+}
+journals_as_before "Cancel after a cut"
+open_palette
+modal_click "Ring Cut" "OK"
+win_gone "^Ring Cut$"
+awaitcut "open 0 "
+awaitmodel "nodes 8 vectors 12 facets 6 "
+journals_as_before "OK without a cut"
+win_focus "$main"; keys ctrl+shift+z
+awaitmodel "nodes 12 vectors 20 facets 10 "
+keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The cut by hand: in the front view the loop follows the pointer over the box's left edge, and a click a
 # quarter up that edge cuts it there; a click on the right edge below the first loop cuts another one; Ctrl+Z in the tool takes the second back, Return ends it

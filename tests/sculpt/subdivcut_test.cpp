@@ -111,8 +111,10 @@ protected:
 
 TEST_F(SubdivCut, AClickedEdgeCutsTheRingIntoTheLayerAndThePaletteSubdividesTheCut)
 {
-    Undo_AddToUndo(layer->iNum, 1, 852, 1, -1);  // as the menu command records the layer before the palette opens
+    const int32_t opening = pUndoSystem->undoLastIndex;
+    Undo_AddToUndo(layer->iNum, 1, 852, 0, -1);  // as the menu command records the layer before the palette opens
     openOnAll();
+    SUBDIV3D_SetLevelBeforeOpening(opening);
     ASSERT_EQ(surfaceFacets(), 24);
     const int paletteLevels = NkGetLevelCount();
     const uint8_t nodeSnap = match.bMatchNodes = 1;
@@ -147,13 +149,13 @@ TEST_F(SubdivCut, AClickedEdgeCutsTheRingIntoTheLayerAndThePaletteSubdividesTheC
     EXPECT_EQ(surfaceFacets(), 40);
     ASSERT_EQ(SUBDIV3D_RegenCageWithMarkedFacet(&SubDiv3D), 1);
     EXPECT_EQ(surfaceFacets(), 40);
-    // The palette's Cancel takes the cut back with the rest.
+    // The palette's Cancel takes the cut back with the rest, and the step recorded before the palette opened.
     SUBDIV3D_OnCommand(&SubDiv3D, plat::FourCC("Clos"));
     plat::ProcessPendingEvents();
     EXPECT_FALSE(SUBDIV3D_DialogIsOpen());
     EXPECT_EQ(layer->iNbNode, 8);
     EXPECT_EQ(layer->iNbFacet, 6);
-    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(steps(), before - 1);
 }
 
 // The palette's "Subdivide" after a cut writes the surface of the cut cage.

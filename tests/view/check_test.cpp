@@ -302,6 +302,42 @@ TEST_F(CheckTest, TheAnalysisReportsAndRepairsAsOneUndoStep)
     pUndoSystem = nullptr;
 }
 
+TEST_F(CheckTest, WhatTheAnalysisSetsRightIsOneUndoStepAndAnAnalysisThatChangesNothingLeavesNone)
+{
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    const USERPENSIZE pens = tabUserPens;
+    tabUserPens.iNb = 3;
+    LAYER* l = Square(1);
+    AllocPtr2_(&l->pVector, 0, int(sizeof(VECTOR)));
+    l->pVector[0] = VECTOR{0, 1, VEC_EXPLICIT | (2u << 24)};
+    l->iNbVector = 1;
+    pLayerCur = l;
+    // Something to redo.
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_ALL);
+    l->pNode[0].x = 9;
+    UNDO_Undo(pUndoSystem, 1);
+    ASSERT_EQ(pUndoSystem->redoLastIndex, 0);
+    EXPECT_EQ(Model_CheckAndRepareDataBase(0, 0, 0, CHECK_ALL, 1), 0);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    EXPECT_EQ(pUndoSystem->redoLastIndex, 0);
+    EXPECT_EQ(Model_CheckAndRepareDataBase(1, 0, 0, CHECK_ALL, 1), 0);   // a repair of nothing
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    EXPECT_EQ(pUndoSystem->redoLastIndex, 0);
+    // An explicit pen past the user pens is brought to the last pen by the analysis too: undo gives it back.
+    l->pVector[0].dwStyle = VEC_EXPLICIT | (9u << 24);
+    Model_CheckAndRepareDataBase(0, 0, 0, CHECK_ALL, 1);
+    EXPECT_EQ(l->pVector[0].dwStyle, VEC_EXPLICIT | (2u << 24));
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    EXPECT_EQ(pUndoSystem->redoLastIndex, -1);
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(LAY_GetPtr(1)->pVector[0].dwStyle, VEC_EXPLICIT | (9u << 24));
+    tabUserPens = pens;
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = nullptr;
+}
+
 TEST_F(CheckTest, TheDialogRunsTheChosenChecksInTheChosenScope)
 {
     LAYER* a = Square(1);

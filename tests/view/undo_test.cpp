@@ -423,3 +423,56 @@ TEST_F(UndoTest, TheStepListAnswersTheCommandOfTheChosenNumberOfSteps)
     EXPECT_FALSE(shown);
     SetModalDialogResponder({});
 }
+
+TEST_F(UndoTest, AFacetSelectionComesBackWithTheFacetsItNames)
+{
+    // Putting the facets back empties their selection list: the selection recorded with them must survive it, or
+    // undo leaves the facet mode for the node mode.
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Facet_Add(l, 0, 3, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 0, 3, 3, 0, 2, 3, 0, nullptr, 0, 0);
+    Facet_AddToSelection(l, 1, 0, 0, 0, nullptr);
+    ASSERT_EQ(l->selFacet.iNb, 1);
+    Undo_AddToUndo(1, 1, 444, 1, UNDO_FACETS | UNDO_SELECTION);
+    l->pFacet[1].iColor = 9;
+    UNDO_Undo(pUndoSystem, 1);
+    ASSERT_EQ(l->selFacet.iNb, 1);
+    EXPECT_EQ(l->selFacet.pList[0], 1);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(l->pFacet[1].iColor, 9);
+    ASSERT_EQ(l->selFacet.iNb, 1);
+    EXPECT_EQ(l->selFacet.pList[0], 1);
+}
+
+TEST_F(UndoTest, AStepSettledAfterItsCommandIsKeptOnlyWhenTheCommandChangedSomething)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}});
+    // Something to redo first.
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_ALL);
+    l->pNode[0].x = 5;
+    UNDO_Undo(pUndoSystem, 1);
+    ASSERT_EQ(pUndoSystem->redoLastIndex, 0);
+    struct Case {
+        const char* what;
+        bool change, failed, kept;
+    };
+    for (const Case& c : {Case{"nothing changed", false, false, false}, Case{"failed half-way", true, true, false},
+                          Case{"changed", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        const int32_t undoBefore = pUndoSystem->undoLastIndex;
+        const uint64_t begun = UNDO_StepsBegun();
+        Undo_AddToUndo(1, 1, 700, 0, UNDO_ALL);
+        ASSERT_EQ(pUndoSystem->redoLastIndex, 0) << "the redo journal is kept while the command runs";
+        if (c.change)
+            l->pNode[1].y = 7;
+        EXPECT_EQ(UNDO_SettleStep(pUndoSystem, begun, c.failed), c.kept);
+        EXPECT_EQ(pUndoSystem->undoLastIndex, c.kept ? undoBefore + 1 : undoBefore);
+        EXPECT_EQ(pUndoSystem->redoLastIndex, c.kept ? -1 : 0);
+        EXPECT_FLOAT_EQ(l->pNode[1].y, c.kept ? 7.0f : 0.0f);
+    }
+    // Nothing recorded, nothing settled: the step before stays.
+    const uint64_t begun = UNDO_StepsBegun();
+    EXPECT_FALSE(UNDO_SettleStep(pUndoSystem, begun, true));
+    EXPECT_EQ(pUndoSystem->undoLastIndex, 0);
+    EXPECT_FLOAT_EQ(l->pNode[1].y, 7.0f);
+}
