@@ -314,6 +314,14 @@ int PICT_FileSave(const FSSPEC* spec)
               "picture.");
         return 0;
     }
+    // The format's extension can make the name another file's than the one the panel confirmed: that file is not
+    // replaced without asking.
+    const std::string path = vector ? PathWithExtension(spec, ".pdf") : PathWithExtension(spec, PictOptions.exportType);
+    if (path != Natif_SpecPath(spec) && plat::FileExists(path)) {
+        const std::string name = UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1));
+        if (MessageBox(nullptr, _ParamText(LS(714), name.c_str()), LS(7), 18) != 1)
+            return 0;
+    }
     GWorldPtr world = nullptr;
     Hourglass(1, 0);
     if (!vector) {
@@ -328,7 +336,6 @@ int PICT_FileSave(const FSSPEC* spec)
     }
     int16_t err = 0;
     bool ok;
-    const std::string path = vector ? PathWithExtension(spec, ".pdf") : PathWithExtension(spec, PictOptions.exportType);
     if (vector) {
         // The drawing is moved so that the export rectangle's corner is the picture's origin, then put back exactly.
         GridAndAxesHidden hidden;

@@ -134,6 +134,31 @@ h=${size#* }
 drawn=$(count_drawn "$home/view.png" 0 0 "$w" "$h")
 [ "$drawn" -gt 40 ] || fail "the picture holds nothing of the room ($drawn pixels)"
 
+# A name whose extension is another format's becomes the chosen format's name: a file of that name (view.png, just
+# written) is replaced only once the user says so. Cancel keeps it as it was; OK writes the picture over it.
+touch -d "1 hour ago" "$home/view.png"
+before=$(md5sum <"$home/view.png")
+replace_asked() {  # BUTTON
+  save_as "$home/view.tif" i
+  modal_wait "Image Export"
+  modal_click "Image Export" "Export"
+  win_gone "^Image Export$"
+  modal_wait "vornik"
+  modal_click "vornik" "$1"
+  modal_closed "vornik"
+  waitlog "^Alert: vornik — The file \"view.png\" already exists. Replace it? \[answered: $1\]" 30 ||
+    fail "the question before view.png is replaced was not answered by $1: $(grep -a "^Alert:" "$home/log" | tail -1)"
+  sleep 1
+}
+replace_asked Cancel
+[ "$(md5sum <"$home/view.png")" = "$before" ] && [ -z "$(find "$home/view.png" -newermt "-10 minutes")" ] ||
+  fail "Cancel replaced view.png"
+ls "$home"/view.tif* >/dev/null 2>&1 && fail "Cancel wrote a picture under another name"
+replace_asked OK
+for _ in $(seq 1 50); do [ -n "$(find "$home/view.png" -newermt "-10 minutes")" ] && break; sleep 0.1; done
+[ -n "$(find "$home/view.png" -newermt "-10 minutes")" ] || fail "OK did not write the picture over view.png"
+[ "$(identify -format "%m" "$home/view.png")" = PNG ] || fail "view.png holds no PNG image after OK"
+
 # The vector picture: the same options with their first choice, a PDF page that Ghostscript draws the room on.
 save_as "$home/plan" i
 modal_wait "Image Export"
