@@ -150,6 +150,9 @@ void Edition_Cut()
     else
         Sound(1);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
+    // A layer the cut emptied shows it in the layer window.
+    if (onClipboard && hwndLayer)
+        RedrawWindow(hwndLayer, nullptr, 0, 6);
     Hourglass(0, 0);
 }
 

@@ -30,7 +30,8 @@
 #   layer_icons   B with the layer window shown: Paste in All Layers fills the empty layer 0, whose icon loses the
 #                 empty layer's red stroke; Undo empties it again and the stroke comes back, Redo takes it away
 #   paste_icon    B again, its empty layer 0 made current by a click on its icon: Paste fills it and its icon loses
-#                 the stroke; Undo gives the stroke back
+#                 the stroke; Cut of everything gives it back, Undo of the Cut takes it away again; Undo of the Paste
+#                 gives the stroke back
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 dimtests=$3
@@ -342,6 +343,16 @@ mark
 menu_choose Edit "=past"
 started "^test-hook model: layers 2 nodes 36 " "Paste did not fill layer 0"
 stroke_is le "the icon of layer 0 still shows it empty after Paste"
+# Cut of everything empties layer 0 again: its icon shows it; Undo fills it again.
+menu_choose Edit "Select All"
+mark
+menu_choose Edit "=cut "
+started "^test-hook model: layers 2 nodes 0 " "Cut did not empty the layers"
+stroke_is gt "the icon of layer 0 does not show it empty after Cut"
+mark
+menu_choose Edit "=undo"
+started "^test-hook model: layers 2 nodes 36 " "undo of Cut"
+stroke_is le "the icon of layer 0 shows it empty after the undo of Cut"
 mark
 menu_choose Edit "=undo"
 started "^test-hook model: layers 2 nodes 18 " "undo of Paste"
