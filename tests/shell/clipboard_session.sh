@@ -135,7 +135,6 @@ expect 0 "$pasted0" "undo of the paste on the selection"
 expect 1 "$pasted1" "undo of the paste on the selection"
 
 # all_layers
-mark
 menu_choose Edit "Paste in All Layers"
 expect 0 "nodes 24 vectors 23 .* objects 6 sum 5800.00 1000.00 0.00 .*,Tri#001/0/0/1$" "paste in all layers"
 expect 1 "nodes 33 vectors 13 facets 12 .* objects 5 sum 3827.00 227.00 24.00 .*,Square#005/1/0/1,Square#006/1/0/1,Tri#002/0/0/1$" \
