@@ -186,7 +186,7 @@ add_test(NAME vornik_menu_walk
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/menu_walk.sh
                  $<TARGET_FILE:vornik>)
 # The walk waits on the program's answer to each choice, not on time: on a loaded machine it takes long.
-set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 1500)
+set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 2400)
 
 # The undo and redo journals as lists, chosen from the Edit menu and answered by keys and clicks.
 add_test(NAME vornik_undo_lists
