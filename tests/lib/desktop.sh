@@ -126,12 +126,24 @@ fail() {
   # A long log is cut in the middle by whoever shows it: its end first.
   echo "--- the log's last lines"
   grep -av "test-hook button\|test-hook menu" "$home/log" | tail -25
+  echo "--- the menus' last lines"
+  grep -a "^test-hook menu[a-z]*	" "$home/log" | grep -av "^test-hook menuitem	" | tail -8
+  desk_state
   echo "--- log"
   grep -av "test-hook button\|test-hook menu" "$home/log"
   [ "$BASHPID" != "$$" ] && kill -USR1 $$
   exit 1
 }
 trap 'exit 1' USR1
+# The windows on the screen, the focus and what lies under the pointer, for a failure's words.
+desk_state() {
+  local w n=0
+  echo "--- the screen: focus $(xdotool getwindowfocus 2>/dev/null), pointer $(xdotool getmouselocation 2>/dev/null), main $main"
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    n=$((n + 1)); [ $n -gt 40 ] && break
+    echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | tail -n +2 | tr -s ' \n' ' ')"
+  done
+}
 
 waitlog() {
   for _ in $(seq 1 "${2:-100}"); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
@@ -455,8 +467,11 @@ menu_open() {
       [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
       sleep 0.1
     done
+    echo "the menu \"$1\" did not show after a click at $place (try $attempt): $(xdotool getmouselocation 2>/dev/null)"
     keys Escape
     sleep 0.6
+    # A window the desktop raised over the menu bar, or the keyboard left elsewhere: the main window comes forward.
+    [ -n "$main" ] && win_focus "$main"
   done
   fail "the menu \"$1\" did not open"
 }
