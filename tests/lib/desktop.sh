@@ -453,6 +453,17 @@ popup_choose() {
   popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
   click_at $(echo "$line" | cut -f6)
 }
+# A click on the menu bar past its last title, where no menu opens.
+menu_bar_end_click() {
+  local last x y w
+  last=$(grep -a "^test-hook menubar	" "$home/log" | tail -n 40 | awk -F'\t' '{ split($3, p, " "); if (p[1] > x) { x = p[1]; y = p[2] } } END { if (x) print x, y }')
+  [ -n "$last" ] && [ -n "$main" ] || return 0
+  read -r x y <<<"$last"
+  read -r wx _ w _ < <(win_geometry "$main")
+  # 120 pixels past the middle of the last title, inside the window.
+  [ -n "$w" ] && [ $((x + 120)) -lt $((wx + w - 10)) ] && click_at $((x + 120)) "$y"
+  sleep 0.3
+}
 menu_open() {
   local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
@@ -470,7 +481,9 @@ menu_open() {
     echo "the menu \"$1\" did not show after a click at $place (try $attempt): $(xdotool getmouselocation 2>/dev/null)"
     keys Escape
     sleep 0.6
-    # A window the desktop raised over the menu bar, or the keyboard left elsewhere: the main window comes forward.
+    # As a user would: a click on the bare end of the menu bar (which leaves any menu the bar still thinks open),
+    # and the main window brought forward (a window the desktop raised over the bar, the keyboard left elsewhere).
+    menu_bar_end_click
     [ -n "$main" ] && win_focus "$main"
   done
   fail "the menu \"$1\" did not open"
