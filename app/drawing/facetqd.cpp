@@ -245,6 +245,8 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     plat::SetStrokeColour(lines, ColourOfRGB(edge));
     size_t done = 0;
     std::vector<plat::PointF> pts;  // the facet's corners
+    std::vector<int16_t> segments;  // its outlined edges
+    auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
     for (const Painted::Part& part : painted.parts) {
         const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
@@ -271,10 +273,26 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
                 plat::SetFillColour(fills, colour);
                 plat::FillPolygon(fills, pts.data(), int(d.count));
             }
+            // The outlined edges between the corners' pixel middles, in one call when every corner fits its
+            // 16 bits (short edges are then written straight into the pixels).
             const uint8_t* outlined = &part.outlined[d.first];
+            const Painted::Corner* corner = &part.pts[d.first];
+            bool small = true;
+            segments.clear();
             for (uint32_t e = 0; e < d.count; ++e)
-                if (outlined[e])
-                    plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
+                if (outlined[e]) {
+                    const Painted::Corner a = corner[e], b = corner[e + 1];
+                    small = small && fits16(a.x) && fits16(a.y) && fits16(b.x) && fits16(b.y);
+                    segments.insert(segments.end(), {int16_t(a.x), int16_t(a.y), int16_t(b.x), int16_t(b.y)});
+                }
+            if (small) {
+                if (!segments.empty()) plat::StrokeSegments(lines, segments.data(), segments.size() / 4, true);
+            } else {
+                for (uint32_t e = 0; e < d.count; ++e)
+                    if (outlined[e])
+                        plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5,
+                                            pts[e + 1].y + 0.5);
+            }
         }
     }
     return true;
