@@ -89,7 +89,7 @@ namespace {
 // made in parts (on several threads, see paintInTiles), a run of the list each, the parts in the list's order.
 struct Painted {
     struct Facet {
-        uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
+        uint32_t first, count;  // its corners in its part's pts, and as many marks in outlined
         bool filled, seeThrough;
         RGBColor colour;         // painted half covering when see-through
         int16_t top, bottom, left, right;
@@ -99,7 +99,7 @@ struct Painted {
     };
     struct Part {
         std::vector<Corner> pts;
-        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next
+        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next (the last one's to the first)
         std::vector<Facet> facets;      // the painted entries of the run, in order
         // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
         // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets.
@@ -203,7 +203,7 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
     size_t corners = 0;
     for (int i = begin; i < end; ++i) {
         const PRIORITY& e = pPriority[i];
-        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
+        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet]));
     }
     part->pts.reserve(corners);
     part->outlined.reserve(corners);
@@ -213,7 +213,20 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         part->ending.assign(size_t(tiles->height), 0);
     }
     Poly p;
+    // The list is in depth order, not the layers': each entry's facet, then its corners, are asked of memory some
+    // entries ahead of their reading.
+    constexpr int kAhead = 16, kNear = 8;
     for (int i = begin; i < end; ++i) {
+        if (i + kAhead < end && listed(pPriority[i + kAhead]))
+            __builtin_prefetch(&pPriority[i + kAhead].layer->pFacet[pPriority[i + kAhead].facet]);
+        if (i + kNear < end && listed(pPriority[i + kNear])) {
+            const PRIORITY& soon = pPriority[i + kNear];
+            const FACET* f = &soon.layer->pFacet[soon.facet];
+            const uint32_t* w = FACET_NodeWords(f);
+            for (int k = 0, n = w ? std::min(FACET_NodeCount(f), 4) : 0; k < n; ++k)
+                if (int(w[k] & NODEWORD_INDEX) < soon.layer->iNbNode)
+                    __builtin_prefetch(&soon.layer->pNode[w[k] & NODEWORD_INDEX]);
+        }
         const PRIORITY& e = pPriority[i];
         if (!listed(e)) continue;
         const FACET* f = &e.layer->pFacet[e.facet];
@@ -222,9 +235,9 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
                          seeThrough, {}, p.box.top, p.box.bottom, p.box.left, p.box.right};
         if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
-        for (const plat::PointF& c : p.pts) part->pts.push_back(Painted::Corner{int32_t(c.x), int32_t(c.y)});
+        for (size_t k = 0; k < p.words.size(); ++k)
+            part->pts.push_back(Painted::Corner{int32_t(p.pts[k].x), int32_t(p.pts[k].y)});
         for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
-        part->outlined.push_back(0);  // the repeated corner
         if (tiles && tiles->reaches(d)) {
             ++part->starting[size_t(tiles->row(d.top - tiles->margin))];
             ++part->ending[size_t(tiles->row(d.bottom + tiles->margin))];
@@ -260,13 +273,16 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             if (k + kNear < count) {
                 const Painted::Facet& soon = facet(k + kNear);
                 __builtin_prefetch(&part.pts[soon.first]);
-                __builtin_prefetch(&part.pts[soon.first + soon.count]);
+                __builtin_prefetch(&part.pts[soon.first + soon.count - 1]);
                 __builtin_prefetch(&part.outlined[soon.first]);
             }
             const Painted::Facet& d = facet(k);
+            // The corners, the first repeated at the end.
             pts.resize(d.count + 1);
-            for (uint32_t e = 0; e <= d.count; ++e)
-                pts[e] = plat::PointF{double(part.pts[d.first + e].x), double(part.pts[d.first + e].y)};
+            for (uint32_t e = 0; e <= d.count; ++e) {
+                const Painted::Corner& c = part.pts[d.first + (e < d.count ? e : 0)];
+                pts[e] = plat::PointF{double(c.x), double(c.y)};
+            }
             if (d.filled) {
                 plat::Colour colour = ColourOfRGB(d.colour);
                 colour.a = d.seeThrough ? 0.5 : 1;
@@ -281,7 +297,7 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             segments.clear();
             for (uint32_t e = 0; e < d.count; ++e)
                 if (outlined[e]) {
-                    const Painted::Corner a = corner[e], b = corner[e + 1];
+                    const Painted::Corner a = corner[e], b = corner[e + 1 < d.count ? e + 1 : 0];
                     small = small && fits16(a.x) && fits16(a.y) && fits16(b.x) && fits16(b.y);
                     segments.insert(segments.end(), {int16_t(a.x), int16_t(a.y), int16_t(b.x), int16_t(b.y)});
                 }
