@@ -620,8 +620,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     PainterCounts counts{};
     auto finish = [&](int result) {
         Peintre_LastCounts = counts;
-        if (port) Facet_ShowContours();
         applyOrder(first, last);
+        // The outlines still waiting are drawn once the work arrays are given back, not beside them.
+        if (port) Facet_ShowContours();
         return result;
     };
     std::vector<int32_t> found;
