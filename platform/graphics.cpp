@@ -1161,6 +1161,7 @@ constexpr int kShortSide = 2 * kShortSegment + 1;
 struct ShortSegments {
     QPen pen;
     bool made = false, usable = false;
+    double at = 0;  // where in its pixel a segment's end lies: 0 at the corner, 0.5 at the middle
     uint32_t colour = 0;
     std::vector<std::pair<int8_t, int8_t>> touched[kShortSide * kShortSide];
 };
@@ -1176,10 +1177,12 @@ uint32_t scaledPixel(uint32_t x, uint32_t a) {
 
 uint32_t strokedOver(uint32_t colour, uint32_t under) { return colour + scaledPixel(under, 255 - (colour >> 24)); }
 
-const ShortSegments& shortSegments(const QPen& pen) {
-    thread_local ShortSegments s;
+const ShortSegments& shortSegments(const QPen& pen, bool centred) {
+    thread_local ShortSegments both[2];
+    ShortSegments& s = both[centred ? 1 : 0];
     if (s.made && s.pen == pen) return s;
     s.pen = pen;
+    s.at = centred ? 0.5 : 0;
     s.made = true;
     s.usable = false;
     constexpr int side = 2 * kShortSide, mid = kShortSide;
@@ -1189,15 +1192,20 @@ const ShortSegments& shortSegments(const QPen& pen) {
         QPainter p(&scratch);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(pen);
-        p.drawLine(QLineF(mid, mid, mid + dx, mid + dy));
+        p.drawLine(QLineF(mid + s.at, mid + s.at, mid + dx + s.at, mid + dy + s.at));
     };
     auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(scratch.constScanLine(y))[x]; };
-    stroke(0, 0, 0);
-    s.colour = pixel(mid, mid);
+    // The pixel one stroke gives: that of a segment of no length between pixels' corners, the first of a segment
+    // one pixel long between their middles (where a segment of no length gives nothing).
+    const int length = centred ? 1 : 0;
+    stroke(length, 0, 0);
+    int px = 0, py = 0;
+    for (int k = 1; k < side * side && pixel(px, py) == 0; ++k) px = k % side, py = k / side;
+    s.colour = pixel(px, py);
     if (s.colour == 0) return s;
     for (const uint32_t under : {0x80402010u, 0xff123456u, 0x20100804u, 0xffffffffu}) {
-        stroke(0, 0, under);
-        if (pixel(mid, mid) != strokedOver(s.colour, under)) return s;
+        stroke(length, 0, under);
+        if (pixel(px, py) != strokedOver(s.colour, under)) return s;
     }
     for (int dy = -kShortSegment; dy <= kShortSegment; ++dy)
         for (int dx = -kShortSegment; dx <= kShortSegment; ++dx) {
@@ -1218,7 +1226,7 @@ const ShortSegments& shortSegments(const QPen& pen) {
 
 }  // namespace
 
-void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
+void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred) {
     if (!c || !xy || count == 0) return;
     if (c->xorMode) c->painter.setPen(strokePen(c));
     else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
@@ -1229,7 +1237,8 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
                        p.deviceTransform().isIdentity() && !p.hasClipping() && pen.style() == Qt::SolidLine &&
                        pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
                        c->map->image.format() == QImage::Format_ARGB32_Premultiplied;
-    const ShortSegments* fast = plain ? &shortSegments(pen) : nullptr;
+    const ShortSegments* fast = plain ? &shortSegments(pen, centred) : nullptr;
+    const double at = centred ? 0.5 : 0;
     if (fast && !fast->usable) fast = nullptr;
     const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
     uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
@@ -1244,7 +1253,7 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count) {
             }
         } else {
             // One at a time: the painter strikes a pixel where two segments of one call meet once only.
-            p.drawLine(QLineF(x0, y0, xy[2], xy[3]));
+            p.drawLine(QLineF(x0 + at, y0 + at, xy[2] + at, xy[3] + at));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "drawing/facetqd.h"
 #include "drawing/shading.h"
+#include "drawing/threads.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kGhostStep = 20000;
+constexpr int kInParts = 1 << 16;  // entries worth sharing out among threads
 
 LAYER* ghost() { return pLayer ? pLayer[LAYER_SLOT_GHOST] : nullptr; }
 
@@ -296,16 +298,26 @@ void Bsp_AdjustGhostMemory()
 
 int Bsp_CalcNormales()
 {
+    // Each entry's plane, on several threads (an entry's facet is its own), then the entries without one dropped,
+    // each in turn taking the place of the last.
+    std::vector<uint8_t> planar(size_t(std::max(iNbPriority, 0)));
+    inParts(iNbPriority, kInParts, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const LAYER* l = pPriority[i].layer;
+            FACET* f = Priority_Facet(i);
+            const uint32_t* w = FACET_NodeWords(f);
+            const int n = FACET_NodeCount(f);
+            planar[size_t(i)] = w && n >= 3 && l->pEye && Shadow_ZarEqua(l->pEye, w, n, f->plane, &f->plane[3]);
+        }
+    });
     for (int i = 0; i < iNbPriority;) {
-        LAYER* l = pPriority[i].layer;
-        FACET* f = Priority_Facet(i);
-        const uint32_t* w = FACET_NodeWords(f);
-        const int n = FACET_NodeCount(f);
-        if (w && n >= 3 && l->pEye && Shadow_ZarEqua(l->pEye, w, n, f->plane, &f->plane[3])) {
+        if (planar[size_t(i)]) {
             ++i;
             continue;
         }
-        pPriority[i] = pPriority[--iNbPriority];
+        --iNbPriority;
+        pPriority[i] = pPriority[iNbPriority];
+        planar[size_t(i)] = planar[size_t(iNbPriority)];
     }
     return 1;
 }
@@ -343,7 +355,9 @@ void Bsp_CalcFacetParams(int entry)
 
 void Bsp_CalcPriorityParams()
 {
-    for (int i = 0; i < iNbPriority; ++i) Bsp_CalcFacetParams(i);
+    inParts(iNbPriority, kInParts, [](int begin, int end) {
+        for (int i = begin; i < end; ++i) Bsp_CalcFacetParams(i);
+    });
 }
 
 void Bsp_CalcFacetsSurroundingSphereRay(int first, int count)

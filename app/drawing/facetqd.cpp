@@ -89,7 +89,7 @@ namespace {
 // made in parts (on several threads, see paintInTiles), a run of the list each, the parts in the list's order.
 struct Painted {
     struct Facet {
-        uint32_t first, count;  // its corners in its part's pts (count + 1 with the repeated one)
+        uint32_t first, count;  // its corners in its part's corners, and as many marks in outlined
         bool filled, seeThrough;
         RGBColor colour;         // painted half covering when see-through
         int16_t top, bottom, left, right;
@@ -98,8 +98,33 @@ struct Painted {
         int32_t x, y;  // rounded to the pixel
     };
     struct Part {
-        std::vector<Corner> pts;
-        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next
+        // The corners in 16 bits each while every one of the part's fits them (nearly always), else in 32.
+        struct Narrow {
+            int16_t x, y;
+        };
+        std::vector<Narrow> narrow;
+        std::vector<Corner> wide;
+        bool isWide = false;
+        size_t corners() const { return isWide ? wide.size() : narrow.size(); }
+        Corner corner(size_t k) const { return isWide ? wide[k] : Corner{narrow[k].x, narrow[k].y}; }
+        const void* cornerAddress(size_t k) const {
+            return isWide ? static_cast<const void*>(&wide[k]) : static_cast<const void*>(&narrow[k]);
+        }
+        void add(int32_t x, int32_t y) {
+            auto fits = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+            if (isWide) {
+                wide.push_back(Corner{x, y});
+            } else if (fits(x) && fits(y)) {
+                narrow.push_back(Narrow{int16_t(x), int16_t(y)});
+            } else {
+                isWide = true;
+                wide.reserve(narrow.capacity());
+                for (const Narrow& c : narrow) wide.push_back(Corner{c.x, c.y});
+                std::vector<Narrow>().swap(narrow);
+                wide.push_back(Corner{x, y});
+            }
+        }
+        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next (the last one's to the first)
         std::vector<Facet> facets;      // the painted entries of the run, in order
         // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
         // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets.
@@ -203,9 +228,9 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
     size_t corners = 0;
     for (int i = begin; i < end; ++i) {
         const PRIORITY& e = pPriority[i];
-        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet])) + 1;
+        if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet]));
     }
-    part->pts.reserve(corners);
+    part->narrow.reserve(corners);
     part->outlined.reserve(corners);
     part->facets.reserve(size_t(end - begin));
     if (tiles) {
@@ -213,18 +238,31 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         part->ending.assign(size_t(tiles->height), 0);
     }
     Poly p;
+    // The list is in depth order, not the layers': each entry's facet, then its corners, are asked of memory some
+    // entries ahead of their reading.
+    constexpr int kAhead = 16, kNear = 8;
     for (int i = begin; i < end; ++i) {
+        if (i + kAhead < end && listed(pPriority[i + kAhead]))
+            __builtin_prefetch(&pPriority[i + kAhead].layer->pFacet[pPriority[i + kAhead].facet]);
+        if (i + kNear < end && listed(pPriority[i + kNear])) {
+            const PRIORITY& soon = pPriority[i + kNear];
+            const FACET* f = &soon.layer->pFacet[soon.facet];
+            const uint32_t* w = FACET_NodeWords(f);
+            for (int k = 0, n = w ? std::min(FACET_NodeCount(f), 4) : 0; k < n; ++k)
+                if (int(w[k] & NODEWORD_INDEX) < soon.layer->iNbNode)
+                    __builtin_prefetch(&soon.layer->pNode[w[k] & NODEWORD_INDEX]);
+        }
         const PRIORITY& e = pPriority[i];
         if (!listed(e)) continue;
         const FACET* f = &e.layer->pFacet[e.facet];
         if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
         const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-        Painted::Facet d{uint32_t(part->pts.size()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
+        Painted::Facet d{uint32_t(part->corners()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
                          seeThrough, {}, p.box.top, p.box.bottom, p.box.left, p.box.right};
         if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
-        for (const plat::PointF& c : p.pts) part->pts.push_back(Painted::Corner{int32_t(c.x), int32_t(c.y)});
+        for (size_t k = 0; k < p.words.size(); ++k)
+            part->add(int32_t(p.pts[k].x), int32_t(p.pts[k].y));
         for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
-        part->outlined.push_back(0);  // the repeated corner
         if (tiles && tiles->reaches(d)) {
             ++part->starting[size_t(tiles->row(d.top - tiles->margin))];
             ++part->ending[size_t(tiles->row(d.bottom + tiles->margin))];
@@ -245,6 +283,8 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     plat::SetStrokeColour(lines, ColourOfRGB(edge));
     size_t done = 0;
     std::vector<plat::PointF> pts;  // the facet's corners
+    std::vector<int16_t> segments;  // its outlined edges
+    auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
     for (const Painted::Part& part : painted.parts) {
         const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
@@ -257,24 +297,43 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             if (k + kAhead < count) __builtin_prefetch(&facet(k + kAhead));
             if (k + kNear < count) {
                 const Painted::Facet& soon = facet(k + kNear);
-                __builtin_prefetch(&part.pts[soon.first]);
-                __builtin_prefetch(&part.pts[soon.first + soon.count]);
+                __builtin_prefetch(part.cornerAddress(soon.first));
+                __builtin_prefetch(part.cornerAddress(soon.first + soon.count - 1));
                 __builtin_prefetch(&part.outlined[soon.first]);
             }
             const Painted::Facet& d = facet(k);
+            // The corners, the first repeated at the end.
             pts.resize(d.count + 1);
-            for (uint32_t e = 0; e <= d.count; ++e)
-                pts[e] = plat::PointF{double(part.pts[d.first + e].x), double(part.pts[d.first + e].y)};
+            for (uint32_t e = 0; e <= d.count; ++e) {
+                const Painted::Corner c = part.corner(d.first + (e < d.count ? e : 0));
+                pts[e] = plat::PointF{double(c.x), double(c.y)};
+            }
             if (d.filled) {
                 plat::Colour colour = ColourOfRGB(d.colour);
                 colour.a = d.seeThrough ? 0.5 : 1;
                 plat::SetFillColour(fills, colour);
                 plat::FillPolygon(fills, pts.data(), int(d.count));
             }
+            // The outlined edges between the corners' pixel middles, in one call when every corner fits its
+            // 16 bits (short edges are then written straight into the pixels).
             const uint8_t* outlined = &part.outlined[d.first];
+            bool small = true;
+            segments.clear();
             for (uint32_t e = 0; e < d.count; ++e)
-                if (outlined[e])
-                    plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5, pts[e + 1].y + 0.5);
+                if (outlined[e]) {
+                    const Painted::Corner a = part.corner(d.first + e),
+                                          b = part.corner(d.first + (e + 1 < d.count ? e + 1 : 0));
+                    small = small && fits16(a.x) && fits16(a.y) && fits16(b.x) && fits16(b.y);
+                    segments.insert(segments.end(), {int16_t(a.x), int16_t(a.y), int16_t(b.x), int16_t(b.y)});
+                }
+            if (small) {
+                if (!segments.empty()) plat::StrokeSegments(lines, segments.data(), segments.size() / 4, true);
+            } else {
+                for (uint32_t e = 0; e < d.count; ++e)
+                    if (outlined[e])
+                        plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5,
+                                            pts[e + 1].y + 0.5);
+            }
         }
     }
     return true;

@@ -9,6 +9,7 @@
 #include "drawing/facetqd.h"
 #include "drawing/outline.h"
 #include "drawing/shading.h"
+#include "drawing/threads.h"
 #include "model/layer.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
@@ -583,14 +584,16 @@ void applyOrder(int first, int last)
     byBoxes = false;
     const size_t n = ids.size();
     if (n != size_t(last - first + 1)) return;  // which the work never gives
-    std::vector<PRIORITY> entries(n);
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&pPriority[ids[i + kAhead]]);
-        const int32_t id = ids[i];
+    for (const int32_t id : ids)
         if (id < first || id > last) return;  // which the work never gives: the list as it was
-        entries[i] = pPriority[id];
-    }
+    std::vector<PRIORITY> entries(n);
+    inParts(int(n), 1 << 16, [&](int begin, int end) {
+        constexpr int kAhead = 16;
+        for (int i = begin; i < end; ++i) {
+            if (i + kAhead < end) __builtin_prefetch(&pPriority[ids[size_t(i + kAhead)]]);
+            entries[size_t(i)] = pPriority[ids[size_t(i)]];
+        }
+    });
     std::copy(entries.begin(), entries.end(), pPriority + first);
 }
 
@@ -617,8 +620,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     PainterCounts counts{};
     auto finish = [&](int result) {
         Peintre_LastCounts = counts;
-        if (port) Facet_ShowContours();
         applyOrder(first, last);
+        // The outlines still waiting are drawn once the work arrays are given back, not beside them.
+        if (port) Facet_ShowContours();
         return result;
     };
     std::vector<int32_t> found;

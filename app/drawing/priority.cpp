@@ -1,7 +1,11 @@
 #include "drawing/priority.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "drawing/bsp.h"
 #include "drawing/dispatch.h"
@@ -9,6 +13,7 @@
 #include "drawing/facetqd.h"
 #include "drawing/painter.h"
 #include "drawing/shading.h"
+#include "drawing/threads.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "shell/globals.h"
@@ -93,37 +98,46 @@ int Facet_FillPriority(const MODELRECT* rect)
             for (int f = 0; f < l->iNbFacet; ++f) pPriority[kept++] = PRIORITY{0, 0, l, f};
             continue;
         }
+        // Each facet's place, on several threads: left out, kept, or to clip; then listed in turn.
+        enum : uint8_t { kOut, kKept, kClip };
+        std::vector<uint8_t> place(size_t(l->iNbFacet));
+        inParts(l->iNbFacet, 1 << 16, [&](int begin, int end) {
+            for (int f = begin; f < end; ++f) place[size_t(f)] = kOut;
+            for (int f = begin; f < end; ++f) {
+                const FACET* F = &l->pFacet[f];
+                const uint32_t* w = FACET_NodeWords(F);
+                const int n = FACET_NodeCount(F);
+                if (!w || n < 3) continue;
+                float zMax = -INFINITY;
+                float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+                int notDrawn = 0;
+                bool depthOut = false;
+                for (int k = 0; k < n; ++k) {
+                    const int node = int(w[k] & NODEWORD_INDEX);
+                    const NODE& nd = l->pNode[node];
+                    zMax = std::fmax(zMax, l->pEye[3 * node + 2]);
+                    x0 = std::fmin(x0, nd.xs), x1 = std::fmax(x1, nd.xs);
+                    y0 = std::fmin(y0, nd.ys), y1 = std::fmax(y1, nd.ys);
+                    if (nd.bFlags & NODE_NOTDRAWN) ++notDrawn;
+                    if (nd.bFlags & NODE_DEPTHOUT) depthOut = true;
+                }
+                if (zMax < 0) continue;
+                bool clip;
+                if (notDrawn == 0) {
+                    clip = false;
+                } else if (notDrawn < n || depthOut) {
+                    clip = true;
+                } else {
+                    const MODELRECT& v = ViewRect2D;
+                    if (x1 < v.left || x0 > v.right || y1 < v.top || y0 > v.bottom) continue;
+                    clip = !(x0 >= v.left && x1 <= v.right && y0 >= v.top && y1 <= v.bottom);
+                }
+                place[size_t(f)] = clip ? kClip : kKept;
+            }
+        });
         for (int f = 0; f < l->iNbFacet; ++f) {
-            const FACET* F = &l->pFacet[f];
-            const uint32_t* w = FACET_NodeWords(F);
-            const int n = FACET_NodeCount(F);
-            if (!w || n < 3) continue;
-            float zMax = -INFINITY;
-            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-            int notDrawn = 0;
-            bool depthOut = false;
-            for (int k = 0; k < n; ++k) {
-                const int node = int(w[k] & NODEWORD_INDEX);
-                const NODE& nd = l->pNode[node];
-                zMax = std::fmax(zMax, l->pEye[3 * node + 2]);
-                x0 = std::fmin(x0, nd.xs), x1 = std::fmax(x1, nd.xs);
-                y0 = std::fmin(y0, nd.ys), y1 = std::fmax(y1, nd.ys);
-                if (nd.bFlags & NODE_NOTDRAWN) ++notDrawn;
-                if (nd.bFlags & NODE_DEPTHOUT) depthOut = true;
-            }
-            if (zMax < 0) continue;
-            bool clip;
-            if (notDrawn == 0) {
-                clip = false;
-            } else if (notDrawn < n || depthOut) {
-                clip = true;
-            } else {
-                const MODELRECT& v = ViewRect2D;
-                if (x1 < v.left || x0 > v.right || y1 < v.top || y0 > v.bottom) continue;
-                clip = !(x0 >= v.left && x1 <= v.right && y0 >= v.top && y1 <= v.bottom);
-            }
-            if (clip) pPriority[--back] = PRIORITY{0, 0, l, f};
-            else pPriority[kept++] = PRIORITY{0, 0, l, f};
+            if (place[size_t(f)] == kClip) pPriority[--back] = PRIORITY{0, 0, l, f};
+            else if (place[size_t(f)] == kKept) pPriority[kept++] = PRIORITY{0, 0, l, f};
         }
     }
     const int toClip = count - back;
@@ -220,38 +234,81 @@ int FastHide_Main()
     return 1;
 }
 
+namespace {
+
+struct SortRange {
+    int first, last;
+};
+
+// One step of the sort on a range: a range of two entries is put in order, a longer one cut in two, the left part
+// pushed last (taken first from a stack, as the recursion takes it). A step touches its range alone.
+template <class Push>
+void trieStep(float* key, SortRange r, Push push)
+{
+    const int lo = r.first, hi = r.last;
+    if (hi <= lo) return;
+    if (hi - lo == 1) {
+        if (key[hi] >= key[lo]) {
+            std::swap(pPriority[lo], pPriority[hi]);
+            std::swap(key[lo], key[hi]);
+        }
+        return;
+    }
+    const float p = key[(lo + hi) / 2];
+    int i = lo, j = hi;
+    while (i <= j) {
+        while (key[i] > p) ++i;
+        while (key[j] < p) --j;
+        if (i < j) {
+            std::swap(pPriority[i], pPriority[j]);
+            std::swap(key[i], key[j]);
+        }
+        if (i <= j) ++i, --j;
+    }
+    if (i < hi) push(SortRange{i, hi});
+    if (j > lo) push(SortRange{lo, j});
+}
+
+// The range sorted whole, an explicit stack in place of the recursion.
+void trieRange(float* key, SortRange whole)
+{
+    std::vector<SortRange> todo{whole};
+    while (!todo.empty()) {
+        const SortRange r = todo.back();
+        todo.pop_back();
+        trieStep(key, r, [&](SortRange part) { todo.push_back(part); });
+    }
+}
+
+}  // namespace
+
 void Peintre_Trie(float* key, int first, int last)
 {
-    // An explicit stack in place of the recursion: the ranges are the same, so the order is the same.
-    struct Range { int first, last; };
-    std::vector<Range> todo{{first, last}};
-    while (!todo.empty()) {
-        auto [lo, hi] = todo.back();
-        todo.pop_back();
-        if (hi < lo) continue;
-        if (hi - lo == 1) {
-            if (key[hi] >= key[lo]) {
-                std::swap(pPriority[lo], pPriority[hi]);
-                std::swap(key[lo], key[hi]);
-            }
-            continue;
-        }
-        if (hi == lo) continue;
-        const float p = key[(lo + hi) / 2];
-        int i = lo, j = hi;
-        while (i <= j) {
-            while (key[i] > p) ++i;
-            while (key[j] < p) --j;
-            if (i < j) {
-                std::swap(pPriority[i], pPriority[j]);
-                std::swap(key[i], key[j]);
-            }
-            if (i <= j) ++i, --j;
-        }
-        // The left range first, as the recursion does (it is pushed last).
-        if (i < hi) todo.push_back({i, hi});
-        if (j > lo) todo.push_back({lo, j});
+    // Each step touches its own range alone, so the ranges can be sorted in any order, at once: the entries end in
+    // the same order. A long list is cut on this thread, the longest range first, until there are ranges enough,
+    // which the threads then share, the longest first.
+    constexpr int kLeast = 1 << 15;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (last - first + 1 < 2 * kLeast || threads == 1) {
+        trieRange(key, SortRange{first, last});
+        return;
     }
+    auto longer = [](SortRange a, SortRange b) { return a.last - a.first < b.last - b.first; };
+    std::vector<SortRange> ranges{{first, last}};  // a heap, the longest on top
+    while (!ranges.empty() && ranges.size() < size_t(4 * threads) && ranges.front().last - ranges.front().first >= kLeast) {
+        std::pop_heap(ranges.begin(), ranges.end(), longer);
+        const SortRange r = ranges.back();
+        ranges.pop_back();
+        trieStep(key, r, [&](SortRange part) {
+            ranges.push_back(part);
+            std::push_heap(ranges.begin(), ranges.end(), longer);
+        });
+    }
+    std::sort(ranges.begin(), ranges.end(), [&](SortRange a, SortRange b) { return longer(b, a); });
+    std::atomic<size_t> next{0};
+    onThreads(threads, [&](int) {
+        for (size_t k; (k = next++) < ranges.size();) trieRange(key, ranges[k]);
+    });
 }
 
 int Shadow_ZarEqua(const float* P, const uint32_t* words, int n, float normal[3], float* offset)

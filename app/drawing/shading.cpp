@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "drawing/threads.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 
@@ -78,18 +79,20 @@ void Shadow_ZarShadow(int entry)
 
 void Shadow_RecalcOmbresPropres()
 {
-    // The list's order is not the layers': each entry's facet, then its first corner, are asked of memory some
-    // entries ahead of the shading.
-    constexpr int kAhead = 16, kNear = 8;
-    for (int i = 0; i < iNbPriority; ++i) {
-        if (i + kAhead < iNbPriority) {
-            const char* f = reinterpret_cast<const char*>(Priority_Facet(i + kAhead));
-            __builtin_prefetch(f);
-            __builtin_prefetch(f + sizeof(FACET) - 1);
+    // Each entry's shade is its own: a long list is shaded in parts on several threads. The list's order is not the
+    // layers': each entry's facet, then its first corner, are asked of memory some entries ahead of the shading.
+    inParts(iNbPriority, 1 << 16, [](int begin, int end) {
+        constexpr int kAhead = 16, kNear = 8;
+        for (int i = begin; i < end; ++i) {
+            if (i + kAhead < end) {
+                const char* f = reinterpret_cast<const char*>(Priority_Facet(i + kAhead));
+                __builtin_prefetch(f);
+                __builtin_prefetch(f + sizeof(FACET) - 1);
+            }
+            if (i + kNear < end)
+                if (const uint32_t* w = FACET_NodeWords(Priority_Facet(i + kNear)))
+                    __builtin_prefetch(pPriority[i + kNear].layer->pEye + 3 * (w[0] & NODEWORD_INDEX));
+            Shadow_ZarShadow(i);
         }
-        if (i + kNear < iNbPriority)
-            if (const uint32_t* w = FACET_NodeWords(Priority_Facet(i + kNear)))
-                __builtin_prefetch(pPriority[i + kNear].layer->pEye + 3 * (w[0] & NODEWORD_INDEX));
-        Shadow_ZarShadow(i);
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -20,4 +21,17 @@ void onThreads(int count, F f)
     }
     for (const int t : here) f(t);
     for (std::thread& t : helpers) t.join();
+}
+
+// f(begin, end) over parts of about as many of the count items, each on a thread of its own (at most eight; one
+// part for fewer than least items), the parts in order from 0 to count.
+template <class F>
+void inParts(int count, int least, F f)
+{
+    const int parts = count < least ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (parts == 1) {
+        if (count > 0) f(0, count);
+        return;
+    }
+    onThreads(parts, [&](int t) { f(int(int64_t(count) * t / parts), int(int64_t(count) * (t + 1) / parts)); });
 }

@@ -1,5 +1,6 @@
 #include "view/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
 #include "drawing/stamp.h"
+#include "drawing/threads.h"
 #include "interactive/script.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -280,33 +282,54 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             NODE* nodes = l->pNode;
             float* eye = l->pEye;
             int n = l->iNbNode;
-            if (F & CALC_EYE) {
-                for (int i = 0; i < n; ++i) {
-                    float* e = eye + 3 * i;
-                    Pov_ModelToEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
-                    if (i == 0) {
-                        l->eyeBox[0] = l->eyeBox[3] = e[0];
-                        l->eyeBox[1] = l->eyeBox[4] = e[1];
-                        l->eyeBox[2] = l->eyeBox[5] = e[2];
-                        continue;
+            if (F & CALC_EYE && n > 0) {
+                // The nodes in parts on several threads, each part with its box (the greatest then the least
+                // coordinates, a coordinate that is no number passed over); the box is the first node's, which
+                // the parts' boxes widen in their order, as the nodes one by one would.
+                constexpr int kParts = 8;
+                float box[kParts][6];
+                int parts = 0;
+                const int chunk = n < (1 << 16) ? n : (n + kParts - 1) / kParts;
+                for (int begin = 0; begin < n; begin += chunk) ++parts;
+                inParts(parts, 2, [&](int from, int to) {
+                    for (int part = from; part < to; ++part) {
+                        float* b = box[part];
+                        b[0] = b[1] = b[2] = -INFINITY;
+                        b[3] = b[4] = b[5] = INFINITY;
+                        const int end = std::min(n, (part + 1) * chunk);
+                        for (int i = part * chunk; i < end; ++i) {
+                            float* e = eye + 3 * i;
+                            Pov_ModelToEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
+                            if (i == 0) continue;
+                            for (int k = 0; k < 3; ++k) {
+                                if (e[k] > b[k]) b[k] = e[k];
+                                if (e[k] < b[k + 3]) b[k + 3] = e[k];
+                            }
+                        }
                     }
+                });
+                l->eyeBox[0] = l->eyeBox[3] = eye[0];
+                l->eyeBox[1] = l->eyeBox[4] = eye[1];
+                l->eyeBox[2] = l->eyeBox[5] = eye[2];
+                for (int part = 0; part < parts; ++part)
                     for (int k = 0; k < 3; ++k) {
-                        if (e[k] > l->eyeBox[k]) l->eyeBox[k] = e[k];
-                        else if (e[k] < l->eyeBox[k + 3]) l->eyeBox[k + 3] = e[k];
+                        if (box[part][k] > l->eyeBox[k]) l->eyeBox[k] = box[part][k];
+                        if (box[part][k + 3] < l->eyeBox[k + 3]) l->eyeBox[k + 3] = box[part][k + 3];
                     }
-                }
                 if (perspective && (l->eyeBox[2] <= p->flNear || (p->flFar != 0 && l->eyeBox[5] >= p->flFar))) {
                     l->wFlags = uint16_t((l->wFlags & ~LAYER_VIEWCONEMASK) | LAYER_VIEWCONE_OUT);
                     continue;
                 }
             }
-            for (int i = 0; i < n; ++i) {
-                const float* e = eye + 3 * i;
-                eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
-                bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
-                if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
-                else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
-            }
+            inParts(n, 1 << 16, [&](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    const float* e = eye + 3 * i;
+                    eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
+                    bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
+                    if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
+                    else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
+                }
+            });
             if (!perspective) {
                 l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
                 continue;

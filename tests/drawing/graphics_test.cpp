@@ -333,6 +333,8 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
     const Pen pens[] = {{0.5, {0.44, 0.259, 0.0784, 0.5}, false, true}, {1, {0, 0, 1, 1}, false, false},
                         {1, {0.2, 0.7, 0.1, 0.3}, false, false}, {0.5, {1, 0, 0, 0.5}, true, true},
                         {2, {0, 0, 0, 0.5}, false, true}};
+    // Ends at the pixels' corners, then at their middles.
+    for (const bool centred : {false, true})
     for (const Pen& pen : pens) {
         Map one = NewMap(w, h, pen.transparent), all = NewMap(w, h, pen.transparent);
         for (Map* m : {&one, &all}) {
@@ -346,8 +348,10 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
             plat::SetStrokeColour(c, pen.colour);
             plat::SetAntialias(c, pen.antialias);
         }
-        for (size_t i = 0; i < xy.size(); i += 4) plat::StrokeSegment(a, xy[i], xy[i + 1], xy[i + 2], xy[i + 3]);
-        plat::StrokeSegments(b, xy.data(), xy.size() / 4);
+        const double at = centred ? 0.5 : 0;
+        for (size_t i = 0; i < xy.size(); i += 4)
+            plat::StrokeSegment(a, xy[i] + at, xy[i + 1] + at, xy[i + 2] + at, xy[i + 3] + at);
+        plat::StrokeSegments(b, xy.data(), xy.size() / 4, centred);
         plat::EndContext(a);
         plat::EndContext(b);
         int differing = 0, drawn = 0;
@@ -356,7 +360,8 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
                 differing += plat::GetPixel(one.get(), x, y) != plat::GetPixel(all.get(), x, y);
                 drawn += plat::GetPixel(all.get(), x, y) != (pen.transparent ? 0u : 0xFFFFFFFFu);
             }
-        EXPECT_EQ(differing, 0) << "pen of width " << pen.width << (pen.antialias ? ", smoothed" : "");
+        EXPECT_EQ(differing, 0) << "pen of width " << pen.width << (pen.antialias ? ", smoothed" : "")
+                                << (centred ? ", ends in the pixels' middles" : "");
         EXPECT_GT(drawn, w * h / 2);
     }
 }

@@ -303,6 +303,55 @@ TEST_F(Hidden, SortAndPlaneEquations) {
     EXPECT_FLOAT_EQ(Hidden_EpsilonForUnit(7), 0.0005f);
 }
 
+TEST_F(Hidden, ALongListSortsToTheOrderOfTheSortOneRangeAtATime) {
+    // Many equal keys (where the order depends on the way the ranges are cut), infinities, and a list long enough
+    // to be shared out among threads: the entries end in the order of the sort taking its ranges one at a time.
+    constexpr int n = 300000;
+    std::mt19937 random(7);
+    std::vector<float> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = i % 97 == 0 ? (i % 2 ? INFINITY : -INFINITY) : float(random() % 5000) * 0.25f;
+    ASSERT_EQ(Priority_Reserve(n), 1);
+    for (int i = 0; i < n; ++i) pPriority[i] = PRIORITY{int16_t(i % 3), float(i), nullptr, i};
+    std::vector<float> expectedKeys = keys;
+    std::vector<int32_t> expected(n);
+    for (int i = 0; i < n; ++i) expected[size_t(i)] = i;
+    struct Range {
+        int lo, hi;
+    };
+    std::vector<Range> todo{{0, n - 1}};
+    float* key = expectedKeys.data();
+    while (!todo.empty()) {
+        auto [lo, hi] = todo.back();
+        todo.pop_back();
+        if (hi <= lo) continue;
+        if (hi - lo == 1) {
+            if (key[hi] >= key[lo]) std::swap(expected[size_t(lo)], expected[size_t(hi)]), std::swap(key[lo], key[hi]);
+            continue;
+        }
+        const float p = key[(lo + hi) / 2];
+        int i = lo, j = hi;
+        while (i <= j) {
+            while (key[i] > p) ++i;
+            while (key[j] < p) --j;
+            if (i < j) std::swap(expected[size_t(i)], expected[size_t(j)]), std::swap(key[i], key[j]);
+            if (i <= j) ++i, --j;
+        }
+        if (i < hi) todo.push_back({i, hi});
+        if (j > lo) todo.push_back({lo, j});
+    }
+    Peintre_Trie(keys.data(), 0, n - 1);
+    int moved = 0;
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(pPriority[i].facet, expected[size_t(i)]) << "entry " << i;
+        ASSERT_EQ(pPriority[i].light, float(expected[size_t(i)]));
+        moved += pPriority[i].facet != i;
+    }
+    EXPECT_EQ(keys, expectedKeys);
+    EXPECT_GT(moved, n / 2);
+    Model_DisposePriorityList();
+}
+
 TEST_F(Hidden, DispatchEdgeCases) {
     // An empty scope returns 1 without ordering; an unknown render type falls back to wireframe.
     EXPECT_EQ(Order(2), 1);
