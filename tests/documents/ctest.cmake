@@ -78,3 +78,12 @@ add_test(NAME documents_layouts_quit
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_layouts_quit PROPERTIES TIMEOUT 150)
+
+# A document made through the program's own tools and dialogs (dimensions of several kinds, a document style, a pen,
+# the sun's light, a layout, the locked layer positions), saved, opened again with Open in a new run of the program:
+# each is shown again, and saved again the document holds every chunk of the first save.
+add_test(NAME documents_roundtrip2_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 300)

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# What a user makes through the program's own tools and dialogs comes back with the document, in the running program
+# under a window manager: on the lattice opened with Open, dimensions of six kinds made by clicks with the dimension
+# palette's types (horizontal, vertical, aligned, a hatched region, an angle between two lines, an angle by three
+# points), a dimension style of the document's own, a pen added in the pen sizes dialog, the sun of the sun study
+# given to the first light, a layout made from the Layouts menu and the layer positions locked. Saved with Save As and
+# the program quit; started again, the document opened with Open shows each of them (the dimensions, the style,
+# the layout in the Layouts menu, the pen in its dialog, the lock in the Layers menu), and saved again it holds,
+# chunk by chunk, what was saved the first time.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+fixtures=$2
+docs=$home/docs
+mkdir -p "$docs"
+cp "$fixtures/lattice.txt" "$docs/lattice.txt"
+wm_start
+
+pos() { grep -a "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.5; }
+item() {  # the screen middle of a palette item, as last logged
+  grep -a "test-hook palette items:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[@,]' -v n="$1" '$1 == n { print $2, $3 }'
+}
+dims() { grep -a "test-hook dimensions:" "$home/log" | tail -1; }
+stylelog() { grep -a "test-hook palette style:" "$home/log" | tail -1; }
+# Starts the program with the dimension palette's hook and opens PATH with Open (Ctrl+O), not at launch.
+start_and_open() {  # PATH
+  local opened
+  app_start dimension-palette
+  opened=$(grep -ac "^Opened $1\$" "$home/log")
+  win_focus "$main"
+  keys ctrl+o
+  modal_after_save_question "Open.*"
+  panel "Open.*" "$1"
+  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
+  fail "$1 did not open"
+}
+save_as() {  # PATH
+  win_focus "$main"
+  keys ctrl+shift+s
+  panel "Save" "$1"
+  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "Save As wrote no document at $1"
+  sleep 0.5
+}
+# The top view by its button, until the nodes are placed in it anew.
+top_view() {
+  local before x y
+  before=$(grep -ac "test-hook nodes placed in view 1$" "$home/log")
+  read -r x y < <(grep -ao "test-hook button 327 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)
+  [ -n "${x:-}" ] || fail "no top view button on screen"
+  click "$x" "$y"
+  for _ in $(seq 1 100); do
+    [ "$(grep -ac "test-hook nodes placed in view 1$" "$home/log")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the top view button did not show the top view"
+}
+# The Layouts menu's items, as the menu shows them now.
+menu_items() {  # MENU
+  local before
+  before=$(grep -ac "^test-hook menuitem	$1	" "$home/log")
+  menu_open "$1"
+  sleep 0.5
+  keys Escape
+  grep -a "^test-hook menuitem	$1	" "$home/log" | tail -n +$((before + 1)) | cut -f3,5,8
+}
+
+start_and_open "$docs/lattice.txt"
+waitlog "test-hook node 8" || fail "no lattice on screen"
+top_view
+menu_choose "Dimensions" "Dimension Palette"
+waitlog "test-hook palette items: 1@" 50 || fail "the palette did not open from its menu item"
+sleep 0.5
+
+# A dimension made by clicks: the palette's type taken from its pop-up (ENTRY rows down), the nodes clicked (a long
+# press on the last ends them), then a click for the place of its line or text.
+dimension() {  # ENTRY X Y NODE… ; TYPE expected as the last dimension's
+  local entry=$1 px=$2 py=$3 count x y
+  shift 3
+  # shellcheck disable=SC2046
+  click $(item 1)
+  keys Home
+  for ((i = 0; i < entry; i++)); do keys Down; done
+  keys Return
+  sleep 0.5
+  count=$(dims | sed 's/.* count \([0-9]*\).*/\1/')
+  win_focus "$main"
+  xdotool mousemove 1000 900; sleep 0.3
+  keys alt+m; sleep 0.5
+  keys Return; sleep 0.6
+  while [ $# -gt 1 ]; do read -r x y < <(pos "node $1"); click "$x" "$y"; shift; done
+  read -r x y < <(pos "node $1")
+  xdotool mousemove "$x" "$y"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
+  click "$px" "$py"
+  for _ in $(seq 1 50); do
+    dims | grep -q "tool 0 picked 0 count $((count + 1)) " && return 0
+    sleep 0.1
+  done
+  fail "no dimension made with the palette's row $entry: $(dims)"
+}
+dimension 0 720 830 0 2;        dims | grep -q "type 0 nodes 0 2 " || fail "no horizontal dimension: $(dims)"
+dimension 1 1040 700 2 8;       dims | grep -q "type 1 nodes 2 8 " || fail "no vertical dimension: $(dims)"
+dimension 2 700 720 0 4;        dims | grep -q "type 2 nodes 0 4 " || fail "no aligned dimension: $(dims)"
+dimension 7 700 700 0 1 4 3;    dims | grep -q "type 6 nodes 0 1 4 3$" || fail "no hatched region: $(dims)"
+dimension 9 760 500 0 1 0 3;    dims | grep -q "type 8 nodes 0 1 0 3$" || fail "no angle between two lines: $(dims)"
+dimension 10 760 500 3 0 1;     dims | grep -q "type 12 " || fail "no angle by three points: $(dims)"
+made=$(dims)
+echo "made: $made"
+
+# A dimension style of the document's own (not kept in the library of styles).
+menu_choose "Dimensions" "New Dimension Style…"
+modal_wait "New Dimension Style"
+xdotool type --delay 20 "Section"
+modal_click "New Dimension Style" "Keep in the library of styles"
+modal_click "New Dimension Style" "OK"
+modal_closed "New Dimension Style"
+for _ in $(seq 1 50); do stylelog | grep -q "styles 1 'Section'" && break; sleep 0.1; done
+stylelog | grep -q "styles 1 'Section'" || fail "no document style made: $(stylelog)"
+
+# A pen of the user's own, 0.35 mm, added in the pen sizes dialog.
+menu_choose "Window" "Pen Sizes…"
+modal_wait "Pen Sizes"
+sleep 0.5
+xdotool type --delay 20 "0.35"
+modal_click "Pen Sizes" "User pen"
+modal_click "Pen Sizes" "Add"
+sleep 0.5
+shot "$home/pens-made.png" "$modal"
+modal_click "Pen Sizes" "OK"
+modal_closed "Pen Sizes"
+
+# The sun of the sun study given to the first light of the point of view.
+menu_choose "Window" "Heliodon"
+sun=$(win_wait "^Sun study$")
+sleep 0.5
+modal_click "Sun study" "Apply"
+sleep 0.5
+win_close "$sun"
+
+# The layer positions locked, from the Layers menu.
+menu_choose "Layers" "Lock the Layer Positions"
+sleep 0.5
+menu_items "Layers" | grep -q "^Unlock the Layer Positions	enabled" || fail "Lock the Layer Positions did not lock them"
+
+# A layout made from the Layouts menu: its page set-up and its name.
+menu_choose "Layouts" "New Layout…"
+modal_wait "Page Setup"
+modal_click "Page Setup" "OK"
+modal_wait "New Layout.*"
+keys ctrl+a
+xdotool type --delay 30 "Ground plan"
+modal_click "New Layout.*" "OK"
+modal_closed "New Layout.*"
+sleep 1
+menu_choose "Layouts" "Back to the Model"
+sleep 1
+
+save_as "$docs/first.vrxx"
+app_quit
+
+# Started again, the document opened with Open.
+start_and_open "$docs/first.vrxx"
+sleep 1
+for _ in $(seq 1 50); do [ "$(dims)" = "$made" ] && break; sleep 0.1; done
+[ "$(dims)" = "$made" ] || fail "the dimensions did not come back: $(dims), not $made"
+menu_choose "Dimensions" "Dimension Palette"
+for _ in $(seq 1 50); do stylelog | grep -q "styles 1 'Section'" && break; sleep 0.1; done
+stylelog | grep -q "styles 1 'Section'" || fail "the document's style did not come back: $(stylelog)"
+layouts=$(menu_items "Layouts")
+echo "$layouts" | grep -q "^Ground plan	" || fail "the layout did not come back: $layouts"
+locked=$(menu_items "Layers" | grep -i "lock the Layer Positions	")
+echo "$locked" | grep -q "^Unlock the Layer Positions	enabled" || fail "the layer positions did not come back locked: $locked"
+menu_choose "Window" "Pen Sizes…"
+modal_wait "Pen Sizes"
+sleep 0.5
+win_click "$modal" 40 118  # the eighth row, where the pen was added
+sleep 0.5
+shot "$home/pens-back.png" "$modal"
+modal_click "Pen Sizes" "Cancel"
+modal_closed "Pen Sizes"
+[ "$(compare -metric AE -fuzz 10% "$home/pens-made.png" "$home/pens-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ] ||
+  fail "the pen sizes dialog does not show the pen added, a user pen of 0.35 mm, as it was left"
+
+save_as "$docs/again.vrxx"
+diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
+[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
+app_quit
+echo "vornik: dimensions of six kinds, a document style, a pen, the sun's light, a layout and the locked layer positions came back"
