@@ -87,3 +87,12 @@ add_test(NAME documents_roundtrip2_session
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 300)
+
+# A layout with a view from the sheet's nodes and a view of the model made by the print preview's robot, saved and
+# opened again with Open in a new run of the program: the layout and its views come back, and saved again the
+# document holds every chunk of the first save.
+add_test(NAME documents_roundtrip2_sheets
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_sheets.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_sheets PROPERTIES TIMEOUT 300)

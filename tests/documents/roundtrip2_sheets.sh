@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A layout with its views comes back with the document, in the running program under a window manager: the two
+# boxes opened with Open and saved; a layout made from the Layouts menu, a view made on it from the nodes of a
+# rectangle typed on the sheet and a view of the model's top view made by the print preview's robot. Saved with
+# Save As and the program quit; started again, the document opened with Open has the layout, and the layout opened
+# from the Layouts menu has its two views; saved again, the document holds, chunk by chunk, what was saved first.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/../drawtools/house_lib.sh"
+docs=$home/docs
+mkdir -p "$docs"
+cp "$2/documents/paper-boxes.vrxx" "$docs/start.vrxx"
+wm_start
+
+open_doc() {  # PATH: Open (Ctrl+O), not at launch
+  local opened
+  opened=$(grep -ac "^Opened $1\$" "$home/log")
+  win_focus "$main"
+  keys ctrl+o
+  modal_after_save_question "Open.*"
+  panel "Open.*" "$1"
+  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
+  fail "$1 did not open"
+}
+save_as() {  # PATH
+  menu_choose File "=svas"
+  panel ".*" "$1"
+  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "Save As wrote no document at $1"
+  sleep 0.5
+}
+paper() { grep -a "^test-hook paper	" "$home/log" | tail -1; }
+
+app_start paper
+open_doc "$docs/start.vrxx"
+menu_choose View "=vtop"
+fit_all
+# The robot's prints go beside the document: it is saved first.
+save_as "$docs/boxes.vrxx"
+menu_choose Layouts "New Layout…"
+modal_wait "Page Setup"
+modal_click "Page Setup" "OK"
+modal_wait "New Layout.*"
+keys ctrl+a
+xdotool type --delay 30 "Plans"
+modal_click "New Layout.*" "OK"
+modal_closed "New Layout.*"
+waitlog "test-hook paper	1	0	0	-1	Plans (" || fail "paper space did not open on the new layout: $(paper)"
+tool_button 412 || fail "the rectangle tool did not start"
+type_point -80 -60 && type_point 80 60 || fail "the rectangle's corners were not taken"
+await state "tool 0 " 30 || fail "the rectangle tool did not end"
+menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
+waitlog "test-hook paper	1	0	1	0	" || fail "the view was not made: $(paper)"
+view_from_model
+waitlog "test-hook paper	1	0	2	" 100 || fail "the robot made no view: $(paper)"
+views=$(grep -a "^test-hook paperview	" "$home/log" | tail -2 | cut -f1,2,7-)
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
+save_as "$docs/first.vrxx"
+app_quit
+
+app_start paper
+open_doc "$docs/first.vrxx"
+waitlog "^test-hook paperlayouts	Plans$" || fail "the layout did not come back: $(grep -a "test-hook paperlayouts" "$home/log" | tail -1)"
+menu_choose Layouts "Plans.*"
+waitlog "test-hook paper	1	1	2	" 100 || fail "the layout did not come back with its two views: $(paper)"
+sleep 1
+[ "$(grep -a "^test-hook paperview	" "$home/log" | tail -2 | cut -f1,2,7-)" = "$views" ] ||
+  fail "the views came back changed: $(grep -a "^test-hook paperview	" "$home/log" | tail -2), not $views"
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
+save_as "$docs/again.vrxx"
+diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
+[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
+app_quit
+echo "vornik: a layout with a view from the sheet's nodes and a view of the model came back"
