@@ -96,3 +96,12 @@ add_test(NAME documents_roundtrip2_sheets
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_roundtrip2_sheets PROPERTIES TIMEOUT 300)
+
+# A layer combination made in the combinations editor and the grid's step and snap set in the grid dialog, saved
+# and opened again with Open in a new run of the program: both come back, and saved again the document holds every
+# chunk of the first save.
+add_test(NAME documents_roundtrip2_layers
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_layers.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_layers PROPERTIES TIMEOUT 300)
