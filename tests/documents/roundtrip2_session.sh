@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # What a user makes through the program's own tools and dialogs comes back with the document, in the running program
-# under a window manager: on the lattice opened with Open, dimensions of six kinds made by clicks with the dimension
-# palette's types (horizontal, vertical, aligned, a hatched region, an angle between two lines, an angle by three
-# points), a dimension style of the document's own, a pen added in the pen sizes dialog, the sun of the sun study
-# given to the first light, a layout made from the Layouts menu and the layer positions locked. Saved with Save As and
-# the program quit; started again, the document opened with Open shows each of them (the dimensions, the style,
-# the layout in the Layouts menu, the pen in its dialog, the lock in the Layers menu), and saved again it holds,
-# chunk by chunk, what was saved the first time.
+# under a window manager: on the lattice opened with Open, dimensions of eight kinds made by clicks with the dimension
+# palette's types (horizontal, vertical, aligned, along a direction, a hatched region, an angle between two lines,
+# an angle by three points, and a topographic point with a text of its own), a dimension style of the document's
+# own, a pen added in the pen sizes dialog, the sun of the sun study given to the first light, a layout made from
+# the Layouts menu and the layer positions locked. Saved with Save As and the program quit; started again, the
+# document opened with Open shows each of them (the dimensions, the style, the layout in the Layouts menu, the pen in
+# its dialog, the lock in the Layers menu), and saved again it holds, chunk by chunk, what was saved the first time.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 docs=$home/docs
@@ -71,15 +71,13 @@ menu_choose "Dimensions" "Dimension Palette"
 waitlog "test-hook palette items: 1@" 50 || fail "the palette did not open from its menu item"
 sleep 0.5
 
-# A dimension made by clicks: the palette's type taken from its pop-up (ENTRY rows down), the nodes clicked (a long
-# press on the last ends them), then a click for the place of its line or text.
-dimension() {  # ENTRY X Y NODE… ; TYPE expected as the last dimension's
-  local entry=$1 px=$2 py=$3 count x y
-  shift 3
+# The dimension tool started from the Dimensions menu with the palette's type taken from its pop-up (ENTRY rows
+# down); sets $count, the dimensions of the layer before.
+dimension_tool() {  # ENTRY
   # shellcheck disable=SC2046
   click $(item 1)
   keys Home
-  for ((i = 0; i < entry; i++)); do keys Down; done
+  for ((i = 0; i < $1; i++)); do keys Down; done
   keys Return
   sleep 0.5
   count=$(dims | sed 's/.* count \([0-9]*\).*/\1/')
@@ -87,22 +85,47 @@ dimension() {  # ENTRY X Y NODE… ; TYPE expected as the last dimension's
   xdotool mousemove 1000 900; sleep 0.3
   keys alt+m; sleep 0.5
   keys Return; sleep 0.6
-  while [ $# -gt 1 ]; do read -r x y < <(pos "node $1"); click "$x" "$y"; shift; done
-  read -r x y < <(pos "node $1")
-  xdotool mousemove "$x" "$y"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
-  click "$px" "$py"
+}
+node_click() { local x y; read -r x y < <(pos "node $1"); click "$x" "$y"; }
+dimension_made() {  # ENTRY
   for _ in $(seq 1 50); do
     dims | grep -q "tool 0 picked 0 count $((count + 1)) " && return 0
     sleep 0.1
   done
-  fail "no dimension made with the palette's row $entry: $(dims)"
+  fail "no dimension made with the palette's row $1: $(dims)"
 }
-dimension 0 720 830 0 2;        dims | grep -q "type 0 nodes 0 2 " || fail "no horizontal dimension: $(dims)"
-dimension 1 1040 700 2 8;       dims | grep -q "type 1 nodes 2 8 " || fail "no vertical dimension: $(dims)"
-dimension 2 700 720 0 4;        dims | grep -q "type 2 nodes 0 4 " || fail "no aligned dimension: $(dims)"
-dimension 7 700 700 0 1 4 3;    dims | grep -q "type 6 nodes 0 1 4 3$" || fail "no hatched region: $(dims)"
-dimension 9 760 500 0 1 0 3;    dims | grep -q "type 8 nodes 0 1 0 3$" || fail "no angle between two lines: $(dims)"
-dimension 10 760 500 3 0 1;     dims | grep -q "type 12 " || fail "no angle by three points: $(dims)"
+# A dimension made by clicks: the nodes clicked (a long press on the last ends them), then a click for the place of
+# its line or text (with more places, more clicks).
+dimension() {  # ENTRY NODE… -- X Y [X Y…]
+  local entry=$1 x y
+  shift
+  dimension_tool "$entry"
+  while [ "$2" != -- ]; do node_click "$1"; shift; done
+  read -r x y < <(pos "node $1")
+  xdotool mousemove "$x" "$y"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
+  shift 2
+  while [ $# -gt 0 ]; do click "$1" "$2"; shift 2; done
+  dimension_made "$entry"
+}
+dimension 0 0 2 -- 720 830;          dims | grep -q "type 0 nodes 0 2 " || fail "no horizontal dimension: $(dims)"
+dimension 1 2 8 -- 1040 700;         dims | grep -q "type 1 nodes 2 8 " || fail "no vertical dimension: $(dims)"
+dimension 2 0 4 -- 700 720;          dims | grep -q "type 2 nodes 0 4 " || fail "no aligned dimension: $(dims)"
+# Along a direction: the direction's two points, then the line's place.
+dimension 3 0 4 -- 700 700 760 760 800 800
+dims | grep -q "type 3 nodes 0 4$" || fail "no dimension along a direction: $(dims)"
+dimension 7 0 1 4 3 -- 700 700;      dims | grep -q "type 6 nodes 0 1 4 3$" || fail "no hatched region: $(dims)"
+dimension 9 0 1 0 3 -- 760 500;      dims | grep -q "type 8 nodes 0 1 0 3$" || fail "no angle between two lines: $(dims)"
+dimension 10 3 0 1 -- 760 500;       dims | grep -q "type 12 " || fail "no angle by three points: $(dims)"
+# A text: the palette's text typed, then a topographic point made by one click on node 8.
+# shellcheck disable=SC2046
+click $(item 19)
+keys ctrl+a
+xdotool type --delay 20 "Spring"
+keys Tab
+dimension_tool 11
+node_click 8
+dimension_made 11
+dims | grep -q "type 9 nodes 8$" || fail "no topographic point: $(dims)"
 made=$(dims)
 echo "made: $made"
 
@@ -184,4 +207,4 @@ save_as "$docs/again.vrxx"
 diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
 [ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
 app_quit
-echo "vornik: dimensions of six kinds, a document style, a pen, the sun's light, a layout and the locked layer positions came back"
+echo "vornik: dimensions of eight kinds with a text, a document style, a pen, the sun's light, a layout and the locked layer positions came back"
