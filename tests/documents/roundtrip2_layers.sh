@@ -6,6 +6,7 @@
 # Layers menu's combinations too) and the dialog shows the spacing; saved again, the document holds, chunk by
 # chunk, what was saved first.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/work.sh"
 docs=$home/docs
 mkdir -p "$docs"
 cp "$2/lattice.txt" "$docs/lattice.txt"
@@ -13,24 +14,6 @@ wm_start
 
 control() { grep -a "test-hook control $1 " "$home/log" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
 combinations() { grep -a "^test-hook combinations [1-9]" "$home/log" | tail -1; }
-open_doc() {  # PATH: Open (Ctrl+O), not at launch
-  local opened
-  opened=$(grep -ac "^Opened $1\$" "$home/log")
-  win_focus "$main"
-  keys ctrl+o
-  modal_after_save_question "Open.*"
-  panel "Open.*" "$1"
-  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
-  fail "$1 did not open"
-}
-save_as() {  # PATH
-  win_focus "$main"
-  keys ctrl+shift+s
-  panel "Save" "$1"
-  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
-  [ -s "$1" ] || fail "Save As wrote no document at $1"
-  sleep 0.5
-}
 
 app_start layer-window
 open_doc "$docs/lattice.txt"

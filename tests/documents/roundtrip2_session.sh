@@ -8,6 +8,7 @@
 # document opened with Open shows each of them (the dimensions, the style, the layout in the Layouts menu, the pen in
 # its dialog, the lock in the Layers menu), and saved again it holds, chunk by chunk, what was saved the first time.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/work.sh"
 fixtures=$2
 docs=$home/docs
 mkdir -p "$docs"
@@ -21,25 +22,10 @@ item() {  # the screen middle of a palette item, as last logged
 }
 dims() { grep -a "test-hook dimensions:" "$home/log" | tail -1; }
 stylelog() { grep -a "test-hook palette style:" "$home/log" | tail -1; }
-# Starts the program with the dimension palette's hook and opens PATH with Open (Ctrl+O), not at launch.
+# Starts the program with the dimension palette's hook and opens PATH with Open, not at launch.
 start_and_open() {  # PATH
-  local opened
   app_start dimension-palette
-  opened=$(grep -ac "^Opened $1\$" "$home/log")
-  win_focus "$main"
-  keys ctrl+o
-  modal_after_save_question "Open.*"
-  panel "Open.*" "$1"
-  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
-  fail "$1 did not open"
-}
-save_as() {  # PATH
-  win_focus "$main"
-  keys ctrl+shift+s
-  panel "Save" "$1"
-  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
-  [ -s "$1" ] || fail "Save As wrote no document at $1"
-  sleep 0.5
+  open_doc "$1"
 }
 # The top view by its button, until the nodes are placed in it anew.
 top_view() {

@@ -5,29 +5,13 @@
 # Save As and the program quit; started again, the document opened with Open has the layout, and the layout opened
 # from the Layouts menu has its two views; saved again, the document holds, chunk by chunk, what was saved first.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/work.sh"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
 docs=$home/docs
 mkdir -p "$docs"
 cp "$2/documents/paper-boxes.vrxx" "$docs/start.vrxx"
 wm_start
 
-open_doc() {  # PATH: Open (Ctrl+O), not at launch
-  local opened
-  opened=$(grep -ac "^Opened $1\$" "$home/log")
-  win_focus "$main"
-  keys ctrl+o
-  modal_after_save_question "Open.*"
-  panel "Open.*" "$1"
-  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
-  fail "$1 did not open"
-}
-save_as() {  # PATH
-  menu_choose File "=svas"
-  panel ".*" "$1"
-  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
-  [ -s "$1" ] || fail "Save As wrote no document at $1"
-  sleep 0.5
-}
 paper() { grep -a "^test-hook paper	" "$home/log" | tail -1; }
 
 app_start paper
