@@ -3,10 +3,11 @@
 # under a window manager: on the lattice opened with Open, dimensions of eight kinds made by clicks with the dimension
 # palette's types (horizontal, vertical, aligned, along a direction, a hatched region, an angle between two lines,
 # an angle by three points, and a topographic point with a text of its own), a dimension style of the document's
-# own, a pen added in the pen sizes dialog, the sun of the sun study given to the first light, a layout made from
-# the Layouts menu and the layer positions locked. Saved with Save As and the program quit; started again, the
-# document opened with Open shows each of them (the dimensions, the style, the layout in the Layouts menu, the pen in
-# its dialog, the lock in the Layers menu), and saved again it holds, chunk by chunk, what was saved the first time.
+# own, the dimension scale, a pen added in the pen sizes dialog, the sun of the sun study given to the first light,
+# a layout made from the Layouts menu and the layer positions locked. Saved with Save As and the program quit;
+# started again, the document opened with Open shows each of them (the dimensions, the style, the scale in the
+# palette, the layout in the Layouts menu, the pen in its dialog, the lock in the Layers menu), and saved again it
+# holds, chunk by chunk, what was saved the first time.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/work.sh"
 fixtures=$2
@@ -115,6 +116,22 @@ dims | grep -q "type 9 nodes 8$" || fail "no topographic point: $(dims)"
 made=$(dims)
 echo "made: $made"
 
+# The dimension scale: 1:50 chosen in the palette's scale pop-up (the seventh of its standard scales).
+# shellcheck disable=SC2046
+click $(item 2)
+keys Home Down Down Down Down Down Down Return
+sleep 0.8
+# The palette's scale pop-up, shot into FILE.
+scale_shot() {  # FILE
+  local x y
+  read -r x y < <(item 2)
+  xdotool mousemove 20 20
+  sleep 0.5
+  shot "$home/screen.png"
+  convert "$home/screen.png" -crop "60x18+$((x - 30))+$((y - 9))" +repage "$1"
+}
+scale_shot "$home/scale-made.png"
+
 # A dimension style of the document's own (not kept in the library of styles).
 menu_choose "Dimensions" "New Dimension Style…"
 modal_wait "New Dimension Style"
@@ -171,9 +188,20 @@ start_and_open "$docs/first.vrxx"
 sleep 1
 for _ in $(seq 1 50); do [ "$(dims)" = "$made" ] && break; sleep 0.1; done
 [ "$(dims)" = "$made" ] || fail "the dimensions did not come back: $(dims), not $made"
-menu_choose "Dimensions" "Dimension Palette"
+# The palette, shown at the quit, comes back with the program: the menu item shows or hides it.
+shown=$(grep -ac "test-hook palette items: 1@" "$home/log")
+for _ in 1 2; do
+  menu_choose "Dimensions" "Dimension Palette"
+  for _ in $(seq 1 30); do [ "$(grep -ac "test-hook palette items: 1@" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+  [ "$(grep -ac "test-hook palette items: 1@" "$home/log")" -gt "$shown" ] && break
+done
+grep -a "test-hook palette items:" "$home/log" | tail -1 | grep -q " 1@" || fail "the Dimensions menu did not show the palette"
 for _ in $(seq 1 50); do stylelog | grep -q "styles 1 'Section'" && break; sleep 0.1; done
 stylelog | grep -q "styles 1 'Section'" || fail "the document's style did not come back: $(stylelog)"
+sleep 0.5
+scale_shot "$home/scale-back.png"
+[ "$(compare -metric AE -fuzz 10% "$home/scale-made.png" "$home/scale-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 20 ] ||
+  fail "the palette's scale pop-up does not show the dimension scale the document was saved with"
 layouts=$(menu_items "Layouts")
 echo "$layouts" | grep -q "^Ground plan	" || fail "the layout did not come back: $layouts"
 locked=$(menu_items "Layers" | grep -i "lock the Layer Positions	")
@@ -193,4 +221,4 @@ save_as "$docs/again.vrxx"
 diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
 [ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
 app_quit
-echo "vornik: dimensions of eight kinds with a text, a document style, a pen, the sun's light, a layout and the locked layer positions came back"
+echo "vornik: dimensions of eight kinds with a text, a document style, the dimension scale, a pen, the sun's light, a layout and the locked layer positions came back"
