@@ -88,7 +88,7 @@ add_test(NAME documents_roundtrip2_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 300)
 
-# A layout with a view from the sheet's nodes and a view of the model made by the print preview's robot, saved and
+# A layout with a dimension, a view from the sheet's nodes and a robot's view of the model, saved and
 # opened again with Open in a new run of the program: the layout and its views come back, and saved again the
 # document holds every chunk of the first save.
 add_test(NAME documents_roundtrip2_sheets
