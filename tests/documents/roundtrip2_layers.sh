@@ -75,7 +75,6 @@ grid_shown "$home/grid-back.png"
 [ "$(compare -metric AE -fuzz 10% "$home/grid-made.png" "$home/grid-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ] ||
   fail "the grid dialog does not show the step and the snap the document was saved with"
 save_as "$docs/again.vrxx"
-diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
-[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
+alike "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
 app_quit
 echo "vornik: a layer combination and the grid's step and snap came back"

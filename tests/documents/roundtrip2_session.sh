@@ -218,7 +218,6 @@ modal_closed "Pen Sizes"
   fail "the pen sizes dialog does not show the pen added, a user pen of 0.35 mm, as it was left"
 
 save_as "$docs/again.vrxx"
-diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
-[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
+alike "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
 app_quit
 echo "vornik: dimensions of eight kinds with a text, a document style, the dimension scale, a pen, the sun's light, a layout and the locked layer positions came back"

@@ -69,7 +69,6 @@ sleep 1
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
 save_as "$docs/again.vrxx"
-diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$docs/first.vrxx" "$docs/again.vrxx")
-[ -z "$diff" ] || fail "the document opened again is not the one saved: $diff"
+alike "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
 app_quit
 echo "vornik: a layout with a dimension, a view from the sheet's nodes and a view of the model came back"

@@ -7,12 +7,6 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
-# Fails with WHY unless the document saved at SAVED holds what the document at BEFORE held.
-alike() {  # BEFORE SAVED WHY
-  local diff
-  diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$1" "$2")
-  [ -z "$diff" ] || fail "$3: $diff"
-}
 docs=$home/docs
 mkdir -p "$docs"
 cp "$fixtures/chair-and-table.vrxx" "$docs/in.vrxx"

@@ -2,6 +2,8 @@
 #   lastcount              the current layer's node count, as the hook last logged it
 #   change NODES           everything selected, copied and pasted (a change as a user makes it), which must give NODES
 #   save_as PATH [WHY]     Save As by its key, PATH typed in the panel; fails with WHY when nothing is written there
+#   alike BEFORE SAVED WHY fails with WHY unless the document saved at SAVED holds, chunk by chunk, what the document
+#                          at BEFORE held (chunks_alike.py)
 #   open_doc PATH          Open by its key (Ctrl+O) in the running program, PATH typed in the panel; waits until the
 #                          program has opened it
 #   app_restart [ARGS…]    app_start with the "document" hook once more: waits until this run has shown its main
@@ -45,4 +47,9 @@ open_doc() {
   panel "Open.*" "$1"
   for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
   fail "$1 did not open"
+}
+alike() {
+  local diff
+  diff=$(python3 "$(dirname "${BASH_SOURCE[0]}")/chunks_alike.py" "$1" "$2")
+  [ -z "$diff" ] || fail "$3: $diff"
 }
