@@ -86,7 +86,7 @@ add_test(NAME documents_roundtrip2_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 300)
+set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 480)
 
 # A layout with a dimension, a view from the sheet's nodes and a robot's view of the model, saved and
 # opened again with Open in a new run of the program: the layout and its views come back, and saved again the

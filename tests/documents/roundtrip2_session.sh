@@ -7,7 +7,7 @@
 # a layout made from the Layouts menu and the layer positions locked. Saved with Save As and the program quit;
 # started again, the document opened with Open shows each of them (the dimensions, the style, the scale in the
 # palette, the layout in the Layouts menu, the pen in its dialog, the lock in the Layers menu), and saved again it
-# holds, chunk by chunk, what was saved the first time.
+# holds, chunk by chunk, what was saved the first time, and so does the one saved compressed and opened again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/work.sh"
 fixtures=$2
@@ -219,5 +219,13 @@ modal_closed "Pen Sizes"
 
 save_as "$docs/again.vrxx"
 alike "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
+# Saved compressed, opened again in a new run and saved plain: the same document.
+save_as "$docs/packed.vrzz"
+[ "$(dd if="$docs/packed.vrzz" bs=1 skip=4 count=4 2>/dev/null)" = VRYZ ] || fail "Save As .vrzz wrote no compressed document"
 app_quit
-echo "vornik: dimensions of eight kinds with a text, a document style, the dimension scale, a pen, the sun's light, a layout and the locked layer positions came back"
+app_start dimension-palette
+open_doc "$docs/packed.vrzz"
+save_as "$docs/unpacked.vrxx"
+alike "$docs/first.vrxx" "$docs/unpacked.vrxx" "the compressed document did not bring back what was saved"
+app_quit
+echo "vornik (plain and compressed): dimensions of eight kinds with a text, a document style, the dimension scale, a pen, the sun's light, a layout and the locked layer positions came back"

@@ -4,7 +4,8 @@
 # nodes of a rectangle typed there, a view made on it from the nodes of another rectangle and a view of the model's
 # top view made by the print preview's robot. Saved with Save As and the program quit; started again, the document
 # opened with Open has the layout, and the layout opened from the Layouts menu has its two views and its dimension;
-# saved again, the document holds, chunk by chunk, what was saved first.
+# saved again, the document holds, chunk by chunk, what was saved first, and so does the one saved compressed and
+# opened again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/work.sh"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
@@ -70,5 +71,13 @@ menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
 save_as "$docs/again.vrxx"
 alike "$docs/first.vrxx" "$docs/again.vrxx" "the document opened again is not the one saved"
+# Saved compressed, opened again in a new run and saved plain: the same document.
+save_as "$docs/packed.vrzz"
+[ "$(dd if="$docs/packed.vrzz" bs=1 skip=4 count=4 2>/dev/null)" = VRYZ ] || fail "Save As .vrzz wrote no compressed document"
 app_quit
-echo "vornik: a layout with a dimension, a view from the sheet's nodes and a view of the model came back"
+app_start paper
+open_doc "$docs/packed.vrzz"
+save_as "$docs/unpacked.vrxx"
+alike "$docs/first.vrxx" "$docs/unpacked.vrxx" "the compressed document did not bring back what was saved"
+app_quit
+echo "vornik (plain and compressed): a layout with a dimension, a view from the sheet's nodes and a view of the model came back"
