@@ -49,4 +49,5 @@ void Tavrel_TvSceneClearRunTime(void* scene) {
 void Tavrel_TvSceneV0ClearRunTime(void* scene) {
   uint8_t* s = static_cast<uint8_t*>(scene);
   memset(s + 4, 0, 16);
+  memset(s + 764 - 32, 0, 4);  // the fields of +212 onwards lie 32 bytes earlier in the older layout
 }

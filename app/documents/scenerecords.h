@@ -88,6 +88,7 @@ void Tavrel_TvSceneConvertEndian(void* scene, int direction);
 void Tavrel_TvSceneV0ConvertEndian(void* scene);
 
 // Clears the fields of a stored scene that only mean something while the program runs (engine flag, context and
-// the other run-time bytes at +4 to +19, the built flag at +764). Works on either byte order.
+// the other run-time bytes at +4 to +19, the built flag and the bytes beside it at +764). Works on either byte
+// order. The older layout holds the same four bytes at +732: a document saved twice writes both records alike.
 void Tavrel_TvSceneClearRunTime(void* scene);
 void Tavrel_TvSceneV0ClearRunTime(void* scene);

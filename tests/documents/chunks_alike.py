@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Compares two native documents chunk by chunk and prints each chunk that differs (nothing when they are alike).
 
-Left out of the comparison: the work sessions (WRK1), which grow by one with each run of the program, and the work
-mark of the layers' headers, which every save leaves on the last layer whose bloc it wrote."""
+Left out of the comparison: the work sessions (WRK1), which grow by one with each run of the program, the work
+mark of the layers' headers, which every save leaves on the last layer whose bloc it wrote, and the layers' boxes in
+the eye's and the screen's coordinates, which each drawing of a view makes again and which are not read back (a
+document opened in another view than the one it was saved from saves other boxes)."""
 import struct
 import sys
 
@@ -22,8 +24,9 @@ def masked(tag, payload):
     if tag != "LYDT":
         return payload
     p = bytearray(payload)
-    for at in range(4 + 268, len(p), 328):
-        p[at] &= ~0x20  # the mark in the 16-bit flags, as stored (their bits mirrored)
+    for at in range(4, len(p) - 327, 328):
+        p[at + 268] &= ~0x20  # the mark in the 16-bit flags, as stored (their bits mirrored)
+        p[at + 228:at + 268] = bytes(40)  # the eye's box (six floats) and the screen's (four words)
     return bytes(p)
 
 

@@ -78,3 +78,30 @@ add_test(NAME documents_layouts_quit
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_layouts_quit PROPERTIES TIMEOUT 150)
+
+# A document made through the program's own tools and dialogs (dimensions of several kinds, a document style, a pen,
+# the sun's light, a layout, the locked layer positions), saved, opened again with Open in a new run of the program:
+# each is shown again, and saved again the document holds every chunk of the first save.
+add_test(NAME documents_roundtrip2_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_session PROPERTIES TIMEOUT 480)
+
+# A layout with a dimension, a view from the sheet's nodes and a robot's view of the model, saved and
+# opened again with Open in a new run of the program: the layout and its views come back, and saved again the
+# document holds every chunk of the first save.
+add_test(NAME documents_roundtrip2_sheets
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_sheets.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_sheets PROPERTIES TIMEOUT 300)
+
+# A layer combination made in the combinations editor and the grid's step and snap set in the grid dialog, saved
+# and opened again with Open in a new run of the program: both come back, and saved again the document holds every
+# chunk of the first save.
+add_test(NAME documents_roundtrip2_layers
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/roundtrip2_layers.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_roundtrip2_layers PROPERTIES TIMEOUT 300)

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "display/scene.h"
 #include "documents/database.h"
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
@@ -121,7 +122,26 @@ TEST(StoredRecords, SceneKeepsRunTimeBytesAndBitField) {
   EXPECT_EQ(scene, orig);
   Tavrel_TvSceneClearRunTime(scene.data());
   for (int i = 4; i < 20; ++i) EXPECT_EQ(scene[size_t(i)], 0);
-  EXPECT_EQ(scene[764], 0);
+  for (int i = 764; i < 768; ++i) EXPECT_EQ(scene[size_t(i)], 0);
+}
+
+// The older layout written from a live scene clears the same run-time bytes as the current one: the built flag
+// and the byte the start-up sets beside it are not stored in either, so a document saved, opened and saved again
+// writes both records alike.
+TEST(StoredRecords, OlderSceneClearsTheSameRunTimeBytes) {
+  std::vector<uint8_t> live = RandomBytes(kTvSceneSize, 12);
+  TvScene scene;
+  memcpy(&scene, live.data(), sizeof scene);
+  scene.built = 1;
+  scene.reserved765 = 1;
+  uint8_t older[kTvSceneV0Size];
+  Tavrel_CopyTvSceneV1toV0(&scene, older);
+  Tavrel_TvSceneV0ConvertEndian(older);
+  Tavrel_TvSceneV0ClearRunTime(older);
+  for (int i = 4; i < 20; ++i) EXPECT_EQ(older[i], 0);
+  for (int i = 732; i < 736; ++i) EXPECT_EQ(older[i], 0) << i;
+  // The fields around them are stored.
+  EXPECT_EQ(BE(older + 736), Endian_GetLE32(live.data() + 768)) << "the edge mode";
 }
 
 TEST(StoredRecords, DimensionStyleRunsDependOnItsType) {

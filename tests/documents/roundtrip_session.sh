@@ -7,24 +7,6 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
-# Fails with WHY unless the document saved at SAVED holds what the document at BEFORE held.
-alike() {  # BEFORE SAVED WHY
-  local diff
-  diff=$(python3 "$(dirname "$0")/chunks_alike.py" "$1" "$2")
-  [ -z "$diff" ] || fail "$3: $diff"
-}
-# Opens PATH with Open (Ctrl+O) in the running program; a document named at launch would take the standard
-# perspective the start-up sets up after it, in place of its own view.
-open_doc() {
-  local opened
-  opened=$(grep -ac "^Opened $1\$" "$home/log")
-  win_focus "$main"
-  keys ctrl+o
-  modal_after_save_question "Open.*"
-  panel "Open.*" "$1"
-  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
-  fail "$1 did not open"
-}
 docs=$home/docs
 mkdir -p "$docs"
 cp "$fixtures/chair-and-table.vrxx" "$docs/in.vrxx"

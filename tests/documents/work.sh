@@ -2,6 +2,10 @@
 #   lastcount              the current layer's node count, as the hook last logged it
 #   change NODES           everything selected, copied and pasted (a change as a user makes it), which must give NODES
 #   save_as PATH [WHY]     Save As by its key, PATH typed in the panel; fails with WHY when nothing is written there
+#   alike BEFORE SAVED WHY fails with WHY unless the document saved at SAVED holds, chunk by chunk, what the document
+#                          at BEFORE held (chunks_alike.py)
+#   open_doc PATH          Open by its key (Ctrl+O) in the running program, PATH typed in the panel; waits until the
+#                          program has opened it
 #   app_restart [ARGS…]    app_start with the "document" hook once more: waits until this run has shown its main
 #                          window and is ready (the log already holds the lines of the runs before)
 lastcount() { grep -ao "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
@@ -31,4 +35,21 @@ app_restart() {
     sleep 0.1
   done
   fail "the program did not start again"
+}
+# A document named at launch would take the standard perspective the start-up sets up after it, in place of its own
+# view: the sessions that compare saves open theirs with Open.
+open_doc() {
+  local opened
+  opened=$(grep -ac "^Opened $1\$" "$home/log")
+  win_focus "$main"
+  keys ctrl+o
+  modal_after_save_question "Open.*"
+  panel "Open.*" "$1"
+  for _ in $(seq 1 100); do [ "$(grep -ac "^Opened $1\$" "$home/log")" -gt "$opened" ] && return 0; sleep 0.1; done
+  fail "$1 did not open"
+}
+alike() {
+  local diff
+  diff=$(python3 "$(dirname "${BASH_SOURCE[0]}")/chunks_alike.py" "$1" "$2")
+  [ -z "$diff" ] || fail "$3: $diff"
 }
