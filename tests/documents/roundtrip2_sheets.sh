@@ -51,6 +51,8 @@ waitlog "test-hook paper	1	0	2	" 100 || fail "the robot made no view: $(paper)"
 views=$(grep -a "^test-hook paperview	" "$home/log" | tail -2 | cut -f1,2,7-)
 # What the sheet holds: its nodes, vectors, facets, objects and dimensions.
 on_sheet() { state | sed 's/.* nodes \(.*\) selected.*/\1/'; }
+# The robot's view is drawn onto the sheet a moment after it is made: its count settles first.
+await state " dimensions 1 selected" 50 || fail "the sheet holds no dimension: $(on_sheet)"
 sheet=$(on_sheet)
 echo "$sheet" | grep -q "dimensions 1$" || fail "the sheet holds no dimension: $sheet"
 menu_choose Layouts "Back to the Model"
