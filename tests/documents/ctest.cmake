@@ -78,3 +78,11 @@ add_test(NAME documents_layouts_quit
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_layouts_quit PROPERTIES TIMEOUT 150)
+
+# A document named on the command line is shown in the view it was saved in (a top view zoomed by clicks), and Save
+# keeps that view: Open shows it again.
+add_test(NAME documents_launch_view
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/launch_view.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_launch_view PROPERTIES TIMEOUT 180)
