@@ -5,10 +5,6 @@
 #                               the test program TESTS (before the program starts)
 #   layer_session TESTS [TOOL…] the sessions' start: the tools they use checked (xdotool, import, convert, openbox and
 #                               any more named), the document written, the program left to the virtual display
-#   proposed_view               Render > Standard perspective, once the program has opened the document: the
-#                               documents are written with a new point of view (a top view at a scale that shows
-#                               none of the model), which the program shows as they keep it; the sessions work in
-#                               the perspective the program proposes for the model
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2
 #   show_layer_browser          Layers > Layer Browser, moved to 580 660 (sets $browser), once its buttons are logged
 #                               there and its rows listed
@@ -33,16 +29,6 @@ layer_session() {
   done
   make_layer_document "$tests"
   unset QT_QPA_PLATFORM
-}
-
-proposed_view() {
-  win_focus "$main"
-  menu_choose "Render" "Standard perspective"
-  for _ in $(seq 1 50); do grep "^test-hook view: " "$home/log" | tail -1 | grep -q "^test-hook view: kind 4 " && break; sleep 0.1; done
-  grep "^test-hook view: " "$home/log" | tail -1 | grep -q "^test-hook view: kind 4 " ||
-    fail "Render > Standard perspective did not show the perspective"
-  # What the hook places in the view again, at its next tick.
-  sleep 0.5
 }
 
 show_layer_window() {
