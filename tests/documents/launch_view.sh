@@ -11,8 +11,8 @@ cp "$2/lattice-and-box.vrxx" "$home/fixture.vrxx" || fail "no fixture lattice-an
 
 view() { grep -o "^test-hook view: .*" "$home/log" | tail -1; }
 button() { grep -o "test-hook button $1 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-; }
-# The view line once the hook has logged it twice more without a change (it logs every 0.2 s when it changes): the
-# view the program settled in.
+# The hook's last view line once two looks 0.6 s apart find it the same (it logs the view every 0.2 s when it
+# changes): the view the program settled in.
 settled_view() {
   local last="" now
   for _ in $(seq 1 100); do
