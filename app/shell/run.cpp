@@ -269,10 +269,17 @@ int Shell_Startup(int argc, char** argv) {
     g_waitBox = nullptr;
     // The waiting message is as large as the drawing window: its pixels go before a document is opened.
     plat::DeleteDisposedWindows();
-    // The first commands, run as the loop's first events (posted after the waiting message, whose fade lets the
-    // queue run).
-    Command_Post(358);
-    Command_Post(527);
+    // The first commands centre and propose the view of the new document the start-up made. They run as the loop's
+    // first events (posted after the waiting message, whose fade lets the queue run); a document named at launch
+    // replaces that document before the loop runs, so they run at once, before it is opened: it keeps the view it
+    // was saved in, as Open shows it.
+    if (bOdocPending) {
+        Command_OnCommand(hwndMain, 358, 0, 0);
+        Command_OnCommand(hwndMain, 527, 0, 0);
+    } else {
+        Command_Post(358);
+        Command_Post(527);
+    }
     bApplicationOK = 1;
     plat::LogLine(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
     // The program came to the front while it started: its time counts from now.

@@ -73,8 +73,23 @@ asked() {
   modal_click "vornik" "$1"
   modal_closed "vornik"
 }
-# The picture's orange pixels on the screen, once it has drawn.
+# The picture's orange pixels on the screen, once it has drawn. The document keeps the view it was saved in, where
+# the picture lies at the drawing's left edge, under the left dock: the view is first panned 500 pixels to the right
+# by the Pan button and a drag.
 orange() {
+  local pan dl dt dr db cx cy step
+  pan=$(grep -ao "test-hook button 319 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)
+  [ -n "$pan" ] || fail "no Pan button on screen"
+  read -r dl dt dr db < <(grep -a "^test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
+  # shellcheck disable=SC2086
+  click_at $pan
+  cx=$(((dl + dr) / 2 - 250)) cy=$(((dt + db) / 2))
+  xdotool mousemove $cx $cy mousedown 1
+  for step in 1 2 3 4 5; do xdotool mousemove $((cx + 100 * step)) $cy; sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.3
+  # shellcheck disable=SC2086
+  click_at $pan  # the pan mode off again
   xdotool mousemove 5 5
   sleep 2
   import -window root "$home/question.png" || fail "no screenshot"

@@ -105,3 +105,11 @@ add_test(NAME documents_roundtrip2_layers
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_roundtrip2_layers PROPERTIES TIMEOUT 300)
+
+# A document named on the command line is shown in the view it was saved in (a top view zoomed by clicks), and Save
+# keeps that view: Open shows it again.
+add_test(NAME documents_launch_view
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/launch_view.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_launch_view PROPERTIES TIMEOUT 180)

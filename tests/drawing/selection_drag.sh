@@ -25,6 +25,7 @@ drag_selection() {
 
 wm_start alt-press
 app_start selection-drag "$home/layers.vrx"
+standard_perspective
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 waitlog "^test-hook node 1 " 50 || fail "the places of the current layer's nodes are not logged"

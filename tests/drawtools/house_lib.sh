@@ -134,13 +134,15 @@ new_layout() {
   sleep 1
 }
 
-# The paper-space fixture (two boxes) opened under the "paper" hook, shown in its top view fitted to the window,
-# then saved by Save As as DIR/boxes.vrxx: prints of the model ask for a saved document, and a layout's robots and
+# The paper-space fixture (two boxes) opened under the "paper" hook, its camera the standard perspective of the
+# Render menu (the fixture's own looks at the boxes from afar), shown in its top view fitted to the window, then
+# saved by Save As as DIR/boxes.vrxx: prints of the model ask for a saved document, and a layout's robots and
 # exports go beside it.
 paper_boxes_saved() {  # DIR
   cp "$(dirname "${BASH_SOURCE[0]}")/../data/documents/paper-boxes.vrxx" "$home/start.vrxx"
   app_start paper "$home/start.vrxx"
   waitlog "test-hook paper	0" || fail "no paper-space log"
+  menu_choose Render "Standard perspective"
   menu_choose View "=vtop"
   fit_all
   menu_choose File "=svas"

@@ -54,6 +54,9 @@
 #                              reached through the submenu's item; fails the test when an item is not shown or is
 #                              disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
+#   standard_perspective       Render > Standard perspective, then waits until the hook logs a perspective view: the
+#                              camera the program proposes for the model, for a fixture document written with a
+#                              view that does not show it (a document keeps the view it was saved in)
 #   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
 #                              expression on the whole title) is shown anew (one more time than at the last
@@ -525,6 +528,16 @@ menu_choose() {
     fi
     shift
   done
+}
+
+standard_perspective() {
+  win_focus "$main"
+  menu_choose "Render" "Standard perspective"
+  for _ in $(seq 1 50); do grep "^test-hook view: " "$home/log" | tail -1 | grep -q "^test-hook view: kind 4 " && break; sleep 0.1; done
+  grep "^test-hook view: " "$home/log" | tail -1 | grep -q "^test-hook view: kind 4 " ||
+    fail "Render > Standard perspective did not show the perspective"
+  # What the hook places in the view again, at its next tick.
+  sleep 0.5
 }
 
 # The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,

@@ -51,6 +51,7 @@ drag_file() {
 
 wm_start
 app_start library-drags "$home/layers.vrx"
+standard_perspective
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 read -r wl wt _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"

@@ -25,6 +25,7 @@ front() { win_focus "$(win_wait "^Layers$")"; }
 
 wm_start
 app_start desk-objects "$home/closer.vrx"
+standard_perspective
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 n0=$(nodes 0); n2=$(nodes 2)

@@ -34,6 +34,7 @@ inside() {  # screenshot, logged line, layer, offset
 # The toolbar of the combo buttons in the user's arrangement (as the customisation dialog makes it).
 arrangement combo-bar.env
 app_start layer-info "$home/layers.vrx"
+standard_perspective
 show_layer_window
 sleep 1
 

@@ -14,6 +14,7 @@ wm_start
 last() { grep "test-hook layer $1 " "$home/log" | tail -1; }
 icon() { last "$1" | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
 app_start desk-objects "$home/layers.vrx"
+standard_perspective
 show_layer_window
 sleep 1
 win_focus "$(win_wait "^Layers$")"

@@ -34,6 +34,7 @@ front() { win_focus "$(win_wait "^Layers$")"; }
 opendoc() {  # document, "menu" when the layer window is to be shown from the Display menu
   : >"$home/log"
   app_start layer-window "$1"
+  standard_perspective
   if [ "${2:-}" = menu ]; then
     menu_choose "Display" "Layers window"
     waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"

@@ -48,6 +48,7 @@ merge_blocks_door() {
 
 wm_start alt-press
 app_start library-drags "$home/layers.vrx"
+standard_perspective
 show_layer_window
 waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
 # The Door block onto the desk as a user puts it there: File > Merge of the document of two blocks, its Blocks tab,

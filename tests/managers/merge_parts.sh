@@ -18,6 +18,7 @@ desk_blocks() {
 
 wm_start
 app_start library-drags "$home/layers.vrx"
+standard_perspective
 show_layer_window
 waitlog "^test-hook paper layouts:$" 50 || fail "paper space is not reported empty at the start"
 

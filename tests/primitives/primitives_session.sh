@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The primitive volumes as a user makes them, under a window manager. Layer 1 of a fixture document holds two
-# framing nodes, and the top view is chosen by its button. In the
-# perspective Draw > Cube and three clicks (two base corners, then the height) make a box object of eight
+# framing nodes, and the top view is chosen by its button. In the standard perspective of the Render menu,
+# Draw > Cube and three clicks (two base corners, then the height) make a box object of eight
 # nodes and six facets from (0,0,0) to (4,3,2), drawn on the screen, once the box's settings turned the three-point
 # base off; one undo takes it away. The cylinder's
 # settings, chosen from Draw > Primitive Settings, switch to sizes by numbers (the three-point box is not offered
@@ -75,8 +75,9 @@ read -r vx vy < <(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | hea
 click_at "${vx:-0}" "${vy:-0}"
 waitlog "test-hook probes placed in view 1$" || fail "the top view button did not show the top view"
 
-# The perspective shows the height: the probe above b is no longer on it.
-menu_choose "View" "Perspective"
+# The perspective shows the height: the probe above b is no longer on it. The document keeps its own camera, far
+# from the framing nodes: Render > Standard perspective proposes one that frames them.
+menu_choose "Render" "Standard perspective"
 for _ in $(seq 1 50); do [ "$(probe b)" != "$(probe c)" ] && break; sleep 0.1; done
 [ "$(probe b)" != "$(probe c)" ] || fail "the perspective did not come"
 sleep 0.5

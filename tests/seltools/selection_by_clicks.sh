@@ -133,8 +133,9 @@ fill cancelled by Escape | m Construct: Fill Between Outlines; c -0.6 -0.6; k Es
 fill between outlines | m Construct: Fill Between Outlines; c -0.6 -0.6; l 2 2 | 5 9 10 11 12 13 14 | tool 0 .* nodes 15 vectors 10 facets 10 objects 4
 fill undone | k ctrl+z | 5 7 8 | tool 0 .* facets 3 objects 3
 selection dropped by a click on an empty place | c -0.8 2.8 | | tool 0 .* nodes 15 .* selected 0$
-# The rear clipping plane in the perspective: a click in the middle of the model hides what lies beyond it.
-perspective | m View: Perspective; p whole | | tool 0 .* nodes 15
+# The rear clipping plane in the standard perspective of the Render menu (the document keeps a camera of its own,
+# which frames the model otherwise): a click in the middle of the model hides what lies beyond it.
+standard perspective | m Render: Standard perspective; v 4; p whole | | tool 0 .* nodes 15
 rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 15
 rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 15
 # A camera object made from a view whose eye lies in the lattice (the line of sight from (0, 0) to (2, 2) drawn in the

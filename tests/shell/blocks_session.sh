@@ -212,6 +212,7 @@ app_wait_exit
 # to make the squares' block of the chosen square. Cancel makes nothing and leaves the squares; OK makes the block and
 # then gives the squares the triangle's block.
 app_start selection-drag "$home/blocks.vrx"
+standard_perspective
 await "objects:" "instances 2 blocks 0 names Square#001,Square#002,Tri$" "the document's objects are not as written"
 waitlog "^test-hook node 4 " 50 || fail "the places of the nodes are not logged"
 node() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
