@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under a virtual display: a read-only document of the old Mac version with its AppleDouble resources, given on
-# the command line, opens into its three layers (the test hook logs their counts) and its red walls are on the
-# screen, where a copy whose walls layer is black shows no more red than the rest of the window; then the same document chosen through Open (its key and
+# the command line, opens into its three layers (the test hook logs their counts) and, the whole model framed by its
+# key, its red walls are on the screen, where a copy whose walls layer is black shows no more red than the rest of the window; then the same document chosen through Open (its key and
 # panel) opens the same way.
 set -u
 exe=$1
@@ -40,6 +40,14 @@ shot() {  # screenshot, document
   pid=$!
   waitfor "^Opened " 300 || fail "the program did not open $2"
   waitfor "test-hook layers:" 50 || fail "no layers logged"
+  # The document shows the view it was saved in; the whole model is framed by its key, as a user would.
+  sleep 1
+  local main
+  main=$(xdotool search --onlyvisible --name "vornik" | head -1)
+  [ -n "$main" ] || fail "no main window"
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 0.3
+  xdotool key ctrl+f
   sleep 2
   import -window root "$1" || fail "no screenshot"
 }
