@@ -101,6 +101,8 @@ desktop_cleanup() {
   for ((m = ${#mounted[@]} - 1; m >= 0; m--)); do umount "${mounted[m]}" 2>/dev/null; done
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
+  # A session's whole log kept for a look afterwards, where VORNIK_SESSION_LOG names a file for it.
+  [ -n "${VORNIK_SESSION_LOG:-}" ] && cp "$home/log" "$VORNIK_SESSION_LOG" 2>/dev/null
   rm -rf "$home"
 }
 trap desktop_cleanup EXIT
