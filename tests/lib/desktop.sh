@@ -9,7 +9,8 @@
 #
 #   fail TEXT                  prints TEXT and the program's log, ends the test with 1 (with $FAIL_SHOT set, the
 #                              screen at that moment goes to that file, to look at by hand)
-#   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100)
+#   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100), times the
+#                              wait scale (VORNIK_TEST_TIME_SCALE, 2 by default)
 #   wm_start [fold]            starts openbox on the display and waits until it manages windows; with "fold" a double
 #                              click on a title bar folds the window to it or unfolds it (openbox's own setting
 #                              for that, as its users set it up, in place of its default of maximising)
@@ -150,8 +151,11 @@ desk_state() {
   done
 }
 
+# The waits of the log and of modal windows stretch by VORNIK_TEST_TIME_SCALE (a whole number, 2 by default): a
+# loaded machine shows a window or writes a line later, and a wait that ends in time costs nothing more.
+wait_scale=${VORNIK_TEST_TIME_SCALE:-2}
 waitlog() {
-  for _ in $(seq 1 "${2:-100}"); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
+  for _ in $(seq 1 $((${2:-100} * wait_scale))); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
   return 1
 }
 
@@ -235,7 +239,7 @@ app_running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
 
 app_wait_exit() {
   # 30 s by default: a program with much to save at quit takes its time on a loaded machine.
-  for _ in $(seq 1 "${1:-300}"); do app_running || break; sleep 0.1; done
+  for _ in $(seq 1 $((${1:-300} * wait_scale))); do app_running || break; sleep 0.1; done
   app_running && fail "the program did not end"
   local status=0
   wait "$pid" || status=$?
@@ -261,7 +265,7 @@ win_find() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
 win_wait() {
   local w=""
-  for _ in $(seq 1 "${2:-100}"); do
+  for _ in $(seq 1 $((${2:-100} * wait_scale))); do
     w=$(win_find "$1")
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
@@ -281,7 +285,7 @@ win_at() {
 }
 
 win_gone() {
-  for _ in $(seq 1 "${2:-50}"); do
+  for _ in $(seq 1 $((${2:-50} * wait_scale))); do
     [ -z "$(win_find "$1")" ] && return 0
     sleep 0.1
   done
@@ -589,7 +593,7 @@ declare -A modal_seen
 modal=""
 modal_wait() {
   local before=${modal_seen[$1]:-0} now
-  for _ in $(seq 1 "${2:-100}"); do
+  for _ in $(seq 1 $((${2:-100} * wait_scale))); do
     now=$(modal_count "$1")
     if [ "$now" -gt "$before" ]; then
       modal_seen[$1]=$now
@@ -621,7 +625,7 @@ modal_closed_count() { awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook m
 
 modal_closed() {
   local before=${modal_closed_seen[$1]:-0} now
-  for _ in $(seq 1 "${2:-50}"); do
+  for _ in $(seq 1 $((${2:-50} * wait_scale))); do
     now=$(modal_closed_count "$1")
     if [ "$now" -gt "$before" ]; then
       modal_closed_seen[$1]=$now
