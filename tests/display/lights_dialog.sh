@@ -2,8 +2,8 @@
 # The light sources dialog under a window manager, as a user meets it with the mouse: opened from the Render menu,
 # the wheel over its empty space makes it more or less see-through (with the translucency cursor, never below a
 # tenth), over light 2's slider it moves the slider by 254 a notch, over light 2's azimuth arrows it steps the
-# angle; the pointer over a light's spot shows that light's cursor (the highest-numbered one where spots lie on one
-# another), the arrow elsewhere.
+# angle, over the edge pen's arrows it steps the width within their range; the pointer over a light's spot shows
+# that light's cursor (the highest-numbered one where spots lie on one another), the arrow elsewhere.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -61,6 +61,19 @@ wait_shown "azimuths 45 3 0 0 " "three notches over light 2's azimuth arrows did
 wheel 200 215 5 1
 wait_shown "azimuths 45 2 0 0 " "a notch towards the user did not step light 2's azimuth back to 2"
 echo "the wheel over light 2's azimuth arrows: 0, 3, then 2 degrees"
+
+# The edge pen's width typed as 37, beyond its arrows' 1 to 10: a notch away from the user over the arrows brings it
+# to their 10, one towards the user to 9.
+win_click "$dialog" 175 369
+keys ctrl+a
+xdotool type --delay 40 37
+keys Tab
+wait_shown " pen 37 " "the typed pen width was not taken"
+wheel 120 369 4 1
+wait_shown " pen 10 " "a notch over the pen width's arrows did not bring the width to 10"
+wheel 120 369 5 1
+wait_shown " pen 9 " "a notch towards the user did not step the pen width down to 9"
+echo "the wheel over the pen width's arrows: 37, 10, then 9"
 
 # The pointer over the spots: the sun's azimuth spot shows light 1's cursor; lights 2 to 4 at about the same
 # azimuth lie on one another, and the last of them, light 4, gives its cursor; the sun's elevation spot light 1's

@@ -349,12 +349,13 @@ void onCommand(int n) {
     }
 }
 
-// One step of a little arrows' control, up or down, as a click on its arrow gives it.
+// One step of a little arrows' control, up or down, as a click on its arrow gives it (the pen width's arrows
+// hold 1 to 10: at their end the field still takes their value).
 void stepArrows(int n, bool up) {
     ControlRef c = item(n);
     if (!c) return;
-    const int v = plat::GetControlValue(c) + (up ? 1 : -1);
-    if (n == 6 && (v < 1 || v > 10)) return;
+    int v = plat::GetControlValue(c) + (up ? 1 : -1);
+    if (n == 6) v = std::clamp(v, 1, 10);
     gFilling = true;
     plat::SetControlValue(c, v);
     gFilling = false;
