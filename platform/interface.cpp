@@ -603,8 +603,10 @@ namespace {
 // Sends the input of an interface window's widgets to the window's target first.
 class InputToTarget : public QObject {
 public:
-    explicit InputToTarget(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    InputToTarget(Window* w, bool wheelOverControls, QObject* parent)
+        : QObject(parent), window(w), wheelOverControls(wheelOverControls) {}
     Window* window;
+    bool wheelOverControls;
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
             case QEvent::KeyPress:
@@ -629,10 +631,11 @@ public:
     }
 
 private:
-    // A slider or a spin box takes the wheel itself: over one, the window's target has the turn first (at the
-    // window's coordinates), and the control only gets what the target leaves.
+    // A slider or a spin box takes the wheel itself: over one, when the window asked for it, the window's target
+    // has the turn first (at the window's coordinates), and the control only gets what the target leaves.
     bool wheelOverControl(QObject* o, QWheelEvent* we) {
-        if (!IsValidWindow(window) || !(qobject_cast<QAbstractSlider*>(o) || qobject_cast<QAbstractSpinBox*>(o)))
+        if (!wheelOverControls || !IsValidWindow(window) ||
+            !(qobject_cast<QAbstractSlider*>(o) || qobject_cast<QAbstractSpinBox*>(o)))
             return false;
         auto* over = static_cast<QWidget*>(o);
         if (!window->widget->isAncestorOf(over)) return false;
@@ -667,9 +670,9 @@ void DeliverBoundsOfInterfaceWindow(Window* w) {
     if (IsValidWindow(w)) w->widget->installEventFilter(new BoundsToTarget(w, w->widget));
 }
 
-void DeliverInputOfInterfaceWindow(Window* w) {
+void DeliverInputOfInterfaceWindow(Window* w, bool wheelOverControls) {
     if (!IsValidWindow(w)) return;
-    auto* filter = new InputToTarget(w, w->widget);
+    auto* filter = new InputToTarget(w, wheelOverControls, w->widget);
     w->widget->installEventFilter(filter);
     w->widget->setMouseTracking(true);
     for (Control* c : w->controls) c->widget->installEventFilter(filter);

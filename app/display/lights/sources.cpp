@@ -442,7 +442,7 @@ int Sources_DialogMain() {
                                {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               events, nullptr);
     // The mouse over the dialog's empty space, and the wheel over its sliders and arrows, reach the handler.
-    plat::DeliverInputOfInterfaceWindow(w);
+    plat::DeliverInputOfInterfaceWindow(w, true);
     if (ControlRef c = item(19)) plat::SetUserPaneProcs(c, paintPicture, pictureMouse, nullptr);
     if (ControlRef c = item(16)) plat::SetUserPaneProcs(c, paintAmbient, nullptr, nullptr);
     const POV& pov = *pCurPov;
