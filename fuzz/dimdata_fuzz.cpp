@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static char* argv[] = {name, nullptr};
         plat::InitApplication(argc, argv);
         plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+        plat::RecordAlerts(true);
         return true;
     }();
     (void)ready;

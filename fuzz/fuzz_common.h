@@ -56,6 +56,7 @@ inline void FuzzStart(const char* target)
             setenv(v, (FuzzFolder() + "/" + v).c_str(), 1);
         plat::InitApplication(argc, argv);
         plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+        plat::RecordAlerts(true);
         return true;
     }();
     (void)ready;

@@ -21,7 +21,14 @@ AlertResponder g_responder;
 int g_openSheets = 0;
 std::mutex g_recordMutex;
 std::vector<AlertSpec> g_record;
+bool g_recording = false;
 }  // namespace
+
+void RecordAlerts(bool on) {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    g_recording = on;
+    if (!on) g_record.clear();
+}
 
 void SetAlertResponder(AlertResponder responder) { g_responder = std::move(responder); }
 
@@ -44,7 +51,7 @@ AlertSpec Normalised(const AlertSpec& specIn) {
     if (spec.owner && !IsValidWindow(spec.owner)) spec.owner = nullptr;
     if (!spec.owner) spec.centerOnOwner = false;
     std::lock_guard<std::mutex> lock(g_recordMutex);
-    g_record.push_back(spec);
+    if (g_recording) g_record.push_back(spec);
     return spec;
 }
 

@@ -45,7 +45,9 @@ int OpenSheetCount();  // sheets shown and not answered yet
 
 using AlertResponder = std::function<int(const AlertSpec&)>;
 void SetAlertResponder(AlertResponder responder);  // empty function removes it
-// The alerts shown since the last call (the recorder), oldest first.
+// The alerts shown since the last call (the recorder), oldest first. The recorder keeps nothing until a test turns
+// it on: the users' program never does.
+void RecordAlerts(bool on);
 std::vector<AlertSpec> TakeAlertRecord();
 
 }  // namespace plat

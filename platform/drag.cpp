@@ -26,6 +26,7 @@ namespace {
 DragResponder g_responder;
 PointF g_dragEnd;
 std::vector<DragRequest> g_record;
+bool g_recording = false;
 // Sender-only data by token; a token is this process's id and a random 64-bit number.
 std::map<std::vector<uint8_t>, std::vector<uint8_t>> g_senderOnly;
 
@@ -77,6 +78,11 @@ void SetDragResponder(DragResponder responder) { g_responder = std::move(respond
 PointF LastDragEndLocation() { return g_dragEnd; }
 void SetDragEndLocation(PointF where) { g_dragEnd = where; }
 
+void RecordDrags(bool on) {
+    g_recording = on;
+    if (!on) g_record.clear();
+}
+
 std::vector<DragRequest> TakeDragRecord() {
     std::vector<DragRequest> out;
     out.swap(g_record);
@@ -84,7 +90,7 @@ std::vector<DragRequest> TakeDragRecord() {
 }
 
 OSStatus TrackDrag(const DragRequest& request) {
-    g_record.push_back(request);
+    if (g_recording) g_record.push_back(request);
     g_dragEnd = request.mouse;
     if (request.flavours.empty()) return OSStatus(-50);  // nothing to drag
     if (g_responder) return g_responder(request);

@@ -54,7 +54,9 @@ void SetDragEndLocation(PointF where);
 
 using DragResponder = std::function<OSStatus(const DragRequest&)>;
 void SetDragResponder(DragResponder responder);  // empty function removes it
-// The drags started since the last call, oldest first.
+// The drags started since the last call, oldest first, with their data and images. The recorder keeps nothing until
+// a test turns it on: the users' program never does.
+void RecordDrags(bool on);
 std::vector<DragRequest> TakeDragRecord();
 
 // Drops into a window: the dropped item's flavours (a file from the desktop comes as 'hfs ' with its local path in

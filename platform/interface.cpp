@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -602,8 +603,10 @@ namespace {
 // Sends the input of an interface window's widgets to the window's target first.
 class InputToTarget : public QObject {
 public:
-    explicit InputToTarget(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    InputToTarget(Window* w, bool wheelOverControls, QObject* parent)
+        : QObject(parent), window(w), wheelOverControls(wheelOverControls) {}
     Window* window;
+    bool wheelOverControls;
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
             case QEvent::KeyPress:
@@ -612,16 +615,39 @@ public:
                 // parent otherwise).
                 if (o != QApplication::focusWidget()) return false;
                 return IsValidWindow(window) && DeliverInput(window, e);
+            case QEvent::Wheel:
+                if (o != window->widget) return wheelOverControl(o, static_cast<QWheelEvent*>(e));
+                // A turn a control left comes up to the window: its target has seen it already.
+                if (seen(static_cast<QWheelEvent*>(e))) return false;
+                return IsValidWindow(window) && DeliverInput(window, e);
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseMove:
-            case QEvent::Wheel:
                 if (o != window->widget) return false;
                 return IsValidWindow(window) && DeliverInput(window, e);
             default: return false;
         }
     }
+
+private:
+    // A slider or a spin box takes the wheel itself: over one, when the window asked for it, the window's target
+    // has the turn first (at the window's coordinates), and the control only gets what the target leaves.
+    bool wheelOverControl(QObject* o, QWheelEvent* we) {
+        if (!wheelOverControls || !IsValidWindow(window) ||
+            !(qobject_cast<QAbstractSlider*>(o) || qobject_cast<QAbstractSpinBox*>(o)))
+            return false;
+        auto* over = static_cast<QWidget*>(o);
+        if (!window->widget->isAncestorOf(over)) return false;
+        last = {we->timestamp(), we->globalPosition()};
+        QWheelEvent at(over->mapTo(window->widget, we->position()), we->globalPosition(), we->pixelDelta(),
+                       we->angleDelta(), we->buttons(), we->modifiers(), we->phase(), we->inverted());
+        return DeliverInput(window, &at);
+    }
+    bool seen(const QWheelEvent* we) const {
+        return last.first == we->timestamp() && last.second == we->globalPosition();
+    }
+    std::pair<quint64, QPointF> last{0, QPointF(-1e9, -1e9)};
 };
 
 // Sends an interface window's moves and size changes to the window's target.
@@ -644,9 +670,9 @@ void DeliverBoundsOfInterfaceWindow(Window* w) {
     if (IsValidWindow(w)) w->widget->installEventFilter(new BoundsToTarget(w, w->widget));
 }
 
-void DeliverInputOfInterfaceWindow(Window* w) {
+void DeliverInputOfInterfaceWindow(Window* w, bool wheelOverControls) {
     if (!IsValidWindow(w)) return;
-    auto* filter = new InputToTarget(w, w->widget);
+    auto* filter = new InputToTarget(w, wheelOverControls, w->widget);
     w->widget->installEventFilter(filter);
     w->widget->setMouseTracking(true);
     for (Control* c : w->controls) c->widget->installEventFilter(filter);
@@ -659,7 +685,7 @@ class ContextClicks : public QObject {
 public:
     ContextClicks(Control* c, QObject* parent) : QObject(parent), control(c) {}
     Control* control;
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::ContextMenu) return taken;  // the menu of a click a handler took stays away
         if (e->type() != QEvent::MouseButtonPress) return false;
         auto* me = static_cast<QMouseEvent*>(e);
@@ -667,7 +693,9 @@ public:
         const uint32_t button = me->button() == Qt::RightButton ? 2 : me->button() == Qt::MiddleButton ? 3 : 1;
         taken = false;
         if ((button == 1 && !meta) || !control->window || !IsValidWindow(control->window)) return false;
-        const QPoint at = control->widget->mapTo(control->window->content, me->position().toPoint());
+        // The press comes from the control or, for a text area, from the viewport inside it.
+        const QWidget* pressed = o->isWidgetType() ? static_cast<QWidget*>(o) : control->widget;
+        const QPoint at = pressed->mapTo(control->window->content, me->position().toPoint());
         Event ev(kEventClassMouse, kEventMouseDown);
         ev.set(kParamMouseLocation, PointF{me->globalPosition().x(), me->globalPosition().y()});
         ev.set(kParamWindowMouseLocation, PointF{double(at.x()), double(at.y())});
@@ -719,7 +747,11 @@ void SetStaticTextReportsClicks(Control* c) {
 }
 
 void SetControlReportsContextClicks(Control* c) {
-    if (c && c->widget) c->widget->installEventFilter(new ContextClicks(c, c->widget));
+    if (!c || !c->widget) return;
+    auto* filter = new ContextClicks(c, c->widget);
+    c->widget->installEventFilter(filter);
+    // A text area takes its clicks in its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(c->widget)) area->viewport()->installEventFilter(filter);
 }
 
 void SetControlPassesClicks(Control* c, bool passes) {

@@ -51,8 +51,9 @@ bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png);
 // Windows of interface files receive only control hits. A window that needs the raw input as well (a bar that
 // chooses its fields itself, a dialog that records keys) asks for it: its window target then receives the mouse
 // events of its content and the keys typed in its edit fields before the fields take them; a key a handler takes
-// never reaches the field.
-void DeliverInputOfInterfaceWindow(Window* w);
+// never reaches the field. With wheelOverControls, the wheel over a slider or a spin box (which step themselves)
+// reaches the window's target first too, at the window's coordinates; the control gets only a turn it leaves.
+void DeliverInputOfInterfaceWindow(Window* w, bool wheelOverControls = false);
 // The same for the window's own moves and size changes (a palette that snaps to others while it is dragged and
 // keeps its bounds): its target then receives the bounds-changing events of the user's moves, the bounds-changed
 // events and the drag-completed event as the program's own windows do.

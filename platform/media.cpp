@@ -1,5 +1,5 @@
-// Sounds: the files asked for are recorded here; playing them, through Qt Multimedia's audio output, is the audio
-// module's (platform/audio_devices.cpp), loaded at the first sound.
+// Sounds: the files asked for are recorded here when a test asked for it; playing them, through Qt Multimedia's
+// audio output, is the audio module's (platform/audio_devices.cpp), loaded at the first sound.
 #include "platform/media.h"
 #include "platform/media_internal.h"
 #include "platform/modules.h"
@@ -18,7 +18,14 @@ namespace plat {
 namespace {
 std::mutex g_recordMutex;
 std::vector<std::string> g_record;
+bool g_recording = false;
 }  // namespace
+
+void RecordSounds(bool on) {
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    g_recording = on;
+    if (!on) g_record.clear();
+}
 
 bool ReadWav(const std::string& path, WavSamples* out) {
     std::vector<uint8_t> b;
@@ -56,7 +63,7 @@ bool PlaySoundFile(const std::string& path) {
     if (!FileExists(path) || IsFolder(path)) return false;
     {
         std::lock_guard<std::mutex> lock(g_recordMutex);
-        g_record.push_back(path);
+        if (g_recording) g_record.push_back(path);
     }
     if (!QCoreApplication::instance()) return true;
     WavSamples wav;

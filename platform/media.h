@@ -1,4 +1,4 @@
-// Sounds: the bundle's sound files (WAV) and a record of what was played, which tests read.
+// Sounds: the bundle's sound files (WAV) and, for tests that ask for it, a record of what was played.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,9 @@ bool PlaySoundFile(const std::string& path);
 void ReleaseSounds();
 // The sounds started and not yet released.
 size_t PlayingSoundCount();
-// The files asked for since the last call, oldest first.
+// The files asked for since the last call, oldest first. The recorder keeps nothing until a test turns it on: the
+// users' program never does.
+void RecordSounds(bool on);
 std::vector<std::string> TakeSoundRecord();
 
 }  // namespace plat

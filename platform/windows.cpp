@@ -812,6 +812,7 @@ bool MouseButtonDown() { return haveGui() && QGuiApplication::mouseButtons() != 
 
 struct Cursor {
     QCursor cursor;
+    std::string name;  // the image's path in the bundle
 };
 
 Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
@@ -821,10 +822,11 @@ Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     const QPixmap pm = QPixmap::fromImage(ReadImage(&file));
     if (pm.isNull()) return nullptr;
-    return new Cursor{QCursor(pm, hotX, hotY)};
+    return new Cursor{QCursor(pm, hotX, hotY), relative};
 }
 
 namespace {
+std::string g_cursorName = "arrow";
 void applyCursor(const QCursor& c) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
@@ -849,13 +851,23 @@ void SetThemeCursor(ThemeCursor c) {
         case ThemeCursor::DisappearingItem: shape = Qt::ForbiddenCursor; break;
         case ThemeCursor::Copy: shape = Qt::DragCopyCursor; break;
     }
+    static const char* const names[] = {"arrow",     "ibeam", "cross", "closedhand", "openhand",
+                                        "pointinghand", "notallowed", "busy", "wait", "resizeleftright",
+                                        "resizeupdown", "disappearingitem", "copy"};
+    g_cursorName = names[int(c)];
     applyCursor(QCursor(shape));
 }
 
 void SetCursor(Cursor* c) {
-    if (c) applyCursor(c->cursor);
-    else SetThemeCursor(ThemeCursor::Arrow);
+    if (!c) {
+        SetThemeCursor(ThemeCursor::Arrow);
+        return;
+    }
+    g_cursorName = c->name;
+    applyCursor(c->cursor);
 }
+
+std::string CurrentCursorName() { return g_cursorName; }
 
 void MainScreenDpi(double* h, double* v) {
     double dh = 72, dv = 72;

@@ -152,6 +152,9 @@ struct Cursor;
 Cursor* CursorFromImage(const std::string& bundleRelativePath, int hotX, int hotY);  // null when missing
 void SetThemeCursor(ThemeCursor c);
 void SetCursor(Cursor* c);
+// The cursor last set: a theme cursor's name in lower case ("arrow", "cross", ...) or an image's path in the
+// bundle ("cursors/164.png").
+std::string CurrentCursorName();
 
 // Pixels per inch of the main screen, horizontally and vertically (physical when the screen tells, else 72).
 void MainScreenDpi(double* horizontal, double* vertical);

@@ -667,6 +667,18 @@ plat::OSStatus EnlargedHandler(plat::HandlerCall*, plat::Event& e, void* user)
             return plat::noErr;
         }
     }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseDown) {
+        // A right click or a Control click in the text: the wild-card menu at the pointer, its choice in place of
+        // the selection. Other clicks are the field's own.
+        const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton);
+        const uint32_t mods = e.value<uint32_t>(plat::kParamKeyModifiers);
+        ControlRef text = Ctl(w, "Text");
+        if (text && UTIL_ControlUnderMouse(w, e) == text && (button == 2 || (mods & plat::kModControl))) {
+            const plat::PointF at = e.value<plat::PointF>(plat::kParamMouseLocation);
+            Cotation_WildCardMenu(text, int(at.x), int(at.y));
+            return plat::noErr;
+        }
+    }
     return plat::eventNotHandledErr;
 }
 
@@ -683,8 +695,10 @@ int Cotation_EnlargedTextDialogMain(HWND)
     Edit_SetTextCtl(Ctl(w, "Text"), s.pszText ? s.pszText : "");
     Cotation_CDSFree(&s);
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                                                   {{plat::kEventClassControl, plat::kEventControlHit}},
+                                                   {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassMouse, plat::kEventMouseDown}},
                                                    EnlargedHandler, w);
+    plat::SetControlReportsContextClicks(Ctl(w, "Text"));
     if (hwndCotationDialogbar)
         CenterDialog(w, hwndCotationDialogbar);
     plat::SetKeyboardFocus(w, Ctl(w, "Text"));

@@ -2,7 +2,8 @@
 # Under a virtual display with a window manager: the dimension palette is opened from the Dimensions menu; its type
 # (aligned), the colour of the dimension line (a cell of the colour picker) and its first end (a dot) are changed by
 # clicks and keys; a dimension made by clicks with the tool afterwards must carry them, on the model and on the
-# screen. The palette's text is edited in the enlarged text window. The settings are saved as a named style from
+# screen. The palette's text is edited in the enlarged text window, its wild cards chosen from its button, a right
+# click and a Control click in the text. The settings are saved as a named style from
 # the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
 # its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
 # saved with the first document is merged into the second from the menu. The criteria
@@ -73,9 +74,35 @@ modal_click "Dimension Text" "Wild Cards…"
 sleep 0.8
 keys Down Return
 sleep 0.4
+# The same menu at the pointer, by a right click in the text: the unit goes in at the caret; then, the unit
+# selected, by a Control click (Super here): the area takes the selection's place. The menu's item for a wild card
+# is clicked where the menu shows it.
+wild_card_in_text() {  # CLICK-COMMAND WILD-CARD-LETTER
+  local before at
+  eval "$(xdotool getwindowgeometry --shell "$modal")"
+  before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
+  xdotool mousemove $((X + 200)) $((Y + 80)); sleep 0.3
+  $1
+  for _ in $(seq 1 50); do
+    [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+  done
+  at=$(awk -F'\t' -v w="^.$2 - " '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ w { p = $6 } END { print p }' \
+    "$home/log")
+  [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && [ -n "$at" ] ||
+    fail "\"$1\" in the enlarged text showed no wild-card menu"
+  sleep 0.3
+  # shellcheck disable=SC2086
+  click $at
+}
+# A plain click at the end of the text's line only puts the caret there.
+eval "$(xdotool getwindowgeometry --shell "$modal")"
+click $((X + 400)) $((Y + 20))
+wild_card_in_text "xdotool click 3" U
+keys shift+Left shift+Left
+wild_card_in_text "xdotool keydown Super_L click 1 keyup Super_L" A
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
-waitstyle "text 'L = \\\\M'" || fail "the enlarged text did not reach the palette: $(stylelog)"
+waitstyle "text 'L = \\\\M\\\\A'" || fail "the enlarged text did not reach the palette: $(stylelog)"
 # A right click on the palette's text field: the wild-card menu at the pointer; the unit chosen goes in at the caret.
 # shellcheck disable=SC2046
 click $(item 19)
@@ -91,7 +118,7 @@ unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ /^.U
 sleep 0.3
 # shellcheck disable=SC2086
 click $unit
-waitstyle "text 'L = \\\\M\\\\U'" || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
+waitstyle "text 'L = \\\\M\\\\A\\\\U'" || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
 
 # A dimension by clicks: node 0, a long press on node 2, then the line's place.
 dimension() {

@@ -50,3 +50,14 @@ add_test(NAME sun_city_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/sun_city.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sun_city_session PROPERTIES TIMEOUT 120)
+
+# The light sources dialog by the wheel and the pointer: its transparency, its sliders' and arrows' steps, and the
+# lights' cursors over their spots.
+add_test(NAME display_lights_dialog
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/lights_dialog.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_lights_dialog PROPERTIES TIMEOUT 150)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_lights_dialog PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

@@ -445,7 +445,9 @@ void startViewLog(plat::TimerRef, void*) {
 
 // While the light sources dialog is shown, what it shows whenever that changes: its five levels (ambient, sun,
 // lights 2 to 4) and its eight angles (the azimuths of the sun and lights 2 to 4, then their elevations), as its
-// labels read them, and the edge pen's width in its field.
+// labels read them, and the edge pen's width in its field; then the five sliders' values, the dialog's opacity in
+// hundredths, the cursor the program set last, and the screen places of the picture's eight spots (plan view, then
+// elevation view) and of the dialog's content.
 void logLightsDialogWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     HWND w = Sources_Dialog();
@@ -464,6 +466,22 @@ void logLightsDialogWhenChanged(plat::TimerRef, void*) {
     line += " elevations";
     for (int n = 35; n <= 41; n += 2) line += " " + label(n);
     line += " pen " + label(7);
+    line += " sliders";
+    for (int n = 11; n <= 15; ++n)
+        if (ControlRef c = GrabCRef(w, plat::FourCC("Item"), n)) line += " " + std::to_string(plat::GetControlValue(c));
+    line += " alpha " + std::to_string(int(std::lround(plat::GetWindowAlpha(w) * 100))) + " cursor " +
+            plat::CurrentCursorName();
+    line += " spots";
+    const plat::Rect content = plat::GetWindowContentBounds(w);
+    if (ControlRef pane = GrabCRef(w, plat::FourCC("Item"), 19)) {
+        const plat::Rect b = plat::GetControlBounds(pane);
+        for (int i = 0; i < 8; ++i) {
+            int x = 0, y = 0;
+            Sources_SpotCentre(i, &x, &y);
+            line += " " + std::to_string(content.left + b.left + x) + "," + std::to_string(content.top + b.top + y);
+        }
+    }
+    line += " content " + std::to_string(content.left) + "," + std::to_string(content.top);
     if (line == last) return;
     plat::LogLine(last = line);
 }

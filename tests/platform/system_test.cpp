@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,8 +20,10 @@
 #include "../filelimit.h"
 #include "main_env.h"
 #include "platform/alerts.h"
+#include "platform/drag.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "platform/media.h"
 #include "platform/movie.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
@@ -146,6 +149,54 @@ TEST(StartedWork, RunsBesideTheCallerAndIsWaitedFor) {
         });
     WaitForStartedWork();
     EXPECT_EQ(done.load(), 3);
+}
+
+// The users' program never turns the recorders on: an alert shown, a drag made and a sound played keep nothing.
+TEST(Recorders, KeepNothingUntilATestTurnsThemOn) {
+    EnsureTestApplication();
+    struct Recording {  // the other tests of this program read the recorders: on again, whatever happens here
+        explicit Recording(bool on) { set(on); }
+        ~Recording() { set(true); }
+        static void set(bool on) {
+            RecordAlerts(on);
+            RecordDrags(on);
+            RecordSounds(on);
+        }
+    } recording(false);
+    SetAlertResponder([](const AlertSpec&) { return 1; });
+    SetDragResponder([](const DragRequest&) { return noErr; });
+    AlertSpec spec;
+    spec.message = "Not kept";
+    EXPECT_EQ(RunAlert(spec), 1);
+    DragRequest drag;
+    drag.flavours.push_back({FourCC("PKOB"), std::vector<uint8_t>(4096, 7), 0});
+    drag.imageWidth = drag.imageHeight = 16;
+    drag.imageRGBA.assign(16 * 16 * 4, 255);
+    EXPECT_EQ(TrackDrag(drag), noErr);
+    // A sound file asked for is recorded whether or not it plays.
+    char tmpl[] = "/tmp/vornik-recorded-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string click = std::string(tmpl) + "/recorded.wav";
+    int16_t err = 0;
+    ASSERT_TRUE(WriteFileSafely(click, "RIFF", 4, &err));
+    PlaySoundFile(click);
+    EXPECT_TRUE(TakeAlertRecord().empty());
+    EXPECT_TRUE(TakeDragRecord().empty());
+    EXPECT_TRUE(TakeSoundRecord().empty());
+    // Turned on, each keeps what came after.
+    Recording::set(true);
+    EXPECT_EQ(RunAlert(spec), 1);
+    EXPECT_EQ(TrackDrag(drag), noErr);
+    PlaySoundFile(click);
+    ASSERT_EQ(TakeAlertRecord().size(), 1u);
+    const std::vector<DragRequest> drags = TakeDragRecord();
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].flavours[0].data.size(), 4096u);
+    EXPECT_EQ(TakeSoundRecord(), std::vector<std::string>{click});
+    SetAlertResponder({});
+    SetDragResponder({});
+    std::remove(click.c_str());
+    rmdir(tmpl);
 }
 
 TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {

@@ -1,6 +1,7 @@
 // The light sources dialog: the full editor of the lighting of the current point of view, with the tower picture
 // whose spots give the lights' azimuths (plan view) and elevations (elevation view). Every change goes into pCurPov;
 // Cancel puts back the point of view as it was when the dialog opened.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
@@ -179,7 +181,35 @@ void paintAmbient(plat::Control* c, plat::Context* ctx, void*) {
     plat::FillAndStrokePath(ctx);
 }
 
+// The light whose spot is under the point: every spot within 15 pixels (x and y) is hit, the last one counts; -1
+// for none.
+int spotHovered(plat::PointF p) {
+    int hit = -1;
+    for (int i = 0; i < 8; ++i) {
+        int x, y;
+        spotCentre(i, &x, &y);
+        if (std::fabs(p.x - x) <= 15 && std::fabs(p.y - y) <= 15) hit = i;
+    }
+    return hit;
+}
+
+// Over a spot, the cursor of its light; elsewhere the arrow.
+void showSpotCursor(plat::PointF p) {
+    const int hit = spotHovered(p);
+    const CURSOR* light = hit >= 0 ? GetCursor(int16_t(164 + hit % 4)) : nullptr;
+    if (light) SetCursor(light);
+    else SetCursorArrow();
+}
+
 void pictureMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t, void*) {
+    if (kind == plat::PaneMouse::Exited) {
+        SetCursorArrow();
+        return;
+    }
+    if (kind == plat::PaneMouse::Entered || (kind == plat::PaneMouse::Moved && spotSelect < 0)) {
+        showSpotCursor(p);
+        return;
+    }
     if (kind == plat::PaneMouse::Down) {
         spotSelect = -1;
         for (int i = 0; i < 8 && spotSelect < 0; ++i) {
@@ -206,6 +236,7 @@ void pictureMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32
     if (!plat::MouseButtonDown()) {
         spotSelect = -1;
         refreshBar();
+        showSpotCursor(p);
         return;
     }
     const int cx = spotSelect < 4 ? kPlanX : kElevX, cy = spotSelect < 4 ? kPlanY : kElevY;
@@ -318,8 +349,56 @@ void onCommand(int n) {
     }
 }
 
+// One step of a little arrows' control, up or down, as a click on its arrow gives it (the pen width's arrows
+// hold 1 to 10: at their end the field still takes their value).
+void stepArrows(int n, bool up) {
+    ControlRef c = item(n);
+    if (!c) return;
+    int v = plat::GetControlValue(c) + (up ? 1 : -1);
+    if (n == 6) v = std::clamp(v, 1, 10);
+    gFilling = true;
+    plat::SetControlValue(c, v);
+    gFilling = false;
+    onCommand(n);
+}
+
+// The wheel: over empty space it changes the dialog's transparency, over an angle's or the pen width's arrows it
+// steps them, over a light's slider it moves the slider by 254 per notch (away from the user raises it).
+plat::OSStatus wheel(plat::Event& e) {
+    const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
+    const bool vertical = e.value<uint32_t>(plat::kParamWheelAxis) != 0;
+    ControlRef c = UTIL_ControlUnderMouse(LightDialog, e);
+    if (!c) {
+        if (const CURSOR* translucency = GetCCursor(132)) SetCursor(translucency);
+        const double alpha = plat::GetWindowAlpha(LightDialog) + 0.01 * delta;
+        plat::SetWindowAlpha(LightDialog, std::clamp(alpha, 0.1, 1.0));
+        return plat::eventNotHandledErr;
+    }
+    if (plat::GetControlSignature(c) != kItem || delta == 0) return plat::eventNotHandledErr;
+    const int n = plat::GetControlId(c);
+    if (n == 6 || (n >= 26 && n <= 40 && n % 2 == 0)) {
+        stepArrows(n, (vertical ? delta : -delta) >= 1);
+        return plat::noErr;
+    }
+    if (n >= 11 && n <= 15) {
+        const int step = 254 * (vertical ? delta : -delta);
+        gFilling = true;
+        plat::SetControlValue(c, std::min(plat::GetControlValue(c) + step, 32767));
+        gFilling = false;
+        onCommand(n);
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
+}
+
 plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
     if (!LightDialog) return plat::eventNotHandledErr;
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) return wheel(e);
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseMoved) {
+        // Over no control, the arrow (the wheel's translucency cursor goes).
+        if (!UTIL_ControlUnderMouse(LightDialog, e)) SetCursorArrow();
+        return plat::eventNotHandledErr;
+    }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling || e.value<uint32_t>(plat::kParamControlSignature) != kItem) return plat::noErr;
         onCommand(int(e.value<uint32_t>(plat::kParamControlId)));
@@ -342,6 +421,8 @@ plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
 
 HWND Sources_Dialog() { return LightDialog; }
 
+void Sources_SpotCentre(int spot, int* x, int* y) { spotCentre(std::clamp(spot, 0, 7), x, y); }
+
 int Sources_DialogMain() {
     if (!pCurPov) return 0;
     if (LightDialog) {
@@ -356,8 +437,12 @@ int Sources_DialogMain() {
     plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-                               {plat::kEventClassWindow, plat::kEventWindowClose}},
+                               {plat::kEventClassWindow, plat::kEventWindowClose},
+                               {plat::kEventClassMouse, plat::kEventMouseMoved},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               events, nullptr);
+    // The mouse over the dialog's empty space, and the wheel over its sliders and arrows, reach the handler.
+    plat::DeliverInputOfInterfaceWindow(w, true);
     if (ControlRef c = item(19)) plat::SetUserPaneProcs(c, paintPicture, pictureMouse, nullptr);
     if (ControlRef c = item(16)) plat::SetUserPaneProcs(c, paintAmbient, nullptr, nullptr);
     const POV& pov = *pCurPov;

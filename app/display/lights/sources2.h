@@ -42,3 +42,6 @@ void Sources2_Install();
 // The light sources dialog (modeless): opened by command 583.
 int Sources_DialogMain();
 HWND Sources_Dialog();
+// Where the spot of a light's azimuth (0 to 3) or elevation (4 to 7) lies in the dialog's picture, in the
+// picture's own coordinates.
+void Sources_SpotCentre(int spot, int* x, int* y);
