@@ -1,4 +1,5 @@
 #include "documents/filemerge.h"
+#include "documents/fileclass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1112,9 +1113,12 @@ void File_Merge(const FSRef* file)
         if (!FileName_NavGetFile(LS(129), &path, &type, &creator))
             return;
     }
+    // Told as Open tells it: refused before any reader, or after all of them.
+    if (File_RefusedBeforeReading(path))
+        return;
     FILEMERGEDATA d;
     if (!File_Merge_Prepare(&d, path)) {
-        MessageBox(hwndMain, LS(144), LS(142), 161);
+        File_NotADocumentAlert(path, "merged");
         return;
     }
     HWND w = nullptr;
