@@ -49,29 +49,18 @@ bool CutInsideAChunk(const std::string& pathUtf8)
     }
 }
 
-// A file larger than the 2 GB a document can be read into.
-bool RefusedAsTooLarge(const std::string& pathUtf8)
-{
-    if (plat::PlainFileSize(pathUtf8) <= int64_t(plat::kWholeFileLimit))
-        return false;
-    Tell(Quoted(pathUtf8) + " is larger than 2 GB, the most a document can hold. It was not opened.",
-         "Document too large");
-    return true;
-}
+bool TooLarge(const std::string& pathUtf8) { return plat::PlainFileSize(pathUtf8) > int64_t(plat::kWholeFileLimit); }
 
-// A file that cannot be read at all (no permission to read it, a disk error).
-bool RefusedAsUnreadable(const std::string& pathUtf8)
+// Why a file cannot be read at all (no permission to read it, a disk error): 0 when it can be, or is not there.
+int16_t ReadFailure(const std::string& pathUtf8)
 {
     int16_t err = 0;
     plat::FileHandle h = plat::FileOpen(pathUtf8, plat::OpenMode::Read, &err);
     if (h) {
         plat::FileClose(h);
-        return false;
+        return 0;
     }
-    if (err == plat::kErrNotFound || err == plat::kErrDirNotFound)
-        return false;  // a file gone is told where it was looked for
-    Tell(Quoted(pathUtf8) + " was not opened. " + plat::ReadFailureText(err), LS(142));
-    return true;
+    return err == plat::kErrNotFound || err == plat::kErrDirNotFound ? 0 : err;
 }
 
 }  // namespace
@@ -100,26 +89,34 @@ bool File_NamesNothing(const std::string& pathUtf8)
 
 bool File_RefusedBeforeReading(const std::string& pathUtf8)
 {
-    if (!File_NotAFileOfDocuments(pathUtf8).empty()) {
-        File_NotADocumentAlert(pathUtf8);
-        return true;
-    }
-    return RefusedAsTooLarge(pathUtf8) || RefusedAsUnreadable(pathUtf8);
+    if (File_NotAFileOfDocuments(pathUtf8).empty() && !TooLarge(pathUtf8) && !ReadFailure(pathUtf8))
+        return false;
+    File_NotADocumentAlert(pathUtf8);
+    return true;
 }
 
 void File_NotADocumentAlert(const std::string& pathUtf8, const char* verb)
 {
     const std::string what = File_NotAFileOfDocuments(pathUtf8);
+    const std::string notDone = std::string(" It was not ") + verb + ".";
+    if (what.empty() && TooLarge(pathUtf8)) {
+        // A document is read whole into memory, at most the 2 GB the program's 32-bit sizes hold.
+        Tell(Quoted(pathUtf8) + " is larger than 2 GB, the most a document can hold." + notDone, "Document too large");
+        return;
+    }
+    const int16_t failure = what.empty() ? ReadFailure(pathUtf8) : 0;
     std::string why;
     if (File_NamesNothing(pathUtf8))
         why = " cannot be found: there is no file of that name.";
     else if (!what.empty())
         why = " is not a file of documents: it is " + what + ".";
+    else if (failure)
+        why = " was not " + std::string(verb) + ". " + plat::ReadFailureText(failure);
     else if (plat::PlainFileSize(pathUtf8) == 0)
         why = " is empty: it holds no document.";
     else if (CutInsideAChunk(pathUtf8))
         why = " is cut short: the file ends before the document does.";
     else
         why = " is not a document: no reader of the program accepts it.";
-    Tell(Quoted(pathUtf8) + why + " It was not " + verb + ".", LS(142));
+    Tell(Quoted(pathUtf8) + why + (failure ? "" : notDone), LS(142));
 }

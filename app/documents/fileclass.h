@@ -13,7 +13,8 @@ bool File_NamesNothing(const std::string& pathUtf8);
 // document can be, or unreadable (no permission, a disk error). False when readers may try it. A name that names
 // nothing is left to the caller, which tells where it was looked for.
 bool File_RefusedBeforeReading(const std::string& pathUtf8);
-// Tells the user that the name holds no document the program reads, and why: no file at all, not a plain file, an
-// empty file, a document cut short (its chunks stop inside one), or a file no reader accepts. `verb` ends the message ("opened",
+// Tells the user that the name holds no document the program reads, and why: no file at all, not a plain file,
+// larger than a document can be, unreadable, an empty file, a document cut short (its chunks stop inside one), or a
+// file no reader accepts. `verb` ends the message ("opened",
 // "merged").
 void File_NotADocumentAlert(const std::string& pathUtf8, const char* verb = "opened");

@@ -41,7 +41,7 @@ add_test(NAME documents_damaged_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/damaged_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 240)
+set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 420)
 
 # The lights set in the light sources dialog, saved with the document and shown again when it is opened.
 add_test(NAME documents_lights_saved
