@@ -13,7 +13,8 @@
 #     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
 #   - names that hold no document (a folder, /dev/zero, a pipe, a loop of links, an empty file, a document cut
 #     short, a file of 3 GB, a binary STL, a PNG) handed over by a later launch to a document of a name of its own,
-#     and a PNG named on the command line: each told once in the running program's window, in the words Open uses.
+#     and a PNG, a loop of links and a file of 3 GB named on the command line: each told once in the running
+#     program's window, in the words Open uses.
 #   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
 data=$2
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -232,4 +233,14 @@ declare -A modal_seen=()
 app_start menus "$home/picture.png"
 answered "\"picture.png\" is not a document" "a PNG named on the command line"
 app_quit
+# A loop of links and a file of 3 GB named on the command line: the words of Open, once.
+for name in "loop.vrxx:\"loop.vrxx\" is not a file of documents: it is a loop of links" \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened."; do
+  : >"$home/log"
+  alerts=0
+  declare -A modal_seen=()
+  app_start menus "$home/${name%%:*}"
+  answered "${name#*:}" "${name%%:*} named on the command line"
+  app_quit
+done
 echo "damaged and refused files: each told why, nothing of the user's changed, cut documents opened untitled"
