@@ -708,19 +708,26 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
                 continue;
             File_New();
             bNatifLoadIncomplete = 0;
-            if (p.read(&ref) == 1) {
+            const int got = p.read(&ref);
+            if (got == 1) {
                 MEMSINK sink;
-                // What was read of a damaged file is not the document.
-                if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                // What was read of a damaged file is not the document; its reader told the user why.
+                if (bNatifLoadIncomplete)
+                    read = -1;
+                else if (Natif_WriteDocument(sink) == 1) {
                     *bytes = std::move(sink.bytes);
                     read = 1;
                 }
                 break;
             }
+            if (got < 0) {
+                read = -1;  // taken by its reader, found damaged and told
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
         bytes->clear();
-        read = 0;
+        read = -1;
         OutOfMemoryAlert(pathUtf8);
     }
     bNatifLoadIncomplete = 0;

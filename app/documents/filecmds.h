@@ -37,7 +37,8 @@ uint32_t File_ProbeKind(const FSRef* ref);
 
 // The document of a file of any kind the program reads, as the bytes of a plain native document: a plain document
 // as it is stored, any other through the reader the content probe chooses. The open document is left as it was.
-// 1 with the bytes; 0 when no reader takes the file or it is damaged.
+// 1 with the bytes; 0 when no reader takes the file or it is damaged; -1 when its reader took it, found it damaged
+// and told the user why.
 int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes);
 
 // ---- State of the document.

@@ -311,8 +311,9 @@ std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& documen
 int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
 {
     std::vector<uint8_t> bytes;
-    if (!File_ReadAsNative(pathUtf8, &bytes))
-        return 0;
+    const int read = File_ReadAsNative(pathUtf8, &bytes);
+    if (read != 1)
+        return read;
     return File_Merge_PrepareBytes(d, std::move(bytes));
 }
 
@@ -1117,8 +1118,10 @@ void File_Merge(const FSRef* file)
     if (File_RefusedBeforeReading(path))
         return;
     FILEMERGEDATA d;
-    if (!File_Merge_Prepare(&d, path)) {
-        File_NotADocumentAlert(path, "merged");
+    const int prepared = File_Merge_Prepare(&d, path);
+    if (prepared != 1) {
+        if (prepared == 0)
+            File_NotADocumentAlert(path, "merged");  // else its reader told why
         return;
     }
     HWND w = nullptr;

@@ -6,8 +6,8 @@
 #     user's face types (sixteen) stay though the cut document's (one) differ;
 #   - a compressed document whose length prefix says 0xFFFFFFFF: opened untitled, with a message that it is damaged;
 #   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents, and what it is;
-#   - File ▸ Merge… of a document cut short, a pipe, a device and a file of 3 GB: one message each, in the words
-#     Open uses;
+#   - File ▸ Merge… of documents cut short (plain and compressed), a compressed one damaged, a pipe, a device and a
+#     file of 3 GB: one message each, in the words Open uses;
 #   - File ▸ Open of a document the user may not read: one message, that the user is not allowed to read it;
 #   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
 #     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
@@ -194,7 +194,9 @@ before=$(title)
 for name in "header.vrxx:\"header.vrxx\" is cut short: the file ends before the document does. It was not merged." \
             "pipe.vrxx:\"pipe.vrxx\" is not a file of documents: it is a pipe. It was not opened." \
             "/dev/zero:\"zero\" is not a file of documents: it is a device. It was not opened." \
-            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened."; do
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened." \
+            "boundary.vrzz:This document is cut short: the file ends before the document does." \
+            "prefix.vrzz:This document is damaged: the length it gives of itself cannot be a document's."; do
   path=${name%%:*}
   [[ "$path" == /* ]] || path=$home/$path
   merge_panel "$path"
