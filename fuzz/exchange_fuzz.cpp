@@ -1,6 +1,7 @@
 // The readers of foreign text files under arbitrary input: OBJ, text geometry, point lists and GSI-16. The first
-// byte chooses the reader, the rest is the file. Each reader must finish with a sound layer table: every vector,
-// facet and object node index inside its layer's nodes.
+// byte chooses the reader, the rest is the file. Each reader must finish with a sound layer table: every node's
+// coordinates finite numbers within the model's range, every vector, facet and object node index inside its
+// layer's nodes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "exchange/textfile.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "model/object.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -26,6 +28,10 @@ void CheckLayers()
         const LAYER* l = pLayer[s];
         if (!l)
             continue;
+        for (int n = 0; n < l->iNbNode; ++n)
+            if (!Node_CoordinateInRange(l->pNode[n].x) || !Node_CoordinateInRange(l->pNode[n].y) ||
+                !Node_CoordinateInRange(l->pNode[n].z))
+                __builtin_trap();
         for (int v = 0; v < l->iNbVector; ++v)
             if (l->pVector[v].iNode1 < 0 || l->pVector[v].iNode1 >= l->iNbNode || l->pVector[v].iNode2 < 0 ||
                 l->pVector[v].iNode2 >= l->iNbNode)

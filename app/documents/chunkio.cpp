@@ -96,7 +96,7 @@ ChunkStatus Chunk_Next(DOCSOURCE& in, CHUNK* chunk) {
   chunk->tag = Endian_GetBE32(in.data + in.pos);
   chunk->length = Endian_GetBE32(in.data + in.pos + 4);
   chunk->start = in.pos + kChunkHeaderSize;
-  if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_LONG;
+  if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_CUT;
   chunk->payload = in.data + chunk->start;
   in.pos = chunk->start + chunk->length;
   return CHUNK_OK;

@@ -89,8 +89,8 @@ struct DOCSOURCE {
 enum ChunkStatus {
   CHUNK_END = 0,    // the file ends cleanly before a tag
   CHUNK_OK = 1,     // a chunk whose payload lies whole in the file
-  CHUNK_CUT = -1,   // the file ends inside a chunk header
-  CHUNK_LONG = -2,  // the chunk's length runs past the end of the file
+  CHUNK_CUT = -1,   // the file ends inside a chunk: its header, or its data (its length runs past the end)
+  CHUNK_LONG = -2,  // the chunk cannot be held to be read
 };
 
 struct CHUNK {

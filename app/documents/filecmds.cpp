@@ -19,6 +19,7 @@
 #include "dimensions/cotstylefile.h"
 #include "dimensions/motif.h"
 #include "documents/chunkio.h"
+#include "documents/fileclass.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
 #include "documents/natifmac.h"
@@ -420,60 +421,6 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-// A document is read whole into memory, at most the 2 GB the program's 32-bit sizes hold: a larger file is refused
-// with a message before anything of it is read.
-bool RefusedAsTooLarge(const std::string& pathUtf8)
-{
-    if (plat::PlainFileSize(pathUtf8) <= int64_t(plat::kWholeFileLimit))
-        return false;
-    const std::string text = "\"" + FileNameOf(pathUtf8) +
-                             "\" is larger than 2 GB, the most a document can hold. It was not opened.";
-    MessageBox(hwndMain, MacRoman(text).c_str(), "Document too large", 161);
-    return true;
-}
-
-// What a name that holds no document is, for the user; empty for a plain file that may hold one.
-std::string NotAFileOfDocuments(const std::string& pathUtf8)
-{
-    struct stat st {};
-    if (::stat(pathUtf8.c_str(), &st) != 0 || S_ISREG(st.st_mode))
-        return std::string();
-    if (S_ISDIR(st.st_mode))
-        return "a folder";
-    if (S_ISFIFO(st.st_mode))
-        return "a pipe";
-    if (S_ISSOCK(st.st_mode))
-        return "a socket";
-    return "a device";
-}
-
-// A name that is not a plain file (a pipe, a device, a folder) is refused with one message before anything opens
-// it, so that nothing waits on it.
-bool RefusedAsNotAFile(const std::string& pathUtf8)
-{
-    if (NotAFileOfDocuments(pathUtf8).empty())
-        return false;
-    File_NotADocumentAlert(pathUtf8);
-    return true;
-}
-
-// A file that cannot be read at all (no permission to read it, a disk error) is refused with one message that
-// says why, before any reader tries it and tells it again in its own words.
-bool RefusedAsUnreadable(const std::string& pathUtf8)
-{
-    int16_t err = 0;
-    plat::FileHandle h = plat::FileOpen(pathUtf8, plat::OpenMode::Read, &err);
-    if (h) {
-        plat::FileClose(h);
-        return false;
-    }
-    if (err == plat::kErrNotFound || err == plat::kErrDirNotFound)
-        return false;  // a file gone is told where it was looked for
-    const std::string text = "\"" + FileNameOf(pathUtf8) + "\" was not opened. " + plat::ReadFailureText(err);
-    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
-    return true;
-}
-
 void OutOfMemoryAlert(const std::string& pathUtf8)
 {
     const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
@@ -485,7 +432,7 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
 // Reads a document in place of the open one; a failure of any kind, memory included, gives the open one back.
 int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
 {
-    if (RefusedAsNotAFile(pathUtf8) || RefusedAsTooLarge(pathUtf8) || RefusedAsUnreadable(pathUtf8))
+    if (File_RefusedBeforeReading(pathUtf8))
         return 0;
     try {
         return ReadFileWhole(pathUtf8, type, creator);
@@ -553,7 +500,7 @@ int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     }
     Cancel_Destroy();
     RestoreSnapshot(before);
-    MessageBox(hwndMain, LS(144), LS(142), 161);
+    File_NotADocumentAlert(pathUtf8);
     return 0;
 }
 
@@ -723,20 +670,6 @@ char* FileRemoveExtension(char* name)
     return dot;
 }
 
-void File_NotADocumentAlert(const std::string& pathUtf8)
-{
-    const std::string what = NotAFileOfDocuments(pathUtf8);
-    std::string why;
-    if (!what.empty())
-        why = " is not a file of documents: it is " + what + ".";
-    else if (plat::PlainFileSize(pathUtf8) == 0)
-        why = " is empty: it holds no document.";
-    else
-        why = " is not a document: no reader of the program accepts it.";
-    const std::string text = "\"" + FileNameOf(pathUtf8) + "\"" + why + " It was not opened.";
-    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
-}
-
 uint32_t File_ProbeKind(const FSRef* ref)
 {
     for (const Probe& p : kProbes)
@@ -748,7 +681,8 @@ uint32_t File_ProbeKind(const FSRef* ref)
 int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
-    if (RefusedAsTooLarge(pathUtf8))
+    // The caller told the user of a file too large (File_RefusedBeforeReading).
+    if (plat::PlainFileSize(pathUtf8) > int64_t(plat::kWholeFileLimit))
         return 0;
     if (Natif_AcceptPath(pathUtf8)) {
         int16_t err = 0;
@@ -774,19 +708,26 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
                 continue;
             File_New();
             bNatifLoadIncomplete = 0;
-            if (p.read(&ref) == 1) {
+            const int got = p.read(&ref);
+            if (got == 1) {
                 MEMSINK sink;
-                // What was read of a damaged file is not the document.
-                if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                // What was read of a damaged file is not the document; its reader told the user why.
+                if (bNatifLoadIncomplete)
+                    read = -1;
+                else if (Natif_WriteDocument(sink) == 1) {
                     *bytes = std::move(sink.bytes);
                     read = 1;
                 }
                 break;
             }
+            if (got < 0) {
+                read = -1;  // taken by its reader, found damaged and told
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
         bytes->clear();
-        read = 0;
+        read = -1;
         OutOfMemoryAlert(pathUtf8);
     }
     bNatifLoadIncomplete = 0;

@@ -34,13 +34,11 @@ char* FileRemoveExtension(char* name);
 int File_isReadableFormat(uint32_t type);
 // The kind the content probe of Open would read the file as (the first acceptance test that takes it), 0 none.
 uint32_t File_ProbeKind(const FSRef* ref);
-// Tells the user that the name holds no document the program opens, and why (a folder, a pipe, a device, an empty
-// file, or a file no reader accepts).
-void File_NotADocumentAlert(const std::string& pathUtf8);
 
 // The document of a file of any kind the program reads, as the bytes of a plain native document: a plain document
 // as it is stored, any other through the reader the content probe chooses. The open document is left as it was.
-// 1 with the bytes; 0 when no reader takes the file or it is damaged.
+// 1 with the bytes; 0 when no reader takes the file or it is damaged; -1 when its reader took it, found it damaged
+// and told the user why.
 int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes);
 
 // ---- State of the document.

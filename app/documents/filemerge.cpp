@@ -1,4 +1,5 @@
 #include "documents/filemerge.h"
+#include "documents/fileclass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,8 +311,9 @@ std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& documen
 int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
 {
     std::vector<uint8_t> bytes;
-    if (!File_ReadAsNative(pathUtf8, &bytes))
-        return 0;
+    const int read = File_ReadAsNative(pathUtf8, &bytes);
+    if (read != 1)
+        return read;
     return File_Merge_PrepareBytes(d, std::move(bytes));
 }
 
@@ -1112,9 +1114,14 @@ void File_Merge(const FSRef* file)
         if (!FileName_NavGetFile(LS(129), &path, &type, &creator))
             return;
     }
+    // Told as Open tells it: refused before any reader, or after all of them.
+    if (File_RefusedBeforeReading(path))
+        return;
     FILEMERGEDATA d;
-    if (!File_Merge_Prepare(&d, path)) {
-        MessageBox(hwndMain, LS(144), LS(142), 161);
+    const int prepared = File_Merge_Prepare(&d, path);
+    if (prepared != 1) {
+        if (prepared == 0)
+            File_NotADocumentAlert(path, "merged");  // else its reader told why
         return;
     }
     HWND w = nullptr;

@@ -71,7 +71,7 @@ void File_Merge(const FSRef* file);
 
 // Reads the other document into the record: the document's bytes, its layer list, unit, view scale, point of view
 // and combinations. 1 when it may be merged; 0 for a file that no reader takes, a damaged document or one older than
-// revision 3 (with a message).
+// revision 3 (the caller tells why); -1 when the file's reader found it damaged and told the user.
 int File_Merge_Prepare(FILEMERGEDATA* data, const std::string& pathUtf8);
 // The same on a plain native document's bytes.
 int File_Merge_PrepareBytes(FILEMERGEDATA* data, std::vector<uint8_t> bytes);

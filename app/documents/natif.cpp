@@ -747,10 +747,12 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   return ok;
 }
 
-int Natif_CutShort(NATIFREADSTATE& rs) {
+int Natif_CutShort(NATIFREADSTATE& rs) { return Natif_KeepWhatWasRead(rs, Natif_TruncatedAlert); }
+
+int Natif_KeepWhatWasRead(NATIFREADSTATE& rs, void (*tell)()) {
   // What was read stays, but the document is not the file: it is marked modified, and the open command keeps it
   // untitled.
-  Natif_TruncatedAlert();
+  tell();
   bNatifLoadIncomplete = 1;
   File_FileNeedSave(1);
   return Natif_EndRead(rs, 1);
@@ -784,18 +786,24 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
     if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
     Natif_TakeHeader(rs, c.payload);
   }
-  const bool thisVersion = c.tag == VRKY;
   bool more = false;  // a chunk after the first
+  // The layers the table of layer headers promises, and the layer chunks that came (an empty layer has one too).
+  uint32_t layersPromised = 0, layerChunks = 0;
   for (;;) {
     const ChunkStatus st = next(&c);
-    // A document of this version goes on after its first chunk, and one of the current revision ends with its
-    // grid: chunks that stop before, even at a chunk's boundary, are what is left of a file cut short.
-    if (st == CHUNK_END && ((thisVersion && !more) || (iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead)))
+    // A document of any version goes on after its first chunk and brings a layer chunk for each layer its table
+    // names; one of the current revision also ends with its grid. Chunks that stop before, even at a chunk's
+    // boundary, are what is left of a file cut short. A document of an earlier revision that ends at a boundary
+    // after its last layer cannot be told from a whole one: what came after its layers is not known.
+    if (st == CHUNK_END && (!more || layerChunks < layersPromised ||
+                            (iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead)))
       return Natif_CutShort(rs);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+    if (c.tag == LYDT && c.length >= 4) layersPromised = Endian_GetBE32(c.payload);
+    if (c.tag == GEOM) ++layerChunks;
     more = true;
   }
   return Natif_FinishRead(rs);
@@ -825,7 +833,7 @@ class FILECHUNKS {
     chunk->tag = Endian_GetBE32(head);
     chunk->length = Endian_GetBE32(head + 4);
     chunk->start = size_t(pos_) + kChunkHeaderSize;
-    if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_LONG;
+    if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_CUT;
     if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
     chunk->payload = window_.get() + (pos_ - start_) + kChunkHeaderSize;
     pos_ = chunk->start + chunk->length;

@@ -167,6 +167,8 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok);
 // The file ends before the document does: the user is told, what was read stays and is marked incomplete
 // (bNatifLoadIncomplete) and modified. 1.
 int Natif_CutShort(NATIFREADSTATE& rs);
+// The same for a document found damaged, told by `tell`. 1.
+int Natif_KeepWhatWasRead(NATIFREADSTATE& rs, void (*tell)());
 // The end of a complete read: the layer numbered by CVAR becomes current; without it the read fails.
 int Natif_FinishRead(NATIFREADSTATE& rs);
 bool Natif_IsMultiple(uint32_t tag);

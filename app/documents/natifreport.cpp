@@ -24,6 +24,15 @@ void Natif_TruncatedAlert() {
              title, 161);
 }
 
+void Natif_DamagedAlert() {
+  char title[512];
+  snprintf(title, sizeof title, "%s", LS(7));
+  MessageBox(hwndMain,
+             "This document is damaged: the length it gives of itself cannot be a document's. What could be read is "
+             "opened as an untitled document; the file itself is left as it is.",
+             title, 161);
+}
+
 void Natif_ShowHeaderLine(const char* text, const char* version) {
   char line[1100];
   char a[256], b[256], c[256];

@@ -7,6 +7,9 @@
 void Natif_FileError(int step, int16_t err);
 // The file ends before the document does: the user is told that what was read is opened untitled.
 void Natif_TruncatedAlert();
+// The file holds the whole document but says otherwise of itself (its length prefix cannot be one): the user is
+// told that what was read is opened untitled.
+void Natif_DamagedAlert();
 // The header line of an opened document in the status bar.
 void Natif_ShowHeaderLine(const char* text, const char* version);
 // A compressed document whose plain size (`plainSize` bytes; 0: more than the bound, the size not known) passes

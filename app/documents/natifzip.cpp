@@ -412,8 +412,11 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
   if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
   if ((c.tag != VRKZ && c.tag != VRYZ) || c.length < 38) return Natif_EndRead(rs, 0);
   Natif_TakeHeader(rs, c.payload);
-  // The file's own length, in its first four bytes: a file shorter than that was cut short.
-  const bool shorter = Endian_GetBE32(data) > size;
+  // The file's own length, in its first four bytes: a file shorter than that was cut short. A length past the most a
+  // file may hold is no length: the file is damaged.
+  const uint32_t told = Endian_GetBE32(data);
+  const bool damaged = told > plat::kWholeFileLimit;
+  const bool shorter = !damaged && told > size;
   bool more = false;  // a chunk after the first
   for (;;) {
     const ChunkStatus st = Chunk_Next(in, &c);
@@ -424,13 +427,21 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
         (shorter || !more || (iNatifFileRevisionLevel >= kNatifRevision && !rs.faceTypesRead)))
       return Natif_CutShort(rs);
     more = true;
+    if (st == CHUNK_END && damaged) return Natif_KeepWhatWasRead(rs, Natif_DamagedAlert);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (c.tag == REVL && c.length >= 4 && Endian_GetBE32(c.payload) == kNatifSuperZipRevision) {
       // The whole-document form: a failure here leaves the document as it was.
       iNatifFileRevisionLevel = kNatifSuperZipRevision;
-      return ReadSuperZipBody(c);
+      const int read = ReadSuperZipBody(c);
+      if (read == 1 && damaged) {
+        // Read whole, but not the file it says it is: opened as what could be read.
+        Natif_DamagedAlert();
+        bNatifLoadIncomplete = 1;
+        File_FileNeedSave(1);
+      }
+      return read;
     }
     if (c.tag == LYDT) {
       INFLATED headers;

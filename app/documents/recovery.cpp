@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,6 +37,8 @@ int g_fd = -1;
 std::string g_recordPath;
 RECOVERYENTRY g_current;
 std::vector<DeadRecord> g_dead;
+// Why this session keeps no record (its folder not usable), told once at start; empty when it keeps one.
+std::string g_offFolder, g_offReason;
 
 std::string escaped(const std::string& s) {
     std::string out;
@@ -146,10 +151,21 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A system error as the end of a sentence ("permission denied").
+std::string reasonOf(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// When a copy was saved, for the offer; empty for a time that cannot be one (before the program existed, or more than
+// a day ahead of the clock: a damaged record).
 std::string whenText(int64_t seconds) {
+    constexpr int64_t kEarliest = 946684800;  // 1 January 2000
+    if (seconds < kEarliest || seconds > int64_t(std::time(nullptr)) + 86400) return {};
     const time_t t = time_t(seconds);
     struct tm local {};
-    localtime_r(&t, &local);
+    if (!localtime_r(&t, &local)) return {};
     char text[100];
     std::strftime(text, sizeof text, "%A %e %B %Y at %H:%M", &local);
     std::string s = text;
@@ -206,8 +222,20 @@ std::string Recovery_RecordText(const std::vector<RECOVERYENTRY>& entries) {
 }
 
 void Recovery_BeginSession() {
+    if (g_fd >= 0) return;
     const std::string folder = Recovery_Folder();
-    if (folder.empty() || g_fd >= 0) return;
+    if (folder.empty()) {
+        const std::string support = plat::SupportFolder();
+        if (support.empty()) return;
+        g_offFolder = support + "/Recovery";
+        struct stat st {};
+        const bool there = ::lstat(g_offFolder.c_str(), &st) == 0;
+        g_offReason = there && !S_ISDIR(st.st_mode) ? "it is not a folder"
+                      : ::mkdir(g_offFolder.c_str(), 0700) != 0 ? reasonOf(errno)
+                                                                 : "it could not be made";
+        plat::LogLine("Crash recovery is off: " + g_offFolder + ": " + g_offReason);
+        return;
+    }
     // The records of the sessions that ended without quitting: no process holds their lock.
     for (const std::string& path : recordFiles()) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -244,7 +272,9 @@ void Recovery_BeginSession() {
         g_fd = -1;
     }
     if (g_fd < 0) {
-        plat::LogLine("No record of unsaved work can be kept in " + folder);
+        g_offFolder = folder;
+        g_offReason = reasonOf(errno);
+        plat::LogLine("Crash recovery is off: no record of unsaved work can be kept in " + folder + ": " + g_offReason);
         return;
     }
     writeOwn();
@@ -301,11 +331,29 @@ bool Recovery_IsProtected(const std::string& pathUtf8) {
 std::vector<RECOVERYENTRY> Recovery_Pending() {
     std::vector<RECOVERYENTRY> out;
     for (const DeadRecord& d : g_dead) out.insert(out.end(), d.entries.begin(), d.entries.end());
-    std::sort(out.begin(), out.end(), [](const RECOVERYENTRY& a, const RECOVERYENTRY& b) { return a.saved > b.saved; });
-    return out;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RECOVERYENTRY& a, const RECOVERYENTRY& b) { return a.saved > b.saved; });
+    // A copy named more than once (by one record or by several) is offered once, at its newest.
+    std::vector<RECOVERYENTRY> once;
+    for (const RECOVERYENTRY& e : out)
+        if (std::none_of(once.begin(), once.end(), [&e](const RECOVERYENTRY& o) { return o.copy == e.copy; }))
+            once.push_back(e);
+    return once;
 }
 
 int Recovery_OfferAtStart() {
+    if (!g_offFolder.empty()) {
+        plat::AlertSpec alert;
+        alert.kind = plat::AlertKind::Caution;
+        alert.message = "Unsaved work will not be kept through a crash in this session.";
+        alert.explanation = "The folder \u201c" + g_offFolder + "\u201d cannot hold the record of it: " + g_offReason +
+                            ".";
+        alert.buttons = {"OK"};
+        alert.owner = hwndMain;
+        alert.centerOnOwner = hwndMain != nullptr;
+        plat::RunAlert(alert);
+        g_offFolder.clear();
+    }
     int opened = 0;
     bool keep = false;  // an Open that did not happen: the work is offered again at the next start
     // Newest first; one document is open at a time, so each Open after the first asks about the one before.
@@ -315,7 +363,9 @@ int Recovery_OfferAtStart() {
         plat::AlertSpec alert;
         alert.kind = plat::AlertKind::Caution;
         alert.message = "\u201c" + name + "\u201d has changes that were not saved when Vornik last ended.";
-        alert.explanation = "Vornik kept a copy of them, saved on " + whenText(e.saved) +
+        const std::string when = whenText(e.saved);
+        alert.explanation = (when.empty() ? std::string("Vornik kept a copy of them; when it was saved is not known")
+                                          : "Vornik kept a copy of them, saved on " + when) +
                             ". Open it to go on with your work, or discard it.";
         alert.buttons = {"Open", "Discard"};
         alert.defaultButton = 1;

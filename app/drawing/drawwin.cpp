@@ -211,6 +211,12 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
         if (!desc || !desc->pfnReceiveInstalled) return plat::dragNotAcceptedErr;
         return desc->pfnReceiveInstalled(w, nullptr, const_cast<plat::DropRequest*>(&r));
     });
+    // And drags passing over it to the tracking handler, which tells another program's drag whether it is taken.
+    plat::SetWindowDragTrackHandler(w, [w](int message, const plat::DropRequest& r) -> plat::OSStatus {
+        DbInfoBar* desc = GetWindowDescriptor(w);
+        if (!desc || !desc->pfnTrackInstalled) return plat::noErr;
+        return desc->pfnTrackInstalled(int16_t(message), w, nullptr, const_cast<plat::DropRequest*>(&r));
+    });
     if (g_parentHandler) plat::RemoveEventHandler(g_parentHandler);
     g_parentHandler = plat::InstallEventHandler(plat::GetWindowEventTarget(parent),
                                                 {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
@@ -233,6 +239,7 @@ void DRAW_Dispose(HWND window, uint8_t releaseDescriptor) {
         g_parentHandler = nullptr;
     }
     plat::SetWindowDropHandler(window, {});
+    plat::SetWindowDragTrackHandler(window, {});
     if (d) {
         d->pfnTrackInstalled = nullptr;
         d->pfnReceiveInstalled = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "documents/fileclass.h"
 #include "documents/filecmds.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -29,6 +30,34 @@ namespace {
 
 constexpr int16_t kAccepted = 0, kNotAccepted = -1857;
 
+// Whether a file from the desktop is one the drawing window opens: a plain file of a format the program reads (a
+// pipe or a device is never read to find out), outside paper space.
+bool opensDroppedFile(const std::string& path) {
+    FSRef ref{};
+    if (path.empty() || path.size() >= sizeof ref.path || bPaperSpaceActive) return false;
+    if (File_NamesNothing(path) || !File_NotAFileOfDocuments(path).empty()) return false;
+    std::memcpy(ref.path, path.c_str(), path.size() + 1);
+    return File_ProbeKind(&ref) != 0;
+}
+
+// The files another program's drag brings ('hfs '), one of which the drawing window opens.
+bool bringsAFileItOpens(const plat::DropRequest& request) {
+    // Asked at every move of the drag: the answer for the same files is kept.
+    static std::string lastFiles;
+    static bool lastAnswer = false;
+    std::string files;
+    for (const plat::DragFlavour& f : request.flavours)
+        if (f.type == plat::FourCC("hfs ")) files.append(f.data.begin(), f.data.end()).push_back('\0');
+    if (files != lastFiles) {
+        lastFiles = files;
+        lastAnswer = false;
+        for (const plat::DragFlavour& f : request.flavours)
+            if (f.type == plat::FourCC("hfs ") && opensDroppedFile(std::string(f.data.begin(), f.data.end())))
+                lastAnswer = true;
+    }
+    return lastAnswer;
+}
+
 // A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
 // save question for the document it replaces (an open mesh palette is left before it). The document stays as it was until the new file is read. 0 opened,
 // 1 refused.
@@ -41,7 +70,7 @@ int openDroppedFile(const std::string& path) {
         return 1;
     }
     std::memcpy(ref.path, path.c_str(), path.size() + 1);
-    if (File_ProbeKind(&ref) == 0 || bPaperSpaceActive) return 1;
+    if (!opensDroppedFile(path)) return 1;
     // An open mesh palette is left first, so the question and the save see the document's own layers.
     SCULPT3D_LeaveMeshPalettes();
     if (!File_IsDocumentEmpty() && File_SaveAsNeeded(0) != 1) return 1;
@@ -125,7 +154,11 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
 int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* drag) {
     (void)window, (void)refCon;
     const auto* request = static_cast<const plat::DropRequest*>(drag);
-    if (!request || request->insideSender || !request->fromThisProgram) return 0;
+    if (!request || request->insideSender) return 0;
+    // A drag from another program (a file manager) is taken only when it brings a file that a drop here opens: its
+    // source is never told that a drop was taken when nothing was done.
+    if (!request->fromThisProgram)
+        return (message == 2 || message == 3) && !bringsAFileItOpens(*request) ? kNotAccepted : 0;
     if (message == 4 || message == 5) {
         SetCursorArrow();
     } else if (message == 3 && !request->flavours.empty() &&

@@ -89,12 +89,10 @@ bool MakeBatch(int number, int yellow, Batch* out)
 }
 
 // The instrument station: a square pyramid up to the instrument height, the plumb line and a tripod.
-void StationSymbol(LAYER* layer, double x, double y, double zs, double h, int red, int counter)
+// The station's symbol: false, and nothing drawn, when a corner of it lies beyond the model's range.
+bool StationSymbol(LAYER* layer, double x, double y, double zs, double h, int red, int counter)
 {
     double top = zs + h, s = h * 0.13333333333333333, d = 1.0 / MillimetresPerUnit();
-    Node_AddNb(layer, 10);
-    Vector_AddNb(layer, 12);
-    int first = layer->iNbNode;
     const double pos[10][3] = {
         {x - s / 2, y - s / 2, top - s}, {x + s / 2, y - s / 2, top - s}, {x + s / 2, y + s / 2, top - s},
         {x - s / 2, y + s / 2, top - s}, {x, y, top},
@@ -102,6 +100,13 @@ void StationSymbol(LAYER* layer, double x, double y, double zs, double h, int re
         {x, y + 519.615 * d, zs},        {x + 450 * d, y - 259.808 * d, zs}, {x - 450 * d, y - 259.808 * d, zs},
         {x, y, top - s},
     };
+    for (const auto& p : pos)
+        for (double c : p)
+            if (!Node_CoordinateInRange(c))
+                return false;
+    Node_AddNb(layer, 10);
+    Vector_AddNb(layer, 12);
+    int first = layer->iNbNode;
     for (const auto& p : pos)
         Node_AddLone(layer, float(p[0]), float(p[1]), float(p[2]), 1);
     auto join = [&](int a, int b) { return Vector_Add(layer, first + a, first + b, 0, nullptr, 0, 1); };
@@ -127,6 +132,7 @@ void StationSymbol(LAYER* layer, double x, double y, double zs, double h, int re
     std::snprintf(name, sizeof name, "Station-%.3d", counter);
     Object_CreateFromSelection(layer, name, 0, 0);
     Selection_Free(layer);
+    return true;
 }
 
 }  // namespace
@@ -201,7 +207,9 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
     LAYER* target = batch.nodes;
     char line[kGsiLine + 1];
     const double toModel = 1.0 / MillimetresPerUnit();
+    int lineNumber = 0, refused = 0, firstRefused = 0;
     while (NextLine(line, file)) {
+        ++lineNumber;
         if (line[0] != '*')
             continue;
         size_t length = std::strlen(line);
@@ -215,8 +223,16 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
                 continue;
             int unit = w[5] >= '0' && w[5] <= '9' ? w[5] - '0' : 0;
             double value = std::atof(std::string(w + 6, 17).c_str());
-            if (wi >= 81 && wi <= 88)
-                value = float(value * (unit == 6 ? 0.1 : unit == 8 ? 0.01 : 1.0) * toModel);
+            if (wi >= 81 && wi <= 88) {
+                value = value * (unit == 6 ? 0.1 : unit == 8 ? 0.01 : 1.0) * toModel;
+                // A coordinate out of the model's range leaves the rest of its line out.
+                if (!Node_CoordinateInRange(value)) {
+                    if (refused++ == 0)
+                        firstRefused = lineNumber;
+                    break;
+                }
+                value = float(value);
+            }
             switch (wi) {
             case 11:
                 pointName.assign(w + 17, 6);
@@ -260,7 +276,8 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
                 flThirdCote[0] = float(Zs);
                 break;
             case 88:
-                StationSymbol(target, X, Y, Zs, value, red, stationCounter++);
+                if (!StationSymbol(target, X, Y, Zs, value, red, stationCounter++) && refused++ == 0)
+                    firstRefused = lineNumber;
                 endOfLine = true;
                 break;
             default: break;
@@ -268,6 +285,8 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
         }
     }
     CloseFile(file);
+    if (refused)
+        Txt_TellPointsRefused(ref, refused, firstRefused);
     File_FileNeedSave(1);
     iLayerAction = LAYERACTION_ALL;
     Model_CalculAllLayerGeometryExtrema();

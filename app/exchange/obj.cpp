@@ -320,6 +320,11 @@ struct ImportState {
     int iCurrentState = 0;
     std::string objectName = "*Anon";
     int colour = 2;
+    // The file's vertices past the nodes the layer had before: the node each became, or -1 for one refused (its
+    // coordinates not numbers within the model's range); and what the refusals cost.
+    int nodeBase = 0;
+    std::vector<int32_t> fileNodes;
+    int refusedVertices = 0, facesLeftOut = 0;
 };
 
 bool StartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
@@ -447,7 +452,7 @@ void ReportLinesNotShown()
     if (g_fileLinesNotShown == 0)
         return;
     char text[120];
-    std::snprintf(text, sizeof text, "... and %d more comment or faulty face lines, not shown", g_fileLinesNotShown);
+    std::snprintf(text, sizeof text, "... and %d more comment or faulty lines, not shown", g_fileLinesNotShown);
     Notebook(text, 1);
 }
 
@@ -471,7 +476,8 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
     p = SkipBlanks(p);
     int fields = 0;
     bool outside = false;
-    const long count = st.layer->iNbNode;
+    const long count = st.nodeBase + long(st.fileNodes.size());
+    bool refused = false;
     while (*p) {
         const char* start = p;
         while (*p && *p != ' ')
@@ -482,6 +488,10 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
             long k = FieldInteger(start);
             long node = k >= 1 ? k - 1 : k + count;
             outside = outside || node < 0 || node >= count;
+            if (!outside && node >= st.nodeBase) {
+                node = st.fileNodes[size_t(node - st.nodeBase)];
+                refused = refused || node < 0;
+            }
             nodes.push_back(uint32_t(node));
         }
         while (*p == ' ')
@@ -493,6 +503,13 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
         char text[80];
         std::snprintf(text, sizeof text, "Bad Facet detected on line %d", lineNumber);
         ReportFileLine(text);
+        return false;
+    }
+    if (refused) {
+        char text[100];
+        std::snprintf(text, sizeof text, "Face on line %d left out: it uses a refused vertex", lineNumber);
+        ReportFileLine(text);
+        ++st.facesLeftOut;
         return false;
     }
     // The file winds its faces counter-clockwise seen from outside, the model clockwise: the first node kept, the
@@ -638,6 +655,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     ImportState st;
     st.layer = pLayerCur;
+    st.nodeBase = st.layer->iNbNode;
     int vertexCount = 0, faceCount = 0, materialLines = 0;
     for (auto& entry : lines) {
         const char* line = entry.first;
@@ -685,15 +703,28 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             }
             // Three fields, each ending at the next single blank: two blanks in a row give an empty field (0).
             const char* p = SkipBlanks(line + 1);
-            float v[3] = {0, 0, 0};
-            for (float& value : v) {
-                value = *p && *p != ' ' ? float(std::strtod(p, nullptr)) : 0.0f;
+            double v[3] = {0, 0, 0};
+            bool inRange = true;
+            for (double& value : v) {
+                value = *p && *p != ' ' ? std::strtod(p, nullptr) : 0.0;
+                inRange = inRange && Node_CoordinateInRange(value);
                 while (*p && *p != ' ')
                     ++p;
                 if (*p == ' ')
                     ++p;
             }
-            Node_AddLone(st.layer, v[0], v[1], v[2], 1);
+            if (!inRange) {
+                char report[120];
+                std::snprintf(report, sizeof report,
+                              "Vertex on line %d refused: a coordinate is not a finite number within the model's range",
+                              lines[li].second);
+                ReportFileLine(report);
+                st.fileNodes.push_back(-1);
+                ++st.refusedVertices;
+                continue;
+            }
+            st.fileNodes.push_back(st.layer->iNbNode);
+            Node_AddLone(st.layer, float(v[0]), float(v[1]), float(v[2]), 1);
             ++verticesRead;
         } else if (line[0] == 'f' && line[1] == ' ') {
             if (!st.faces) {
@@ -773,6 +804,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         counts->faces = facetsMade, counts->faceLines = faceLines;
         counts->objects = int(st.uiNbObjects), counts->addedObjects = int(st.uiNbAddedObject);
         counts->anonymousObjects = int(st.uiNbAddedAnonymousObject), counts->openedObjects = st.iOpenedObj;
+        counts->refusedVertices = st.refusedVertices, counts->facesLeftOut = st.facesLeftOut;
     }
     return 1;
 }
@@ -791,6 +823,11 @@ int Txt_ReadTrimble(const FSRef* ref)
     std::snprintf(report, sizeof report, "Nodes  %d / %d\nFaces   %d / %d", c.vertices, c.verticesRead, c.faces,
                   c.faceLines);
     Notebook(report, 1);
+    if (c.refusedVertices) {
+        std::snprintf(report, sizeof report, "Vertices refused: %d; faces left out for them: %d", c.refusedVertices,
+                      c.facesLeftOut);
+        Notebook(report, 1);
+    }
     std::snprintf(report, sizeof report, "Objects  detected: %d / added %d  (*anon: %d / %d), %d= %d+%d", c.objects,
                   c.addedObjects, c.objects - c.addedObjects, c.anonymousObjects, c.objects, c.addedObjects,
                   c.anonymousObjects);

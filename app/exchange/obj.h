@@ -36,6 +36,9 @@ int Txt_ReadTrimble(const FSRef* ref);
 struct OBJIMPORTCOUNTS {
     int vertices = 0, verticesRead = 0, faces = 0, faceLines = 0;
     int objects = 0, addedObjects = 0, anonymousObjects = 0, openedObjects = 0;
+    // Vertex lines refused (a coordinate not a finite number within the model's range), and the face lines left
+    // out because they use one.
+    int refusedVertices = 0, facesLeftOut = 0;
 };
 // The import of the file into the current layer, without any dialog of its own: the bill of materials it made is
 // left in pBillOfMaterial (null when the file has no "use" line) for the caller to show and release. 1 when read.

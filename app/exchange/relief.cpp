@@ -10,6 +10,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/bloc.h"
+#include "model/node.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/interface.h"
@@ -92,7 +93,8 @@ void SetText(HWND w, const char* sig, int n, const std::string& text) { Edit_Set
 
 bool FieldNumber(HWND w, const char* sig, int n, double* value)
 {
-    return Edit_GetFloat(Ctl(w, sig, n), -1, value, 0, 0);
+    // A distance beyond the model's range is no number for the eyes (it would make the views empty).
+    return Edit_GetFloat(Ctl(w, sig, n), -1, value, 0, 0) && Node_CoordinateInRange(*value);
 }
 
 void ShowCurrentMode(HWND w);
@@ -203,7 +205,7 @@ void OnCommand(HWND w, uint32_t sig)
         }
     } else if (sig == FC("CVal")) {
         if (FieldNumber(w, "CVal", 0, &v) && v >= 0) {
-            d->iPairWidth = int(v * 28.346457118634458);
+            d->iPairWidth = int(std::min(v * 28.346457118634458, 500.0));
             SetText(w, "PVal", 0, std::to_string(d->iPairWidth));
         }
     } else if (sig == FC("CGap")) {

@@ -306,7 +306,7 @@ private:
                 if (ch == ',')
                     ch = '.';
             float v = 0;
-            if (!ValidDecimal(text) || !MyAtof(text.c_str(), &v))
+            if (!ValidDecimal(text) || !MyAtof(text.c_str(), &v) || !Node_CoordinateInRange(v))
                 return Fail(fieldIndex_ == 1 ? 352 : fieldIndex_ == 2 ? 357 : 362);
             coords_[fieldIndex_ - 1] = v;
             return true;
@@ -1179,28 +1179,36 @@ int Txt_ReadGeo(const FSRef* ref)
         CloseFile(file);
         return 0;
     }
-    int n = 0;
+    int n = 0, refused = 0, firstRefused = 0;
     for (const char* p = begin; p < limit && n < count;) {
         const char* end = nullptr;
         if (!Txt_IsPointLine(p, limit, &end))
             break;
         std::string line(p, end);
-        float v[3] = {0, 0, 0};
+        double v[3] = {0, 0, 0};
+        bool inRange = true;
         const char* q = line.c_str();
-        for (float& value : v) {
+        for (double& value : v) {
             while (*q == ' ' || *q == '\t')
                 ++q;
-            value = float(std::atof(q));
+            value = std::atof(q);
+            inRange = inRange && Node_CoordinateInRange(value);
             while (*q && *q != ' ' && *q != '\t')
                 ++q;
         }
         if (n % 100 == 0)
             SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, n / 100, nullptr, 0, nullptr);
-        Node_AddLone(pLayerCur, v[0], v[1], v[2], 1);
+        if (inRange) {
+            Node_AddLone(pLayerCur, float(v[0]), float(v[1]), float(v[2]), 1);
+        } else if (refused++ == 0) {
+            firstRefused = n + 1;  // every line up to here is a point line
+        }
         ++n;
         p = NextLine(end, limit);
     }
     CloseFile(file);
+    if (refused)
+        Txt_TellPointsRefused(ref, refused, firstRefused);
     iLayerAction = LAYERACTION_ALL;
     Model_CalculLayerExtrema(pLayerCur);
     if (pCurPov) {
@@ -1209,6 +1217,20 @@ int Txt_ReadGeo(const FSRef* ref)
     }
     Model_SetView(4);
     return 1;
+}
+
+void Txt_TellPointsRefused(const FSRef* ref, int count, int firstLine)
+{
+    const std::string path = ref->path;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string points = count == 1 ? "1 point was" : std::to_string(count) + " points were";
+    const std::string text = "\u201c" + name + "\u201d: " + points +
+                             " left out, a coordinate not being a finite number within the model's range (line " +
+                             std::to_string(firstLine) + (count == 1 ? "" : " is the first") +
+                             "). The rest of the file was read.";
+    plat::LogLine("Points refused: " + std::to_string(count) + ", the first on line " + std::to_string(firstLine) +
+                  ": " + path);
+    MessageBox(nullptr, UTIL_Utf8ToMacRoman(text).c_str(), LS(142), 129);
 }
 
 std::string Txt_AskReportPath(int promptString, int nameString)

@@ -95,6 +95,9 @@ int Txt_Write(FILEHANDLE file);
 // Point lists.
 bool Txt_AcceptGeo(const FSRef* ref);
 int Txt_ReadGeo(const FSRef* ref);
+// Tells the user that a reader left out `count` points of the file whose coordinates are not finite numbers within
+// the model's range, the first on line `firstLine`; the rest of the file was read.
+void Txt_TellPointsRefused(const FSRef* ref, int count, int firstLine);
 
 // The line's shape test of point lists: exactly three fields separated by one tab or runs of blanks, ending at the
 // line end (CR, LF or the end of the text). `end` receives the position of the line end.

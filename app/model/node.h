@@ -1,6 +1,7 @@
 // Nodes of a layer and node lists.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/model.h"
@@ -12,6 +13,11 @@ struct NODERGB {
 extern int iNodeStyle;              // 1 cross, 2 square, 3 broken plus, 4 point
 extern NODERGB NodeRGBColor;
 extern unsigned char bNodesNumbers;
+
+// The range of a coordinate that a reader takes from outside (a file, a field): a finite number whose square is
+// still a float, so that lengths and extents computed from it stay numbers. A reader refuses any other value.
+constexpr double kLargestCoordinate = 1e18;
+inline bool Node_CoordinateInRange(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestCoordinate; }
 
 int Node_AddNb(LAYER* layer, int count);
 int Node_AddLone(LAYER* layer, float x, float y, float z, unsigned char preallocated);

@@ -15,6 +15,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/toolbar.h"
+#include "documents/fileclass.h"
 #include "documents/filecmds.h"
 #include "documents/filemerge.h"
 #include "drawing/drawwin.h"
@@ -403,8 +404,7 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
         plat::LogLine("Not a vornik document: " + path);
         // Told in the running program's window: a later launch has already gone, and at start-up the window is
         // not up yet. A name that names no file is told as such.
-        std::error_code ec;
-        const bool missing = !std::filesystem::exists(path, ec);
+        const bool missing = File_NamesNothing(path);  // a loop of links is there, and told as such
         if (missing)
             g_missing = path;
         if (bApplicationOK && missing)

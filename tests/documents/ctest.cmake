@@ -41,7 +41,7 @@ add_test(NAME documents_damaged_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/damaged_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 240)
+set_tests_properties(documents_damaged_session PROPERTIES TIMEOUT 420)
 
 # The lights set in the light sources dialog, saved with the document and shown again when it is opened.
 add_test(NAME documents_lights_saved
@@ -113,3 +113,11 @@ add_test(NAME documents_launch_view
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_launch_view PROPERTIES TIMEOUT 180)
+
+# Damaged records of unsaved work and a Recovery folder that cannot hold them, met at start-up in the real program:
+# one question per copy, a time that cannot be one said unknown, the folder's fault said once at start.
+add_test(NAME recovery_damaged
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_damaged.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(recovery_damaged PROPERTIES TIMEOUT 300)

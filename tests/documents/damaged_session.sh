@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Damaged and refused files met by the real program under a window manager, each answered by a click on its OK:
-#   - File ▸ Open of a document missing its last byte, whose face types (one) differ from the user's (sixteen): one
-#     message, that the file cannot be read; the user's face types and the open document's view stay as they were;
-#   - documents cut short at a chunk's boundary (plain and compressed) and inside a chunk's header: they open
-#     untitled and modified, with a message saying that the file is cut short;
-#   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents;
+#   - documents cut short at a chunk's boundary (plain and compressed), inside a chunk's header and inside a chunk's
+#     data (the last byte missing, cut at 6418 and 7000 bytes), and a document of the earlier version whose header
+#     is all there is: they open untitled and modified, with a message saying that the file is cut short; the
+#     user's face types (sixteen) stay though the cut document's (one) differ;
+#   - a compressed document whose length prefix says 0xFFFFFFFF: opened untitled, with a message that it is damaged;
+#   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents, and what it is;
+#   - File ▸ Merge… of documents cut short (plain and compressed), a compressed one damaged, a pipe, a device and a
+#     file of 3 GB: one message each, in the words Open uses;
 #   - File ▸ Open of a document the user may not read: one message, that the user is not allowed to read it;
 #   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
 #     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
-#   - names that hold no document (a folder, /dev/zero, an empty file, a binary STL, a PNG) handed over by a later
-#     launch, and a PNG named on the command line: each told in the running program's window.
+#   - names that hold no document (a folder, /dev/zero, a pipe, a loop of links, an empty file, a document cut
+#     short, a file of 3 GB, a binary STL, a PNG) handed over by a later launch to a document of a name of its own,
+#     and a PNG, a loop of links and a file of 3 GB named on the command line: each told once in the running
+#     program's window, in the words Open uses.
 #   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
 data=$2
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -40,9 +45,14 @@ open(out + "/wall.vrxx", "wb").write(doc)
 open(out + "/lastbyte.vrxx", "wb").write(doc[:-1])
 open(out + "/boundary.vrxx", "wb").write(doc[:geom])
 open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
+c = open(src + "/chair-and-table.vrxx", "rb").read()
+for at in (6418, 7000):
+    open(out + "/chair-%d.vrxx" % at, "wb").write(c[:at])
+open(out + "/older-header.vrxx", "wb").write(open(src + "/older.vrxx", "rb").read()[:46])
 z = open(src + "/chunks.vrzz", "rb").read()
 ends = [p + 8 + n for p, tag, n in chunks(z, 4) if tag == b"GEOM"]
 open(out + "/boundary.vrzz", "wb").write(z[:ends[0]])
+open(out + "/prefix.vrzz", "wb").write(b"\xff\xff\xff\xff" + z[4:])
 # A compressed document whose one chunk says it holds 512 MB once expanded, twice what the program opens.
 w = bytearray(open(src + "/whole.vrzz", "rb").read())
 revl = w.find(b"REVL")
@@ -54,6 +64,8 @@ open(out + "/picture.png", "wb").write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + b"\0" 
 PY
 mkfifo "$home/pipe.vrxx"
 mkdir "$home/folder.vrxx"
+ln -s "$home/loop-b.vrxx" "$home/loop.vrxx"
+ln -s "$home/loop.vrxx" "$home/loop-b.vrxx"
 # A document the user may not read. Root reads any file: run as root, the program is started without those rights.
 cp "$home/wall.vrxx" "$home/locked.vrxx"
 chmod 000 "$home/locked.vrxx"
@@ -95,26 +107,28 @@ open_panel() {  # PATH
   panel "Open a document:" "$1"
 }
 
-# Missing its last byte: refused, nothing asked about the face types, nothing changed.
-open_panel "$home/lastbyte.vrxx"
-answered "This file cannot be read" "the document missing its last byte"
-[ "$(stat -c %s "$tags")" = 640 ] || fail "the refused file changed the user's face types: $(stat -c %s "$tags") bytes"
-[[ "$(title)" == "Vornik (Untitled) Perspective (XY)" ]] || fail "the refused file changed the open document: $(title)"
-
-# Cut short at a chunk's boundary, plain and compressed, and inside a chunk's header: opened untitled and modified.
-for doc in boundary.vrxx header.vrxx boundary.vrzz; do
+# Cut short at a chunk's boundary, plain and compressed, inside a chunk's header or its data, and an old
+# document's header alone: opened untitled and modified, nothing asked about the face types.
+cut="This document is cut short: the file ends before the document does. What could be read is opened as an untitled document; the file itself is left as it is."
+for doc in lastbyte.vrxx chair-6418.vrxx chair-7000.vrxx boundary.vrxx header.vrxx boundary.vrzz older-header.vrxx; do
   open_panel "$home/$doc"
-  answered "cut short" "$doc"
+  answered "$cut" "$doc"
   waitlog "^Opened $home/$doc" 50 || fail "$doc was not opened as what could be read"
   [[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "$doc did not open untitled and modified: $(title)"
 done
 [ "$(stat -c %s "$tags")" = 640 ] || fail "a file cut short changed the user's face types"
+# Whole, but with a length prefix no document can have: damaged, not cut short.
+open_panel "$home/prefix.vrzz"
+answered "This document is damaged: the length it gives of itself cannot be a document's. What could be read is opened as an untitled document; the file itself is left as it is." \
+  "the compressed document with an impossible length"
+[[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "prefix.vrzz did not open untitled and modified: $(title)"
 
-# A pipe and a device through Open: one message each, that the name is not a file of documents.
+# A pipe, a device and a loop of links through Open: one message each, that the name is not a file of documents.
 for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
   open_panel "${name%%:*}"
   answered "is not a file of documents: it is ${name#*:}" "${name%%:*}"
 done
+
 
 # A document the user may not read: one message, saying so.
 open_panel "$home/locked.vrxx"
@@ -170,15 +184,45 @@ answered "The resources kept beside this document (its layer names, palettes, li
   "the Mac document without its resources"
 waitlog "^Opened $home/alone.vrk" 50 || fail "the Mac document without its resources was not opened"
 
+# File ▸ Merge… into it: the same words as Open, one message each, and the document stays as it was.
+merge_panel() {  # PATH
+  win_focus "$main"
+  menu_choose "File" "=merg"
+  panel "Open a document" "$1"
+}
+before=$(title)
+for name in "header.vrxx:\"header.vrxx\" is cut short: the file ends before the document does. It was not merged." \
+            "pipe.vrxx:\"pipe.vrxx\" is not a file of documents: it is a pipe. It was not opened." \
+            "/dev/zero:\"zero\" is not a file of documents: it is a device. It was not opened." \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened." \
+            "boundary.vrzz:This document is cut short: the file ends before the document does." \
+            "prefix.vrzz:This document is damaged: the length it gives of itself cannot be a document's."; do
+  path=${name%%:*}
+  [[ "$path" == /* ]] || path=$home/$path
+  merge_panel "$path"
+  answered "${name#*:}" "$path merged"
+done
+[ "$(title)" = "$before" ] || fail "a refused merge changed the open document: $(title)"
+
 # Handed over by a later launch: the running program tells its user why each was not opened.
-for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "empty.vrxx:is empty" \
-            "shape.stl:no reader" "picture.png:no reader"; do
+for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "pipe.vrxx:it is a pipe" \
+            "loop.vrxx:\"loop.vrxx\" is not a file of documents: it is a loop of links (each leads to the next and none to a file). It was not opened." \
+            "empty.vrxx:is empty" "shape.stl:no reader" "picture.png:no reader"; do
   path=${name%%:*}
   [[ "$path" == /* ]] || path=$home/$path
   timeout 10 "$exe" "$path" 2>"$home/second.log" || fail "the later launch with $path ended with $?"
   grep -q "the request went to it" "$home/second.log" || fail "the later launch did not hand $path over"
   answered "${name#*:}" "$path handed over"
   waitlog "Not a vornik document: $path" 10 || fail "$path was not refused"
+done
+# A document cut short and a file of 3 GB, handed over to the document of a name of its own, go to its merge: told
+# once, in the same words.
+for name in "header.vrxx:\"header.vrxx\" is cut short: the file ends before the document does. It was not merged." \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened."; do
+  path=$home/${name%%:*}
+  timeout 10 "$exe" "$path" 2>"$home/second.log" || fail "the later launch with $path ended with $?"
+  grep -q "the request went to it" "$home/second.log" || fail "the later launch did not hand $path over"
+  answered "${name#*:}" "$path handed over"
 done
 app_running || fail "the program went away"
 # The document read of the last file cut short is not saved.
@@ -191,4 +235,14 @@ declare -A modal_seen=()
 app_start menus "$home/picture.png"
 answered "\"picture.png\" is not a document" "a PNG named on the command line"
 app_quit
+# A loop of links and a file of 3 GB named on the command line: the words of Open, once.
+for name in "loop.vrxx:\"loop.vrxx\" is not a file of documents: it is a loop of links" \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened."; do
+  : >"$home/log"
+  alerts=0
+  declare -A modal_seen=()
+  app_start menus "$home/${name%%:*}"
+  answered "${name#*:}" "${name%%:*} named on the command line"
+  app_quit
+done
 echo "damaged and refused files: each told why, nothing of the user's changed, cut documents opened untitled"

@@ -1,5 +1,6 @@
 // The document life cycle as the commands run it: Save As in each kind, Save, Open with its panel, by content and
 // from the recent list, the save question, Revert, and the safe outcomes of failures.
+#include "documents/fileclass.h"
 #include "documents/filecmds.h"
 #include "drawing/snapframe.h"
 
@@ -241,7 +242,8 @@ TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Nodes(), 5) << "the document is given back";
   EXPECT_EQ(bFileNeedSave, 1);
   ASSERT_FALSE(alerts_.empty());
-  EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
+  EXPECT_EQ(alerts_.back().explanation,
+            "\"junk.bin\" is not a document: no reader of the program accepts it. It was not opened.");
 }
 
 // An open that fails after the open document was put away (a document whose chunks break off part-way) gives the
@@ -280,12 +282,12 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     const std::vector<float> before = Coordinates();
     ASSERT_EQ(Natif_SaveToPath(Path("before.vrxx")), 1);
     const std::string head = ReadAll(Path("before.vrxx")).substr(0, 4096);
-    // A document's first chunk, then a chunk whose length runs past the end of the file.
+    // A document's first chunk, then a layer chunk whose bloc is damaged (its size runs past the chunk).
     {
       std::ofstream out(Path("damaged.vrxx"), std::ios::binary);
       const uint32_t firstLength = (uint8_t(head[4]) << 24) | (uint8_t(head[5]) << 16) | (uint8_t(head[6]) << 8) |
                                    uint8_t(head[7]);
-      out << head.substr(0, 8 + firstLength) << std::string("GEOM\x7f\0\0\0 short", 13);
+      out << head.substr(0, 8 + firstLength) << std::string("GEOM\0\0\0\x06 short", 14);
     }
     alerts_.clear();
     Panel(Path("damaged.vrxx"), 132);
@@ -296,7 +298,9 @@ TEST_F(FileCmdsTest, AnOpenThatFailsPartWayGivesTheDocumentBackFromItsCopy) {
     EXPECT_EQ(bFileNeedSave, 1) << c.what;
     EXPECT_TRUE(Coordinates() == before) << c.what << ": the same nodes";
     ASSERT_FALSE(alerts_.empty()) << c.what;
-    EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144))) << c.what;
+    EXPECT_EQ(alerts_.back().explanation,
+              "\"damaged.vrxx\" is not a document: no reader of the program accepts it. It was not opened.")
+        << c.what;
     if (c.folder) {
       std::error_code none;
       int left = 0;
@@ -322,9 +326,9 @@ TEST_F(FileCmdsTest, AFailedOpenGivesBackTheViewsSettings) {
   p.iPenWidth = 37;
   p.flPanX = 12.5f;
   const POV before = p;
-  // The first chunk of a document, then one whose length runs past the end of the file.
+  // The first chunk of a document, then a layer chunk whose bloc is damaged (its size runs past the chunk).
   std::string damaged("VRKY\0\0\0\x26", 8);
-  damaged += std::string(38, '\0') + std::string("GEOM\x7f\0\0\0 short", 13);
+  damaged += std::string(38, '\0') + std::string("GEOM\0\0\0\x06 short", 14);
   std::ofstream(Path("cut.vrxx"), std::ios::binary) << damaged;
   Panel(Path("cut.vrxx"), 132);
   ASSERT_EQ(File_Open(-1, nullptr), 0);
@@ -350,11 +354,14 @@ TEST_F(FileCmdsTest, ARefusedFileLeavesTheViewAsItWas) {
   ASSERT_EQ(iLastLastShow, 0);
   ASSERT_EQ(Natif_SaveToPath(Path("side.vrxx")), 1);
   std::string bytes = ReadAll(Path("side.vrxx"));
-  // Its view becomes the right side (2), and its last byte goes.
+  // Its view becomes the right side (2), and the count of its table of layers, after it, is damaged (more than
+  // the chunk holds).
   const size_t cvar = bytes.find("CVAR");
   ASSERT_NE(cvar, std::string::npos);
   bytes[cvar + 8 + 3] = 2;
-  bytes.pop_back();
+  const size_t lydt = bytes.find("LYDT", cvar);
+  ASSERT_NE(lydt, std::string::npos);
+  bytes.replace(lydt + 8, 4, "\x7f\xff\xff\xff");
   std::ofstream(Path("side.vrxx"), std::ios::binary) << bytes;
   Panel(Path("side.vrxx"), 132);
   EXPECT_EQ(File_Open(-1, nullptr), 0);
@@ -437,7 +444,7 @@ TEST_F(FileCmdsTest, AFileThatCannotBeReadIsToldOnceWithTheReason) {
     const char* name;
     const char* why;
   } files[] = {
-      {"junk.vrxx", "no reader accepts it"},
+      {"junk.vrxx", "\"junk.vrxx\" is not a document: no reader of the program accepts it. It was not opened."},
       {"locked.vrxx", "\"locked.vrxx\" was not opened. You are not allowed to read it."},
   };
   for (const auto& f : files)

@@ -478,15 +478,20 @@ TEST_F(NatifTest, UnknownChunksArePassedOver) {
 
 TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   const Bytes doc = doc_;
-  // The file ends inside a payload: the read fails and keeps nothing.
+  // The file ends inside a payload, or a chunk is made longer than the file: cut short like a file that ends inside
+  // a chunk header (what was read stays, with one message, the document incomplete).
   Bytes cut(doc.begin(), doc.begin() + doc.size() / 2);
-  EXPECT_EQ(Load(cut), 0);
-  EXPECT_TRUE(gNatifHeld.empty());
-  // A chunk made longer than the file.
   Bytes longer = doc;
   const size_t revlLen = 8 + 38 + 4;
   Endian_PutBE32(longer.data() + revlLen, 0x7FFFFFFF);
-  EXPECT_EQ(Load(longer), 0);
+  for (const Bytes* b : {&cut, &longer}) {
+    plat::TakeAlertRecord();
+    EXPECT_EQ(Load(*b), 1);
+    EXPECT_EQ(bNatifLoadIncomplete, 1);
+    const auto alerts = plat::TakeAlertRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].explanation.find("This document is cut short"), std::string::npos) << alerts[0].explanation;
+  }
   // A count that does not fit in its chunk.
   std::vector<Chunk> chunks = EveryChunk();
   chunks[3].payload = be32(1000) + Pov(0);
@@ -560,9 +565,40 @@ TEST_F(NatifTest, ADocumentCutShortIsKeptAsWhatWasReadAndSaysSo) {
   EXPECT_EQ(Natif_ReadZipDocument(shorter.data(), shorter.size()), 1);
   EXPECT_EQ(bNatifLoadIncomplete, 1);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  // One that gives itself a length no file of a document can have is damaged, not cut short: what it holds is read
+  // and kept as incomplete, with the message that says so.
+  Bytes impossible = zipped.bytes;
+  Endian_PutBE32(impossible.data(), 0xFFFFFFFFu);
+  ClearDocument();
+  EXPECT_EQ(Natif_ReadZipDocument(impossible.data(), impossible.size()), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 1);
+  const auto told = plat::TakeAlertRecord();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].explanation.find("This document is damaged: the length it gives of itself cannot be a document's"),
+            std::string::npos)
+      << told[0].explanation;
   // Documents of older revisions have no known end: they end with their chunks.
   ClearDocument();
   ASSERT_EQ(Load(Frame({{"VRKX", Header()}, {"REVL", be32(1)}, {"CVAR", be32(1) + be32(0) + be32(505) + be32(3)}})), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 0);
+  EXPECT_TRUE(plat::TakeAlertRecord().empty());
+  // Unless what they hold promises more: a table of two layers followed by one layer chunk is cut short; with its
+  // second layer chunk it is whole.
+  ClearDocument();
+  LAY_Create(1, 0, 0);
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  const uint32_t layers = uint32_t(headers.size() / LAYER_STOREDSIZE);
+  ASSERT_EQ(layers, 2u);
+  std::vector<Chunk> old = {{"VRKX", Header()}, {"REVL", be32(1)}, {"CVAR", be32(1) + be32(0) + be32(505) + be32(3)},
+                            {"LYDT", be32(layers) + headers}, {"GEOM", {}}};
+  ClearDocument();
+  EXPECT_EQ(Load(Frame(old)), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 1);
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  old.push_back({"GEOM", {}});
+  ClearDocument();
+  EXPECT_EQ(Load(Frame(old)), 1);
   EXPECT_EQ(bNatifLoadIncomplete, 0);
   EXPECT_TRUE(plat::TakeAlertRecord().empty());
 }
@@ -583,7 +619,7 @@ TEST_F(NatifTest, OnlyAWholeDocumentMayChangeTheUsersFaceTypes) {
     bool asked;
   };
   const Case cases[] = {
-      {"missing its last byte", Bytes(doc.begin(), doc.end() - 1), 0, false},
+      {"missing its last byte", Bytes(doc.begin(), doc.end() - 1), 1, false},
       {"cut before its grid", Bytes(doc.begin(), doc.end() - 8 - 216), 1, false},
       {"whole", doc, 1, true},
   };
@@ -775,7 +811,8 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
     memcpy(header.data() + 18, k.version, strlen(k.version));
     ASSERT_EQ(Load(Frame({{"VRKY", header},
                           {"LYDT", be32(1) + headers},
-                          {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)}})),
+                          {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)},
+                          {"GEOM", {}}})),
               1)
         << k.text << " " << k.version;
     LAYER* r = LAY_GetPtr(3);
@@ -788,14 +825,21 @@ TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
 }
 
 TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
-  // Only a first chunk of an earlier version: no layer numbered 0, so the read fails and the layers are dropped to
-  // the default one.
-  const Bytes only = Frame({{"VRKX", Header()}});
-  EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
+  // A first chunk alone, of any version, is what is left of a file cut short: kept as read, with the message.
+  for (const char* tag : {"VRKX", "VRKW", "VRKY"}) {
+    plat::TakeAlertRecord();
+    EXPECT_EQ(Load(Frame({{tag, Header()}})), 1) << tag;
+    EXPECT_EQ(bNatifLoadIncomplete, 1) << tag;
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u) << tag;
+  }
+  // A document of an earlier version whose current layer is not there: the read fails and the layers are dropped
+  // to the default one.
+  const Bytes noLayer = Frame({{"VRKX", Header()}, {"REVL", be32(1)}, {"CVAR", be32(1) + be32(7) + be32(505) + be32(3)}});
+  EXPECT_EQ(Natif_ReadDocument(noLayer.data(), noLayer.size()), 0);
   EXPECT_EQ(iNbLayer, 1);
   // An empty first chunk is accepted, and so is the first tag of the Windows version.
-  EXPECT_EQ(Load(Frame({{"VRKY", {}}})), 1);
-  EXPECT_EQ(Load(Frame({{"VRKW", Header()}})), 1);
+  EXPECT_EQ(Load(Frame({{"VRKY", {}}, {"REVL", be32(1)}})), 1);
+  EXPECT_EQ(Load(Frame({{"VRKW", Header()}, {"REVL", be32(1)}})), 1);
   EXPECT_NE(LAY_GetPtr(0), nullptr);
   // A layer that cannot be created fails the read.
   LAYER* l = LAY_Create(5, 0, 0);

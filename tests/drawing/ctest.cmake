@@ -71,3 +71,11 @@ set_tests_properties(drawing_selection_drag PROPERTIES TIMEOUT 150)
 add_test(NAME drawing_show_size
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/show_size.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_show_size PROPERTIES TIMEOUT 90)
+
+# Files dragged onto the drawing window from another program (the tests' drag source stands for the file manager):
+# opened as File ▸ Open opens them, a file the program does not read refused and its source told so.
+add_test(NAME drawing_file_drop
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/file_drop.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:vornik_dragsource> ${CMAKE_SOURCE_DIR}/tests/data/documents
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(drawing_file_drop PROPERTIES TIMEOUT 240)

@@ -24,3 +24,9 @@ if(VORNIK_BENCH)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/exchange/eps_bench_failed.sh $<TARGET_FILE:exchange_exports_bench>)
   set_tests_properties(vornik_eps_bench_failed PROPERTIES TIMEOUT 120)
 endif()
+# An OBJ vertex out of the model's range, by the command line, Open, a later launch and Merge: refused and counted
+# in the notebook's report, the rest of the file shown in the drawing window.
+add_test(NAME vornik_obj_refused
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_refused.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_obj_refused PROPERTIES TIMEOUT 300)

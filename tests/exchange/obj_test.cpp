@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "exchange/stl.h"
+#include "view/extrema.h"
 #include "fixture.h"
 #include "modelling/primitives.h"
 #include "modelling/sweep.h"
@@ -242,6 +243,42 @@ TEST_F(ObjImportTest, BadFacesAreReportedWithTheirLineNumber)
     EXPECT_NE(report.find("Faces   0 / 2"), std::string::npos) << report << ": no face made a facet";
 }
 
+TEST_F(ObjImportTest, AVertexOutOfRangeIsRefusedWithItsLineAndItsFacesAreLeftOut)
+{
+    // The cube's eight corners and its six faces, then one more vertex and a face that uses it: each value that is
+    // not a finite number within the model's range (read as infinite by a float, or not a number) is refused.
+    std::string cube = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                       "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    for (const char* vertex : {"v 1e300 1e300 1e300", "v nan 0.5 2", "v 0.5 inf 2", "v 0.5 -INFINITY 2",
+                               "v 2e18 0 0"}) {
+        const std::string before = NoteBook_Text();
+        ASSERT_EQ(Import(cube + vertex + "\nf 7 8 9\nf -1 1 2\n"), 1) << vertex;
+        const std::string report = NoteBook_Text().substr(before.size());
+        LAYER* l = pLayerCur;
+        EXPECT_EQ(l->iNbNode, 8) << vertex;
+        for (int n = 0; n < l->iNbNode; ++n)
+            EXPECT_TRUE(std::isfinite(l->pNode[n].x) && std::isfinite(l->pNode[n].y) && std::isfinite(l->pNode[n].z));
+        EXPECT_EQ(l->iNbFacet, 6) << vertex;
+        EXPECT_NE(report.find("Vertex on line 15 refused: a coordinate is not a finite number within the model's "
+                              "range"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("Face on line 16 left out: it uses a refused vertex"), std::string::npos) << report;
+        EXPECT_NE(report.find("Face on line 17 left out"), std::string::npos) << "counted from the end: " << report;
+        EXPECT_NE(report.find("Nodes  9 / 8\nFaces   6 / 8"), std::string::npos) << report;
+        EXPECT_NE(report.find("Vertices refused: 1; faces left out for them: 2"), std::string::npos) << report;
+        Model_CalculAllLayerGeometryExtrema();
+        EXPECT_FLOAT_EQ(l->extrema.xMax, 1) << "the view is fitted to the cube";
+        LAY_FreeTable();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+    }
+    // A vertex at the edge of the range is read.
+    ASSERT_EQ(Import("v -1e18 0 0\nv 1e18 0 0\nv 0 1 0\nf 1 2 3\n"), 1);
+    EXPECT_EQ(pLayerCur->iNbNode, 3);
+    EXPECT_EQ(pLayerCur->iNbFacet, 1);
+}
+
 TEST_F(ObjImportTest, MaterialsGetPaletteIndicesInOrderAndGroupsGetChildrenPerMaterial)
 {
     std::string text = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\ng Wall\nusemtl brick\nf 1 2 3\n"
@@ -287,7 +324,7 @@ TEST_F(ObjImportTest, AReportOfManyMaterialsAndCommentsIsSummedUpPastItsFirstLin
     EXPECT_NE(report.find("... and 800 more materials, not listed"), std::string::npos);
     EXPECT_NE(report.find("# note 99"), std::string::npos);
     EXPECT_EQ(report.find("# note 100"), std::string::npos);
-    EXPECT_NE(report.find("... and 180 more comment or faulty face lines, not shown"), std::string::npos);
+    EXPECT_NE(report.find("... and 180 more comment or faulty lines, not shown"), std::string::npos);
     EXPECT_NE(report.find("Faces   1000 / 1030"), std::string::npos) << "the facets made, of all the face lines";
     EXPECT_LT(std::count(report.begin(), report.end(), '\r') + std::count(report.begin(), report.end(), '\n'), 400)
         << "lines in the report";

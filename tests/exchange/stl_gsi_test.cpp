@@ -260,6 +260,31 @@ TEST_F(GsiTest, TheLastLineWithoutItsEndAndModelsInInches)
     }
 }
 
+// A coordinate that is not a finite number (an exponent past a double's) leaves its point out, and the user is told.
+TEST_F(GsiTest, APointOutOfTheModelsRangeIsLeftOut)
+{
+    Write("far.gsi", "*110001+VRK003N000000000 81...0+0000000000000254 82...0+0000000000000508 83...0+0000000000002540 \r\n"
+                     "*110002+VRK003N000000001 81...0+0000000000001000 82...0+000000000001e999 83...0+0000000000003000 \r\n");
+    std::vector<std::string> told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& s) {
+        told.push_back(s.explanation);
+        return s.defaultButton;
+    });
+    FSRef ref = Ref("far.gsi");
+    ASSERT_EQ(GSI_ReadFile(&ref, false), 1);
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    int nodes = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s] && std::string(pLayer[s]->szName) == "BATCH#000 - Nodes")
+            nodes = pLayer[s]->iNbNode;
+    EXPECT_EQ(nodes, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("1 point was left out, a coordinate not being a finite number within the model's range "
+                           "(line 2)"),
+              std::string::npos)
+        << told[0];
+}
+
 TEST_F(GsiTest, GsiEightFilesAreNotTakenForGsiSixteen)
 {
     Write("g8.gsi", "110001+00000001 81..00+00001234\r\n");

@@ -135,6 +135,9 @@ TEST_F(TextFileTest, EveryBreachNamesItsErrorAndLine)
         {"TEXTVRK1\rL0\t1\r1\t0\t0\t0\t5\t*\t*\t*\r", 372, 3},
         {"TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\r", 308, 3},
         {"TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\t*\t*\t*\r", 399, 3},
+        // A coordinate past the model's range (past a float's: infinite once read) is as damaged as a letter.
+        {"TEXTVRK1\rL0\t1\r1\t0\t1000000000000000000000000000000000000000\t0\t*\t*\t*\t*\r", 357, 3},
+        {"TEXTVRK1\rL0\t1\r1\t0\t0\t2000000000000000000\t*\t*\t*\t*\r", 362, 3},
     };
     for (const ErrorCase& c : cases) {
         LAY_FreeTable();
@@ -233,6 +236,21 @@ TEST_F(TextFileTest, PointListsAreThreeFieldsALine)
     Write("q.xyz", "1 2 3 4\n5 6 7\n");
     FSRef notList = Ref("q.xyz");
     EXPECT_FALSE(Txt_AcceptGeo(&notList));
+}
+
+TEST_F(TextFileTest, PointsOutOfTheModelsRangeAreLeftOutAndTold)
+{
+    Write("far.xyz", "1 2 3\nnan 0 0\n4 5 6\n1e300 0 0\n0 inf 0\n7 8 9\n");
+    FSRef ref = Ref("far.xyz");
+    ASSERT_TRUE(Txt_AcceptGeo(&ref));
+    alerts_.clear();
+    ASSERT_EQ(Txt_ReadGeo(&ref), 1);
+    ASSERT_EQ(pLayerCur->iNbNode, 3);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_FLOAT_EQ(pLayerCur->pNode[n].z, float(3 * n + 3));
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0], "\u201c" "far.xyz\u201d: 3 points were left out, a coordinate not being a finite number within the "
+                          "model's range (line 2 is the first). The rest of the file was read.");
 }
 
 }  // namespace

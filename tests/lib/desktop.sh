@@ -393,6 +393,29 @@ drag_to() {
   xdotool mouseup 1
 }
 
+# Starts the drag source ($source_program, the tests' stand-in for a file manager) on a file, drags from its middle
+# to X Y (pressed and moved as a hand does), waits for the drag's end and sets $dropped to the source's word on it
+# ("dropped N" or "refused"; under X11 the word is the last answer to the drag's moves, not the drop's own, so the
+# effects are what the steps check).
+drag_file() {
+  local file=$1 x=$2 y=$3 sx sy
+  : >"$home/source.out"
+  "$source_program" "$file" >"$home/source.out" 2>"$home/source.err" &
+  local spid=$!
+  for _ in $(seq 1 100); do grep -q "^dragsource ready" "$home/source.out" && break; sleep 0.1; done
+  read -r _ _ sx sy <<<"$(grep "^dragsource ready" "$home/source.out")"
+  [ -n "$sx" ] || fail "the drag source did not show: $(cat "$home/source.err")"
+  drag_to "$sx" "$sy" "$x" "$y"
+  dropped=""
+  for _ in $(seq 1 50); do
+    dropped=$(grep -o "^dragsource \(dropped [0-9]*\|refused\)" "$home/source.out" | cut -d' ' -f2-)
+    [ -n "$dropped" ] && break
+    sleep 0.1
+  done
+  kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
+  echo "$(basename "$file") dragged to $x $y: ${dropped:-no end}"
+}
+
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.1

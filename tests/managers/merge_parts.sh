@@ -126,7 +126,7 @@ panel "Open a document" "$home/notes.txt"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
-waitlog "^Alert: Opening the document — This file cannot be read: no reader accepts it\. \[answered: OK" 50 ||
+waitlog "^Alert: Opening the document — \"notes.txt\" is not a document: no reader of the program accepts it\. It was not merged\. \[answered: OK" 50 ||
   fail "the merge of a file without a document was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
 sleep 0.5
 [ "$(modal_count "Merge a document")" = "$dialogs" ] || fail "the merge dialog came for a file without a document"

@@ -1,0 +1,122 @@
+#include "documents/fileclass.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "documents/chunkio.h"
+#include "documents/natif.h"
+#include "documents/natifzip.h"
+#include "platform/files.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+std::string Quoted(const std::string& pathUtf8)
+{
+    const size_t slash = pathUtf8.rfind('/');
+    return "\"" + (slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1)) + "\"";
+}
+
+void Tell(const std::string& textUtf8, const char* title)
+{
+    MessageBox(hwndMain, UTIL_Utf8ToMacRoman(textUtf8).c_str(), title, 161);
+}
+
+// A native document whose chunks stop inside one: its header's or its data's (a plain document, or a compressed
+// one after its length prefix).
+bool CutInsideAChunk(const std::string& pathUtf8)
+{
+    const size_t prefix = Natif_AcceptPath(pathUtf8) ? 0 : Natif_ZipAcceptPath(pathUtf8) ? 4 : 1;
+    if (prefix == 1)
+        return false;
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(pathUtf8, bytes, &err) || bytes.size() < prefix)
+        return false;
+    DOCSOURCE in{bytes.data(), bytes.size(), prefix};
+    CHUNK c;
+    for (;;) {
+        const ChunkStatus st = Chunk_Next(in, &c);
+        if (st == CHUNK_CUT)
+            return true;
+        if (st != CHUNK_OK)
+            return false;
+    }
+}
+
+bool TooLarge(const std::string& pathUtf8) { return plat::PlainFileSize(pathUtf8) > int64_t(plat::kWholeFileLimit); }
+
+// Why a file cannot be read at all (no permission to read it, a disk error): 0 when it can be, or is not there.
+int16_t ReadFailure(const std::string& pathUtf8)
+{
+    int16_t err = 0;
+    plat::FileHandle h = plat::FileOpen(pathUtf8, plat::OpenMode::Read, &err);
+    if (h) {
+        plat::FileClose(h);
+        return 0;
+    }
+    return err == plat::kErrNotFound || err == plat::kErrDirNotFound ? 0 : err;
+}
+
+}  // namespace
+
+std::string File_NotAFileOfDocuments(const std::string& pathUtf8)
+{
+    struct stat st {};
+    if (::stat(pathUtf8.c_str(), &st) != 0)
+        return errno == ELOOP ? "a loop of links (each leads to the next and none to a file)" : std::string();
+    if (S_ISREG(st.st_mode))
+        return std::string();
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+bool File_NamesNothing(const std::string& pathUtf8)
+{
+    struct stat st {};
+    return ::lstat(pathUtf8.c_str(), &st) != 0;
+}
+
+bool File_RefusedBeforeReading(const std::string& pathUtf8)
+{
+    if (File_NotAFileOfDocuments(pathUtf8).empty() && !TooLarge(pathUtf8) && !ReadFailure(pathUtf8))
+        return false;
+    File_NotADocumentAlert(pathUtf8);
+    return true;
+}
+
+void File_NotADocumentAlert(const std::string& pathUtf8, const char* verb)
+{
+    const std::string what = File_NotAFileOfDocuments(pathUtf8);
+    const std::string notDone = std::string(" It was not ") + verb + ".";
+    if (what.empty() && TooLarge(pathUtf8)) {
+        // A document is read whole into memory, at most the 2 GB the program's 32-bit sizes hold.
+        Tell(Quoted(pathUtf8) + " is larger than 2 GB, the most a document can hold." + notDone, "Document too large");
+        return;
+    }
+    const int16_t failure = what.empty() ? ReadFailure(pathUtf8) : 0;
+    std::string why;
+    if (File_NamesNothing(pathUtf8))
+        why = " cannot be found: there is no file of that name.";
+    else if (!what.empty())
+        why = " is not a file of documents: it is " + what + ".";
+    else if (failure)
+        why = " was not " + std::string(verb) + ". " + plat::ReadFailureText(failure);
+    else if (plat::PlainFileSize(pathUtf8) == 0)
+        why = " is empty: it holds no document.";
+    else if (CutInsideAChunk(pathUtf8))
+        why = " is cut short: the file ends before the document does.";
+    else
+        why = " is not a document: no reader of the program accepts it.";
+    Tell(Quoted(pathUtf8) + why + (failure ? "" : notDone), LS(142));
+}
