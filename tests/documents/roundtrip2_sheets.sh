@@ -5,7 +5,7 @@
 # top view made by the print preview's robot. Saved with Save As and the program quit; started again, the document
 # opened with Open has the layout, and the layout opened from the Layouts menu has its two views and its dimension;
 # saved again, the document holds, chunk by chunk, what was saved first, and so does the one saved compressed and
-# opened again.
+# opened again. Saved while the layout is open, with Save As and with Save, it is the same document.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/work.sh"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
@@ -69,6 +69,17 @@ sleep 1
 [ "$(on_sheet)" = "$sheet" ] || fail "the sheet did not come back with its dimension: $(on_sheet), not $sheet"
 [ "$(grep -a "^test-hook paperview	" "$home/log" | tail -2 | cut -f1,2,7-)" = "$views" ] ||
   fail "the views came back changed: $(grep -a "^test-hook paperview	" "$home/log" | tail -2), not $views"
+# Saved while the layout editor is open, with Save As and then with Save (Ctrl+S): the whole document, its model's
+# layers and view with the layouts, as it was saved from the model.
+save_as "$docs/fromsheet.vrxx"
+alike "$docs/first.vrxx" "$docs/fromsheet.vrxx" "Save As in the layout editor did not write the whole document"
+mv "$docs/fromsheet.vrxx" "$docs/fromsheet-as.vrxx"
+win_focus "$main"
+keys ctrl+s
+for _ in $(seq 1 50); do [ -s "$docs/fromsheet.vrxx" ] && break; sleep 0.1; done
+[ -s "$docs/fromsheet.vrxx" ] || fail "Save in the layout editor wrote nothing"
+alike "$docs/first.vrxx" "$docs/fromsheet.vrxx" "Save in the layout editor did not write the whole document"
+[ "$(on_sheet)" = "$sheet" ] || fail "the sheet changed with the save: $(on_sheet), not $sheet"
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
 save_as "$docs/again.vrxx"
