@@ -74,8 +74,9 @@ std::vector<std::string> fields(const std::string& line) {
     }
 }
 
-// The files whose save was going on when the record's session ended ("saving<TAB>PATH" lines).
-std::vector<std::string> savingsOf(const std::string& text) {
+}  // namespace
+
+std::vector<std::string> Recovery_ParseSavings(const std::string& text) {
     std::vector<std::string> out;
     size_t at = 0;
     while (at < text.size()) {
@@ -87,6 +88,8 @@ std::vector<std::string> savingsOf(const std::string& text) {
     }
     return out;
 }
+
+namespace {
 
 std::string readAll(int fd) {
     std::string text;
@@ -243,7 +246,7 @@ void Recovery_BeginSession() {
         d.entries = Recovery_ParseRecord(text, &valid);
         // A save that the end interrupted left its temporary file beside the document: it goes now, whether or
         // not the document is one of the recent ones.
-        for (const std::string& saving : savingsOf(text))
+        for (const std::string& saving : Recovery_ParseSavings(text))
             if (plat::RemoveStaleSaveFiles(saving) > 0) plat::LogLine("Interrupted save cleared: " + saving);
         // Only the copies that are still there are offered.
         d.entries.erase(std::remove_if(d.entries.begin(), d.entries.end(),

@@ -47,4 +47,6 @@ std::vector<RECOVERYENTRY> Recovery_Pending();
 int Recovery_OfferAtStart();
 // Parses and writes the record's text (for the tests of its form).
 std::vector<RECOVERYENTRY> Recovery_ParseRecord(const std::string& text, bool* valid);
+// The files a save was writing when the record's session ended (its "saving" lines), never empty.
+std::vector<std::string> Recovery_ParseSavings(const std::string& text);
 std::string Recovery_RecordText(const std::vector<RECOVERYENTRY>& entries);

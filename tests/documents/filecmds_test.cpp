@@ -973,6 +973,10 @@ TEST(RecoveryRecord, PathsWithTabsAndLineBreaksComeBackWhole) {
   }
   Recovery_ParseRecord("something else\ndocument\ta\tb\t1\n", &valid);
   EXPECT_FALSE(valid);
+  // A save in progress is a line of its own, which the entries leave out.
+  const std::string saving = Recovery_RecordText(entries) + "saving\t/p/big\\tname.vrxx\nsaving\t\n";
+  EXPECT_EQ(Recovery_ParseRecord(saving, &valid).size(), 2u);
+  EXPECT_EQ(Recovery_ParseSavings(saving), std::vector<std::string>{"/p/big\tname.vrxx"});
 }
 
 
