@@ -12,8 +12,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include "platform/events.h"
 #include "platform/windows_internal.h"
@@ -22,6 +25,26 @@
 namespace plat {
 
 namespace {
+
+// The toolkit's save panel stays open without a word on a name longer than its folder takes: the panel gives such a
+// name back, so that the program says why it cannot save under it.
+class SavePanel : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QFileInfo info(files.first());
+            const long most = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+            if (!info.exists() && most > 0 && QFile::encodeName(info.fileName()).size() > most) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 FileDialogResponder g_responder;
 
@@ -72,7 +95,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     }
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow()
                                                   : OwnerWidgetFor(WindowClass::Alert, nullptr);
-    QFileDialog dialog(owner, QString::fromStdString(spec.prompt));
+    SavePanel dialog(owner, QString::fromStdString(spec.prompt));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!spec.directory.empty())

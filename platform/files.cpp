@@ -71,6 +71,8 @@ int16_t ErrnoToFileError(int e) {
         case EBADF: return kErrBadRef;
         case EINVAL: return kErrParam;
         case ENOMEM: return kErrMemory;
+        case ENAMETOOLONG: return kErrNameTooLong;
+        case EFBIG: return kErrTooLargeForDisk;
         default: return kErrIO;
     }
 }
@@ -252,6 +254,8 @@ int16_t FileDelete(const std::string& path) {
     return r == 0 ? kErrNone : ErrnoToFileError(errno);
 }
 
+std::string CodesSidecarPath(const std::string& path) { return sidecarPath(path, ".vkinfo"); }
+
 int16_t MakeFolder(const std::string& path, uint32_t mode) {
     return ::mkdir(path.c_str(), mode_t(mode)) == 0 ? kErrNone : ErrnoToFileError(errno);
 }
@@ -403,6 +407,8 @@ std::string WriteFailureReason(int16_t err) {
         case kErrDuplicate: return "another item has that name";
         case kErrMemory: return "there is not enough memory";
         case kErrFileBounds: return "it would be larger than such a file can hold";
+        case kErrNameTooLong: return "the name is too long for the folder";
+        case kErrTooLargeForDisk: return "the file is too large for this disk";
         case kErrIO: return "the disk could not be written (it may be damaged or disconnected)";
         default: return "the file could not be written";
     }

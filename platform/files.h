@@ -26,6 +26,8 @@ constexpr int16_t kErrMemory = -108;       // memFullErr
 constexpr int16_t kErrDirNotFound = -120;  // dirNFErr
 constexpr int16_t kErrIsFolder = -1302;    // notAFileErr: a folder, a pipe, a device or a socket
 constexpr int16_t kErrFileBounds = -1309;  // fileBoundsErr: the file is larger than its reader takes
+constexpr int16_t kErrNameTooLong = -37;   // bdNamErr: the name is longer than its folder takes
+constexpr int16_t kErrTooLargeForDisk = -1310;  // the file would be larger than its disk keeps a file
 
 int16_t ErrnoToFileError(int err);
 
@@ -81,6 +83,8 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 int16_t FileRename(const std::string& from, const std::string& to);  // replaces the target
 int16_t FileDelete(const std::string& path);
+// The file beside `path` that keeps its type and creator where the file system has no extended attributes.
+std::string CodesSidecarPath(const std::string& path);
 int16_t MakeFolder(const std::string& path, uint32_t mode = 0755);    // kErrDuplicate when it exists
 std::vector<std::string> ListFolder(const std::string& path);        // names, sorted, without "." and ".."
 bool MoveToTrash(const std::string& path);

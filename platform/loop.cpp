@@ -232,6 +232,9 @@ bool InitApplication(int& argc, char** argv) {
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
     }
+    // A file that grows past the size the system allows its files makes the write fail (EFBIG), which the save
+    // tells, instead of ending the program with the work in it.
+    ::signal(SIGXFSZ, SIG_IGN);
     QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
     InstallWindowFoldWatcher();
     AskStartKeyModifiers();

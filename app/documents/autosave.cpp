@@ -17,7 +17,7 @@
 #include "drawing/drawwin.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
-#include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -30,6 +30,7 @@
 #include "windowing/timers.h"
 
 char szAutoSaveRootFileName[256] = "";
+std::string szAutoSaveFolder;
 
 namespace {
 
@@ -69,6 +70,30 @@ bool MakeSpec(const std::string& path, FSSPEC* spec)
 const uint32_t kVersionType = plat::FourCC("VRSV"), kVersionCreator = plat::FourCC("Mzlv");
 
 }  // namespace
+
+std::string File_AutoSaveFolder()
+{
+    // The folder the user chose, while it is there; else the program's own, in the user's data folder.
+    if (!szAutoSaveFolder.empty() && plat::IsFolder(szAutoSaveFolder))
+        return szAutoSaveFolder;
+    const std::string support = plat::SupportFolder();
+    if (support.empty())
+        return {};
+    const std::string folder = support + "/Autosave";
+    if (!plat::IsFolder(folder))
+        plat::MakeFolder(folder, 0700);
+    return plat::IsFolder(folder) ? folder : std::string();
+}
+
+void File_SetAutoSaveFolder(const std::string& folderUtf8)
+{
+    const std::string own = plat::SupportFolder().empty() ? std::string() : plat::SupportFolder() + "/Autosave";
+    const std::string chosen = folderUtf8 == own ? std::string() : folderUtf8;
+    if (chosen == szAutoSaveFolder)
+        return;
+    szAutoSaveFolder = chosen;
+    szAutoSaveFileName[0] = 0;  // the next copy begins a ring in the new folder
+}
 
 bool File_AutoSaveReady()
 {
@@ -110,6 +135,22 @@ std::string RingPath(const std::string& folder, int index)
 
 int NextIndex(int index) { return index >= iAutoSaveNbFiles ? 1 : index + 1; }
 
+// The ring's root for the open document, "Autosave of House.vrzz", short enough that "NN - " and the root make a
+// file name the disk takes (255 bytes), cut between two characters.
+std::string RootName()
+{
+    const std::string prefix = Utf8(LS(123)), ext = ".vrzz";
+    std::string base = CleanName(DocumentBase());
+    const size_t room = 255 - 5 - std::min<size_t>(prefix.size() + ext.size(), 200);
+    if (base.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return prefix + base + ext;
+}
+
 // The first copy of a session comes after the newest ring file already there, so that a copy of an earlier
 // session is the last one written over.
 int FirstIndex(const std::string& folder)
@@ -140,15 +181,16 @@ std::string RecoveryCopyPath()
     return path;
 }
 
-// The next file of the ring that holds no other session's unrecovered work, advancing the index; the recovery
-// folder when all do.
+// The next file of the ring that holds no other session's unrecovered work and is not the open document (a copy
+// opened to go on with the work), advancing the index; the recovery folder when none is left.
 std::string NextRingPath(const std::string& folder)
 {
     for (int tries = 0; tries < iAutoSaveNbFiles; ++tries) {
         const std::string path = RingPath(folder, iAutoSaveCurIndex);
-        if (!Recovery_IsProtected(path))
+        const bool open = std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0;
+        if (!open && !Recovery_IsProtected(path))
             return path;
-        plat::LogLine("Autosave keeps another session's copy: " + path);
+        plat::LogLine(open ? "Autosave keeps the open document: " + path : "Autosave keeps another session's copy: " + path);
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
     }
     return RecoveryCopyPath();
@@ -169,27 +211,6 @@ int WriteCopy(const std::string& path)
     return 1;
 }
 
-// The autosave's next copy goes where the open document is (a copy of the autosave opened to go on with the
-// work): the user says whether it may replace the document's file. Cancel is the default: nothing is written.
-bool WriteOverDocumentAccepted()
-{
-    std::string headline = Utf8(LS(124));
-    const size_t at = headline.find("^0");
-    if (at != std::string::npos)
-        headline.replace(at, 2, DocumentName());
-    plat::AlertSpec spec;
-    spec.kind = plat::AlertKind::Caution;
-    spec.message = headline;
-    spec.explanation = "Write Over puts the autosave's copy of your work in the document's place. Cancel writes "
-                       "nothing: the next autosave asks where to keep its copies.";
-    spec.buttons = {"Write Over", "Cancel"};
-    spec.defaultButton = 2;
-    spec.cancelButton = 2;
-    spec.owner = hwndMain;
-    spec.centerOnOwner = hwndMain != nullptr;
-    return plat::RunAlert(spec) == 1;
-}
-
 }  // namespace
 
 int File_AutoSave()
@@ -202,39 +223,20 @@ int File_AutoSave()
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
         folder = FolderOf(Utf8(szAutoSaveFileName));
     } else {
-        // The panel comes by itself in the middle of the work: it says what it is for.
-        Sound(9);
-        plat::FileDialogSpec spec;
-        spec.save = true;
-        spec.prompt = "Autosave: choose where to keep the copies of \u201c" + DocumentName() + "\u201d";
-        spec.proposedName = Utf8(LS(123)) + CleanName(DocumentBase()) + ".vrzz";
-        spec.kinds = {{Utf8(LS(133)), {"vrzz"}}};
-        if (!Untitled())
-            spec.directory = FolderOf(Utf8(szCurFileName));
-        plat::FileDialogResult r = plat::RunFileDialog(spec);
-        if (!r.accepted) {
-            bNoReentry = false;
-            return 0;
-        }
-        // The copies are compressed documents: the root keeps, or gets, their extension.
-        std::string root = CleanName(NameOf(r.path));
-        if (root.size() < 5 || root.compare(root.size() - 5, 5, ".vrzz") != 0)
-            root += ".vrzz";
-        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(root).c_str());
-        folder = FolderOf(r.path);
+        // The copies go to the folder of the preferences, under a name made from the document's: nothing is asked
+        // in the middle of the work.
+        folder = File_AutoSaveFolder();
+        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(RootName()).c_str());
         iAutoSaveCurIndex = FirstIndex(folder);
     }
-    std::string path = NextRingPath(folder);
+    std::string path = folder.empty() ? RecoveryCopyPath() : NextRingPath(folder);
     if (path.empty()) {
         bNoReentry = false;
         return 0;
     }
-    std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
-    if (std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0 && !WriteOverDocumentAccepted()) {
-        szAutoSaveFileName[0] = 0;
-        bNoReentry = false;
-        return 0;
-    }
+    if (!folder.empty())
+        std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s",
+                      MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
     const std::string name = MacRoman(NameOf(path));
     Hourglass(1, 1);
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
@@ -251,11 +253,11 @@ int File_AutoSave()
         SBAR_Action(SBAR_SETTEXT, 3, LS(5), 0, nullptr, 0, nullptr);
         if (UTIL_WriteFailedAlert(hwndMain, "The autosave of \u201c" + DocumentName() + "\u201d could not be written",
                                   err, "Your document is still open, with all its changes. Save it elsewhere with "
-                                       "Save As\u2026, or choose another autosave folder.",
+                                       "Save As\u2026, or choose another autosave folder in the preferences.",
                                   true))
             File_SaveAs(0, 1);
         else
-            szAutoSaveFileName[0] = 0;  // the next autosave asks for a place again
+            szAutoSaveFileName[0] = 0;  // the next autosave begins its ring again
     }
     bNoReentry = false;
     return 1;

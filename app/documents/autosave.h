@@ -1,5 +1,6 @@
 // Earlier states of a document: the autosave ring, written every few minutes while the document has unsaved
-// changes into a few compressed files of a folder and root name the user picks once, and version copies, the
+// changes into a few compressed files named after the document, in the autosave folder of the preferences (the
+// program's own in the user's data folder unless the user chose another), and version copies, the
 // previous file of a document moved into a versions folder beside it, named with its modification date.
 #pragma once
 
@@ -9,9 +10,17 @@
 #include "windowing/files.h"
 
 extern char szAutoSaveRootFileName[256];
+// The autosave folder the user chose (UTF-8), empty for the program's own; kept in the preferences.
+extern std::string szAutoSaveFolder;
 
-// One autosave: 1 when it ran or is not wanted now, 0 when the user cancelled the first panel or declined to write
-// over the open document.
+// Where the autosave writes: the folder chosen while it exists, else "Autosave" in the user's data folder (made
+// when needed); empty when neither can be had.
+std::string File_AutoSaveFolder();
+// The folder chosen in the preferences; the program's own folder stands for no choice. The next copy begins a new
+// ring there.
+void File_SetAutoSaveFolder(const std::string& folderUtf8);
+
+// One autosave, without a question: 1 when it ran or is not wanted now, 0 when no copy could be placed.
 int File_AutoSave();
 // A copy of the document with its unsaved changes, written without any question when the program must end at once
 // (a logout): the next file of the autosave ring when one was chosen, else the recovery folder. The session's

@@ -973,19 +973,23 @@ int File_OpenRecovered(const std::string& copyUtf8, const std::string& documentU
 {
     if (ReadFile(copyUtf8, K("YZDL"), kMzlt) != 1)
         return 0;
+    // A copy cut short opened untitled (what was read of it is not the whole document): it must never take the
+    // document's name, where a save would write the part over the whole.
+    const bool cutShort = IsUntitled();
     // The copy is not the document: it takes the document's name, counts as changed, and stays out of the recent
     // list (the document's own entry is there).
     if (File_MRUCount() > 0 && Utf8(File_MRUEntry(0)->path.c_str()) == copyUtf8)
         File_RemoveFromMRU(0);
     bDocMustBeSavedAsNatif = 0;
-    if (documentUtf8.empty())
+    if (documentUtf8.empty() || cutShort)
         std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     else
         std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(documentUtf8).c_str());
     File_FileNeedSave(1);
     Model_SetWindowTitle();
-    Recovery_Note(documentUtf8, copyUtf8);
-    TellIfReadOnly();
+    Recovery_Note(cutShort ? std::string() : documentUtf8, copyUtf8);
+    if (!cutShort)
+        TellIfReadOnly();
     return 1;
 }
 
@@ -1067,10 +1071,13 @@ int File_SaveAs(int noRecent, unsigned saveAs)
         path = project + "/" + base;
     }
     FSSPEC spec;
-    if (!MakeSpec(path, &spec))
-        return 0;
     const bool document = type == K("YMDL") || type == K("YZDL");
     int saved = 0;
+    if (!MakeSpec(path, &spec)) {
+        // A name longer than a folder takes (255 bytes) is told, with another try offered.
+        Sound(1);
+        return TellNotSaved(path, plat::kErrNameTooLong, document, !document, &saved) ? saved : 0;
+    }
     if (const int16_t locked = plat::WritableInPlace(path)) {
         Sound(1);
         return TellNotSaved(path, locked, document, !document, &saved) ? saved : 0;

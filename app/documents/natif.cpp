@@ -1,6 +1,8 @@
 #include "documents/natif.h"
 
 #include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
+#include "documents/recovery.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -1173,13 +1175,19 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
   std::string temp;
   int16_t err = 0;
   OSErrLast = 0;
+  // The session's record names the file while the save runs: an end in the middle leaves a temporary file, which
+  // the next start clears.
+  Recovery_NoteSaving(path);
+  struct Noted {
+    ~Noted() { Recovery_NoteSaving(std::string()); }
+  } noted;
   plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err, macType, kNatifCreator);
   if (!h) {
     OSErrLast = err ? err : plat::kErrIO;
     return 0;
   }
   FILESINK sink(h);
-  const bool written = writer(sink) && sink.Flush();
+  const bool written = PaperSpace_WithWholeDocument([&] { return writer(sink); }) && sink.Flush();
   if (!written) {
     OSErrLast = sink.err;
     plat::FinishSafeSave(h, temp, path, false, &err);

@@ -147,3 +147,10 @@ int Natif_AddPreviewToPath(const std::string& path, uint8_t previewFlag, uint8_t
 int Natif_AddPreview(const FSRef* file, uint8_t previewFlag, uint8_t operatorFlag) {
   return file ? Natif_AddPreviewToPath(file->path, previewFlag, operatorFlag) : 0;
 }
+
+int Natif_DeleteWithSidecars(const std::string& path) {
+  const bool gone = plat::FileDelete(path) == plat::kErrNone || !plat::FileExists(path);
+  plat::FileDelete(SidecarPath(path));
+  plat::FileDelete(plat::CodesSidecarPath(path));
+  return gone ? 1 : 0;
+}

@@ -25,6 +25,9 @@ bool Natif_GetResource(const std::string& path, uint32_t type, int16_t id, std::
 bool Natif_PutResource(const std::string& path, uint32_t type, int16_t id, const std::string& name,
                        const std::vector<uint8_t>& data);
 bool Natif_RemoveResource(const std::string& path, uint32_t type, int16_t id);
+// Deletes a document file with what is kept beside it for it (its records' sidecar, its codes' sidecar). 1 when the
+// file is gone.
+int Natif_DeleteWithSidecars(const std::string& path);
 
 // Fault injection for tests: extended attributes are taken as refused, so the sidecar is used.
 extern bool bPreviewRefuseXattr;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "documents/filecmds.h"
+#include "documents/preview.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -27,6 +28,8 @@ namespace {
 const char kHeader[] = "vornik recovery 1";
 const char kRecordSuffix[] = ".record";
 
+const char kSavingField[] = "saving";
+
 struct DeadRecord {
     std::string path;
     int fd = -1;  // held locked until the user has chosen, so that no other start offers the same work
@@ -36,6 +39,7 @@ struct DeadRecord {
 int g_fd = -1;
 std::string g_recordPath;
 RECOVERYENTRY g_current;
+std::string g_saving;  // the file a save is writing now, whose temporary file an end in the middle leaves behind
 std::vector<DeadRecord> g_dead;
 // Why this session keeps no record (its folder not usable), told once at start; empty when it keeps one.
 std::string g_offFolder, g_offReason;
@@ -75,6 +79,23 @@ std::vector<std::string> fields(const std::string& line) {
     }
 }
 
+}  // namespace
+
+std::vector<std::string> Recovery_ParseSavings(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::vector<std::string> f = fields(text.substr(at, end - at));
+        if (f.size() == 2 && f[0] == kSavingField && !f[1].empty()) out.push_back(unescaped(f[1]));
+        at = end + 1;
+    }
+    return out;
+}
+
+namespace {
+
 std::string readAll(int fd) {
     std::string text;
     char buffer[4096];
@@ -93,7 +114,8 @@ void writeOwn() {
     if (g_fd < 0) return;
     std::vector<RECOVERYENTRY> entries;
     if (!g_current.copy.empty()) entries.push_back(g_current);
-    const std::string text = Recovery_RecordText(entries);
+    std::string text = Recovery_RecordText(entries);
+    if (!g_saving.empty()) text += std::string(kSavingField) + "\t" + escaped(g_saving) + "\n";
     if (::ftruncate(g_fd, 0) != 0) return;
     size_t done = 0;
     while (done < text.size()) {
@@ -142,7 +164,7 @@ void sweepCopies() {
     for (const std::string& name : plat::ListFolder(folder)) {
         const std::string path = folder + "/" + name;
         if (name.size() < 6 || name.compare(name.size() - 5, 5, ".vrzz") != 0) continue;
-        if (std::find(named.begin(), named.end(), path) == named.end()) plat::FileDelete(path);
+        if (std::find(named.begin(), named.end(), path) == named.end()) Natif_DeleteWithSidecars(path);
     }
 }
 
@@ -248,7 +270,12 @@ void Recovery_BeginSession() {
         DeadRecord d;
         d.path = path;
         d.fd = fd;
-        d.entries = Recovery_ParseRecord(readAll(fd), &valid);
+        const std::string text = readAll(fd);
+        d.entries = Recovery_ParseRecord(text, &valid);
+        // A save that the end interrupted left its temporary file beside the document: it goes now, whether or
+        // not the document is one of the recent ones.
+        for (const std::string& saving : Recovery_ParseSavings(text))
+            if (plat::RemoveStaleSaveFiles(saving) > 0) plat::LogLine("Interrupted save cleared: " + saving);
         // Only the copies that are still there are offered.
         d.entries.erase(std::remove_if(d.entries.begin(), d.entries.end(),
                                        [](const RECOVERYENTRY& e) { return plat::PlainFileSize(e.copy) <= 0; }),
@@ -300,6 +327,12 @@ void Recovery_Note(const std::string& documentUtf8, const std::string& copyUtf8)
     g_current.document = documentUtf8;
     g_current.copy = copyUtf8;
     g_current.saved = int64_t(std::time(nullptr));
+    writeOwn();
+}
+
+void Recovery_NoteSaving(const std::string& fileUtf8) {
+    if (g_saving == fileUtf8) return;
+    g_saving = fileUtf8;
     writeOwn();
 }
 
@@ -374,6 +407,8 @@ int Recovery_OfferAtStart() {
         plat::LogLine("Recovery offered: " + name + " from " + e.copy);
         const int answer = plat::RunAlert(alert);
         if (answer != 1) {
+            // Discarded: the copy goes with everything kept beside it for it.
+            Natif_DeleteWithSidecars(e.copy);
             plat::LogLine("Recovery discarded: " + name);
         } else if (File_SaveAsNeeded(0) == 1 && File_OpenRecovered(e.copy, e.document) == 1) {
             ++opened;

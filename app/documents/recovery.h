@@ -6,8 +6,8 @@
 //
 // The record is a text file, "vornik recovery 1" on its first line, then one line per document:
 // "document<TAB>PATH<TAB>COPY<TAB>SECONDS", PATH the document's file (empty for an untitled one), COPY the autosave
-// copy, SECONDS the time it was written (seconds since 1970); tabs, line breaks and backslashes in the paths are
-// written as \t, \n and \\. A running session holds a lock on its record, which the system drops when the process
+// copy, SECONDS the time it was written (seconds since 1970); while a save runs, a line "saving<TAB>PATH" names the
+// file it writes. Tabs, line breaks and backslashes in the paths are written as \t, \n and \\. A running session holds a lock on its record, which the system drops when the process
 // ends in any way.
 #pragma once
 
@@ -31,6 +31,9 @@ void Recovery_BeginSession();
 void Recovery_EndSession(bool keepWork);
 // The open document's newest copy is `copyUtf8`: the record names it.
 void Recovery_Note(const std::string& documentUtf8, const std::string& copyUtf8);
+// A save is writing `fileUtf8` (empty: no save now). The next start clears what a save interrupted by the end of
+// the session left beside that file.
+void Recovery_NoteSaving(const std::string& fileUtf8);
 // The open document has nothing left to recover (saved, replaced, discarded).
 void Recovery_Forget();
 // What the record names now (an empty copy: nothing), to put back with Recovery_Put.
@@ -44,4 +47,6 @@ std::vector<RECOVERYENTRY> Recovery_Pending();
 int Recovery_OfferAtStart();
 // Parses and writes the record's text (for the tests of its form).
 std::vector<RECOVERYENTRY> Recovery_ParseRecord(const std::string& text, bool* valid);
+// The files a save was writing when the record's session ended (its "saving" lines), never empty.
+std::vector<std::string> Recovery_ParseSavings(const std::string& text);
 std::string Recovery_RecordText(const std::vector<RECOVERYENTRY>& entries);

@@ -17,6 +17,8 @@
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "shell/accel.h"
+#include "documents/autosave.h"
+#include "platform/filedialogs.h"
 #include "shell/metrics.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
@@ -107,6 +109,18 @@ void displayValues() {
     setInt("MLev", p.meshLevel);
 }
 
+// The autosave folder, its end shown when the whole does not fit.
+void showAutoSaveFolder() {
+    const std::string& f = g_pref->p->autosaveFolder;
+    std::string shown = f;
+    if (shown.size() > 40) {
+        size_t cut = shown.size() - 38;
+        while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
+        shown = "\u2026" + shown.substr(cut);
+    }
+    if (ControlRef c = ctl("SavP")) plat::SetControlText(c, shown);
+}
+
 int radioOf(int32_t field) { return field == 0 || field == 1 ? field + 1 : 3; }
 
 void fillGeneral() {
@@ -116,6 +130,7 @@ void fillGeneral() {
     setInt("SavD", p.autosaveInterval);
     setInt("SavF", p.autosaveFiles);
     plat::ShowControl(ctl("SavD"), p.autosave == 1);
+    showAutoSaveFolder();
     radio("InsF", 3, radioOf(p.facetCreation));
     radio("InsO", 3, radioOf(p.objectCreation));
     radio("Intr", 3, radioOf(p.boxStyle));
@@ -166,6 +181,16 @@ void generalCommand(const std::string& s, uint32_t part) {
     } else if (s == "Save") {
         p.autosave = checked("Save");
         plat::ShowControl(ctl("SavD"), p.autosave == 1);
+    } else if (s == "SavC") {
+        plat::FileDialogSpec spec;
+        spec.folders = true;
+        spec.prompt = "Choose the folder of the autosave copies";
+        spec.directory = p.autosaveFolder;
+        const plat::FileDialogResult r = plat::RunFileDialog(spec);
+        if (r.accepted && !r.path.empty()) {
+            p.autosaveFolder = r.path;
+            showAutoSaveFolder();
+        }
     } else if (s == "InsF") {
         p.facetCreation = radioValue("InsF", 3) - 1;
     } else if (s == "InsO") {
@@ -728,6 +753,7 @@ void Prefer_FillRecords(PREFERMEMO* p, METRICS* m) {
     p->autosave = bAutoSave;
     p->autosaveInterval = iAutoSaveEllapse;
     p->autosaveFiles = iAutoSaveNbFiles;
+    p->autosaveFolder = File_AutoSaveFolder();
     p->allLayerNodes = bNodesOfTheGroup;
     p->nodeNumbers = bNodesNumbers;
     p->cutFacets = bShowCutFacet;
@@ -782,6 +808,7 @@ void Prefer_ApplyRecords(const PREFERMEMO& p, const METRICS& m) {
     bAutoSave = p.autosave;
     iAutoSaveEllapse = p.autosaveInterval;
     iAutoSaveNbFiles = p.autosaveFiles;
+    if (!p.autosaveFolder.empty()) File_SetAutoSaveFolder(p.autosaveFolder);
     bNodesOfTheGroup = p.allLayerNodes;
     bNodesNumbers = p.nodeNumbers;
     bShowCutFacet = p.cutFacets;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "shell/globals.h"
 #include "windowing/window.h"
@@ -16,6 +17,7 @@ struct PREFERMEMO {
     uint8_t autosave;                      // bAutoSave
     int32_t autosaveInterval;              // iAutoSaveEllapse, minutes 1 to 999
     int32_t autosaveFiles;                 // iAutoSaveNbFiles, 1 to 999
+    std::string autosaveFolder;            // where the autosave writes (File_AutoSaveFolder), UTF-8
     uint8_t allLayerNodes;                 // bNodesOfTheGroup
     uint8_t nodeNumbers;                   // bNodesNumbers
     uint8_t cutFacets;                     // bShowCutFacet

@@ -231,6 +231,7 @@ int32_t previewImage(COMMANDCALL& call) {
 int32_t background(COMMANDCALL& call) {
     if (Command_Gate(call, paperGate())) return call.state;
     if (pCurPov) {
+        const PovLookEdit edit;
         const RGBColor c = call.id == 1168 ? COLOR_BLACK : COLOR_WHITE;
         const int index = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &c);
         pCurPov->iBackType = 0;

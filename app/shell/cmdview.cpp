@@ -94,6 +94,7 @@ int32_t fourViews(COMMANDCALL& call) {
 
 int32_t background(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
+    const PovLookEdit edit;
     Fond_DialogMain();  // on OK it redraws the view and the stamp itself
     return acted(call);
 }

@@ -17,8 +17,10 @@
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
+#include "documents/autosave.h"
 #include "panels/userscale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +241,14 @@ bool LoadLibrary(const Bytes& b) {
     return true;
 }
 
+// The autosave folder the user chose, as UTF-8 bytes (none: the program's own).
+void SaveAutoSaveFolder(Bytes& b) { b.insert(b.end(), szAutoSaveFolder.begin(), szAutoSaveFolder.end()); }
+bool LoadAutoSaveFolder(const Bytes& b) {
+    if (b.size() > 4096 || std::find(b.begin(), b.end(), uint8_t(0)) != b.end()) return false;
+    szAutoSaveFolder.assign(b.begin(), b.end());
+    return true;
+}
+
 enum PrefKind { kPrefByte, kPrefInt16, kPrefInt32, kPrefFloat, kPrefDouble, kPrefRecord };
 
 // A number is read only inside its meaningful range [lo, hi] (a byte is a flag, 0 or 1): anything else leaves the
@@ -395,6 +405,7 @@ const std::vector<PrefEntry>& Table() {
         {"Petite palette", kPrefByte, &bSmallPalette},
         {"Intervalle enregistrement automatique (s)", kPrefInt32, &iAutoSaveEllapse, 0, 86400},
         {"Nombre de fichiers tournants", kPrefInt32, &iAutoSaveNbFiles, 1, 100},
+        Record("Autosave folder", SaveAutoSaveFolder, LoadAutoSaveFolder),
         {"Nombre de decimales", kPrefInt32, &iNbDecimales, 0, 9},
         {"Increment deplacement lent", kPrefFloat, &flIncSlow, 1e-06, 1000000.0},
         {"Increment deplacement rapide", kPrefFloat, &flIncFast, 1e-06, 1000000.0},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -297,44 +298,94 @@ std::vector<DrawFrame> g_drawStack;
 
 }  // namespace
 
+namespace {
+
+DrawFrame CaptureDrawFrame()
+{
+    DrawFrame f{};
+    f.firstLayer = iFirstLayer;
+    f.lastLayer = iLastLayer;
+    f.nbPriority = iNbPriority;
+    f.layerAction = iLayerAction;
+    f.unitCode = iWorldUnitCode;
+    f.nbLayer = iNbLayer;
+    f.selMode = iSelMode;
+    f.storedPov = povPers;
+    f.storedPov.iViewKind = iLastShow;
+    f.currentPov = *pCurPov;
+    f.priority = pPriority;
+    f.ghostLayer = pLayer ? pLayer[LAYER_SLOT_GHOST] : nullptr;
+    f.layerCur = pLayerCur;
+    f.layerTable = pLayer;
+    unsigned char sw[10] = {bGridVisible, bAxe2DVisible, bNodesOfTheGroup, bShowCutFacet, bCotationShowFrame,
+                            bFlashDraw, match.bConstructionLines, 0, 0, bDrawWithQuartz};
+    std::memcpy(f.switches, sw, sizeof sw);
+    f.dimViewScale = flCotationViewScale;
+    f.unitToCm = flCurrentModelUnitToCm;
+    f.extrema = globalModelExtrema;
+    f.objectAuto = iObjectAuto;
+    for (int i = 0; i < 3; ++i) {
+        f.gridSize[i] = flGridSize[i];
+        f.gridOrg[i] = flGridOrg[i];
+        f.gridStep[i] = flGridStep[i];
+        f.thirdCote[i] = flThirdCote[i];
+        f.gridRatio[i] = iGridSRatio[i];
+    }
+    f.gridAngle = flGridAngle;
+    f.gridRadius = flGridRadius;
+    f.gridAngleShift = flGridAngleShift;
+    f.gridAngleStart = flGridAngleStart;
+    f.gridAngleEnd = flGridAngleEnd;
+    return f;
+}
+
+// The frame's state in force; its priority list, ghost layer and dimension scale are the caller's to mind.
+void ApplyDrawFrame(const DrawFrame& f)
+{
+    iFirstLayer = f.firstLayer;
+    iLastLayer = f.lastLayer;
+    iLayerAction = f.layerAction;
+    iWorldUnitCode = f.unitCode;
+    iNbLayer = f.nbLayer;
+    iSelMode = f.selMode;
+    pPriority = f.priority;
+    iNbPriority = f.nbPriority;
+    pLayer = f.layerTable;
+    pLayerCur = f.layerCur;
+    povPers = f.storedPov;
+    iLastShow = f.storedPov.iViewKind;
+    *pCurPov = f.currentPov;
+    bGridVisible = f.switches[0];
+    bAxe2DVisible = f.switches[1];
+    bNodesOfTheGroup = f.switches[2];
+    bShowCutFacet = f.switches[3];
+    bCotationShowFrame = f.switches[4];
+    bFlashDraw = f.switches[5];
+    match.bConstructionLines = f.switches[6];
+    bDrawWithQuartz = f.switches[9];
+    flCurrentModelUnitToCm = f.unitToCm;
+    globalModelExtrema = f.extrema;
+    iObjectAuto = f.objectAuto;
+    for (int i = 0; i < 3; ++i) {
+        flGridSize[i] = f.gridSize[i];
+        flGridOrg[i] = f.gridOrg[i];
+        flGridStep[i] = f.gridStep[i];
+        flThirdCote[i] = f.thirdCote[i];
+        iGridSRatio[i] = f.gridRatio[i];
+    }
+    flGridAngle = f.gridAngle;
+    flGridRadius = f.gridRadius;
+    flGridAngleShift = f.gridAngleShift;
+    flGridAngleStart = f.gridAngleStart;
+    flGridAngleEnd = f.gridAngleEnd;
+}
+
+}  // namespace
+
 void UTIL_SavDrawParam(int mode)
 {
     if (mode == 0) {
-        DrawFrame f{};
-        f.firstLayer = iFirstLayer;
-        f.lastLayer = iLastLayer;
-        f.nbPriority = iNbPriority;
-        f.layerAction = iLayerAction;
-        f.unitCode = iWorldUnitCode;
-        f.nbLayer = iNbLayer;
-        f.selMode = iSelMode;
-        f.storedPov = povPers;
-        f.storedPov.iViewKind = iLastShow;
-        f.currentPov = *pCurPov;
-        f.priority = pPriority;
-        f.ghostLayer = pLayer ? pLayer[LAYER_SLOT_GHOST] : nullptr;
-        f.layerCur = pLayerCur;
-        f.layerTable = pLayer;
-        unsigned char sw[10] = {bGridVisible, bAxe2DVisible, bNodesOfTheGroup, bShowCutFacet, bCotationShowFrame,
-                                bFlashDraw, match.bConstructionLines, 0, 0, bDrawWithQuartz};
-        std::memcpy(f.switches, sw, sizeof sw);
-        f.dimViewScale = flCotationViewScale;
-        f.unitToCm = flCurrentModelUnitToCm;
-        f.extrema = globalModelExtrema;
-        f.objectAuto = iObjectAuto;
-        for (int i = 0; i < 3; ++i) {
-            f.gridSize[i] = flGridSize[i];
-            f.gridOrg[i] = flGridOrg[i];
-            f.gridStep[i] = flGridStep[i];
-            f.thirdCote[i] = flThirdCote[i];
-            f.gridRatio[i] = iGridSRatio[i];
-        }
-        f.gridAngle = flGridAngle;
-        f.gridRadius = flGridRadius;
-        f.gridAngleShift = flGridAngleShift;
-        f.gridAngleStart = flGridAngleStart;
-        f.gridAngleEnd = flGridAngleEnd;
-        g_drawStack.push_back(f);
+        g_drawStack.push_back(CaptureDrawFrame());
         // The caller draws something else: every layer, no priority list, a fresh ghost layer.
         iLayerAction = LAYERACTION_ALL;
         pPriority = nullptr;
@@ -354,17 +405,10 @@ void UTIL_SavDrawParam(int mode)
         return;
     DrawFrame f = g_drawStack.back();
     g_drawStack.pop_back();
-    iFirstLayer = f.firstLayer;
-    iLastLayer = f.lastLayer;
-    iLayerAction = f.layerAction;
-    iWorldUnitCode = f.unitCode;
-    iNbLayer = f.nbLayer;
-    iSelMode = f.selMode;
     if (pPriority)
         AllocPtr2_(&pPriority, 0, 0);
-    pPriority = f.priority;
-    iNbPriority = f.nbPriority;
-    pLayer = f.layerTable;
+    const bool scaleChanged = flCotationViewScale != f.dimViewScale;
+    ApplyDrawFrame(f);
     if (pLayer) {
         LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
         if (ghost && ghost != f.ghostLayer) {
@@ -373,40 +417,31 @@ void UTIL_SavDrawParam(int mode)
         }
         pLayer[LAYER_SLOT_GHOST] = f.ghostLayer;
     }
-    pLayerCur = f.layerCur;
-    povPers = f.storedPov;
-    iLastShow = f.storedPov.iViewKind;
-    *pCurPov = f.currentPov;
-    bGridVisible = f.switches[0];
-    bAxe2DVisible = f.switches[1];
-    bNodesOfTheGroup = f.switches[2];
-    bShowCutFacet = f.switches[3];
-    bCotationShowFrame = f.switches[4];
-    bFlashDraw = f.switches[5];
-    match.bConstructionLines = f.switches[6];
-    bDrawWithQuartz = f.switches[9];
     // A dimension scale changed while the state was pushed: the scale pop-ups show the restored one again.
-    const bool scaleChanged = flCotationViewScale != f.dimViewScale;
     flCotationViewScale = f.dimViewScale;
     if (scaleChanged) {
         Cotation_Main_SetViewScaleComboBoxText();
         Cotation_Main_SyncDimScaleCombos();
     }
-    flCurrentModelUnitToCm = f.unitToCm;
-    globalModelExtrema = f.extrema;
-    iObjectAuto = f.objectAuto;
-    for (int i = 0; i < 3; ++i) {
-        flGridSize[i] = f.gridSize[i];
-        flGridOrg[i] = f.gridOrg[i];
-        flGridStep[i] = f.gridStep[i];
-        flThirdCote[i] = f.thirdCote[i];
-        iGridSRatio[i] = f.gridRatio[i];
-    }
-    flGridAngle = f.gridAngle;
-    flGridRadius = f.gridRadius;
-    flGridAngleShift = f.gridAngleShift;
-    flGridAngleStart = f.gridAngleStart;
-    flGridAngleEnd = f.gridAngleEnd;
+}
+
+int UTIL_WithDrawParamAt(int depth, const std::function<int()>& work)
+{
+    if (depth < 0 || size_t(depth) >= g_drawStack.size())
+        return work();
+    const DrawFrame now = CaptureDrawFrame();
+    const DrawFrame& then = g_drawStack[size_t(depth)];
+    ApplyDrawFrame(then);
+    flCotationViewScale = then.dimViewScale;
+    struct Back {
+        const DrawFrame& f;
+        ~Back()
+        {
+            ApplyDrawFrame(f);
+            flCotationViewScale = f.dimViewScale;
+        }
+    } back{now};
+    return work();
 }
 
 int Model_IsEmptyFromDrawStack()

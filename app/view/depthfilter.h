@@ -1,6 +1,8 @@
 // The depth filter, the change of the model origin and the saved drawing state.
 #pragma once
 
+#include <functional>
+
 #include "model/model.h"
 
 extern unsigned char bDepthFilterOn;
@@ -27,3 +29,6 @@ void Model_MoveToOrigin(float ox, float oy, float oz);
 void UTIL_SavDrawParam(int mode);
 int Model_IsEmptyFromDrawStack();
 int UTIL_DrawStackDepth();
+// Runs `work` with the state pushed at `depth` (0 the first) in force, then puts back the state in force now; with
+// no such push, runs it as things are. The layout editor writes the model's layers this way.
+int UTIL_WithDrawParamAt(int depth, const std::function<int()>& work);

@@ -64,6 +64,7 @@ POV TransiantPOVSave{};
 UNDOSYSTEM* g_modelUndo = nullptr;  // the model's journal while paper space keeps its own
 uint8_t g_autoSaveSaved = 0;
 int32_t g_unitSaved = 0;
+int g_modelDepth = -1;  // where the model's drawing state lies on the state stack while paper space is in force
 // The model's palettes hidden while a sheet is edited, shown again on leaving it.
 bool g_sourcesWereShown = false;
 bool g_sunWasShown = false;
@@ -341,6 +342,7 @@ std::string Layout_TitleWithSize(const std::string& title, const LAYOUT& l) {
 
 void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (!ps || ps->inPaperSpace) return;
+    g_modelDepth = UTIL_DrawStackDepth();
     UTIL_SavDrawParam(0);
     g_modelUndo = pUndoSystem;
     g_autoSaveSaved = bAutoSave;
@@ -417,6 +419,7 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     g_modelUndo = nullptr;
     UNDO_ShowStepCount(pUndoSystem);  // the model's steps again, not the sheet's
     UTIL_SavDrawParam(1);
+    g_modelDepth = -1;
     bAutoSave = g_autoSaveSaved;
     iWorldUnitCode = g_unitSaved;
     flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
@@ -433,6 +436,13 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (pCurPov) Pov_Calcul(pCurPov, 47);
     Model_Calcul(0, &rectDrawWin);
     redraw(14);
+}
+
+int PaperSpace_WithWholeDocument(const std::function<int()>& work) {
+    // The sheet in force is only one part of the document: the model's layers, view, units and grid wait under it,
+    // and they are what the document holds. The edit layout joins the layouts through their own chunk.
+    if (!PaperSpace.inPaperSpace || g_modelDepth < 0) return work();
+    return UTIL_WithDrawParamAt(g_modelDepth, work);
 }
 
 void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index) {

@@ -25,6 +25,9 @@ std::string Layout_TitleWithSize(const std::string& title, const LAYOUT& layout)
 void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient);
 void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient);
 void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index);
+// Runs `work` (a writer of the document) with the whole document in force: in paper space the model's drawing
+// state is put back for it, and the sheet's after it.
+int PaperSpace_WithWholeDocument(const std::function<int()>& work);
 void PaperSpace_QuitLayoutEditor(PAPERSPACE* ps);
 void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps);
 void PaperSpace_SetExitLayoutEditorProc(int kind);  // 2 transient, anything else normal

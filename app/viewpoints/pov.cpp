@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "documents/filestate.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "shell/metrics.h"
@@ -263,4 +264,33 @@ int Pov_CalculNearFar(const POV* p, float* nearDistance, float* farDistance)
     *farDistance = float(along(farthest) * 1.015);
     *nearDistance = result ? 0.5f : float(along(nearest) * 0.985);
     return result;
+}
+
+namespace {
+
+bool LookDiffers(const POV& a, const POV& b) {
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return !(same(a.iLightIntensity, b.iLightIntensity) && same(a.flSunAzimuth, b.flSunAzimuth) &&
+             same(a.flSunElevation, b.flSunElevation) && same(a.iLightAzimuth, b.iLightAzimuth) &&
+             same(a.iLightElevation, b.iLightElevation) && a.iPenWidth == b.iPenWidth &&
+             same(a.edgeColor, b.edgeColor) && a.dwFlags == b.dwFlags && a.iBackColor == b.iBackColor &&
+             a.iBackType == b.iBackType && a.iBackPercent == b.iBackPercent && a.iBackColorB == b.iBackColorB &&
+             a.iSkyMode == b.iSkyMode && a.iGroundMode == b.iGroundMode && a.iBackBrush == b.iBackBrush);
+}
+
+}  // namespace
+
+PovLookEdit::PovLookEdit() {
+    if (pCurPov) {
+        before_ = *pCurPov;
+        watched_ = true;
+    }
+}
+
+void Pov_MarkIfLookChanged(const POV& before) {
+    if (pCurPov && LookDiffers(before, *pCurPov)) File_FileNeedSave(1);
+}
+
+PovLookEdit::~PovLookEdit() {
+    if (watched_) Pov_MarkIfLookChanged(before_);
 }

@@ -69,6 +69,23 @@ extern POV povPers;
 extern POV povOrtho;
 extern POV* pCurPov;
 
+// Marks the document changed when the current point of view's look (its lights, edge pen and background, which
+// the document keeps) differs from `before`'s.
+void Pov_MarkIfLookChanged(const POV& before);
+// Watches the current point of view's look (its lights, edge pen and background), which the document keeps, over
+// an edit made in a panel: when the edit changed it, the document is marked changed.
+class PovLookEdit {
+public:
+    PovLookEdit();
+    ~PovLookEdit();
+    PovLookEdit(const PovLookEdit&) = delete;
+    PovLookEdit& operator=(const PovLookEdit&) = delete;
+
+private:
+    POV before_{};
+    bool watched_ = false;
+};
+
 // Outward normals of the four side planes of the current camera's view pyramid, in eye space:
 // right (cos h, 0, -sin h), left (-cos h, 0, -sin h), top (0, cos v, -sin v), bottom (0, -cos v, -sin v).
 extern float flPyramideRightX, flPyramideRightZ, flPyramideLeftX, flPyramideLeftZ;

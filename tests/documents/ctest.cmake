@@ -11,16 +11,17 @@ add_test(NAME macdocs_shown
 set_tests_properties(macdocs_shown PROPERTIES TIMEOUT 120)
 
 # Unsaved work through a crash (kill -9) and a logout (SIGTERM), in the real program under a window manager: the
-# autosave panel and its copy named after the document, the offer at the next start answered by a click, a relative
-# path on the command line, and a missing document told on screen.
+# autosave's copy named after the document without a question, the offer at the next start answered by a click, a
+# save interrupted by a kill cleared at the next start, a copy cut short opened untitled, a discarded copy removed
+# with its sidecar, a relative path on the command line, and a missing document told on screen.
 add_test(NAME recovery_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_session PROPERTIES TIMEOUT 480)
 
-# The autosave that would write over the open document asks first, in the real program under a window manager:
-# Cancel writes nothing and asks for a place again, Write Over writes the work into the document's file.
+# The autosave never writes over the open document and asks nothing, in the real program under a window manager:
+# it keeps the work in a copy named after the document, which opens with the work.
 add_test(NAME autosave_over_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/autosave_over_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
@@ -28,7 +29,8 @@ add_test(NAME autosave_over_session
 set_tests_properties(autosave_over_session PROPERTIES TIMEOUT 300)
 
 # Saves that cannot be made, on small file systems mounted for the test (as root; skipped otherwise): a full disk,
-# a read-only file and disk, an autosave into a full disk, and a file system without extended attributes.
+# a read-only file and disk, a name too long, the autosave's folder changed in the preferences to a full disk, and a
+# file system without extended attributes.
 add_test(NAME save_errors_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/save_errors_session.sh
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -855,9 +857,30 @@ TEST_F(FileCmdsTest, WritersTellTheReasonInWords) {
       {plat::kErrPermission, "you are not allowed to write there"},
       {plat::kErrFileLocked, "the file is read-only"},
       {plat::kErrDirNotFound, "its folder no longer exists"},
+      {plat::kErrNameTooLong, "the name is too long for the folder"},
+      {plat::kErrTooLargeForDisk, "the file is too large for this disk"},
       {0, "the file could not be written"},
   };
   for (const auto& r : reasons) EXPECT_EQ(plat::WriteFailureReason(r.first), r.second) << r.first;
+  EXPECT_EQ(plat::ErrnoToFileError(ENAMETOOLONG), plat::kErrNameTooLong);
+  EXPECT_EQ(plat::ErrnoToFileError(EFBIG), plat::kErrTooLargeForDisk);
+  // A document larger than the system lets a file grow: the save fails with that reason, the process goes on.
+  {
+    Draw();
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int saved = Natif_SaveToPath(Path("large.vrxx"));
+    const int16_t err = OSErrLast;
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(err, plat::kErrTooLargeForDisk);
+    EXPECT_FALSE(std::filesystem::exists(Path("large.vrxx")));
+  }
   std::ofstream(Path("locked.vrxx")) << "x";
   ASSERT_EQ(::chmod(Path("locked.vrxx").c_str(), 0444), 0);
   EXPECT_EQ(plat::WritableInPlace(Path("locked.vrxx")), plat::kErrFileLocked);
@@ -898,13 +921,12 @@ TEST_F(FileCmdsTest, TheAutosaveIsNamedAfterTheDocumentAndKeepsAnotherSessionsWo
     std::ofstream out(record);
     out << Recovery_RecordText({RECOVERYENTRY{Path("House.vrxx"), theirs, 1000}});
   }
+  // The copies go to the autosave folder of the preferences, without a question.
   panels_.clear();
-  Panel(Path("Autosave of House.vrzz"), 133);
+  File_SetAutoSaveFolder(dir_);
   iAutoSaveNbFiles = 3;
   EXPECT_EQ(File_AutoSave(), 1);
-  ASSERT_EQ(panels_.size(), 1u);
-  EXPECT_EQ(panels_[0].proposedName, "Autosave of House.vrzz");
-  EXPECT_NE(panels_[0].prompt.find("House.vrxx"), std::string::npos) << panels_[0].prompt;
+  EXPECT_TRUE(panels_.empty()) << "the autosave asked where to keep its copies";
   EXPECT_EQ(ReadAll(theirs), "another session's work");
   const std::string ours = Path("2 - Autosave of House.vrzz");
   EXPECT_GT(ReadAll(ours).size(), 8u);
@@ -922,6 +944,7 @@ TEST_F(FileCmdsTest, TheAutosaveIsNamedAfterTheDocumentAndKeepsAnotherSessionsWo
   // Saved: nothing is left to recover.
   ASSERT_EQ(File_Save(), 1);
   EXPECT_TRUE(Recovery_Current().copy.empty());
+  File_SetAutoSaveFolder("");
 }
 
 TEST_F(FileCmdsTest, ACopyKeptThroughACrashOpensUnderTheDocumentsName) {
@@ -957,6 +980,10 @@ TEST(RecoveryRecord, PathsWithTabsAndLineBreaksComeBackWhole) {
   }
   Recovery_ParseRecord("something else\ndocument\ta\tb\t1\n", &valid);
   EXPECT_FALSE(valid);
+  // A save in progress is a line of its own, which the entries leave out.
+  const std::string saving = Recovery_RecordText(entries) + "saving\t/p/big\\tname.vrxx\nsaving\t\n";
+  EXPECT_EQ(Recovery_ParseRecord(saving, &valid).size(), 2u);
+  EXPECT_EQ(Recovery_ParseSavings(saving), std::vector<std::string>{"/p/big\tname.vrxx"});
 }
 
 

@@ -2,7 +2,8 @@
 # The lights of the current point of view travel with the document, as a user meets them under a window manager:
 # the light sources dialog opened from the Render menu, light 2's intensity set by a click on its slider, its
 # azimuth and elevation by clicks on their arrows, the sun's angles and the edge pen's width typed, OK; the document
-# saved with Save As and the program quit; started again with the document, the dialog shows those values, and
+# the title marked changed; saved with Save As; the background's kind changed in the Background dialog, which marks
+# it changed again, and Quit asks to save it, its Save answered; started again with the document, the dialog shows those values, and
 # started without it, the defaults.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/save_as.sh"
@@ -50,9 +51,32 @@ type_into 175 369 37    # the edge pen's width
 shown_after "$before" "$expected" || fail "the dialog does not show what was set: $(last_shown)"
 modal_click "Light sources" "OK"
 win_gone "^Light sources$"
+# The lights are the document's: the title says it changed.
+marked() { case "$(xdotool getwindowname "$main")" in *"*"*) return 0 ;; esac; return 1; }
+for _ in $(seq 1 30); do marked && break; sleep 0.1; done
+marked || fail "the lights set do not mark the document changed: $(xdotool getwindowname "$main")"
 
 save_as "$home/lights.vrxx"
-app_quit
+for _ in $(seq 1 30); do marked || break; sleep 0.1; done
+marked && fail "the saved document is still marked changed: $(xdotool getwindowname "$main")"
+# The background's kind set in the Background dialog marks it changed too, and Quit asks to save it.
+menu_choose Render "=vbck"
+modal_wait "Background"
+background=$(win_wait "^Background$")
+win_click "$background" 85 22
+sleep 0.5
+keys Down Return
+sleep 0.3
+modal_click "Background" "OK"
+win_gone "^Background$"
+for _ in $(seq 1 30); do marked && break; sleep 0.1; done
+marked || fail "the background set does not mark the document changed: $(xdotool getwindowname "$main")"
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik" 100
+app_running || fail "the program quit without asking to save the background"
+modal_click "vornik" "Save"
+app_wait_exit
 
 # Started again with the document: the dialog shows the lights it was saved with.
 app_start lights "$home/lights.vrxx"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Unsaved work through a crash and a logout, in the running program under a window manager. A document named by a
-# relative path opens and is changed; the autosave panel comes by itself, says what it is for and proposes a name
-# after the document; the copy is written under that name with the compressed extension. The program is killed
-# (kill -9): the next start offers the copy by the document's name and one click on Open brings the work back under
-# the document's own name, marked changed. Save then writes the document in its place and a normal quit leaves
-# nothing to offer. A SIGTERM with unsaved changes ends the program with status 0 within seconds, and the next start
-# offers its copy; Discard lets it go. A document named on the command line that does not exist is told on screen.
-# A temporary file left by an interrupted save of a known document goes at the next start.
+# relative path opens and is changed; the autosave writes its copy without a question, named after the document with
+# the compressed extension, in the program's own folder. The program is killed (kill -9): the next start offers the
+# copy by the document's name and one click on Open brings the work back under the document's own name, marked
+# changed. Save then writes the document in its place and a normal quit leaves nothing to offer. The program killed
+# in the middle of a Save As under a new name: the next start clears what the save left. A SIGTERM with unsaved
+# changes ends the program with status 0 within seconds, and the next start offers its copy; that copy cut short
+# opens untitled, and Save then asks where to save rather than writing over the document. Another logout's copy,
+# discarded, goes with what was kept beside it. A document named on the command line that does not exist is told on
+# screen. A temporary file left by an interrupted save of a known document goes at the next start.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 exe=$(readlink -f "$exe")  # started from the documents folder below
@@ -35,15 +37,14 @@ app_restart cube.vrxx
 cd "$home" || fail "no home"
 waitlog "Opened $docs/cube.vrxx" || fail "the relative path was not made whole"
 waitlog "test-hook layer: nodes 11 " || fail "cube.vrxx was not opened"
+modals=$(grep -ac "^test-hook modal	" "$home/log")
 change 22
-# The first autosave asks where its copies go, by a panel that names its purpose and the document.
-autosave=$(win_wait "^Autosave: choose where to keep the copies of .*cube\.vrxx.*$" 900)
-shot "$home/autosave-panel.png"
-win_focus "$autosave"
-keys Return
-copy="$docs/1 - Autosave of cube.vrzz"
-for _ in $(seq 1 100); do [ -s "$copy" ] && break; sleep 0.1; done
-[ -s "$copy" ] || fail "the autosave copy is not named after the document: $(ls "$docs")"
+# The first autosave writes its copy without a question, in the program's own folder.
+copy="$XDG_DATA_HOME/vornik/Autosave/1 - Autosave of cube.vrzz"
+for _ in $(seq 1 900); do [ -s "$copy" ] && break; sleep 0.1; done
+[ -s "$copy" ] || fail "the autosave copy is not named after the document: $(ls "$XDG_DATA_HOME/vornik/Autosave" "$docs")"
+[ "$(grep -ac "^test-hook modal	" "$home/log")" -eq "$modals" ] ||
+  fail "the autosave opened a window: $(grep -a "^test-hook modal	" "$home/log" | tail -1)"
 [ "$(dd if="$copy" bs=1 skip=4 count=4 2>/dev/null)" = VRYZ ] || fail "the copy is not a compressed document"
 # The desktop types the copy by its content, from the program's own type file, also without its extension.
 if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
@@ -97,6 +98,26 @@ app_restart
 sleep 2
 [ "$(offered)" -eq "$before" ] || fail "work already recovered was offered again"
 
+# Killed in the middle of a Save As under a new name (once the document is written, as the save makes it sure on the
+# disk before putting it in place), before the document is in the recent list: the save's temporary file is left
+# beside it, and the next start clears it.
+strace -qq -o /dev/null -p "$pid" -e trace=fsync -e inject=fsync:signal=SIGKILL &
+tracer=$!
+sleep 1
+win_focus "$main"
+keys ctrl+shift+s
+panel "Save" "$docs/big.vrxx"
+for _ in $(seq 1 100); do app_running || break; sleep 0.1; done
+app_running && fail "the save was not interrupted"
+wait "$pid" 2>/dev/null
+pid=""
+wait "$tracer" 2>/dev/null
+ls -a "$docs" | grep -q "^\.big\.vrxx\.saving-" || fail "the interrupted save left nothing to clear: $(ls -a "$docs")"
+[ -e "$docs/big.vrxx" ] && fail "the interrupted save put a file in place"
+app_restart
+waitlog "^Interrupted save cleared: $docs/big.vrxx" 100 || fail "the next start did not clear the interrupted save"
+ls -a "$docs" | grep -q "saving" && fail "the next start left the interrupted save's file: $(ls -a "$docs")"
+
 # A logout: SIGTERM with unsaved changes.
 keys ctrl+o
 panel "Open.*" "$docs/cube.vrxx"
@@ -109,14 +130,63 @@ app_wait_exit 150
 echo "SIGTERM ended the program after $((SECONDS - asked)) s$(grep -a "Quit forced" "$home/log")"
 waitlog "Recovery copy written: $XDG_DATA_HOME/vornik/Recovery/cube.vrzz" || fail "SIGTERM wrote no recovery copy"
 [ "$(records)" -eq 1 ] || fail "SIGTERM left no record of the unsaved work"
+# The copy cut short (a disk that failed under it): Open gives what could be read, untitled, and Save asks where to
+# save it; the document's file stays whole.
+logout=$XDG_DATA_HOME/vornik/Recovery/cube.vrzz
+python3 - "$docs/cube.vrxx" "$logout" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+p = 0
+while p + 8 <= len(d):
+    tag, p = d[p:p + 4], p + 8 + struct.unpack(">I", d[p + 4:p + 8])[0]
+    if tag == b"GEOM":
+        break
+open(sys.argv[2], "wb").write(d[:p])  # the document up to its geometry: what follows is missing
+PY
+original=$(md5sum <"$docs/cube.vrxx")
 app_restart
-waitlog "Recovery offered: cube.vrxx from $XDG_DATA_HOME/vornik/Recovery/cube.vrzz" || fail "the copy of the logout was not offered"
+waitlog "Recovery offered: cube.vrxx from $logout" || fail "the copy of the logout was not offered"
+modal_wait "$title"
+alerts=$(grep -ac "^Alert shown: " "$home/log")
+modal_click "$title" "Open"
+for _ in $(seq 1 100); do [ "$(grep -ac "^Alert shown: " "$home/log")" -gt "$alerts" ] && break; sleep 0.1; done
+[ "$(grep -ac "^Alert shown: " "$home/log")" -gt "$alerts" ] || fail "the copy cut short was not told"
+modal_wait "$title"
+modal_click "$title" "OK"
+modal_closed "$title"
+main=$(win_wait "$main_title")
+name=$(xdotool getwindowname "$main")
+case "$name" in *"cube.vrxx"*) fail "the copy cut short took the document's name: $name" ;; esac
+win_focus "$main"
+keys ctrl+s
+modal_wait "Save.*"
+keys Escape
+modal_closed "Save.*"
+[ "$(md5sum <"$docs/cube.vrxx")" = "$original" ] || fail "Save wrote the copy cut short over the document"
+app_quit_discarding
+
+# Another logout whose copy is discarded: the copy goes with what was kept beside it (its preview, which a disk
+# without extended attributes keeps in a file of its own).
+if [ "$(id -u)" = 0 ] && mount -t ramfs ramfs "$XDG_DATA_HOME/vornik/Recovery" 2>/dev/null; then
+  trap 'umount "$XDG_DATA_HOME/vornik/Recovery" 2>/dev/null; desktop_cleanup' EXIT
+fi
+app_restart
+keys ctrl+o
+panel "Open.*" "$docs/cube.vrxx"
+for _ in $(seq 1 100); do [ "$(lastcount)" = 22 ] && break; sleep 0.1; done
+change 44
+kill -TERM "$pid"
+app_wait_exit 150
+waitlog "Recovery copy written: $logout" || fail "SIGTERM wrote no recovery copy"
+app_restart
+waitlog "Recovery offered: cube.vrxx from $logout" || fail "the copy of the logout was not offered"
 modal_wait "$title"
 modal_click "$title" "Discard"
 waitlog "Recovery discarded: cube.vrxx" || fail "Discard was not taken"
 sleep 1
 [ "$(records)" -eq 1 ] || fail "the discarded record was kept (records: $(records))"
-[ -e "$XDG_DATA_HOME/vornik/Recovery/cube.vrzz" ] && fail "the discarded copy was kept"
+[ -e "$logout" ] && fail "the discarded copy was kept"
+ls -a "$XDG_DATA_HOME/vornik/Recovery" | grep -q "cube\.vrzz" && fail "the discarded copy left files: $(ls -a "$XDG_DATA_HOME/vornik/Recovery")"
 app_quit
 
 # A document named on the command line that does not exist.

@@ -79,11 +79,9 @@ change_and_back
 save_as "$docs/changed.vrxx"
 open_doc "$docs/first.vrxx"
 change_and_back
-autosave=$(win_wait "^Autosave: choose where to keep the copies of .*first\.vrxx.*$" 900)
-win_focus "$autosave"
-keys Return
-copy="$docs/1 - Autosave of first.vrzz"
-for _ in $(seq 1 100); do [ -s "$copy" ] && break; sleep 0.1; done
+# The autosave writes into the program's own folder without asking.
+copy="$XDG_DATA_HOME/vornik/Autosave/1 - Autosave of first.vrzz"
+for _ in $(seq 1 900); do [ -s "$copy" ] && break; sleep 0.1; done
 [ -s "$copy" ] || fail "no autosave copy was written: $(ls "$docs")"
 sleep 1
 kill -9 "$pid"

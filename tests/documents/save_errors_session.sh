@@ -2,7 +2,8 @@
 # Saves that cannot be made, in the running program under a window manager, on real small file systems (mounted
 # here, so the test runs as root; it is skipped otherwise): a full disk says so in words with a Save As button that
 # saves elsewhere; a read-only file and a read-only disk are never replaced, and a document opened from a read-only
-# disk says so when it opens; an autosave into a full disk tells it by an alert that takes a click, over the
+# disk says so when it opens; a name longer than a folder takes is told in those words; the autosave's folder is shown
+# and changed in the preferences, and an autosave into a full disk tells it by an alert that takes a click, over the
 # autosave's own box; a file system without extended attributes keeps the document's type beside the document,
 # never beside the save's temporary file; a name whose extension is no format's is asked about, and each answer
 # does what its button says.
@@ -90,11 +91,36 @@ modal_closed "$title"
 [ "$(md5sum <"$docs/rescued.vrxx")" = "$before" ] || fail "the read-only file was replaced"
 [ "$(stat -c %a "$docs/rescued.vrxx")" = 444 ] || fail "the read-only file's mode changed"
 
-# An autosave into a full disk: its alert comes once the autosave's box has gone, and takes a click.
-autosave=$(win_wait "^Autosave: choose where to keep the copies of .*rescued\.vrxx.*$" 900)
-win_focus "$autosave"
-panel "^Autosave: .*" "$full/Autosave of rescued.vrzz"
-modal_wait "$title" 200
+# A name longer than a folder takes: said in those words, with Save As offered; nothing is written.
+long=$(printf 'n%.0s' $(seq 1 255)).vrxx
+win_focus "$main"
+keys ctrl+shift+s
+panel "Save" "$docs/$long"
+modal_wait "$title"
+said "“$long” could not be saved: the name is too long for the folder."
+waitlog "test-hook modalbutton	[^	]*vornik	Save As…	" 10 || fail "the name too long is told without Save As"
+modal_click "$title" "Cancel"
+modal_closed "$title"
+ls "$docs" | grep -q "^nnnn" && fail "the name too long wrote something: $(ls "$docs")"
+
+# The autosave's folder, shown in the preferences (the program's own) and changed there: Choose…, the full disk
+# chosen in the folder panel, OK; shown again when they open next. An autosave into the full disk: its alert comes
+# once the autosave's box has gone, and takes a click.
+prefs_folder() { grep -a "^test-hook modaltext	Preferences	" "$home/log" | cut -f3 | grep -c "$1"; }
+menu_choose "Display" "Preferences…"
+modal_wait "Preferences"
+[ "$(prefs_folder "vornik/Autosave$")" -ge 1 ] ||
+  fail "the preferences do not show the autosave folder: $(grep -a "^test-hook modaltext	Preferences	" "$home/log" | cut -f3 | tr '\n' '|')"
+modal_click "Preferences" "Choose…"
+panel "Choose the folder of the autosave copies" "$full"
+modal_click "Preferences" "OK"
+modal_closed "Preferences"
+menu_choose "Display" "Preferences…"
+modal_wait "Preferences"
+[ "$(prefs_folder "/full$")" -ge 1 ] || fail "the preferences do not show the autosave folder chosen"
+modal_click "Preferences" "Cancel"
+modal_closed "Preferences"
+modal_wait "$title" 900
 said "The autosave of “rescued.vrxx” could not be written: the disk is full."
 shot "$home/autosave-full.png"
 modal_click "$title" "Cancel"

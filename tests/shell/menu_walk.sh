@@ -12,7 +12,7 @@
 table=${2:-$(dirname "$0")/menu_walk.table}
 wm_start
 . "$(dirname "$0")/../lib/tools_hook.sh" menu-walk documents/lattice-and-box.vrxx
-# On a loaded machine the walk outlasts the autosave's quarter of an hour, whose panel would come up in the middle of
+# On a loaded machine the walk outlasts the autosave's quarter of an hour, whose box would come up in the middle of
 # an item: the user switches autosave off in the preferences first.
 menu_choose "Display" "=tprf"
 modal_wait "Preferences"

@@ -147,8 +147,8 @@ TEST_F(TimersTest, AutosaveRunsOnlyWhenAllowedAndIsAnnounced) {
     EXPECT_EQ(SBAR_PaneState(3)->text, "AutoSave time !!");
 }
 
-// The first autosave asks for a name in a panel of its own: never while a dialog, an alert or a file panel is up,
-// where it would take the keys typed for that window (a name typed for Save As, Return for a dialog's OK).
+// The autosave shows a box of its own while it writes: never while a dialog, an alert or a file panel is up, where
+// it would come between the user and that window (a name typed for Save As, Return for a dialog's OK).
 TEST_F(TimersTest, AutosaveWaitsWhileAModalWindowIsUp) {
     auto fire = [] { ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(1))); };
     // Inside the modal loop of a dialog.

@@ -282,6 +282,8 @@ void onCommand(int n) {
     switch (n) {
         case 1:
             getValues();
+            // The lights as the dialog opened on them are what OK compares with: a change marks the document.
+            if (pPovMemo) Pov_MarkIfLookChanged(*pPovMemo);
             closeDialog();
             return;
         case 2:

@@ -158,6 +158,7 @@ void miniDrag(plat::Control* c, plat::PointF p) {
 }
 
 void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t, void*) {
+    const PovLookEdit edit;
     const bool azimuths = plat::GetControlId(c) == 10;
     if (kind == plat::PaneMouse::Down) {
         static double lastDown = -10;
@@ -202,6 +203,7 @@ void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t,
 
 void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
     if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
+    const PovLookEdit edit;
     UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
     RGBColor colour;
     if (pCurPov && UTIL_GetColorControl(c, &colour, nullptr)) {
@@ -322,10 +324,12 @@ void onCommand(int n, uint32_t modifiers) {
 plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling || e.value<uint32_t>(plat::kParamControlSignature) != kItem) return plat::noErr;
+        const PovLookEdit edit;
         onCommand(int(e.value<uint32_t>(plat::kParamControlId)), plat::CurrentModifiers());
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassTextInput) {
+        const PovLookEdit edit;
         if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 14) onCommand(14, 0);
         return plat::noErr;
     }
