@@ -61,9 +61,7 @@ bool IsFile(const std::string& p)
 
 bool MakeSpec(const std::string& path, FSSPEC* spec)
 {
-    FSRef parent{};
-    std::snprintf(parent.path, sizeof parent.path, "%s", FolderOf(path).c_str());
-    return UTIL_MakeFSSPEC(&parent, MacRoman(NameOf(path)).c_str(), spec);
+    return UTIL_PathToFSSPEC(path, spec);
 }
 
 const uint32_t kVersionType = plat::FourCC("VRSV"), kVersionCreator = plat::FourCC("Mzlv");
@@ -80,14 +78,14 @@ namespace {
 bool Untitled() { return std::strcmp(szCurFileName, LS(3)) == 0; }
 
 // The document's name as the user knows it, and without its extension.
-std::string DocumentName() { return Utf8(Untitled() ? LS(3) : NameOf(szCurFileName).c_str()); }
+std::string DocumentName() { return Untitled() ? Utf8(LS(3)) : plat::PathDisplayText(NameOf(szCurFileName)); }
 std::string DocumentBase()
 {
     std::string name = DocumentName();
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
-std::string DocumentPath() { return Untitled() ? std::string() : Utf8(szCurFileName); }
+std::string DocumentPath() { return Untitled() ? std::string() : std::string(szCurFileName); }
 
 // A name of the user's becomes a file name: no separator, no leading dot or blank.
 std::string CleanName(std::string name)
@@ -105,7 +103,7 @@ std::string RingPath(const std::string& folder, int index)
 {
     char name[300];
     std::snprintf(name, sizeof name, "%i - %s", index, szAutoSaveRootFileName);
-    return folder + "/" + Utf8(name);
+    return folder + "/" + name;
 }
 
 int NextIndex(int index) { return index >= iAutoSaveNbFiles ? 1 : index + 1; }
@@ -200,7 +198,7 @@ int File_AutoSave()
     std::string folder;
     if (szAutoSaveFileName[0]) {
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
-        folder = FolderOf(Utf8(szAutoSaveFileName));
+        folder = FolderOf(szAutoSaveFileName);
     } else {
         // The panel comes by itself in the middle of the work: it says what it is for.
         Sound(9);
@@ -210,7 +208,7 @@ int File_AutoSave()
         spec.proposedName = Utf8(LS(123)) + CleanName(DocumentBase()) + ".vrzz";
         spec.kinds = {{Utf8(LS(133)), {"vrzz"}}};
         if (!Untitled())
-            spec.directory = FolderOf(Utf8(szCurFileName));
+            spec.directory = FolderOf(szCurFileName);
         plat::FileDialogResult r = plat::RunFileDialog(spec);
         if (!r.accepted) {
             bNoReentry = false;
@@ -220,7 +218,7 @@ int File_AutoSave()
         std::string root = CleanName(NameOf(r.path));
         if (root.size() < 5 || root.compare(root.size() - 5, 5, ".vrzz") != 0)
             root += ".vrzz";
-        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(root).c_str());
+        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", root.c_str());
         folder = FolderOf(r.path);
         iAutoSaveCurIndex = FirstIndex(folder);
     }
@@ -229,13 +227,13 @@ int File_AutoSave()
         bNoReentry = false;
         return 0;
     }
-    std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
-    if (std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0 && !WriteOverDocumentAccepted()) {
+    std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", RingPath(folder, iAutoSaveCurIndex).c_str());
+    if (path == szCurFileName && !WriteOverDocumentAccepted()) {
         szAutoSaveFileName[0] = 0;
         bNoReentry = false;
         return 0;
     }
-    const std::string name = MacRoman(NameOf(path));
+    const std::string name = MacRoman(plat::PathDisplayText(NameOf(path)));
     Hourglass(1, 1);
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
     HWND box = MessageBlackBox(1, hwndMain, LS(4), name.c_str());
@@ -269,10 +267,10 @@ int File_WriteRecoveryCopy()
     std::string path;
     if (szAutoSaveFileName[0]) {
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
-        path = NextRingPath(FolderOf(Utf8(szAutoSaveFileName)));
+        path = NextRingPath(FolderOf(szAutoSaveFileName));
     }
     // The ring's folder may be gone or full: the recovery folder takes the copy then.
-    int ok = !path.empty() && std::strcmp(MacRoman(path).c_str(), szCurFileName) != 0 && WriteCopy(path);
+    int ok = !path.empty() && path != szCurFileName && WriteCopy(path);
     if (!ok) {
         path = RecoveryCopyPath();
         ok = !path.empty() && WriteCopy(path);
@@ -358,7 +356,7 @@ int File_SaveVersion()
 {
     if (std::strcmp(szCurFileName, LS(3)) == 0 || bDocMustBeSavedAsNatif)
         return File_SaveAs(0, 1);
-    std::string path = Utf8(szCurFileName);
+    std::string path = szCurFileName;
     if (!IsFile(path))
         return File_Save();
     std::string moved = path;

@@ -216,7 +216,7 @@ std::string asText(const std::string& macRoman) {
 }
 
 void writeReportFile(const std::string& report) {
-    const std::string document = UTIL_MacRomanToUtf8(szCurFileName);
+    const std::string document = szCurFileName;
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = UTIL_MacRomanToUtf8(LS(685));
