@@ -113,3 +113,11 @@ add_test(NAME documents_launch_view
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_launch_view PROPERTIES TIMEOUT 180)
+
+# Names beyond Western European letters in the real program under a window manager: the command line, Save, Save
+# As typed in the panel, reopening, and a later launch handing over a name with a line break and a Latin-1 name.
+add_test(NAME documents_names_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/names_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_names_session PROPERTIES TIMEOUT 300)
