@@ -84,7 +84,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     } else if (spec.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.selectFile(QString::fromStdString(spec.proposedName));
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(spec.proposedName)));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }

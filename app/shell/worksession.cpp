@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "documents/filestate.h"
 #include "documents/natif.h"
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
@@ -246,7 +247,7 @@ void Session_ExportSessionTimes(bool noFile, bool reset) {
         CurrentWorkingSession.running = wasRunning;
         return;
     }
-    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, szCurFileName);
+    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, File_CurrentNameMacRoman().c_str());
     plat::LogLine("Work time report: " + asText(report));
     if (!plat::ClipboardPutText(asText(report))) return;
     if (!NoteBook_IsPaneLocked(NoteBook.hwndBar, 2)) {
