@@ -1,4 +1,5 @@
 #include "documents/autosave.h"
+#include "documents/docguard.h"
 
 #include <cstdio>
 #include <cstring>
@@ -240,6 +241,8 @@ int File_AutoSave()
     if (bSoundWhileAutoSaving)
         Sound(9);
     const int ok = WriteCopy(path);
+    if (ok == 1 && path == szCurFileName)
+        DocGuard_NoteOnDisk(path);  // written over the document by the user's leave: its own save, not another's
     const int16_t err = OSErrLast;
     MessageBlackBox(0, box, nullptr, nullptr);
     Hourglass(0, 1);

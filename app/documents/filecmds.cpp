@@ -1284,10 +1284,11 @@ int File_SaveAs(int noRecent, unsigned saveAs)
             bDocMustBeSavedAsNatif = 0;
             szAutoSaveFileName[0] = 0;
             gOpenReadOnly = false;
-            DocGuard_NoteOnDisk(path);
             FollowDocument();
             Model_SetWindowTitle();
         }
+        if (path == szCurFileName)
+            DocGuard_NoteOnDisk(path);  // this program's own write of the document's file
         if (saveAs == 1 && noRecent == 0)
             File_AddToMRU(path.c_str(), type, creator);
         if (bCollectImagesWhenSave && (type == K("YMDL") || type == K("YZDL"))) {
