@@ -2,8 +2,9 @@
 # File and folder names beyond Western European letters, in the running program under a window manager: a
 # document named on the command line in a folder "日本" opens under its own name and Ctrl+S writes it in its place
 # (no second file beside it); Save As "Дом.vrxx" and then "Сад.vrxx", typed in the panel, write two documents under
-# those names; a later launch hands over a name with a line break and a Latin-1 name byte for byte, and the running
-# program opens those files, not others. Each file is checked on disk and by opening it again.
+# those names, and "Дом" typed without its extension asks before it replaces "Дом.vrxx"; a later launch hands over
+# a name with a line break and a Latin-1 name byte for byte, and the running program opens those files, not others.
+# Each file is checked on disk and by opening it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
@@ -19,8 +20,9 @@ nodes_after() {  # FROM-LINE NODES: the node count this run logged last, after t
   return 1
 }
 # The panel with a name typed letter by letter: xdotool gives a letter that has no key of its own a spare key for the
-# moment, and the next such letter would take that key before the program has read the first.
-typed_save_as() {  # PATH
+# moment of its delay, and the program must have read the letter before the key is taken back (or given to the next
+# such letter).
+typed_in_save_panel() {  # PATH
   local p i
   win_focus "$main"
   keys ctrl+shift+s
@@ -28,10 +30,14 @@ typed_save_as() {  # PATH
   win_focus "$p"
   xdotool key ctrl+a
   for ((i = 0; i < ${#1}; i++)); do
-    xdotool type --delay 20 "${1:i:1}"
-    [[ "${1:i:1}" == [[:ascii:]] ]] || sleep 0.3
+    if [[ "${1:i:1}" == [[:ascii:]] ]]; then xdotool type --delay 20 "${1:i:1}"
+    else xdotool type --delay 400 "${1:i:1}"; sleep 0.2
+    fi
   done
   xdotool key Return
+}
+typed_save_as() {  # PATH
+  typed_in_save_panel "$1"
   for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "Save As “${1##*/}” wrote nothing under that name: $(ls "$docs")"
 }
@@ -72,6 +78,24 @@ house=$(md5sum <"$docs/Дом.vrxx")
 typed_save_as "$docs/Сад.vrxx"
 [ "$(md5sum <"$docs/Дом.vrxx" 2>/dev/null)" = "$house" ] || fail "Save As “Сад.vrxx” replaced “Дом.vrxx”"
 ls "$docs" | grep -q '?' && fail "a name was written with question marks: $(ls "$docs")"
+# A name typed without its extension gets it: the file of that name, which the panel did not ask about, is replaced
+# only when the user says so.
+typed_in_save_panel "$docs/Дом"
+modal_wait "$title"
+waitlog "^Alert shown: “Дом.vrxx” already exists in “docs”\.$" 50 || fail "Save As “Дом” did not ask before replacing “Дом.vrxx”"
+modal_click "$title" "Cancel"
+modal_closed "$title"
+sleep 1
+[ "$(md5sum <"$docs/Дом.vrxx")" = "$house" ] || fail "Cancel replaced “Дом.vrxx”"
+[ -e "$docs/Дом" ] && fail "Cancel wrote the name as typed"
+[[ "$(xdotool getwindowname "$main")" == *"(Сад.vrxx)"* ]] || fail "Cancel changed the document's name: $(xdotool getwindowname "$main")"
+typed_in_save_panel "$docs/Дом"
+modal_wait "$title"
+modal_click "$title" "Replace"
+modal_closed "$title"
+for _ in $(seq 1 50); do [[ "$(xdotool getwindowname "$main")" == *"(Дом.vrxx)"* ]] && break; sleep 0.1; done
+[[ "$(xdotool getwindowname "$main")" == *"(Дом.vrxx)"* ]] || fail "Replace did not save as “Дом.vrxx”: $(xdotool getwindowname "$main")"
+[ "$(vrxx_in "$docs")" = 3 ] || fail "Save As left other documents: $(ls "$docs")"
 app_quit
 
 # Each file opened again shows what was saved in it (22 nodes; the first document as the lattice was, 11).
