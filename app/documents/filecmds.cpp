@@ -1119,7 +1119,7 @@ int File_Open(int index, const FSRef* ref)
     } else {
         const MRUENTRY* e = File_MRUEntry(index);
         if (e) {
-            path = Utf8(e->path.c_str());
+            path = e->path;
             type = e->type;
             creator = e->creator;
         } else {
@@ -1151,7 +1151,7 @@ int File_OpenRecovered(const std::string& copyUtf8, const std::string& documentU
         return 0;
     // The copy is not the document: it takes the document's name, counts as changed, and stays out of the recent
     // list (the document's own entry is there).
-    if (File_MRUCount() > 0 && Utf8(File_MRUEntry(0)->path.c_str()) == copyUtf8)
+    if (File_MRUCount() > 0 && File_MRUEntry(0)->path == copyUtf8)
         File_RemoveFromMRU(0);
     bDocMustBeSavedAsNatif = 0;
     if (documentUtf8.empty())
@@ -1479,7 +1479,7 @@ void File_PurgeMRU(uint8_t clearAll)
     }
     std::vector<MRUENTRY> kept;
     for (const MRUENTRY& e : gMRU)
-        if (!e.path.empty() && Exists(Utf8(e.path.c_str())))
+        if (!e.path.empty() && Exists(e.path))
             kept.push_back(e);
     kept.resize(gMRU.size());
     gMRU = kept;

@@ -150,8 +150,12 @@ void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& pa
     char text[64];
     std::snprintf(text, sizeof text, "%lld Bytes", size);
     Static_SetTextCtrl(control(w, "SIZE"), text);
-    Static_SetTextCtrl(control(w, "LOCA"), UTIL_Utf8ToMacRoman(p.parent_path().string()).c_str());
-    Static_SetTextCtrl(control(w, "PRNM"), UTIL_Utf8ToMacRoman(p.filename().string()).c_str());
+    // The folder and the name as written, whatever their letters.
+    auto shown = [](ControlRef c, const std::string& bytes) {
+        if (c) plat::SetControlText(c, plat::PathDisplayText(bytes));
+    };
+    shown(control(w, "LOCA"), p.parent_path().string());
+    shown(control(w, "PRNM"), p.filename().string());
     plat::InvalidateControl(control(w, "PREV"));
 }
 
@@ -292,7 +296,7 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         std::string path;
         uint32_t type = 0, creator = 0;
         if (FileName_NavGetFile(LS(129), &path, &type, &creator)) {
-            File_AddToMRU(UTIL_Utf8ToMacRoman(path).c_str(), type, kMzlt);
+            File_AddToMRU(path.c_str(), type, kMzlt);
             STARTSERVICES_SetRecentBrowser(w);
             File_SaveMRUtoPrefs();
         }

@@ -3,8 +3,8 @@
 # document named on the command line in a folder "日本" opens under its own name and Ctrl+S writes it in its place
 # (no second file beside it); Save As "Дом.vrxx" and then "Сад.vrxx", typed in the panel, write two documents under
 # those names, and "Дом" typed without its extension asks before it replaces "Дом.vrxx"; a later launch hands over
-# a name with a line break and a Latin-1 name byte for byte, and the running program opens those files, not others.
-# Each file is checked on disk and by opening it again.
+# a name with a line break and a Latin-1 name byte for byte, and the running program opens those files, not others;
+# the recent list shows the last name as written and opens it. Each file is checked on disk and by opening it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
@@ -123,4 +123,19 @@ for f in "$two" "$cafe"; do
   app_quit
 done
 [[ "$(tail -n +"$from" "$home/log" | grep -a "^Opened ")" == "Opened $cafe" ]] || fail "the Latin-1 name was not opened as it is"
-echo "names: command line, Save, Save As, reopening and the hand-over keep every name as written"
+
+# The recent list, kept in the preferences through the quit: the start window shows its first entry, the Latin-1
+# name, as written, and Open opens that very file.
+from=$(wc -l <"$home/log")
+app_restart
+win_focus "$main"
+keys ctrl+n
+modal_wait "Projects"
+waitlog "^test-hook modaltext	Projects	café\.vrxx	" 50 || fail "the start window does not show the recent name as written"
+modal_click "Projects" "Open"
+modal_closed "Projects"
+nodes_after "$from" 22 || fail "Open in the start window opened another file, or none"
+[[ "$(tail -n +"$from" "$home/log" | grep -a "^Opened " | tail -1)" == "Opened $cafe" ]] ||
+  fail "the recent entry did not open the file by its own name"
+app_quit
+echo "names: command line, Save, Save As, reopening, the hand-over and the recent list keep every name as written"
