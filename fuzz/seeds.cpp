@@ -314,5 +314,8 @@ int main(int argc, char** argv)
     // A picture of two by two pixels in the form the start-up pictures are shown from.
     const uint8_t four[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
     seed("plainpixels", "two-by-two.pixels", plat::EncodePlainPixels(four, 2, 2));
+    // The lock another copy of the program leaves beside a document it has open.
+    const std::string lock = "vornik document lock\nuser=alice\nhost=studio\npid=4242\nsince=1767120000\n";
+    seed("doclock", "held", Bytes(lock.begin(), lock.end()));
     return 0;
 }

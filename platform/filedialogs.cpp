@@ -99,14 +99,14 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!spec.directory.empty())
-        dialog.setDirectory(QString::fromStdString(spec.directory));
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(spec.directory)));
     if (spec.folders) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     } else if (spec.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.selectFile(QString::fromStdString(spec.proposedName));
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(spec.proposedName)));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
@@ -167,7 +167,8 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
         return result;
     for (QCheckBox* box : boxes) result.options.push_back(box->isChecked());
     result.accepted = true;
-    result.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    // The path as the file system's bytes, which the toolkit's own name for it stands for.
+    result.path = QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     result.kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));
     if (result.kind < 0)
         result.kind = 0;

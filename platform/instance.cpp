@@ -5,12 +5,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
+
 #include <QList>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,14 +29,42 @@ namespace {
 
 constexpr qint64 kMaxRequest = 64 * 1024;
 
-// Request: "vornik-open\n", then one absolute path a line, then an empty line. Answer: "ok\n".
+// Request: "vornik-open\n", then one absolute path a line, then an empty line. Answer: "ok\n". A path goes as the
+// file system's bytes, whatever they are: only a line break and the backslash are written
+// otherwise, as a backslash and "n" and as two backslashes.
 QByteArray encode(const std::vector<std::string>& documents) {
     QByteArray out("vornik-open\n");
+    std::string cwd;
+    if (char* here = ::getcwd(nullptr, 0)) {
+        cwd = here;
+        std::free(here);
+    }
     for (const std::string& d : documents) {
-        QString abs = QFileInfo(QString::fromStdString(d)).absoluteFilePath();
-        out += abs.toUtf8().replace('\n', ' ') + "\n";
+        const std::string abs = d.empty() || d[0] == '/' ? d : (cwd == "/" ? "" : cwd) + "/" + d;
+        for (char c : abs) {
+            if (c == '\n') out += "\\n";
+            else if (c == '\\') out += "\\\\";
+            else out += c;
+        }
+        out += '\n';
     }
     return out + "\n";
+}
+
+// A path of a request as it was sent; false when it holds an escape that encode never writes.
+bool decoded(const QByteArray& line, std::string* path) {
+    path->clear();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            *path += line[i];
+            continue;
+        }
+        if (++i == line.size()) return false;
+        if (line[i] == 'n') *path += '\n';
+        else if (line[i] == '\\') *path += '\\';
+        else return false;
+    }
+    return true;
 }
 
 // The socket's address; false when the path does not fit in one.
@@ -166,12 +195,13 @@ int ParseOpenRequest(const std::string& request, std::vector<std::string>* docum
     for (int i = 1; i < lines.size(); ++i) {
         if (lines[i].isEmpty()) continue;
         // A path holds no null byte: one in a request would cut the path short where it is used.
-        if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+        std::string path;
+        if (!lines[i].startsWith('/') || lines[i].contains('\0') || !decoded(lines[i], &path)) {
             LogLine("A request from another launch named no plain path: refused.");
             documents->clear();
             return -1;
         }
-        documents->push_back(lines[i].toStdString());
+        documents->push_back(path);
     }
     return 1;
 }

@@ -19,8 +19,9 @@ bool HandOverToRunningInstance(const std::string& socketPath, const std::vector<
 bool ListenForOtherInstances(const std::string& socketPath,
                              std::function<void(const std::vector<std::string>& documents)> onRequest);
 void StopListeningForOtherInstances();
-// A request of another launch: "vornik-open", then one absolute path a line, ended by an empty line. Answers 0 while
-// it is not ended yet, -1 when it is refused (documents left empty), 1 with its documents.
+// A request of another launch: "vornik-open", then one absolute path a line, ended by an empty line; a path is the
+// file system's bytes as they are, a line break in it written as a backslash and "n", a backslash as two. Answers
+// 0 while it is not ended yet, -1 when it is refused (documents left empty), 1 with its documents.
 int ParseOpenRequest(const std::string& request, std::vector<std::string>* documents);
 
 }  // namespace plat

@@ -64,7 +64,67 @@ uint32_t nextUtf8(const std::string& s, size_t& i) {
     return cp;
 }
 
+// The code point of the well-formed UTF-8 sequence at i, i moved past it; -1, i unchanged, when the byte at i begins
+// none (a stray byte, a sequence cut short, a long form, a surrogate).
+int32_t wellFormedUtf8(const std::string& s, size_t& i) {
+    size_t j = i;
+    const uint32_t cp = nextUtf8(s, j);
+    std::string back;
+    appendUtf8(back, cp);
+    if ((cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF || s.compare(i, j - i, back) != 0) return -1;
+    i = j;
+    return int32_t(cp);
+}
+
 }  // namespace
+
+std::string PathDisplayText(const std::string& bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const int32_t cp = wellFormedUtf8(bytes, i);
+        if (cp >= 0) {
+            appendUtf8(out, uint32_t(cp));
+        } else {
+            const uint8_t b = uint8_t(bytes[i++]);
+            appendUtf8(out, b >= 0xA0 ? b : 0xFFFD);
+        }
+    }
+    return out;
+}
+
+std::u16string PathBytesToUtf16(const std::string& bytes) {
+    std::u16string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const int32_t cp = wellFormedUtf8(bytes, i);
+        if (cp < 0) {
+            out += char16_t(0xDC00 + uint8_t(bytes[i++]));
+        } else if (cp >= 0x10000) {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+std::string PathBytesFromUtf16(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const uint32_t u = s[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xDC80 && u < 0xDD00) {
+            out += char(u - 0xDC00);  // a byte kept as it was
+        } else if (u >= 0xD800 && u < 0xE000) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
 
 uint32_t MacRomanToUnicode(uint8_t c) { return c < 0x80 ? c : kMacRomanHigh[c - 0x80]; }
 

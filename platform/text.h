@@ -12,6 +12,17 @@ std::string MacRomanToUtf8(const std::string& macRoman);
 // Characters Mac Roman cannot hold become `replacement`; answers false when any was replaced.
 bool Utf8ToMacRoman(const std::string& utf8, std::string& outMacRoman, char replacement = '?');
 std::string Utf16ToUtf8(const std::u16string& utf16);
+
+// File and folder names are the file system's bytes, most often UTF-8 but not always (a name made under a Latin-1
+// locale, say). They are carried as they are; these turn them into a text to show and into the program's UTF-16
+// names without losing a byte.
+// The name as the user reads it: well-formed UTF-8 as it is, any other byte as the Latin-1 letter it most likely
+// stood for.
+std::string PathDisplayText(const std::string& bytes);
+// UTF-16 of the name, a byte that is no part of well-formed UTF-8 kept as the lone surrogate U+DC00 + byte; and
+// back, so that PathBytesFromUtf16(PathBytesToUtf16(b)) == b for any bytes b.
+std::u16string PathBytesToUtf16(const std::string& bytes);
+std::string PathBytesFromUtf16(const std::u16string& utf16);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

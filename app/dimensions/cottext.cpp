@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "documents/filestate.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotstyle.h"
 #include "model/model.h"
@@ -283,10 +284,10 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 break;
             }
             case 'F':
-                o += szCurFileName;
+                o += File_CurrentNameMacRoman();
                 break;
             case 'f': {
-                std::string name = szCurFileName;
+                std::string name = File_CurrentNameMacRoman();
                 const size_t sep = name.find_last_of(":/");
                 if (sep != std::string::npos)
                     name = name.substr(sep + 1);

@@ -1,4 +1,5 @@
 #include "documents/autosave.h"
+#include "documents/docguard.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,9 +63,7 @@ bool IsFile(const std::string& p)
 
 bool MakeSpec(const std::string& path, FSSPEC* spec)
 {
-    FSRef parent{};
-    std::snprintf(parent.path, sizeof parent.path, "%s", FolderOf(path).c_str());
-    return UTIL_MakeFSSPEC(&parent, MacRoman(NameOf(path)).c_str(), spec);
+    return UTIL_PathToFSSPEC(path, spec);
 }
 
 const uint32_t kVersionType = plat::FourCC("VRSV"), kVersionCreator = plat::FourCC("Mzlv");
@@ -105,14 +104,14 @@ namespace {
 bool Untitled() { return std::strcmp(szCurFileName, LS(3)) == 0; }
 
 // The document's name as the user knows it, and without its extension.
-std::string DocumentName() { return Utf8(Untitled() ? LS(3) : NameOf(szCurFileName).c_str()); }
+std::string DocumentName() { return Untitled() ? Utf8(LS(3)) : plat::PathDisplayText(NameOf(szCurFileName)); }
 std::string DocumentBase()
 {
     std::string name = DocumentName();
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
-std::string DocumentPath() { return Untitled() ? std::string() : Utf8(szCurFileName); }
+std::string DocumentPath() { return Untitled() ? std::string() : std::string(szCurFileName); }
 
 // A name of the user's becomes a file name: no separator, no leading dot or blank.
 std::string CleanName(std::string name)
@@ -130,7 +129,7 @@ std::string RingPath(const std::string& folder, int index)
 {
     char name[300];
     std::snprintf(name, sizeof name, "%i - %s", index, szAutoSaveRootFileName);
-    return folder + "/" + Utf8(name);
+    return folder + "/" + name;
 }
 
 int NextIndex(int index) { return index >= iAutoSaveNbFiles ? 1 : index + 1; }
@@ -187,7 +186,7 @@ std::string NextRingPath(const std::string& folder)
 {
     for (int tries = 0; tries < iAutoSaveNbFiles; ++tries) {
         const std::string path = RingPath(folder, iAutoSaveCurIndex);
-        const bool open = std::strcmp(MacRoman(path).c_str(), szCurFileName) == 0;
+        const bool open = path == szCurFileName;
         if (!open && !Recovery_IsProtected(path))
             return path;
         plat::LogLine(open ? "Autosave keeps the open document: " + path : "Autosave keeps another session's copy: " + path);
@@ -221,12 +220,12 @@ int File_AutoSave()
     std::string folder;
     if (szAutoSaveFileName[0]) {
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
-        folder = FolderOf(Utf8(szAutoSaveFileName));
+        folder = FolderOf(szAutoSaveFileName);
     } else {
         // The copies go to the folder of the preferences, under a name made from the document's: nothing is asked
         // in the middle of the work.
         folder = File_AutoSaveFolder();
-        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", MacRoman(RootName()).c_str());
+        std::snprintf(szAutoSaveRootFileName, sizeof szAutoSaveRootFileName, "%s", RootName().c_str());
         iAutoSaveCurIndex = FirstIndex(folder);
     }
     std::string path = folder.empty() ? RecoveryCopyPath() : NextRingPath(folder);
@@ -235,15 +234,16 @@ int File_AutoSave()
         return 0;
     }
     if (!folder.empty())
-        std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s",
-                      MacRoman(RingPath(folder, iAutoSaveCurIndex)).c_str());
-    const std::string name = MacRoman(NameOf(path));
+        std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", RingPath(folder, iAutoSaveCurIndex).c_str());
+    const std::string name = MacRoman(plat::PathDisplayText(NameOf(path)));
     Hourglass(1, 1);
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
     HWND box = MessageBlackBox(1, hwndMain, LS(4), name.c_str());
     if (bSoundWhileAutoSaving)
         Sound(9);
     const int ok = WriteCopy(path);
+    if (ok == 1 && path == szCurFileName)
+        DocGuard_NoteOnDisk(path);  // written over the document by the user's leave: its own save, not another's
     const int16_t err = OSErrLast;
     MessageBlackBox(0, box, nullptr, nullptr);
     Hourglass(0, 1);
@@ -271,10 +271,10 @@ int File_WriteRecoveryCopy()
     std::string path;
     if (szAutoSaveFileName[0]) {
         iAutoSaveCurIndex = NextIndex(iAutoSaveCurIndex);
-        path = NextRingPath(FolderOf(Utf8(szAutoSaveFileName)));
+        path = NextRingPath(FolderOf(szAutoSaveFileName));
     }
     // The ring's folder may be gone or full: the recovery folder takes the copy then.
-    int ok = !path.empty() && std::strcmp(MacRoman(path).c_str(), szCurFileName) != 0 && WriteCopy(path);
+    int ok = !path.empty() && path != szCurFileName && WriteCopy(path);
     if (!ok) {
         path = RecoveryCopyPath();
         ok = !path.empty() && WriteCopy(path);
@@ -360,7 +360,7 @@ int File_SaveVersion()
 {
     if (std::strcmp(szCurFileName, LS(3)) == 0 || bDocMustBeSavedAsNatif)
         return File_SaveAs(0, 1);
-    std::string path = Utf8(szCurFileName);
+    std::string path = szCurFileName;
     if (!IsFile(path))
         return File_Save();
     std::string moved = path;

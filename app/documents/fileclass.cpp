@@ -9,22 +9,29 @@
 #include "documents/chunkio.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
+#include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
 namespace {
 
-std::string Quoted(const std::string& pathUtf8)
+// The file's name as the user wrote it, whatever its letters.
+std::string Quoted(const std::string& path)
 {
-    const size_t slash = pathUtf8.rfind('/');
-    return "\"" + (slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1)) + "\"";
+    const size_t slash = path.rfind('/');
+    return "\"" + plat::PathDisplayText(slash == std::string::npos ? path : path.substr(slash + 1)) + "\"";
 }
 
+// The message goes out in UTF-8, so that a name of any letters reaches the user as it is.
 void Tell(const std::string& textUtf8, const char* title)
 {
-    MessageBox(hwndMain, UTIL_Utf8ToMacRoman(textUtf8).c_str(), title, 161);
+    plat::AlertSpec alert = MessageBox_Spec("", title, 161);
+    alert.explanation = textUtf8;
+    alert.owner = hwndMain;
+    plat::RunAlert(alert);
 }
 
 // A native document whose chunks stop inside one: its header's or its data's (a plain document, or a compressed

@@ -20,6 +20,7 @@
 #include "dimensions/motif.h"
 #include "documents/chunkio.h"
 #include "documents/fileclass.h"
+#include "documents/docguard.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
 #include "documents/natifmac.h"
@@ -119,14 +120,17 @@ std::vector<std::string> SaveExtensions(const DOCKINDINFO& k)
 bool SameKind(uint32_t a, uint32_t b) { return (a & ~0x01000000u) == (b & ~0x01000000u); }
 
 std::string Utf8(const char* macRoman) { return plat::MacRomanToUtf8(macRoman ? macRoman : ""); }
-std::string MacRoman(const std::string& utf8)
-{
-    std::string out;
-    plat::Utf8ToMacRoman(utf8, out);
-    return out;
-}
 
 bool IsUntitled() { return std::strcmp(szCurFileName, LS(3)) == 0; }
+
+// The document was opened read-only because another program has it open: Save asks for another place.
+bool gOpenReadOnly = false;
+
+// The lock beside the open document follows its name: held while it is a document saved in its place.
+void FollowDocument()
+{
+    DocGuard_Hold(IsUntitled() || bDocMustBeSavedAsNatif || gOpenReadOnly ? std::string() : std::string(szCurFileName));
+}
 
 // The file name part of a path (after its last '/').
 std::string FileNameOf(const std::string& path)
@@ -140,6 +144,18 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The file name of a path as the user wrote it (a path is the file system's bytes).
+std::string Shown(const std::string& path) { return plat::PathDisplayText(FileNameOf(path)); }
+
+// A message about a file, in UTF-8 (the file's name may hold any letter), with the caption of the string table.
+void TellAboutFile(const std::string& textUtf8, const char* captionMacRoman)
+{
+    plat::AlertSpec alert = MessageBox_Spec("", captionMacRoman, 161);
+    alert.explanation = textUtf8;
+    alert.owner = hwndMain;
+    plat::RunAlert(alert);
+}
+
 bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 {
     *ref = FSRef{};
@@ -151,9 +167,7 @@ bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 
 bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
 {
-    FSRef parent;
-    return MakeRef(FolderOf(pathUtf8), &parent) &&
-           UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
+    return UTIL_PathToFSSPEC(pathUtf8, spec);
 }
 
 bool Exists(const std::string& path)
@@ -164,7 +178,7 @@ bool Exists(const std::string& path)
 
 void SetCurrentName(const std::string& pathUtf8)
 {
-    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(pathUtf8).c_str());
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", pathUtf8.c_str());
     Model_SetWindowTitle();
 }
 
@@ -311,6 +325,7 @@ struct Snapshot {
     RECOVERYENTRY unsaved;  // the autosave copy that holds its unsaved work, if any
     int needSave = 0;
     uint8_t mustSaveAsNatif = 0;
+    bool readOnly = false;
     bool valid = false;
     // The view shown and the plane the perspective is named after: the document stores the first, not the second,
     // and a refused file's view must not stay behind.
@@ -344,6 +359,7 @@ void TakeSnapshot(Snapshot& s)
     s.lastLastShow = iLastLastShow;
     s.needSave = bFileNeedSave;
     s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
+    s.readOnly = gOpenReadOnly;
 }
 
 void RestoreSnapshot(const Snapshot& s)
@@ -357,6 +373,8 @@ void RestoreSnapshot(const Snapshot& s)
         Natif_ReadDocument(s.bytes.data(), s.bytes.size());
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", s.name.c_str());
     bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
+    gOpenReadOnly = s.readOnly;
+    FollowDocument();
     File_FileNeedSave(s.needSave);
     Recovery_Put(s.unsaved);
     Model_CalculGroupExtrema(&globalModelExtrema);
@@ -371,6 +389,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 {
     Heap_GiveBackFree();  // what the reading held on the way (its first window on the file), before the view is made
     plat::LogLine("Opened " + pathUtf8);
+    DocGuard_NoteOnDisk(pathUtf8);
     // A model read from another kind of file is not saved as a document yet: it counts as a change, so that
     // closing or quitting asks to save it.
     File_FileNeedSave(bDocMustBeSavedAsNatif ? 1 : 0);
@@ -407,7 +426,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     if (iLastShow == 4 && !Model_WhollyShown()) Model_FitAll();
     iZoomLevelCur = -1;
     Model_AddToZoomLevel();
-    File_AddToMRU(MacRoman(pathUtf8).c_str(), kind, creator);
+    File_AddToMRU(pathUtf8.c_str(), kind, creator);
     Object_DeleteHierarchy(nullptr);
     Object_RebuildHierarchyByQZR(nullptr);
     // The dimensions of every layer are checked against its nodes; faults are repaired and noted.
@@ -423,8 +442,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 
 void OutOfMemoryAlert(const std::string& pathUtf8)
 {
-    const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
-    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
+    TellAboutFile("There is not enough memory to read \"" + Shown(pathUtf8) + "\".", LS(142));
 }
 
 int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
@@ -591,7 +609,7 @@ int AskAboutTheExtension(const std::string& typed, const char* wanted)
 // Save As, which then ran (its result in *saved).
 int TellNotSaved(const std::string& pathUtf8, int16_t err, bool document, bool export_, int* saved)
 {
-    const std::string name = "\u201c" + FileNameOf(pathUtf8) + "\u201d";
+    const std::string name = "\u201c" + Shown(pathUtf8) + "\u201d";
     const std::string what = name + (export_ ? " could not be written" : " could not be saved");
     const std::string kept = plat::FileExists(pathUtf8) ? "The file keeps what it held before. " : "";
     const std::string way = document ? "Save the document elsewhere with Save As\u2026" : "Choose another place with Save As\u2026";
@@ -606,13 +624,13 @@ void TellIfReadOnly()
 {
     if (IsUntitled() || bDocMustBeSavedAsNatif)
         return;
-    const std::string path = Utf8(szCurFileName);
+    const std::string path = szCurFileName;
     const int16_t locked = plat::WritableInPlace(path);
     if (!locked)
         return;
     plat::AlertSpec alert;
     alert.kind = plat::AlertKind::Note;
-    alert.message = "\u201c" + FileNameOf(path) + "\u201d cannot be saved in its place: " +
+    alert.message = "\u201c" + Shown(path) + "\u201d cannot be saved in its place: " +
                     plat::WriteFailureReason(locked) + ".";
     alert.explanation = "You can change it and keep your changes in another file with Save As\u2026";
     alert.buttons = {"OK"};
@@ -622,9 +640,91 @@ void TellIfReadOnly()
     plat::RunAlert(alert);
 }
 
+std::string WhenText(int64_t seconds)
+{
+    const time_t t = time_t(seconds);
+    struct tm local {};
+    localtime_r(&t, &local);
+    char text[100];
+    std::strftime(text, sizeof text, "%e %B %Y at %H:%M", &local);
+    return text[0] == ' ' ? text + 1 : text;
+}
+
+std::string HolderText(const DOCLOCKHOLDER& h)
+{
+    return h.user + " on " + plat::PathDisplayText(h.host) + " since " + WhenText(h.since);
+}
+
+// A question about a file on the main window: the number of the button pressed.
+int Ask(const std::string& message, const std::string& explanation, std::vector<std::string> buttons, int defaultButton,
+        int cancelButton)
+{
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = message;
+    alert.explanation = explanation;
+    alert.buttons = std::move(buttons);
+    alert.defaultButton = defaultButton;
+    alert.cancelButton = cancelButton;
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    return plat::RunAlert(alert);
+}
+
+enum class OpenAs { Cancelled, Itself, ReadOnly, Copy };
+
+// A document another program has open is opened read-only or as a copy, or not at all, as the user chooses.
+OpenAs AskIfOpenElsewhere(const std::string& path)
+{
+    DOCLOCKHOLDER holder;
+    if (!DocGuard_HeldElsewhere(path, &holder))
+        return OpenAs::Itself;
+    plat::LogLine("Open elsewhere: " + path + " (" + HolderText(holder) + ")");
+    switch (Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
+                "It was opened by " + HolderText(holder) +
+                    ". Changes saved there and here would replace each other. Open it read-only to look at it, or "
+                    "open a copy to change it under another name.",
+                {"Open Read-Only", "Open a Copy", "Cancel"}, 1, 3)) {
+    case 1: return OpenAs::ReadOnly;
+    case 2: return OpenAs::Copy;
+    default: return OpenAs::Cancelled;
+    }
+}
+
+// Before a save replaces the document's file: when someone else wrote it since this program read or saved it, the
+// user chooses. 1 replaces it, 0 cancels, 2 saves elsewhere (Save As ran, its result in *saved).
+int AskBeforeReplacingChanged(const std::string& path, int* saved)
+{
+    if (!DocGuard_ChangedOnDisk(path))
+        return 1;
+    const DISKSTAMP now = DocGuard_StampOf(path);
+    DOCLOCKHOLDER holder;
+    const bool held = DocGuard_HeldElsewhere(path, &holder);
+    plat::LogLine("Changed on disk: " + path);
+    switch (Ask("\u201c" + Shown(path) + "\u201d was changed on disk since Vornik opened or saved it here.",
+                "It was written on " + WhenText(now.modifiedNs / 1000000000) +
+                    (held ? ", and it is open in another copy of Vornik (" + HolderText(holder) + ")" : "") +
+                    ". Replacing it loses what was saved there. Save As\u2026 keeps both.",
+                {"Save As\u2026", "Replace", "Cancel"}, 1, 3)) {
+    case 1: *saved = File_SaveAs(0, 1); return 2;
+    case 2: return 1;
+    default: return 0;
+    }
+}
+
+// A name the program completed after the panel (an extension added, a project folder) is another file than the one
+// the panel asked about: one that exists is replaced only when the user says so.
+bool ReplaceAccepted(const std::string& path)
+{
+    if (!Exists(path))
+        return true;
+    return Ask("\u201c" + Shown(path) + "\u201d already exists in \u201c" + Shown(FolderOf(path)) + "\u201d.",
+               "Replacing it loses what it holds.", {"Replace", "Cancel"}, 2, 2) == 1;
+}
+
 std::string ProposedName(unsigned saveAs, uint32_t type, uint32_t creator)
 {
-    std::string name = FileNameOf(Utf8(szCurFileName));
+    std::string name = FileNameOf(szCurFileName);
     std::string ext;
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && name.size() - dot <= 20) {
@@ -749,6 +849,8 @@ int File_isReadableFormat(uint32_t type)
     return 0;
 }
 
+int File_IsOpenReadOnly() { return gOpenReadOnly ? 1 : 0; }
+
 int File_IsDocumentEmpty()
 {
     // In paper space the layer table is the sheets' own, and the layout being edited is saved with the document
@@ -814,6 +916,11 @@ void File_New()
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
     bDocMustBeSavedAsNatif = 0;
+    // A document given up gives up its lock; one read in its place takes its own once it is read.
+    if (!bFileIsLoading) {
+        gOpenReadOnly = false;
+        FollowDocument();
+    }
     Model_SetView(iLastShow >= 1 && iLastShow <= 9 ? iLastShow : 4);
     iZoomLevelCur = -1;
     Model_AddToZoomLevel();
@@ -932,6 +1039,8 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
             }
         }
     }
+    if (chosen != r.path && !ReplaceAccepted(chosen))
+        return 0;
     gCurrentType = k->type;
     gCurrentCreator = k->creator;
     *path = chosen;
@@ -954,18 +1063,29 @@ int File_Open(int index, const FSRef* ref)
     } else {
         const MRUENTRY* e = File_MRUEntry(index);
         if (e) {
-            path = Utf8(e->path.c_str());
+            path = e->path;
             type = e->type;
             creator = e->creator;
         } else {
-            path = Utf8(szCurFileName);
+            path = szCurFileName;
             type = K("YMDL");
             creator = kMzlt;
         }
     }
-    if (ReadFile(path, type, creator) != 1)
+    const OpenAs as = AskIfOpenElsewhere(path);
+    if (as == OpenAs::Cancelled || ReadFile(path, type, creator) != 1)
         return 0;
-    TellIfReadOnly();
+    gOpenReadOnly = as == OpenAs::ReadOnly;
+    if (as == OpenAs::Copy) {
+        // The copy has no file yet: saving it asks for one.
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+        bDocMustBeSavedAsNatif = 0;
+        File_FileNeedSave(1);
+    }
+    Model_SetWindowTitle();
+    FollowDocument();
+    if (as == OpenAs::Itself)
+        TellIfReadOnly();
     return 1;
 }
 
@@ -978,18 +1098,22 @@ int File_OpenRecovered(const std::string& copyUtf8, const std::string& documentU
     const bool cutShort = IsUntitled();
     // The copy is not the document: it takes the document's name, counts as changed, and stays out of the recent
     // list (the document's own entry is there).
-    if (File_MRUCount() > 0 && Utf8(File_MRUEntry(0)->path.c_str()) == copyUtf8)
+    if (File_MRUCount() > 0 && File_MRUEntry(0)->path == copyUtf8)
         File_RemoveFromMRU(0);
     bDocMustBeSavedAsNatif = 0;
     if (documentUtf8.empty() || cutShort)
         std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     else
-        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(documentUtf8).c_str());
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", documentUtf8.c_str());
     File_FileNeedSave(1);
     Model_SetWindowTitle();
     Recovery_Note(cutShort ? std::string() : documentUtf8, copyUtf8);
-    if (!cutShort)
+    gOpenReadOnly = false;
+    if (!cutShort) {
+        DocGuard_NoteOnDisk(documentUtf8);
+        FollowDocument();
         TellIfReadOnly();
+    }
     return 1;
 }
 
@@ -997,7 +1121,7 @@ int File_Revert()
 {
     if (IsUntitled())
         return 0;
-    std::string path = Utf8(szCurFileName);
+    std::string path = szCurFileName;
     const MRUENTRY* own = nullptr;
     for (int i = 0; i < File_MRUCount() && !own; ++i)
         if (File_MRUEntry(i)->path == szCurFileName)
@@ -1008,9 +1132,9 @@ int File_Revert()
 
 int File_Save()
 {
-    if (IsUntitled() || bDocMustBeSavedAsNatif)
+    if (IsUntitled() || bDocMustBeSavedAsNatif || gOpenReadOnly)
         return File_SaveAs(0, 1);
-    std::string path = Utf8(szCurFileName);
+    std::string path = szCurFileName;
     FSRef folder;
     int saved = 0;
     if (!FILE_GetCurrentDocumentParentFolderRef(&folder)) {
@@ -1030,6 +1154,11 @@ int File_Save()
         Sound(1);
         return TellNotSaved(path, locked, true, false, &saved) ? saved : 0;
     }
+    switch (AskBeforeReplacingChanged(path, &saved)) {
+    case 0: return 0;
+    case 2: return saved;
+    default: break;
+    }
     Hourglass(1, 1);
     if (bRabat)
         Model_Rabat();
@@ -1045,6 +1174,8 @@ int File_Save()
     }
     File_FileNeedSave(0);
     Recovery_Forget();
+    DocGuard_NoteOnDisk(path);
+    FollowDocument();
     File_AddToMRU(szCurFileName, kind, kMzlt);
     if (bCollectImagesWhenSave)
         Cotation_CollectModelImagesInSpecifiedFormat(2);
@@ -1055,7 +1186,7 @@ int File_SaveAs(int noRecent, unsigned saveAs)
 {
     std::string folder;
     if (!IsUntitled() && !bDocMustBeSavedAsNatif)
-        folder = FolderOf(Utf8(szCurFileName));
+        folder = FolderOf(szCurFileName);
     std::string path;
     uint32_t type = 0, creator = 0;
     if (!FileName_NavPutFile(LS(130), &path, &type, &creator, folder, saveAs))
@@ -1069,6 +1200,8 @@ int File_SaveAs(int noRecent, unsigned saveAs)
             return 0;
         }
         path = project + "/" + base;
+        if (!ReplaceAccepted(path))
+            return 1;
     }
     FSSPEC spec;
     const bool document = type == K("YMDL") || type == K("YZDL");
@@ -1102,14 +1235,19 @@ int File_SaveAs(int noRecent, unsigned saveAs)
             SetCurrentName(path);
             bDocMustBeSavedAsNatif = 0;
             szAutoSaveFileName[0] = 0;
+            gOpenReadOnly = false;
+            FollowDocument();
+            Model_SetWindowTitle();
         }
+        if (path == szCurFileName)
+            DocGuard_NoteOnDisk(path);  // this program's own write of the document's file
         if (saveAs == 1 && noRecent == 0)
-            File_AddToMRU(MacRoman(path).c_str(), type, creator);
+            File_AddToMRU(path.c_str(), type, creator);
         if (bCollectImagesWhenSave && (type == K("YMDL") || type == K("YZDL"))) {
             // Beside the file just written, which need not be the document's own name.
             char kept[sizeof szCurFileName];
             std::memcpy(kept, szCurFileName, sizeof kept);
-            std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(path).c_str());
+            std::snprintf(szCurFileName, sizeof szCurFileName, "%s", path.c_str());
             Cotation_CollectModelImagesInSpecifiedFormat(2);
             std::memcpy(szCurFileName, kept, sizeof kept);
         }
@@ -1130,7 +1268,7 @@ int File_SaveAsNeeded(int useSaveAs)
     // Save, Don't Save, Cancel: the button that discards the changes says so.
     plat::AlertSpec alert;
     alert.kind = plat::AlertKind::Caution;
-    alert.message = Utf8((FileNameOf(szCurFileName) + " " + LS(54)).c_str());
+    alert.message = (IsUntitled() ? Utf8(LS(3)) : Shown(szCurFileName)) + " " + Utf8(LS(54));
     alert.explanation = Utf8(LS(55));
     alert.buttons = {Utf8(LS(58)), Utf8(LS(59)), Utf8(LS(60))};
     alert.defaultButton = 1;
@@ -1198,6 +1336,14 @@ void PutLE32(uint8_t* p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 uint32_t GetLE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+void PutLE16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+// The name of the file specification: after the path (500 bytes) and the reference of its folder (80 bytes).
+constexpr size_t kMRUNameAt = 580;
 
 void EnsureList()
 {
@@ -1213,6 +1359,14 @@ void File_MRUToStored(const MRUENTRY& e, uint8_t out[kMRUStoredSize])
 {
     std::memset(out, 0, kMRUStoredSize);
     std::memcpy(out, e.path.c_str(), std::min<size_t>(e.path.size(), 499));
+    // The name of the file specification (a counted UTF-16 name, little-endian) says that the path is the file
+    // system's bytes; a record without it is of an earlier version, whose path is Mac Roman.
+    const std::u16string name = plat::PathBytesToUtf16(FileNameOf(e.path));
+    if (e.path.size() <= 499 && name.size() <= 255) {
+        PutLE16(out + kMRUNameAt, uint16_t(name.size()));
+        for (size_t i = 0; i < name.size(); ++i)
+            PutLE16(out + kMRUNameAt + 2 + 2 * i, name[i]);
+    }
     PutLE32(out + 1092, e.type);
     PutLE32(out + 1096, e.creator);
     uint64_t bits;
@@ -1227,6 +1381,12 @@ bool File_MRUFromStored(const uint8_t* stored, size_t size, MRUENTRY* e)
     if (size < kMRUStoredSize)
         return false;
     e->path.assign(reinterpret_cast<const char*>(stored), strnlen(reinterpret_cast<const char*>(stored), 499));
+    const uint16_t length = GetLE16(stored + kMRUNameAt);
+    std::u16string name;
+    for (uint16_t i = 0; i < length && i < 255; ++i)
+        name += char16_t(GetLE16(stored + kMRUNameAt + 2 + 2 * i));
+    if (length == 0 || plat::PathBytesFromUtf16(name) != FileNameOf(e->path))
+        e->path = plat::MacRomanToUtf8(e->path);
     e->type = GetLE32(stored + 1092);
     e->creator = GetLE32(stored + 1096);
     uint64_t bits = 0;
@@ -1271,7 +1431,7 @@ void File_PurgeMRU(uint8_t clearAll)
     }
     std::vector<MRUENTRY> kept;
     for (const MRUENTRY& e : gMRU)
-        if (!e.path.empty() && Exists(Utf8(e.path.c_str())))
+        if (!e.path.empty() && Exists(e.path))
             kept.push_back(e);
     kept.resize(gMRU.size());
     gMRU = kept;

@@ -56,6 +56,8 @@ void File_New();
 // asking about).
 int File_IsDocumentEmpty();
 int File_NeedToBeSaved();
+// 1 while the document is open read-only because another copy of the program has it open: Save asks for a place.
+int File_IsOpenReadOnly();
 // With a reference: chosen by content. Without: index -1 runs the open panel, index >= 0 reopens a recent entry.
 // 1 when a document was loaded; 0 on cancel or when no reader took the file (the document is then unchanged).
 int File_Open(int index, const FSRef* ref);
@@ -82,7 +84,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
 
 // ---- Recent documents, most recent first, kept in the preferences.
 struct MRUENTRY {
-    std::string path;     // Mac Roman
+    std::string path;     // the file system's bytes
     uint32_t type = 0, creator = 0;
     double time = 0;      // seconds since 1 January 2001
 };
@@ -96,8 +98,10 @@ int File_MRUCount();
 const MRUENTRY* File_MRUEntry(int index);
 void File_SaveMRUtoPrefs();
 void File_GetMRUFromPrefs();
-// The stored form of one entry (1188 bytes): the path, then room kept for the old file records, the kind
-// (little-endian) and the time (a little-endian double).
+// The stored form of one entry (1188 bytes): the path, then the file specification (the reference of its folder
+// left empty, the file's name as a counted UTF-16 name), room kept for the old file reference, the kind
+// (little-endian) and the time (a little-endian double). A record whose specification has no name holds a Mac
+// Roman path (an earlier version's).
 constexpr int kMRUStoredSize = 1188;
 void File_MRUToStored(const MRUENTRY& entry, uint8_t out[kMRUStoredSize]);
 bool File_MRUFromStored(const uint8_t* stored, size_t size, MRUENTRY* entry);

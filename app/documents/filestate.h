@@ -1,8 +1,14 @@
 // Whether the open document has changes that are not saved.
 #pragma once
 
+#include <string>
+
 // 1 while the open document has unsaved changes.
 extern int bFileNeedSave;
+
+// The open document's path (its file system's bytes) as a Mac Roman text, for the program's own texts that name it
+// (a letter Mac Roman lacks shows as '?'); never a path to open or write.
+std::string File_CurrentNameMacRoman();
 
 // Marks the open document as modified (1) or saved (0): the flag and the drawing window's modified mark.
 void File_FileNeedSave(int modified);

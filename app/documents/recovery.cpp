@@ -392,7 +392,7 @@ int Recovery_OfferAtStart() {
     // Newest first; one document is open at a time, so each Open after the first asks about the one before.
     std::vector<RECOVERYENTRY> pending = Recovery_Pending();
     for (const RECOVERYENTRY& e : pending) {
-        const std::string name = e.document.empty() ? plat::MacRomanToUtf8(LS(3)) : nameOf(e.document);
+        const std::string name = e.document.empty() ? plat::MacRomanToUtf8(LS(3)) : plat::PathDisplayText(nameOf(e.document));
         plat::AlertSpec alert;
         alert.kind = plat::AlertKind::Caution;
         alert.message = "\u201c" + name + "\u201d has changes that were not saved when Vornik last ended.";

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "documents/filestate.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotdraw.h"
 #include "dimensions/cotops.h"
@@ -454,7 +455,7 @@ void Quantitatif_GetDimValueInText(const COTATION* d, const CDS* style, float va
 
 std::string Quantitatif_Report(int selectedOnly)
 {
-    std::string out = std::string(szCurFileName) + "\r\r";
+    std::string out = File_CurrentNameMacRoman() + "\r\r";
     if (selectedOnly)
         for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
             if (pLayer[s])

@@ -1,4 +1,5 @@
 #include "modelling/faceprops.h"
+#include "documents/filestate.h"
 #include "platform/menus.h"
 
 #include <algorithm>
@@ -326,7 +327,7 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
     };
     const std::string unit = UnitName(st->unitEntry);
     const double k = UnitFactor(st->unitEntry);
-    std::string out = std::string(LS(1920)) + '\t' + szCurFileName + '\r';
+    std::string out = std::string(LS(1920)) + '\t' + File_CurrentNameMacRoman() + '\r';
     char line[512];
     const std::time_t now = std::time(nullptr);
     std::tm t{};

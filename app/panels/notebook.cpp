@@ -1,4 +1,5 @@
 #include "panels/notebook.h"
+#include "documents/filestate.h"
 #include "panels/notebookpovlist.h"
 
 #include <algorithm>
@@ -851,7 +852,7 @@ std::string NoteBook_DefaultFileName(const char* documentName)
 
 void NoteBook_SaveInFile(NOTEBOOK*)
 {
-    const std::string name = NoteBook_DefaultFileName(szCurFileName);
+    const std::string name = NoteBook_DefaultFileName(File_CurrentNameMacRoman().c_str());
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = plat::MacRomanToUtf8(LS(688));

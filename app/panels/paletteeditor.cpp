@@ -598,7 +598,7 @@ void Pal_ScanProjectColors()
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     const uint32_t start = NoteBook_GetEndOfText(&NoteBook);
     const std::string title =
-        std::string("Color Usage of project ") + szCurFileName + " (has also been put in the ClipBoard) ";
+        std::string("Color Usage of project ") + File_CurrentNameMacRoman() + " (has also been put in the ClipBoard) ";
     NoteBook_DisplayText(NoteBook.hwndBar, title.c_str(), 1, 1);
     char line[512];
     NoteBook_DisplayText(NoteBook.hwndBar, "index\t\tTotal\t\tVectors\tFacets\tDims\tWindow\t in Layers(Count)", 1, 1);

@@ -386,8 +386,10 @@ void tellMissing() {
     const size_t slash = path.rfind('/');
     plat::AlertSpec alert;
     alert.kind = plat::AlertKind::Caution;
-    alert.message = "\u201c" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "\u201d cannot be found.";
-    alert.explanation = "There is no file at " + path + ". Check its name and folder, then open it with Open\u2026";
+    alert.message = "\u201c" + plat::PathDisplayText(slash == std::string::npos ? path : path.substr(slash + 1)) +
+                    "\u201d cannot be found.";
+    alert.explanation = "There is no file at " + plat::PathDisplayText(path) +
+                        ". Check its name and folder, then open it with Open\u2026";
     alert.buttons = {"OK"};
     alert.owner = hwndMain;
     alert.centerOnOwner = hwndMain != nullptr;

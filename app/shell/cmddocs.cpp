@@ -62,7 +62,7 @@ bool recentOfParameter(uint32_t p2, FSRef* ref)
     const MRUENTRY* recent = p2 >= 10000 && p2 < 11000 ? File_MRUEntry(int(p2) - 10000) : nullptr;
     if (!recent || recent->path.empty())
         return false;
-    const std::string path = plat::MacRomanToUtf8(recent->path);
+    const std::string& path = recent->path;
     if (path.size() >= sizeof ref->path)
         return false;
     *ref = FSRef{};
@@ -163,7 +163,7 @@ int32_t recentPopup(COMMANDCALL& call)
         std::time_t t = std::time_t(e->time + 978307200.0);
         char when[100];
         std::strftime(when, sizeof when, "%x %X", std::localtime(&t));
-        items.push_back("(" + std::string(when) + ") " + plat::MacRomanToUtf8(e->path));
+        items.push_back("(" + std::string(when) + ") " + plat::PathDisplayText(e->path));
     }
     if (items.empty()) {
         Sound(1);

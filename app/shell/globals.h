@@ -15,8 +15,9 @@ extern int32_t iFractInchPrecision; // denominator of the finest inch fraction (
 extern int32_t iNbDecimales;        // decimals shown in numbers
 
 // ---- Documents and the bundle's information keys.
-// The current document's path (a Mac Roman text; the untitled document's name LS 3 while it has no file). Paths are
-// held whole: the buffers take the longest path the system opens.
+// The current document's path as the file system's bytes, never passed through Mac Roman (the untitled document's
+// name LS 3 while it has no file), and the autosave copy's path, likewise. Paths are held whole: the buffers take
+// the longest path the system opens. A text in Mac Roman that names the document converts it.
 constexpr size_t kPathBytes = 4096;
 extern char szCurFileName[kPathBytes];
 extern char szAutoSaveFileName[kPathBytes];

@@ -254,7 +254,7 @@ int Shell_Startup(int argc, char** argv) {
     // What the last run left: the record of its unsaved work, and the temporary files of saves it did not end.
     Recovery_BeginSession();
     for (int i = 0; i < File_MRUCount(); ++i)
-        plat::RemoveStaleSaveFiles(plat::MacRomanToUtf8(File_MRUEntry(i)->path));
+        plat::RemoveStaleSaveFiles(File_MRUEntry(i)->path);
     File_InstallTimers();
     iAutoSaveCurIndex = 1;
     if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(iAutoSaveEllapse > 0 ? iAutoSaveEllapse : 15) * 60000u);

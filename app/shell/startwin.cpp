@@ -16,6 +16,7 @@
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
 #include "platform/graphics.h"
@@ -90,7 +91,7 @@ int chosenVersion(StartWindow* st) {
 
 std::string recentPath(int index) {
     const MRUENTRY* e = File_MRUEntry(index);
-    return e ? UTIL_MacRomanToUtf8(e->path.c_str()) : std::string();
+    return e ? e->path : std::string();
 }
 
 void releasePreview(StartWindow* st) {
@@ -149,8 +150,12 @@ void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& pa
     char text[64];
     std::snprintf(text, sizeof text, "%lld Bytes", size);
     Static_SetTextCtrl(control(w, "SIZE"), text);
-    Static_SetTextCtrl(control(w, "LOCA"), UTIL_Utf8ToMacRoman(p.parent_path().string()).c_str());
-    Static_SetTextCtrl(control(w, "PRNM"), UTIL_Utf8ToMacRoman(p.filename().string()).c_str());
+    // The folder and the name as written, whatever their letters.
+    auto shown = [](ControlRef c, const std::string& bytes) {
+        if (c) plat::SetControlText(c, plat::PathDisplayText(bytes));
+    };
+    shown(control(w, "LOCA"), p.parent_path().string());
+    shown(control(w, "PRNM"), p.filename().string());
     plat::InvalidateControl(control(w, "PREV"));
 }
 
@@ -161,7 +166,7 @@ void STARTSERVICES_SetRecentBrowser(HWND w) {
     for (int i = 0; i < File_MRUCount(); ++i) {
         std::string path = recentPath(i);
         any = any || !path.empty();
-        plat::ListInsertRow(list, -1, {path.empty() ? std::string() : fs::path(path).filename().string()});
+        plat::ListInsertRow(list, -1, {path.empty() ? std::string() : plat::PathDisplayText(fs::path(path).filename().string())});
     }
     Control_SetState(control(w, "OPNR"), any);
     Control_SetState(control(w, "DELR"), any);
@@ -276,7 +281,7 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
     }
     if (sig == plat::FourCC("OPNR")) {
         int i = chosenRecent(w);
-        if (i >= 0) openWithMessage(st, i, fs::path(recentPath(i)).filename().string());
+        if (i >= 0) openWithMessage(st, i, plat::PathDisplayText(fs::path(recentPath(i)).filename().string()));
     } else if (sig == plat::FourCC("OPNV")) {
         openVersion(st);
     } else if (sig == plat::FourCC("OPNO")) {
@@ -291,7 +296,7 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         std::string path;
         uint32_t type = 0, creator = 0;
         if (FileName_NavGetFile(LS(129), &path, &type, &creator)) {
-            File_AddToMRU(UTIL_Utf8ToMacRoman(path).c_str(), type, kMzlt);
+            File_AddToMRU(path.c_str(), type, kMzlt);
             STARTSERVICES_SetRecentBrowser(w);
             File_SaveMRUtoPrefs();
         }
@@ -410,7 +415,7 @@ bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::str
     FSRef ref;
     UTIL_SetFSRef(&ref, document.string());
     SetCreatorAndFileType(&ref, kMzlt, plat::FourCC("YMDL"));
-    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", UTIL_Utf8ToMacRoman(document.string()).c_str());
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", document.string().c_str());
     if (!File_Save()) return refuse("");  // the save told why
     for (int selector = 11; selector <= 15; ++selector) {
         FSRef sub;

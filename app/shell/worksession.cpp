@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "documents/filestate.h"
 #include "documents/natif.h"
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
@@ -216,7 +217,7 @@ std::string asText(const std::string& macRoman) {
 }
 
 void writeReportFile(const std::string& report) {
-    const std::string document = UTIL_MacRomanToUtf8(szCurFileName);
+    const std::string document = szCurFileName;
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = UTIL_MacRomanToUtf8(LS(685));
@@ -246,7 +247,7 @@ void Session_ExportSessionTimes(bool noFile, bool reset) {
         CurrentWorkingSession.running = wasRunning;
         return;
     }
-    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, szCurFileName);
+    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, File_CurrentNameMacRoman().c_str());
     plat::LogLine("Work time report: " + asText(report));
     if (!plat::ClipboardPutText(asText(report))) return;
     if (!NoteBook_IsPaneLocked(NoteBook.hwndBar, 2)) {

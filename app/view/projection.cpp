@@ -14,6 +14,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "panels/grid.h"
+#include "documents/filecmds.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -517,9 +518,8 @@ void Model_WindowTitleText(char* out, int size)
     case 9: titleString = 77; break;
     default: break;
     }
+    // The name after the last '/' of the path (a name may hold a ':' on this system).
     const char* file = szCurFileName;
-    if (const char* colon = std::strrchr(file, ':'))
-        file = colon + 1;
     if (const char* slash = std::strrchr(file, '/'))
         file = slash + 1;
     const char* view = titleString ? LS(titleString) : "";
@@ -527,7 +527,10 @@ void Model_WindowTitleText(char* out, int size)
     const size_t viewLength = std::strlen(view), suffixLength = std::strlen(suffix);
     if (suffixLength && viewLength >= suffixLength && std::strcmp(view + viewLength - suffixLength, suffix) == 0)
         suffix = "";
-    std::snprintf(out, size_t(size), "%s (%s) %s%s", szTitre, file, view, suffix);
+    // The program's texts are Mac Roman; the document's name is the file system's bytes, shown as written.
+    std::snprintf(out, size_t(size), "%s (%s) %s%s%s", plat::MacRomanToUtf8(szTitre).c_str(),
+                  plat::PathDisplayText(file).c_str(), plat::MacRomanToUtf8(view).c_str(), suffix,
+                  File_IsOpenReadOnly() ? " \u2014 Read-Only" : "");
 }
 
 void Model_SetWindowTitle()
@@ -536,7 +539,7 @@ void Model_SetWindowTitle()
     Model_WindowTitleText(text, sizeof text);
     if (!hwndDraw)
         return;
-    const std::string title = plat::MacRomanToUtf8(text);
+    const std::string title = text;
     plat::SetWindowTitle(hwndDraw, title);
     // Docked, the drawing window is a pane of the main window, whose title is the one the desktop shows.
     HWND frame = DRAW_FrameWindow();

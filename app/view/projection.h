@@ -43,7 +43,7 @@ void Model_FillImageStructures(int flags, float cx, float cy, unsigned char came
                                const MODELEXTREMA* extrema);
 void Model_InitXYZ();
 void Model_SetWindowTitle();
-// The window title text for the current document and view (what Model_SetWindowTitle sets), Mac Roman.
+// The window title text for the current document and view (what Model_SetWindowTitle sets), UTF-8.
 void Model_WindowTitleText(char* out, int size);
 
 // The document chunk "CVAR": view type, current layer number, command scope and model unit code, four

@@ -269,7 +269,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         d.maxPage = std::max(1, int(iNbPageX * iNbPageY));
         CommonDialog_DialogBox(1);
         // The job is named after the document.
-        const std::string path = plat::MacRomanToUtf8(szCurFileName);
+        const std::string path = szCurFileName;
         const std::string job = path.substr(path.rfind('/') + 1);
         const bool accepted = Print_Dialog(job.empty() ? "vornik" : job.c_str(), &d);
         CommonDialog_DialogBox(0);

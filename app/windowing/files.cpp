@@ -75,7 +75,7 @@ bool IsPlainName(const std::string& name) {
 
 std::string SpecName(const FSSPEC* spec) {
     uint16_t n = spec->length > 255 ? 255 : spec->length;
-    return plat::Utf16ToUtf8(std::u16string(spec->name, n));
+    return plat::PathBytesFromUtf16(std::u16string(spec->name, n));
 }
 
 // The full path an FSSPEC names, empty when its name is not a plain name.
@@ -495,9 +495,14 @@ bool UTIL_PathToFSSPEC(const std::string& utf8Path, FSSPEC* spec) {
     if (slash == std::string::npos || !spec) return false;
     FSRef parent;
     UTIL_SetFSRef(&parent, slash == 0 ? "/" : utf8Path.substr(0, slash));
-    std::string name;
-    plat::Utf8ToMacRoman(utf8Path.substr(slash + 1), name);
-    return UTIL_MakeFSSPEC(&parent, name.c_str(), spec);
+    // The name keeps its bytes: a letter Mac Roman lacks would become another file's name.
+    const std::u16string name = plat::PathBytesToUtf16(utf8Path.substr(slash + 1));
+    std::memset(spec, 0, sizeof *spec);
+    if (!parent.path[0] || name.size() > sizeof spec->name / sizeof spec->name[0]) return false;
+    spec->parent = parent;
+    spec->length = uint16_t(name.size());
+    std::copy(name.begin(), name.end(), spec->name);
+    return IsPlainName(SpecName(spec));
 }
 
 bool UTIL_FSRefIsValid(const FSRef* ref) { return Exists(PathOf(ref)); }
@@ -576,7 +581,7 @@ bool FILE_GetUserDeskTopFolder(FSRef* ref) {
 }
 
 bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref) {
-    std::string doc = UTIL_MacRomanToUtf8(szCurFileName);
+    std::string doc = szCurFileName;  // the path's own bytes
     if (doc.empty() || doc[0] != '/') return false;  // untitled: the document has no file yet
     std::string parent = ParentOf(doc);
     return IsDir(parent) && SetRef(ref, parent);

@@ -80,8 +80,9 @@ int16_t RenameFile(FSRef* ref, const char* newName);
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec);
 // A name taken from a document or the user made fit to name a file: no "/", no leading ".".
 std::string UTIL_CleanFileName(const std::string& name);
-// An absolute path (UTF-8) chosen in a file panel, as its folder and its name.
-bool UTIL_PathToFSSPEC(const std::string& utf8Path, FSSPEC* spec);
+// An absolute path chosen in a file panel, as its folder and its name: the file system's bytes, the name kept
+// byte for byte.
+bool UTIL_PathToFSSPEC(const std::string& path, FSSPEC* spec);
 bool UTIL_FSRefIsValid(const FSRef* ref);
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item

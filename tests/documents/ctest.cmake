@@ -123,3 +123,19 @@ add_test(NAME recovery_damaged
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_damaged PROPERTIES TIMEOUT 300)
+
+# Names beyond Western European letters in the real program under a window manager: the command line, Save, Save
+# As typed in the panel, reopening, and a later launch handing over a name with a line break and a Latin-1 name.
+add_test(NAME documents_names_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/names_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_names_session PROPERTIES TIMEOUT 300)
+
+# Two copies of the real program (two sessions on one display) on one document: told at open, read-only and copy,
+# the question at Save when the file was written by the other, and a stale lock taken over.
+add_test(NAME documents_two_programs_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/two_programs_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_two_programs_session PROPERTIES TIMEOUT 300)

@@ -676,6 +676,20 @@ TEST_F(FileCmdsTest, TheRecentList) {
   EXPECT_EQ(back.path, "/B");
   EXPECT_DOUBLE_EQ(back.time, File_MRUEntry(0)->time);
   EXPECT_FALSE(File_MRUFromStored(stored, 100, &back)) << "a short value is refused";
+  // A path is kept as the file system's bytes, whatever letters it holds; a record of an earlier version, with no
+  // name in its file specification, holds a Mac Roman path.
+  for (const std::string path : {"/d/\xd0\x94\xd0\xbe\xd0\xbc.vrxx", "/\xe6\x97\xa5\xe6\x9c\xac/caf\xe9.vrxx", "/Caf\xc3\xa9"}) {
+    MRUENTRY e;
+    e.path = path;
+    e.type = plain;
+    File_MRUToStored(e, stored);
+    ASSERT_TRUE(File_MRUFromStored(stored, sizeof stored, &back));
+    EXPECT_EQ(back.path, path);
+  }
+  std::memset(stored, 0, sizeof stored);
+  std::memcpy(stored, "/Caf\x8e.vrxx", 11);
+  ASSERT_TRUE(File_MRUFromStored(stored, sizeof stored, &back));
+  EXPECT_EQ(back.path, "/Caf\xc3\xa9.vrxx");
   File_PurgeMRU(0);
   EXPECT_EQ(File_MRUCount(), 0) << "entries whose file is gone are dropped";
   iNbMRUFile = 50;

@@ -80,18 +80,23 @@ TEST(Instance, ALaterLaunchHandsItsDocumentsOverAsAbsolutePaths) {
 
     std::atomic<bool> done{false}, handed{false};
     std::thread launch([&] {
-        handed = HandOverToRunningInstance(path, {"/tmp/a b.vrxx", "plan.vrxx"});
+        handed = HandOverToRunningInstance(path, {"/tmp/a b.vrxx", "plan.vrxx", "/tmp/two\nlines.vrxx",
+                                                  "/tmp/caf\xe9.vrxx", "/tmp/\xd0\x94\xd0\xbe\xd0\xbc\\n.vrxx"});
         done = true;
     });
     serveUntil(done);
     launch.join();
     EXPECT_TRUE(handed);
     ASSERT_EQ(requests.size(), 1u);
-    ASSERT_EQ(requests[0].size(), 2u);
+    ASSERT_EQ(requests[0].size(), 5u);
     EXPECT_EQ(requests[0][0], "/tmp/a b.vrxx");
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(requests[0][1], std::string(here) + "/plan.vrxx");
+    // The names arrive as the file system's bytes: a line break, a Latin-1 byte, a backslash before an "n".
+    EXPECT_EQ(requests[0][2], "/tmp/two\nlines.vrxx");
+    EXPECT_EQ(requests[0][3], "/tmp/caf\xe9.vrxx");
+    EXPECT_EQ(requests[0][4], "/tmp/\xd0\x94\xd0\xbe\xd0\xbc\\n.vrxx");
 
     // A launch with no document hands over an empty request: the user started the program again.
     done = false;
@@ -124,6 +129,8 @@ TEST(Instance, RequestsThatAreNotPlainAreDroppedUnanswered) {
         {"another greeting", "hello\n/tmp/a\n\n"},
         {"a request longer than 64 KiB", "vornik-open\n/" + std::string(70 * 1024, 'a') + "\n\n"},
         {"a request cut short", "vornik-open\n/tmp/a\n"},
+        {"an escape the launch never writes", "vornik-open\n/tmp/a\\tb\n\n"},
+        {"an escape cut short", "vornik-open\n/tmp/a\\\n\n"},
     };
     for (const auto& c : cases) {
         std::atomic<bool> done{false};

@@ -512,6 +512,27 @@ TEST(Text, MacRomanRoundTrips) {
     EXPECT_EQ(Utf16ToUtf8(u"a€𝄞"), "a€𝄞");  // a surrogate pair among them
 }
 
+// A path is the file system's bytes: shown as the user wrote it, carried through UTF-16 names without a byte lost.
+TEST(Text, PathBytesRoundTripAndShowAsWritten) {
+    const struct { std::string bytes, shown; } cases[] = {
+        {"Maison \xc3\x89T\xc3\x89 \xc3\xb1 \xe6\x97\xa5\xe6\x9c\xac \xce\xa9.vrxx", "Maison ÉTÉ ñ 日本 Ω.vrxx"},
+        {"\xd0\x94\xd0\xbe\xd0\xbc.vrxx", "Дом.vrxx"},
+        {"caf\xe9.vrxx", "café.vrxx"},                      // Latin-1, not UTF-8
+        {"two\nlines \xf0\x9d\x84\x9e", "two\nlines 𝄞"},    // a line break, a character beyond 16 bits
+        {"cut \xe6\x97", "cut \xc3\xa6\xef\xbf\xbd"},  // a sequence cut short: stray bytes, read as Latin-1 where they can be
+        {"long \xc0\xaf", "long \xc3\x80\xc2\xaf"},      // a long form of '/' is no '/'
+        {"sur \xed\xa0\x80", "sur \xc3\xad\xc2\xa0\xef\xbf\xbd"},  // nor is a surrogate a letter
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathDisplayText(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(PathBytesFromUtf16(PathBytesToUtf16(c.bytes)), c.bytes) << c.bytes;
+    }
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += char(b);
+    EXPECT_EQ(PathBytesFromUtf16(PathBytesToUtf16(every)), every);
+    EXPECT_EQ(PathBytesToUtf16("\xd0\x94"), u"Д");
+}
+
 TEST(Bundle, NumberedStringsAndClipboardText) {
     EnsureTestApplication();
     std::string s;

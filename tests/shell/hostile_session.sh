@@ -91,8 +91,9 @@ sleep 0.5
 keys ctrl+s
 for _ in $(seq 1 300); do cmp -s "$doc" "$home/before.vrxx" || break; sleep 0.1; done
 cmp -s "$doc" "$home/before.vrxx" && fail "Save did not write the document opened deep in folders"
-# The document and its own companions (".House plan.vrxx.vk…") only.
-others=$(ls -A "$long" | grep -v -x "House plan.vrxx" | grep -v "^\.House plan\.vrxx\.vk[a-z]*$")
+# The document, its own companions (".House plan.vrxx.vk…") and its lock while it is open only.
+others=$(ls -A "$long" | grep -v -x "House plan.vrxx" | grep -v "^\.House plan\.vrxx\.vk[a-z]*$" |
+  grep -v -x "\.~lock\.House plan\.vrxx#")
 [ -z "$others" ] || fail "Save left other files beside the document: $others"
 
 # Quit: the document is saved, nothing is asked.

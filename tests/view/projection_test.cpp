@@ -188,7 +188,7 @@ TEST_F(ViewTest, ZoomKeepsThePointUnderTheMouseAndCameraAnglesStayInRange)
 
 TEST_F(ViewTest, ViewTypesKeepTheCameraPlaneAndTitles)
 {
-    std::strcpy(szCurFileName, "Documents:House");
+    std::strcpy(szCurFileName, "/home/me/Documents/House");
     iLastShow = 4;
     iLastLastShow = 2;
     Model_SetView(1);
@@ -210,6 +210,10 @@ TEST_F(ViewTest, ViewTypesKeepTheCameraPlaneAndTitles)
     Model_WindowTitleText(title, sizeof title);
     EXPECT_NE(std::strstr(title, "(House) Top (XY)"), nullptr) << title;
     EXPECT_EQ(std::strstr(title, "(XY) (XY)"), nullptr) << title;
+    // The name as the file system has it: a ':' is a letter of it, and any letter shows as written.
+    std::strcpy(szCurFileName, "/home/me/Plan 10:30 \xd0\x94\xd0\xbe\xd0\xbc.vrxx");
+    Model_WindowTitleText(title, sizeof title);
+    EXPECT_NE(std::strstr(title, "(Plan 10:30 \xd0\x94\xd0\xbe\xd0\xbc.vrxx)"), nullptr) << title;
 }
 
 TEST_F(ViewTest, CVARChunkRoundTrips)
