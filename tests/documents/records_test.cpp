@@ -48,11 +48,13 @@ TEST(EndianRule, BitFieldsMirrorAndKeepTwoBitFieldsInOrder) {
 // clears, which come back as zero.
 TEST(StoredRecords, EveryLayoutRoundTrips) {
   const RECLAYOUT* layouts[] = {
-      &kLayoutPOV, &kLayoutPLAN, &kLayoutPROJ, &kLayoutClicView, &kLayoutObjectBib, &kLayoutAngularCamera,
-      &kLayoutAngularCameraV0, &kLayoutLightSource, &kLayoutTvScene, &kLayoutTvSceneV0, &kLayoutCotation,
-      &kLayoutEditLine, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo, &kLayoutTBButton,
-      &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutImagePool, &kLayoutPrintData, &kLayoutPaperSheet,
-      &kLayoutLayoutView, &kLayoutUserScale};
+      &kLayoutPOV, &kLayoutOldPOV, &kLayoutPOVF, &kLayoutPLAN, &kLayoutPROJ, &kLayoutClicView,
+      &kLayoutObjectBib, &kLayoutAngularCamera, &kLayoutAngularCameraV0, &kLayoutLightSource, &kLayoutTvScene,
+      &kLayoutTvSceneV0, &kLayoutCotation, &kLayoutTextPart, &kLayoutEditLine, &kLayoutDesignPart,
+      &kLayoutFillPart, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo,
+      &kLayoutTBButton, &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutCombinaisonOld1, &kLayoutImagePool,
+      &kLayoutPrintData, &kLayoutPaperSheet, &kLayoutLayoutView, &kLayoutMetrics, &kLayoutRunStyle,
+      &kLayoutPalette, &kLayoutVariable, &kLayoutUserScale, &kLayoutWorkSession, &kLayoutOldWorkSession};
   unsigned seed = 1;
   for (const RECLAYOUT* l : layouts) {
     const std::vector<uint8_t> orig = RandomBytes(l->size, seed++);
@@ -63,6 +65,37 @@ TEST(StoredRecords, EveryLayoutRoundTrips) {
     Endian_Convert(v.data(), *l, kFromFile);
     EXPECT_EQ(v, orig) << l->name;
   }
+}
+
+// The metrics record of the document (MTRX): the unit code and the doubles big-endian, the four switches as they
+// are.
+TEST(StoredRecords, MetricsGoldenBytes) {
+  uint8_t m[kMetricsSize] = {};
+  Endian_PutLE32(m, 3);
+  m[4] = 1, m[5] = 0, m[6] = 1, m[7] = 0;
+  const double resolution = 72.0, origin = -12.5;
+  memcpy(m + 8, &resolution, 8);
+  memcpy(m + 104, &origin, 8);
+  METRICS_ConvertEndian(m);
+  const uint8_t golden[16] = {0, 0, 0, 3, 1, 0, 1, 0, 0x40, 0x52, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m, golden, sizeof golden), 0);
+  const uint8_t goldenOrigin[8] = {0xC0, 0x29, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m + 104, goldenOrigin, 8), 0);
+}
+
+// A variable: its size word and its value big-endian, its name and flag word as they are.
+TEST(StoredRecords, VariableGoldenBytes) {
+  uint8_t v[52] = {};
+  Endian_PutLE32(v, 52);
+  memcpy(v + 4, "Width", 6);
+  const float value = 2.5f;
+  memcpy(v + 44, &value, 4);
+  v[48] = 1;
+  Variable_ConvertEndian(v, 1);
+  const uint8_t head[10] = {0, 0, 0, 52, 'W', 'i', 'd', 't', 'h', 0};
+  EXPECT_EQ(memcmp(v, head, sizeof head), 0);
+  const uint8_t tail[8] = {0x40, 0x20, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(memcmp(v + 44, tail, sizeof tail), 0);
 }
 
 TEST(StoredRecords, PointOfViewGoldenBytes) {
@@ -195,7 +228,7 @@ TEST(StoredRecords, DimensionPartsAndExtensions) {
   EXPECT_EQ(Cotation_VectPatConvertEndian(pat.data(), uint32_t(pat.size())), 0);
 }
 
-TEST(StoredRecords, CombinationDeskObjectAndLayout) {
+TEST(StoredRecords, CombinationDeskObjectLayoutAndSessions) {
   COMBINAISONREC c;
   memset(&c, 0, sizeof c);
   c.size = 64;
@@ -231,9 +264,15 @@ TEST(StoredRecords, CombinationDeskObjectAndLayout) {
   LAYOUTREC l;
   memset(&l, 0, sizeof l);
   l.flags = 0x03;
-  Endian_Convert(&l, kLayoutLayout, kToFile);
-  Endian_Convert(&l, kLayoutLayout, kToFile);
+  LAYOUT_LayoutConvertEndian(&l);
+  LAYOUT_LayoutConvertEndian(&l);
   EXPECT_EQ(l.flags, 0x02);
+
+  // An empty session table is the count only; a count that does not fit is refused.
+  uint8_t table[4 + 56] = {0};
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, 4), 1);
+  Endian_PutLE32(table, 2);
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, sizeof table), 0);
 }
 
 TEST(StoredRecords, AcceleratorAndStatusBar) {
@@ -253,7 +292,7 @@ TEST(StoredRecords, AcceleratorAndStatusBar) {
 
   std::vector<uint8_t> bar(kStatusBarSize, 0);
   for (int i = 0; i < 5; ++i) Endian_PutLE32(bar.data() + 16 + 584 * i, 0x0102);  // first two 16-bit fields
-  Endian_Convert(bar.data(), kLayoutStatusBar, kToFile);
+  SBAR_StatusBarConvertEndian(bar.data());
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(bar[16 + 584 * size_t(i)], 0x01);
     EXPECT_EQ(bar[17 + 584 * size_t(i)], 0x02);
@@ -341,4 +380,30 @@ TEST(StoredRecords, ObjectRecordKeepsItsBytesButTheRunTimeOnes) {
   std::vector<uint8_t> expected = stored;
   expected[50] = expected[51] = 0;
   EXPECT_EQ(again, expected);
+}
+
+#include "documents/pcrecords.h"
+
+TEST(StoredRecords, WindowsFacetBecomesAStoredFacet) {
+  std::vector<uint8_t> f(kPcFacetSize, 0);
+  f[0] = 0x01;  // flag bit 0: a triangle, not a polygon
+  Endian_PutLE32(f.data() + 4, 7);       // colour
+  Endian_PutLE32(f.data() + 44, 10);     // first node
+  Endian_PutLE32(f.data() + 48, 11);     // second node
+  Endian_PutLE32(f.data() + 56, 0x80000013);
+  Facet_ConvertPCtoMACIndian(f.data());
+  EXPECT_EQ(f[0], 0x00);
+  EXPECT_EQ(f[1], 0x80);  // bit 0 of the 16 bits became bit 15
+  EXPECT_EQ(Endian_GetBE32(f.data() + 4), 7u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 44), 10u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 48), 11u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 56), 0x80000013u);
+  // A polygon keeps its node-list slot and the bytes after it.
+  std::vector<uint8_t> p(kPcFacetSize, 0);
+  p[0] = 0x04;
+  Endian_PutLE32(p.data() + 44, 5);  // node count
+  Endian_PutLE32(p.data() + 48, 0x12345678);
+  Facet_ConvertPCtoMACIndian(p.data());
+  EXPECT_EQ(Endian_GetBE32(p.data() + 44), 5u);
+  EXPECT_EQ(Endian_GetLE32(p.data() + 48), 0x12345678u);
 }
