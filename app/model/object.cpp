@@ -586,6 +586,30 @@ int Object_DisposeHandle(OBJECT** objects, int32_t* count)
     return 1;
 }
 
+OBJECT* Object_Clone(const OBJECT* object, int drawType, const char* name)
+{
+    if (!object)
+        return nullptr;
+    OBJECT* c = nullptr;
+    if (!AllocPtr2_(&c, 0, static_cast<int>(sizeof(OBJECT))))
+        return nullptr;
+    *c = *object;
+    c->iSize = OBJECT_STOREDSIZE;
+    std::memset(c->szName, 0, OBJECT_NAMELEN);
+    if (name)
+        std::strncpy(c->szName, name, OBJECT_NAMELEN - 1);
+    c->iDrawType = drawType;
+    c->wFlags = static_cast<uint16_t>(object->wFlags & OBJ_ROOT);
+    c->iUniqueNum = Object_NextUniqueNumber();
+    return c;
+}
+
+void Object_DeleteClone(OBJECT* clone)
+{
+    if (clone)
+        AllocPtr2_(&clone, 0, 0);
+}
+
 // ---- Node lists.
 
 static int InsertAt(OBJECT* o, int position, int32_t node)

@@ -103,6 +103,8 @@ int Object_HasUUID(const OBJECT* object);
 int Object_Delete(LAYER* layer, int index);
 void Object_DelBySelection();
 int Object_DisposeHandle(OBJECT** objects, int32_t* count);
+OBJECT* Object_Clone(const OBJECT* object, int drawType, const char* name);
+void Object_DeleteClone(OBJECT* clone);
 void Object_InsertNewNode(OBJECT* object, int existing, int node);
 void Object_InsertNodeListInObjectList(LAYER* layer, const int32_t* objects, int nbObjects, const int32_t* nodes,
                                        int nbNodes, int a, int b);

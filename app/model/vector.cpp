@@ -279,6 +279,21 @@ int Vector_DelByNum(LAYER* layer, int index)
     return 1;
 }
 
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink)
+{
+    if (index < 0 || index >= layer->iNbVector)
+        return 0;
+    layer->pVector[index] = layer->pVector[layer->iNbVector - 1];
+    --layer->iNbVector;
+    if (shrink == 1) {
+        if (layer->iNbVector == 0)
+            AllocPtr2_(&layer->pVector, 0, 0);
+        else
+            AllocPtr2_(&layer->pVector, -1, layer->iNbVector * kVec);
+    }
+    return 0;
+}
+
 int Vector_DelNode(LAYER* layer, const int32_t* map, int /*which*/)
 {
     if (layer->iNbVector == 0 || !layer->pVector)

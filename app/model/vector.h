@@ -24,6 +24,7 @@ int Vector_CalculRay(const NODE* first, const NODE* second, int* x1, int* y1, in
                      const MODELRECT* rect);
 int Vector_Del(LAYER* layer, int a, int b, unsigned char message);
 int Vector_DelByNum(LAYER* layer, int index);
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink);
 int Vector_DelNode(LAYER* layer, const int32_t* map, int which);
 int Vector_DelSelection();
 int Vector_FlagBySelection(unsigned char exact);

@@ -19,6 +19,7 @@ void Stroke_Delete(STROKE* stroke);
 // Strokes the segments from `first` up to, not including, `last` (clamped to the stroke) into the context,
 // 3 pixels wide with round ends and joins.
 void Stroke_DrawIn(plat::Context* c, const STROKE* stroke, int first, int last);
+void Stroke_Draw(HWND window, const STROKE* stroke, int animate);
 // The index in the command table of the command whose stroke is nearest (an edit distance over the codes,
 // normalised by their lengths): -1 when none is stored, when two tie, or when the best is not below the
 // threshold. The threshold is replaced by the best score; *micros receives the search time.

@@ -29,6 +29,19 @@ void POVFOLDER_ReleaseObj(std::vector<POVF>& folders) { folders.clear(); }
 
 int POVFOLDER_Add(std::vector<POVF>& folders, const char* name) { return FOLDERS_Add(folders, name); }
 
+int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    POVF& f = folders[size_t(folder)];
+    FOLDERS_Insert(f, f.iNbPovNames(), FOLDERS_Entry<POVF>(povName));
+    return 1;
+}
+
+int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    FOLDERS_Insert(folders[size_t(folder)], 0, FOLDERS_Entry<POVF>(povName));
+    return 1;
+}
+
 int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder, int after, const char* entry40) {
     if (!valid(folders, folder)) return 0;
     auto& names = folders[size_t(folder)].names;

@@ -426,6 +426,13 @@ void Static_SetText(HWND dialog, int item, const char* text) {
     Edit_SetText(dialog, item, t.c_str());
 }
 
+void Static_SetTextCtl(HWND dialog, int item, const char* text) {
+    if (ControlRef c = GETDITEM(dialog, item)) {
+        plat::SetControlText(c, Utf8(text));
+        if (dialog) plat::InvalidateWindow(dialog);
+    }
+}
+
 void Static_SetTextCtrl(ControlRef control, const char* text) {
     if (!control) return;
     plat::SetControlText(control, Utf8(text));

@@ -108,6 +108,7 @@ void Edit_SetTextCtl(ControlRef control, const char* text);
 int Edit_GetTextCtl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
 int Edit_GetTextLength(ControlRef control);
 void Static_SetText(HWND dialog, int item, const char* text);  // cut to 255 characters
+void Static_SetTextCtl(HWND dialog, int item, const char* text);
 void Static_SetTextCtrl(ControlRef control, const char* text);
 int Static_GetTextCtrl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
 void Static_SetIntCtl(ControlRef control, int value, bool pad, int width);

@@ -283,6 +283,37 @@ void UTIL_CenterRectInRect(const Rect* a, Rect* b) {
     b->bottom = int16_t(b->bottom + dy);
 }
 
+void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b) {
+    if (!a || !b) return;
+    b->x = a->x + (a->width - b->width) / 2;
+    b->y = a->y + (a->height - b->height) / 2;
+}
+
+void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b) {
+    if (!a || !b || b->width <= 0 || b->height <= 0) return;
+    double w = a->width, h = a->height, rw, rh;
+    if (w >= h) {
+        double d = b->height * w / b->width;
+        if (h < d) {
+            rw = w * h / d;
+            rh = h;
+        } else {
+            rw = w;
+            rh = d;
+        }
+    } else {
+        double c = b->width * h / b->height;
+        if (w < c) {
+            rw = w;
+            rh = h * w / c;
+        } else {
+            rw = c;
+            rh = h;
+        }
+    }
+    *b = CGRect{a->x, a->y, rw, rh};
+}
+
 // ---- Placement and visibility ---------------------------------------------------------------------------------
 
 void SetWindowPos(HWND window, int flag, int x, int y, int width, int height) {

@@ -144,6 +144,8 @@ void _SetRect(Rect* r, int left, int top, int right, int bottom);
 bool _PtInRect(const Rect* r, Point p);  // left and top inclusive, right and bottom exclusive
 inline bool PtInRect(Point p, const Rect* r) { return _PtInRect(r, p); }
 void UTIL_CenterRectInRect(const Rect* a, Rect* b);
+void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b);
+void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b);
 
 // Placement and visibility.
 void SetWindowPos(HWND window, int flag, int x, int y, int width, int height);

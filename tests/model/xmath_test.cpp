@@ -18,8 +18,11 @@ TEST(Math, ColinearAndAngles)
     EXPECT_NEAR(Math_DbAngleAvecOX360(0, 0, -1, 0), M_PI, 1e-12);
 }
 
-TEST(Math, ProjectionOnALine)
+TEST(Math, NormalizeAndProjection)
 {
+    XYZ zero = {0, 0, 0};
+    EXPECT_EQ(Math_VectorNormalize(&zero), nullptr);
+    EXPECT_EQ(zero.x, 0.0f);
     float x = 9, y = 9, z = 9;
     EXPECT_EQ(Math_ProjectionOrthoPointSurDroite(1, 1, 1, 2, 2, 2, 2, 2, 2, &x, &y, &z), 0);
     EXPECT_EQ(x, 9.0f);
