@@ -47,6 +47,12 @@ void Register(HWND w) {
         g_layerWindows.push_back(w);
 }
 
+struct Transition {
+    HWND window = nullptr;
+    bool pending = false;
+};
+Transition g_transition;
+
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------------------
@@ -169,10 +175,13 @@ void DestroyWindow(HWND window) {
         plat::RemoveWindowProperty(window, kXWKR, kPropDescriptor);
         DbInfoBar_Free(d);
     }
+    if (g_transition.window == window) g_transition = Transition{};
     DialogItems_Forget(window);
     g_layerWindows.erase(std::remove(g_layerWindows.begin(), g_layerWindows.end(), window), g_layerWindows.end());
     plat::DisposeWindow(window);
 }
+
+HWND GetParent(HWND window) { return window; }
 
 uint32_t GetWindowAttributes(HWND window) {
     uint64_t v = 0;
@@ -259,6 +268,24 @@ static int TrialWindow(plat::WindowClass cls, const Rect* in, Rect* out, bool fr
 
 int ClientToStructure(plat::WindowClass cls, int /*sideTitle*/, const Rect* content, Rect* out) {
     return TrialWindow(cls, content, out, true);
+}
+
+int StructureToClient(plat::WindowClass cls, int /*sideTitle*/, const Rect* frame, Rect* out) {
+    return TrialWindow(cls, frame, out, false);
+}
+
+int _ClientToStructure(HWND window, const Rect* in, Rect* out) {
+    if (!window || !in || !out) return 0;
+    plat::Rect f = plat::GetWindowFrameBounds(window), c = plat::GetWindowContentBounds(window);
+    int fh = f.height(), fw = f.width();
+    int dh = fh - c.height(), dw = fw - c.width();
+    Rect o;
+    o.top = int16_t(in->top - dh);
+    o.left = int16_t(in->left - dw);
+    o.bottom = int16_t(o.top + fh);
+    o.right = int16_t(o.left + fw);
+    *out = o;
+    return 1;
 }
 
 void _SetRect(Rect* r, int left, int top, int right, int bottom) {
@@ -367,6 +394,19 @@ void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* /*from*/, int 
         HideWindowWithFade(window);
 }
 
+void MakeTransition(HWND window, int /*option*/, int type) {
+    g_transition.window = window;
+    g_transition.pending = type != 7;
+}
+
+int ApplyTransition(HWND window, double seconds) {
+    if (!g_transition.pending || g_transition.window != window) return 0;
+    // No whole-window transition on this platform: the content change shows at once, after the same wait.
+    if (seconds > 0) plat::RunLoopFor(seconds * 1.5);
+    g_transition = Transition{};
+    return 0;
+}
+
 void UTIL_CenterWindowOnParent(HWND window, HWND other) {
     if (!window || !other) return;
     Rect f, o;
@@ -380,6 +420,16 @@ void UTIL_CenterWindowOnParent(HWND window, HWND other) {
 
 void UTIL_GetUsableScreenRect(Rect* r) {
     if (r) *r = FromPlat(plat::MainScreenAvailableBounds());
+}
+
+float UTIL_GetUsableScreenBottom(const Rect* r) {
+    float bottom = 100000.0f;
+    if (r) {
+        plat::Rect s = plat::MainScreenAvailableBounds();
+        bool meets = r->left < s.right && r->right > s.left && r->top < s.bottom && r->bottom > s.top;
+        if (meets) bottom = std::min(bottom, float(s.height()));
+    }
+    return bottom - 100.0f;
 }
 
 void UTIL_GetDeskTopSize(WinSize* size) {
