@@ -515,6 +515,14 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
     return SetRef(ref, utf8);
 }
 
+void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    std::memset(buffer, 0, size_t(size));
+    std::string path = PathOf(ref);
+    if (!Exists(path)) return;
+    ToMacRomanText(path, buffer, size);
+}
+
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
     std::string path = SpecPath(spec);
