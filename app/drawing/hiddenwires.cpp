@@ -468,6 +468,13 @@ ScreenPolygon outline;
 
 }  // namespace
 
+int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* w)
+{
+    ScreenPolygon p;
+    p.set(n, l, w);
+    return p.contains(x, y);
+}
+
 int Regler_les_conflits(int entry)
 {
     WireStore& s = store();
@@ -519,6 +526,15 @@ template <class Each> void drawSegments(GrafPtr port, Each each)
 }
 
 }  // namespace
+
+void dessiner_fils(GrafPtr port)
+{
+    const WireStore& s = store();
+    drawSegments(port, [&](auto line) {
+        for (size_t k = 0; k < s.wires.size(); ++k)
+            if (s.alive[k]) line(s.wires[k].x1, s.wires[k].y1, s.wires[k].x2, s.wires[k].y2);
+    });
+}
 
 namespace {
 

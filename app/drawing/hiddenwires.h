@@ -43,7 +43,10 @@ void HidenWires_End();
 
 int Regler_les_conflits(int entry);
 int couper_les_fils(double x1, double y1, double x2, double y2, int top);
+int point_dans_poly2(double x, double y, int n, const LAYER* layer, const uint32_t* words);
+int Convertir_en_fils(int entry);
 int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source);
+void dessiner_fils(GrafPtr port);
 void Mettre_fils_dans_layers(LAYER* layer, int count, const WIRE* wires);
 int HidenWires_OptimizePriority();
 void GoSelectGeometrie(const uint8_t* visible);

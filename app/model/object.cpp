@@ -560,17 +560,22 @@ int Object_Delete(LAYER* layer, int index)
     return 1;
 }
 
-void Object_DelBySelection()
+static void DeleteFlagged(bool needSelection)
 {
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (LAY_IsLocked(layer) || layer->iNbObject == 0 || layer->selNode.iNb == 0)
+        if (LAY_IsLocked(layer) || layer->iNbObject == 0)
+            continue;
+        if (needSelection && layer->selNode.iNb == 0)
             continue;
         for (int i = layer->iNbObject - 1; i >= 0; --i)
             if (i < layer->iNbObject && (layer->pObject[i].wFlags & OBJ_FLAGGED))
                 Object_Delete(layer, i);
     }
 }
+
+void Object_DelBySelection() { DeleteFlagged(true); }
+void Object_DelAllFlaggedObjects() { DeleteFlagged(false); }
 
 int Object_DisposeHandle(OBJECT** objects, int32_t* count)
 {

@@ -102,6 +102,7 @@ void Object_AddUUIDtoObject(OBJECT* object);
 int Object_HasUUID(const OBJECT* object);
 int Object_Delete(LAYER* layer, int index);
 void Object_DelBySelection();
+void Object_DelAllFlaggedObjects();
 int Object_DisposeHandle(OBJECT** objects, int32_t* count);
 OBJECT* Object_Clone(const OBJECT* object, int drawType, const char* name);
 void Object_DeleteClone(OBJECT* clone);

@@ -705,6 +705,10 @@ void ListBox_Update(HWND dialog, int item) {
     if (GETDITEM(dialog, item) && dialog) plat::InvalidateWindow(dialog);
 }
 
+void ListBox_UpdateCtrl(HWND window, uint32_t signature, int number) {
+    if (GrabCRef(window, signature, number) && window) plat::InvalidateWindow(window);
+}
+
 void DialogItems_Forget(HWND window) {
     if (!window) return;
     for (plat::Control* c : plat::WindowControls(window)) g_data.erase(c);

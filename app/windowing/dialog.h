@@ -159,6 +159,7 @@ int ListBox_GetCurSel(ListHandle list);
 bool ListBox_GetSel(ListHandle list, int row);
 int ListBox_CountSelected(ListHandle list);
 void ListBox_Update(HWND dialog, int item);
+void ListBox_UpdateCtrl(HWND window, uint32_t signature, int number);
 
 // Drops what the accessors keep for the controls of a window (called when the window goes).
 void DialogItems_Forget(HWND window);

@@ -218,6 +218,8 @@ int ClientToScreen(HWND window, Point* p) {
     return 1;
 }
 
+int _ClientToScreen(HWND window, Point* p) { return ClientToScreen(window, p); }
+
 int ScreenToClient(HWND window, Point* p) {
     if (!window || !p) return 1;
     plat::Rect c = plat::GetWindowContentBounds(window);
@@ -440,4 +442,9 @@ void UTIL_GetDeskTopSize(WinSize* size) {
     int left = std::min(0, s.left), top = std::min(0, s.top);
     size->width = (s.width() > 0 && s.height() > 0) ? right - left : 0;
     size->height = (s.width() > 0 && s.height() > 0) ? bottom - top : 0;
+}
+
+bool UTIL_AmIFronProcess() {
+    // The program is the front process when one of its windows is the front window.
+    return plat::FrontWindow() != nullptr;
 }

@@ -136,6 +136,7 @@ int GetWindowRect(HWND window, Rect* r);
 int GetClientRectGlobal(HWND window, Rect* r);
 int GetClientRect(HWND window, Rect* r);
 int ClientToScreen(HWND window, Point* p);
+int _ClientToScreen(HWND window, Point* p);
 int ScreenToClient(HWND window, Point* p);
 int _ClientToScreenForRect(HWND window, Rect* r);
 int _ScreenToClientForRect(HWND window, Rect* r);
@@ -167,6 +168,7 @@ struct WinSize {
     int width = 0, height = 0;
 };
 void UTIL_GetDeskTopSize(WinSize* size);
+bool UTIL_AmIFronProcess();
 
 // The main window, set when the shell installs it; owner of alerts and target of the toolkit's notifications.
 extern HWND hwndMain;
