@@ -78,6 +78,20 @@ void PutCount(std::vector<uint8_t>& out, int32_t count) {
 
 // The payload as the file holds it at its position: the count, then the records up to that count or up to the end
 // of the file, whichever comes first (a damaged count never asks for more memory than the file has).
+std::vector<uint8_t> ReadPayload(FILEHANDLE file, uint8_t swap) {
+    std::vector<uint8_t> bytes(4);
+    uint32_t got = 0;
+    if (!ReadFile(file, bytes.data(), 4, &got) || got != 4) return {};
+    const int32_t count = DecodeCount(bytes.data(), swap);
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t raw[kVariableStoredSize];
+        got = 0;
+        if (!ReadFile(file, raw, sizeof raw, &got) || got != sizeof raw) break;
+        bytes.insert(bytes.end(), raw, raw + sizeof raw);
+    }
+    return bytes;
+}
+
 std::string NameKey(const char* name) { return std::string(name, strnlen(name, sizeof(VARIABLE::name))); }
 
 }  // namespace
@@ -258,6 +272,17 @@ void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out) {
     PutCount(out, n);
     for (int32_t i = 0; i < n; i++) PutRecord(out, pVar[iNbVarImmutable + i]);
 }
+
+int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_NatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
+int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_MutableNatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
 
 void Variable_PurgeModelVariable() {
     int32_t kept = 0;

@@ -229,6 +229,15 @@ TEST(SegmentClip, RectangleCutsLineAndPoint) {
     EXPECT_EQ(b, 0);
     EXPECT_EQ(d, 0);
     rectDrawWin = saved;
+
+    LAYER l{};
+    l.screenBox[0] = l.screenBox[2] = INT_MAX;
+    l.screenBox[1] = l.screenBox[3] = INT_MIN;
+    NODE n{};
+    n.xs = 10.5f, n.ys = -3.4f;
+    DRAW_UpdateLayerImageExtrema(&l, &n);
+    EXPECT_EQ(l.screenBox[0], 11);
+    EXPECT_EQ(l.screenBox[2], -3);
 }
 
 TEST_F(Quartz, DashesFollowTheLineTypeAndStayAnchored) {

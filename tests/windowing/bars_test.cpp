@@ -137,6 +137,33 @@ TEST_F(BarsTest, ButtonsOfUnknownCommandsAreDisabledAndAToolbarOfThemOnlyGoes) {
     EXPECT_EQ(f->pButton[0].iIdmShift, 300);
 }
 
+TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
+    auto make = [&](int menu) {
+        TBButton plain, combo;
+        plain.uFlags = kBtnPush, plain.iIdm = 300;
+        combo.uFlags = kBtnCombo, combo.iIdm = 365, combo.iPopup = menu;
+        std::vector<TBButton> b = {plain, combo};
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{300, 300, 330, 400};
+        t.iNbButton = 2;
+        t.pButton = b.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    HWND a = make(10), b = make(10);
+    int tb = 0, bi = 0;
+    HWND w = nullptr;
+    TBButton* found = nullptr;
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, a);
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, b);
+    EXPECT_EQ(found->iIdm, 365);
+    EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+}
+
 // ---- The status bar ----------------------------------------------------------------------------------------
 
 TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
