@@ -11,6 +11,7 @@ namespace plat {
 std::string MacRomanToUtf8(const std::string& macRoman);
 // Characters Mac Roman cannot hold become `replacement`; answers false when any was replaced.
 bool Utf8ToMacRoman(const std::string& utf8, std::string& outMacRoman, char replacement = '?');
+std::u16string Utf8ToUtf16(const std::string& utf8);
 std::string Utf16ToUtf8(const std::u16string& utf16);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);

@@ -35,8 +35,8 @@ extern int HidenWires_Threads;
 extern double HidenWires_LongestPoll;  // of the last computation: the longest time between two looks at the stop, s
 
 // The steps facet by facet: the store of wires being found, Begin before the first facet (the screen box of the
-// facets and their number size its grid), then for each entry Regler_les_conflits and the entry's own edges given
-// to Ajouter_Fil; Collect makes Fil, End frees both (and Fil after HidenWires_Compute).
+// facets and their number size its grid), then for each entry Regler_les_conflits and Convertir_en_fils (the entry's
+// own edges given to Ajouter_Fil); Collect makes Fil, End frees both (and Fil after HidenWires_Compute).
 void HidenWires_Begin(int left, int top, int right, int bottom, int expected);
 void HidenWires_Collect();
 void HidenWires_End();

@@ -675,25 +675,6 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
     HidenWires_Threads = 0;
 }
 
-namespace {
-
-// The painter's tests on the outlines of facets given by their node words, with the painter's tolerances: 0 on a
-// vertex or an edge (within flEpsilon3 pixel), 1 inside, 2 outside; 1 when two outlines overlap.
-int PointInOutline(float x, float y, int n, const LAYER* l, const uint32_t* words) {
-    ScreenOutline poly;
-    poly.load(l, words, n);
-    return poly.where(x, y, flEpsilon3);
-}
-
-int OutlinesOverlap(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb, const uint32_t* wb) {
-    ScreenOutline a, b;
-    a.load(la, wa, nA);
-    b.load(lb, wb, nB);
-    return ScreenOutline::Overlap(a, b, flEpsilon2, flEpsilon3);
-}
-
-}  // namespace
-
 // The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex
 // answer 0.
 TEST_F(Hidden, PointInScreenPolygon) {
@@ -717,7 +698,7 @@ TEST_F(Hidden, PointInScreenPolygon) {
         {&notch, 2, 10, 0},   {&notch, -2, 10, 2},   {&notch, 5, 10, 2},    {&notch, 5, 3, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PointInOutline(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
+        EXPECT_EQ(Peintre_PointsDansPoly(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
             << c.x << "," << c.y << " in a polygon of " << c.poly->size();
 }
 
@@ -821,7 +802,7 @@ TEST_F(Hidden, TheOverlapTestsAnswerAsThePlainFormulas) {
         for (size_t a = 0; a < polys.size(); ++a)
             for (size_t b = 0; b < polys.size(); ++b) {
                 const int plain = PlainOverlap(polys[a], polys[b]);
-                const int got = OutlinesOverlap(int(polys[a].size()), layer, lists[a].data(), int(polys[b].size()), layer,
+                const int got = Peintre_IntersectionDesProjections(int(polys[a].size()), layer, lists[a].data(), int(polys[b].size()), layer,
                                                 lists[b].data());
                 ++pairs, overlapping += plain;
                 if (got != plain) ADD_FAILURE() << "polygons " << a << " and " << b << ": " << got << " for " << plain;
@@ -840,7 +821,7 @@ TEST_F(Hidden, TheOverlapTestsAnswerAsThePlainFormulas) {
                         const float x = c[0] + along * (d[0] - c[0]) + off * tolerance * nx;
                         const float y = c[1] + along * (d[1] - c[1]) + off * tolerance * ny;
                         const int plain = PlainPointInPolygon(x, y, p);
-                        const int got = PointInOutline(x, y, int(p.size()), layer, lists[a].data());
+                        const int got = Peintre_PointsDansPoly(x, y, int(p.size()), layer, lists[a].data());
                         ++points;
                         if (got != plain) ADD_FAILURE() << "point " << x << "," << y << " in polygon " << a << ": " << got << " for " << plain;
                         if (got != plain) return;
