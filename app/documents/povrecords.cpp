@@ -82,7 +82,7 @@ static int RobotRawEntry(const char* name, uint8_t* data, uint32_t size, int dir
     return 1;
   }
   if (strcmp(name, "PaperInfo") == 0) {
-    if (size >= kLayoutPaperSheet.size) Endian_Convert(data, kLayoutPaperSheet, direction);
+    if (size >= kLayoutPaperSheet.size) LAYOUT_PAPERSHEETConvertEndian(data);
     return 1;
   }
   return 0;

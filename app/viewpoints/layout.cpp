@@ -284,13 +284,13 @@ void Layout_ToStored(const LAYOUT& l, uint8_t out[kLayoutStoredSize]) {
     put<int32_t>(out + 460, l.iNbView);
     put<uint16_t>(out + 472, l.flags);
     std::memcpy(out + 474, l.reservedTail, sizeof l.reservedTail);
-    Endian_Convert(out, kLayoutLayout, kToFile);
+    LAYOUT_LayoutConvertEndian(out);
 }
 
 void Layout_FromStored(const uint8_t in[kLayoutStoredSize], LAYOUT* l) {
     uint8_t m[kLayoutStoredSize];
     std::memcpy(m, in, sizeof m);
-    Endian_Convert(m, kLayoutLayout, kFromFile);
+    LAYOUT_LayoutConvertEndian(m);
     *l = LAYOUT{};
     std::memcpy(l->name, m + 4, 256);
     l->name[255] = 0;
@@ -326,13 +326,13 @@ void View_ToStored(const VIEW& v, uint8_t out[kViewStoredSize]) {
     put<int16_t>(out + 436, v.hRes);
     put<int16_t>(out + 438, v.vRes);
     std::memcpy(out + 440, v.reservedTail, sizeof v.reservedTail);
-    Endian_Convert(out, kLayoutLayoutView, kToFile);
+    LAYOUT_ViewConvertEndian(out);
 }
 
 void View_FromStored(const uint8_t in[kViewStoredSize], VIEW* v) {
     uint8_t m[kViewStoredSize];
     std::memcpy(m, in, sizeof m);
-    Endian_Convert(m, kLayoutLayoutView, kFromFile);
+    LAYOUT_ViewConvertEndian(m);
     *v = VIEW{};
     v->kind = get<uint32_t>(m + 4);
     v->number = get<int32_t>(m + 8);

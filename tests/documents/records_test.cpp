@@ -407,3 +407,221 @@ TEST(StoredRecords, WindowsFacetBecomesAStoredFacet) {
   EXPECT_EQ(Endian_GetBE32(p.data() + 44), 5u);
   EXPECT_EQ(Endian_GetLE32(p.data() + 48), 0x12345678u);
 }
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "documents/endian.h"
+
+namespace {
+
+// A stored layout written out from the record's description, run after run: "9x4" nine 32-bit numbers, "8x2"
+// eight 16-bit numbers, "2x8" two 64-bit numbers, "40r" forty bytes as they are, "4z" four bytes stored as zero,
+// "c1" one byte whose bit 0 is stored clear. The stored bytes of a record image, as the description gives them.
+std::vector<uint8_t> StoredBy(const std::string& layout, const std::vector<uint8_t>& memory) {
+  std::vector<uint8_t> out = memory;
+  std::istringstream runs(layout);
+  std::string run;
+  size_t at = 0;
+  while (runs >> run) {
+    if (run[0] == 'c') {
+      out[at] = uint8_t(out[at] & ~std::stoi(run.substr(1), nullptr, 16));
+      at += 1;
+      continue;
+    }
+    const size_t n = std::stoul(run);
+    const char kind = run[run.find_first_not_of("0123456789")];
+    if (kind == 'r') {
+      at += n;
+    } else if (kind == 'z') {
+      std::fill(out.begin() + long(at), out.begin() + long(at + n), 0);
+      at += n;
+    } else {
+      const size_t width = std::stoul(run.substr(run.find('x') + 1));
+      for (size_t k = 0; k < n; ++k, at += width) std::reverse(out.begin() + long(at), out.begin() + long(at + width));
+    }
+  }
+  EXPECT_EQ(at, memory.size()) << layout;
+  return out;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s + " ";
+  return out;
+}
+
+const std::string kPaperSheet = "8x8 2x4 2x8 16r 8x2 2x8 4x4";
+const std::string kStatusPane = "6x2 256r 10x2 260r 3x2 2r 1x2 2r 1x2 22r";
+
+}  // namespace
+
+// Each converter against its record's stored layout, both ways: a record image turns into the bytes the layout
+// gives, and those bytes turn back into the image (the bytes stored as zero or cleared come back so).
+TEST(StoredRecords, EachConverterMatchesItsStoredLayoutBothWays) {
+  struct Case {
+    const char* name;
+    size_t size;
+    std::string layout;
+    std::function<void(uint8_t*)> convert;
+  };
+  const Case cases[] = {
+      {"angular camera", 92, "9x4 4r 13x4", [](uint8_t* p) { Tavrel_AngularCameraConvertEndian(p); }},
+      {"orthographic camera", 92, "9x4 4r 13x4", [](uint8_t* p) { Tavrel_AngularCameraOthoConvertEndian(p); }},
+      {"older camera", 76, "9x4 4r 9x4", [](uint8_t* p) { Tavrel_AngularCameraV0ConvertEndian(p); }},
+      {"older orthographic camera", 76, "9x4 4r 9x4", [](uint8_t* p) { Tavrel_AngularCameraV0OthoConvertEndian(p); }},
+      {"light source", 44, "11x4", [](uint8_t* p) { Tavrel_LightSourcesConvertEndian(p); }},
+      {"three RGBA pixels", 12, "3x4", [](uint8_t* p) { Tavrel_RGBABufferConvertEndian(p, 3); }},
+      {"dimension text part", 60, "15x4", [](uint8_t* p) { Cotation_E_TCOTEConvertIndian(p); }},
+      {"line type", 80, "20x4", [](uint8_t* p) { Cotation_EDITLINEConvertIndian(p); }},
+      {"dimension design part", 68, "15x4 4r 1x4", [](uint8_t* p) { Cotation_E_DESIGNConvertIndian(p); }},
+      {"dimension fill part", 108, "7x4 40r 10x4", [](uint8_t* p) { Cotation_E_FILLConvertIndian(p); }},
+      {"two bloc nodes", 24, "6x4", [](uint8_t* p) { Cotation_pBlocNodeConvertIndian(p, 2); }},
+      {"three stroke points", 12, "6x2", [](uint8_t* p) { Accelerator_StrokePointsConvertIndian(p, 3); }},
+      {"three Freeman codes", 12, "3x4", [](uint8_t* p) { Accelerator_FreemanConvertIndian(p, 3); }},
+      {"dialog bar", 184, "4r 2x4 100r 1x4 4r 8x2 40r 2x4", [](uint8_t* p) { Environment_DbInfoBarConvertEndian(p); }},
+      {"two dialog bar items", 248, "6x4 100r 6x4 100r", [](uint8_t* p) { Environment_DbItemConvertEndian(p, 2); }},
+      {"toolbar", 192, "4r 2x4 100r 1x4 10r 8x2 2r 1x4 4r 6x4 16r",
+       [](uint8_t* p) { Environment_TBInfoConvertEndian(p); }},
+      {"two toolbar buttons", 120, Repeat("10x4 4x2 2x4 4r", 2),
+       [](uint8_t* p) { Environment_TBButtonConvertEndian(p, 2); }},
+      {"status bar pane", 584, kStatusPane, [](uint8_t* p) { SBAR_StatusBarPaneConvertEndian(p); }},
+      {"status bar", 2936, "4x4 " + Repeat(kStatusPane, 5), [](uint8_t* p) { SBAR_StatusBarConvertEndian(p); }},
+      {"print data", 64, "16r 8x2 2x8 4x4", [](uint8_t* p) { LAYOUT_DOCUMENTPRINTDATAConvertEndian(p); }},
+      {"paper sheet", 152, kPaperSheet, [](uint8_t* p) { LAYOUT_PAPERSHEETConvertEndian(p); }},
+      {"layout", 492, "1x4 268r 4x2 1x8 2x8 " + kPaperSheet + " 4r 1x4 8r c1 19r",
+       [](uint8_t* p) { LAYOUT_LayoutConvertEndian(p); }},
+      {"layout view", 456, "3x4 4r 3x2 2r 3x4 3x2 350r 2x4 4x8 4r 2x2 16r",
+       [](uint8_t* p) { LAYOUT_ViewConvertEndian(p); }},
+      {"metrics", 128, "1x4 4r 15x8", [](uint8_t* p) { METRICS_ConvertEndian(p); }},
+      {"notebook run style", 280, "256r 1x4 6x2 8r", [](uint8_t* p) { NoteBook_CALEPIN_RUNSTYLEConvertIndian(p); }},
+      {"notebook text of three characters", 6, "3x2", [](uint8_t* p) { NoteBook_UniCodeStringConvertIndian(p, 3); }},
+      {"two palettes", 96, "1x4 44r 1x4 44r", [](uint8_t* p) { Palette_ConvertEndian(p, 2); }},
+      {"colour table header", 8, "1x4 2x2", [](uint8_t* p) { Pal_ColorTableConvertEndian(p); }},
+      {"user pens: the count, two entries", 20, "4r 4r 1x4 4r 1x4",
+       [](uint8_t* p) { UserPenSize_ConvertEndian(p, 2); }},
+      {"point-of-view folder", 284, "1x4 256r 4r 4x4 4r", [](uint8_t* p) { POVF_ConvertEndian(p); }},
+      {"layout folder", 284, "1x4 256r 4r 4x4 4r", [](uint8_t* p) { LAYOUTF_ConvertEndian(p); }},
+      {"model extrema", 48, "12x4",
+       [](uint8_t* p) { EXPECT_EQ(MODEL_MODELEXTREMAConvertEndian(reinterpret_cast<MODELEXTREMA*>(p)),
+                                  reinterpret_cast<MODELEXTREMA*>(p)); }},
+      {"older combination", 52, "1x4 40r 1x4 4r", [](uint8_t* p) { Combinaison_PCOMBINAISON_OLD1ConvertIndian(p); }},
+  };
+  unsigned seed = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> memory = RandomBytes(c.size, seed++);
+    const std::vector<uint8_t> stored = StoredBy(c.layout, memory);
+    std::vector<uint8_t> b = memory;
+    c.convert(b.data());
+    EXPECT_EQ(b, stored);
+    c.convert(b.data());
+    EXPECT_EQ(b, StoredBy(c.layout, stored));  // the bytes read back: the image less what is stored cleared
+  }
+}
+
+// A hand-written stored point-of-view folder read back: its state and the member count at +276 in memory order,
+// its name and the list slot as they are.
+TEST(StoredRecords, FolderGoldenBytes) {
+  uint8_t f[284] = {};
+  f[3] = 2;                            // state 2
+  std::memcpy(f + 4, "PovFolder#1", 12);
+  f[260] = 1;                          // open
+  f[276 + 3] = 5;                      // five members
+  f[280] = 0xAA;
+  POVF_ConvertEndian(f);
+  EXPECT_EQ(Endian_HostWord(f, 0), 2u);
+  EXPECT_STREQ(reinterpret_cast<char*>(f + 4), "PovFolder#1");
+  EXPECT_EQ(f[260], 1);
+  EXPECT_EQ(Endian_HostWord(f, 276), 5u);
+  EXPECT_EQ(f[280], 0xAA);
+}
+
+// The older point of view is the current one's first 362 bytes; its last two bytes stay as they are.
+TEST(StoredRecords, OlderPointOfViewIsTheCurrentOnesHead) {
+  for (int direction : {kToFile, kFromFile}) {
+    const std::vector<uint8_t> bytes = RandomBytes(kPovSize, 7 + unsigned(direction));
+    std::vector<uint8_t> current = bytes, older(bytes.begin(), bytes.begin() + kOldPovSize);
+    POV_ConvertEndian(current.data(), direction);
+    POV_ConvertEndianOldPOV(older.data(), direction);
+    EXPECT_TRUE(std::equal(older.begin(), older.begin() + 362, current.begin()));
+    EXPECT_EQ(older[362], bytes[362]);
+    EXPECT_EQ(older[363], bytes[363]);
+  }
+}
+
+// Work-session tables: the count is read before converting it when storing and after when reading; the sessions
+// go only as far as the block holds them.
+TEST(StoredRecords, WorkSessionTablesBothWays) {
+  // Two sessions written by hand in stored order: count 2, then start, total (big-endian doubles) and the name.
+  const double start = 1000.5, total = 60.0;
+  std::vector<uint8_t> stored(4 + 2 * 56, 0);
+  Endian_PutBE32(stored.data(), 2);
+  for (int i = 0; i < 2; ++i) {
+    uint8_t* s = stored.data() + 4 + 56 * i;
+    uint64_t a, b;
+    std::memcpy(&a, &start, 8);
+    std::memcpy(&b, &total, 8);
+    for (int k = 0; k < 8; ++k) s[k] = uint8_t(a >> (56 - 8 * k)), s[8 + k] = uint8_t(b >> (56 - 8 * k));
+    std::memcpy(s + 16, "Anna", 5);
+  }
+  std::vector<uint8_t> t = stored;
+  EXPECT_EQ(WorkSession_ConvertBIGtoLITTLEEndian(t.data(), uint32_t(t.size())), 1);
+  EXPECT_EQ(Endian_HostWord(t.data(), 0), 2u);
+  double got;
+  std::memcpy(&got, t.data() + 4 + 56 + 8, 8);
+  EXPECT_EQ(got, total);
+  EXPECT_STREQ(reinterpret_cast<char*>(t.data() + 4 + 56 + 16), "Anna");
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(t.data(), uint32_t(t.size())), 1);
+  EXPECT_EQ(t, stored);
+
+  // An empty table is the count only; a count that does not fit is refused.
+  uint8_t empty[4] = {0};
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(empty, 4), 1);
+  EXPECT_EQ(WorkSession_ConvertBIGtoLITTLEEndian(stored.data(), 4 + 56), 0);
+
+  // The older table: 16-byte sessions, read from stored order.
+  std::vector<uint8_t> older(4 + 16, 0);
+  Endian_PutBE32(older.data(), 1);
+  older[4 + 8] = 0x40, older[4 + 9] = 0x4E;  // 60.0 as the second double
+  EXPECT_EQ(WorkSession_ConvertOLDBIGtoLITTLEEndian(older.data(), uint32_t(older.size())), 1);
+  std::memcpy(&got, older.data() + 4 + 8, 8);
+  EXPECT_EQ(got, 60.0);
+}
+
+// A colour table's entries: their count comes from the header in memory order, and only as many as the block holds
+// are converted.
+TEST(StoredRecords, ColourTableEntriesByTheHeaderCount) {
+  std::vector<uint8_t> table(8 + 2 * 8, 0);
+  table[6] = 1;  // size 1 in memory order: two entries
+  for (size_t i = 8; i < table.size(); ++i) table[i] = uint8_t(i);
+  std::vector<uint8_t> t = table;
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), uint32_t(t.size()), kToFile), 1);
+  EXPECT_EQ(t, StoredBy("8r 8x2", table));
+  t = table;
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 8 + 8, kFromFile), 0);  // room for one entry only
+  EXPECT_EQ(t, StoredBy("8r 4x2 8r", table));
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 4, kToFile), 0);
+}
+
+#include "documents/charset.h"
+
+// Mac Roman to the Windows character set by the fixed table: letters with accents move, plain text stays, a
+// character without counterpart becomes 0x7F; the Windows text comes back through the reverse table.
+TEST(Charset, MacRomanToWindowsTable) {
+  struct Case {
+    const char* mac;
+    const char* pc;
+  };
+  const Case cases[] = {{"Caf\x8E", "Caf\xE9"}, {"\x80pfel", "\xC4pfel"}, {"plain 1/2", "plain 1/2"},
+                        {"\xA5", "\x7F"}, {"\xD2quoted\xD3", "\x93quoted\x94"}, {"", ""}};
+  for (const Case& c : cases) {
+    std::string t = c.mac;
+    MacToPc(t.data());
+    EXPECT_EQ(t, c.pc) << c.mac;
+  }
+  std::string back = "Caf\xE9";
+  PcToMac(back.data());
+  EXPECT_EQ(back, "Caf\x8E");
+}

@@ -80,6 +80,15 @@ TEST_F(Primitives, RasterCodesAndTheOpColour) {
     EXPECT_EQ(Rgb(GetGWorldPixMap(dst), 0, 0), 0xFFFFFFu);
     BitBlt(dst, 0, 0, 2, 2, GetGWorldPixMap(src), 0, 0, BLEND_CODE);
     EXPECT_EQ(rgbOpColor.red, COLOR_BLENDCOLOR.red);
+    // The tinted copy takes its own op colour for a blend, and keeps the last one for any other mode.
+    const RGBColor op{0x1111, 0x2222, 0x3333};
+    BitBltColored(dst, 2, 2, 2, 2, GetGWorldPixMap(src), 0, 0, int(plat::TransferMode::Blend), COLOR_BLACK,
+                  COLOR_WHITE, op);
+    EXPECT_EQ(rgbOpColor.green, 0x2222);
+    BitBltColored(dst, 0, 0, 2, 2, GetGWorldPixMap(src), 0, 0, int(plat::TransferMode::SrcCopy), COLOR_BLACK,
+                  COLOR_WHITE, COLOR_WHITE);
+    EXPECT_EQ(rgbOpColor.green, 0x2222);
+    EXPECT_EQ(Rgb(GetGWorldPixMap(dst), 0, 0), 0xFF0000u);
     DisposeGWorld(src);
     DisposeGWorld(dst);
 }
@@ -91,6 +100,12 @@ TEST_F(Primitives, ImagesRegionsAndEncodedForms) {
     CGImageRef small = UTIL_ChangeSizeOfCGImageFixedWidth(img, 100, &h);
     EXPECT_EQ(h, 75);
     EXPECT_EQ(plat::PixelMapHeight(small), 75);
+    int w = 0;
+    CGImageRef narrow = UTIL_ChangeSizeOfCGImageFixedHeight(img, 150, &w);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(plat::PixelMapWidth(narrow), 200);
+    EXPECT_EQ(UTIL_ChangeSizeOfCGImageFixedHeight(img, 0, &w), nullptr);
+    plat::DisposePixelMap(narrow);
     int len = 7;
     EXPECT_EQ(UTIL_FlattenCGImage(nullptr, &len), nullptr);
     EXPECT_EQ(len, 0);
@@ -140,6 +155,14 @@ TEST_F(Primitives, FocusRectTwiceErasesItAndTextStyleIsRestored) {
     DrawFocusRect(0, &r);
     EXPECT_EQ(Rgb(GetGWorldPixMap(w), 2, 5), 0xFFFFFFu);
     EXPECT_EQ(w->penSize.h, 1);  // pen state put back
+    // A frame in the pen's colour, inside the rectangle, the inside left alone.
+    FrameRect(&r);
+    EXPECT_EQ(Rgb(GetGWorldPixMap(w), 2, 5), 0u);
+    EXPECT_EQ(Rgb(GetGWorldPixMap(w), 11, 5), 0u);
+    EXPECT_EQ(Rgb(GetGWorldPixMap(w), 6, 6), 0xFFFFFFu);
+    TextFont(4);
+    EXPECT_EQ(w->txFont, 4);
+    TextFont(0);
     UTIL_SetWindowTextStyle(w, true, 24, 10, 1, &COLOR_DKRED, -1);
     EXPECT_EQ(w->txFont, 24);
     EXPECT_EQ(w->fore.red, COLOR_DKRED.red);

@@ -558,3 +558,22 @@ TEST_F(IndexedPickTest, FollowsTheViewAndTheModel)
     for (int i = 0; i < l->iNbNode; i += 2) l->pNode[i].bFlags |= NODE_NOTDRAWN;
     EXPECT_GT(CompareAll(points), 10);
 }
+
+// Deleting in constant time: the last vector fills the hole; the array shrinks only when asked.
+TEST_F(VectorTest, DeleteMovesTheLastVectorIntoTheHole)
+{
+    for (int i = 0; i < 4; ++i)
+        Vector_Add(layer, i, i + 1, 0, nullptr, 0, 0);
+    EXPECT_EQ(Vector_Delete(layer, 1, 0), 0);
+    ASSERT_EQ(layer->iNbVector, 3);
+    EXPECT_EQ(layer->pVector[1].iNode1, 3);
+    EXPECT_EQ(_msize(layer->pVector), 4 * 12);  // not shrunk
+    EXPECT_EQ(Vector_Delete(layer, 0, 1), 0);
+    EXPECT_EQ(_msize(layer->pVector), 2 * 12);
+    EXPECT_EQ(Vector_Delete(layer, 5, 1), 0);  // outside: nothing
+    EXPECT_EQ(layer->iNbVector, 2);
+    Vector_Delete(layer, 0, 1);
+    Vector_Delete(layer, 0, 1);
+    EXPECT_EQ(layer->iNbVector, 0);
+    EXPECT_EQ(layer->pVector, nullptr);
+}

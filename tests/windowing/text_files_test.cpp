@@ -144,6 +144,10 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     char path[256];
     UTIL_PathNameFromFSSPEC(&spec, path);
     EXPECT_EQ(UTIL_MacRomanToUtf8(path), root_ + "/Caf\xC3\xA9.txt");
+    char fromRef[256];
+    UTIL_PathNameFromFSRef(&ref, fromRef, sizeof fromRef);
+    EXPECT_STREQ(fromRef, path);
+    EXPECT_EQ(UTIL_CFFileNameFromFSRef(&ref), "Caf\xC3\xA9.txt");  // the name as the system gives it
     FSRef again;
     ASSERT_TRUE(UTIL_PathNameToFSRef(path, &again));
     EXPECT_STREQ(again.path, ref.path);

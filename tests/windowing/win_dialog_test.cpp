@@ -77,6 +77,8 @@ TEST_F(DialogTest, TextReadersAreBounded) {
     EXPECT_EQ(Edit_GetTextLimitedCtl(GETDITEM(dlg, kMesg), small, sizeof small), 7);
     EXPECT_STREQ(small, "xxxxxxx");
     EXPECT_EQ(Edit_GetTextLength(GETDITEM(dlg, kMesg)), 150);
+    Static_SetTextCtl(dlg, kHead, "Caf\x8E");  // Mac Roman, shown as UTF-8
+    EXPECT_EQ(plat::GetControlText(GETDITEM(dlg, kHead)), "Caf\xC3\xA9");
     Static_SetText(dlg, kHead, std::string(300, 'h').c_str());
     EXPECT_EQ(plat::GetControlText(GETDITEM(dlg, kHead)).size(), 255u);
     char head[40];

@@ -78,6 +78,9 @@ TEST_F(WindowTest, RectanglesAndPlacement) {
     ScreenToClient(w, &p);
     EXPECT_EQ(p.v, 5);
     EXPECT_EQ(p.h, 6);
+    EXPECT_EQ(_ClientToScreen(w, &p), 1);
+    EXPECT_EQ(p.v, 25);
+    EXPECT_EQ(p.h, 16);
     EXPECT_FALSE(_ShowWindow(w, 2));
     EXPECT_TRUE(_ShowWindow(w, 1));
     EXPECT_TRUE(plat::IsWindowVisible(w));
@@ -89,6 +92,11 @@ TEST_F(WindowTest, RectanglesAndPlacement) {
 
 TEST_F(WindowTest, RectangleArithmetic) {
     CGRect a{5, 5, 100, 100}, b{0, 0, 200, 100};
+    CGRect c{0, 0, 40, 10};
+    UTIL_CenterCGRectInCGRect(&a, &c);  // centred, the size kept
+    EXPECT_DOUBLE_EQ(c.x, 35);
+    EXPECT_DOUBLE_EQ(c.y, 50);
+    EXPECT_DOUBLE_EQ(c.width, 40);
     UTIL_FitCGRectInCGRect(&a, &b);
     EXPECT_DOUBLE_EQ(b.x, 5);
     EXPECT_DOUBLE_EQ(b.y, 5);
