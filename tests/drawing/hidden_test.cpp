@@ -13,6 +13,7 @@
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
+#include "windowing/gdi.h"
 #include "drawing/outline.h"
 #include "drawing/painter.h"
 #include "drawing/priority.h"
@@ -700,6 +701,37 @@ TEST_F(Hidden, PointInScreenPolygon) {
     for (const Case& c : cases)
         EXPECT_EQ(Peintre_PointsDansPoly(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
             << c.x << "," << c.y << " in a polygon of " << c.poly->size();
+    // The hidden wires' own test of a wire end, with its own (finer) tolerance: the same answers away from the
+    // outlines, 0 on a vertex or an edge.
+    struct Point {
+        const std::vector<uint32_t>* poly;
+        double x, y;
+        int answer;
+    } points[] = {
+        {&diamond, 2, 4, 1}, {&diamond, 5, 2, 1}, {&diamond, -1, 5, 2}, {&diamond, 1, 1, 2}, {&diamond, 0, 5, 0},
+        {&diamond, 2.5, 2.5, 0}, {&square, 5, 5, 1}, {&square, 12, 5, 2}, {&square, 5, 10, 0}, {&square, 10, 0, 0},
+        {&notch, 2, 5, 1}, {&notch, 5, 7, 2}, {&notch, 5, 5, 0}, {&notch, 5, 3, 1},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(point_dans_poly2(p.x, p.y, int(p.poly->size()), layer, p.poly->data()), p.answer)
+            << p.x << "," << p.y << " in a polygon of " << p.poly->size();
+}
+
+// The wires found so far drawn into a port: its bounds erased first, then each wire as a line.
+TEST_F(Hidden, TheWiresFoundSoFarAreDrawn) {
+    GWorldPtr world = NewGWorld(Rect{0, 0, 20, 30});
+    SetPort(world);
+    Rect all{0, 0, 20, 30};
+    PaintRect(&all);
+    HidenWires_Begin(0, 0, 30, 20, 1);
+    ASSERT_EQ(Ajouter_Fil(2, 5, 25, 5, 0), 0);
+    dessiner_fils(world);
+    const plat::PixelMap* m = GetGWorldPixMap(world);
+    EXPECT_EQ(plat::GetPixel(m, 10, 5) & 0xFFFFFF, 0u);         // on the wire
+    EXPECT_EQ(plat::GetPixel(m, 10, 12) & 0xFFFFFF, 0xFFFFFFu);  // the rest erased
+    HidenWires_End();
+    SetPort(nullptr);
+    DisposeGWorld(world);
 }
 
 // The overlap tests of the painter against the plain formulas they stand for (every edge worked out from its ends,

@@ -761,7 +761,11 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
 TEST_F(Povs, TheAnimationDialogOfAFolder) {
     FivePovs();
     const int f = POVFOLDER_Add(pPovFolders, "Tour");
-    for (const char* n : {"A", "B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    for (const char* n : {"B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    ASSERT_EQ(POVFOLDER_AddPovNameToFolderIndexAtBegining(pPovFolders, f, "A"), 1);  // A, B, C
+    EXPECT_EQ(POVFOLDER_AddPovNameToFolderIndexAtBegining(pPovFolders, f + 1, "A"), 0);  // no such folder
+    EXPECT_EQ(POVFOLDER_AddPovNameToFolderIndex(pPovFolders, -1, "A"), 0);
+    EXPECT_STREQ(pPovFolders[size_t(f)].names[0].data(), "A");
     HWND w = Anim_SetUpMovieDialogMain(f);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(plat::GetWindowTitle(w), "Tour");

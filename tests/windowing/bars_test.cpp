@@ -635,6 +635,13 @@ TEST_F(BarsTest, TheQuickDialogsBarHoldsAButtonForEachClosedPalette) {
     EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
     EXPECT_STREQ(FastDialogs_GetButtonCaptionForDialogBar(1709), LS(919));
     EXPECT_EQ(FastDialogs_GetButtonCaptionForDialogBar(1706), nullptr);
+    // A palette's button on the screen, where its opening starts from; a window without a button has none.
+    const Rect* on = FastDialogs_GetButtonRectForDialogBar(FastDialogs_Table()[1].hwndTarget);
+    ASSERT_NE(on, nullptr);
+    Rect expected = FastDialogs_Table()[1].rcButton;
+    _ClientToScreenForRect(hwndFastDialogbar, &expected);
+    EXPECT_EQ(*on, expected);
+    EXPECT_EQ(FastDialogs_GetButtonRectForDialogBar(hwndMain), nullptr);
 }
 
 // ---- The snap options bar ----------------------------------------------------------------------------------

@@ -165,6 +165,7 @@ TEST_F(DialogTest, ListRowsDataSelectionAndTheDataLimit) {
     ListBox_SetCurSel(list, 2);
     EXPECT_EQ(ListBox_GetCurSel(list), 2);
     EXPECT_EQ(ListBox_CountSelected(list), 1);
+    ListBox_UpdateCtrl(dlg, 0, 0);  // no such control: nothing
     ListBox_DeselectAll(list);
     EXPECT_EQ(ListBox_GetCurSel(list), -1);
     ListBox_DeleteString(list, 0);

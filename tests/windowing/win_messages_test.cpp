@@ -2,6 +2,7 @@
 
 #include "platform/interface.h"
 #include "win_env.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/window.h"
 
@@ -162,6 +163,14 @@ TEST_F(MessagesTest, NotificationGoesToTheMainWindowWithItsRecord) {
     EXPECT_EQ(seen.code, XCN_COMBOSETVALUE);
     EXPECT_EQ(seen.id, 711);
     EXPECT_EQ(seen.extra, 5);
+    // A combo bound to a menu shows its current value: menu 10, the drawing-mode combo (365), the current mode; a
+    // menu of no combo notifies nothing.
+    XControl_SetComboActualValue(10);
+    EXPECT_EQ(seen.id, 365);
+    EXPECT_EQ(seen.value, intptr_t(plat::FourCC("aech")));
+    seen = CTRLNOTIFY{};
+    XControl_SetComboActualValue(99);
+    EXPECT_EQ(seen.id, 0);
     hwndMain = saved;
     DestroyWindow(main);
 }
