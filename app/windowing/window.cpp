@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/events.h"
 #include "platform/overlay.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
@@ -445,6 +446,6 @@ void UTIL_GetDeskTopSize(WinSize* size) {
 }
 
 bool UTIL_AmIFronProcess() {
-    // The program is the front process when one of its windows is the front window.
-    return plat::FrontWindow() != nullptr;
+    // The program is the front process when the system makes it the active application.
+    return plat::IsApplicationActive();
 }

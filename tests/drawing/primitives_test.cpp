@@ -145,6 +145,22 @@ TEST_F(Primitives, ImagesRegionsAndEncodedForms) {
     DisposeGWorld(part);
 }
 
+// The image frame: a half-white fill, a wide white rounded frame and a thin black frame over it.
+TEST_F(Primitives, TheImageFrame) {
+    plat::PixelMap* m = plat::NewPixelMap(100, 100);
+    plat::ErasePixelMap(m, {0, 0, 0, 1});
+    plat::Context* c = plat::BeginContext(m);
+    UTIL_ImageDrawFrame(0, c, 25, 25, 50, 50, true);
+    plat::EndContext(c);
+    const uint32_t centre = Rgb(m, 50, 50);
+    EXPECT_NEAR(int(centre & 0xFF), 0x80, 2);  // white at half opacity over black
+    EXPECT_EQ(Rgb(m, 27, 50), 0xFFFFFFu);       // the wide white frame
+    EXPECT_LT(int(Rgb(m, 25, 50) & 0xFF), 0x90);  // the thin black frame on the rectangle's edge (antialiased)
+    EXPECT_EQ(Rgb(m, 10, 50), 0u);              // outside: untouched
+    UTIL_ImageDrawFrame(0, nullptr, 0, 0, 1, 1, false);  // no context: nothing
+    plat::DisposePixelMap(m);
+}
+
 TEST_F(Primitives, FocusRectTwiceErasesItAndTextStyleIsRestored) {
     GWorldPtr w = NewGWorld(Rect{0, 0, 20, 20});
     SetPort(w);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/interface.h"
+#include "shell/appevents.h"
 #include "win_env.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
@@ -73,6 +74,18 @@ TEST_F(MessagesTest, PostedCommandRunsAfterTheHandlerAndSentOneBefore) {
     plat::RemoveEventHandler(h);
     plat::RemoveEventHandler(app);
     DestroyWindow(w);
+}
+
+// The system's quit request becomes the quit command posted to the application.
+TEST_F(MessagesTest, TheQuitRequestPostsTheQuitCommand) {
+    Log log;
+    plat::HandlerRef app = plat::InstallEventHandler(plat::ApplicationTarget(), {{kEventClassMZLT, kMZLT_Command}},
+                                                     AppCommandHandler, &log);
+    Main_HandleQuitApplication();
+    EXPECT_TRUE(log.lines.empty());  // posted, not run at once
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"posted 2 504"}));
+    plat::RemoveEventHandler(app);
 }
 
 TEST_F(MessagesTest, PostedMessagesKeepTheirOrderAndComeBeforeStandardPriority) {

@@ -1,4 +1,5 @@
 #include "win_env.h"
+#include "platform/events.h"
 #include "windowing/window.h"
 
 class WindowTest : public WinTest {};
@@ -87,6 +88,8 @@ TEST_F(WindowTest, RectanglesAndPlacement) {
     EXPECT_TRUE(_ShowWindow(w, 0));
     EXPECT_FALSE(plat::IsWindowVisible(w));
     EXPECT_EQ(GetParent(w), w);
+    // The program is the front process when the system makes it the active application (never headless).
+    EXPECT_EQ(UTIL_AmIFronProcess(), plat::IsApplicationActive());
     DestroyWindow(w);
 }
 
