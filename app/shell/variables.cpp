@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "documents/docrecords.h"
 #include "documents/filestate.h"
 #include "model/heap.h"
 #include "platform/interface.h"
@@ -139,23 +140,14 @@ int Variable_FindNoCase(const VARIABLE* table, int32_t count, const char* name) 
 }
 
 void Variable_RecordToBytes(const VARIABLE& v, uint8_t out[kVariableStoredSize]) {
-    BE_Put32(out, uint32_t(v.size));
-    std::memcpy(out + 4, v.name, 40);
-    uint32_t bits;
-    std::memcpy(&bits, &v.value, 4);
-    BE_Put32(out + 44, bits);
-    out[48] = v.keep;
-    std::memcpy(out + 49, v.pad, 3);
+    std::memcpy(out, &v, kVariableStoredSize);
+    Variable_ConvertEndian(out, 1);
 }
 
 void Variable_RecordFromBytes(const uint8_t in[kVariableStoredSize], VARIABLE& v) {
-    v.size = int32_t(BE_Get32(in));
-    std::memcpy(v.name, in + 4, 40);
+    std::memcpy(&v, in, kVariableStoredSize);
+    Variable_ConvertEndian(&v, 1);
     v.name[39] = 0;
-    uint32_t bits = BE_Get32(in + 44);
-    std::memcpy(&v.value, &bits, 4);
-    v.keep = in[48];
-    std::memcpy(v.pad, in + 49, 3);
 }
 
 bool Variable_IsImmutableName(const char* name) {
