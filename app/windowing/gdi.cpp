@@ -431,22 +431,6 @@ void UTIL_RestoreWindowTextStyle(GrafPtr port) {
 
 // ---- Palettes.
 
-void GetPaletteEntries(const PALETTECOLOUR* palette, int first, int count, uint8_t (*entries)[4]) {
-    if (!palette || !entries) return;
-    for (int i = 0; i < count; ++i) {
-        const RGBColor& c = palette[first + i].rgb;
-        entries[i][0] = uint8_t(c.red >> 8);
-        entries[i][1] = uint8_t(c.green >> 8);
-        entries[i][2] = uint8_t(c.blue >> 8);
-    }
-}
-
-void SetPaletteEntries(PALETTECOLOUR* palette, int first, int count, const uint8_t (*entries)[4]) {
-    if (!palette || !entries) return;
-    for (int i = 0; i < count; ++i)
-        palette[first + i].rgb = RGB(entries[i][0], entries[i][1], entries[i][2]);
-}
-
 // ---- Raster copies.
 
 RGBColor rgbOpColor{0x8000, 0x8000, 0x8000};

@@ -130,14 +130,6 @@ void UTIL_SetWindowTextStyle(GrafPtr port, bool save, int16_t font, int16_t size
 extern const RGBColor* const kKeepColour;  // pass as colour to keep the foreground colour
 void UTIL_RestoreWindowTextStyle(GrafPtr port);
 
-// Palettes of 4-byte entries {r, g, b, flags}.
-struct PALETTECOLOUR {
-    RGBColor rgb;
-    uint16_t flags = 0;
-};
-void GetPaletteEntries(const PALETTECOLOUR* palette, int first, int count, uint8_t (*entries)[4]);
-void SetPaletteEntries(PALETTECOLOUR* palette, int first, int count, const uint8_t (*entries)[4]);
-
 // Raster copies from a pixel map to a port. BitBlt's codes are the program's own:
 // 0x880000 srcOr, 0x880001 blend with COLOR_BLENDCOLOR, 0x880002 notSrcCopy, 0x8800C6 addOver, 0xEE0086 notSrcOr,
 // anything else srcCopy (and the op colour unchanged).

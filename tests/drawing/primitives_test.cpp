@@ -4,6 +4,7 @@
 #include "draw_env.h"
 #include "platform/interface.h"
 #include "windowing/dialog.h"
+#include "panels/palette.h"
 #include "windowing/gdi.h"
 
 class Primitives : public DrawTest {};
@@ -42,17 +43,23 @@ TEST_F(Primitives, ColoursAndPaletteEntries) {
     EXPECT_EQ(c.red, 0xFFFF);
     EXPECT_EQ(c.green, 0x8080);
     EXPECT_EQ(c.blue, 0);
-    PALETTECOLOUR pal[3];
-    pal[1].rgb = c;
-    uint8_t e[1][4] = {{9, 9, 9, 42}};
+    // A palette's entries as 4-byte records, out and in; the fourth byte is neither written nor read.
+    PALETTEOBJECT pal = Palette_New();
+    pal[1] = PALETTEENTRY{255, 128, 0, 7};
+    uint8_t e[2][4] = {{9, 9, 9, 42}, {9, 9, 9, 43}};
     GetPaletteEntries(pal, 1, 1, e);
     EXPECT_EQ(e[0][0], 255);
     EXPECT_EQ(e[0][1], 128);
     EXPECT_EQ(e[0][2], 0);
     EXPECT_EQ(e[0][3], 42);  // the fourth byte is left alone
-    uint8_t in[1][4] = {{1, 2, 3, 0}};
-    SetPaletteEntries(pal, 2, 1, in);
-    EXPECT_EQ(pal[2].rgb.green, 2 * 257);
+    EXPECT_EQ(e[1][0], 9);   // only count entries
+    uint8_t in[2][4] = {{1, 2, 3, 99}, {4, 5, 6, 99}};
+    SetPaletteEntries(pal, 2, 2, in);
+    EXPECT_EQ(pal[2].green, 2);
+    EXPECT_EQ(pal[3].blue, 6);
+    EXPECT_EQ(pal[2].flags, 0);  // the fourth byte ignored
+    EXPECT_EQ(pal[1].red, 255);
+    Palette_Dispose(pal);
 }
 
 TEST_F(Primitives, RasterCodesAndTheOpColour) {
