@@ -356,6 +356,9 @@ void UnionRegion(const Region* a, const Region* b, Region* out) {
 void IntersectRegion(const Region* a, const Region* b, Region* out) {
     if (a && b && out) out->region = a->region.intersected(b->region);
 }
+void DiffRegion(const Region* a, const Region* b, Region* out) {
+    if (a && b && out) out->region = a->region.subtracted(b->region);
+}
 bool EqualRegion(const Region* a, const Region* b) { return a && b && a->region == b->region; }
 bool PointInRegion(const Region* r, int x, int y) { return r && r->region.contains(QPoint(x, y)); }
 Rect RegionBounds(const Region* r) {

@@ -63,6 +63,7 @@ void DisposeRegion(Region* r);
 void SetPolygonRegion(Region* r, const int* xy, int count);
 void UnionRegion(const Region* a, const Region* b, Region* out);
 void IntersectRegion(const Region* a, const Region* b, Region* out);
+void DiffRegion(const Region* a, const Region* b, Region* out);
 bool EqualRegion(const Region* a, const Region* b);
 bool PointInRegion(const Region* r, int x, int y);
 Rect RegionBounds(const Region* r);

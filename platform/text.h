@@ -11,6 +11,7 @@ namespace plat {
 std::string MacRomanToUtf8(const std::string& macRoman);
 // Characters Mac Roman cannot hold become `replacement`; answers false when any was replaced.
 bool Utf8ToMacRoman(const std::string& utf8, std::string& outMacRoman, char replacement = '?');
+std::u16string Utf8ToUtf16(const std::string& utf8);
 std::string Utf16ToUtf8(const std::u16string& utf16);
 
 // File and folder names are the file system's bytes, most often UTF-8 but not always (a name made under a Latin-1

@@ -8,7 +8,11 @@
 #   test hook   the test hook refers to it: the hook's observation points, which the program exports for it;
 #   observation point  only the tests refer to it, and scripts/observation-points.txt names it with the reason the
 #               tests need it (a responder, a recorder, a reading of state no header shows, a hook tests set).
-# A name that list gives which is not (or no longer) a function only the tests refer to is shown as stale.
+#   interface   scripts/interface-functions.txt names it: a function of the program's own interface (a stored
+#               record's converter, the vector maths, the drawing layer's calls, ...) that stays whether or not a
+#               caller uses it today; it is not a candidate for removal.
+# A name the observation list gives which is not (or no longer) a function only the tests refer to is shown as
+# stale; a name of the interface list that the program does not define is shown as missing.
 # Usage: scripts/uncalled.sh [build folder] (build/relwithdebinfo by default; it must be built, tests and hook with it).
 # Functions defined inline or from templates are not counted: every object that uses one carries its own copy.
 set -euo pipefail
@@ -134,7 +138,18 @@ with open(os.path.join(top, 'scripts', 'observation-points.txt')) as f:
         if line.strip() and not line.startswith('#'):
             points[line.split('\t', 1)[0].strip()] = False
 
-groups = {'no caller': [], 'tests only': [], 'test hook': [], 'observation point': []}
+interface = {}
+with open(os.path.join(top, 'scripts', 'interface-functions.txt')) as f:
+    for line in f:
+        if line.strip() and not line.startswith('#'):
+            interface[line.split('\t', 1)[0].strip()] = False
+# Every function the program defines, by its plain name, for the names of the interface list it lacks.
+everything = sorted(where)
+defined_short = {re.sub(r'<[^<>]*>|\[abi:[^]]*\]', '', d.split('(', 1)[0]).split('::')[-1]
+                 for d in subprocess.run(['c++filt'], input='\n'.join(everything), capture_output=True, text=True,
+                                         check=True).stdout.splitlines()}
+
+groups = {'no caller': [], 'tests only': [], 'test hook': [], 'observation point': [], 'interface': []}
 seen = set()
 for n in uncalled:
     key = demangle_key(n)
@@ -143,11 +158,15 @@ for n in uncalled:
     group = 'test hook' if by_hook(n) else 'tests only' if by_tests(n) or in_others(n) else 'no caller'
     if group == 'tests only' and qualified(n) in points:
         group, points[qualified(n)] = 'observation point', True
+    elif group != 'test hook' and short(n) in interface:
+        group = 'interface'
     groups[group].append((where[n], plain[n]))
 groups['stale in observation-points.txt'] = [('', name) for name, found in points.items() if not found]
+groups['missing from the program (interface-functions.txt)'] = [('', name) for name in interface
+                                                                 if name not in defined_short]
 
 for group, items in groups.items():
-    if group.startswith('stale') and not items: continue
+    if group.startswith(('stale', 'missing')) and not items: continue
     print(f'== {group}: {len(items)}')
     for src, name in sorted(items):
         print(f'{src}\t{name}' if src else name)

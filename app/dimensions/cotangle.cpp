@@ -164,6 +164,12 @@ void arcEnds(const double ak[4], double pa, const double cx[4], const double cy[
 
 }  // namespace
 
+bool Cotation_PointInsideArcDimLine(const COTSCREENPT& v, const COTSCREENPT& a1, const COTSCREENPT& a2,
+                                    const COTSCREENPT& d)
+{
+    return insideAt(v.xs, -v.ys, a1.xs, -a1.ys, a2.xs, -a2.ys, d.xs, -d.ys);
+}
+
 bool Cotation_AngleCalcul3D(const COTSCREENPT& n0, const COTSCREENPT& n1, const COTSCREENPT& n2,
                             const COTSCREENPT& n3, const COTSCREENPT& p, COTSCREENPT* centre, COTSCREENPT* start,
                             COTSCREENPT* end, float* a, float* b, float* radius, int viewCode)

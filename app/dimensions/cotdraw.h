@@ -88,6 +88,9 @@ bool Cotation_AngleCalcul(const COTSCREENPT& n0, const COTSCREENPT& n1, const CO
 bool Cotation_AngleCalcul3Pts(const COTSCREENPT& a1, const COTSCREENPT& v, const COTSCREENPT& a2,
                               const COTSCREENPT& mouse, COTSCREENPT* p1, COTSCREENPT* p2, float* angle,
                               float* radius, uint8_t* inside, uint8_t* order);
+// Whether d lies in the convex angle at v between the directions to a1 and a2 (screen positions, y up).
+bool Cotation_PointInsideArcDimLine(const COTSCREENPT& v, const COTSCREENPT& a1, const COTSCREENPT& a2,
+                                    const COTSCREENPT& d);
 
 // The straight leader of a designator of two or more points and its end mark; anchor holds the dimension's first
 // node on entry and the leader's last point (with its screen position) on return; a two-point leader shorter than

@@ -163,6 +163,13 @@ void drawChar(plat::Context* c, unsigned char ch);
 
 }  // namespace
 
+void VFonts_DrawVChar(plat::Context* c, unsigned char ch)
+{
+    beginPen(c);
+    drawChar(c, ch);
+    plat::RestoreState(c);
+}
+
 void VFonts_DrawStringVFont(plat::Context* c, const char* text)
 {
     if (!text || !*text)

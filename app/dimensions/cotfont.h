@@ -45,6 +45,8 @@ int VFonts_StringWidth(const std::string& text, int size);
 void VFonts_SetDirection(double angle);
 // The font's pen at (h, v).
 void VFonts_MoveToVFont_HV(float h, float v);
+// One glyph at the font's pen in the context's stroke colour; the pen advances.
+void VFonts_DrawVChar(plat::Context* c, unsigned char ch);
 // A text glyph by glyph; the pen is left after the last glyph.
 void VFonts_DrawStringVFont(plat::Context* c, const char* text);
 

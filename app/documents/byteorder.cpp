@@ -77,7 +77,3 @@ void Endian_ConvertN(void* records, const RECLAYOUT& layout, uint32_t n, int dir
   for (uint32_t i = 0; i < n; ++i, p += layout.size) Endian_Convert(p, layout, direction);
 }
 
-void Endian_ConvertCopy(const void* in, void* out, const RECLAYOUT& layout, int direction) {
-  if (in != out) memmove(out, in, layout.size);
-  Endian_Convert(out, layout, direction);
-}

@@ -77,8 +77,6 @@ constexpr bool Endian_LayoutIsExact(const RECLAYOUT& l) {
 void Endian_Convert(void* record, const RECLAYOUT& layout, int direction);
 // Converts n consecutive records.
 void Endian_ConvertN(void* records, const RECLAYOUT& layout, uint32_t n, int direction);
-// Converts a copy: reads `size` bytes of `in`, writes the converted bytes to `out` (which may be `in`).
-void Endian_ConvertCopy(const void* in, void* out, const RECLAYOUT& layout, int direction);
 
 // ---- Single numbers and bytes.
 inline uint16_t Endian_Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }

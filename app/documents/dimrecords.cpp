@@ -8,7 +8,15 @@
 ENDIAN_LAYOUT(kLayoutCotation, "COTATION", kCotationSize, {0, 15, CONV_BE4, 0, nullptr},
               {60, 16, CONV_RAW, 0, nullptr});
 
+ENDIAN_LAYOUT(kLayoutTextPart, "dimension text part", 60, {0, 15, CONV_BE4, 0, nullptr});
+
 ENDIAN_LAYOUT(kLayoutEditLine, "EDITLINE", kEditLineSize, {0, 20, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutDesignPart, "dimension design part", 68, {0, 15, CONV_BE4, 0, nullptr},
+              {60, 4, CONV_RAW, 0, nullptr}, {64, 1, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutFillPart, "dimension fill part", 108, {0, 7, CONV_BE4, 0, nullptr},
+              {28, 40, CONV_RAW, 0, nullptr}, {68, 10, CONV_BE4, 0, nullptr});
 
 ENDIAN_LAYOUT(kLayoutPicturePart, "dimension picture part", kPicturePartSize,
               {0, 116, CONV_RAW, 0, nullptr}, {116, 4, CONV_CLEAR, 0, nullptr},
@@ -17,8 +25,13 @@ ENDIAN_LAYOUT(kLayoutPicturePart, "dimension picture part", kPicturePartSize,
               {152, 5, CONV_BE4, 0, nullptr});
 
 void Cotation_BaseConvertIndian(void* d) { Endian_Convert(d, kLayoutCotation, kToFile); }
+void Cotation_E_TCOTEConvertIndian(void* p) { Endian_Convert(p, kLayoutTextPart, kToFile); }
+void Cotation_EDITLINEConvertIndian(void* l) { Endian_Convert(l, kLayoutEditLine, kToFile); }
 void EditLine_ConvertEndian(void* lines, uint32_t n) { Endian_ConvertN(lines, kLayoutEditLine, n, kToFile); }
+void Cotation_E_DESIGNConvertIndian(void* p) { Endian_Convert(p, kLayoutDesignPart, kToFile); }
+void Cotation_E_FILLConvertIndian(void* p) { Endian_Convert(p, kLayoutFillPart, kToFile); }
 void Cotation_E_PICTUREConvertIndian(void* p) { Endian_Convert(p, kLayoutPicturePart, kToFile); }
+void Cotation_pBlocNodeConvertIndian(void* nodes, uint32_t n) { Endian_SwapInPlace(nodes, 4, n * 3); }
 
 // Runs of 32-bit numbers: offset, count.
 struct WORDRUN {

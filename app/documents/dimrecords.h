@@ -49,12 +49,20 @@ static_assert(sizeof(DIMSTYLEREC) == kDimStyleSize);
 #pragma pack(pop)
 
 extern const RECLAYOUT kLayoutCotation;
+extern const RECLAYOUT kLayoutTextPart;
 extern const RECLAYOUT kLayoutEditLine;
+extern const RECLAYOUT kLayoutDesignPart;
+extern const RECLAYOUT kLayoutFillPart;
 extern const RECLAYOUT kLayoutPicturePart;
 
 void Cotation_BaseConvertIndian(void* dimension);
+void Cotation_E_TCOTEConvertIndian(void* part);
+void Cotation_EDITLINEConvertIndian(void* line);
 void EditLine_ConvertEndian(void* lines, uint32_t n);
+void Cotation_E_DESIGNConvertIndian(void* part);
+void Cotation_E_FILLConvertIndian(void* part);
 void Cotation_E_PICTUREConvertIndian(void* part);
+void Cotation_pBlocNodeConvertIndian(void* nodes, uint32_t n);
 
 // The size a type extension must have for its converted runs (0 for the types with none).
 uint32_t Cotation_pDataNeededSize(int32_t type);

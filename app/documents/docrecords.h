@@ -135,7 +135,10 @@ static_assert(sizeof(WORKSESSIONREC) == 56);
 
 #pragma pack(pop)
 
+constexpr uint32_t kMetricsSize = 128;
+
 extern const RECLAYOUT kLayoutCombinaison;
+extern const RECLAYOUT kLayoutCombinaisonOld1;
 extern const RECLAYOUT kLayoutImagePool;
 extern const RECLAYOUT kLayoutDeskObjectToFile;
 extern const RECLAYOUT kLayoutDeskObjectFromFile;
@@ -143,9 +146,39 @@ extern const RECLAYOUT kLayoutPrintData;
 extern const RECLAYOUT kLayoutPaperSheet;
 extern const RECLAYOUT kLayoutLayout;
 extern const RECLAYOUT kLayoutLayoutView;
+extern const RECLAYOUT kLayoutMetrics;
+extern const RECLAYOUT kLayoutRunStyle;
+extern const RECLAYOUT kLayoutPalette;
+extern const RECLAYOUT kLayoutVariable;
 extern const RECLAYOUT kLayoutUserScale;
+extern const RECLAYOUT kLayoutWorkSession;
+extern const RECLAYOUT kLayoutOldWorkSession;
 
 void Combinaison_COMBINAISONConvertIndian(void* combination);
+void Combinaison_PCOMBINAISON_OLD1ConvertIndian(void* combination);
 void ImagePool_ConvertEndian(void* entry);
 void ObjOnDesk_DeskObjectConvertEndian(void* object);
 void ObjOnDesk_DeskObjectConvertBigToHostEndian(void* object);
+void LAYOUT_PAPERSHEETConvertEndian(void* sheet);
+void LAYOUT_DOCUMENTPRINTDATAConvertEndian(void* data);
+void LAYOUT_LayoutConvertEndian(void* layout);
+void LAYOUT_ViewConvertEndian(void* view);
+void METRICS_ConvertEndian(void* metrics);
+void NoteBook_CALEPIN_RUNSTYLEConvertIndian(void* style);
+void NoteBook_UniCodeStringConvertIndian(void* text, uint32_t n);
+void Palette_ConvertEndian(void* palettes, uint32_t n);
+void Variable_ConvertEndian(void* variables, uint32_t n);
+
+// Mac colour table behind a handle of `blockSize` bytes: the 8-byte header, then (size + 1) entries of four
+// 16-bit numbers. The entries are converted only as far as the block holds them; 0 when they did not fit.
+void Pal_ColorTableConvertEndian(void* table);
+int Pal_ClutConvertEndian(void* table, uint32_t blockSize, int direction);
+
+// The user pen table: a 32-bit count that is not touched, then n entries of 8 bytes.
+void UserPenSize_ConvertEndian(void* table, uint32_t n);
+
+// Work-session tables: a 32-bit count then sessions of 56 bytes (16 for the older table). Sessions are converted
+// only as far as `blockSize` holds them; 0 when the count did not fit.
+int WorkSession_ConvertLITTLEtoBIGEndian(void* table, uint32_t blockSize);
+int WorkSession_ConvertBIGtoLITTLEEndian(void* table, uint32_t blockSize);
+int WorkSession_ConvertOLDBIGtoLITTLEEndian(void* table, uint32_t blockSize);

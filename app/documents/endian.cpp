@@ -238,3 +238,11 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
     }
     std::memcpy(&f->iOriginFacet, s + 64, 4);
 }
+
+MODELEXTREMA* MODEL_MODELEXTREMAConvertEndian(MODELEXTREMA* extrema)
+{
+    uint8_t* p = reinterpret_cast<uint8_t*>(extrema);
+    for (int i = 0; i < 12; ++i)
+        Reverse4(p + 4 * i);
+    return extrema;
+}

@@ -19,3 +19,6 @@ void Vector_ConvertEndian(void* vector);
 // Direction 0: the facet is written into the 68 stored bytes; 1: read back from them. A polygon's node list
 // travels apart from the record.
 void Facet_ConvertEndian(FACET* facet, uint8_t stored[FACET_STOREDSIZE], int direction);
+
+// Reverses the bytes of each of the twelve words in place; returns the pointer.
+MODELEXTREMA* MODEL_MODELEXTREMAConvertEndian(MODELEXTREMA* extrema);

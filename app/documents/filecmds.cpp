@@ -1437,6 +1437,14 @@ void File_PurgeMRU(uint8_t clearAll)
     gMRU = kept;
 }
 
+int File_IsMRUEmpty()
+{
+    for (const MRUENTRY& e : gMRU)
+        if (!e.path.empty())
+            return 0;
+    return 1;
+}
+
 void File_RemoveFromMRU(int index)
 {
     if (!gMRUExists || index < 0 || size_t(index) >= gMRU.size())

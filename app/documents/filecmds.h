@@ -94,6 +94,7 @@ void File_AddToMRU(const char* path, uint32_t type, uint32_t creator);
 void File_PurgeMRU(uint8_t clearAll);
 // Removes entry `index`: the following entries move up and the last slot is emptied (the list keeps its size).
 void File_RemoveFromMRU(int index);
+int File_IsMRUEmpty();
 int File_MRUCount();
 const MRUENTRY* File_MRUEntry(int index);
 void File_SaveMRUtoPrefs();

@@ -31,3 +31,11 @@ ENDIAN_LAYOUT(kLayoutStatusBar, "status bar", kStatusBarSize, {0, 4, CONV_BE4, 0
               {16, 5, CONV_SUB, 0, &kLayoutStatusBarPane});
 
 void Accelerator_ConvertIndian(void* a) { Endian_Convert(a, kLayoutAccelerator, kToFile); }
+void Accelerator_StrokePointsConvertIndian(void* points, uint32_t n) { Endian_SwapInPlace(points, 2, n * 2); }
+void Accelerator_FreemanConvertIndian(void* codes, uint32_t n) { Endian_SwapInPlace(codes, 4, n); }
+void Environment_DbInfoBarConvertEndian(void* d) { Endian_Convert(d, kLayoutDbInfoBar, kToFile); }
+void Environment_DbItemConvertEndian(void* items, uint32_t n) { Endian_ConvertN(items, kLayoutDbItem, n, kToFile); }
+void Environment_TBInfoConvertEndian(void* t) { Endian_Convert(t, kLayoutTBInfo, kToFile); }
+void Environment_TBButtonConvertEndian(void* b, uint32_t n) { Endian_ConvertN(b, kLayoutTBButton, n, kToFile); }
+void SBAR_StatusBarConvertEndian(void* s) { Endian_Convert(s, kLayoutStatusBar, kToFile); }
+void SBAR_StatusBarPaneConvertEndian(void* p) { Endian_Convert(p, kLayoutStatusBarPane, kToFile); }

@@ -29,3 +29,11 @@ extern const RECLAYOUT kLayoutStatusBar;
 extern const RECLAYOUT kLayoutStatusBarPane;
 
 void Accelerator_ConvertIndian(void* accelerator);
+void Accelerator_StrokePointsConvertIndian(void* points, uint32_t n);
+void Accelerator_FreemanConvertIndian(void* codes, uint32_t n);
+void Environment_DbInfoBarConvertEndian(void* descriptor);
+void Environment_DbItemConvertEndian(void* items, uint32_t n);
+void Environment_TBInfoConvertEndian(void* toolbar);
+void Environment_TBButtonConvertEndian(void* buttons, uint32_t n);
+void SBAR_StatusBarConvertEndian(void* statusBar);
+void SBAR_StatusBarPaneConvertEndian(void* pane);

@@ -17,6 +17,12 @@ ENDIAN_LAYOUT(kLayoutPOV, "POV", kPovSize, POV_COMMON_RUNS, {364, 1, CONV_BE4, 0
               {368, 1, CONV_BE2, 0, nullptr}, {370, 1, CONV_BITS16, 0, nullptr}, {372, 3, CONV_BE4, 0, nullptr},
               {384, 4, CONV_RAW, 0, nullptr});
 
+ENDIAN_LAYOUT(kLayoutOldPOV, "older POV", kOldPovSize, POV_COMMON_RUNS);
+
+ENDIAN_LAYOUT(kLayoutPOVF, "POVF", 284,
+              {0, 1, CONV_BE4, 0, nullptr}, {4, 256, CONV_RAW, 0, nullptr}, {260, 4, CONV_RAW, 0, nullptr},
+              {264, 4, CONV_BE4, 0, nullptr}, {280, 4, CONV_RAW, 0, nullptr});
+
 ENDIAN_LAYOUT(kLayoutPLAN, "PLAN", 80, {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr},
               {44, 9, CONV_BE4, 0, nullptr});
 
@@ -32,9 +38,12 @@ ENDIAN_LAYOUT(kLayoutObjectBib, "object-library entry", 504,
               {488, 8, CONV_RAW, 0, nullptr}, {496, 2, CONV_BE4, 0, nullptr});
 
 void POV_ConvertEndian(void* pov, int direction) { Endian_Convert(pov, kLayoutPOV, direction); }
+void POV_ConvertEndianOldPOV(void* pov, int direction) { Endian_Convert(pov, kLayoutOldPOV, direction); }
 void POV_LayerNumsConvertEndian(void* list, uint32_t n) {
   if (list) Endian_SwapInPlace(list, 4, n);
 }
+void POVF_ConvertEndian(void* folder) { Endian_Convert(folder, kLayoutPOVF, kToFile); }
+void LAYOUTF_ConvertEndian(void* folder) { Endian_Convert(folder, kLayoutPOVF, kToFile); }
 void Plan_ConvertEndian(void* planes, uint32_t n) { Endian_ConvertN(planes, kLayoutPLAN, n, kToFile); }
 void Proj_ConvertEndian(void* projections, uint32_t n) { Endian_ConvertN(projections, kLayoutPROJ, n, kToFile); }
 void ClicView_ConvertEndian(void* presets, uint32_t n) { Endian_ConvertN(presets, kLayoutClicView, n, kToFile); }
@@ -73,7 +82,7 @@ static int RobotRawEntry(const char* name, uint8_t* data, uint32_t size, int dir
     return 1;
   }
   if (strcmp(name, "PaperInfo") == 0) {
-    if (size >= kLayoutPaperSheet.size) Endian_Convert(data, kLayoutPaperSheet, direction);
+    if (size >= kLayoutPaperSheet.size) LAYOUT_PAPERSHEETConvertEndian(data);
     return 1;
   }
   return 0;

@@ -109,13 +109,18 @@ static_assert(sizeof(OBJECTBIBREC) == 504 && offsetof(OBJECTBIBREC, pov) == 56);
 #pragma pack(pop)
 
 extern const RECLAYOUT kLayoutPOV;
+extern const RECLAYOUT kLayoutOldPOV;
+extern const RECLAYOUT kLayoutPOVF;
 extern const RECLAYOUT kLayoutPLAN;
 extern const RECLAYOUT kLayoutPROJ;
 extern const RECLAYOUT kLayoutClicView;
 extern const RECLAYOUT kLayoutObjectBib;
 
 void POV_ConvertEndian(void* pov, int direction);
+void POV_ConvertEndianOldPOV(void* pov, int direction);
 void POV_LayerNumsConvertEndian(void* list, uint32_t n);
+void POVF_ConvertEndian(void* folder);
+void LAYOUTF_ConvertEndian(void* folder);
 void Plan_ConvertEndian(void* planes, uint32_t n);
 void Proj_ConvertEndian(void* projections, uint32_t n);
 void ClicView_ConvertEndian(void* presets, uint32_t n);

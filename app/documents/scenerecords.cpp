@@ -37,8 +37,16 @@ ENDIAN_LAYOUT(kLayoutTvSceneV0, "TvSceneV0", kTvSceneV0Size,
               {680, 4, CONV_RAW, 0, nullptr}, {684, 12, CONV_BE4, 0, nullptr}, {732, 4, CONV_RAW, 0, nullptr},
               {736, 2, CONV_BE4, 0, nullptr}, {744, 4, CONV_RAW, 0, nullptr}, {748, 36, CONV_BE4, 0, nullptr});
 
+void Tavrel_AngularCameraConvertEndian(void* camera) { Endian_Convert(camera, kLayoutAngularCamera, kToFile); }
+void Tavrel_AngularCameraOthoConvertEndian(void* camera) { Endian_Convert(camera, kLayoutAngularCamera, kToFile); }
+void Tavrel_AngularCameraV0ConvertEndian(void* camera) { Endian_Convert(camera, kLayoutAngularCameraV0, kToFile); }
+void Tavrel_AngularCameraV0OthoConvertEndian(void* camera) {
+  Endian_Convert(camera, kLayoutAngularCameraV0, kToFile);
+}
+void Tavrel_LightSourcesConvertEndian(void* light) { Endian_Convert(light, kLayoutLightSource, kToFile); }
 void Tavrel_TvSceneConvertEndian(void* scene, int direction) { Endian_Convert(scene, kLayoutTvScene, direction); }
 void Tavrel_TvSceneV0ConvertEndian(void* scene) { Endian_Convert(scene, kLayoutTvSceneV0, kToFile); }
+void Tavrel_RGBABufferConvertEndian(void* pixels, uint32_t n) { Endian_SwapInPlace(pixels, 4, n); }
 
 void Tavrel_TvSceneClearRunTime(void* scene) {
   uint8_t* s = static_cast<uint8_t*>(scene);

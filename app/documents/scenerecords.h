@@ -84,8 +84,14 @@ extern const RECLAYOUT kLayoutLightSource;
 extern const RECLAYOUT kLayoutTvScene;
 extern const RECLAYOUT kLayoutTvSceneV0;
 
+void Tavrel_AngularCameraConvertEndian(void* camera);
+void Tavrel_AngularCameraOthoConvertEndian(void* camera);
+void Tavrel_AngularCameraV0ConvertEndian(void* camera);
+void Tavrel_AngularCameraV0OthoConvertEndian(void* camera);
+void Tavrel_LightSourcesConvertEndian(void* light);
 void Tavrel_TvSceneConvertEndian(void* scene, int direction);
 void Tavrel_TvSceneV0ConvertEndian(void* scene);
+void Tavrel_RGBABufferConvertEndian(void* pixels, uint32_t n);
 
 // Clears the fields of a stored scene that only mean something while the program runs (engine flag, context and
 // the other run-time bytes at +4 to +19, the built flag and the bytes beside it at +764). Works on either byte

@@ -223,6 +223,18 @@ void MyDraw_SetColorbyRGB(const RGBColor* c) {
     }
 }
 
+void MyDraw_SetColorbyPalIndex(int32_t index) {
+    const PALETTEENTRY* pal = hPalette ? hPalette : peMillion;
+    if (index < 0 || index > 255) index = 0;
+    const PALETTEENTRY& e = pal[index];
+    if (iBitsPixel == 16 || iBitsPixel == 8) {
+        RGBColor c = RGB(e.red, e.green, e.blue);
+        MyDraw_SetColorbyRGB(&c);
+    } else {
+        iMyDrawColor = int32_t((uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue);
+    }
+}
+
 uint8_t MyDraw_Init(HWND window) {
     // The bounds from the window's size: its port's pixels are made when it is first drawn, not here.
     const plat::Rect r = plat::GetWindowContentBounds(window);

@@ -48,6 +48,7 @@ void MyDraw_LineTo24Bits(int16_t x, int16_t y);
 void MyDraw_SystemLineTo(int16_t x, int16_t y);
 
 void MyDraw_SetColorbyRGB(const RGBColor* colour);
+void MyDraw_SetColorbyPalIndex(int32_t index);
 
 uint8_t MyDraw_Init(HWND window);
 uint8_t MyDraw_OnDisplayChange();

@@ -468,6 +468,13 @@ ScreenPolygon outline;
 
 }  // namespace
 
+int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* w)
+{
+    ScreenPolygon p;
+    p.set(n, l, w);
+    return p.contains(x, y);
+}
+
 int Regler_les_conflits(int entry)
 {
     WireStore& s = store();
@@ -498,6 +505,21 @@ int Regler_les_conflits(int entry)
     return 0;
 }
 
+int Convertir_en_fils(int entry)
+{
+    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = pPriority[entry].layer;
+    const uint32_t* words = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    for (int k = 0; k < n; ++k) {
+        if ((words[k] & NODEWORD_VIRTUAL) && flag_optimiser_vue == 0) continue;
+        const NODE& a = nodeOf(l, words, k);
+        const NODE& b = nodeOf(l, words, k + 1 == n ? 0 : k + 1);
+        if (Ajouter_Fil(a.xs, a.ys, b.xs, b.ys, uint32_t(Numero_Entree_Prhandle)) < 0) return -1;
+    }
+    return 0;
+}
+
 namespace {
 
 // The segments given by each(draw), drawn into the port after it is erased.
@@ -519,6 +541,15 @@ template <class Each> void drawSegments(GrafPtr port, Each each)
 }
 
 }  // namespace
+
+void dessiner_fils(GrafPtr port)
+{
+    const WireStore& s = store();
+    drawSegments(port, [&](auto line) {
+        for (size_t k = 0; k < s.wires.size(); ++k)
+            if (s.alive[k]) line(s.wires[k].x1, s.wires[k].y1, s.wires[k].x2, s.wires[k].y2);
+    });
+}
 
 namespace {
 

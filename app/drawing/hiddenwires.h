@@ -35,15 +35,18 @@ extern int HidenWires_Threads;
 extern double HidenWires_LongestPoll;  // of the last computation: the longest time between two looks at the stop, s
 
 // The steps facet by facet: the store of wires being found, Begin before the first facet (the screen box of the
-// facets and their number size its grid), then for each entry Regler_les_conflits and the entry's own edges given
-// to Ajouter_Fil; Collect makes Fil, End frees both (and Fil after HidenWires_Compute).
+// facets and their number size its grid), then for each entry Regler_les_conflits and Convertir_en_fils (the entry's
+// own edges given to Ajouter_Fil); Collect makes Fil, End frees both (and Fil after HidenWires_Compute).
 void HidenWires_Begin(int left, int top, int right, int bottom, int expected);
 void HidenWires_Collect();
 void HidenWires_End();
 
 int Regler_les_conflits(int entry);
 int couper_les_fils(double x1, double y1, double x2, double y2, int top);
+int point_dans_poly2(double x, double y, int n, const LAYER* layer, const uint32_t* words);
+int Convertir_en_fils(int entry);
 int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source);
+void dessiner_fils(GrafPtr port);
 void Mettre_fils_dans_layers(LAYER* layer, int count, const WIRE* wires);
 int HidenWires_OptimizePriority();
 void GoSelectGeometrie(const uint8_t* visible);

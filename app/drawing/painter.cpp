@@ -599,6 +599,22 @@ void applyOrder(int first, int last)
 
 }  // namespace
 
+int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32_t* w)
+{
+    ScreenOutline poly;
+    poly.load(l, w, n);
+    return poly.where(x, y, flEpsilon3);
+}
+
+int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
+                                       const uint32_t* wb)
+{
+    ScreenOutline a, b;
+    a.load(la, wa, nA);
+    b.load(lb, wb, nB);
+    return ScreenOutline::Overlap(a, b, flEpsilon2, flEpsilon3);
+}
+
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {

@@ -19,6 +19,11 @@ struct PainterCounts {
 extern PainterCounts Peintre_LastCounts;
 // 0 done, 1 stopped by the user, -1 a cut failed.
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect);
+// 1 when the screen projections of the two facets overlap.
+int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
+                                       const uint32_t* wb);
+// 0 on a vertex or an edge (within flEpsilon3 pixel), 1 inside, 2 outside.
+int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* layer, const uint32_t* words);
 
 // The stop request, asked at most every 20 ms so that per-step polling costs nothing on large lists.
 bool Hidden_DidWeStop();

@@ -169,6 +169,13 @@ void LAY_ClipToObjQUARTZ(plat::Context* c, LAYER* l) {
     if (c && contour(l, &pts)) clipToPolygon(c, pts);
 }
 
+void LAY_ClipToObjForDimQUARTZ(plat::Context* c, LAYER* l, float height) {
+    std::vector<plat::PointF> pts;
+    if (!c || !contour(l, &pts)) return;
+    for (plat::PointF& p : pts) p.y = height - p.y;
+    clipToPolygon(c, pts);
+}
+
 void DRAW_DrawQUARTZ(HWND window, GrafPtr port, const MODELRECT* updateRect, int flags, const MODELRECT* view) {
     // 1. A context left over from a stopped pass.
     endContext();

@@ -31,3 +31,5 @@ void DRAW_DrawQUARTZInitContext(plat::Context* c);
 plat::Context* DRAW_DrawBackGroundQuartz(const MODELRECT* rect, plat::Context* c, GrafPtr port);
 // Narrows the clip to the layer's clipping contour (type 12 object) when the view asks for it in plain 2D.
 void LAY_ClipToObjQUARTZ(plat::Context* c, LAYER* layer);
+// The same for a context whose y grows upward from the given height.
+void LAY_ClipToObjForDimQUARTZ(plat::Context* c, LAYER* layer, float height);

@@ -103,6 +103,14 @@ int DRAW_PointInRectFloat(const MODELRECT* r, float x, float y) {
     return x >= r->left && x <= r->right && y >= r->top && y <= r->bottom;
 }
 
+void DRAW_UpdateLayerImageExtrema(LAYER* l, const NODE* n) {
+    int x = int(std::roundf(n->xs)), y = int(std::roundf(n->ys));
+    if (x < l->screenBox[0]) l->screenBox[0] = x;
+    if (x > l->screenBox[1]) l->screenBox[1] = x;
+    if (y < l->screenBox[2]) l->screenBox[2] = y;
+    if (y > l->screenBox[3]) l->screenBox[3] = y;
+}
+
 void Draw_DrawLocalVectorClippedQUARTZ(plat::Context* c, NODE* a, NODE* b, int, const MODELRECT* view) {
     if (!projectSegment(a, b, view)) return;
     if (std::isnan(a->xs) || std::isnan(a->ys)) return;

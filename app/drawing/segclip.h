@@ -12,6 +12,8 @@ int DRAW_ClipLineByRectFloat(const MODELRECT* rect, float* x0, float* y0, float*
 int DRAW_ClipLine(int x0, int y0, int x1, int y1, int* ox0, int* oy0, int* ox1, int* oy1);
 // 1 when left <= x <= right and top <= y <= bottom.
 int DRAW_PointInRectFloat(const MODELRECT* rect, float x, float y);
+// Widens the layer's screen box by the node's screen position, each coordinate rounded.
+void DRAW_UpdateLayerImageExtrema(LAYER* layer, const NODE* node);
 
 // The segment between two model points (NODE records, screen positions written back) for the current view:
 // projected, cut by the view pyramid outside the orthographic views, and added to the context's path.

@@ -451,7 +451,16 @@ bool readRecords(const uint8_t* p, uint32_t length, bool littleEndian, std::vect
         COMBINAISON c;
         std::memcpy(c.name, rec + 4, 39);
         c.name[39] = 0;
-        const uint32_t count = (littleEndian && recSize != 64) ? Endian_GetLE32(rec + 44) : Endian_GetBE32(rec + 44);
+        uint32_t count;
+        if (recSize == 52 && !littleEndian) {
+            // The older record of the native documents, through its own converter.
+            uint8_t old[52];
+            std::memcpy(old, rec, sizeof old);
+            Combinaison_PCOMBINAISON_OLD1ConvertIndian(old);
+            count = Endian_HostWord(old, 44);
+        } else {
+            count = (littleEndian && recSize != 64) ? Endian_GetLE32(rec + 44) : Endian_GetBE32(rec + 44);
+        }
         if (recSize == 52) {
             c.scope = LAYERACTION_GROUP;
             c.state = 0;

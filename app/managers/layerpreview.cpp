@@ -82,6 +82,7 @@ void DisplayLayer_Dispose() {
     plat::InstallTimer(0, 0, closeLater, w);  // not disposed inside its own event
 }
 
+bool DisplayLayer_IsOn() { return hWndDisplayLayer != nullptr; }
 bool DisplayLayer_IsVisible() { return hWndDisplayLayer && plat::IsWindowVisible(hWndDisplayLayer); }
 
 void DisplayLayer_WindowPrepare(LAYER* l, HWND w) {

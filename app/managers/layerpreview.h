@@ -20,6 +20,7 @@ void DisplayLayer_On(HWND parent);
 void DisplayLayer_Off();
 // Disposes of it.
 void DisplayLayer_Dispose();
+bool DisplayLayer_IsOn();
 bool DisplayLayer_IsVisible();
 // Titles the window after the layer and previews it in the current point of view, in the view kind the layer was
 // made in (plain 2D drawing).

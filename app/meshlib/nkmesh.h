@@ -563,6 +563,8 @@ struct NkMesh {
     // ring: the sums gathered while the level was built (then overwritten), or null to gather them here.
     void SmoothStamLoop(NkRings ring = {});
     void SmoothAdaptiveStamLoop(__m128 tolerance, NkRings ring = {});
+    __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+    __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
     __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
     // The smoothed position of v from its gathered ring (opposite null: the sum of opposite corners is 0).
     __m128 RingRule(const NkMeshVertex* v, const NkRingSums& sums, const NkRingOpposite* opposite, uint32_t& rule);

@@ -205,6 +205,8 @@ void NkMesh::GatherRingSums(NkRings ring) const
     }
 }
 
+__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertex(v, rule, {}); }
+
 __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
 {
     auto ring = [&](uint32_t& r) {

@@ -49,6 +49,9 @@ char* INSTANCE_GetInstancePureName(char* name)
     return hash;
 }
 
+// An instance's name is its block's name with its own "#" number: no prefix is put before it.
+void INSTANCE_AddInstancePrefixName() {}
+
 // The length of the instance's block name: its name up to its "#" number.
 static size_t PureLength(const OBJECT* o)
 {

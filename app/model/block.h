@@ -28,6 +28,7 @@ struct INSTANCEFRAME {
 int INSTANCE_isObjectAnInstance(const OBJECT* object);
 // Cuts the name at its first '#'; the position of the cut, or null when there is none.
 char* INSTANCE_GetInstancePureName(char* name);
+void INSTANCE_AddInstancePrefixName();
 int INSTANCE_CountInstancesWithSel(const LAYER* layer);
 int INSTANCE_CountInstancesWithName(const char* blockName);
 // Gives every instance of the block named oldName, in every layer, the block's new name, its "#" number kept (the

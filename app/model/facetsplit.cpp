@@ -579,6 +579,17 @@ int Facet_SelectionDivide(int maxNodes, unsigned char stop, int* outSlot, int* o
     return 1;
 }
 
+void Facet_LayerDivide(LAYER* layer, int maxNodes, unsigned char busy)
+{
+    if (busy)
+        Hourglass(1, 0);
+    for (int i = 0; i < layer->iNbFacet; ++i)
+        layer->pFacet[i].wFlags |= FACET_MARK;
+    DivideMarked(layer, maxNodes, 0, LAY_GetPos(layer), nullptr, nullptr);
+    if (busy)
+        Hourglass(0, 0);
+}
+
 void Facet_CheckAndCorrectNodes(uint32_t* nodes, int* count)
 {
     int n = *count;

@@ -15,6 +15,7 @@ int Facet_Divide(LAYER* layer, int facet, int maxNodes);
 // enough is its own one piece. 1 when visited, 0 when the facet cannot be divided (nothing is visited).
 int Facet_VisitPieces(LAYER* layer, int facet, int maxNodes, const std::function<void(LAYER*, int)>& piece);
 int Facet_SelectionDivide(int maxNodes, unsigned char stop, int* outSlot, int* outFacet);
+void Facet_LayerDivide(LAYER* layer, int maxNodes, unsigned char busy);
 void Facet_SplitFacetsInList(LAYER* layer, const int32_t* facets, int count);
 // Removes repeated and back-and-forth nodes from a closed loop of node words.
 void Facet_CheckAndCorrectNodes(uint32_t* nodes, int* count);

@@ -218,3 +218,50 @@ void FreeDDEPtr(void* block)
     }
     std::free(block);
 }
+
+void UIDLL_FreePtr(void* block)
+{
+    FreeDDEPtr(block);
+}
+
+void ZeroMemory(void* address, size_t count)
+{
+    if (count)
+        std::memset(address, 0, count);
+}
+
+// A handle is a master pointer followed by the handle's size; *handle is the block.
+struct TempHandleRecord {
+    char* data;
+    int size;
+};
+
+Handle SomeTempHandle(int count)
+{
+    if (count < 0)
+        return nullptr;
+    auto* record = static_cast<TempHandleRecord*>(std::malloc(sizeof(TempHandleRecord)));
+    if (!record)
+        return nullptr;
+    record->size = count;
+    record->data = nullptr;
+    if (count > 0) {
+        record->data = static_cast<char*>(std::malloc(static_cast<size_t>(count)));
+        if (!record->data)
+            record->data = static_cast<char*>(std::calloc(1, static_cast<size_t>(count)));
+        if (!record->data) {
+            std::free(record);
+            return nullptr;
+        }
+    }
+    return &record->data;
+}
+
+void DisposeTempHandle(Handle handle)
+{
+    if (!handle)
+        return;
+    auto* record = reinterpret_cast<TempHandleRecord*>(handle);
+    std::free(record->data);
+    std::free(record);
+}

@@ -49,3 +49,11 @@ void* AllocDDEPtr(int count);
 
 // Free a sized heap block; the caller clears its own pointer. A null block is reported.
 void FreeDDEPtr(void* block);
+void UIDLL_FreePtr(void* block);
+
+void ZeroMemory(void* address, size_t count);
+
+// Relocatable scratch handles: *handle is the block.
+typedef char** Handle;
+Handle SomeTempHandle(int count);
+void DisposeTempHandle(Handle handle);

@@ -123,6 +123,8 @@ int LAY_MoveHI(int from, int shift);
 int LAY_RenumberDependencies(const int* map, int h);
 // Copies pLayerSelect, or the visible layers with bSelectLayerGroup, into pLayerCopy, as one undo step.
 void LAY_Copy();
+// Replaces the contents of the target slot's layer by a copy of the source slot's layer; the reader's result.
+int LAY_CopyWithIndex(int sourceSlot, int targetSlot);
 // Puts the visible layers (LAY_PutInTrash) or the layer pLayerSelect, or the marked layers in group mode
 // (LAY_PutInPoubelle), in the trash: recorded whole in one undo step and deleted.
 void LAY_PutInTrash();

@@ -329,16 +329,18 @@ int WriteMarked(int32_t** bloc)
 }
 
 // Reads a bloc into one layer, every section going there.
-int ReadInto(int32_t* bloc, int size, const LAYER* target, unsigned char select)
+int ReadInto(int32_t* bloc, int size, const LAYER* target, unsigned char select, unsigned char keepIdentity,
+             int closeProgress)
 {
     BLOCPARAM param = {};
     param.bloc = bloc;
     param.blocSize = size;
     param.selectResult = select;
+    param.keepObjectIdentity = keepIdentity;
     param.referenceNode = -1;
     const uint32_t entry = (static_cast<uint32_t>(target->iNum) << 16) | LAYERMAP_ALL;
     LAYERMAP map = {&entry, 1};
-    return Model_BlocToLayer(&param, &map, 1, 1, 0);
+    return Model_BlocToLayer(&param, &map, 1, closeProgress, 0);
 }
 
 void ClearMarks(uint16_t mark)
@@ -374,11 +376,39 @@ void LAY_Copy()
     Undo_AddToUndo(target->iNum, 1, 568, 1, -1);
     Selection_Free(nullptr);
     unsigned char select = target == pLayerCur || (LAY_Ok(target) && bInterLayerSelect == 1);
-    ReadInto(bloc, size, target, select);
+    ReadInto(bloc, size, target, select, 0, 1);
     Model_Calcul(5, &rectDrawWin);
     if (LAY_Ok(target))
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     AllocPtr2_(&bloc, 0, 0);
+}
+
+int LAY_CopyWithIndex(int sourceSlot, int targetSlot)
+{
+    if (!pLayer || sourceSlot < 0 || targetSlot < 0 || sourceSlot > iLastLayer || targetSlot > iLastLayer ||
+        sourceSlot == targetSlot)
+        return 0;
+    LAYER* source = pLayer[sourceSlot];
+    LAYER* target = pLayer[targetSlot];
+    LAY_HandleDispose(target);
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction;
+    iLayerAction = LAYERACTION_ALL;
+    iFirstLayer = iLastLayer = sourceSlot;
+    uint16_t sourceFlags = source->wFlags, targetFlags = target->wFlags;
+    source->wFlags |= LAYER_MARKED;
+    target->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    int32_t* bloc = nullptr;
+    int size = WriteMarked(&bloc);
+    source->wFlags = sourceFlags;
+    target->wFlags = targetFlags;
+    iFirstLayer = first;
+    iLastLayer = last;
+    iLayerAction = action;
+    if (!size)
+        return 0;
+    int result = ReadInto(bloc, size, target, 0, 1, 0);
+    AllocPtr2_(&bloc, 0, 0);
+    return result;
 }
 
 void LAY_PutInTrash()

@@ -560,17 +560,22 @@ int Object_Delete(LAYER* layer, int index)
     return 1;
 }
 
-void Object_DelBySelection()
+static void DeleteFlagged(bool needSelection)
 {
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (LAY_IsLocked(layer) || layer->iNbObject == 0 || layer->selNode.iNb == 0)
+        if (LAY_IsLocked(layer) || layer->iNbObject == 0)
+            continue;
+        if (needSelection && layer->selNode.iNb == 0)
             continue;
         for (int i = layer->iNbObject - 1; i >= 0; --i)
             if (i < layer->iNbObject && (layer->pObject[i].wFlags & OBJ_FLAGGED))
                 Object_Delete(layer, i);
     }
 }
+
+void Object_DelBySelection() { DeleteFlagged(true); }
+void Object_DelAllFlaggedObjects() { DeleteFlagged(false); }
 
 int Object_DisposeHandle(OBJECT** objects, int32_t* count)
 {
@@ -584,6 +589,30 @@ int Object_DisposeHandle(OBJECT** objects, int32_t* count)
     if (count)
         *count = 0;
     return 1;
+}
+
+OBJECT* Object_Clone(const OBJECT* object, int drawType, const char* name)
+{
+    if (!object)
+        return nullptr;
+    OBJECT* c = nullptr;
+    if (!AllocPtr2_(&c, 0, static_cast<int>(sizeof(OBJECT))))
+        return nullptr;
+    *c = *object;
+    c->iSize = OBJECT_STOREDSIZE;
+    std::memset(c->szName, 0, OBJECT_NAMELEN);
+    if (name)
+        std::strncpy(c->szName, name, OBJECT_NAMELEN - 1);
+    c->iDrawType = drawType;
+    c->wFlags = static_cast<uint16_t>(object->wFlags & OBJ_ROOT);
+    c->iUniqueNum = Object_NextUniqueNumber();
+    return c;
+}
+
+void Object_DeleteClone(OBJECT* clone)
+{
+    if (clone)
+        AllocPtr2_(&clone, 0, 0);
 }
 
 // ---- Node lists.

@@ -102,7 +102,10 @@ void Object_AddUUIDtoObject(OBJECT* object);
 int Object_HasUUID(const OBJECT* object);
 int Object_Delete(LAYER* layer, int index);
 void Object_DelBySelection();
+void Object_DelAllFlaggedObjects();
 int Object_DisposeHandle(OBJECT** objects, int32_t* count);
+OBJECT* Object_Clone(const OBJECT* object, int drawType, const char* name);
+void Object_DeleteClone(OBJECT* clone);
 void Object_InsertNewNode(OBJECT* object, int existing, int node);
 void Object_InsertNodeListInObjectList(LAYER* layer, const int32_t* objects, int nbObjects, const int32_t* nodes,
                                        int nbNodes, int a, int b);

@@ -375,6 +375,11 @@ int ObjectDataBase_GetDataBaseBlockSize(const OBJECTDATABASE* store)
     return ScanLevel(Bytes(store), 0, _msize(store), nullptr, 0, false).end;
 }
 
+int ObjectDataBase_GetDataBaseSize(const OBJECTDATABASE* store)
+{
+    return ObjectDataBase_GetDataBaseBlockSize(store);
+}
+
 // ---- Structural check.
 
 static bool CheckLevel(const uint8_t* b, int countOffset, int limit, bool big, int depth)

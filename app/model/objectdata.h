@@ -66,6 +66,7 @@ int ObjectDataBase_GetFieldData(OBJECTDATABASE** store, const char* key, int16_t
 int ObjectDataBase_GetBlockCount(const OBJECTDATABASE* store);
 // 2 plus the sizes of the top-level entries; 5 for a null store.
 int ObjectDataBase_GetDataBaseBlockSize(const OBJECTDATABASE* store);
+int ObjectDataBase_GetDataBaseSize(const OBJECTDATABASE* store);
 
 // Structural check of a block, in memory order or (bigEndian) in its stored big-endian order, made before
 // the documents' converter swaps a block read from outside: 1 when every entry fits its level, every name ends inside

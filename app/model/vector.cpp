@@ -222,6 +222,47 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
     }
 }
 
+// The ray from a away from b, as a window segment clipped to the drawing window.
+static bool TestRay(const NODE& a, const NODE& b, int x, int y)
+{
+    int fx, fy;
+    RayEnd(a.xs, a.ys, double(a.xs) - b.xs, double(a.ys) - b.ys, &fx, &fy);
+    int cx1, cy1, cx2, cy2;
+    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), fx, fy, &cx1, &cy1, &cx2,
+                             &cy2))
+        return false;
+    return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
+}
+
+int Vector_EpureFind(int x, int y, LAYER** outLayer, int* outFirst, int* outSecond)
+{
+    const int current = LAY_GetPos(pLayerCur);
+    if (current < iFirstLayer)
+        return 0;
+    int slot = current;
+    do {
+        LAYER* layer = pLayer[slot];
+        if (layer->iNbVector > 0 && LAY_Ok(layer) && MatchLayerAllowed(layer)) {
+            for (int i = 0; i < layer->iNbVector; ++i) {
+                const VECTOR& v = layer->pVector[i];
+                const NODE& a = layer->pNode[v.iNode1];
+                const NODE& b = layer->pNode[v.iNode2];
+                if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
+                    continue;
+                if (((v.dwStyle & VEC_RAYFIRST) && TestRay(a, b, x, y)) ||
+                    ((v.dwStyle & VEC_RAYSECOND) && TestRay(b, a, x, y))) {
+                    *outLayer = layer;
+                    *outFirst = v.iNode1;
+                    *outSecond = v.iNode2;
+                    return 1;
+                }
+            }
+        }
+        slot = slot == iLastLayer ? iFirstLayer : slot + 1;
+    } while (slot != current);
+    return 0;
+}
+
 int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, int* y2, int flags,
                      const MODELRECT* rect)
 {
@@ -277,6 +318,21 @@ int Vector_DelByNum(LAYER* layer, int index)
     if (index >= 0 && index < layer->iNbVector)
         RemoveKeepingOrder(layer, index);
     return 1;
+}
+
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink)
+{
+    if (index < 0 || index >= layer->iNbVector)
+        return 0;
+    layer->pVector[index] = layer->pVector[layer->iNbVector - 1];
+    --layer->iNbVector;
+    if (shrink == 1) {
+        if (layer->iNbVector == 0)
+            AllocPtr2_(&layer->pVector, 0, 0);
+        else
+            AllocPtr2_(&layer->pVector, -1, layer->iNbVector * kVec);
+    }
+    return 0;
 }
 
 int Vector_DelNode(LAYER* layer, const int32_t* map, int /*which*/)

@@ -19,11 +19,14 @@ extern int& iVectorMatchAperture;
 // Picks a vector under the window point: its layer and its nearer and farther ends; with the continue flag the
 // next one after the last hit. Mode 1 chooses the layers by the node option of the snap settings.
 int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsigned char resume, unsigned char mode);
+// Picks a vector's ray (half-line) under the window point.
+int Vector_EpureFind(int x, int y, LAYER** outLayer, int* outFirst, int* outSecond);
 // The window segment of the half-line from the second node away from the first.
 int Vector_CalculRay(const NODE* first, const NODE* second, int* x1, int* y1, int* x2, int* y2, int flags,
                      const MODELRECT* rect);
 int Vector_Del(LAYER* layer, int a, int b, unsigned char message);
 int Vector_DelByNum(LAYER* layer, int index);
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink);
 int Vector_DelNode(LAYER* layer, const int32_t* map, int which);
 int Vector_DelSelection();
 int Vector_FlagBySelection(unsigned char exact);

@@ -18,11 +18,78 @@ XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b)
     return dst;
 }
 
+void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b)
+{
+    dst->x = a->x - b->x;
+    dst->y = a->y - b->y;
+    dst->z = a->z - b->z;
+}
+
+void Math_VectorAdd(XYZ* dst, const XYZ* a, const XYZ* b)
+{
+    dst->x = a->x + b->x;
+    dst->y = a->y + b->y;
+    dst->z = a->z + b->z;
+}
+
+XYZD* Math_VectorAdd2(XYZD* dst, const XYZD* a, const XYZD* b)
+{
+    dst->x = a->x + b->x;
+    dst->y = a->y + b->y;
+    dst->z = a->z + b->z;
+    return dst;
+}
+
+void Math_VectorKMul(XYZ* dst, const XYZ* a, float k)
+{
+    dst->x = k * a->x;
+    dst->y = k * a->y;
+    dst->z = k * a->z;
+}
+
+void Math_VectorK3Mul(XYZ* dst, const XYZ* a, float kx, float ky, float kz)
+{
+    dst->x = kx * a->x;
+    dst->y = ky * a->y;
+    dst->z = kz * a->z;
+}
+
+void Math_VectorKMul2(XYZD* dst, const XYZD* a, double k)
+{
+    dst->x = k * a->x;
+    dst->y = k * a->y;
+    dst->z = k * a->z;
+}
+
+void Math_VectorKAdd(XYZ* dst, const XYZ* a, const XYZ* b, float k)
+{
+    dst->x = a->x + k * b->x;
+    dst->y = a->y + k * b->y;
+    dst->z = a->z + k * b->z;
+}
+
+void Math_VectorCrossProduct(XYZ* dst, const XYZ* a, const XYZ* b)
+{
+    dst->x = a->y * b->z - a->z * b->y;
+    dst->y = a->z * b->x - a->x * b->z;
+    dst->z = a->x * b->y - a->y * b->x;
+}
+
 void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b)
 {
     dst->x = a->y * b->z - a->z * b->y;
     dst->y = a->z * b->x - a->x * b->z;
     dst->z = a->x * b->y - a->y * b->x;
+}
+
+float Math_VectorScalaire(const XYZ* a, const XYZ* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
+double Math_VectorScalaire2(const XYZD* a, const XYZD* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
 }
 
 float Math_VectorLenght(const XYZ* v)
@@ -33,6 +100,17 @@ float Math_VectorLenght(const XYZ* v)
 double Math_VectorLenght2(const XYZD* v)
 {
     return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+}
+
+XYZ* Math_VectorNormalize(XYZ* v)
+{
+    float len = Math_VectorLenght(v);
+    if (len == 0.0f)
+        return nullptr;
+    v->x /= len;
+    v->y /= len;
+    v->z /= len;
+    return v;
 }
 
 XYZD* Math_VectorNormalize2(XYZD* v)
@@ -79,6 +157,11 @@ void Math_Parallele(float x1, float y1, float z1, float x2, float y2, float z2, 
 double Math_AngleAvecOX(double x1, double y1, double x2, double y2)
 {
     return std::atan2(y2 - y1, x2 - x1);
+}
+
+double Math_DbAngleAvecOX(double x1, double y1, double x2, double y2)
+{
+    return Math_AngleAvecOX(x1, y1, x2, y2);
 }
 
 double Math_DbAngleAvecOX360(double x1, double y1, double x2, double y2)

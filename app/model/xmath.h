@@ -75,9 +75,20 @@ template <> inline float Math_Min<float>(float a, float b)
 #endif
 
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
+void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);
+void Math_VectorAdd(XYZ* dst, const XYZ* a, const XYZ* b);
+XYZD* Math_VectorAdd2(XYZD* dst, const XYZD* a, const XYZD* b);
+void Math_VectorKMul(XYZ* dst, const XYZ* a, float k);
+void Math_VectorK3Mul(XYZ* dst, const XYZ* a, float kx, float ky, float kz);
+void Math_VectorKMul2(XYZD* dst, const XYZD* a, double k);
+void Math_VectorKAdd(XYZ* dst, const XYZ* a, const XYZ* b, float k);
+void Math_VectorCrossProduct(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b);
+float Math_VectorScalaire(const XYZ* a, const XYZ* b);
+double Math_VectorScalaire2(const XYZD* a, const XYZD* b);
 float Math_VectorLenght(const XYZ* v);
 double Math_VectorLenght2(const XYZD* v);
+XYZ* Math_VectorNormalize(XYZ* v);        // null (v unchanged) for a zero vector
 XYZD* Math_VectorNormalize2(XYZD* v);
 XYZD* Math_VectorScale2(XYZD* dst, const XYZD* src, double length);
 
@@ -85,6 +96,7 @@ int Math_Colinear(double ax, double ay, double az, double bx, double by, double 
 void Math_Parallele(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
                     float* x, float* y, float* z);
 double Math_AngleAvecOX(double x1, double y1, double x2, double y2);
+double Math_DbAngleAvecOX(double x1, double y1, double x2, double y2);
 double Math_DbAngleAvecOX360(double x1, double y1, double x2, double y2);
 float Math_AngleDeDeuxVecteurs(float ax, float ay, float az, float bx, float by, float bz);
 double Math_AngleDeDeuxVecteurs2(double ax, double ay, double az, double bx, double by, double bz);

@@ -384,6 +384,12 @@ void NoteBook_ClearPane(NOTEBOOK* notebook, int pane)
     NoteBook_PaneChanged(NoteBook_Pane(pane));
 }
 
+uint32_t NoteBook_GetSize(NOTEBOOK*)
+{
+    NoteBook_SyncFromView(Shown());
+    return uint32_t(Shown()->text.size() * 2);
+}
+
 uint32_t NoteBook_GetEndOfText(NOTEBOOK*)
 {
     NBTEXT* t = Shown();

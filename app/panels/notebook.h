@@ -98,6 +98,7 @@ void NoteBook_SetDefaultTextStyleInPane(NOTEBOOK* notebook, int pane);
 // ---- Contents and selection of the shown pane.
 void NoteBook_Clear(NOTEBOOK* notebook);
 void NoteBook_ClearPane(NOTEBOOK* notebook, int pane);
+uint32_t NoteBook_GetSize(NOTEBOOK* notebook);  // bytes: two per unit
 uint32_t NoteBook_GetEndOfText(NOTEBOOK* notebook);
 void NoteBook_SetSelection(NOTEBOOK* notebook, uint32_t start, uint32_t end);
 // Copies the selection of the shown pane to the clipboard as text.

@@ -30,6 +30,30 @@ const RGBColor COLOR_NEARBLACK{1, 1, 1}, COLOR_YELLOW{0xFFFF, 0xFFFF, 0}, COLOR_
     COLOR_DKCYAN{0, 0x7F7F, 0x7F7F}, COLOR_DKMAGENTA{0x7F7F, 0, 0x7F7F}, COLOR_XTRALTGRAY{0xE0E0, 0xE0E0, 0xE0E0},
     COLOR_SEPIA{0x7070, 0x4242, 0x1414};
 
+void GetPaletteEntries(const PALETTEENTRY* palette, int first, int count, uint8_t (*entries)[4])
+{
+    if (!palette || !entries)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const PALETTEENTRY& e = palette[first + i];
+        entries[i][0] = e.red;
+        entries[i][1] = e.green;
+        entries[i][2] = e.blue;
+    }
+}
+
+void SetPaletteEntries(PALETTEENTRY* palette, int first, int count, const uint8_t (*entries)[4])
+{
+    if (!palette || !entries)
+        return;
+    for (int i = 0; i < count; ++i) {
+        PALETTEENTRY& e = palette[first + i];
+        e.red = entries[i][0];
+        e.green = entries[i][1];
+        e.blue = entries[i][2];
+    }
+}
+
 namespace {
 
 constexpr uint32_t kPalType = plat::FourCC("Plet");
@@ -66,20 +90,16 @@ void SetName(char* to, const char* from)
     plat::CopyCString(to, kPaletteNameSize, from);
 }
 
+// The 256 entries from and to the stored 1024 bytes (their fourth bytes stored as zero).
 void EntriesFromBytes(PALETTEENTRY* palette, const uint8_t* bytes)
 {
-    for (int i = 0; i < 256; ++i)
-        palette[i] = PALETTEENTRY{bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], 0};
+    SetPaletteEntries(palette, 0, 256, reinterpret_cast<const uint8_t(*)[4]>(bytes));
 }
 
 void EntriesToBytes(const PALETTEENTRY* palette, uint8_t* bytes)
 {
-    for (int i = 0; i < 256; ++i) {
-        bytes[4 * i] = palette[i].red;
-        bytes[4 * i + 1] = palette[i].green;
-        bytes[4 * i + 2] = palette[i].blue;
-        bytes[4 * i + 3] = 0;
-    }
+    std::memset(bytes, 0, 1024);
+    GetPaletteEntries(palette, 0, 256, reinterpret_cast<uint8_t(*)[4]>(bytes));
 }
 
 // The per-layer counts of the last usage scan with per layer 1, by layer slot.

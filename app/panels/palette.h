@@ -19,6 +19,10 @@ struct PALETTEENTRY {
 
 // A palette object: a heap array of 256 entries, owned by whoever holds it (Palette_Dispose frees it).
 using PALETTEOBJECT = PALETTEENTRY*;
+// Entries of a palette as 4-byte records {red, green, blue, fourth byte}: read out (the fourth byte left as it was)
+// and set (the fourth byte ignored).
+void GetPaletteEntries(const PALETTEENTRY* palette, int first, int count, uint8_t (*entries)[4]);
+void SetPaletteEntries(PALETTEENTRY* palette, int first, int count, const uint8_t (*entries)[4]);
 PALETTEOBJECT Palette_New();  // every entry black
 PALETTEOBJECT Palette_Copy(const PALETTEENTRY* source);
 void Palette_Dispose(PALETTEOBJECT palette);

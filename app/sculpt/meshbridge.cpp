@@ -551,6 +551,20 @@ void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int a, int b)
         layer->pFacet[other].wFlags |= FACET_MARK;
 }
 
+void MESH_TagConnexToMeViaVertex(LAYER* layer, int node)
+{
+    if (!layer || !pEdgesTable)
+        return;
+    for (int e = 0; e < iNextUsedEdge; ++e) {
+        const MERGEEDGE& E = pEdgesTable[e];
+        if (E.iLower != node && E.iHigher != node)
+            continue;
+        for (int32_t f : {E.iAscFacet, E.iDescFacet})
+            if (f >= 0 && f < layer->iNbFacet)
+                layer->pFacet[f].wFlags |= FACET_MARK;
+    }
+}
+
 bool MESH_WithSelectionAtScreenPlaces(LAYER* layer, void (*during)(void*), void* data)
 {
     if (!layer || layer->selNode.iNb <= 0 || !layer->selNode.pList)

@@ -95,6 +95,7 @@ float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, fl
 int MESH_GetEdgeIndex(int nodeA, int nodeB);
 // The work mark on the facet across the edge from the given one / on every facet of every edge of the node.
 void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int nodeA, int nodeB);
+void MESH_TagConnexToMeViaVertex(LAYER* layer, int node);
 // The excluded mark (FACET_CAGEMARK) set or cleared on the listed facets (entries outside the layer are skipped) /
 // set on every facet of the layer but the listed ones, which make the cage.
 void MESH_MarkFacets(LAYER* layer, const int32_t* list, int count, bool excluded);

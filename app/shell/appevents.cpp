@@ -466,6 +466,10 @@ void Main_OpenPendingDocument() {
     bApplicationOK = ok;
 }
 
+void Main_HandleQuitApplication() {
+    ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 504, 0, 0);
+}
+
 void Main_HandleOpenApplication() {
     if (hwndMain) plat::BringToFront(hwndMain);
 }

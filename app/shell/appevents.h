@@ -28,6 +28,8 @@ void MAIN_RemoveHandlers();
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths);
 // Serves a request remembered during start-up.
 void Main_OpenPendingDocument();
+// Quit requests from outside (window manager, session end, SIGTERM): command 504 is posted.
+void Main_HandleQuitApplication();
 // Another launch of the program asked for nothing but to be in front.
 void Main_HandleOpenApplication();
 

@@ -68,6 +68,23 @@ void Stroke_DrawIn(plat::Context* c, const STROKE* s, int first, int last) {
         plat::StrokeLine(c, s->pPoints[2 * i + 1], s->pPoints[2 * i], s->pPoints[2 * i + 3], s->pPoints[2 * i + 2]);
 }
 
+void Stroke_Draw(HWND window, const STROKE* s, int animate) {
+    if (!window || !s || s->iNbPoint < 2 || !s->pPoints) return;
+    plat::Context* c = plat::BeginWindowContext(window);
+    if (!c) return;
+    if (animate != 1) {
+        Stroke_DrawIn(c, s, 0, s->iNbPoint - 1);
+    } else {
+        for (int i = 0; i + 1 < s->iNbPoint; ++i) {
+            Stroke_DrawIn(c, s, i, i + 1);
+            plat::FlushWindowPort(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(66));
+        }
+    }
+    plat::EndContext(c);
+    plat::FlushWindowPort(window);
+}
+
 int Stroke_FindNearest(const STROKE* s, float* threshold, int64_t* micros) {
     const auto t0 = std::chrono::steady_clock::now();
     if (micros) *micros = 0;

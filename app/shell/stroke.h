@@ -15,10 +15,11 @@ void Stroke_SaveMousePos(plat::Context* c, STROKE* stroke, int h, int v);
 void Stroke_CalculFreeman(STROKE* stroke);
 // Empties the stroke: no points, both arrays freed.
 void Stroke_Delete(STROKE* stroke);
-// Draws the stroke into the window 3 pixels wide; with animate one segment every 4 ticks.
 // Strokes the segments from `first` up to, not including, `last` (clamped to the stroke) into the context,
 // 3 pixels wide with round ends and joins.
 void Stroke_DrawIn(plat::Context* c, const STROKE* stroke, int first, int last);
+// Draws the stroke into the window 3 pixels wide; with animate 1 one segment every 4 ticks, else all at once.
+void Stroke_Draw(HWND window, const STROKE* stroke, int animate);
 // The index in the command table of the command whose stroke is nearest (an edit distance over the codes,
 // normalised by their lengths): -1 when none is stored, when two tie, or when the best is not below the
 // threshold. The threshold is replaced by the best score; *micros receives the search time.

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "documents/docrecords.h"
 #include "documents/filestate.h"
 #include "model/heap.h"
 #include "platform/interface.h"
@@ -78,6 +79,20 @@ void PutCount(std::vector<uint8_t>& out, int32_t count) {
 
 // The payload as the file holds it at its position: the count, then the records up to that count or up to the end
 // of the file, whichever comes first (a damaged count never asks for more memory than the file has).
+std::vector<uint8_t> ReadPayload(FILEHANDLE file, uint8_t swap) {
+    std::vector<uint8_t> bytes(4);
+    uint32_t got = 0;
+    if (!ReadFile(file, bytes.data(), 4, &got) || got != 4) return {};
+    const int32_t count = DecodeCount(bytes.data(), swap);
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t raw[kVariableStoredSize];
+        got = 0;
+        if (!ReadFile(file, raw, sizeof raw, &got) || got != sizeof raw) break;
+        bytes.insert(bytes.end(), raw, raw + sizeof raw);
+    }
+    return bytes;
+}
+
 std::string NameKey(const char* name) { return std::string(name, strnlen(name, sizeof(VARIABLE::name))); }
 
 }  // namespace
@@ -125,23 +140,14 @@ int Variable_FindNoCase(const VARIABLE* table, int32_t count, const char* name) 
 }
 
 void Variable_RecordToBytes(const VARIABLE& v, uint8_t out[kVariableStoredSize]) {
-    BE_Put32(out, uint32_t(v.size));
-    std::memcpy(out + 4, v.name, 40);
-    uint32_t bits;
-    std::memcpy(&bits, &v.value, 4);
-    BE_Put32(out + 44, bits);
-    out[48] = v.keep;
-    std::memcpy(out + 49, v.pad, 3);
+    std::memcpy(out, &v, kVariableStoredSize);
+    Variable_ConvertEndian(out, 1);
 }
 
 void Variable_RecordFromBytes(const uint8_t in[kVariableStoredSize], VARIABLE& v) {
-    v.size = int32_t(BE_Get32(in));
-    std::memcpy(v.name, in + 4, 40);
+    std::memcpy(&v, in, kVariableStoredSize);
+    Variable_ConvertEndian(&v, 1);
     v.name[39] = 0;
-    uint32_t bits = BE_Get32(in + 44);
-    std::memcpy(&v.value, &bits, 4);
-    v.keep = in[48];
-    std::memcpy(v.pad, in + 49, 3);
 }
 
 bool Variable_IsImmutableName(const char* name) {
@@ -258,6 +264,17 @@ void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out) {
     PutCount(out, n);
     for (int32_t i = 0; i < n; i++) PutRecord(out, pVar[iNbVarImmutable + i]);
 }
+
+int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_NatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
+int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_MutableNatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
 
 void Variable_PurgeModelVariable() {
     int32_t kept = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "windowing/files.h"
 
 // One named number. The in-memory record has the stored layout (52 bytes, no pointers); the document chunks
 // store it big-endian through Variable_RecordToBytes / Variable_RecordFromBytes.
@@ -45,13 +46,16 @@ float Variable_GetAngle();
 void Variable_SetAngle(float angle);
 
 // Document chunks: "VARS" (the document's variables) and "VARD" (the values of the mutable defaults).
-// Readers of a payload (the count, then the records); `swap` 1 for big-endian files. 1 when every record was read;
-// a count past the payload's records reads what is there and answers 0. Near-linear in the records and the table.
+// Readers read at the file position; `swap` 1 for big-endian files. 1 when every record was read.
+int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap);
+// The same over a payload in memory (the count, then the records); a count past the payload's records reads what
+// is there and answers 0. Near-linear in the records and the table.
 int Variable_NatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap);
 int Variable_MutableNatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap);
 // The payloads appended to `out` (big-endian).
 void Variable_NatifSaveBytes(std::vector<uint8_t>& out);
 void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out);
+int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap);
 // Removes every variable whose keep flag is not 1 (a new document).
 void Variable_PurgeModelVariable();
 

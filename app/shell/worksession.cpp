@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "documents/filestate.h"
+#include "documents/docrecords.h"
 #include "documents/natif.h"
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
@@ -135,13 +136,15 @@ std::vector<uint8_t> Session_TableToChunk(const std::vector<SESSIONENTRY>& table
     const uint32_t block = uint32_t(4 + kEntrySize * std::max<size_t>(n, 1));
     std::vector<uint8_t> out(4 + block, 0);
     BE_Put32(out.data(), block);
-    BE_Put32(out.data() + 4, uint32_t(n));
+    // The table in memory order, then stored through the session table's converter.
+    const uint32_t count = uint32_t(n);
+    std::memcpy(out.data() + 4, &count, 4);
     for (size_t i = 0; i < n; ++i) {
-        uint8_t* e = out.data() + 8 + i * kEntrySize;
-        BE_PutDouble(e, table[i].start);
-        BE_PutDouble(e + 8, table[i].total);
-        std::memcpy(e + 16, table[i].oper, 40);
+        WORKSESSIONREC r{table[i].start, table[i].total, {}};
+        std::memcpy(r.operatorName, table[i].oper, 40);
+        std::memcpy(out.data() + 8 + i * kEntrySize, &r, sizeof r);
     }
+    WorkSession_ConvertLITTLEtoBIGEndian(out.data() + 4, block);
     return out;
 }
 
@@ -149,18 +152,22 @@ bool Session_TableFromChunk(const uint8_t* p, size_t size, std::vector<SESSIONEN
     if (!p || size < 8) return false;
     const uint32_t block = BE_Get32(p);
     if (block < 4 || block > size - 4) return false;
-    const uint32_t count = BE_Get32(p + 4);
-    if (count > (block - 4) / kEntrySize) return false;
+    // The table read through its converter, which refuses a count the block cannot hold.
+    std::vector<uint8_t> t(p + 4, p + 4 + block);
+    if (!WorkSession_ConvertBIGtoLITTLEEndian(t.data(), block)) return false;
+    uint32_t count;
+    std::memcpy(&count, t.data(), 4);
     table->clear();
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = p + 8 + i * kEntrySize;
+        WORKSESSIONREC r;
+        std::memcpy(&r, t.data() + 4 + i * kEntrySize, sizeof r);
         SESSIONENTRY s;
-        s.start = BE_GetDouble(e);
-        s.total = BE_GetDouble(e + 8);
+        s.start = r.start;
+        s.total = r.total;
         // A damaged entry counts no time, and a start that cannot be a date is the start of the clock.
         if (!std::isfinite(s.start) || std::fabs(s.start) > kLatestStart) s.start = 0;
         if (!std::isfinite(s.total) || s.total < 0) s.total = 0;
-        std::memcpy(s.oper, e + 16, 40);
+        std::memcpy(s.oper, r.operatorName, 40);
         s.oper[39] = 0;  // a name without its end is cut
         table->push_back(s);
     }

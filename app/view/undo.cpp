@@ -974,6 +974,16 @@ void UNDO_UndoToLevel(UNDOSYSTEM* s, int level)
     }
 }
 
+void UNDO_AddAllSpecifedEntities(int parts)
+{
+    int ordinal = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (pLayer[i] && pLayer[i]->iNbCotation > 0)
+            Undo_AddToUndo(pLayer[i]->iNum, ++ordinal, 499, 1, parts);
+}
+
+void UNDO_RestoreAll() { UNDO_Undo(pUndoSystem, 0); }
+
 int UNDO_FindID(UNDOSYSTEM* s, int command)
 {
     if (!s)

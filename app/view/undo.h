@@ -82,6 +82,8 @@ void UNDO_Undo(UNDOSYSTEM* s, unsigned char withRedo);
 void UNDO_Redo(UNDOSYSTEM* s);
 void UNDO_UndoToVoid(UNDOSYSTEM* s);
 void UNDO_UndoToLevel(UNDOSYSTEM* s, int level);
+void UNDO_AddAllSpecifedEntities(int parts);
+void UNDO_RestoreAll();
 int UNDO_FindID(UNDOSYSTEM* s, int command);
 int UNDO_MoveUpFile(UNDOSYSTEM* s, int journal);
 int64_t UNDO_LocateABlock(UNDOSYSTEM* s, int journal, int index);

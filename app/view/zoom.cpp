@@ -315,6 +315,12 @@ bool Model_WhollyShown()
            bottom <= rectDrawWin.bottom;
 }
 
+void Model_FitInQDPLane()
+{
+    MODELRECT r = {-32767, -32767, 32767, 32767};
+    Model_FitInWindow(&r, 0);
+}
+
 int Model_Pan(int dx, int dy)
 {
     if (Model_IsOrthoView(iLastShow)) {

@@ -36,6 +36,7 @@ MODELRECT Model_FitFrame();
 int Model_FitAll();
 // Whether every drawn point of the model lies inside the drawing rectangle (also true for an empty model).
 bool Model_WhollyShown();
+void Model_FitInQDPLane();
 int Model_Pan(int dx, int dy);
 // Allocates the ring for iZoomLevelNbMax entries and empties it (start-up).
 int Model_InitZoomLevels();

@@ -284,13 +284,13 @@ void Layout_ToStored(const LAYOUT& l, uint8_t out[kLayoutStoredSize]) {
     put<int32_t>(out + 460, l.iNbView);
     put<uint16_t>(out + 472, l.flags);
     std::memcpy(out + 474, l.reservedTail, sizeof l.reservedTail);
-    Endian_Convert(out, kLayoutLayout, kToFile);
+    LAYOUT_LayoutConvertEndian(out);
 }
 
 void Layout_FromStored(const uint8_t in[kLayoutStoredSize], LAYOUT* l) {
     uint8_t m[kLayoutStoredSize];
     std::memcpy(m, in, sizeof m);
-    Endian_Convert(m, kLayoutLayout, kFromFile);
+    LAYOUT_LayoutConvertEndian(m);
     *l = LAYOUT{};
     std::memcpy(l->name, m + 4, 256);
     l->name[255] = 0;
@@ -326,13 +326,13 @@ void View_ToStored(const VIEW& v, uint8_t out[kViewStoredSize]) {
     put<int16_t>(out + 436, v.hRes);
     put<int16_t>(out + 438, v.vRes);
     std::memcpy(out + 440, v.reservedTail, sizeof v.reservedTail);
-    Endian_Convert(out, kLayoutLayoutView, kToFile);
+    LAYOUT_ViewConvertEndian(out);
 }
 
 void View_FromStored(const uint8_t in[kViewStoredSize], VIEW* v) {
     uint8_t m[kViewStoredSize];
     std::memcpy(m, in, sizeof m);
-    Endian_Convert(m, kLayoutLayoutView, kFromFile);
+    LAYOUT_ViewConvertEndian(m);
     *v = VIEW{};
     v->kind = get<uint32_t>(m + 4);
     v->number = get<int32_t>(m + 8);
@@ -525,13 +525,15 @@ std::vector<uint8_t> PaperSpace_DocumentChunk(uint32_t tag) {
             const size_t at = p.size();
             p.resize(at + 284 + f.names.size() * 256, 0);
             uint8_t* r = p.data() + at;
-            Endian_PutBE32(r, f.state);
+            std::memcpy(r, &f.state, 4);
             std::memcpy(r + 4, f.name, 256);
             r[4 + 255] = 0;
             r[260] = f.open;
             std::memcpy(r + 261, f.spare, 3);
-            for (int k = 0; k < 3; ++k) Endian_PutBE32(r + 264 + 4 * k, f.words[k]);
-            Endian_PutBE32(r + 276, uint32_t(f.names.size()));
+            std::memcpy(r + 264, f.words, sizeof f.words);
+            const uint32_t count = uint32_t(f.names.size());
+            std::memcpy(r + 276, &count, 4);
+            LAYOUTF_ConvertEndian(r);
             for (size_t k = 0; k < f.names.size(); ++k) std::memcpy(r + 284 + 256 * k, f.names[k].data(), 256);
         }
     }
@@ -556,16 +558,20 @@ void PaperSpace_TakeDocumentChunks(std::vector<HELDCHUNK>& held) {
             const uint32_t n = c.be32();
             std::vector<LAYOUTFOLDER> folders;
             for (uint32_t i = 0; c.ok && i < n; ++i) {
-                const uint8_t* r = c.take(284);
-                if (!r) break;
+                const uint8_t* stored = c.take(284);
+                if (!stored) break;
+                uint8_t r[284];
+                std::memcpy(r, stored, sizeof r);
+                LAYOUTF_ConvertEndian(r);
                 LAYOUTFOLDER f;
-                f.state = Endian_GetBE32(r);
+                std::memcpy(&f.state, r, 4);
                 std::memcpy(f.name, r + 4, 256);
                 f.name[255] = 0;
                 f.open = r[260];
                 std::memcpy(f.spare, r + 261, 3);
-                for (int k = 0; k < 3; ++k) f.words[k] = Endian_GetBE32(r + 264 + 4 * k);
-                const uint32_t count = Endian_GetBE32(r + 276);
+                std::memcpy(f.words, r + 264, sizeof f.words);
+                uint32_t count;
+                std::memcpy(&count, r + 276, 4);
                 const uint8_t* names = count <= (p.size() - c.at) / 256 ? c.take(size_t(count) * 256) : nullptr;
                 if (!names) {
                     c.ok = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "documents/byteorder.h"
+#include "documents/povrecords.h"
 #include "viewpoints/folders.h"
 #include "viewpoints/povarray.h"
 
@@ -28,6 +29,19 @@ bool nameInUse(const std::vector<POVF>& folders, const char* name, int self) {
 void POVFOLDER_ReleaseObj(std::vector<POVF>& folders) { folders.clear(); }
 
 int POVFOLDER_Add(std::vector<POVF>& folders, const char* name) { return FOLDERS_Add(folders, name); }
+
+int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    POVF& f = folders[size_t(folder)];
+    FOLDERS_Insert(f, f.iNbPovNames(), FOLDERS_Entry<POVF>(povName));
+    return 1;
+}
+
+int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    FOLDERS_Insert(folders[size_t(folder)], 0, FOLDERS_Entry<POVF>(povName));
+    return 1;
+}
 
 int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder, int after, const char* entry40) {
     if (!valid(folders, folder)) return 0;
@@ -88,15 +102,18 @@ bool POVFOLDER_ReadStored(const uint8_t* data, size_t size, std::vector<POVF>& f
     std::vector<POVF> out;
     for (uint32_t i = 0; i < n; ++i) {
         if (size - at < kRecordSize) return false;
-        const uint8_t* r = data + at;
+        uint8_t r[kRecordSize];
+        std::memcpy(r, data + at, kRecordSize);
+        POVF_ConvertEndian(r);
         POVF f;
-        f.state = Endian_GetBE32(r);
+        std::memcpy(&f.state, r, 4);
         std::memcpy(f.name, r + 4, sizeof f.name);
         f.bOpen = r[260];
         std::memcpy(f.padding, r + 261, 3);
-        for (int k = 0; k < 3; ++k) f.reserved[k] = Endian_GetBE32(r + 264 + 4 * k);
-        const uint32_t count = Endian_GetBE32(r + 276);
-        f.storedListWord = Endian_GetBE32(r + 280);
+        std::memcpy(f.reserved, r + 264, sizeof f.reserved);
+        uint32_t count;
+        std::memcpy(&count, r + 276, 4);
+        std::memcpy(&f.storedListWord, r + 280, 4);
         at += kRecordSize;
         if (count > (size - at) / kNameSize) return false;
         f.names.resize(count);
@@ -116,13 +133,15 @@ void POVFOLDER_AppendStored(const std::vector<POVF>& folders, std::vector<uint8_
         at = out.size();
         out.resize(at + kRecordSize + f.names.size() * kNameSize, 0);
         uint8_t* r = out.data() + at;
-        Endian_PutBE32(r, f.state);
+        std::memcpy(r, &f.state, 4);
         std::memcpy(r + 4, f.name, sizeof f.name);
         r[260] = f.bOpen;
         std::memcpy(r + 261, f.padding, 3);
-        for (int k = 0; k < 3; ++k) Endian_PutBE32(r + 264 + 4 * k, f.reserved[k]);
-        Endian_PutBE32(r + 276, uint32_t(f.names.size()));
-        Endian_PutBE32(r + 280, f.storedListWord);
+        std::memcpy(r + 264, f.reserved, sizeof f.reserved);
+        const uint32_t count = uint32_t(f.names.size());
+        std::memcpy(r + 276, &count, 4);
+        std::memcpy(r + 280, &f.storedListWord, 4);
+        POVF_ConvertEndian(r);
         for (size_t k = 0; k < f.names.size(); ++k) std::memcpy(r + kRecordSize + k * kNameSize, f.names[k].data(), kNameSize);
     }
 }

@@ -29,6 +29,10 @@ void POVFOLDER_ReleaseObj(std::vector<POVF>& folders);
 int POVFOLDER_Add(std::vector<POVF>& folders, const char* name);
 // Puts the entry at position after + 1 (after -1: first, after count - 1: last); 1 when done, 0 when the folder
 // or the position does not exist.
+// 1 when done, 0 when the folder does not exist.
+int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, const char* povName);
+int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName);
+// Puts the entry at position after + 1 (after -1: first, after count - 1: last).
 int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder, int after, const char* entry40);
 // Removes the first entry equal to the name (case-sensitive); 0 when none is.
 int POVFOLDER_RemovePovNameFromFolderIndex(std::vector<POVF>& folders, int folder, const char* povName);

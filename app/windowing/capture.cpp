@@ -94,6 +94,48 @@ void MoveMouseToMidOfWindow(HWND window) {
     plat::BringToFront(window);
 }
 
+HWND const PORT_GLOBAL = reinterpret_cast<HWND>(intptr_t(-1));
+
+plat::OSStatus MyTrackMouseLocation(HWND port, Point* out, int16_t* result, int16_t* axis, int32_t* dx,
+                                    int32_t* dy) {
+    plat::TrackedMouse m = plat::WaitNextMouseEvent();
+    int16_t code = -1;
+    if (m.cancelled) {
+        if (result) *result = kMouseTrackingUserCancelled;
+        return plat::noErr;
+    }
+    Point p{int16_t(m.global.y), int16_t(m.global.x)};
+    HWND in = port == PORT_GLOBAL ? nullptr : port ? port : m.window;
+    if (in && plat::IsValidWindow(in)) ScreenToClient(in, &p);
+    if (out) *out = p;
+    switch (m.kind) {
+        case plat::kEventMouseDown: code = kMouseTrackingMouseDown; break;
+        case plat::kEventMouseUp: code = kMouseTrackingMouseUp; break;
+        case plat::kEventMouseExited: code = kMouseTrackingMouseExited; break;
+        case plat::kEventMouseEntered: code = kMouseTrackingMouseEntered; break;
+        case plat::kEventMouseDragged: code = kMouseTrackingMouseDragged; break;
+        case plat::kEventMouseMoved: code = kMouseTrackingMouseMoved; break;
+        case plat::kEventMouseWheelMoved: code = kMouseTrackingMouseWheel; break;
+        default: break;
+    }
+    if (result) *result = code;
+    if (code != kMouseTrackingMouseWheel) return plat::noErr;
+    if (dx) *dx = 0;
+    if (dy) *dy = 0;
+    if (m.hasVertical && dy) *dy = m.deltaY;
+    if (m.hasHorizontal && dx) *dx = m.deltaX;
+    if (m.hasVertical && m.hasHorizontal) {
+        if (axis) *axis = 2;
+        return plat::noErr;
+    }
+    if (m.hasVertical) {
+        if (axis) *axis = 1;
+        return plat::noErr;
+    }
+    if (m.hasHorizontal && axis) *axis = 0;
+    return plat::eventParameterNotFoundErr;
+}
+
 void PoofAnimation(int x, int y) {
     WinSize desk;
     UTIL_GetDeskTopSize(&desk);

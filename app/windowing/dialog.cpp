@@ -129,6 +129,15 @@ bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out) {
     return true;
 }
 
+MenuRef UTIL_GetMenuFromNIB(const char* file, const char* name, MenuRef* out) {
+    if (!file || !name) return nullptr;
+    MenuRef m = plat::MenuFromInterface(file, name);
+    if (m && out) *out = m;
+    return m;
+}
+
+int GetMenuItemCount(MenuRef menu) { return plat::MenuItemCount(menu); }
+
 void CommonDialog_DialogBox(int enter) {
     bFlag[5] = enter ? 1 : 0;
     if (pfnToolkitModalState) pfnToolkitModalState(enter ? 0 : 1);
@@ -341,6 +350,14 @@ int16_t Button_GetCheck(HWND dialog, int item) { return int16_t(Button_GetCheckC
 
 int32_t Button_GetCheckCtl(ControlRef control) { return control ? plat::GetControlValue(control) : 0; }
 
+int32_t Button_AdvanceCheckCtl(ControlRef control) {
+    if (!control) return 0;
+    int32_t v = plat::GetControlValue(control);
+    int32_t next = v == 0 ? 1 : v == 1 ? 2 : 0;
+    plat::SetControlValue(control, next);
+    return next;
+}
+
 void Button_SetState(HWND dialog, int item, bool active) { Control_SetState(GETDITEM(dialog, item), active); }
 
 void Control_SetState(ControlRef control, bool active) {
@@ -372,6 +389,10 @@ int GetCheckedRadioButtonCtl(HWND window, uint32_t signature, int first, int cou
         if (Button_GetCheckCtl(GrabCRef(window, signature, first + i)) == 1) return first + i;
     return -1;
 }
+
+int16_t Slider_GetValue(HWND dialog, int item) { return int16_t(UTIL_GetValueCtrl(GETDITEM(dialog, item))); }
+
+void Slider_SetValue(HWND dialog, int item, int32_t value) { UTIL_SetValueCtrl(GETDITEM(dialog, item), value); }
 
 int32_t UTIL_GetValueCtrl(ControlRef control) { return control ? plat::GetControlValue(control) : 0; }
 
@@ -417,6 +438,8 @@ int Edit_GetTextCtl(ControlRef control, char* buffer, size_t size) {
     return CopyBounded(MacRoman(plat::GetControlText(control)), buffer, size);
 }
 
+int Edit_GetTextLimitedCtl(ControlRef control, char* buffer, size_t size) { return Edit_GetTextCtl(control, buffer, size); }
+
 int Edit_GetTextLength(ControlRef control) {
     return control ? int(MacRoman(plat::GetControlText(control)).size()) : 0;
 }
@@ -424,6 +447,13 @@ int Edit_GetTextLength(ControlRef control) {
 void Static_SetText(HWND dialog, int item, const char* text) {
     std::string t = text ? std::string(text, strnlen(text, 255)) : std::string();
     Edit_SetText(dialog, item, t.c_str());
+}
+
+void Static_SetTextCtl(HWND dialog, int item, const char* text) {
+    if (ControlRef c = GETDITEM(dialog, item)) {
+        plat::SetControlText(c, Utf8(text));
+        if (dialog) plat::InvalidateWindow(dialog);
+    }
 }
 
 void Static_SetTextCtrl(ControlRef control, const char* text) {
@@ -664,8 +694,19 @@ int ListBox_GetCurSel(ListHandle list) {
     return *std::min_element(rows.begin(), rows.end());
 }
 
+bool ListBox_GetSel(ListHandle list, int row) { return list && plat::ListIsRowSelected(list, row); }
+
+int ListBox_CountSelected(ListHandle list) {
+    if (!list) return 0;
+    return int(plat::ListSelectedRows(list).size());
+}
+
 void ListBox_Update(HWND dialog, int item) {
     if (GETDITEM(dialog, item) && dialog) plat::InvalidateWindow(dialog);
+}
+
+void ListBox_UpdateCtrl(HWND window, uint32_t signature, int number) {
+    if (GrabCRef(window, signature, number) && window) plat::InvalidateWindow(window);
 }
 
 void DialogItems_Forget(HWND window) {

@@ -31,6 +31,10 @@ extern Rect itemRect;
 
 // Dialogs and placement.
 bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out);  // *out unchanged on failure
+// A new menu from the interface file (the caller disposes of it with plat::DisposeMenu); null and *out unchanged
+// when the file or the menu is missing.
+MenuRef UTIL_GetMenuFromNIB(const char* file, const char* name, MenuRef* out);
+int GetMenuItemCount(MenuRef menu);
 // Enter 1 puts the interface in its modal state around a modal dialog, 0 leaves it; the cursor becomes the arrow.
 void CommonDialog_DialogBox(int enter);
 bool CommonDialog_IsModal();
@@ -87,6 +91,7 @@ void Button_SetCheck(HWND dialog, int item, int16_t value);
 void Button_SetCheckCtl(ControlRef control, int32_t value);
 int16_t Button_GetCheck(HWND dialog, int item);
 int32_t Button_GetCheckCtl(ControlRef control);
+int32_t Button_AdvanceCheckCtl(ControlRef control);  // 0 -> 1 -> 2 -> 0
 void Button_SetState(HWND dialog, int item, bool active);
 void Control_SetState(ControlRef control, bool active);
 // The control size of an item: 0 normal, 1 small, 2 large, 3 mini.
@@ -95,6 +100,8 @@ void CheckRadioButton(HWND dialog, int first, int count, int chosen);
 void CheckRadioButtonCtl(HWND window, uint32_t signature, int first, int count, int chosen);
 int GetCheckedRadioButton(HWND dialog, int first, int count);
 int GetCheckedRadioButtonCtl(HWND window, uint32_t signature, int first, int count);
+int16_t Slider_GetValue(HWND dialog, int item);
+void Slider_SetValue(HWND dialog, int item, int32_t value);
 int32_t UTIL_GetValueCtrl(ControlRef control);
 void UTIL_SetValueCtrl(ControlRef control, int32_t value);  // clamped to the control's range
 void UTIL_LittleArrowsControlAction(ControlRef control, int16_t part);  // 20 up, 21 down by 'incr' (1)
@@ -106,8 +113,10 @@ void Edit_SetText(HWND dialog, int item, const char* text);
 int Edit_GetText(HWND dialog, int item, char* buffer, size_t size = kFieldBufferSize);
 void Edit_SetTextCtl(ControlRef control, const char* text);
 int Edit_GetTextCtl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
+int Edit_GetTextLimitedCtl(ControlRef control, char* buffer, size_t size);
 int Edit_GetTextLength(ControlRef control);
 void Static_SetText(HWND dialog, int item, const char* text);  // cut to 255 characters
+void Static_SetTextCtl(HWND dialog, int item, const char* text);
 void Static_SetTextCtrl(ControlRef control, const char* text);
 int Static_GetTextCtrl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
 void Static_SetIntCtl(ControlRef control, int value, bool pad, int width);
@@ -147,7 +156,10 @@ void ListBox_ResetContent(ListHandle list);
 void ListBox_DeselectAll(ListHandle list);
 void ListBox_SetCurSel(ListHandle list, int row);
 int ListBox_GetCurSel(ListHandle list);
+bool ListBox_GetSel(ListHandle list, int row);
+int ListBox_CountSelected(ListHandle list);
 void ListBox_Update(HWND dialog, int item);
+void ListBox_UpdateCtrl(HWND window, uint32_t signature, int number);
 
 // Drops what the accessors keep for the controls of a window (called when the window goes).
 void DialogItems_Forget(HWND window);

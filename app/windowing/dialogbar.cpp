@@ -118,12 +118,13 @@ void DbInfoBar_ToStored(const DbInfoBar& d, uint8_t out[kDbInfoBarStoredSize]) {
     putRect(out + 128, d.rcBounds);
     std::memcpy(out + 176, &d.iVariant, 4);
     std::memcpy(out + 180, &d.iReserved, 4);
-    Endian_Convert(out, kLayoutDbInfoBar, kToFile);
+    Environment_DbInfoBarConvertEndian(out);
 }
 
 DbInfoBar DbInfoBar_FromStored(const uint8_t in[kDbInfoBarStoredSize]) {
     uint8_t m[kDbInfoBarStoredSize];
-    Endian_ConvertCopy(in, m, kLayoutDbInfoBar, kFromFile);
+    std::memcpy(m, in, sizeof m);
+    Environment_DbInfoBarConvertEndian(m);
     DbInfoBar d;
     d.bVisible = m[0];
     std::memcpy(&d.iID, m + 4, 4);
@@ -144,12 +145,13 @@ void DbItem_ToStored(const DbItem& item, uint8_t out[kDbItemStoredSize]) {
     std::memcpy(out, v, sizeof v);
     std::memcpy(out + 24, item.szClass, sizeof item.szClass);
     out[24 + 99] = 0;
-    Endian_Convert(out, kLayoutDbItem, kToFile);
+    Environment_DbItemConvertEndian(out, 1);
 }
 
 DbItem DbItem_FromStored(const uint8_t in[kDbItemStoredSize]) {
     uint8_t m[kDbItemStoredSize];
-    Endian_ConvertCopy(in, m, kLayoutDbItem, kFromFile);
+    std::memcpy(m, in, sizeof m);
+    Environment_DbItemConvertEndian(m, 1);
     DbItem item;
     int32_t v[6];
     std::memcpy(v, m, sizeof v);

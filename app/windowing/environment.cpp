@@ -190,7 +190,7 @@ bool Environement_Parse(const uint8_t* data, size_t size, EnvImage* out, std::st
     }
     if (!r.take(kStatusBarSize, &at, "the status bar")) return false;
     std::memcpy(static_cast<void*>(&img.status), at, kStatusBarSize);
-    Endian_Convert(&img.status, kLayoutStatusBar, kFromFile);
+    SBAR_StatusBarConvertEndian(&img.status);
     if (img.status.lSize != int32_t(kStatusBarSize)) return r.fail("Its status bar record has a wrong size.");
     if (img.status.iNbPane < 0 || img.status.iNbPane > kStatusPanes)
         return r.fail("Its status bar has " + std::to_string(img.status.iNbPane) + " panes.");
@@ -296,7 +296,7 @@ std::vector<uint8_t> Environement_Serialize(const EnvImage& img) {
     StatusBar s = img.status;
     s.hwndSlot = 0;
     for (StatusBarPane& p : s.pane) p.hControlSlot = 0;
-    Endian_Convert(&s, kLayoutStatusBar, kToFile);
+    SBAR_StatusBarConvertEndian(&s);
     put(out, &s, sizeof s);
     // The quick-dialogs bar is written last.
     std::vector<const EnvBar*> order;

@@ -21,6 +21,7 @@
 namespace {
 
 std::vector<FASTDIALOGBUTTON> g_table;
+Rect g_screenRect;
 int g_pressed = -1;
 
 // The bar's extra block: its release procedure first.
@@ -195,6 +196,18 @@ void FastDialogs_OnCommand(HWND bar, int index) {
         e.bButtonShown = 0;
     }
     rGenieRect.on = 0;
+}
+
+const Rect* FastDialogs_GetButtonRectForDialogBar(HWND window) {
+    if (g_table.empty() || !hwndFastDialogbar) return nullptr;
+    for (FASTDIALOGBUTTON& e : g_table)
+        if (e.hwndTarget == window) {
+            e.rcButtonScreen = e.rcButton;
+            _ClientToScreenForRect(hwndFastDialogbar, &e.rcButtonScreen);
+            g_screenRect = e.rcButtonScreen;
+            return &g_screenRect;
+        }
+    return nullptr;
 }
 
 void FastDialogs_WindowShown(int32_t id, bool shown) {

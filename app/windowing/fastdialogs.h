@@ -26,6 +26,8 @@ const std::vector<FASTDIALOGBUTTON>& FastDialogs_Table();
 int FastDialogs_OnCreate(HWND bar);
 void FastDialogs_ReConfigure(HWND bar);
 void FastDialogs_OnCommand(HWND bar, int index);
+// The screen rectangle of the button that stands for the window, or null.
+const Rect* FastDialogs_GetButtonRectForDialogBar(HWND window);
 const char* FastDialogs_GetButtonCaptionForDialogBar(int32_t id);
 // One of the four floating windows that are not bars (1704, 1707, 1708, 1709) opened or closed: its button leaves
 // the column while it is open and comes back when it closes.

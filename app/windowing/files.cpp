@@ -505,6 +505,24 @@ bool UTIL_PathToFSSPEC(const std::string& utf8Path, FSSPEC* spec) {
     return IsPlainName(SpecName(spec));
 }
 
+bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref) {
+    std::string path = SpecPath(spec);
+    if (!Exists(path)) return false;
+    return SetRef(ref, path);
+}
+
+bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec) {
+    std::string path = PathOf(ref);
+    if (!Exists(path) || !spec || path == "/") return false;
+    std::memset(spec, 0, sizeof *spec);
+    if (!SetRef(&spec->parent, ParentOf(path))) return false;
+    std::u16string name = plat::Utf8ToUtf16(LastComponent(path));
+    if (name.size() > 255) return false;
+    spec->length = uint16_t(name.size());
+    std::memcpy(spec->name, name.data(), name.size() * sizeof(char16_t));
+    return true;
+}
+
 bool UTIL_FSRefIsValid(const FSRef* ref) { return Exists(PathOf(ref)); }
 
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent) {
@@ -520,6 +538,14 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
     return SetRef(ref, utf8);
 }
 
+void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    std::memset(buffer, 0, size_t(size));
+    std::string path = PathOf(ref);
+    if (!Exists(path)) return;
+    ToMacRomanText(path, buffer, size);
+}
+
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
     std::string path = SpecPath(spec);
@@ -533,6 +559,11 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     std::string path = PathOf(ref);
     if (!Exists(path)) return;
     ToMacRomanText(LastComponent(path), buffer, size);
+}
+
+std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
+    std::string path = PathOf(ref);
+    return Exists(path) ? LastComponent(path) : std::string();
 }
 
 bool UTIL_GetAFilePath(int selector, char* path, FSRef* ref) {
@@ -572,6 +603,11 @@ void UTIL_GetUserName(char* name) {
 
 bool FILE_GetVornikSupportFolderRef(FSRef* ref) {
     std::string path = plat::SupportFolder();
+    return !path.empty() && SetRef(ref, path);
+}
+
+bool FILE_GetVornikUndoRedoFolderRef(FSRef* ref) {
+    std::string path = plat::UndoFolder();
     return !path.empty() && SetRef(ref, path);
 }
 
@@ -667,6 +703,10 @@ bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found) {
 
 bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     return ScanOne(folder, name, found, false);
+}
+
+bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found) {
+    return ScanOne(folder, name, found, true);
 }
 
 bool FILE_ListFolder(const FSRef* folder, std::vector<FILEITEM>& items) {

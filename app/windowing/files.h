@@ -83,17 +83,22 @@ std::string UTIL_CleanFileName(const std::string& name);
 // An absolute path chosen in a file panel, as its folder and its name: the file system's bytes, the name kept
 // byte for byte.
 bool UTIL_PathToFSSPEC(const std::string& path, FSSPEC* spec);
+bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref);  // true when the item exists
+bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec);  // true for an existing item
 bool UTIL_FSRefIsValid(const FSRef* ref);
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
+void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
+std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path
 bool UTIL_GetAFilePath(int selector, char* path /* 256 */, FSRef* ref = nullptr);
 void UTIL_GetUserName(char* name /* 256 */);
 
 // ---- Folders of the application.
 bool FILE_GetVornikSupportFolderRef(FSRef* ref);
+bool FILE_GetVornikUndoRedoFolderRef(FSRef* ref);  // per user and private
 bool FILE_GetUserDeskTopFolder(FSRef* ref);
 bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref);
 // With `err`, a folder that could not be made sets it to the reason (left as it was when there is no saved document).
@@ -109,6 +114,7 @@ bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found);
 // 1 found, 0 not found, 2 cancelled by the user.
 int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found);
 bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
+bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found);
 
 constexpr uint32_t kFileItemFolder = 1;
 constexpr uint32_t kFileItemInvisible = 2;

@@ -192,6 +192,24 @@ void EraseRect(const Rect* r) {
     }
 }
 
+void FrameRect(const Rect* r) {
+    GrafPtr p = g_current;
+    if (!p || !r || r->right <= r->left || r->bottom <= r->top) return;
+    if (plat::Context* c = penContext(p)) {
+        // The frame lies inside the rectangle, pen-size thick.
+        int w = std::max<int16_t>(1, p->penSize.h), h = std::max<int16_t>(1, p->penSize.v);
+        double L = r->left, T = r->top, R = r->right, B = r->bottom;
+        plat::FillRect(c, {L, T, R, std::min(B, T + h)});
+        plat::FillRect(c, {L, std::max(T, B - h), R, B});
+        plat::FillRect(c, {L, T + h, std::min(R, L + w), B - h});
+        plat::FillRect(c, {std::max(L, R - w), T + h, R, B - h});
+        plat::EndContext(c);
+    }
+}
+
+void TextFont(int16_t font) {
+    if (g_current) g_current->txFont = font;
+}
 void TextSize(int16_t size) {
     if (g_current) g_current->txSize = size;
 }
@@ -305,6 +323,16 @@ PEN* Create1Pen(int pattern, int size, const RGBColor* colour) {
     return &g_staticPen;
 }
 
+PEN* CreatePen(int pattern, int size, const RGBColor* colour) {
+    PEN* pen = new PEN;
+    fillPen(pen, pattern, size, colour);
+    return pen;
+}
+
+void DeletePen(PEN* pen) {
+    if (pen != &g_staticPen) delete pen;
+}
+
 PEN* SelectPen(GrafPtr port, PEN* pen) {
     if (!pen) return pen;
     GrafPtr previous = g_current;
@@ -334,6 +362,40 @@ PEN* SelectPen(GrafPtr port, PEN* pen) {
 }
 
 // ---- Frames.
+
+void DrawFocusRect(int, const Rect* r) {
+    GrafPtr p = g_current;
+    if (!p || !r) return;
+    Point size = p->penSize;
+    int16_t mode = p->penMode;
+    RGBColor fore = p->fore;
+    p->penSize = Point{2, 2};
+    p->penMode = patXor;
+    p->fore = COLOR_GRAY;
+    FrameRect(r);
+    p->penSize = size;
+    p->penMode = mode;
+    p->fore = fore;
+}
+
+void UTIL_ImageDrawFrame(int, plat::Context* c, double x, double y, double width, double height, bool fill) {
+    if (!c) return;
+    plat::SaveState(c);
+    if (fill) {
+        plat::SetFillColour(c, {1, 1, 1, 0.5});
+        plat::FillRect(c, {x, y, x + width, y + height});
+    }
+    plat::SetAntialias(c, true);
+    plat::SetStrokeColour(c, {1, 1, 1, 1});
+    plat::SetLineWidth(c, 7);
+    plat::BeginPath(c);
+    plat::AddRoundedRect(c, {x, y, x + width, y + height}, 10);
+    plat::StrokePath(c);
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::SetLineWidth(c, 1);
+    plat::StrokeRect(c, {x, y, x + width, y + height});
+    plat::RestoreState(c);
+}
 
 // ---- Text style.
 
@@ -369,7 +431,79 @@ void UTIL_RestoreWindowTextStyle(GrafPtr port) {
 
 // ---- Palettes.
 
+// ---- Raster copies.
+
+RGBColor rgbOpColor{0x8000, 0x8000, 0x8000};
+
+plat::TransferMode TransferModeOfRasterCode(uint32_t code, bool* setsOpColour) {
+    bool op = false;
+    plat::TransferMode m = plat::TransferMode::SrcCopy;
+    switch (code) {
+        case SRCOR_CODE: m = plat::TransferMode::SrcOr; break;
+        case BLEND_CODE: m = plat::TransferMode::Blend; op = true; break;
+        case NOTSRCCOPY_CODE: m = plat::TransferMode::NotSrcCopy; break;
+        case ADDOVER_CODE: m = plat::TransferMode::AddOver; break;
+        case NOTSRCOR_CODE: m = plat::TransferMode::NotSrcOr; break;
+        default: break;
+    }
+    if (setsOpColour) *setsOpColour = op;
+    return m;
+}
+
+namespace {
+void copyToPort(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy,
+                plat::TransferMode mode, const RGBColor& fore, const RGBColor& back, const RGBColor& op) {
+    plat::PixelMap* dst = GetPortPixMap(port ? port : g_current);
+    if (!dst || !source) return;
+    plat::CopyColours colours{ColourOfRGB(fore), ColourOfRGB(back), ColourOfRGB(op)};
+    plat::CopyBits(source, plat::Rect{sx, sy, sx + width, sy + height}, dst, plat::Rect{x, y, x + width, y + height},
+                   mode, colours);
+}
+}  // namespace
+
+void BitBlt(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, uint32_t code) {
+    bool setsOp = false;
+    plat::TransferMode mode = TransferModeOfRasterCode(code, &setsOp);
+    if (setsOp) rgbOpColor = COLOR_BLENDCOLOR;
+    copyToPort(port, x, y, width, height, source, sx, sy, mode, COLOR_BLACK, COLOR_WHITE, rgbOpColor);
+}
+
+void BitBltColored(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, int mode,
+                   RGBColor foreground, RGBColor background, RGBColor op) {
+    if (mode == int(plat::TransferMode::Blend)) rgbOpColor = op;
+    copyToPort(port, x, y, width, height, source, sx, sy, plat::TransferMode(mode), foreground, background,
+               rgbOpColor);
+}
+
 // ---- Pixel maps, regions and images.
+
+PixMapHandle UTIL_ExtractPixMapFromPixMat(PixMapHandle source, const Rect* r, GWorldPtr* out) {
+    if (!source || !r) return nullptr;
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(r->bottom - r->top), int16_t(r->right - r->left)});
+    if (!world) return nullptr;
+    plat::CopyBits(source, plat::Rect{r->left, r->top, r->right, r->bottom}, world->map,
+                   plat::Rect{0, 0, r->right - r->left, r->bottom - r->top}, plat::TransferMode::SrcCopy);
+    if (out) *out = world;
+    return world->map;
+}
+
+RgnHandle UTIL_PixMapToRegion(int, PixMapHandle source, const Rect* r, bool invert) {
+    if (!source || !r) return nullptr;
+    int w = r->right - r->left, h = r->bottom - r->top;
+    // The inverted-source-OR copy into an erased 1-bit world sets the pixels that are white in the source; the
+    // world's bounds are then framed.
+    plat::Region* region = plat::RegionFromPixelMap(source, plat::Rect{r->left, r->top, r->right, r->bottom}, true);
+    plat::Region* inner = plat::NewRectRegion(plat::Rect{1, 1, w - 1, h - 1});
+    plat::Region* whole = plat::NewRectRegion(plat::Rect{0, 0, w, h});
+    plat::Region* frame = plat::NewRegion();
+    plat::DiffRegion(whole, inner, frame);
+    plat::UnionRegion(region, frame, region);
+    if (invert) plat::InvertRegionIn(region, plat::Rect{0, 0, w, h});
+    plat::DisposeRegion(inner);
+    plat::DisposeRegion(whole);
+    plat::DisposeRegion(frame);
+    return region;
+}
 
 CGImageRef UTIL_CreateCGImageWithWindowContent(HWND window, const Rect* r) {
     int w = 0, h = 0;
@@ -380,6 +514,12 @@ CGImageRef UTIL_CreateCGImageWithWindowContent(HWND window, const Rect* r) {
     plat::PixelMap* part = plat::CopyPixelMap(whole, plat::Rect{r->left, r->top, r->right, r->bottom});
     plat::DisposePixelMap(whole);
     return part;
+}
+
+CGImageRef UTIL_CreateBitmapContextForImage(int width, int height) {
+    plat::PixelMap* m = plat::NewPixelMap(width, height, true);
+    if (!m) std::fputs("Context not created!\n", stderr);
+    return m;
 }
 
 uint8_t* UTIL_FlattenCGImage(CGImageRef image, int* length) {
@@ -394,6 +534,30 @@ uint8_t* UTIL_FlattenCGImage(CGImageRef image, int* length) {
     std::memcpy(block, jpeg.data(), jpeg.size());
     if (length) *length = int(jpeg.size());
     return block;
+}
+
+CGImageRef UTIL_UnFlattenCGImage(const uint8_t* data, int length) {
+    if (!data || length <= 0) return nullptr;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!plat::DecodeImage(data, size_t(length), rgba, &w, &h)) return nullptr;
+    return plat::PixelMapFromRGBA(rgba.data(), w, h);
+}
+
+CGImageRef UTIL_ChangeSizeOfCGImageFixedWidth(CGImageRef image, int width, int* height) {
+    if (!image || width <= 0) return nullptr;
+    float ratio = float(plat::PixelMapHeight(image)) / float(plat::PixelMapWidth(image));
+    int h = int(ratio * float(width));
+    if (height) *height = h;
+    return plat::ScaledPixelMap(image, width, h);
+}
+
+CGImageRef UTIL_ChangeSizeOfCGImageFixedHeight(CGImageRef image, int height, int* width) {
+    if (!image || height <= 0) return nullptr;
+    float ratio = float(plat::PixelMapWidth(image)) / float(plat::PixelMapHeight(image));
+    int w = int(ratio * float(height));
+    if (width) *width = w;
+    return plat::ScaledPixelMap(image, w, height);
 }
 
 void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out) {
@@ -418,4 +582,60 @@ bool UTIL_GetDesktopPixel(CGImageRef desktop, plat::PointF global, RGBColor* out
     return true;
 }
 
+int UTIL_CreateCGImageFromPixMaps(PixMapHandle source, CGImageRef* out) {
+    if (!source || !out) return -50;
+    int w = plat::PixelMapWidth(source), h = plat::PixelMapHeight(source);
+    plat::PixelMap* img = plat::NewPixelMap(w, h, false);
+    if (!img) return -108;
+    plat::ErasePixelMap(img, {0, 0, 0, 1});
+    plat::CopyBits(source, plat::Rect{0, 0, w, h}, img, plat::Rect{0, 0, w, h}, plat::TransferMode::SrcCopy);
+    // Transparent source pixels stay on the black mask.
+    uint32_t* bits = plat::PixelMapBits(img);
+    int stride = plat::PixelMapRowBytes(img) / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bits[y * stride + x] |= 0xFF000000u;
+    *out = img;
+    return 0;
+}
+
+PixMapHandle UTIL_MakeControlImage(ControlRef control, GWorldPtr* out) {
+    if (!control) return nullptr;
+    plat::Rect b = plat::GetControlBounds(control);
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(2 * b.height()), int16_t(b.width())});
+    if (!world) return nullptr;
+    if (plat::PixelMap* drawn = plat::RenderControl(control)) {
+        if (plat::Context* c = plat::BeginContext(world->map)) {
+            plat::DrawPixelMap(c, drawn, {0, 0, double(b.width()), double(b.height())}, nullptr, false);
+            plat::EndContext(c);
+        }
+        plat::DisposePixelMap(drawn);
+    }
+    if (out) *out = world;
+    return world->map;
+}
+
 RGBColor rgbDragHighlight{0x3333, 0x6666, 0xFFFF};
+
+void UTIL_HiliteFrame(ControlRef control, HWND window, bool on) {
+    if (!control || !window) return;
+    plat::Context* c = plat::BeginWindowContext(window);
+    if (!c) return;
+    plat::Rect b = plat::GetControlBounds(control);
+    plat::RectF f{double(b.left), double(b.top), double(b.right), double(b.bottom)};
+    plat::ClipToRect(c, f);
+    if (on) {
+        plat::SetAntialias(c, true);
+        plat::SetStrokeColour(c, ColourOfRGB(rgbDragHighlight));
+        plat::SetLineWidth(c, 7);
+        plat::BeginPath(c);
+        plat::AddRoundedRect(c, f, 10);
+        plat::StrokePath(c);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::StrokeRect(c, f);
+    } else {
+        UTIL_ImageDrawFrame(0, c, f.left, f.top, f.right - f.left, f.bottom - f.top, false);
+    }
+    plat::EndContext(c);
+    plat::FlushWindowPort(window);
+}

@@ -78,6 +78,8 @@ void PenNormal();
 void RGBForeColor(const RGBColor* c);
 void PaintRect(const Rect* r);
 void EraseRect(const Rect* r);
+void FrameRect(const Rect* r);
+void TextFont(int16_t font);
 void TextSize(int16_t size);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
 int16_t TextWidth(const char* macRoman);
@@ -111,10 +113,16 @@ struct PEN {
     GrafPtr port = nullptr;
 };
 PEN* Create1Pen(int pattern, int size, const RGBColor* colour);  // the one static pen
+PEN* CreatePen(int pattern, int size, const RGBColor* colour);   // a heap pen, freed by DeletePen
+void DeletePen(PEN* pen);
 PEN* SelectPen(GrafPtr port, PEN* pen);
 // Called with the colour of every selected pen: the 2D view's drawing colour follows it.
 using PENCOLOURPROC = void (*)(const RGBColor* colour);
 extern PENCOLOURPROC pfnPenColourChanged;
+
+// Frames.
+void DrawFocusRect(int ignored, const Rect* r);
+void UTIL_ImageDrawFrame(int ignored, plat::Context* c, double x, double y, double width, double height, bool fill);
 
 // Text style save and restore (one saved set: saves do not nest). -1 keeps a value.
 void UTIL_SetWindowTextStyle(GrafPtr port, bool save, int16_t font, int16_t size, int16_t face,
@@ -122,11 +130,37 @@ void UTIL_SetWindowTextStyle(GrafPtr port, bool save, int16_t font, int16_t size
 extern const RGBColor* const kKeepColour;  // pass as colour to keep the foreground colour
 void UTIL_RestoreWindowTextStyle(GrafPtr port);
 
+// Raster copies from a pixel map to a port. BitBlt's codes are the program's own:
+// 0x880000 srcOr, 0x880001 blend with COLOR_BLENDCOLOR, 0x880002 notSrcCopy, 0x8800C6 addOver, 0xEE0086 notSrcOr,
+// anything else srcCopy (and the op colour unchanged).
+constexpr uint32_t SRCOR_CODE = 0x880000, BLEND_CODE = 0x880001, NOTSRCCOPY_CODE = 0x880002,
+                   ADDOVER_CODE = 0x8800C6, NOTSRCOR_CODE = 0xEE0086;
+plat::TransferMode TransferModeOfRasterCode(uint32_t code, bool* setsOpColour);
+extern RGBColor rgbOpColor;  // the op colour of the last blend
+void BitBlt(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, uint32_t code);
+void BitBltColored(GrafPtr port, int x, int y, int width, int height, PixMapHandle source, int sx, int sy, int mode,
+                   RGBColor foreground, RGBColor background, RGBColor op);
+
 // Pixel maps, regions and images.
+PixMapHandle UTIL_ExtractPixMapFromPixMat(PixMapHandle source, const Rect* r, GWorldPtr* out);
+RgnHandle UTIL_PixMapToRegion(int ignored, PixMapHandle source, const Rect* r, bool invert);
 CGImageRef UTIL_CreateCGImageWithWindowContent(HWND window, const Rect* r);
+// An image of the pixel map (over a black mask: transparent pixels become black); 0 with the image in *out.
+int UTIL_CreateCGImageFromPixMaps(PixMapHandle source, CGImageRef* out);
+// A 32-bit world over the control's bounds extended down to twice its height, erased white, with the control drawn
+// at its top.
+PixMapHandle UTIL_MakeControlImage(ControlRef control, GWorldPtr* out);
+// The drag-highlight frame of a control on its window's port: on, a rounded frame in the highlight colour and the
+// control's frame in black; off, the same painted over in white.
+void UTIL_HiliteFrame(ControlRef control, HWND window, bool on);
 extern RGBColor rgbDragHighlight;
+// A transparent 32-bit image of that size; null (and the report on standard error) when it cannot be made.
+CGImageRef UTIL_CreateBitmapContextForImage(int width, int height);
 // JPEG bytes of the image in a new heap block (free with std::free), or null with length 0.
 uint8_t* UTIL_FlattenCGImage(CGImageRef image, int* length);
+CGImageRef UTIL_UnFlattenCGImage(const uint8_t* data, int length);
+CGImageRef UTIL_ChangeSizeOfCGImageFixedWidth(CGImageRef image, int width, int* height);
+CGImageRef UTIL_ChangeSizeOfCGImageFixedHeight(CGImageRef image, int height, int* width);
 void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out);
 // One picture of the whole desktop as the screen shows it now, in the screen's own pixels (released with
 // plat::DisposePixelMap); null when the screen cannot be read. The eyedroppers read the colours under the pointer

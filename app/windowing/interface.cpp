@@ -248,6 +248,60 @@ int XControl_ButtonCheck(int32_t highestId) {
     return 1;
 }
 
+bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, int* toolbar, int* buttonIndex) {
+    if (!toolbar || !buttonIndex) return false;
+    for (int t = std::max(0, *toolbar); t < int(g_toolBars.size()); ++t) {
+        TBInfo* info = XToolBar_Record(g_toolBars[size_t(t)]);
+        int start = t == *toolbar ? std::max(0, *buttonIndex) : 0;
+        if (!info) continue;
+        for (int b = start; b < info->iNbButton; ++b) {
+            TBButton& k = info->pButton[b];
+            if (!(k.uFlags & kBtnCombo) || k.iPopup != menuId) continue;
+            if (window) *window = g_toolBars[size_t(t)];
+            if (button) *button = &k;
+            if (b + 1 >= info->iNbButton) {
+                *buttonIndex = 0;
+                *toolbar = t + 1;
+            } else {
+                *buttonIndex = b + 1;
+                *toolbar = t;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void XControl_SetComboActualValue(int32_t menuId) {
+    switch (menuId) {
+        case 11: {
+            int v = 1;
+            if (pCurPov) switch (pCurPov->iRenderType) {
+                    case 1: v = 2; break;
+                    case 2: v = 3; break;
+                    case 3: v = 4; break;
+                    case 7: v = 6; break;
+                    case 11: v = 5; break;
+                    default: v = 1; break;
+                }
+            XControl_Notify(XCN_COMBOSETVALUE, 335, v, 0);
+            return;
+        }
+        case 12:
+            XControl_Notify(XCN_COMBOSETVALUE, 387, intptr_t(pLayerCur), 0);
+            return;
+        case 10:
+            XControl_Notify(XCN_COMBOSETVALUE, 365, plat::FourCC("aech"), 0);
+            return;
+        case 8: XControl_Notify(XCN_COMBOSETVALUE, 363, 1, 0); return;
+        case 9: XControl_Notify(XCN_COMBOSETVALUE, 364, 1, 0); return;
+        case 14: XControl_Notify(XCN_COMBOSETVALUE, 769, iNumCurPov >= 0 ? iNumCurPov + 1 : 1, 0); return;
+        case 16: XControl_Notify(XCN_COMBOSETVALUE, 615, 1, 0); return;
+        case 17: XControl_Notify(XCN_COMBOSETVALUE, 607, 1, 0); return;
+        default: return;
+    }
+}
+
 void XControl_DrawDragRect(const Rect* r, HWND window, bool thick) {
     if (!r || !window) return;
     plat::Context* c = plat::BeginWindowContext(window);

@@ -70,6 +70,11 @@ bool XControl_IsDecorationOn();
 // Buttons whose commands exceed the highest command id are disabled (and their modifier commands cleared); a
 // toolbar left with only such buttons is deleted.
 int XControl_ButtonCheck(int32_t highestId);
+// Resumable search of the next toolbar combo bound to menu id `menuId`: from (*toolbar, *button); on success the
+// toolbar window and the button record, and the indices moved past it.
+bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, int* toolbar, int* buttonIndex);
+// Shows the current value in a combo bound to that menu id (notification 113 for its command); other ids: nothing.
+void XControl_SetComboActualValue(int32_t menuId);
 // Rubber-band outline of a rectangle in a window (XOR: twice erases).
 void XControl_DrawDragRect(const Rect* rect, HWND window, bool thick);
 // Shows (on 1) or hides the occupied dock windows, top, bottom, left, right; the toolbars docked in them follow.

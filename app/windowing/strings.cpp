@@ -207,6 +207,37 @@ int _stricmp(const char* a, const char* b) {
     }
 }
 
+int _strnicmp(const char* a, const char* b, size_t n) {
+    char x[255] = {0}, y[255] = {0};
+    std::snprintf(x, sizeof x, "%s", a ? a : "");
+    std::snprintf(y, sizeof y, "%s", b ? b : "");
+    if (n > sizeof x) n = sizeof x;
+    for (size_t i = 0; i < n; i++)
+        if (LowerMacRoman((unsigned char)x[i]) != LowerMacRoman((unsigned char)y[i])) return -1;
+    return 0;
+}
+
+char* UTIL_PtoCstr(unsigned char* s) {
+    unsigned n = s[0];
+    std::memmove(s, s + 1, n);
+    s[n] = 0;
+    return reinterpret_cast<char*>(s);
+}
+
+unsigned char* UTIL_CtoPstr(char* s) {
+    size_t n = std::strlen(s);
+    if (n > 255) n = 255;
+    std::memmove(s + 1, s, n);
+    s[0] = char(n);
+    return reinterpret_cast<unsigned char*>(s);
+}
+
+void UTIL_PtoOtherCstr(const unsigned char* s, char* destination) {
+    unsigned n = s[0];
+    std::memmove(destination, s + 1, n);
+    destination[n] = 0;
+}
+
 void UTIL_CtoOtherPstr(const char* s, unsigned char* destination) {
     size_t n = std::strlen(s);
     if (n > 255) n = 255;

@@ -1,4 +1,4 @@
-// Localised strings by number, length-prefixed and UTF-16 string helpers, template substitution, case-insensitive
+// Localised strings by number, length-prefixed / C / UTF-16 string helpers, template substitution, case-insensitive
 // comparison, number formatting for fields and strict number parsing.
 //
 // Texts are 8-bit Mac Roman. LS, LS800, _ParamText and _ParamTextWithCR return one of seven rotating
@@ -42,8 +42,12 @@ inline char* ParamTextWithCR(const char* tmpl, const char* p0, const char* p1 = 
 }
 
 int _stricmp(const char* a, const char* b);              // 0 when equal ignoring case, 1 otherwise
+int _strnicmp(const char* a, const char* b, size_t n);   // 0 when the first n characters match ignoring case
 
 // Length-prefixed strings hold at most 255 characters.
+char* UTIL_PtoCstr(unsigned char* s);                      // in place
+unsigned char* UTIL_CtoPstr(char* s);                      // in place; a longer text is cut to 255
+void UTIL_PtoOtherCstr(const unsigned char* s, char* destination);
 void UTIL_CtoOtherPstr(const char* s, unsigned char* destination);
 
 // Counted UTF-16 names (file names): Mac Roman to UTF-16, at most 255 characters, and back (the destination holds

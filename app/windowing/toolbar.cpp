@@ -78,12 +78,13 @@ void TBInfo_ToStored(const TBInfo& t, uint8_t out[kTBInfoStoredSize]) {
     put(out, 164, t.iPlaced);
     put(out, 168, t.iButtonWidth);
     put(out, 172, t.iButtonHeight);
-    Endian_Convert(out, kLayoutTBInfo, kToFile);
+    Environment_TBInfoConvertEndian(out);
 }
 
 TBInfo TBInfo_FromStored(const uint8_t in[kTBInfoStoredSize]) {
     uint8_t b[kTBInfoStoredSize];
-    Endian_ConvertCopy(in, b, kLayoutTBInfo, kFromFile);
+    std::memcpy(b, in, sizeof b);
+    Environment_TBInfoConvertEndian(b);
     TBInfo t;
     t.bVisible = b[0];
     t.iID = get<int32_t>(b, 4);
@@ -110,12 +111,12 @@ void TBButton_ToStored(const TBButton* buttons, int n, uint8_t* out) {
         b.uControl = 0;
         std::memcpy(out + size_t(i) * sizeof b, &b, sizeof b);
     }
-    Endian_ConvertN(out, kLayoutTBButton, uint32_t(n), kToFile);
+    Environment_TBButtonConvertEndian(out, uint32_t(n));
 }
 
 void TBButton_FromStored(const uint8_t* in, int n, TBButton* out) {
     std::memcpy(out, in, size_t(n) * sizeof(TBButton));
-    Endian_ConvertN(out, kLayoutTBButton, uint32_t(n), kFromFile);
+    Environment_TBButtonConvertEndian(out, uint32_t(n));
     for (int i = 0; i < n; ++i) out[i].uControl = 0;
 }
 

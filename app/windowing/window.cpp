@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/events.h"
 #include "platform/overlay.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
@@ -46,6 +47,12 @@ void Register(HWND w) {
     if (w && std::find(g_layerWindows.begin(), g_layerWindows.end(), w) == g_layerWindows.end())
         g_layerWindows.push_back(w);
 }
+
+struct Transition {
+    HWND window = nullptr;
+    bool pending = false;
+};
+Transition g_transition;
 
 }  // namespace
 
@@ -169,10 +176,13 @@ void DestroyWindow(HWND window) {
         plat::RemoveWindowProperty(window, kXWKR, kPropDescriptor);
         DbInfoBar_Free(d);
     }
+    if (g_transition.window == window) g_transition = Transition{};
     DialogItems_Forget(window);
     g_layerWindows.erase(std::remove(g_layerWindows.begin(), g_layerWindows.end(), window), g_layerWindows.end());
     plat::DisposeWindow(window);
 }
+
+HWND GetParent(HWND window) { return window; }
 
 uint32_t GetWindowAttributes(HWND window) {
     uint64_t v = 0;
@@ -208,6 +218,8 @@ int ClientToScreen(HWND window, Point* p) {
     p->v = int16_t(p->v + c.top);
     return 1;
 }
+
+int _ClientToScreen(HWND window, Point* p) { return ClientToScreen(window, p); }
 
 int ScreenToClient(HWND window, Point* p) {
     if (!window || !p) return 1;
@@ -261,6 +273,24 @@ int ClientToStructure(plat::WindowClass cls, int /*sideTitle*/, const Rect* cont
     return TrialWindow(cls, content, out, true);
 }
 
+int StructureToClient(plat::WindowClass cls, int /*sideTitle*/, const Rect* frame, Rect* out) {
+    return TrialWindow(cls, frame, out, false);
+}
+
+int _ClientToStructure(HWND window, const Rect* in, Rect* out) {
+    if (!window || !in || !out) return 0;
+    plat::Rect f = plat::GetWindowFrameBounds(window), c = plat::GetWindowContentBounds(window);
+    int fh = f.height(), fw = f.width();
+    int dh = fh - c.height(), dw = fw - c.width();
+    Rect o;
+    o.top = int16_t(in->top - dh);
+    o.left = int16_t(in->left - dw);
+    o.bottom = int16_t(o.top + fh);
+    o.right = int16_t(o.left + fw);
+    *out = o;
+    return 1;
+}
+
 void _SetRect(Rect* r, int left, int top, int right, int bottom) {
     if (!r) return;
     r->left = int16_t(left);
@@ -281,6 +311,37 @@ void UTIL_CenterRectInRect(const Rect* a, Rect* b) {
     b->right = int16_t(b->right + dx);
     b->top = int16_t(b->top + dy);
     b->bottom = int16_t(b->bottom + dy);
+}
+
+void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b) {
+    if (!a || !b) return;
+    b->x = a->x + (a->width - b->width) / 2;
+    b->y = a->y + (a->height - b->height) / 2;
+}
+
+void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b) {
+    if (!a || !b || b->width <= 0 || b->height <= 0) return;
+    double w = a->width, h = a->height, rw, rh;
+    if (w >= h) {
+        double d = b->height * w / b->width;
+        if (h < d) {
+            rw = w * h / d;
+            rh = h;
+        } else {
+            rw = w;
+            rh = d;
+        }
+    } else {
+        double c = b->width * h / b->height;
+        if (w < c) {
+            rw = w;
+            rh = h * w / c;
+        } else {
+            rw = c;
+            rh = h;
+        }
+    }
+    *b = CGRect{a->x, a->y, rw, rh};
 }
 
 // ---- Placement and visibility ---------------------------------------------------------------------------------
@@ -336,6 +397,19 @@ void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* /*from*/, int 
         HideWindowWithFade(window);
 }
 
+void MakeTransition(HWND window, int /*option*/, int type) {
+    g_transition.window = window;
+    g_transition.pending = type != 7;
+}
+
+int ApplyTransition(HWND window, double seconds) {
+    if (!g_transition.pending || g_transition.window != window) return 0;
+    // No whole-window transition on this platform: the content change shows at once, after the same wait.
+    if (seconds > 0) plat::RunLoopFor(seconds * 1.5);
+    g_transition = Transition{};
+    return 0;
+}
+
 void UTIL_CenterWindowOnParent(HWND window, HWND other) {
     if (!window || !other) return;
     Rect f, o;
@@ -351,6 +425,16 @@ void UTIL_GetUsableScreenRect(Rect* r) {
     if (r) *r = FromPlat(plat::MainScreenAvailableBounds());
 }
 
+float UTIL_GetUsableScreenBottom(const Rect* r) {
+    float bottom = 100000.0f;
+    if (r) {
+        plat::Rect s = plat::MainScreenAvailableBounds();
+        bool meets = r->left < s.right && r->right > s.left && r->top < s.bottom && r->bottom > s.top;
+        if (meets) bottom = std::min(bottom, float(s.height()));
+    }
+    return bottom - 100.0f;
+}
+
 void UTIL_GetDeskTopSize(WinSize* size) {
     if (!size) return;
     plat::Rect s = plat::MainScreenAvailableBounds();
@@ -359,4 +443,9 @@ void UTIL_GetDeskTopSize(WinSize* size) {
     int left = std::min(0, s.left), top = std::min(0, s.top);
     size->width = (s.width() > 0 && s.height() > 0) ? right - left : 0;
     size->height = (s.width() > 0 && s.height() > 0) ? bottom - top : 0;
+}
+
+bool UTIL_AmIFronProcess() {
+    // The program is the front process when the system makes it the active application.
+    return plat::IsApplicationActive();
 }

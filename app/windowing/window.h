@@ -118,6 +118,7 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
                   HWND parent, int id, void* instance, void* descriptor);
 // Disposes of a window and of the descriptor copy that CreateWindow attached to it.
 void DestroyWindow(HWND window);
+HWND GetParent(HWND window);
 uint32_t GetWindowAttributes(HWND window);
 
 // The windows of this layer (made by CreateWindow or given a descriptor), in creation order, still alive.
@@ -135,15 +136,20 @@ int GetWindowRect(HWND window, Rect* r);
 int GetClientRectGlobal(HWND window, Rect* r);
 int GetClientRect(HWND window, Rect* r);
 int ClientToScreen(HWND window, Point* p);
+int _ClientToScreen(HWND window, Point* p);
 int ScreenToClient(HWND window, Point* p);
 int _ClientToScreenForRect(HWND window, Rect* r);
 int _ScreenToClientForRect(HWND window, Rect* r);
 int ClientToStructure(plat::WindowClass cls, int sideTitle, const Rect* content, Rect* out);
+int StructureToClient(plat::WindowClass cls, int sideTitle, const Rect* frame, Rect* out);
+int _ClientToStructure(HWND window, const Rect* in, Rect* out);
 
 void _SetRect(Rect* r, int left, int top, int right, int bottom);
 bool _PtInRect(const Rect* r, Point p);  // left and top inclusive, right and bottom exclusive
 inline bool PtInRect(Point p, const Rect* r) { return _PtInRect(r, p); }
 void UTIL_CenterRectInRect(const Rect* a, Rect* b);
+void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b);
+void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b);
 
 // Placement and visibility.
 void SetWindowPos(HWND window, int flag, int x, int y, int width, int height);
@@ -151,14 +157,18 @@ bool _ShowWindow(HWND window, int command);
 void ShowWindowWithFade(HWND window);
 void HideWindowWithFade(HWND window);
 void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* from, int show);
+void MakeTransition(HWND window, int option, int type);
+int ApplyTransition(HWND window, double seconds);
 void UTIL_CenterWindowOnParent(HWND window, HWND other);
 
 // Screens and process.
 void UTIL_GetUsableScreenRect(Rect* r);
+float UTIL_GetUsableScreenBottom(const Rect* r);
 struct WinSize {
     int width = 0, height = 0;
 };
 void UTIL_GetDeskTopSize(WinSize* size);
+bool UTIL_AmIFronProcess();
 
 // The main window, set when the shell installs it; owner of alerts and target of the toolkit's notifications.
 extern HWND hwndMain;

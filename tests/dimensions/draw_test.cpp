@@ -356,13 +356,9 @@ TEST_F(DimDrawTest, AngleGeometryPicksTheSectorOfThePlacementPoint)
     EXPECT_FLOAT_EQ(angle, float(M_PI));
     EXPECT_FALSE(Cotation_AngleCalcul3Pts3D(n1, v, up, v, &q1, &q2, &angle, &r, &inside, 4, &order));
     EXPECT_EQ(angle, 0);
-    // On an arm: inside a convex angle, outside a reflex one (as the angle tools' ghost reads the pointer).
-    const COTSCREENPT onArm{0, 0, 0, 150, 100}, down{0, 0, 0, 100, 150};
-    inside = 0;
-    Cotation_AngleCalcul3Pts(n1, v, up, onArm, &q1, &q2, &angle, &r, &inside, &order);
-    EXPECT_TRUE(inside);
-    Cotation_AngleCalcul3Pts(n1, v, down, onArm, &q1, &q2, &angle, &r, &inside, &order);
-    EXPECT_FALSE(inside);
+    // On an arm: inside a convex angle, outside a reflex one.
+    EXPECT_TRUE(Cotation_PointInsideArcDimLine(v, n1, up, {0, 0, 0, 150, 100}));
+    EXPECT_FALSE(Cotation_PointInsideArcDimLine(v, n1, {0, 0, 0, 100, 150}, {0, 0, 0, 150, 100}));
 }
 
 class DimAngleDrawTest : public DimDrawTest {

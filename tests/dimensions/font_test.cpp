@@ -127,8 +127,7 @@ void ExpectGlyph(int code, const SourceGlyph& g, double angle)
     VFonts_SetVFontPort(40);
     VFonts_SetDirection(angle);
     VFonts_MoveToVFont_HV(float(ox), float(oy));
-    const char one[2] = {char(code), 0};
-    VFonts_DrawStringVFont(cv.c, one);
+    VFonts_DrawVChar(cv.c, uint8_t(code));
     const std::vector<bool> ink = cv.Ink();
     const double co = std::cos(angle), si = std::sin(angle);
     auto screen = [&](int x, int y, double* X, double* Y) {
@@ -245,7 +244,7 @@ TEST(StrokeFont, ShortOrCutDataIsWalkedSafely)
         unsigned char ch;
         bool dot, line;
         int advance;
-    } cases[] = {{32, true, false, 4}, {9, true, false, 4}, {33, false, false, 0},
+    } cases[] = {{32, true, false, 4}, {9, true, false, 4}, {0, true, false, 4}, {33, false, false, 0},
                  {34, false, true, 7}, {35, true, false, 4}, {0xC6, true, false, 4}, {255, true, false, 4}};
     for (const Case& k : cases) {
         Canvas cv(60, 20);
@@ -253,8 +252,7 @@ TEST(StrokeFont, ShortOrCutDataIsWalkedSafely)
         CurVFontHandle = &f;
         VFonts_SetDirection(0);
         VFonts_MoveToVFont_HV(10, 10);
-        const char one[2] = {char(k.ch), 0};
-        VFonts_DrawStringVFont(cv.c, one);
+        VFonts_DrawVChar(cv.c, k.ch);
         const auto ink = cv.Ink();
         int count = 0;
         for (bool b : ink)

@@ -259,3 +259,21 @@ TEST_F(DimLayerTest, UndoOfPartsWithoutDimensionsCutsNewDimensionsBack)
     ASSERT_EQ(layer->iNbCotation, 1);
     EXPECT_EQ(layer->pCotation[0].iType, 0);
 }
+
+// The dimensions of every layer that holds some, recorded as one step; restoring them undoes that step without a
+// redo.
+TEST_F(DimLayerTest, AllDimensionsRecordedAndRestored)
+{
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2), 1);
+    ASSERT_EQ(layer->iNbCotation, 1);
+    const uint32_t steps = pUndoSystem->nbSteps;
+    const int32_t redo = pUndoSystem->redoLastIndex;
+    UNDO_AddAllSpecifedEntities(UNDO_DIMENSIONS);
+    EXPECT_EQ(pUndoSystem->nbSteps, steps + 1);
+    ASSERT_EQ(Make(2, {0, 4, -1}, 2), 1);
+    ASSERT_EQ(layer->iNbCotation, 2);
+    UNDO_RestoreAll();
+    EXPECT_EQ(layer->iNbCotation, 1);
+    EXPECT_EQ(pUndoSystem->nbSteps, steps);
+    EXPECT_EQ(pUndoSystem->redoLastIndex, redo);  // nothing saved for a redo
+}

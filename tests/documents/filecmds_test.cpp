@@ -649,8 +649,11 @@ TEST_F(FileCmdsTest, AFailedSaveKeepsThePreviousFileAndTheChanges) {
 TEST_F(FileCmdsTest, TheRecentList) {
   iNbMRUFile = 3;
   File_GetMRUFromPrefs();
+  File_PurgeMRU(1);
+  EXPECT_EQ(File_IsMRUEmpty(), 1);
   const uint32_t plain = plat::FourCC("YMDL"), mzlt = plat::FourCC("Mzlt");
   File_AddToMRU("/a", plain, mzlt);
+  EXPECT_EQ(File_IsMRUEmpty(), 0);
   File_AddToMRU("/b", plain, mzlt);
   File_AddToMRU("/c", plain, mzlt);
   File_AddToMRU("/b", plain, mzlt);  // moves to the head

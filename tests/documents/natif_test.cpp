@@ -1078,10 +1078,8 @@ TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
   ASSERT_TRUE(UTIL_MakeFSSPEC(&folder, "Maison \x8e" "t\x8e.vrxx", &spec));  // "Maison été.vrxx" in Mac Roman
   ASSERT_EQ(Load(doc_), 1);
   ASSERT_EQ(Natif_FileSave(&spec, nullptr, 0), 1);
-  char path[256];
-  UTIL_PathNameFromFSSPEC(&spec, path);
   FSRef ref;
-  ASSERT_TRUE(UTIL_PathNameToFSRef(path, &ref));
+  ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
   EXPECT_EQ(Natif_Accept(&ref), 1);
   uint32_t type = 0, creator = 0;
   if (GetCreatorAndFileType(&ref, &creator, &type)) {

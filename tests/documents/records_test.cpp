@@ -48,11 +48,13 @@ TEST(EndianRule, BitFieldsMirrorAndKeepTwoBitFieldsInOrder) {
 // clears, which come back as zero.
 TEST(StoredRecords, EveryLayoutRoundTrips) {
   const RECLAYOUT* layouts[] = {
-      &kLayoutPOV, &kLayoutPLAN, &kLayoutPROJ, &kLayoutClicView, &kLayoutObjectBib, &kLayoutAngularCamera,
-      &kLayoutAngularCameraV0, &kLayoutLightSource, &kLayoutTvScene, &kLayoutTvSceneV0, &kLayoutCotation,
-      &kLayoutEditLine, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo, &kLayoutTBButton,
-      &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutImagePool, &kLayoutPrintData, &kLayoutPaperSheet,
-      &kLayoutLayoutView, &kLayoutUserScale};
+      &kLayoutPOV, &kLayoutOldPOV, &kLayoutPOVF, &kLayoutPLAN, &kLayoutPROJ, &kLayoutClicView,
+      &kLayoutObjectBib, &kLayoutAngularCamera, &kLayoutAngularCameraV0, &kLayoutLightSource, &kLayoutTvScene,
+      &kLayoutTvSceneV0, &kLayoutCotation, &kLayoutTextPart, &kLayoutEditLine, &kLayoutDesignPart,
+      &kLayoutFillPart, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo,
+      &kLayoutTBButton, &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutCombinaisonOld1, &kLayoutImagePool,
+      &kLayoutPrintData, &kLayoutPaperSheet, &kLayoutLayoutView, &kLayoutMetrics, &kLayoutRunStyle,
+      &kLayoutPalette, &kLayoutVariable, &kLayoutUserScale, &kLayoutWorkSession, &kLayoutOldWorkSession};
   unsigned seed = 1;
   for (const RECLAYOUT* l : layouts) {
     const std::vector<uint8_t> orig = RandomBytes(l->size, seed++);
@@ -63,6 +65,37 @@ TEST(StoredRecords, EveryLayoutRoundTrips) {
     Endian_Convert(v.data(), *l, kFromFile);
     EXPECT_EQ(v, orig) << l->name;
   }
+}
+
+// The metrics record of the document (MTRX): the unit code and the doubles big-endian, the four switches as they
+// are.
+TEST(StoredRecords, MetricsGoldenBytes) {
+  uint8_t m[kMetricsSize] = {};
+  Endian_PutLE32(m, 3);
+  m[4] = 1, m[5] = 0, m[6] = 1, m[7] = 0;
+  const double resolution = 72.0, origin = -12.5;
+  memcpy(m + 8, &resolution, 8);
+  memcpy(m + 104, &origin, 8);
+  METRICS_ConvertEndian(m);
+  const uint8_t golden[16] = {0, 0, 0, 3, 1, 0, 1, 0, 0x40, 0x52, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m, golden, sizeof golden), 0);
+  const uint8_t goldenOrigin[8] = {0xC0, 0x29, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m + 104, goldenOrigin, 8), 0);
+}
+
+// A variable: its size word and its value big-endian, its name and flag word as they are.
+TEST(StoredRecords, VariableGoldenBytes) {
+  uint8_t v[52] = {};
+  Endian_PutLE32(v, 52);
+  memcpy(v + 4, "Width", 6);
+  const float value = 2.5f;
+  memcpy(v + 44, &value, 4);
+  v[48] = 1;
+  Variable_ConvertEndian(v, 1);
+  const uint8_t head[10] = {0, 0, 0, 52, 'W', 'i', 'd', 't', 'h', 0};
+  EXPECT_EQ(memcmp(v, head, sizeof head), 0);
+  const uint8_t tail[8] = {0x40, 0x20, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(memcmp(v + 44, tail, sizeof tail), 0);
 }
 
 TEST(StoredRecords, PointOfViewGoldenBytes) {
@@ -195,7 +228,7 @@ TEST(StoredRecords, DimensionPartsAndExtensions) {
   EXPECT_EQ(Cotation_VectPatConvertEndian(pat.data(), uint32_t(pat.size())), 0);
 }
 
-TEST(StoredRecords, CombinationDeskObjectAndLayout) {
+TEST(StoredRecords, CombinationDeskObjectLayoutAndSessions) {
   COMBINAISONREC c;
   memset(&c, 0, sizeof c);
   c.size = 64;
@@ -231,9 +264,15 @@ TEST(StoredRecords, CombinationDeskObjectAndLayout) {
   LAYOUTREC l;
   memset(&l, 0, sizeof l);
   l.flags = 0x03;
-  Endian_Convert(&l, kLayoutLayout, kToFile);
-  Endian_Convert(&l, kLayoutLayout, kToFile);
+  LAYOUT_LayoutConvertEndian(&l);
+  LAYOUT_LayoutConvertEndian(&l);
   EXPECT_EQ(l.flags, 0x02);
+
+  // An empty session table is the count only; a count that does not fit is refused.
+  uint8_t table[4 + 56] = {0};
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, 4), 1);
+  Endian_PutLE32(table, 2);
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, sizeof table), 0);
 }
 
 TEST(StoredRecords, AcceleratorAndStatusBar) {
@@ -253,7 +292,7 @@ TEST(StoredRecords, AcceleratorAndStatusBar) {
 
   std::vector<uint8_t> bar(kStatusBarSize, 0);
   for (int i = 0; i < 5; ++i) Endian_PutLE32(bar.data() + 16 + 584 * i, 0x0102);  // first two 16-bit fields
-  Endian_Convert(bar.data(), kLayoutStatusBar, kToFile);
+  SBAR_StatusBarConvertEndian(bar.data());
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(bar[16 + 584 * size_t(i)], 0x01);
     EXPECT_EQ(bar[17 + 584 * size_t(i)], 0x02);
@@ -341,4 +380,248 @@ TEST(StoredRecords, ObjectRecordKeepsItsBytesButTheRunTimeOnes) {
   std::vector<uint8_t> expected = stored;
   expected[50] = expected[51] = 0;
   EXPECT_EQ(again, expected);
+}
+
+#include "documents/pcrecords.h"
+
+TEST(StoredRecords, WindowsFacetBecomesAStoredFacet) {
+  std::vector<uint8_t> f(kPcFacetSize, 0);
+  f[0] = 0x01;  // flag bit 0: a triangle, not a polygon
+  Endian_PutLE32(f.data() + 4, 7);       // colour
+  Endian_PutLE32(f.data() + 44, 10);     // first node
+  Endian_PutLE32(f.data() + 48, 11);     // second node
+  Endian_PutLE32(f.data() + 56, 0x80000013);
+  Facet_ConvertPCtoMACIndian(f.data());
+  EXPECT_EQ(f[0], 0x00);
+  EXPECT_EQ(f[1], 0x80);  // bit 0 of the 16 bits became bit 15
+  EXPECT_EQ(Endian_GetBE32(f.data() + 4), 7u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 44), 10u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 48), 11u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 56), 0x80000013u);
+  // A polygon keeps its node-list slot and the bytes after it.
+  std::vector<uint8_t> p(kPcFacetSize, 0);
+  p[0] = 0x04;
+  Endian_PutLE32(p.data() + 44, 5);  // node count
+  Endian_PutLE32(p.data() + 48, 0x12345678);
+  Facet_ConvertPCtoMACIndian(p.data());
+  EXPECT_EQ(Endian_GetBE32(p.data() + 44), 5u);
+  EXPECT_EQ(Endian_GetLE32(p.data() + 48), 0x12345678u);
+}
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "documents/endian.h"
+
+namespace {
+
+// A stored layout written out from the record's description, run after run: "9x4" nine 32-bit numbers, "8x2"
+// eight 16-bit numbers, "2x8" two 64-bit numbers, "40r" forty bytes as they are, "4z" four bytes stored as zero,
+// "c1" one byte whose bit 0 is stored clear. The stored bytes of a record image, as the description gives them.
+std::vector<uint8_t> StoredBy(const std::string& layout, const std::vector<uint8_t>& memory) {
+  std::vector<uint8_t> out = memory;
+  std::istringstream runs(layout);
+  std::string run;
+  size_t at = 0;
+  while (runs >> run) {
+    if (run[0] == 'c') {
+      out[at] = uint8_t(out[at] & ~std::stoi(run.substr(1), nullptr, 16));
+      at += 1;
+      continue;
+    }
+    const size_t n = std::stoul(run);
+    const char kind = run[run.find_first_not_of("0123456789")];
+    if (kind == 'r') {
+      at += n;
+    } else if (kind == 'z') {
+      std::fill(out.begin() + long(at), out.begin() + long(at + n), 0);
+      at += n;
+    } else {
+      const size_t width = std::stoul(run.substr(run.find('x') + 1));
+      for (size_t k = 0; k < n; ++k, at += width) std::reverse(out.begin() + long(at), out.begin() + long(at + width));
+    }
+  }
+  EXPECT_EQ(at, memory.size()) << layout;
+  return out;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s + " ";
+  return out;
+}
+
+const std::string kPaperSheet = "8x8 2x4 2x8 16r 8x2 2x8 4x4";
+const std::string kStatusPane = "6x2 256r 10x2 260r 3x2 2r 1x2 2r 1x2 22r";
+
+}  // namespace
+
+// Each converter against its record's stored layout, both ways: a record image turns into the bytes the layout
+// gives, and those bytes turn back into the image (the bytes stored as zero or cleared come back so).
+TEST(StoredRecords, EachConverterMatchesItsStoredLayoutBothWays) {
+  struct Case {
+    const char* name;
+    size_t size;
+    std::string layout;
+    std::function<void(uint8_t*)> convert;
+  };
+  const Case cases[] = {
+      {"angular camera", 92, "9x4 4r 13x4", [](uint8_t* p) { Tavrel_AngularCameraConvertEndian(p); }},
+      {"orthographic camera", 92, "9x4 4r 13x4", [](uint8_t* p) { Tavrel_AngularCameraOthoConvertEndian(p); }},
+      {"older camera", 76, "9x4 4r 9x4", [](uint8_t* p) { Tavrel_AngularCameraV0ConvertEndian(p); }},
+      {"older orthographic camera", 76, "9x4 4r 9x4", [](uint8_t* p) { Tavrel_AngularCameraV0OthoConvertEndian(p); }},
+      {"light source", 44, "11x4", [](uint8_t* p) { Tavrel_LightSourcesConvertEndian(p); }},
+      {"three RGBA pixels", 12, "3x4", [](uint8_t* p) { Tavrel_RGBABufferConvertEndian(p, 3); }},
+      {"dimension text part", 60, "15x4", [](uint8_t* p) { Cotation_E_TCOTEConvertIndian(p); }},
+      {"line type", 80, "20x4", [](uint8_t* p) { Cotation_EDITLINEConvertIndian(p); }},
+      {"dimension design part", 68, "15x4 4r 1x4", [](uint8_t* p) { Cotation_E_DESIGNConvertIndian(p); }},
+      {"dimension fill part", 108, "7x4 40r 10x4", [](uint8_t* p) { Cotation_E_FILLConvertIndian(p); }},
+      {"two bloc nodes", 24, "6x4", [](uint8_t* p) { Cotation_pBlocNodeConvertIndian(p, 2); }},
+      {"three stroke points", 12, "6x2", [](uint8_t* p) { Accelerator_StrokePointsConvertIndian(p, 3); }},
+      {"three Freeman codes", 12, "3x4", [](uint8_t* p) { Accelerator_FreemanConvertIndian(p, 3); }},
+      {"dialog bar", 184, "4r 2x4 100r 1x4 4r 8x2 40r 2x4", [](uint8_t* p) { Environment_DbInfoBarConvertEndian(p); }},
+      {"two dialog bar items", 248, "6x4 100r 6x4 100r", [](uint8_t* p) { Environment_DbItemConvertEndian(p, 2); }},
+      {"toolbar", 192, "4r 2x4 100r 1x4 10r 8x2 2r 1x4 4r 6x4 16r",
+       [](uint8_t* p) { Environment_TBInfoConvertEndian(p); }},
+      {"two toolbar buttons", 120, Repeat("10x4 4x2 2x4 4r", 2),
+       [](uint8_t* p) { Environment_TBButtonConvertEndian(p, 2); }},
+      {"status bar pane", 584, kStatusPane, [](uint8_t* p) { SBAR_StatusBarPaneConvertEndian(p); }},
+      {"status bar", 2936, "4x4 " + Repeat(kStatusPane, 5), [](uint8_t* p) { SBAR_StatusBarConvertEndian(p); }},
+      {"print data", 64, "16r 8x2 2x8 4x4", [](uint8_t* p) { LAYOUT_DOCUMENTPRINTDATAConvertEndian(p); }},
+      {"paper sheet", 152, kPaperSheet, [](uint8_t* p) { LAYOUT_PAPERSHEETConvertEndian(p); }},
+      {"layout", 492, "1x4 268r 4x2 1x8 2x8 " + kPaperSheet + " 4r 1x4 8r c1 19r",
+       [](uint8_t* p) { LAYOUT_LayoutConvertEndian(p); }},
+      {"layout view", 456, "3x4 4r 3x2 2r 3x4 3x2 350r 2x4 4x8 4r 2x2 16r",
+       [](uint8_t* p) { LAYOUT_ViewConvertEndian(p); }},
+      {"metrics", 128, "1x4 4r 15x8", [](uint8_t* p) { METRICS_ConvertEndian(p); }},
+      {"notebook run style", 280, "256r 1x4 6x2 8r", [](uint8_t* p) { NoteBook_CALEPIN_RUNSTYLEConvertIndian(p); }},
+      {"notebook text of three characters", 6, "3x2", [](uint8_t* p) { NoteBook_UniCodeStringConvertIndian(p, 3); }},
+      {"two palettes", 96, "1x4 44r 1x4 44r", [](uint8_t* p) { Palette_ConvertEndian(p, 2); }},
+      {"colour table header", 8, "1x4 2x2", [](uint8_t* p) { Pal_ColorTableConvertEndian(p); }},
+      {"user pens: the count, two entries", 20, "4r 4r 1x4 4r 1x4",
+       [](uint8_t* p) { UserPenSize_ConvertEndian(p, 2); }},
+      {"point-of-view folder", 284, "1x4 256r 4r 4x4 4r", [](uint8_t* p) { POVF_ConvertEndian(p); }},
+      {"layout folder", 284, "1x4 256r 4r 4x4 4r", [](uint8_t* p) { LAYOUTF_ConvertEndian(p); }},
+      {"model extrema", 48, "12x4",
+       [](uint8_t* p) { EXPECT_EQ(MODEL_MODELEXTREMAConvertEndian(reinterpret_cast<MODELEXTREMA*>(p)),
+                                  reinterpret_cast<MODELEXTREMA*>(p)); }},
+      {"older combination", 52, "1x4 40r 1x4 4r", [](uint8_t* p) { Combinaison_PCOMBINAISON_OLD1ConvertIndian(p); }},
+  };
+  unsigned seed = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> memory = RandomBytes(c.size, seed++);
+    const std::vector<uint8_t> stored = StoredBy(c.layout, memory);
+    std::vector<uint8_t> b = memory;
+    c.convert(b.data());
+    EXPECT_EQ(b, stored);
+    c.convert(b.data());
+    EXPECT_EQ(b, StoredBy(c.layout, stored));  // the bytes read back: the image less what is stored cleared
+  }
+}
+
+// A hand-written stored point-of-view folder read back: its state and the member count at +276 in memory order,
+// its name and the list slot as they are.
+TEST(StoredRecords, FolderGoldenBytes) {
+  uint8_t f[284] = {};
+  f[3] = 2;                            // state 2
+  std::memcpy(f + 4, "PovFolder#1", 12);
+  f[260] = 1;                          // open
+  f[276 + 3] = 5;                      // five members
+  f[280] = 0xAA;
+  POVF_ConvertEndian(f);
+  EXPECT_EQ(Endian_HostWord(f, 0), 2u);
+  EXPECT_STREQ(reinterpret_cast<char*>(f + 4), "PovFolder#1");
+  EXPECT_EQ(f[260], 1);
+  EXPECT_EQ(Endian_HostWord(f, 276), 5u);
+  EXPECT_EQ(f[280], 0xAA);
+}
+
+// The older point of view is the current one's first 362 bytes; its last two bytes stay as they are.
+TEST(StoredRecords, OlderPointOfViewIsTheCurrentOnesHead) {
+  for (int direction : {kToFile, kFromFile}) {
+    const std::vector<uint8_t> bytes = RandomBytes(kPovSize, 7 + unsigned(direction));
+    std::vector<uint8_t> current = bytes, older(bytes.begin(), bytes.begin() + kOldPovSize);
+    POV_ConvertEndian(current.data(), direction);
+    POV_ConvertEndianOldPOV(older.data(), direction);
+    EXPECT_TRUE(std::equal(older.begin(), older.begin() + 362, current.begin()));
+    EXPECT_EQ(older[362], bytes[362]);
+    EXPECT_EQ(older[363], bytes[363]);
+  }
+}
+
+// Work-session tables: the count is read before converting it when storing and after when reading; the sessions
+// go only as far as the block holds them.
+TEST(StoredRecords, WorkSessionTablesBothWays) {
+  // Two sessions written by hand in stored order: count 2, then start, total (big-endian doubles) and the name.
+  const double start = 1000.5, total = 60.0;
+  std::vector<uint8_t> stored(4 + 2 * 56, 0);
+  Endian_PutBE32(stored.data(), 2);
+  for (int i = 0; i < 2; ++i) {
+    uint8_t* s = stored.data() + 4 + 56 * i;
+    uint64_t a, b;
+    std::memcpy(&a, &start, 8);
+    std::memcpy(&b, &total, 8);
+    for (int k = 0; k < 8; ++k) s[k] = uint8_t(a >> (56 - 8 * k)), s[8 + k] = uint8_t(b >> (56 - 8 * k));
+    std::memcpy(s + 16, "Anna", 5);
+  }
+  std::vector<uint8_t> t = stored;
+  EXPECT_EQ(WorkSession_ConvertBIGtoLITTLEEndian(t.data(), uint32_t(t.size())), 1);
+  EXPECT_EQ(Endian_HostWord(t.data(), 0), 2u);
+  double got;
+  std::memcpy(&got, t.data() + 4 + 56 + 8, 8);
+  EXPECT_EQ(got, total);
+  EXPECT_STREQ(reinterpret_cast<char*>(t.data() + 4 + 56 + 16), "Anna");
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(t.data(), uint32_t(t.size())), 1);
+  EXPECT_EQ(t, stored);
+
+  // An empty table is the count only; a count that does not fit is refused.
+  uint8_t empty[4] = {0};
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(empty, 4), 1);
+  EXPECT_EQ(WorkSession_ConvertBIGtoLITTLEEndian(stored.data(), 4 + 56), 0);
+
+  // The older table: 16-byte sessions, read from stored order.
+  std::vector<uint8_t> older(4 + 16, 0);
+  Endian_PutBE32(older.data(), 1);
+  older[4 + 8] = 0x40, older[4 + 9] = 0x4E;  // 60.0 as the second double
+  EXPECT_EQ(WorkSession_ConvertOLDBIGtoLITTLEEndian(older.data(), uint32_t(older.size())), 1);
+  std::memcpy(&got, older.data() + 4 + 8, 8);
+  EXPECT_EQ(got, 60.0);
+}
+
+// A colour table's entries: their count comes from the header in memory order, and only as many as the block holds
+// are converted.
+TEST(StoredRecords, ColourTableEntriesByTheHeaderCount) {
+  std::vector<uint8_t> table(8 + 2 * 8, 0);
+  table[6] = 1;  // size 1 in memory order: two entries
+  for (size_t i = 8; i < table.size(); ++i) table[i] = uint8_t(i);
+  std::vector<uint8_t> t = table;
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), uint32_t(t.size()), kToFile), 1);
+  EXPECT_EQ(t, StoredBy("8r 8x2", table));
+  t = table;
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 8 + 8, kFromFile), 0);  // room for one entry only
+  EXPECT_EQ(t, StoredBy("8r 4x2 8r", table));
+  EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 4, kToFile), 0);
+}
+
+#include "documents/charset.h"
+
+// Mac Roman to the Windows character set by the fixed table: letters with accents move, plain text stays, a
+// character without counterpart becomes 0x7F; the Windows text comes back through the reverse table.
+TEST(Charset, MacRomanToWindowsTable) {
+  struct Case {
+    const char* mac;
+    const char* pc;
+  };
+  const Case cases[] = {{"Caf\x8E", "Caf\xE9"}, {"\x80pfel", "\xC4pfel"}, {"plain 1/2", "plain 1/2"},
+                        {"\xA5", "\x7F"}, {"\xD2quoted\xD3", "\x93quoted\x94"}, {"", ""}};
+  for (const Case& c : cases) {
+    std::string t = c.mac;
+    MacToPc(t.data());
+    EXPECT_EQ(t, c.pc) << c.mac;
+  }
+  std::string back = "Caf\xE9";
+  PcToMac(back.data());
+  EXPECT_EQ(back, "Caf\x8E");
 }

@@ -6,6 +6,7 @@
 
 #include "draw_env.h"
 #include "drawing/fastline.h"
+#include "panels/palette.h"
 #include "shell/globals.h"
 
 namespace {
@@ -111,6 +112,27 @@ TEST_F(FastLines, EightAndSixteenBitPortsAndColourPacking) {
     iBitsPixel = 32;
     MyDraw_SetColorbyRGB(&c);
     EXPECT_EQ(iMyDrawColor, 0xFF8000);
+    // By an entry of the current palette: packed as its colour is; an index outside the palette takes entry 0.
+    {
+        PALETTEOBJECT saved = hPalette;
+        PALETTEOBJECT pal = Palette_New();
+        pal[5] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+        pal[0] = PALETTEENTRY{0xAA, 0, 0, 0};
+        hPalette = pal;
+        MyDraw_SetColorbyPalIndex(5);
+        EXPECT_EQ(iMyDrawColor, 0x123456);
+        MyDraw_SetColorbyPalIndex(300);
+        EXPECT_EQ(iMyDrawColor, 0xAA0000);
+        iBitsPixel = 16;
+        MyDraw_SetColorbyPalIndex(0);
+        RGBColor same{0xAAAA, 0, 0};
+        const int32_t packed = iMyDrawColor;
+        MyDraw_SetColorbyRGB(&same);
+        EXPECT_EQ(packed, iMyDrawColor);  // the 16-bit packing of the entry's colour
+        iBitsPixel = 32;
+        hPalette = saved;
+        Palette_Dispose(pal);
+    }
     // The same segment in a 16-bit and an 8-bit port with rows wider than the port.
     std::vector<uint16_t> b16(64 * 20, 0);
     ASSERT_EQ(MyDraw_InitMyLinetoOnPixels(b16.data(), 64 * 2, 16, 40, 20), 1);

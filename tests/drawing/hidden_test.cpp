@@ -13,6 +13,7 @@
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
+#include "windowing/gdi.h"
 #include "drawing/outline.h"
 #include "drawing/painter.h"
 #include "drawing/priority.h"
@@ -675,25 +676,6 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
     HidenWires_Threads = 0;
 }
 
-namespace {
-
-// The painter's tests on the outlines of facets given by their node words, with the painter's tolerances: 0 on a
-// vertex or an edge (within flEpsilon3 pixel), 1 inside, 2 outside; 1 when two outlines overlap.
-int PointInOutline(float x, float y, int n, const LAYER* l, const uint32_t* words) {
-    ScreenOutline poly;
-    poly.load(l, words, n);
-    return poly.where(x, y, flEpsilon3);
-}
-
-int OutlinesOverlap(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb, const uint32_t* wb) {
-    ScreenOutline a, b;
-    a.load(la, wa, nA);
-    b.load(lb, wb, nB);
-    return ScreenOutline::Overlap(a, b, flEpsilon2, flEpsilon3);
-}
-
-}  // namespace
-
 // The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex
 // answer 0.
 TEST_F(Hidden, PointInScreenPolygon) {
@@ -717,8 +699,39 @@ TEST_F(Hidden, PointInScreenPolygon) {
         {&notch, 2, 10, 0},   {&notch, -2, 10, 2},   {&notch, 5, 10, 2},    {&notch, 5, 3, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PointInOutline(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
+        EXPECT_EQ(Peintre_PointsDansPoly(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
             << c.x << "," << c.y << " in a polygon of " << c.poly->size();
+    // The hidden wires' own test of a wire end, with its own (finer) tolerance: the same answers away from the
+    // outlines, 0 on a vertex or an edge.
+    struct Point {
+        const std::vector<uint32_t>* poly;
+        double x, y;
+        int answer;
+    } points[] = {
+        {&diamond, 2, 4, 1}, {&diamond, 5, 2, 1}, {&diamond, -1, 5, 2}, {&diamond, 1, 1, 2}, {&diamond, 0, 5, 0},
+        {&diamond, 2.5, 2.5, 0}, {&square, 5, 5, 1}, {&square, 12, 5, 2}, {&square, 5, 10, 0}, {&square, 10, 0, 0},
+        {&notch, 2, 5, 1}, {&notch, 5, 7, 2}, {&notch, 5, 5, 0}, {&notch, 5, 3, 1},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(point_dans_poly2(p.x, p.y, int(p.poly->size()), layer, p.poly->data()), p.answer)
+            << p.x << "," << p.y << " in a polygon of " << p.poly->size();
+}
+
+// The wires found so far drawn into a port: its bounds erased first, then each wire as a line.
+TEST_F(Hidden, TheWiresFoundSoFarAreDrawn) {
+    GWorldPtr world = NewGWorld(Rect{0, 0, 20, 30});
+    SetPort(world);
+    Rect all{0, 0, 20, 30};
+    PaintRect(&all);
+    HidenWires_Begin(0, 0, 30, 20, 1);
+    ASSERT_EQ(Ajouter_Fil(2, 5, 25, 5, 0), 0);
+    dessiner_fils(world);
+    const plat::PixelMap* m = GetGWorldPixMap(world);
+    EXPECT_EQ(plat::GetPixel(m, 10, 5) & 0xFFFFFF, 0u);         // on the wire
+    EXPECT_EQ(plat::GetPixel(m, 10, 12) & 0xFFFFFF, 0xFFFFFFu);  // the rest erased
+    HidenWires_End();
+    SetPort(nullptr);
+    DisposeGWorld(world);
 }
 
 // The overlap tests of the painter against the plain formulas they stand for (every edge worked out from its ends,
@@ -821,7 +834,7 @@ TEST_F(Hidden, TheOverlapTestsAnswerAsThePlainFormulas) {
         for (size_t a = 0; a < polys.size(); ++a)
             for (size_t b = 0; b < polys.size(); ++b) {
                 const int plain = PlainOverlap(polys[a], polys[b]);
-                const int got = OutlinesOverlap(int(polys[a].size()), layer, lists[a].data(), int(polys[b].size()), layer,
+                const int got = Peintre_IntersectionDesProjections(int(polys[a].size()), layer, lists[a].data(), int(polys[b].size()), layer,
                                                 lists[b].data());
                 ++pairs, overlapping += plain;
                 if (got != plain) ADD_FAILURE() << "polygons " << a << " and " << b << ": " << got << " for " << plain;
@@ -840,7 +853,7 @@ TEST_F(Hidden, TheOverlapTestsAnswerAsThePlainFormulas) {
                         const float x = c[0] + along * (d[0] - c[0]) + off * tolerance * nx;
                         const float y = c[1] + along * (d[1] - c[1]) + off * tolerance * ny;
                         const int plain = PlainPointInPolygon(x, y, p);
-                        const int got = PointInOutline(x, y, int(p.size()), layer, lists[a].data());
+                        const int got = Peintre_PointsDansPoly(x, y, int(p.size()), layer, lists[a].data());
                         ++points;
                         if (got != plain) ADD_FAILURE() << "point " << x << "," << y << " in polygon " << a << ": " << got << " for " << plain;
                         if (got != plain) return;

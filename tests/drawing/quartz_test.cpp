@@ -29,7 +29,9 @@
 #include "drawing/vectors.h"
 #include "drawing/vectorsqd.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "panels/grid.h"
@@ -229,6 +231,15 @@ TEST(SegmentClip, RectangleCutsLineAndPoint) {
     EXPECT_EQ(b, 0);
     EXPECT_EQ(d, 0);
     rectDrawWin = saved;
+
+    LAYER l{};
+    l.screenBox[0] = l.screenBox[2] = INT_MAX;
+    l.screenBox[1] = l.screenBox[3] = INT_MIN;
+    NODE n{};
+    n.xs = 10.5f, n.ys = -3.4f;
+    DRAW_UpdateLayerImageExtrema(&l, &n);
+    EXPECT_EQ(l.screenBox[0], 11);
+    EXPECT_EQ(l.screenBox[2], -3);
 }
 
 TEST_F(Quartz, DashesFollowTheLineTypeAndStayAnchored) {
@@ -1100,4 +1111,40 @@ TEST_F(Quartz, NodeMarkersInEachStyleAndTheNodeNumbers) {
     EXPECT_GT(inkRightOf(100, 100), 0);
     iNodeStyle = savedStyle;
     NodeRGBColor = savedColour;
+}
+
+// The layer's clipping contour for a context whose y grows upward from the given height: the contour's screen
+// points turned over that height, then the clip; without the view's contour switch nothing is clipped.
+TEST_F(Quartz, TheClippingContourOfAnUpwardContext) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    const float corners[4][2] = {{20, 20}, {80, 20}, {80, 60}, {20, 60}};
+    int32_t* nodes = nullptr;
+    ASSERT_EQ(AllocPtr2_(&nodes, 0, 4 * 4), 1);
+    for (int i = 0; i < 4; ++i) {
+        Node_AddLone(l, 0, 0, 0, 0);
+        l->pNode[i].xs = corners[i][0], l->pNode[i].ys = corners[i][1];
+        nodes[i] = i;
+    }
+    ASSERT_NE(Object_Add(l, "Contour", nodes, 4, 12, 1, 0, 0), nullptr);
+    pCurPov->iRenderType = 0;
+    pCurPov->dwFlags |= 0x20000000;
+    plat::SaveState(c);
+    LAY_ClipToObjForDimQUARTZ(c, l, 200);  // y 20..60 becomes 140..180
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::FillRect(c, {0, 0, 200, 200});
+    plat::RestoreState(c);
+    pCurPov->dwFlags &= ~0x20000000u;
+    plat::SaveState(c);
+    LAY_ClipToObjForDimQUARTZ(c, l, 200);
+    plat::SetFillColour(c, {0, 0, 1, 1});
+    plat::FillRect(c, {150, 0, 200, 10});  // no contour switch: drawn where the contour is not
+    plat::RestoreState(c);
+    finish();
+    EXPECT_EQ(Rgb(map, 50, 160), 0xFF0000u);
+    EXPECT_EQ(Rgb(map, 50, 40), kWhite);
+    EXPECT_EQ(Rgb(map, 10, 160), kWhite);
+    EXPECT_EQ(Rgb(map, 175, 5), 0x0000FFu);
+    LAY_FreeTable();
 }

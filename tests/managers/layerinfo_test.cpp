@@ -168,7 +168,7 @@ TEST_F(LayerInfoTest, ThePreviewWindowFollowsItsLayerAndItsButtonsSetTheView) {
     LAYER* empty = LAY_Create(3, 0, 0);
     std::snprintf(empty->szName, sizeof empty->szName, "Nothing");
     DisplayLayer_StartManage(nullptr);
-    ASSERT_NE(hWndDisplayLayer, nullptr);
+    ASSERT_TRUE(DisplayLayer_IsOn());
     HWND w = hWndDisplayLayer;
     ControlRef preview = GrabCRef(w, plat::FourCC("LIma"), 0);
     LAYERPREVIEW r;

@@ -230,6 +230,14 @@ TEST_F(SubdivisionTest, SmoothRuleWeightsOfAMixedVertex)
         EXPECT_NEAR(got, r, 1e-5f) << axis;
     }
     EXPECT_EQ(rule, 4u | 0x20u | 0x40u);
+    // The vertex rule: a vertex of the base level, copy of no vertex, keeps its position and its rule word; the
+    // adaptive form behaves the same.
+    for (int adaptive = 0; adaptive < 2; ++adaptive) {
+        uint32_t vertexRule = 0;
+        const __m128 S = adaptive ? l.SmoothVertexAdaptiveStamLoop(v, vertexRule) : l.SmoothVertexStamLoop(v, vertexRule);
+        EXPECT_EQ(TqLength(_mm_sub_ps(S, TqLoad(v->position))), 0.0f) << adaptive;
+        EXPECT_EQ(vertexRule, 0u) << adaptive;
+    }
 }
 
 TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)

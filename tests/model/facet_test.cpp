@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "booleans/kernel/orient.h"
 #include "documents/endian.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -192,6 +193,13 @@ TEST_F(FacetTest, ListsFromNodesAndSelections)
     ASSERT_EQ(layer->selNode.iNb, 3);
     EXPECT_EQ(layer->selNode.pList[0], 2);
     EXPECT_EQ(layer->selNode.pList[2], 4);
+    // Whether a node is in the node selection (its flag bits aside).
+    EXPECT_EQ(NodeInSelection(layer, 4), 1);
+    EXPECT_EQ(NodeInSelection(layer, 1), 0);
+    layer->selNode.pList[0] |= 0x40000000;
+    EXPECT_EQ(NodeInSelection(layer, 2), 1);
+    layer->selNode.pList[0] &= 0x3fffffff;
+    EXPECT_EQ(NodeInSelection(nullptr, 2), 0);
     // Toggling removes a selected facet again.
     Facet_AddToSelection(layer, 2, 0, 1, 1, nullptr);
     EXPECT_EQ(layer->selFacet.iNb, 0);

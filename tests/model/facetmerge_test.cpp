@@ -9,6 +9,7 @@
 #include "model/facetmerge.h"
 #include "model/heap.h"
 #include "model/vector.h"
+#include "sculpt/meshbridge.h"
 #include "shell/globals.h"
 #include "panels/linestyle.h"
 
@@ -287,4 +288,23 @@ TEST_F(MergeTest, MergingStopsAtTheLargestFacet)
     EXPECT_EQ(Model_BlocIsReadable(bloc, size, 1, nullptr), 1);
     AllocPtr2_(&bloc, 0, 0);
     EXPECT_GT(corners, 0);
+}
+
+// Over the edge tables: every facet of every edge at a node gets the work mark, and no other facet.
+TEST_F(MergeTest, FacetsAroundANodeAreMarked)
+{
+    LAYER* l = Strip(3);  // nodes 0..7, facets 0..5; node 2 lies on the first two squares
+    for (int f = 0; f < l->iNbFacet; ++f)
+        l->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
+    ASSERT_EQ(FacetMerge_BuildTables(l, nullptr, l->iNbFacet, 0), 1);
+    MESH_TagConnexToMeViaVertex(l, 2);
+    FacetMerge_FlushTables();
+    std::vector<int> marked;
+    for (int f = 0; f < l->iNbFacet; ++f)
+        if (l->pFacet[f].wFlags & FACET_MARK)
+            marked.push_back(f);
+    // The edges at node 2: 0-2 and 2-3 of facet 0 (0 2 3), 2-4 and 2-5 of facet 2 (2 4 5), 2-5 and 3-2 of facet
+    // 3 (2 5 3); facet 1 (0 3 1) only touches facet 0 along 3-0.
+    EXPECT_EQ(marked, (std::vector<int>{0, 2, 3}));
+    MESH_TagConnexToMeViaVertex(l, 2);  // without tables: nothing
 }

@@ -110,7 +110,7 @@ TEST_F(SplitTest, FailureLeavesNoPieces)
     EXPECT_EQ(_msize(l->pFacet), static_cast<int>(sizeof(FACET)));
 }
 
-TEST_F(SplitTest, SelectionDivide)
+TEST_F(SplitTest, SelectionAndLayerDivide)
 {
     LAYER* l = Outline({{2, 0, 0}, {1, 1.7f, 0}, {-1, 1.7f, 0}, {-2, 0, 0}, {-1, -1.7f, 0}, {1, -1.7f, 0}});
     Facet_Add(l, 1, 7, 3, 0, 1, 2, 0, nullptr, 0, 0);
@@ -121,6 +121,9 @@ TEST_F(SplitTest, SelectionDivide)
     EXPECT_EQ(l->selFacet.iNb, 0);
     for (int f = 0; f < l->iNbFacet; ++f)
         EXPECT_EQ(FACET_NodeCount(&l->pFacet[f]), 3);
+    LAYER* m = Outline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+    Facet_LayerDivide(m, 3, 0);
+    EXPECT_EQ(m->iNbFacet, 4);
 }
 
 TEST_F(SplitTest, CleaningALoop)

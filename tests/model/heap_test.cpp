@@ -76,3 +76,28 @@ TEST(Heap, LargeBlocksStayMappedApartAfterALargerOneIsFreed)
     EXPECT_EQ(mallinfo2().hblkhd, mapped);
 #endif
 }
+
+TEST(Heap, ScratchHandlesAndZeroing)
+{
+    Handle h = SomeTempHandle(100);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(*h, nullptr);
+    (*h)[99] = 1;  // the whole size is usable
+    DisposeTempHandle(h);
+    DisposeTempHandle(nullptr);  // ignored
+    Handle empty = SomeTempHandle(0);
+    ASSERT_NE(empty, nullptr);
+    DisposeTempHandle(empty);
+    EXPECT_EQ(SomeTempHandle(-1), nullptr);
+
+    char bytes[8];
+    std::memset(bytes, 'x', sizeof bytes);
+    ZeroMemory(bytes + 2, 4);
+    EXPECT_EQ(std::memcmp(bytes, "xx\0\0\0\0xx", 8), 0);
+    ZeroMemory(nullptr, 0);
+
+    // The dialog-bar toolkit's blocks are sized heap blocks freed the same way.
+    void* block = AllocDDEPtr(16);
+    ASSERT_NE(block, nullptr);
+    UIDLL_FreePtr(block);
+}

@@ -61,6 +61,20 @@ TEST_F(CopyTest, CopyAddsToTheTarget)
     EXPECT_EQ(dst->iNbNode, 6);
 }
 
+TEST_F(CopyTest, CopyBySlotsReplacesTheTarget)
+{
+    LAYER* src = Triangle(0);
+    Node_AddLone(pLayer[LAYER_SLOT_WORKING], 5, 5, 5, 0);
+    ASSERT_EQ(LAY_CopyWithIndex(LAY_GetPos(src), LAYER_SLOT_WORKING), 1);
+    LAYER* work = pLayer[LAYER_SLOT_WORKING];
+    EXPECT_EQ(work->iNbNode, 3);
+    EXPECT_EQ(work->iNbFacet, 1);
+    EXPECT_EQ(work->pFacet[0].iColor, 9);
+    EXPECT_EQ(iFirstLayer, 7);
+    EXPECT_EQ(iLastLayer, 7);
+    EXPECT_FALSE(src->wFlags & LAYER_MARKED);
+}
+
 TEST_F(CopyTest, TrashRecreatesLayerZero)
 {
     LAYER* zero = Triangle(0);

@@ -106,6 +106,7 @@ TEST(ObjectsStore, EditingResultsAndSizes)
     ASSERT_EQ(ObjectDataBase_GetFieldData(&s.db, "P", &type, &data, &len, nullptr, 0, nullptr), DB_OK);
     EXPECT_EQ(len, 201);
     EXPECT_EQ(ObjectDataBase_GetDataBaseBlockSize(s.db), s.size());
+    EXPECT_EQ(ObjectDataBase_GetDataBaseSize(s.db), s.size());
     EXPECT_EQ(ObjectDataBase_VerifyDataBase(s.db, nullptr, nullptr, 0), 1);
     // Deleting a directory takes its subtree; a missing key gives 4; the empty key frees the store.
     ASSERT_EQ(ObjectDataBase_DeleteField(&s.db, "UUID", 0), DB_OK);

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "model/heap.h"
+#include "model/block.h"
 #include "model/hierarchy.h"
 #include "model/object.h"
 #include "panels/notebook.h"
@@ -243,4 +244,53 @@ TEST_F(ObjectsTest, RebuildRefusesTooManyObjects)
     EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
     plat::SetAlertResponder(nullptr);
     EXPECT_EQ(layer->pObject[0].iNbChild, 0);
+}
+
+// A clone is a stand-alone record sharing the source's lists; freeing it leaves them with the source.
+TEST_F(ObjectsTest, ClonesShareTheListsAndAreFreedAlone)
+{
+    LAYER* layer = Grid(1, 4);
+    OBJECT* source = Add(layer, "Wall", {0, 1, 2});
+    source->wFlags |= OBJ_FLAGGED;
+    const int32_t unique = source->iUniqueNum;
+    OBJECT* clone = Object_Clone(source, 7, "Copy");
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->szName, "Copy");
+    EXPECT_EQ(clone->iSize, 84);
+    EXPECT_EQ(clone->iDrawType, 7);
+    EXPECT_EQ(clone->pNodeList, layer->pObject[0].pNodeList);
+    EXPECT_EQ(clone->iNbNode, 3);
+    EXPECT_EQ(clone->wFlags, layer->pObject[0].wFlags & OBJ_ROOT);  // the root bit only
+    EXPECT_NE(clone->iUniqueNum, unique);
+    EXPECT_EQ(layer->iNbObject, 1);  // not put in the layer
+    Object_DeleteClone(clone);
+    EXPECT_EQ(layer->pObject[0].pNodeList[2], 2);  // the shared list is still the source's
+    EXPECT_EQ(Object_Clone(nullptr, 0, "x"), nullptr);
+    Object_DeleteClone(nullptr);
+}
+
+// Every flagged object of every unlocked layer goes, with or without a node selection; a locked layer keeps its own.
+TEST_F(ObjectsTest, DeletingAllFlaggedObjects)
+{
+    LAYER* open = Grid(1, 4);
+    LAYER* locked = Grid(2, 4);
+    Add(open, "A", {0, 1});
+    Add(open, "B", {2, 3});
+    Add(locked, "C", {0, 1});
+    open->pObject[0].wFlags |= OBJ_FLAGGED;
+    locked->pObject[0].wFlags |= OBJ_FLAGGED;
+    locked->wFlags |= LAYER_LOCKED;
+    ASSERT_EQ(open->selNode.iNb, 0);
+    Object_DelAllFlaggedObjects();
+    ASSERT_EQ(open->iNbObject, 1);
+    EXPECT_STREQ(open->pObject[0].szName, "B");
+    EXPECT_EQ(locked->iNbObject, 1);
+}
+
+TEST_F(ObjectsTest, InstancePrefixLeavesNamesAlone)
+{
+    LAYER* layer = Grid(1, 2);
+    Add(layer, "Door#2", {0, 1});
+    INSTANCE_AddInstancePrefixName();
+    EXPECT_STREQ(layer->pObject[0].szName, "Door#2");
 }

@@ -333,12 +333,18 @@ TEST_F(PickTest, FindCyclesFromTheCurrentLayer)
     EXPECT_EQ(hit, a);
 }
 
-TEST_F(PickTest, TheSegmentsOfRays)
+TEST_F(PickTest, RaysAndTheirSegments)
 {
     LAYER* l = Painted(0, {{50, 100, 0}, {60, 100, 0}, {250, 10, 0}, {260, 10, 0}});
     csCurrentStyle.iKind = 2;   // a half-line beyond the second node
     Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
     Vector_Add(l, 2, 3, 0, nullptr, 0, 0);   // its ray leaves the window at once
+    LAYER* hit = nullptr;
+    int first = -1, second = -1;
+    ASSERT_EQ(Vector_EpureFind(150, 101, &hit, &first, &second), 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(Vector_EpureFind(20, 101, &hit, &first, &second), 0);   // behind the first node
     int x1, y1, x2, y2;
     ASSERT_EQ(Vector_CalculRay(&l->pNode[0], &l->pNode[1], &x1, &y1, &x2, &y2, 0, &rectDrawWin), 1);
     EXPECT_EQ(x1, 60);
@@ -551,4 +557,23 @@ TEST_F(IndexedPickTest, FollowsTheViewAndTheModel)
     CompareAll(points);
     for (int i = 0; i < l->iNbNode; i += 2) l->pNode[i].bFlags |= NODE_NOTDRAWN;
     EXPECT_GT(CompareAll(points), 10);
+}
+
+// Deleting in constant time: the last vector fills the hole; the array shrinks only when asked.
+TEST_F(VectorTest, DeleteMovesTheLastVectorIntoTheHole)
+{
+    for (int i = 0; i < 4; ++i)
+        Vector_Add(layer, i, i + 1, 0, nullptr, 0, 0);
+    EXPECT_EQ(Vector_Delete(layer, 1, 0), 0);
+    ASSERT_EQ(layer->iNbVector, 3);
+    EXPECT_EQ(layer->pVector[1].iNode1, 3);
+    EXPECT_EQ(_msize(layer->pVector), 4 * 12);  // not shrunk
+    EXPECT_EQ(Vector_Delete(layer, 0, 1), 0);
+    EXPECT_EQ(_msize(layer->pVector), 2 * 12);
+    EXPECT_EQ(Vector_Delete(layer, 5, 1), 0);  // outside: nothing
+    EXPECT_EQ(layer->iNbVector, 2);
+    Vector_Delete(layer, 0, 1);
+    Vector_Delete(layer, 0, 1);
+    EXPECT_EQ(layer->iNbVector, 0);
+    EXPECT_EQ(layer->pVector, nullptr);
 }

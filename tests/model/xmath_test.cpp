@@ -18,8 +18,11 @@ TEST(Math, ColinearAndAngles)
     EXPECT_NEAR(Math_DbAngleAvecOX360(0, 0, -1, 0), M_PI, 1e-12);
 }
 
-TEST(Math, ProjectionOnALine)
+TEST(Math, NormalizeAndProjection)
 {
+    XYZ zero = {0, 0, 0};
+    EXPECT_EQ(Math_VectorNormalize(&zero), nullptr);
+    EXPECT_EQ(zero.x, 0.0f);
     float x = 9, y = 9, z = 9;
     EXPECT_EQ(Math_ProjectionOrthoPointSurDroite(1, 1, 1, 2, 2, 2, 2, 2, 2, &x, &y, &z), 0);
     EXPECT_EQ(x, 9.0f);
@@ -163,4 +166,63 @@ TEST(Math, LargerAndSmallerWithZerosAndNaNs)
             EXPECT_EQ(bits(double(Math_Min(fa, fb))), bits(double(fSmaller))) << a << " " << b;
         }
     _mm_setcsr(saved);
+}
+
+// The record functions, single and double precision, on the same operands: a table of (function, expected).
+TEST(Math, VectorRecordFunctions)
+{
+    const XYZ a = {1, 2, 3}, b = {4, -5, 6};
+    const XYZD ad = {1, 2, 3}, bd = {4, -5, 6};
+    struct Case {
+        const char* name;
+        XYZ got, expected;
+    };
+    XYZ sum, kmul, k3, kadd, cross;
+    Math_VectorAdd(&sum, &a, &b);
+    Math_VectorKMul(&kmul, &a, 2.5f);
+    Math_VectorK3Mul(&k3, &a, 2, -1, 0.5f);
+    Math_VectorKAdd(&kadd, &a, &b, -2);
+    Math_VectorCrossProduct(&cross, &a, &b);
+    const Case cases[] = {
+        {"a + b", sum, {5, -3, 9}},
+        {"2.5 a", kmul, {2.5f, 5, 7.5f}},
+        {"(2, -1, 0.5) a", k3, {2, -2, 1.5f}},
+        {"a - 2 b", kadd, {-7, 12, -9}},
+        {"a x b", cross, {27, 6, -13}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(c.got.x, c.expected.x) << c.name;
+        EXPECT_FLOAT_EQ(c.got.y, c.expected.y) << c.name;
+        EXPECT_FLOAT_EQ(c.got.z, c.expected.z) << c.name;
+    }
+    EXPECT_FLOAT_EQ(Math_VectorScalaire(&a, &b), 12.0f);
+    EXPECT_DOUBLE_EQ(Math_VectorScalaire2(&ad, &bd), 12.0);
+
+    // The double forms, and a destination that is one of its sources.
+    XYZD d = ad;
+    EXPECT_EQ(Math_VectorAdd2(&d, &d, &bd), &d);
+    EXPECT_DOUBLE_EQ(d.z, 9);
+    Math_VectorSub2(&d, &d, &bd);
+    EXPECT_DOUBLE_EQ(d.x, 1);
+    EXPECT_DOUBLE_EQ(d.y, 2);
+    EXPECT_DOUBLE_EQ(d.z, 3);
+    Math_VectorKMul2(&d, &d, -0.5);
+    EXPECT_DOUBLE_EQ(d.y, -1);
+    XYZ self = a;
+    Math_VectorKAdd(&self, &self, &self, 1);
+    EXPECT_FLOAT_EQ(self.z, 6);
+
+    // Normalising: a unit vector in place; the cross product of two axes is the third.
+    XYZ v = {3, 0, 4};
+    EXPECT_EQ(Math_VectorNormalize(&v), &v);
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.z, 0.8f);
+    const XYZ x = {1, 0, 0}, y = {0, 1, 0};
+    Math_VectorCrossProduct(&v, &x, &y);
+    EXPECT_FLOAT_EQ(v.z, 1.0f);
+
+    // The direction between two points, the same as Math_AngleAvecOX, in (-pi, pi].
+    EXPECT_DOUBLE_EQ(Math_DbAngleAvecOX(0, 0, 1, 1), M_PI / 4);
+    EXPECT_DOUBLE_EQ(Math_DbAngleAvecOX(0, 0, -1, 0), M_PI);
+    EXPECT_DOUBLE_EQ(Math_DbAngleAvecOX(1, 1, 1, 0), Math_AngleAvecOX(1, 1, 1, 0));
 }

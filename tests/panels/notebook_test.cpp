@@ -21,7 +21,6 @@
 #include "platform/interface.h"
 #include "platform/richtext.h"
 #include "windowing/dialog.h"
-#include "viewpoints/folders.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -77,6 +76,7 @@ TEST_F(NoteBookTest, OutputGoesToTheShownPaneAtTheEndOrInPlaceOfTheSelection)
     NoteBook_ClearPane(&NoteBook, 1);
     NoteBook_DisplayText(NoteBook.hwndBar, "abc", 1, 0);
     EXPECT_EQ(Shown()->text, u"abc");
+    EXPECT_EQ(NoteBook_GetSize(&NoteBook), 6u);
     NoteBook_SetSelection(&NoteBook, 1, 2);
     NoteBook_DisplayText(NoteBook.hwndBar, "XY", 0, 1);
     EXPECT_EQ(Shown()->text, u"a\nXYc");
@@ -480,7 +480,7 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
     POVFOLDER_Add(folders, "Empty");
     POVFOLDER_Add(folders, "Views");
     for (const char* name : {"Front", "Gone", "Top"})
-        folders[1].names.push_back(FOLDERS_Entry<POVF>(name));
+        POVFOLDER_AddPovNameToFolderIndex(folders, 1, name);
     std::array<std::vector<uint8_t>, 4> cameras;
     POV camera = *pCurPov;
     std::snprintf(camera.szName, sizeof camera.szName, "Camera");

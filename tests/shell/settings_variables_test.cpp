@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
+#include "windowing/files.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
+        UTIL_SetFSRef(&folder_, root_);
         Variable_Resize(&pVar, &iNbVar, 0);
         // Six immutable and five mutable defaults.
         const char* names[11] = {"Distance", "Distance1", "Distance2", "Distance3", "Angle", "Surface",
@@ -35,7 +37,13 @@ protected:
         Variable_Resize(&pVar, &iNbVar, 0);
         std::system(("rm -rf '" + root_ + "'").c_str());
     }
+    FILEHANDLE Open(const char* name, uint32_t disposition) {
+        FSSPEC spec;
+        EXPECT_TRUE(UTIL_MakeFSSPEC(&folder_, name, &spec));
+        return CreateFile(&spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr, 0, 0);
+    }
     std::string root_;
+    FSRef folder_;
 };
 
 TEST_F(Variables, DocumentChunksRoundTripBigEndian) {
@@ -43,23 +51,29 @@ TEST_F(Variables, DocumentChunksRoundTripBigEndian) {
     ASSERT_TRUE(Variable_Append(&pVar, &iNbVar, "kept", 7.0f, 1));
     ASSERT_TRUE(Variable_Append(&pVar, &iNbVar, "wall", 2.5f, 0));
     pVar[6].value = 42.0f;
-    std::vector<uint8_t> vars, vard;  // the two payloads as the document writer puts them
-    Variable_NatifSaveBytes(vars);
-    Variable_MutableNatifSaveBytes(vard);
-    EXPECT_EQ(vars.size(), 4u + 2 * 52);
-    EXPECT_EQ(vard.size(), 4u + 5 * 52);
+    FILEHANDLE h = Open("doc.bin", CREATE_ALWAYS);
+    ASSERT_NE(h, 0);
+    std::vector<uint8_t> chunks;  // the two payloads as the document writer puts them
+    Variable_NatifSaveBytes(chunks);
+    Variable_MutableNatifSaveBytes(chunks);
+    ASSERT_TRUE(WriteFile(h, chunks.data(), uint32_t(chunks.size())));
+    EXPECT_EQ(GetFileSize(h), 4u + 2 * 52 + 4 + 5 * 52);
 
     // The stored form: count 2 big-endian, then size 52 and the name of the first record.
-    EXPECT_EQ(vars[3], 2);
-    EXPECT_EQ(vars[7], 52);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(vars.data() + 8), 4), "door");
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    uint8_t head[12];
+    ASSERT_TRUE(ReadFile(h, head, sizeof head));
+    EXPECT_EQ(head[3], 2);
+    EXPECT_EQ(head[7], 52);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 8), 4), "door");
 
     // A new document, then the saved one reopened: 11 + kept + its two variables.
     Variable_PurgeModelVariable();
     EXPECT_EQ(iNbVar, 12);
     pVar[6].value = 0;
-    EXPECT_EQ(Variable_NatifLoadBytes(vars.data(), vars.size(), 1), 1);
-    EXPECT_EQ(Variable_MutableNatifLoadBytes(vard.data(), vard.size(), 1), 1);
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(Variable_NatifLoadFile(h, 1), 1);
+    EXPECT_EQ(Variable_MutableNatifLoadFile(h, 1), 1);
     ASSERT_EQ(iNbVar, 14);
     EXPECT_STREQ(pVar[12].name, "door");
     EXPECT_FLOAT_EQ(pVar[12].value, 0.9f);
@@ -69,39 +83,54 @@ TEST_F(Variables, DocumentChunksRoundTripBigEndian) {
 
     // Opening the same document again does not append its variables twice.
     pVar[12].value = 5;
-    EXPECT_EQ(Variable_NatifLoadBytes(vars.data(), vars.size(), 1), 1);
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(Variable_NatifLoadFile(h, 1), 1);
     EXPECT_EQ(iNbVar, 14);
     EXPECT_FLOAT_EQ(pVar[12].value, 0.9f);
+    CloseFile(h);
 }
 
 TEST_F(Variables, ReadersStopOnShortDataAndBoundEveryField) {
+    FILEHANDLE h = Open("short.bin", CREATE_ALWAYS);
+    ASSERT_NE(h, 0);
     // Count 2, one whole record whose name has no terminator, then half a record.
     uint8_t bytes[4 + 52 + 20] = {0, 0, 0, 2, 0, 0, 0, 52};
     std::memset(bytes + 8, 'n', 40);
-    EXPECT_EQ(Variable_NatifLoadBytes(bytes, sizeof bytes, 1), 0);
+    ASSERT_TRUE(WriteFile(h, bytes, sizeof bytes));
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(Variable_NatifLoadFile(h, 1), 0);
     ASSERT_EQ(iNbVar, 12);
     EXPECT_EQ(std::strlen(pVar[11].name), 39u);
+    CloseFile(h);
 
     // A "VARD" count above the mutable slots: the extra records are skipped.
+    h = Open("vard.bin", CREATE_ALWAYS);
     uint8_t vard[4 + 7 * 52] = {0, 0, 0, 7};
     for (int i = 0; i < 7; i++) {
         vard[4 + 52 * i + 3] = 52;
         std::snprintf(reinterpret_cast<char*>(vard + 8 + 52 * i), 40, "m%d", i);
     }
-    EXPECT_EQ(Variable_MutableNatifLoadBytes(vard, sizeof vard, 1), 1);
+    ASSERT_TRUE(WriteFile(h, vard, sizeof vard));
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(Variable_MutableNatifLoadFile(h, 1), 1);
     EXPECT_STREQ(pVar[6].name, "m0");
     EXPECT_STREQ(pVar[10].name, "m4");
     EXPECT_STREQ(pVar[11].name, std::string(39, 'n').c_str());
+    CloseFile(h);
 }
 
 TEST_F(Variables, LittleEndianChunksOfTheEarlierFormat) {
+    FILEHANDLE h = Open("le.bin", CREATE_ALWAYS);
     uint8_t bytes[4 + 52] = {1, 0, 0, 0, 52, 0, 0, 0, 'x'};
     float value = 3.25f;
     std::memcpy(bytes + 48, &value, 4);  // host order is little-endian here
-    EXPECT_EQ(Variable_NatifLoadBytes(bytes, sizeof bytes, 0), 1);
+    ASSERT_TRUE(WriteFile(h, bytes, sizeof bytes));
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(Variable_NatifLoadFile(h, 0), 1);
     ASSERT_EQ(iNbVar, 12);
     EXPECT_STREQ(pVar[11].name, "x");
     EXPECT_FLOAT_EQ(pVar[11].value, 3.25f);
+    CloseFile(h);
 }
 
 TEST_F(Variables, MeasuresAndLookUps) {

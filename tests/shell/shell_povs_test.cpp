@@ -36,7 +36,6 @@
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
-#include "viewpoints/folders.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -738,7 +737,7 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
     pPov[2].pov.flAzimuth = 77.0f;
     pPov[2].pov.iRenderType = 2;
     const POV before = pPov[2].pov;
-    pPovFolders[size_t(POVFOLDER_Add(pPovFolders, "F"))].names.push_back(FOLDERS_Entry<POVF>("B"));
+    POVFOLDER_AddPovNameToFolderIndex(pPovFolders, POVFOLDER_Add(pPovFolders, "F"), "B");
     POVFOLDERS_On();
     bUseWireFrame = true;
     POVFOLDERS_ApplyPov(2);
@@ -762,7 +761,11 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
 TEST_F(Povs, TheAnimationDialogOfAFolder) {
     FivePovs();
     const int f = POVFOLDER_Add(pPovFolders, "Tour");
-    for (const char* n : {"A", "B", "C"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
+    for (const char* n : {"B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    ASSERT_EQ(POVFOLDER_AddPovNameToFolderIndexAtBegining(pPovFolders, f, "A"), 1);  // A, B, C
+    EXPECT_EQ(POVFOLDER_AddPovNameToFolderIndexAtBegining(pPovFolders, f + 1, "A"), 0);  // no such folder
+    EXPECT_EQ(POVFOLDER_AddPovNameToFolderIndex(pPovFolders, -1, "A"), 0);
+    EXPECT_STREQ(pPovFolders[size_t(f)].names[0].data(), "A");
     HWND w = Anim_SetUpMovieDialogMain(f);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
@@ -789,7 +792,7 @@ TEST_F(Povs, InterpolateAllBlendsTheScenesColoursAndCutPlaneAlongASegment) {
         Tavrel_SceneToStored(&s, pTvScene[size_t(i)].data());
     }
     const int f = POVFOLDER_Add(pPovFolders, "Tour");
-    for (const char* n : {"A", "B"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
+    for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
     POVMovieInfos.bInterpolateAll = 1;
     ASSERT_GT(Anim_MakeCameraTable(f), 0);
     Anim_DrawFrameAt(0.25f);
@@ -826,7 +829,7 @@ TEST_F(Povs, TheCameraPathLayerOfAFolder) {
             std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", k ? "B" : "A");
         }
         const int f = POVFOLDER_Add(pPovFolders, "Tour");
-        for (const char* n : {"A", "B"}) pPovFolders[size_t(f)].names.push_back(FOLDERS_Entry<POVF>(n));
+        for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
         iAnimFolder = f;
         POVMovieInfos.bDetailedPath = c.detailed ? 1 : 0;
         POVMovieInfos.totalFrames = 10;

@@ -10,6 +10,8 @@
 #include "shell/stock.h"
 #include "shell/stroke.h"
 #include "shell_env.h"
+#include "platform/graphics.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -75,4 +77,24 @@ TEST(Stroke, TheNearestStoredGestureItsThresholdAndTies) {
     EXPECT_FLOAT_EQ(threshold, 0.7f);
     for (STROKE* s : {&drawn, &other, &dot}) Stroke_Delete(s);
     Accelerator_FreeTable();
+}
+
+// A stroke drawn into a window segment by segment; fewer than two points draw nothing.
+TEST(Stroke, DrawnIntoAWindow) {
+    HWND w = CreateWindow("StrokeWindow", "", 0, 0, 0, 100, 100, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    plat::PixelMap* port = plat::WindowPort(w);
+    ASSERT_NE(port, nullptr);
+    const uint32_t before = plat::GetPixel(port, 50, 50);
+    STROKE one = strokeOf({{50, 50}});
+    Stroke_Draw(w, &one, 2);
+    EXPECT_EQ(plat::GetPixel(port, 50, 50), before);
+    STROKE line = strokeOf({{10, 50}, {50, 50}, {90, 50}});
+    Stroke_Draw(w, &line, 1);
+    EXPECT_NE(plat::GetPixel(port, 50, 50), before);
+    EXPECT_NE(plat::GetPixel(port, 80, 50), before);
+    EXPECT_EQ(plat::GetPixel(port, 50, 80), before);
+    Stroke_Delete(&one);
+    Stroke_Delete(&line);
+    DestroyWindow(w);
 }

@@ -236,3 +236,16 @@ TEST_F(ViewTest, CVARChunkRoundTrips)
     EXPECT_EQ(num, 12);
     EXPECT_EQ(Model_ReadCVAR(bytes, 15, &num), 0);  // truncated
 }
+
+// Fitted into the whole 16-bit plane: the model's wider extent spans the plane's width, about the window's centre.
+TEST_F(ViewTest, FitIntoTheWholeCoordinatePlane)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {4, 2, 1}, {2, 1, 0.5f}});
+    iLastShow = 1;
+    Project();
+    Model_FitInQDPLane();
+    Project();
+    EXPECT_NEAR(l->pNode[2].xs, 400.0f, 1.0f);
+    EXPECT_NEAR(l->pNode[2].ys, 300.0f, 1.0f);
+    EXPECT_NEAR(l->pNode[1].xs - l->pNode[0].xs, 65534.0f, 2.0f);
+}

@@ -137,6 +137,33 @@ TEST_F(BarsTest, ButtonsOfUnknownCommandsAreDisabledAndAToolbarOfThemOnlyGoes) {
     EXPECT_EQ(f->pButton[0].iIdmShift, 300);
 }
 
+TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
+    auto make = [&](int menu) {
+        TBButton plain, combo;
+        plain.uFlags = kBtnPush, plain.iIdm = 300;
+        combo.uFlags = kBtnCombo, combo.iIdm = 365, combo.iPopup = menu;
+        std::vector<TBButton> b = {plain, combo};
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{300, 300, 330, 400};
+        t.iNbButton = 2;
+        t.pButton = b.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    HWND a = make(10), b = make(10);
+    int tb = 0, bi = 0;
+    HWND w = nullptr;
+    TBButton* found = nullptr;
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, a);
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, b);
+    EXPECT_EQ(found->iIdm, 365);
+    EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+}
+
 // ---- The status bar ----------------------------------------------------------------------------------------
 
 TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
@@ -608,6 +635,13 @@ TEST_F(BarsTest, TheQuickDialogsBarHoldsAButtonForEachClosedPalette) {
     EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
     EXPECT_STREQ(FastDialogs_GetButtonCaptionForDialogBar(1709), LS(919));
     EXPECT_EQ(FastDialogs_GetButtonCaptionForDialogBar(1706), nullptr);
+    // A palette's button on the screen, where its opening starts from; a window without a button has none.
+    const Rect* on = FastDialogs_GetButtonRectForDialogBar(FastDialogs_Table()[1].hwndTarget);
+    ASSERT_NE(on, nullptr);
+    Rect expected = FastDialogs_Table()[1].rcButton;
+    _ClientToScreenForRect(hwndFastDialogbar, &expected);
+    EXPECT_EQ(*on, expected);
+    EXPECT_EQ(FastDialogs_GetButtonRectForDialogBar(hwndMain), nullptr);
 }
 
 // ---- The snap options bar ----------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/system.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "windowing/files.h"
@@ -122,7 +121,7 @@ TEST_F(Files, TypeAndCreatorAreKeptForCreatedFiles) {
     ASSERT_NE(h, 0);
     CloseFile(h);
     FSRef ref;
-    UTIL_SetFSRef(&ref, root_ + "/e.env");
+    ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
     uint32_t creator = 0, type = 0;
     ASSERT_TRUE(GetCreatorAndFileType(&ref, &creator, &type));
     EXPECT_EQ(creator, (plat::FourCC("Mzlt")));
@@ -138,16 +137,24 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     WriteBytes("Caf\xC3\xA9.txt", 1, 'z');
     FSSPEC spec = Spec("Caf\x8E.txt");
     FSRef ref;
-    UTIL_SetFSRef(&ref, root_ + "/Caf\xC3\xA9.txt");
+    ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
     char name[64];
     UTIL_FileNameFromFSRef(&ref, name, sizeof name);
     EXPECT_STREQ(name, "Caf\x8E.txt");
     char path[256];
     UTIL_PathNameFromFSSPEC(&spec, path);
     EXPECT_EQ(UTIL_MacRomanToUtf8(path), root_ + "/Caf\xC3\xA9.txt");
+    char fromRef[256];
+    UTIL_PathNameFromFSRef(&ref, fromRef, sizeof fromRef);
+    EXPECT_STREQ(fromRef, path);
+    EXPECT_EQ(UTIL_CFFileNameFromFSRef(&ref), "Caf\xC3\xA9.txt");  // the name as the system gives it
     FSRef again;
     ASSERT_TRUE(UTIL_PathNameToFSRef(path, &again));
     EXPECT_STREQ(again.path, ref.path);
+    FSSPEC back;
+    ASSERT_TRUE(UTIL_FSReftoFSSPEC(&ref, &back));
+    EXPECT_STREQ(back.parent.path, root_.c_str());
+    EXPECT_EQ(back.length, spec.length);
     EXPECT_FALSE(UTIL_PathNameToFSRef("", &again));
 
     WriteBytes("\xE4\xB8\xAD.txt", 1, 'z');  // no Mac Roman form
@@ -171,10 +178,10 @@ TEST_F(Files, FixedPlacesAndFolders) {
     FSRef support;
     ASSERT_TRUE(FILE_GetVornikSupportFolderRef(&support));
     EXPECT_EQ(std::string(support.path), root_ + "/data/vornik");
-    const std::string undo = plat::UndoFolder();
-    ASSERT_FALSE(undo.empty());
+    FSRef undo;
+    ASSERT_TRUE(FILE_GetVornikUndoRedoFolderRef(&undo));
     struct stat st;
-    ASSERT_EQ(stat(undo.c_str(), &st), 0);
+    ASSERT_EQ(stat(undo.path, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);  // private to the user
 }
 
@@ -206,6 +213,8 @@ TEST_F(Files, ScansSkipInvisibleItemsAndAliases) {
     EXPECT_EQ(std::string(found.path), root_ + "/sub/target.txt");
     EXPECT_FALSE(FILE_ScanDirectoryForName(&folder_, "target2.txt", &found));
     EXPECT_FALSE(FILE_ScanOneDirectoryForName(&folder_, "target.txt", &found));
+    ASSERT_TRUE(FILE_ScanOneDirectoryForFolderName(&folder_, "sub", &found));
+    EXPECT_EQ(std::string(found.path), root_ + "/sub");
 
     FSRef target;
     UTIL_SetFSRef(&target, root_ + "/sub/target.txt");

@@ -47,13 +47,31 @@ TEST(Strings, Comparisons) {
     EXPECT_EQ(_stricmp("Abc", "aBC"), 0);
     EXPECT_EQ(_stricmp("Abc", "aBCd"), 1);
     EXPECT_EQ(_stricmp("\x83t\x8E", "\x8Et\x8E"), 0);  // É and é in Mac Roman
+    // Whether the second text begins with the first n characters, ignoring case; a shorter text differs at its end.
+    EXPECT_EQ(_strnicmp("ab", "ABCD", 2), 0);
+    EXPECT_EQ(_strnicmp("abc", "ab", 3), -1);
+    EXPECT_EQ(_strnicmp("\x83t", "\x8ET\x8E", 2), 0);
+    EXPECT_EQ(_strnicmp("abd", "abc", 3), -1);
 }
 
 TEST(Strings, PascalAndUnicodeForms) {
     std::string longText(300, 'q');
+    char buffer[400];
+    std::strcpy(buffer, longText.c_str());
+    unsigned char* p = UTIL_CtoPstr(buffer);
+    EXPECT_EQ(p[0], 255);  // cut, never wrapped
+    UTIL_PtoCstr(p);
+    EXPECT_EQ(std::strlen(buffer), 255u);
+    std::strcpy(buffer, "Plan");
+    p = UTIL_CtoPstr(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p), 5), std::string("\x04Plan"));
+    EXPECT_STREQ(UTIL_PtoCstr(p), "Plan");
     unsigned char pascal[256];
     UTIL_CtoOtherPstr(longText.c_str(), pascal);
     EXPECT_EQ(pascal[0], 255);  // cut, never wrapped
+    char c[256];
+    UTIL_PtoOtherCstr(pascal, c);
+    EXPECT_EQ(std::strlen(c), 255u);
 
     uint16_t length = 0;
     char16_t units[255];

@@ -88,3 +88,87 @@ TEST_F(CaptureTest, ADragOverAnotherWindowGivesTheCapturerItsOwnPosition) {
     DestroyWindow(other);
 }
 
+namespace {
+
+plat::TrackedMouse Fed(uint32_t kind, double x, double y, HWND w = nullptr) {
+    plat::TrackedMouse m;
+    m.kind = kind;
+    m.global = plat::PointF{x, y};
+    m.window = w;
+    return m;
+}
+
+}  // namespace
+
+TEST_F(CaptureTest, TrackingAnswersTheCodeOfEachMouseEventAndTheLocationInThePort) {
+    HWND w = CreateWindow(kClassDraw, "Draw", 0, 100, 120, 300, 200, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    plat::Rect c = plat::GetWindowContentBounds(w);
+    struct Case {
+        uint32_t kind;
+        int16_t code;
+    };
+    const Case cases[] = {{plat::kEventMouseDown, 1},    {plat::kEventMouseUp, 2},      {plat::kEventMouseExited, 3},
+                          {plat::kEventMouseEntered, 4}, {plat::kEventMouseDragged, 5}, {plat::kEventMouseMoved, 9}};
+    for (const Case& k : cases) plat::FeedTrackedMouse(Fed(k.kind, c.left + 30, c.top + 40, w));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        Point p;
+        int16_t result = 0;
+        EXPECT_EQ(MyTrackMouseLocation(nullptr, &p, &result, nullptr, nullptr, nullptr), plat::noErr);
+        EXPECT_EQ(result, k.code);
+        EXPECT_EQ(p.h, 30);  // port 0: the window the event was for
+        EXPECT_EQ(p.v, 40);
+    }
+    // Global, and in another port.
+    plat::FeedTrackedMouse(Fed(plat::kEventMouseMoved, c.left + 5, c.top + 6, w));
+    plat::FeedTrackedMouse(Fed(plat::kEventMouseMoved, c.left + 5, c.top + 6, nullptr));
+    Point p;
+    int16_t result = 0;
+    MyTrackMouseLocation(PORT_GLOBAL, &p, &result, nullptr, nullptr, nullptr);
+    EXPECT_EQ(p.h, c.left + 5);
+    EXPECT_EQ(p.v, c.top + 6);
+    MyTrackMouseLocation(w, &p, &result, nullptr, nullptr, nullptr);
+    EXPECT_EQ(p.h, 5);
+    EXPECT_EQ(p.v, 6);
+    DestroyWindow(w);
+}
+
+TEST_F(CaptureTest, TrackingWheelDeltasGiveTheAxisAndACancelGivesSeven) {
+    struct Case {
+        bool vertical, horizontal;
+        int16_t axis;
+        bool ok;
+    };
+    const Case cases[] = {{true, true, 2, true}, {true, false, 1, true}, {false, true, 0, false},
+                          {false, false, 77, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.axis);
+        plat::TrackedMouse m = Fed(plat::kEventMouseWheelMoved, 10, 10);
+        m.hasVertical = k.vertical;
+        m.hasHorizontal = k.horizontal;
+        m.deltaY = k.vertical ? -45 : 0;
+        m.deltaX = k.horizontal ? 30 : 0;
+        plat::FeedTrackedMouse(m);
+        int16_t result = 0, axis = 77;
+        int32_t dx = 99, dy = 99;
+        plat::OSStatus st = MyTrackMouseLocation(PORT_GLOBAL, nullptr, &result, &axis, &dx, &dy);
+        EXPECT_EQ(result, 1000);
+        EXPECT_EQ(axis, k.axis);
+        EXPECT_EQ(st == plat::noErr, k.ok);
+        EXPECT_EQ(dy, k.vertical ? -45 : 0);
+        EXPECT_EQ(dx, k.horizontal ? 30 : 0);
+    }
+    plat::TrackedMouse cancel;
+    cancel.cancelled = true;
+    plat::FeedTrackedMouse(cancel);
+    int16_t result = 0;
+    EXPECT_EQ(MyTrackMouseLocation(PORT_GLOBAL, nullptr, &result, nullptr, nullptr, nullptr), plat::noErr);
+    EXPECT_EQ(result, 7);
+    // Nothing fed and nobody to move a mouse: the wait ends at once as a cancel.
+    if (!plat::HasDisplay()) {
+        result = 0;
+        MyTrackMouseLocation(PORT_GLOBAL, nullptr, &result, nullptr, nullptr, nullptr);
+        EXPECT_EQ(result, 7);
+    }
+}

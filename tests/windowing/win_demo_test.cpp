@@ -78,13 +78,14 @@ TEST_F(WinDemo, TrackingTakesARealPointerMove) {
     }, nullptr);
     plat::TimerRef watchdog = plat::InstallTimer(5.0, 0, [](plat::TimerRef, void*) { plat::CancelMouseTracking(); },
                                                  nullptr);
-    const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+    Point p;
+    int16_t result = 0;
+    MyTrackMouseLocation(w, &p, &result, nullptr, nullptr, nullptr);
     plat::RemoveTimer(watchdog);
-    EXPECT_TRUE(m.kind == plat::kEventMouseEntered || m.kind == plat::kEventMouseMoved) << m.kind;
-    if (m.kind == plat::kEventMouseMoved) {
-        EXPECT_EQ(m.window, w);
-        EXPECT_DOUBLE_EQ(m.local.x, 50);
-        EXPECT_DOUBLE_EQ(m.local.y, 60);
+    EXPECT_TRUE(result == kMouseTrackingMouseEntered || result == kMouseTrackingMouseMoved) << result;
+    if (result == kMouseTrackingMouseMoved) {
+        EXPECT_EQ(p.h, 50);
+        EXPECT_EQ(p.v, 60);
     }
     DestroyWindow(w);
 }

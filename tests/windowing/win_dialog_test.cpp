@@ -74,9 +74,11 @@ TEST_F(DialogTest, TextReadersAreBounded) {
     EXPECT_EQ(Edit_GetText(dlg, kMesg, buffer), 99);
     EXPECT_EQ(buffer[99], 0);
     char small[8];
-    EXPECT_EQ(Edit_GetTextCtl(GETDITEM(dlg, kMesg), small, sizeof small), 7);
+    EXPECT_EQ(Edit_GetTextLimitedCtl(GETDITEM(dlg, kMesg), small, sizeof small), 7);
     EXPECT_STREQ(small, "xxxxxxx");
     EXPECT_EQ(Edit_GetTextLength(GETDITEM(dlg, kMesg)), 150);
+    Static_SetTextCtl(dlg, kHead, "Caf\x8E");  // Mac Roman, shown as UTF-8
+    EXPECT_EQ(plat::GetControlText(GETDITEM(dlg, kHead)), "Caf\xC3\xA9");
     Static_SetText(dlg, kHead, std::string(300, 'h').c_str());
     EXPECT_EQ(plat::GetControlText(GETDITEM(dlg, kHead)).size(), 255u);
     char head[40];
@@ -97,6 +99,8 @@ TEST_F(DialogTest, RadioGroupsByItemAndBySignature) {
 }
 
 TEST_F(DialogTest, ValuesSlidersAndLittleArrows) {
+    Slider_SetValue(dlg, kSlid, 40);
+    EXPECT_EQ(Slider_GetValue(dlg, kSlid), 40);
     UTIL_SetValueCtrl(GETDITEM(dlg, kSlid), 400);  // clamped to the range
     EXPECT_EQ(UTIL_GetValueCtrl(GETDITEM(dlg, kSlid)), 100);
     ControlRef arrows = GETDITEM(dlg, kArro);
@@ -108,6 +112,9 @@ TEST_F(DialogTest, ValuesSlidersAndLittleArrows) {
     EXPECT_EQ(UTIL_GetValueCtrl(arrows), 5);
     UTIL_LittleArrowsControlAction(arrows, 3);
     EXPECT_EQ(UTIL_GetValueCtrl(arrows), 5);
+    ControlRef check = GETDITEM(dlg, kChck);
+    Button_SetCheckCtl(check, 0);
+    EXPECT_EQ(Button_AdvanceCheckCtl(check), 1);
 }
 
 TEST_F(DialogTest, PopupEntriesAndTheirData) {
@@ -147,7 +154,7 @@ TEST_F(DialogTest, ListRowsDataSelectionAndTheDataLimit) {
     EXPECT_EQ(ListBox_AddString(list, "alpha"), 0);
     EXPECT_EQ(ListBox_AddString(list, "gamma"), 1);
     EXPECT_EQ(ListBox_InsertString(list, 1, "beta"), 1);
-    EXPECT_FALSE(plat::ListIsRowSelected(list, 1));  // a new row is not selected
+    EXPECT_FALSE(ListBox_GetSel(list, 1));  // a new row is not selected
     ListBox_SetItemData(list, 1, 0, 77);
     EXPECT_EQ(ListBox_GetItemData(list, 1, 0), 77u);
     EXPECT_EQ(ListBox_GetItemData(list, 2, 0), 0u);
@@ -157,6 +164,8 @@ TEST_F(DialogTest, ListRowsDataSelectionAndTheDataLimit) {
     EXPECT_STREQ(text, "gamma");
     ListBox_SetCurSel(list, 2);
     EXPECT_EQ(ListBox_GetCurSel(list), 2);
+    EXPECT_EQ(ListBox_CountSelected(list), 1);
+    ListBox_UpdateCtrl(dlg, 0, 0);  // no such control: nothing
     ListBox_DeselectAll(list);
     EXPECT_EQ(ListBox_GetCurSel(list), -1);
     ListBox_DeleteString(list, 0);
@@ -256,14 +265,17 @@ TEST_F(DialogTest, IntegerFieldsAreTruncatedAndClamped) {
 }
 
 TEST_F(DialogTest, MenusFromTheInterfaceFileAreCountedAndPopUp) {
-    EXPECT_EQ(plat::MenuFromInterface("VRKNib_WinFixture", "NoSuchMenu"), nullptr);
-    MenuRef m = plat::MenuFromInterface("VRKNib_WinFixture", "PopUpFixture");
+    MenuRef out = nullptr;
+    EXPECT_EQ(UTIL_GetMenuFromNIB("VRKNib_WinFixture", "NoSuchMenu", &out), nullptr);
+    EXPECT_EQ(out, nullptr);
+    MenuRef m = UTIL_GetMenuFromNIB("VRKNib_WinFixture", "PopUpFixture", &out);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(plat::MenuItemCount(m), 4);  // the separator counts
+    EXPECT_EQ(out, m);
+    EXPECT_EQ(GetMenuItemCount(m), 4);  // the separator counts
     EXPECT_EQ(plat::MenuItemAt(m, 1).title, "-");
     EXPECT_EQ(plat::MenuItemAt(m, 2).command, plat::FourCC("HIDE"));
     plat::AppendMenuItem(m, "Layer 2", 0);
-    EXPECT_EQ(plat::MenuItemCount(m), 5);
+    EXPECT_EQ(GetMenuItemCount(m), 5);
     // A chosen item posts its command to the application.
     static uint32_t command = 0;
     command = 0;

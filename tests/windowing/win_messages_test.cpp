@@ -1,7 +1,9 @@
 #include <vector>
 
 #include "platform/interface.h"
+#include "shell/appevents.h"
 #include "win_env.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/window.h"
 
@@ -72,6 +74,18 @@ TEST_F(MessagesTest, PostedCommandRunsAfterTheHandlerAndSentOneBefore) {
     plat::RemoveEventHandler(h);
     plat::RemoveEventHandler(app);
     DestroyWindow(w);
+}
+
+// The system's quit request becomes the quit command posted to the application.
+TEST_F(MessagesTest, TheQuitRequestPostsTheQuitCommand) {
+    Log log;
+    plat::HandlerRef app = plat::InstallEventHandler(plat::ApplicationTarget(), {{kEventClassMZLT, kMZLT_Command}},
+                                                     AppCommandHandler, &log);
+    Main_HandleQuitApplication();
+    EXPECT_TRUE(log.lines.empty());  // posted, not run at once
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"posted 2 504"}));
+    plat::RemoveEventHandler(app);
 }
 
 TEST_F(MessagesTest, PostedMessagesKeepTheirOrderAndComeBeforeStandardPriority) {
@@ -162,6 +176,14 @@ TEST_F(MessagesTest, NotificationGoesToTheMainWindowWithItsRecord) {
     EXPECT_EQ(seen.code, XCN_COMBOSETVALUE);
     EXPECT_EQ(seen.id, 711);
     EXPECT_EQ(seen.extra, 5);
+    // A combo bound to a menu shows its current value: menu 10, the drawing-mode combo (365), the current mode; a
+    // menu of no combo notifies nothing.
+    XControl_SetComboActualValue(10);
+    EXPECT_EQ(seen.id, 365);
+    EXPECT_EQ(seen.value, intptr_t(plat::FourCC("aech")));
+    seen = CTRLNOTIFY{};
+    XControl_SetComboActualValue(99);
+    EXPECT_EQ(seen.id, 0);
     hwndMain = saved;
     DestroyWindow(main);
 }

@@ -1,4 +1,5 @@
 #include "win_env.h"
+#include "platform/events.h"
 #include "windowing/window.h"
 
 class WindowTest : public WinTest {};
@@ -78,26 +79,56 @@ TEST_F(WindowTest, RectanglesAndPlacement) {
     ScreenToClient(w, &p);
     EXPECT_EQ(p.v, 5);
     EXPECT_EQ(p.h, 6);
+    EXPECT_EQ(_ClientToScreen(w, &p), 1);
+    EXPECT_EQ(p.v, 25);
+    EXPECT_EQ(p.h, 16);
     EXPECT_FALSE(_ShowWindow(w, 2));
     EXPECT_TRUE(_ShowWindow(w, 1));
     EXPECT_TRUE(plat::IsWindowVisible(w));
     EXPECT_TRUE(_ShowWindow(w, 0));
     EXPECT_FALSE(plat::IsWindowVisible(w));
+    EXPECT_EQ(GetParent(w), w);
+    // The program is the front process when the system makes it the active application (never headless).
+    EXPECT_EQ(UTIL_AmIFronProcess(), plat::IsApplicationActive());
     DestroyWindow(w);
 }
 
 TEST_F(WindowTest, RectangleArithmetic) {
+    CGRect a{5, 5, 100, 100}, b{0, 0, 200, 100};
+    CGRect c{0, 0, 40, 10};
+    UTIL_CenterCGRectInCGRect(&a, &c);  // centred, the size kept
+    EXPECT_DOUBLE_EQ(c.x, 35);
+    EXPECT_DOUBLE_EQ(c.y, 50);
+    EXPECT_DOUBLE_EQ(c.width, 40);
+    UTIL_FitCGRectInCGRect(&a, &b);
+    EXPECT_DOUBLE_EQ(b.x, 5);
+    EXPECT_DOUBLE_EQ(b.y, 5);
+    EXPECT_DOUBLE_EQ(b.width, 100);
+    EXPECT_DOUBLE_EQ(b.height, 50);
     // Odd sums round toward zero in each centre.
     Rect outer{-3, -3, 0, 0}, inner{0, 0, 1, 1};
     UTIL_CenterRectInRect(&outer, &inner);
     EXPECT_EQ(inner, (Rect{-1, -1, 0, 0}));
+    Rect offscreen{-30000, -30000, -29000, -29000};
+    EXPECT_FLOAT_EQ(UTIL_GetUsableScreenBottom(&offscreen), 100000.0f - 100.0f);
+}
+
+TEST_F(WindowTest, TransitionTypeSevenIsNone) {
+    HWND w = CreateWindow("Plain", "", 0, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+    MakeTransition(w, 0, 7);
+    double t = plat::MonotonicSeconds();
+    EXPECT_EQ(ApplyTransition(w, 0.5), 0);
+    EXPECT_LT(plat::MonotonicSeconds() - t, 0.2);
+    DestroyWindow(w);
 }
 
 TEST_F(WindowTest, FramesAroundContentAndCentring) {
-    Rect content{100, 200, 300, 500}, frame;
+    Rect content{100, 200, 300, 500}, frame, back;
     ASSERT_EQ(ClientToStructure(plat::WindowClass::Floating, 0, &content, &frame), 1);
     EXPECT_LE(frame.top, content.top);
     EXPECT_LE(frame.left, content.left);
+    ASSERT_EQ(StructureToClient(plat::WindowClass::Floating, 0, &frame, &back), 1);
+    EXPECT_EQ(back, content);
 
     HWND big = CreateWindow(kClassDialogBar, "", 0x80000000u, 0, 0, 400, 300, nullptr, 0, nullptr, nullptr);
     HWND small = CreateWindow(kClassDialogBar, "", 0x80000000u, 700, 700, 100, 50, nullptr, 0, nullptr, nullptr);
@@ -111,6 +142,10 @@ TEST_F(WindowTest, FramesAroundContentAndCentring) {
     EXPECT_EQ((a.top + a.bottom) / 2, (b.top + b.bottom) / 2);
     EXPECT_EQ(b.right - b.left, before.right - before.left);  // the size does not change
     EXPECT_EQ(b.bottom - b.top, before.bottom - before.top);
+    Rect in{50, 60, 150, 260}, out;
+    ASSERT_EQ(_ClientToStructure(small, &in, &out), 1);
+    EXPECT_EQ(out.bottom - out.top, b.bottom - b.top);
+    EXPECT_EQ(out.right - out.left, b.right - b.left);
     DestroyWindow(big);
     DestroyWindow(small);
 }

@@ -34,6 +34,16 @@ struct Edge {
 
 }  // namespace
 
+int NodeInSelection(const LAYER* layer, int node)
+{
+    if (!layer || !layer->selNode.pList)
+        return 0;
+    for (int i = 0; i < layer->selNode.iNb; i++)
+        if ((layer->selNode.pList[i] & 0x3fffffff) == node)
+            return 1;
+    return 0;
+}
+
 int COrientObject(int layerSlot, int makeParts, int repair)
 {
     orientReport = ORIENTREPORT{};

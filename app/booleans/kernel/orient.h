@@ -28,3 +28,5 @@ extern ORIENTREPORT orientReport;
 // removes the smaller of two parts whose orientations clash along a shared edge. 1 when the pass ran, 0 when
 // the layer is absent or has no nodes or no facets.
 int COrientObject(int layerSlot, int makeParts, int repair);
+// 1 when the node index is in the layer's node selection.
+int NodeInSelection(const LAYER* layer, int node);
