@@ -5,6 +5,11 @@
 #                  what the mouse does and how it ends; the top view chosen then takes a measuring tool's clicks;
 #                  back in the perspective a click for the tool is refused with the reason in the status bar;
 #                  ending the mode from the top view leaves the top view and its wireframe as they were
+#   scale          the house saved; a new layout, and a view made from the model's top view: in the robot's print
+#                  preview "1:100" typed as the chosen scale on paper; the robot's name ends with the scale, and the
+#                  layout printed to PDF draws the house's 12 m at 120 mm
+#   box            a box on three typed corners (a wall 10 m by 0.25 m), then its height typed alone in the z field
+#                  with the pointer far away: the box stands on its base, 2.7 m high, not stretched to the pointer
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -68,10 +73,64 @@ perspective() {
   echo "mode off: \"$(title)\"; \"$(prompt_text)\""
 }
 
+scale() {
+  menu_choose View "Top view"
+  fit_all
+  save_house || return 1
+  new_layout
+  menu_choose Layouts "Views of the Layout" "=LPov"
+  modal_wait "Print Preview.*"
+  grep -aq "^test-hook modaltext	Print Preview.*	Paper scale, 1:	" "$home/log" || { echo "the preview does not ask for the paper scale"; return 1; }
+  modal_type 745 193 "1:100"
+  sleep 0.5
+  modal_click "Print Preview.*" "POV robot.*"
+  modal_wait "Name of the Robot"
+  modal_click "Name of the Robot" "OK"
+  modal_closed "Name of the Robot"
+  local robot=""
+  for _ in $(seq 1 100); do robot=$(find "$home" -name "Top-Robot#*_(1-100).robt" | head -1); [ -n "$robot" ] && break; sleep 0.1; done
+  [ -n "$robot" ] || { echo "no robot named by its scale: $(find "$home" -name "*.robt")"; return 1; }
+  echo "the robot: $(basename "$robot")"
+  sleep 1
+  menu_choose Layouts "Print the Layout to PDF…"
+  panel ".*" "$home/scaled.pdf"
+  for _ in $(seq 1 100); do [ -s "$home/scaled.pdf" ] && break; sleep 0.1; done
+  [ -s "$home/scaled.pdf" ] || { echo "the layout was not printed"; return 1; }
+  sleep 0.5
+  pdftoppm -r 72 -png -singlefile "$home/scaled.pdf" "$home/scaled" || return 1
+  # The walls' lines (blue) across the page, in points: 12 m at 1:100 are 340.2 pt.
+  local across
+  across=$(convert "$home/scaled.png" -fx 'b>0.6&&r<0.4' -threshold 50% -negate -trim -format %w info:)
+  echo "the house is $across pt across on the printed sheet"
+  [ "$across" -ge 335 ] && [ "$across" -le 346 ] || { echo "the house is not at 1:100 on the sheet"; return 1; }
+  menu_choose Layouts "Back to the Model"
+}
+
+box() {
+  menu_choose View "Top view"
+  fit_all
+  local before
+  before=$(state | grep -o "nodes [0-9]*" | cut -d' ' -f2)
+  tool_button 483 || return 1
+  type_point 20 0 && type_point 30 0 && type_point 30 0.25 || return 1
+  # The pointer far from the base, as a hand leaves it on the way to the numeric entry bar.
+  point_at "$(sx 24)" "$(sy 7)"; point_at "$(( $(sx 24) + 6 ))" "$(sy 7)"
+  await state "picked 4 " 30 || return 1
+  type_field 2 2.7 || return 1
+  keys Return
+  await state "tool 0 .* nodes $((before + 8)) " 30 || return 1
+  local g
+  g=$(geometry)
+  for corner in 20.000,0.000,0.000 30.000,0.250,0.000 20.000,0.000,2.700 30.000,0.250,2.700 20.000,0.250,2.700; do
+    case "$g" in *"($corner)"*) ;; *) echo "the box has no corner at ($corner): $g"; return 1 ;; esac
+  done
+  echo "the box stands on its base: $(echo "$g" | grep -o "([0-9.,-]*,2.700)" | tr '\n' ' ')"
+}
+
 wm_start
 app_start job
 refs
-for step in ${TRAP_STEPS:-walls perspective}; do
+for step in ${TRAP_STEPS:-walls perspective scale box}; do
   echo "--- $step"
   $step || fail "the step $step failed"
 done
