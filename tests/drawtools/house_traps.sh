@@ -10,6 +10,10 @@
 #                  layout printed to PDF draws the house's 12 m at 120 mm
 #   box            a box on three typed corners (a wall 10 m by 0.25 m), then its height typed alone in the z field
 #                  with the pointer far away: the box stands on its base, 2.7 m high, not stretched to the pointer
+#   keys           a value typed over the drawing with no field to take it: the status bar says that the key did
+#                  nothing and where a value goes, and the model is as it was
+#   camera         View > Camera by Values...: an eye typed (x, y, z) and OK, without Angles from the points: the
+#                  camera stands where typed (its distance to the target follows)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -127,10 +131,44 @@ box() {
   echo "the box stands on its base: $(echo "$g" | grep -o "([0-9.,-]*,2.700)" | tr '\n' ' ')"
 }
 
+status_text() { grep -a "^test-hook status	2	" "$home/log" | tail -1 | cut -f3; }
+keys_said() {
+  menu_choose View "Top view"
+  win_focus "$main"
+  point_at 900 600
+  local model
+  model=$(geometry)
+  keys 2 period 7
+  for _ in $(seq 1 30); do status_text | grep -q "did nothing" && break; sleep 0.1; done
+  status_text | grep -q "click a field of the numeric entry bar" || { echo "the typed value is not told: \"$(status_text)\""; return 1; }
+  [ "$(geometry)" = "$model" ] || { echo "the keys changed the model"; return 1; }
+  echo "typed with no field: \"$(status_text)\""
+}
+
+camera() {
+  menu_choose View "Top view"
+  menu_choose Render "Camera by Values…"
+  modal_wait "Camera by Values"
+  sleep 0.3
+  # The eye at (20, -20, 1.6), the target at (5, 4, 1.6): 28.30 m apart, level.
+  modal_type 75 48 20; modal_type 193 48 -20; modal_type 311 48 1.6
+  modal_type 75 108 5; modal_type 193 108 4; modal_type 311 108 1.6
+  modal_click "Camera by Values" "OK"
+  modal_closed "Camera by Values"
+  local line=""
+  for _ in $(seq 1 50); do
+    line=$(grep -a "^test-hook view: kind 4 " "$home/log" | tail -1)
+    echo "$line" | grep -q "distance 28.30" && break
+    sleep 0.1
+  done
+  echo "the camera: $line"
+  echo "$line" | grep -q "distance 28.30" || { echo "the typed eye was not taken"; return 1; }
+}
+
 wm_start
 app_start job
 refs
-for step in ${TRAP_STEPS:-walls perspective scale box}; do
+for step in ${TRAP_STEPS:-walls perspective scale box keys_said camera}; do
   echo "--- $step"
   $step || fail "the step $step failed"
 done
