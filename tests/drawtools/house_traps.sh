@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The traps a new user met drawing a house, in the running program under a virtual display with a window manager
-# (openbox), by clicks and keys only; the "job" test hook only watches. Each step needs the ones before it:
+# (openbox), by clicks and keys only; the "job" test hook only watches. The steps after walls each need the walls:
 #   perspective    Render > Interactive Perspective: the menu ticks it, the title names it and the status bar says
 #                  what the mouse does and how it ends; the top view chosen then takes a measuring tool's clicks;
 #                  back in the perspective a click for the tool is refused with the reason in the status bar;
 #                  ending the mode from the top view leaves the top view and its wireframe as they were
-#   scale          the house saved; a new layout, and a view made from the model's top view: in the robot's print
-#                  preview "1:100" typed as the chosen scale on paper; the robot's name ends with the scale, and the
-#                  layout printed to PDF draws the house's 12 m at 120 mm
+#   scale          the house saved; a new layout, listed in the Layouts menu at once; a view made from the model's
+#                  top view: in the robot's print preview "1:100" typed as the chosen scale on paper; the robot's
+#                  name ends with the scale, and the layout printed to PDF draws the house's 12 m at 120 mm
 #   box            a box on three typed corners (a wall 10 m by 0.25 m), then its height typed alone in the z field
 #                  with the pointer far away: the box stands on its base, 2.7 m high, not stretched to the pointer
-#   keys           a value typed over the drawing with no field to take it: the status bar says that the key did
+#   keys_said      a value typed over the drawing with no field to take it: the status bar says that the key did
 #                  nothing and where a value goes, and the model is as it was
 #   camera         View > Camera by Values...: an eye typed (x, y, z) and OK, without Angles from the points: the
 #                  camera stands where typed (its distance to the target follows)
@@ -86,6 +86,12 @@ scale() {
   fit_all
   save_house || return 1
   new_layout
+  # The Layouts menu lists the layout just made, not "(no layout)".
+  local mark
+  mark=$(wc -l <"$home/log")
+  menu_open Layouts; sleep 0.3; keys Escape
+  tail -n +"$mark" "$home/log" | grep -aq "^test-hook menuitem	Layouts	(no layout)	" &&
+    { echo "the Layouts menu says (no layout) with a layout open"; return 1; }
   menu_choose Layouts "Views of the Layout" "=LPov"
   modal_wait "Print Preview.*"
   grep -aq "^test-hook modaltext	Print Preview.*	Paper scale, 1:	" "$home/log" || { echo "the preview does not ask for the paper scale"; return 1; }
