@@ -9,7 +9,8 @@
 #   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
 #   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
 #                       Line of Sight and View > Camera presets: Escape ends each tool
-#   full_screen_back    View > Full screen, then Escape: the main window has its place and size again
+#   full_screen_back    View > Full screen or its button, then Escape or the button again, four rounds: the main
+#                       window covers the screen, then has its place and size again
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -110,17 +111,26 @@ escape_after_panel() {
 }
 
 full_screen_back() {
-  local before after
+  local before after way x y
   before=$(win_geometry "$main")
-  menu_choose View "Full screen"
-  sleep 1.5
-  echo "full screen: $(win_geometry "$main")"
-  win_focus "$main"
-  keys Escape
-  sleep 1.5
-  after=$(win_geometry "$main")
-  echo "before: $before, after: $after"
-  [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
+  # Where the Full screen button is now (the hook logs the buttons again when they move).
+  button() {
+    read -r x y <<<"$(grep -o "test-hook button 322 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)"
+    [ -n "$x" ] || { echo "no Full screen button on screen"; return 1; }
+  }
+  # Three rounds in, by the menu and by the button, and out by Escape; then the button both ways.
+  for way in "menu Escape" "button Escape" "menu Escape" "button button"; do
+    set -- $way
+    if [ "$1" = menu ]; then menu_choose View "Full screen"; else button && click_at "$x" "$y"; fi
+    sleep 1.5
+    echo "full screen by the $1: $(win_geometry "$main")"
+    [ "$(win_geometry "$main")" = "0 0 1600 1200" ] || { echo "the drawing does not cover the screen"; return 1; }
+    if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else button && click_at "$x" "$y"; fi
+    sleep 1.5
+    after=$(win_geometry "$main")
+    echo "back by $2: before: $before, after: $after"
+    [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
+  done
 }
 
 dimension_reason() {

@@ -405,13 +405,19 @@ void logModelAndView(plat::TimerRef, void*) {
                   iNumCurProj);
     if (lastClip != clip) plat::LogLine(lastClip = clip);
     logOptionsAndObjects();
-    // The toolbar buttons again whenever a toolbar comes or goes.
+    // The toolbar buttons again whenever a toolbar comes or goes, or the buttons move (full screen and back).
     static size_t lastBars = 0;
+    static std::string lastPlaces;
     size_t bars = 0;
     for (HWND bar : g_toolBars)
         if (const TBInfo* info = XToolBar_Record(bar); info && info->bVisible) ++bars;
-    if (bars != lastBars) {
+    std::string places;
+    for (const TBShown& bar : XToolBar_Shown())
+        if (!bar.buttons.empty())
+            places += std::to_string(bar.buttons.front().x) + "," + std::to_string(bar.buttons.front().y) + " ";
+    if (bars != lastBars || places != lastPlaces) {
         lastBars = bars;
+        lastPlaces = places;
         logButtons(true);
         plat::LogLine("test-hook buttons logged " + std::to_string(bars));
     }

@@ -149,10 +149,10 @@ TEST_F(ViewCommands, WindowModesGoAndComeBack) {
     EXPECT_EQ(pCurPov->iWindowMode, 322);
     EXPECT_EQ(iDrawWindowModeSav, 323);
     EXPECT_EQ(tvScene.reattachWindow, 1);
-    beeps = plat::BeepCount();
-    run(322);  // refused while full screen
-    EXPECT_EQ(plat::BeepCount(), beeps + 2);
-    run(324);  // back to the mode before full screen
+    run(322);  // asked again while full screen: back to the mode before it
+    EXPECT_EQ(pCurPov->iWindowMode, 323);
+    run(322);
+    run(324);  // the other way back
     EXPECT_EQ(pCurPov->iWindowMode, 323);
     run(324);
     EXPECT_EQ(pCurPov->iWindowMode, 324);
