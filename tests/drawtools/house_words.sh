@@ -29,7 +29,9 @@
 #                       items without their mnemonic marks ("New", not "&New"); Escape, the key field holding the
 #                       keyboard, cancels the dialog as in every other one
 #   light_convention    Render > Light Sources...: beside the lights' azimuths and elevations the dialog says how
-#                       they are measured (how the sun study's 9° above the horizon reads there), then Cancel
+#                       they are measured (how the sun study's 9° above the horizon reads there), and its fields
+#                       show a new document's angles and levels, and the elevations a click on the tower gives, that
+#                       way (0 to 359); then Cancel
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
@@ -178,7 +180,7 @@ opening_again_once() {
   echo "$shown"
   keys Return
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log" ||
+  grep -aq "^Alert: Opening in a Vector Again — This command works on the vector whose two nodes you clicked" "$home/log" ||
     { echo "the alert does not say how the command is used"; return 1; }
   if echo "$shown" | grep -q "Click a vector"; then echo "the status bar asks for a click the tool will not take"; return 1; fi
   await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
@@ -329,8 +331,15 @@ keyboard_dialog() {
 }
 
 light_convention() {
-  local texts
+  local texts lights x y w h
   texts=$(dialog_shown modaltext "Light sources" Render "Light Sources…") || return 1
+  # A new document's lights as the fields show them: the sun from 45° at 315 (45° up) with level 4 of 15, the
+  # ambient light at 2, the other lights off.
+  await lights "angles 45 0 0 0 315 0 0 0 levels 2 4 0 0 0$" 30 || return 1
+  # A click on the tower of the elevation view spreads the four lights' elevations, shown from 0 to 359.
+  read -r x y w h <<<"$(win_geometry "$(win_wait "^Light sources$")")"
+  click_at $((x + 62)) $((y + 180))
+  await lights "angles 45 0 0 0 300 340 20 60 levels" 30 || return 1
   modal_click "Light sources" "Cancel"
   win_gone "^Light sources$" || return 1
   echo "$texts" | grep "clockwise"
@@ -381,7 +390,7 @@ vector_refusals() {
   modal_wait "vornik" || return 1
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — No fillet can join these two vectors. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Fillet — No fillet can join these two vectors. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the fillet cannot be made: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
   keys Escape
   await state "tool 0 " 30 || return 1
@@ -393,7 +402,7 @@ vector_refusals() {
   modal_wait "vornik" || return 1
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — There is no vector between these two nodes. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Delete a Vector — There is no vector between these two nodes. \[answered: OK\]" "$home/log" ||
     { echo "no alert that no vector joins the nodes: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
   await state "tool 0 " 30 || return 1
   refused_unchanged "Delete a Vector of two nodes that no vector joins" "$before" "$steps"
@@ -454,7 +463,7 @@ plane_refused() {
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
   grep -a "^Alert: " "$home/log" | tail -1
-  grep -aq "^Alert: vornik — The three points lie on one line: they make no plane. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Working Plane by Clicks — The three points lie on one line: they make no plane. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the points make no plane"; return 1; }
   sleep 0.5
   [ "$(planes)" = "$before" ] || { echo "the refused plane was added: $(planes) planes"; return 1; }

@@ -94,10 +94,10 @@ press "OK"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
-waitlog "^Alert: vornik — The height band is empty: give its two limits different values. \[answered: OK\]" 30 ||
+waitlog "^Alert: Wrapping — The height band is empty: give its two limits different values. \[answered: OK\]" 30 ||
   fail "no alert that the band is empty: $(grep "^Alert:" "$home/log" | tail -1)"
 sleep 0.5
-grep "^Alert: vornik — The height band" "$home/log"
+grep "^Alert: Wrapping — The height band" "$home/log"
 [ "$(modal_closed_count "Wrapping")" = 0 ] || fail "the refusal closed the wrapping dialog"
 [ "$(state)" = "$before" ] || fail "the refused wrapping changed the model: $(state)"
 at 241 285
