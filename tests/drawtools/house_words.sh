@@ -57,6 +57,9 @@
 #   hidden_wires        with the hidden surfaces drawn by the painter, Construct > Hidden Wires puts the wires the
 #                       view shows into a new layer and asks whether to merge its coincident points: Cancel leaves
 #                       them, and after an undo, OK merges them (the new layer has fewer nodes)
+#   vector_context_length
+#                       a rectangle's side, its right-click menu's Change the Vector's Length: the tool has that
+#                       vector and asks only where its end goes; a click there gives the side its new length
 #   visible_facets      with the painter again, Construct > Hidden Wires of the Visible Facets in the hidden wires'
 #                       layer, which has no facet, alone: the alert says there is no facet to work on, and OK makes
 #                       nothing; in all layers it copies the facets seen into new layers and says so, naming the
@@ -112,22 +115,23 @@ escape_after_panel() {
   done
 }
 
+# Where the Full screen button is now (the hook logs the buttons again when they move), in x and y.
+full_screen_button() {
+  read -r x y <<<"$(grep -ao "test-hook button 322 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)"
+  [ -n "$x" ] || { echo "no Full screen button on screen"; return 1; }
+}
+
 full_screen_back() {
   local before after way x y
   before=$(win_geometry "$main")
-  # Where the Full screen button is now (the hook logs the buttons again when they move).
-  button() {
-    read -r x y <<<"$(grep -o "test-hook button 322 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)"
-    [ -n "$x" ] || { echo "no Full screen button on screen"; return 1; }
-  }
   # Three rounds in, by the menu and by the button, and out by Escape; then the button both ways.
   for way in "menu Escape" "button Escape" "menu Escape" "button button"; do
     set -- $way
-    if [ "$1" = menu ]; then menu_choose View "Full screen"; else button && click_at "$x" "$y"; fi
+    if [ "$1" = menu ]; then menu_choose View "Full screen"; else full_screen_button && click_at "$x" "$y"; fi
     sleep 1.5
     echo "full screen by the $1: $(win_geometry "$main")"
     [ "$(win_geometry "$main")" = "0 0 1600 1200" ] || { echo "the drawing does not cover the screen"; return 1; }
-    if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else button && click_at "$x" "$y"; fi
+    if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else full_screen_button && click_at "$x" "$y"; fi
     sleep 1.5
     after=$(win_geometry "$main")
     echo "back by $2: before: $before, after: $after"
@@ -664,11 +668,30 @@ visible_facets() {
   menu_choose Render "=wirf"
 }
 
+vector_context_length() {
+  rectangle 30 0 34 3 ".* nodes [0-9]+ vectors [0-9]+ " || return 1
+  # The drawing's menu on the lower side, then Change the Vector's Length: the tool has the vector and asks only
+  # for its new end; a click two units farther along makes it 6 long.
+  point_at "$(sx 32)" "$(sy 0)"
+  xdotool click 3
+  popup_choose "" "=sLon"
+  await state "tool 1 command 397 picked 3 " 30 || return 1
+  echo "$(prompt)"
+  case "$(prompt)" in
+    *"Click a vector"*) echo "the tool asks again for the vector the menu was opened on"; return 1 ;;
+    *"Click where the end of the vector goes"*) ;;
+    *) echo "the tool does not ask for the vector's new end"; return 1 ;;
+  esac
+  click_model 36 0
+  await state "tool 0 " 30 || return 1
+  await geometry " 1\(3[56]\.9[0-9]*,0\.000,0\.000\) " 30
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets vector_context_length}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

@@ -272,7 +272,7 @@ named_again() {  # button
   modal_wait "vornik"
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: Print Preview… — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
+  waitlog "^Alert: vornik — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
     fail "the question before the robot's file is replaced was not answered by $1: $(grep "^Alert:" "$home/log" | tail -1)"
 }
 named_again Cancel
