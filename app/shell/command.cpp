@@ -60,10 +60,13 @@ namespace {
 
 int32_t g_running = 0;  // the command being executed, 0 when none
 
-// The heading of an alert without one: the command being executed, else the running tool's.
+// The heading of an alert without one: the command being executed, else the running tool's; the commands that
+// step a tool (Validate, Resume the Tool, its numeric entries…) leave it to the tool's.
 const char* alertHeading() {
+    constexpr int32_t kToolSteps = 22;  // the class of the commands that step the running tool
     const FUNC* f = g_running ? Func_ById(g_running) : nullptr;
-    if (!f && Interactive_State().running) f = Func_ById(Interactive_State().command);
+    const INTERACTIVESTATE tool = Interactive_State();
+    if ((!f || f->iClass == kToolSteps) && tool.running) f = Func_ById(tool.command);
     return f ? f->szName : nullptr;
 }
 

@@ -572,7 +572,7 @@ asked_rectangle() {  # x0 y0 x1 y1, the answers to the facet's and the object's 
     modal_wait "vornik" || return 1
     modal_click "vornik" "$answer"
     modal_closed "vornik" || return 1
-    grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "vornik — $question [answered: $answer]" ||
+    grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Rectangle — $question [answered: $answer]" ||
       { echo "not \"$question\" answered by $answer: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
   done
   await state "tool 0 " 30

@@ -313,3 +313,7 @@ add_test(NAME vornik_quiet_terminal
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/quiet_terminal.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_quiet_terminal PROPERTIES TIMEOUT 90)
+
+# The build script shows a failed configure step's words.
+add_test(NAME vornik_build_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/build_script.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(vornik_build_script PROPERTIES TIMEOUT 60)
