@@ -317,3 +317,9 @@ set_tests_properties(vornik_quiet_terminal PROPERTIES TIMEOUT 90)
 # The build script shows a failed configure step's words.
 add_test(NAME vornik_build_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/build_script.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_build_script PROPERTIES TIMEOUT 60)
+
+# The menu items' help in the status bar under a window manager: what each does, not its own name again.
+add_test(NAME vornik_menu_help
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/menu_help.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_menu_help PROPERTIES TIMEOUT 120)
