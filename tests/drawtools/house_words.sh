@@ -227,7 +227,7 @@ check_returned() {
   win_wait "^Vornik \\(words" 50 >/dev/null || return 1
   unchanged "saving" || return 1
   menu_choose Construct "Check the model"
-  modal_wait "Model Data Base Analysis" || return 1
+  modal_wait "Check the Model" || return 1
   sleep 0.5
   keys Return
   sleep 2
@@ -235,8 +235,8 @@ check_returned() {
     { echo "Return did not analyse the model"; return 1; }
   keys Return   # the result's message
   sleep 1
-  modal_click "Model Data Base Analysis" "Close"
-  modal_closed "Model Data Base Analysis" || return 1
+  modal_click "Check the Model" "Close"
+  modal_closed "Check the Model" || return 1
   unchanged "Check the Model answered by Return"
 }
 
@@ -327,11 +327,11 @@ dialog_shown() {  # kind title menu item
 
 keyboard_dialog() {
   local entries
-  entries=$(dialog_shown modalpopup Accelerators Display "=tcmd") || return 1
+  entries=$(dialog_shown modalpopup "Keyboard, Voice and Gestures" Display "=tcmd") || return 1
   echo "$entries" | grep -q "^New$" || { keys Escape; echo "the command's menu does not read \"New\": $(echo "$entries" | grep -i new)"; return 1; }
   if echo "$entries" | grep -q "&"; then keys Escape; echo "items with their marks: $(echo "$entries" | grep "&" | head -3)"; return 1; fi
   keys Escape
-  modal_closed "Accelerators" 30 || return 1
+  modal_closed "Keyboard, Voice and Gestures" 30 || return 1
 }
 
 light_convention() {
@@ -671,7 +671,7 @@ visible_facets() {
 vector_context_length() {
   rectangle 30 0 34 3 ".* nodes [0-9]+ vectors [0-9]+ " || return 1
   # The drawing's menu on the lower side, then Change the Vector's Length: the tool has the vector and asks only
-  # for its new end; a click two units farther along makes it 6 long.
+  # for its new end; a click two units farther along makes it about 6 long (the click snaps along the side).
   point_at "$(sx 32)" "$(sy 0)"
   xdotool click 3
   popup_choose "" "=sLon"
@@ -684,14 +684,16 @@ vector_context_length() {
   esac
   click_model 36 0
   await state "tool 0 " 30 || return 1
-  await geometry " 1\(3[56]\.9[0-9]*,0\.000,0\.000\) " 30
+  await geometry "\(3[56]\.[0-9]+,0\.000,0\.000\)" 30 || return 1
+  geometry | grep -q "(34.000,0.000,0.000)" && { echo "the side's end did not move"; return 1; }
+  return 0
 }
 
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets vector_context_length}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals vector_context_length triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets}; do
   echo "--- $row"
   $row || failed+=("$row")
 done
