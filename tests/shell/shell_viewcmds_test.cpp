@@ -90,7 +90,8 @@ protected:
 TEST_F(ViewCommands, StatesFollowTheProgramsState) {
     const StateRow rows[] = {
         {"full screen from its own window", 322, [] {}, 0},
-        {"full screen when already full screen", 322, [] { pCurPov->iWindowMode = 322; }, kCmdDisabled},
+        {"full screen when already full screen: checked, it gives the window back", 322,
+         [] { pCurPov->iWindowMode = 322; }, kCmdChecked},
         {"full screen in paper space", 322, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
         {"docked", 323, [] {}, 0},
         {"docked in paper space", 323, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
