@@ -516,7 +516,7 @@ bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec) {
     if (!Exists(path) || !spec || path == "/") return false;
     std::memset(spec, 0, sizeof *spec);
     if (!SetRef(&spec->parent, ParentOf(path))) return false;
-    std::u16string name = plat::Utf8ToUtf16(LastComponent(path));
+    std::u16string name = plat::PathBytesToUtf16(LastComponent(path));
     if (name.size() > 255) return false;
     spec->length = uint16_t(name.size());
     std::memcpy(spec->name, name.data(), name.size() * sizeof(char16_t));
