@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Construct > Check the model on models that hold what it looks for, in the running program under a virtual display
 # with a window manager (openbox), its dialog answered by clicks; the "job" test hook only watches (the current
-# layer's nodes, vectors, facets and objects). The first document is an OBJ file of six facets, each its own named
-# object: a good square "good" (nodes 0-3), "repeated" (4, 5, 5: no area), "collinear" (6, 7, 8 in a row),
+# layer's nodes, vectors, facets and objects). The first document (tests/data/model-check-faults.vrxx, a native
+# document, since the readers of exchange files refuse a coordinate that is not a number) holds six facets, each its
+# own named object: a good square "good" (nodes 0-3), "repeated" (4, 5, 5: no area), "collinear" (6, 7, 8 in a row),
 # "warped" (a quadrangle 9-12 whose corner 11 stands 1 above the others' plane), "nan" (13, 14, 15, node 13's x not
 # a number) and "Bad Facet tiles" (17, 19, 19, 18: a corner given twice, so that it cannot be split into triangles;
 # the user's name holds the name of the check's markers); node 16 is a lone node. Each row is what the user does and what must follow:
@@ -32,7 +33,7 @@
 #   locked_layer  the square in layers 1 and 2, layer 1 made current by a click on its icon in the layer window and
 #                 locked by Layers > Lock the Current Layer, its question answered by OK: Repair over all layers tells both layers and mends layer 2
 #                 alone; Ctrl+Z gives layer 2 its side drawn twice back
-# The fourth is an OBJ file of a triangle and a lone node whose x is not a number:
+# The fourth (tests/data/model-check-nan.vrxx, native too) holds a triangle and a lone node whose x is not a number:
 #   not_a_number  Analyse tells the node, its sheet says that faults were found (it said that none was) and the
 #                 notebook opens on its report; Repair
 #                 sets the x to 0 and says so on its sheet; Ctrl+Z gives the node back as it was
@@ -43,17 +44,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
 . "$here/../drawtools/house_lib.sh"
 
-{
-  printf 'v %s\n' "0 0 0" "4 0 0" "4 4 0" "0 4 0" "10 0 0" "12 0 0" "20 0 0" "21 0 0" "22 0 0" \
-    "30 0 0" "34 0 0" "34 4 1" "30 4 0" "nan 0 0" "41 0 0" "41 1 0" "0 8 0" "50 0 0" "52 0 0" "52 2 0"
-  echo "g good"; echo "f 1 2 3 4"
-  echo "g repeated"; echo "f 5 6 6"
-  echo "g collinear"; echo "f 7 8 9"
-  echo "g warped"; echo "f 10 11 12 13"
-  echo "g nan"; echo "f 14 15 16"
-  echo "g Bad Facet tiles"; echo "f 18 19 20 20"
-} >"$home/faults.obj"
-printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv nan 8 0\nf 1 2 3\n' >"$home/nan.obj"
+cp "$here/../data/model-check-faults.vrxx" "$home/faults.vrxx"
+cp "$here/../data/model-check-nan.vrxx" "$home/nan.vrxx"
 printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 0 0\nv 6 0 0\nv 5 1 0\ng wall;east\nf 1 2 3\ng roof\nf 4 5 6\n' >"$home/names.obj"
 sq='1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4\t0\t2\t*\t*\t*\r4\t0\t4\t0\t3\t1\t*\t*\r'
 # shellcheck disable=SC2059
@@ -72,7 +64,8 @@ objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* name
 model() { layers; geometry; facet_nodes; objects; }
 # Waits until the hook has logged the model as it is now (its lines are logged every 0.2 s).
 settle() { sleep 1; }
-undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
+# The undo journal's steps, from the hook's state line (the status bar names them only once they change).
+undo_steps() { grep -a "^test-hook state: " "$home/log" | tail -1 | sed 's/.* undo \([0-9]*\) .*/\1/'; }
 
 # The dialog from its menu item, then a click on each box named.
 open_check() {  # [box...]
@@ -347,7 +340,7 @@ Layer 2 (Layer 2): some vectors are drawn twice; a repair keeps one of each." ] 
 
 not_a_number() {
   local before
-  quit_and_open "$home/nan.obj" || return 1
+  quit_and_open "$home/nan.vrxx" || return 1
   await geometry " 3\(nan,8.000,0.000\) " 50 || return 1
   before=$(model)
   open_check "Show each finding in an alert" || return 1
@@ -365,8 +358,8 @@ not_a_number() {
 
 failed=()
 wm_start
-app_start job "$home/faults.obj"
-obj_opened "$home/faults.obj" "the faulty model"
+app_start job "$home/faults.vrxx"
+waitlog "^Opened $home/faults.vrxx" 100 || fail "the faulty model was not opened"
 await state "nodes 20 vectors 18 facets 6 objects 6 " 50 || fail "the faulty model was not read as written"
 settle
 echo "the document: $(model)"
