@@ -589,14 +589,7 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
         SetCapture(window);
         return;
     }
-    if (DRAW_InteractivePerspectiveHere()) {  // the interactive perspective drives the camera by the moves
-        // A tool waiting for a click is told why its click does not come.
-        if (bInteractive == 1) {
-            SBAR_Action(0x801000, 3, LS(2442), 0, &COLOR_TIPYELLOW, 0, nullptr);
-            Sound(1);
-        }
-        return;
-    }
+    if (bFlag[0] == 1) return;  // the interactive perspective drives the camera by the moves
     if (bInteractive == 1) {
         if (i64nParam & SP_CLICTIME) {
             dwClicTime = nowMs();
@@ -659,7 +652,7 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         RedrawWindow(window, nullptr, 0, 6);
         return;
     }
-    if (DRAW_InteractivePerspectiveHere()) return;
+    if (bFlag[0] == 1) return;
     if (selection == 3) {
         DRAW_SelectionRelease(window, x, y, modifiers);
         if (selection != 1) return;  // a lasso of three points or more is done
@@ -688,8 +681,6 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
 }
 
 uint8_t bInteractif = 0, bFirstMove = 0;
-
-bool DRAW_InteractivePerspectiveHere() { return bFlag[0] == 1 && iLastShow == 4; }
 
 namespace {
 
@@ -759,7 +750,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         panningLastX = x, panningLastY = y;
         return;
     }
-    if (DRAW_InteractivePerspectiveHere()) {
+    if (bFlag[0] == 1) {
         if (bInteractif) interactivePerspectiveMove(x, y, modifiers);
         return;
     }
