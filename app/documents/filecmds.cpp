@@ -1342,7 +1342,7 @@ void PutLE16(uint8_t* p, uint16_t v)
     p[1] = uint8_t(v >> 8);
 }
 uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-// The name of the file specification: after the path (500 bytes) and the reference of its folder (80 bytes).
+// The name of the FSSPEC record: after the path (500 bytes) and the reference of its folder (80 bytes).
 constexpr size_t kMRUNameAt = 580;
 
 void EnsureList()
@@ -1359,7 +1359,7 @@ void File_MRUToStored(const MRUENTRY& e, uint8_t out[kMRUStoredSize])
 {
     std::memset(out, 0, kMRUStoredSize);
     std::memcpy(out, e.path.c_str(), std::min<size_t>(e.path.size(), 499));
-    // The name of the file specification (a counted UTF-16 name, little-endian) says that the path is the file
+    // The FSSPEC record's name (a counted UTF-16 name, little-endian) says that the path is the file
     // system's bytes; a record without it is of an earlier version, whose path is Mac Roman.
     const std::u16string name = plat::PathBytesToUtf16(FileNameOf(e.path));
     if (e.path.size() <= 499 && name.size() <= 255) {

@@ -99,9 +99,9 @@ int File_MRUCount();
 const MRUENTRY* File_MRUEntry(int index);
 void File_SaveMRUtoPrefs();
 void File_GetMRUFromPrefs();
-// The stored form of one entry (1188 bytes): the path, then the file specification (the reference of its folder
+// The stored form of one entry (1188 bytes): the path, then the FSSPEC record (the reference of its folder
 // left empty, the file's name as a counted UTF-16 name), room kept for the old file reference, the kind
-// (little-endian) and the time (a little-endian double). A record whose specification has no name holds a Mac
+// (little-endian) and the time (a little-endian double). A record whose FSSPEC has no name holds a Mac
 // Roman path (an earlier version's).
 constexpr int kMRUStoredSize = 1188;
 void File_MRUToStored(const MRUENTRY& entry, uint8_t out[kMRUStoredSize]);

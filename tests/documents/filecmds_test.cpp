@@ -680,7 +680,7 @@ TEST_F(FileCmdsTest, TheRecentList) {
   EXPECT_DOUBLE_EQ(back.time, File_MRUEntry(0)->time);
   EXPECT_FALSE(File_MRUFromStored(stored, 100, &back)) << "a short value is refused";
   // A path is kept as the file system's bytes, whatever letters it holds; a record of an earlier version, with no
-  // name in its file specification, holds a Mac Roman path.
+  // name in its FSSPEC record, holds a Mac Roman path.
   for (const std::string path : {"/d/\xd0\x94\xd0\xbe\xd0\xbc.vrxx", "/\xe6\x97\xa5\xe6\x9c\xac/caf\xe9.vrxx", "/Caf\xc3\xa9"}) {
     MRUENTRY e;
     e.path = path;
