@@ -603,6 +603,13 @@ TEST(StoredRecords, ColourTableEntriesByTheHeaderCount) {
   EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 8 + 8, kFromFile), 0);  // room for one entry only
   EXPECT_EQ(t, StoredBy("8r 4x2 8r", table));
   EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 4, kToFile), 0);
+  // A size of 0x7FFF or more is left alone, however large the block.
+  std::vector<uint8_t> huge(8 + 8 * 0x8000);
+  for (size_t i = 0; i < huge.size(); ++i) huge[i] = uint8_t(i * 7);
+  huge[6] = 0xFF, huge[7] = 0x7F;
+  const std::vector<uint8_t> kept = huge;
+  EXPECT_EQ(Pal_ClutConvertEndian(huge.data(), uint32_t(huge.size()), kFromFile), 0);
+  EXPECT_EQ(huge, kept);
 }
 
 #include "documents/charset.h"
