@@ -38,33 +38,49 @@ struct WORDRUN {
   uint16_t offset, count;
 };
 
+// A part inside a type extension, converted by its own converter.
+struct PARTAT {
+  uint16_t offset;
+  uint16_t size;
+  void (*convert)(void*);
+};
+
 struct TYPERUNS {
   const WORDRUN* runs;
   uint32_t n;
+  const PARTAT* parts;
+  uint32_t np;
 };
 
-static constexpr WORDRUN kExtLinear[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 25}};
-static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 31}};
+// The linear form: its size and line offsets, the text and tolerance numbers, then the dimension line (a text part)
+// at +172 and the extension lines after it. Type 3 adds two directions; types 8 and 12 add a design part.
+static constexpr WORDRUN kExtLinear[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 1}, {232, 9}};
+static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 1}, {232, 9}, {268, 6}};
 static constexpr WORDRUN kExt6[] = {{0, 76}};
-static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 18}, {144, 8}, {216, 10}};
-static constexpr WORDRUN kExt8[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 40}, {332, 1}};
-static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 26}, {176, 1}};
+static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 3}};
+static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 11}};
+static constexpr PARTAT kLinearParts[] = {{172, 60, Cotation_E_TCOTEConvertIndian}};
+static constexpr PARTAT kAngleParts[] = {{172, 60, Cotation_E_TCOTEConvertIndian},
+                                         {268, 68, Cotation_E_DESIGNConvertIndian}};
+static constexpr PARTAT kAreaParts[] = {{80, 68, Cotation_E_DESIGNConvertIndian}, {148, 108, Cotation_E_FILLConvertIndian}};
+static constexpr PARTAT kPointParts[] = {{112, 68, Cotation_E_DESIGNConvertIndian}};
 
 static TYPERUNS ExtensionRuns(int32_t type) {
   switch (type) {
-    case 100: return {kExtLinear, 5};  // the linear form of types 0, 1, 2, 4, 5 and 11
-    case 3: return {kExt3, 5};
-    case 6: return {kExt6, 1};
-    case 7: return {kExt7, 5};
-    case 8: case 12: return {kExt8, 6};
-    case 9: return {kExt9, 4};
-    default: return {nullptr, 0};
+    case 100: return {kExtLinear, 6, kLinearParts, 1};  // the linear form of types 0, 1, 2, 4, 5 and 11
+    case 3: return {kExt3, 7, kLinearParts, 1};
+    case 6: return {kExt6, 1, nullptr, 0};
+    case 7: return {kExt7, 3, kAreaParts, 2};
+    case 8: case 12: return {kExtLinear, 6, kAngleParts, 2};
+    case 9: return {kExt9, 3, kPointParts, 1};
+    default: return {nullptr, 0, nullptr, 0};
   }
 }
 
-static uint32_t RunsEnd(const WORDRUN* runs, uint32_t n) {
+static uint32_t RunsEnd(const TYPERUNS& t) {
   uint32_t end = 0;
-  for (uint32_t i = 0; i < n; ++i) end = std::max<uint32_t>(end, runs[i].offset + 4u * runs[i].count);
+  for (uint32_t i = 0; i < t.n; ++i) end = std::max<uint32_t>(end, t.runs[i].offset + 4u * t.runs[i].count);
+  for (uint32_t i = 0; i < t.np; ++i) end = std::max<uint32_t>(end, uint32_t(t.parts[i].offset) + t.parts[i].size);
   return end;
 }
 
@@ -76,8 +92,7 @@ static constexpr uint32_t kPictureInExtension = 180;
 
 uint32_t Cotation_pDataNeededSize(int32_t type) {
   if (type == 10) return kPictureInExtension + kPicturePartSize;
-  const TYPERUNS t = ExtensionRuns(type);
-  return RunsEnd(t.runs, t.n);
+  return RunsEnd(ExtensionRuns(type));
 }
 
 int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
@@ -90,6 +105,7 @@ int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
   }
   const TYPERUNS t = ExtensionRuns(type);
   ConvertWordRuns(d, t.runs, t.n);
+  for (uint32_t i = 0; i < t.np; ++i) t.parts[i].convert(d + t.parts[i].offset);
   return 1;
 }
 
@@ -123,12 +139,12 @@ static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {36
 
 static TYPERUNS StyleRuns(int32_t type) {
   switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 5};
-    case 6: return {kStyle6, 1};
-    case 7: return {kStyle7, 6};
-    case 8: case 12: return {kStyle8, 6};
-    case 9: return {kStyle9, 6};
-    default: return {nullptr, 0};
+    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 5, nullptr, 0};
+    case 6: return {kStyle6, 1, nullptr, 0};
+    case 7: return {kStyle7, 6, nullptr, 0};
+    case 8: case 12: return {kStyle8, 6, nullptr, 0};
+    case 9: return {kStyle9, 6, nullptr, 0};
+    default: return {nullptr, 0, nullptr, 0};
   }
 }
 

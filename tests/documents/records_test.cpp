@@ -457,6 +457,38 @@ const std::string kStatusPane = "6x2 256r 10x2 260r 3x2 2r 1x2 2r 1x2 22r";
 
 }  // namespace
 
+// Each type extension against the runs its stored layout gives: the parts inside (dimension line, design, fill)
+// are converted by their own converters and together give the same bytes.
+TEST(StoredRecords, TypeExtensionsMatchTheirStoredRuns) {
+  const std::string linearHead = "6x4 32r 5x4 4r 6x4 32r 2x4 24r ";
+  const struct {
+    int32_t type;
+    size_t size;
+    std::string layout;
+  } cases[] = {
+      {100, 268, linearHead + "25x4"},
+      {3, 292, linearHead + "31x4"},
+      {6, 304, "76x4"},
+      {7, 256, "3x4 32r 5x4 4r 18x4 4r 8x4 40r 10x4"},
+      {8, 336, linearHead + "40x4 4r 1x4"},
+      {12, 336, linearHead + "40x4 4r 1x4"},
+      {9, 180, "3x4 32r 5x4 4r 26x4 4r 1x4"},
+  };
+  unsigned seed = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(Cotation_pDataNeededSize(c.type), c.size);
+    const std::vector<uint8_t> memory = RandomBytes(c.size, seed++);
+    std::vector<uint8_t> b = memory;
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size()), c.type), 1);
+    EXPECT_EQ(b, StoredBy(c.layout, memory));
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size()), c.type), 1);
+    EXPECT_EQ(b, memory);
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size() - 1), c.type), 0);
+    EXPECT_EQ(b, memory);  // too short: nothing converted
+  }
+}
+
 // Each converter against its record's stored layout, both ways: a record image turns into the bytes the layout
 // gives, and those bytes turn back into the image (the bytes stored as zero or cleared come back so).
 TEST(StoredRecords, EachConverterMatchesItsStoredLayoutBothWays) {
