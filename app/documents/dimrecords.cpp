@@ -123,7 +123,7 @@ static int VectPat(void* pattern, uint32_t size, int direction) {
   uint8_t* line = p + kVectPatHeadSize;
   for (uint32_t i = 0; i < n; ++i, line += kVectPatLineSize) {
     Endian_SwapInPlace(line, 4, 1);
-    EditLine_ConvertEndian(line + 4, 1);
+    Cotation_EDITLINEConvertIndian(line + 4);
     Endian_SwapInPlace(line + 84, 4, 2);
   }
   return fits;
