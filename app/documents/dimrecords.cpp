@@ -84,8 +84,9 @@ static uint32_t RunsEnd(const TYPERUNS& t) {
   return end;
 }
 
-static void ConvertWordRuns(uint8_t* base, const WORDRUN* runs, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) Endian_SwapInPlace(base + runs[i].offset, 4, runs[i].count);
+static void ConvertTypeRuns(uint8_t* base, const TYPERUNS& t) {
+  for (uint32_t i = 0; i < t.n; ++i) Endian_SwapInPlace(base + t.runs[i].offset, 4, t.runs[i].count);
+  for (uint32_t i = 0; i < t.np; ++i) t.parts[i].convert(base + t.parts[i].offset);
 }
 
 static constexpr uint32_t kPictureInExtension = 180;
@@ -103,9 +104,7 @@ int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
     Cotation_E_PICTUREConvertIndian(d + kPictureInExtension);
     return 1;
   }
-  const TYPERUNS t = ExtensionRuns(type);
-  ConvertWordRuns(d, t.runs, t.n);
-  for (uint32_t i = 0; i < t.np; ++i) t.parts[i].convert(d + t.parts[i].offset);
+  ConvertTypeRuns(d, ExtensionRuns(type));
   return 1;
 }
 
@@ -131,19 +130,26 @@ static int VectPat(void* pattern, uint32_t size, int direction) {
 
 int Cotation_VectPatConvertEndian(void* pattern, uint32_t size) { return VectPat(pattern, size, kFromFile); }
 
-static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
+// A style holds the parts of its type 36 bytes further than an extension does (the dimension line at +208, the
+// design part at +304 and the fill part at +372).
+static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 1}, {268, 9}};
 static constexpr WORDRUN kStyle6[] = {{512, 76}};
-static constexpr WORDRUN kStyle7[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 8}, {440, 10}};
-static constexpr WORDRUN kStyle8[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 40}, {368, 1}};
-static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 1}, {480, 8}};
+static constexpr WORDRUN kStyle7[] = {{52, 2}, {92, 5}, {116, 3}};
+static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {480, 8}};
+static constexpr PARTAT kStyleLinearParts[] = {{208, 60, Cotation_E_TCOTEConvertIndian}};
+static constexpr PARTAT kStyleAngleParts[] = {{208, 60, Cotation_E_TCOTEConvertIndian},
+                                              {304, 68, Cotation_E_DESIGNConvertIndian}};
+static constexpr PARTAT kStyleAreaParts[] = {{304, 68, Cotation_E_DESIGNConvertIndian},
+                                             {372, 108, Cotation_E_FILLConvertIndian}};
+static constexpr PARTAT kStylePointParts[] = {{304, 68, Cotation_E_DESIGNConvertIndian}};
 
 static TYPERUNS StyleRuns(int32_t type) {
   switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 5, nullptr, 0};
+    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 6, kStyleLinearParts, 1};
     case 6: return {kStyle6, 1, nullptr, 0};
-    case 7: return {kStyle7, 6, nullptr, 0};
-    case 8: case 12: return {kStyle8, 6, nullptr, 0};
-    case 9: return {kStyle9, 6, nullptr, 0};
+    case 7: return {kStyle7, 3, kStyleAreaParts, 2};
+    case 8: case 12: return {kStyleA, 6, kStyleAngleParts, 2};
+    case 9: return {kStyle9, 4, kStylePointParts, 1};
     default: return {nullptr, 0, nullptr, 0};
   }
 }
@@ -157,8 +163,7 @@ void Cotation_DimStyleConvertIndian(void* style, int direction) {
   Endian_SwapInPlace(s, 4, 1);
   Endian_SwapInPlace(s + 48, 4, 1);
   if (direction == kFromFile) type = int32_t(Endian_HostWord(s, 48));
-  const TYPERUNS t = StyleRuns(type);
-  ConvertWordRuns(s, t.runs, t.n);
+  ConvertTypeRuns(s, StyleRuns(type));
 }
 
 static int DimRawEntry(const char* name, uint8_t* data, uint32_t size, int direction) {

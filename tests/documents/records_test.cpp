@@ -491,6 +491,39 @@ TEST(StoredRecords, TypeExtensionsMatchTheirStoredRuns) {
 
 // Each converter against its record's stored layout, both ways: a record image turns into the bytes the layout
 // gives, and those bytes turn back into the image (the bytes stored as zero or cleared come back so).
+// A dimension style by its type: the size, the name and keep bytes as they are, the type, then the runs of the
+// type (32-bit words at the given offsets, every other byte as it is), in both directions.
+TEST(StoredRecords, DimensionStylesMatchTheirStoredRuns) {
+  using Runs = std::vector<std::pair<size_t, size_t>>;
+  auto layout = [](const Runs& runs) {
+    std::string out = "1x4 44r 1x4";
+    size_t at = 52;
+    for (const auto& [offset, count] : runs) {
+      if (offset > at) out += " " + std::to_string(offset - at) + "r";
+      out += " " + std::to_string(count) + "x4";
+      at = offset + 4 * count;
+    }
+    return out + " " + std::to_string(kDimStyleSize - at) + "r";
+  };
+  const Runs linear = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
+  const Runs angle = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 40}, {368, 1}};
+  const Runs area = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 8}, {440, 10}};
+  const Runs point = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 1}, {480, 8}};
+  const std::pair<int32_t, Runs> cases[] = {{0, linear}, {3, linear}, {11, linear}, {6, {{512, 76}}}, {7, area},
+                                            {8, angle}, {12, angle}, {9, point}, {10, {}}};
+  unsigned seed = 400;
+  for (const auto& [type, runs] : cases) {
+    SCOPED_TRACE(type);
+    std::vector<uint8_t> memory = RandomBytes(kDimStyleSize, seed++);
+    Endian_PutLE32(memory.data() + 48, uint32_t(type));
+    std::vector<uint8_t> b = memory;
+    Cotation_DimStyleConvertIndian(b.data(), kToFile);
+    EXPECT_EQ(b, StoredBy(layout(runs), memory));
+    Cotation_DimStyleConvertIndian(b.data(), kFromFile);
+    EXPECT_EQ(b, memory);
+  }
+}
+
 TEST(StoredRecords, EachConverterMatchesItsStoredLayoutBothWays) {
   struct Case {
     const char* name;
