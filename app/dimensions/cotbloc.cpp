@@ -1,6 +1,8 @@
 #include "dimensions/cotbloc.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "dimensions/motif.h"
@@ -127,10 +129,11 @@ void WriteOne(Sink& s, const COTATION* d, const int32_t* renumber)
         if (d->pData->pszText && TextOffset(d->iType) >= 0)
             s.Bytes(d->pData->pszText, std::strlen(d->pData->pszText) + 1);
         const int32_t points = DesignCount(d);
-        for (int k = 0; k < 3 * points; ++k) {
-            uint32_t v;
-            std::memcpy(&v, d->pData->pBlocNode + k, 4);
-            s.Word(v);
+        if (points > 0) {
+            std::vector<float> copy(d->pData->pBlocNode, d->pData->pBlocNode + 3 * size_t(points));
+            if (s.big)
+                Cotation_pBlocNodeConvertIndian(copy.data(), uint32_t(points));
+            s.Bytes(copy.data(), copy.size() * sizeof(float));
         }
     } else if (size) {
         // A record of a known type always carries its extension.
@@ -367,11 +370,10 @@ int Cotation_BlocToLayer(LAYER* layer, uint8_t** cursor, size_t length, int node
                 g->iNbBlocNode = 0;
                 if (points > 0) {
                     std::vector<float> list(size_t(points) * 3);
-                    for (auto& v : list) {
-                        const uint32_t w = Get32(p, big);
-                        std::memcpy(&v, &w, 4);
-                        p += 4;
-                    }
+                    std::memcpy(list.data(), p, list.size() * sizeof(float));
+                    p += list.size() * sizeof(float);
+                    if (big)
+                        Cotation_pBlocNodeConvertIndian(list.data(), uint32_t(points));
                     if (!Cotation_SetDesignPoints(x, d->iType, list.data(), points))
                         return fail(d);
                 }
@@ -483,11 +485,16 @@ int Cotation_RepackFromFile(const std::function<bool(void*, uint32_t)>& read, in
             const int32_t points = int32_t(Get32(ext + go + 64, false));
             if (points < 0 || points > (1 << 24))
                 return 0;
-            for (int32_t k = 0; k < 3 * points; ++k) {
-                uint32_t v;
-                if (!word(&v))
+            // At most 1024 points at a time: the count is not trusted before the bytes are there.
+            float chunk[3 * 1024];
+            for (int32_t done = 0; done < points;) {
+                const int32_t now = std::min<int32_t>(points - done, 1024);
+                if (!read(chunk, uint32_t(now) * 12))
                     return 0;
-                putWord(v);
+                if (big)
+                    Cotation_pBlocNodeConvertIndian(chunk, uint32_t(now));
+                put(chunk, size_t(now) * 12);
+                done += now;
             }
         }
     }

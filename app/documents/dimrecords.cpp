@@ -38,46 +38,62 @@ struct WORDRUN {
   uint16_t offset, count;
 };
 
+// A part inside a type extension, converted by its own converter.
+struct PARTAT {
+  uint16_t offset;
+  uint16_t size;
+  void (*convert)(void*);
+};
+
 struct TYPERUNS {
   const WORDRUN* runs;
   uint32_t n;
+  const PARTAT* parts;
+  uint32_t np;
 };
 
-static constexpr WORDRUN kExtLinear[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 25}};
-static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 31}};
+// The linear form: its size and line offsets, the text and tolerance numbers, then the dimension line (a text part)
+// at +172 and the extension lines after it. Type 3 adds two directions; types 8 and 12 add a design part.
+static constexpr WORDRUN kExtLinear[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 1}, {232, 9}};
+static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 1}, {232, 9}, {268, 6}};
 static constexpr WORDRUN kExt6[] = {{0, 76}};
-static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 18}, {144, 8}, {216, 10}};
-static constexpr WORDRUN kExt8[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 40}, {332, 1}};
-static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 26}, {176, 1}};
+static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 3}};
+static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 11}};
+static constexpr PARTAT kLinearParts[] = {{172, 60, Cotation_E_TCOTEConvertIndian}};
+static constexpr PARTAT kAngleParts[] = {{172, 60, Cotation_E_TCOTEConvertIndian},
+                                         {268, 68, Cotation_E_DESIGNConvertIndian}};
+static constexpr PARTAT kAreaParts[] = {{80, 68, Cotation_E_DESIGNConvertIndian}, {148, 108, Cotation_E_FILLConvertIndian}};
+static constexpr PARTAT kPointParts[] = {{112, 68, Cotation_E_DESIGNConvertIndian}};
 
 static TYPERUNS ExtensionRuns(int32_t type) {
   switch (type) {
-    case 100: return {kExtLinear, 5};  // the linear form of types 0, 1, 2, 4, 5 and 11
-    case 3: return {kExt3, 5};
-    case 6: return {kExt6, 1};
-    case 7: return {kExt7, 5};
-    case 8: case 12: return {kExt8, 6};
-    case 9: return {kExt9, 4};
-    default: return {nullptr, 0};
+    case 100: return {kExtLinear, 6, kLinearParts, 1};  // the linear form of types 0, 1, 2, 4, 5 and 11
+    case 3: return {kExt3, 7, kLinearParts, 1};
+    case 6: return {kExt6, 1, nullptr, 0};
+    case 7: return {kExt7, 3, kAreaParts, 2};
+    case 8: case 12: return {kExtLinear, 6, kAngleParts, 2};
+    case 9: return {kExt9, 3, kPointParts, 1};
+    default: return {nullptr, 0, nullptr, 0};
   }
 }
 
-static uint32_t RunsEnd(const WORDRUN* runs, uint32_t n) {
+static uint32_t RunsEnd(const TYPERUNS& t) {
   uint32_t end = 0;
-  for (uint32_t i = 0; i < n; ++i) end = std::max<uint32_t>(end, runs[i].offset + 4u * runs[i].count);
+  for (uint32_t i = 0; i < t.n; ++i) end = std::max<uint32_t>(end, t.runs[i].offset + 4u * t.runs[i].count);
+  for (uint32_t i = 0; i < t.np; ++i) end = std::max<uint32_t>(end, uint32_t(t.parts[i].offset) + t.parts[i].size);
   return end;
 }
 
-static void ConvertWordRuns(uint8_t* base, const WORDRUN* runs, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) Endian_SwapInPlace(base + runs[i].offset, 4, runs[i].count);
+static void ConvertTypeRuns(uint8_t* base, const TYPERUNS& t) {
+  for (uint32_t i = 0; i < t.n; ++i) Endian_SwapInPlace(base + t.runs[i].offset, 4, t.runs[i].count);
+  for (uint32_t i = 0; i < t.np; ++i) t.parts[i].convert(base + t.parts[i].offset);
 }
 
 static constexpr uint32_t kPictureInExtension = 180;
 
 uint32_t Cotation_pDataNeededSize(int32_t type) {
   if (type == 10) return kPictureInExtension + kPicturePartSize;
-  const TYPERUNS t = ExtensionRuns(type);
-  return RunsEnd(t.runs, t.n);
+  return RunsEnd(ExtensionRuns(type));
 }
 
 int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
@@ -88,8 +104,7 @@ int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
     Cotation_E_PICTUREConvertIndian(d + kPictureInExtension);
     return 1;
   }
-  const TYPERUNS t = ExtensionRuns(type);
-  ConvertWordRuns(d, t.runs, t.n);
+  ConvertTypeRuns(d, ExtensionRuns(type));
   return 1;
 }
 
@@ -107,7 +122,7 @@ static int VectPat(void* pattern, uint32_t size, int direction) {
   uint8_t* line = p + kVectPatHeadSize;
   for (uint32_t i = 0; i < n; ++i, line += kVectPatLineSize) {
     Endian_SwapInPlace(line, 4, 1);
-    EditLine_ConvertEndian(line + 4, 1);
+    Cotation_EDITLINEConvertIndian(line + 4);
     Endian_SwapInPlace(line + 84, 4, 2);
   }
   return fits;
@@ -115,20 +130,27 @@ static int VectPat(void* pattern, uint32_t size, int direction) {
 
 int Cotation_VectPatConvertEndian(void* pattern, uint32_t size) { return VectPat(pattern, size, kFromFile); }
 
-static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
+// A style holds the parts of its type 36 bytes further than an extension does (the dimension line at +208, the
+// design part at +304 and the fill part at +372).
+static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 1}, {268, 9}};
 static constexpr WORDRUN kStyle6[] = {{512, 76}};
-static constexpr WORDRUN kStyle7[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 8}, {440, 10}};
-static constexpr WORDRUN kStyle8[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 40}, {368, 1}};
-static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 1}, {480, 8}};
+static constexpr WORDRUN kStyle7[] = {{52, 2}, {92, 5}, {116, 3}};
+static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {480, 8}};
+static constexpr PARTAT kStyleLinearParts[] = {{208, 60, Cotation_E_TCOTEConvertIndian}};
+static constexpr PARTAT kStyleAngleParts[] = {{208, 60, Cotation_E_TCOTEConvertIndian},
+                                              {304, 68, Cotation_E_DESIGNConvertIndian}};
+static constexpr PARTAT kStyleAreaParts[] = {{304, 68, Cotation_E_DESIGNConvertIndian},
+                                             {372, 108, Cotation_E_FILLConvertIndian}};
+static constexpr PARTAT kStylePointParts[] = {{304, 68, Cotation_E_DESIGNConvertIndian}};
 
 static TYPERUNS StyleRuns(int32_t type) {
   switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 5};
-    case 6: return {kStyle6, 1};
-    case 7: return {kStyle7, 6};
-    case 8: case 12: return {kStyle8, 6};
-    case 9: return {kStyle9, 6};
-    default: return {nullptr, 0};
+    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 6, kStyleLinearParts, 1};
+    case 6: return {kStyle6, 1, nullptr, 0};
+    case 7: return {kStyle7, 3, kStyleAreaParts, 2};
+    case 8: case 12: return {kStyleA, 6, kStyleAngleParts, 2};
+    case 9: return {kStyle9, 4, kStylePointParts, 1};
+    default: return {nullptr, 0, nullptr, 0};
   }
 }
 
@@ -141,8 +163,7 @@ void Cotation_DimStyleConvertIndian(void* style, int direction) {
   Endian_SwapInPlace(s, 4, 1);
   Endian_SwapInPlace(s + 48, 4, 1);
   if (direction == kFromFile) type = int32_t(Endian_HostWord(s, 48));
-  const TYPERUNS t = StyleRuns(type);
-  ConvertWordRuns(s, t.runs, t.n);
+  ConvertTypeRuns(s, StyleRuns(type));
 }
 
 static int DimRawEntry(const char* name, uint8_t* data, uint32_t size, int direction) {

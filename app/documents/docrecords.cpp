@@ -91,6 +91,7 @@ int Pal_ClutConvertEndian(void* table, uint32_t blockSize, int direction) {
   // storing and after it when reading, so the header is in memory order here either way.
   (void)direction;
   const uint16_t size = uint16_t(t[6] | (t[7] << 8));
+  if (size >= 0x7FFF) return 0;  // no colour table holds so many entries: left alone
   uint32_t n = uint32_t(size) + 1;
   const uint32_t room = (blockSize - 8) / 8;
   const int fits = n <= room;

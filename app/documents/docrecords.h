@@ -170,7 +170,8 @@ void Palette_ConvertEndian(void* palettes, uint32_t n);
 void Variable_ConvertEndian(void* variables, uint32_t n);
 
 // Mac colour table behind a handle of `blockSize` bytes: the 8-byte header, then (size + 1) entries of four
-// 16-bit numbers. The entries are converted only as far as the block holds them; 0 when they did not fit.
+// 16-bit numbers. The entries are converted only as far as the block holds them; 0 when they did not fit. A table
+// whose size reads 0x7FFF or more is left alone (0).
 void Pal_ColorTableConvertEndian(void* table);
 int Pal_ClutConvertEndian(void* table, uint32_t blockSize, int direction);
 

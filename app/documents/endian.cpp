@@ -97,9 +97,8 @@ void LAY_ConvertEndian(LAYER* l, uint8_t s[LAYER_STOREDSIZE], int direction)
         PutI(s + 168, l->iThickness);
         PutI(s + 172, l->iLineType);
         PutI(s + 176, l->iGraphic);
-        const float* ex = &l->extrema.xMax;
-        for (int i = 0; i < 12; ++i)
-            PutF(s + 180 + 4 * i, ex[i]);
+        MODELEXTREMA extrema = l->extrema;
+        std::memcpy(s + 180, MODEL_MODELEXTREMAConvertEndian(&extrema), MODELEXTREMA_STOREDSIZE);
         for (int i = 0; i < 6; ++i)
             PutF(s + 228 + 4 * i, l->eyeBox[i]);
         for (int i = 0; i < 4; ++i)
@@ -130,9 +129,8 @@ void LAY_ConvertEndian(LAYER* l, uint8_t s[LAYER_STOREDSIZE], int direction)
     l->iThickness = GetI(s + 168);
     l->iLineType = GetI(s + 172);
     l->iGraphic = GetI(s + 176);
-    float* ex = &l->extrema.xMax;
-    for (int i = 0; i < 12; ++i)
-        ex[i] = GetF(s + 180 + 4 * i);
+    std::memcpy(&l->extrema, s + 180, MODELEXTREMA_STOREDSIZE);
+    MODEL_MODELEXTREMAConvertEndian(&l->extrema);
     for (int i = 0; i < 6; ++i)
         l->eyeBox[i] = GetF(s + 228 + 4 * i);
     for (int i = 0; i < 4; ++i)

@@ -362,7 +362,7 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
                 if (c.length >= 4 && (Endian_GetBE32(c.payload) & 0x80000000u))
                     break;
                 [[fallthrough]];
-            case CVAR: case CTSC: case POC2: case LYCB: case LNS3: case UPEN: case CLUT: case CCOL: case GEOM:
+            case CVAR: case CTSC: case POC2: case POVC: case LYCB: case LNS3: case UPEN: case CLUT: case CCOL: case GEOM:
                 if (!Natif_CheckPayload(c.tag, c.payload, c.length, revision, 0))
                     return 0;
                 break;
@@ -395,10 +395,18 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
             std::memcpy(&scale, &bits, 4);
             if (std::isfinite(scale) && scale > 0)
                 d->flDocViewScale = scale;
-        } else if (c.tag == POC2) {
-            if (c.length < kPovSize)
+        } else if (c.tag == POC2 || c.tag == POVC) {
+            if (c.length < (c.tag == POC2 ? kPovSize : kOldPovSize))
                 return 0;
-            POV_StoredToLive(c.payload, d->povPreview);
+            uint8_t stored[kPovSize];
+            if (c.tag == POVC) {
+                POVREC older;
+                POV_OldFromStored(c.payload, older);
+                POV_ToStored(older, stored);
+            } else {
+                std::memcpy(stored, c.payload, kPovSize);
+            }
+            POV_StoredToLive(stored, d->povPreview);
             d->povPreview.iRenderType = 0;
         } else if (c.tag == LYCB) {
             d->combinations = Combinations(c);

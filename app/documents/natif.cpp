@@ -342,18 +342,25 @@ static void PutStoredFloat(uint8_t* p, float f) {
   Endian_PutBE32(p, v);
 }
 
-static void RepairOrthoScale(uint8_t* pov) {
-  if (!(StoredFloat(pov + 240) > 0.0f)) PutStoredFloat(pov + 240, 0.01f);
+static void RepairOrthoScale(POVREC& pov) {
+  if (!(pov.orthoScale > 0.0f)) pov.orthoScale = 0.01f;
 }
 
-static void RenumberViewKind(uint8_t* pov) {
-  const uint32_t k = Endian_GetBE32(pov + 264);
-  static const uint32_t from[] = {2, 3, 7, 8}, to[] = {8, 2, 3, 7};
+static void RenumberViewKind(POVREC& pov) {
+  static const int32_t from[] = {2, 3, 7, 8}, to[] = {8, 2, 3, 7};
   for (int i = 0; i < 4; ++i)
-    if (k == from[i]) {
-      Endian_PutBE32(pov + 264, to[i]);
+    if (pov.viewKind == from[i]) {
+      pov.viewKind = to[i];
       return;
     }
+}
+
+// A stored point of view of either layout in the program's order: the older record's missing fields are zero.
+static POVREC PovRecord(const uint8_t* stored, bool older) {
+  POVREC pov;
+  if (older) POV_OldFromStored(stored, pov);
+  else POV_FromStored(stored, pov);
+  return pov;
 }
 
 // POP2 or POVP into the POP2 payload: records in the 388-byte layout, names cut to 39 characters, older records
@@ -366,17 +373,16 @@ static std::vector<uint8_t> PovTable(const CHUNK& c, bool older, uint32_t revisi
   std::vector<uint8_t> out(4);
   Endian_PutBE32(out.data(), n);
   for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* rec = p.Take(recSize);
-    const size_t at = out.size();
-    out.resize(at + kPovSize, 0);
-    memcpy(out.data() + at, rec, recSize);
-    uint8_t* pov = out.data() + at;
-    pov[43] = 0;
+    POVREC pov = PovRecord(p.Take(recSize), older);
+    pov.name[39] = 0;
     if (older) {
       RepairOrthoScale(pov);
       if (revision <= 1) RenumberViewKind(pov);
     }
-    const uint32_t count = Endian_GetBE32(pov + 252);
+    const size_t at = out.size();
+    out.resize(at + kPovSize);
+    POV_ToStored(pov, out.data() + at);
+    const uint32_t count = uint32_t(pov.layerCount);
     const uint8_t* list = p.Take(count * 4);
     out.insert(out.end(), list, list + count * 4);
   }
@@ -384,27 +390,32 @@ static std::vector<uint8_t> PovTable(const CHUNK& c, bool older, uint32_t revisi
 }
 
 static std::vector<uint8_t> CurrentPov(const CHUNK& c, bool older, uint32_t revision, bool repairScale) {
-  std::vector<uint8_t> out(kPovSize, 0);
-  memcpy(out.data(), c.payload, older ? kOldPovSize : kPovSize);
-  if (repairScale) RepairOrthoScale(out.data());
-  if (older && revision <= 1) RenumberViewKind(out.data());
-  if (!older) Endian_PutBE32(out.data() + 348, 0);  // render type
+  POVREC pov = PovRecord(c.payload, older);
+  if (repairScale) RepairOrthoScale(pov);
+  if (older && revision <= 1) RenumberViewKind(pov);
+  if (!older) pov.renderType = 0;
+  std::vector<uint8_t> out(kPovSize);
+  POV_ToStored(pov, out.data());
   return out;
 }
 
 // The older session table: 16-byte sessions become 56-byte sessions of the operator "Anonym.".
 static std::vector<uint8_t> OlderSessions(const CHUNK& c) {
-  const uint8_t* table = c.payload + 4;
-  const uint32_t count = Endian_GetBE32(table);
-  const uint32_t size = 4 + count * 56;
-  std::vector<uint8_t> out(4 + size, 0);
-  Endian_PutBE32(out.data(), size);
-  Endian_PutBE32(out.data() + 4, count);
+  const uint32_t size = Endian_GetBE32(c.payload);
+  std::vector<uint8_t> older(c.payload + 4, c.payload + 4 + size);
+  WorkSession_ConvertOLDBIGtoLITTLEEndian(older.data(), size);
+  const uint32_t count = Endian_HostWord(older.data(), 0);
+  const uint32_t block = 4 + count * uint32_t(sizeof(WORKSESSIONREC));
+  std::vector<uint8_t> out(4 + block, 0);
+  Endian_PutBE32(out.data(), block);
+  memcpy(out.data() + 4, &count, 4);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* s = out.data() + 8 + i * 56;
-    memcpy(s, table + 4 + i * 16, 16);
-    strcpy(reinterpret_cast<char*>(s + 16), "Anonym.");
+    WORKSESSIONREC r{};
+    memcpy(&r, older.data() + 4 + i * 16, 16);
+    strcpy(r.operatorName, "Anonym.");
+    memcpy(out.data() + 8 + i * sizeof r, &r, sizeof r);
   }
+  WorkSession_ConvertLITTLEtoBIGEndian(out.data() + 4, block);
   return out;
 }
 

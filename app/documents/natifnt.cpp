@@ -7,6 +7,7 @@
 
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
+#include "documents/dimrecords.h"
 #include "documents/natif.h"
 #include "documents/natifreport.h"
 #include "model/layer.h"
@@ -169,13 +170,13 @@ int CheckPalettes(LEPAYLOAD p) {
   return 0;
 }
 
-// The stored line types of a native document: a big-endian count and the 80-byte records, word by word.
+// The stored line types of a native document: a big-endian count and the 80-byte records.
 std::vector<uint8_t> StoredLineTypes(const EDITLINE* types, uint32_t n) {
   std::vector<uint8_t> out(4 + size_t(n) * sizeof(EDITLINE));
   Endian_PutBE32(out.data(), n);
   if (n) {
     std::memcpy(out.data() + 4, types, size_t(n) * sizeof(EDITLINE));
-    Endian_SwapInPlace(out.data() + 4, 4, n * uint32_t(sizeof(EDITLINE) / 4));
+    EditLine_ConvertEndian(out.data() + 4, n);
   }
   return out;
 }

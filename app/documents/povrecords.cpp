@@ -4,6 +4,7 @@
 
 #include "documents/database.h"
 #include "documents/docrecords.h"
+#include "documents/endian.h"
 #include "viewpoints/pov.h"
 
 #define POV_COMMON_RUNS                                                                                          \
@@ -74,7 +75,7 @@ static int RobotRawEntry(const char* name, uint8_t* data, uint32_t size, int dir
     return 1;
   }
   if (strcmp(name, "ModelExtrema") == 0) {
-    if (size >= 48) Endian_SwapInPlace(data, 4, 12);
+    if (size >= MODELEXTREMA_STOREDSIZE) MODEL_MODELEXTREMAConvertEndian(reinterpret_cast<MODELEXTREMA*>(data));
     return 1;
   }
   if (strcmp(name, "DraftingData") == 0) {
@@ -105,6 +106,13 @@ void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov) {
   uint8_t tmp[kPovSize];
   memcpy(tmp, in, kPovSize);
   POV_ConvertEndian(tmp, kFromFile);
+  memcpy(&pov, tmp, kPovSize);
+}
+
+void POV_OldFromStored(const uint8_t in[kOldPovSize], POVREC& pov) {
+  uint8_t tmp[kPovSize] = {};
+  memcpy(tmp, in, kOldPovSize);
+  POV_ConvertEndianOldPOV(tmp, kFromFile);
   memcpy(&pov, tmp, kPovSize);
 }
 

@@ -146,3 +146,5 @@ void POV_StoredToLive(const uint8_t in[kPovSize], POV& live);
 // Plain structs to stored bytes and back.
 void POV_ToStored(const POVREC& pov, uint8_t out[kPovSize]);
 void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov);
+// An older stored point of view (364 bytes) as a record in the program's order; the fields it lacks are zero.
+void POV_OldFromStored(const uint8_t in[kOldPovSize], POVREC& pov);

@@ -1,6 +1,12 @@
 #include "documents/scenerecords.h"
 
+#include <cstddef>
 #include <cstring>
+
+static constexpr uint32_t kTvSceneLights = 4;
+static constexpr uint32_t kTvSceneV0CameraAt = 28;  // the perspective camera, the orthographic one after it
+static_assert(sizeof(TVSCENEREC::lights) == kTvSceneLights * sizeof(TVLIGHTREC));
+static_assert(offsetof(TVSCENEREC, ortho) == offsetof(TVSCENEREC, perspective) + sizeof(TVCAMERAREC));
 
 ENDIAN_LAYOUT(kLayoutAngularCamera, "TVCAMERAREC", 92,
               {0, 9, CONV_BE4, 0, nullptr}, {36, 4, CONV_RAW, 0, nullptr}, {40, 13, CONV_BE4, 0, nullptr});
@@ -10,12 +16,13 @@ ENDIAN_LAYOUT(kLayoutAngularCameraV0, "TVCAMERAV0REC", 76,
 
 ENDIAN_LAYOUT(kLayoutLightSource, "TVLIGHTREC", 44, {0, 11, CONV_BE4, 0, nullptr});
 
+// The scenes' cameras and light records are left as they are by the scenes' tables: their own converters take
+// them.
 ENDIAN_LAYOUT(kLayoutTvScene, "TvScene", kTvSceneSize,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 16, CONV_RAW, 0, nullptr}, {20, 1, CONV_BE4, 0, nullptr},
-              {24, 4, CONV_RAW, 0, nullptr}, {28, 1, CONV_SUB, 0, &kLayoutAngularCamera},
-              {120, 1, CONV_SUB, 0, &kLayoutAngularCamera}, {212, 4, CONV_BE4, 0, nullptr},
+              {24, 4, CONV_RAW, 0, nullptr}, {28, 184, CONV_RAW, 0, nullptr}, {212, 4, CONV_BE4, 0, nullptr},
               {228, 4, CONV_RAW, 0, nullptr}, {232, 2, CONV_BE4, 0, nullptr},
-              {240, 4, CONV_SUB, 0, &kLayoutLightSource}, {416, 12, CONV_BE4, 0, nullptr},
+              {240, 176, CONV_RAW, 0, nullptr}, {416, 12, CONV_BE4, 0, nullptr},
               {464, 4, CONV_RAW, 0, nullptr}, {468, 3, CONV_BE4, 0, nullptr}, {480, 4, CONV_RAW, 0, nullptr},
               {484, 16, CONV_BE4, 0, nullptr}, {548, 4, CONV_RAW, 0, nullptr}, {552, 15, CONV_BE4, 0, nullptr},
               {612, 4, CONV_RAW, 0, nullptr}, {616, 3, CONV_BE4, 0, nullptr}, {628, 4, CONV_RAW, 0, nullptr},
@@ -28,8 +35,7 @@ ENDIAN_LAYOUT(kLayoutTvScene, "TvScene", kTvSceneSize,
 
 ENDIAN_LAYOUT(kLayoutTvSceneV0, "TvSceneV0", kTvSceneV0Size,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 16, CONV_RAW, 0, nullptr}, {20, 1, CONV_BE4, 0, nullptr},
-              {24, 4, CONV_RAW, 0, nullptr}, {28, 1, CONV_SUB, 0, &kLayoutAngularCameraV0},
-              {104, 1, CONV_SUB, 0, &kLayoutAngularCameraV0}, {180, 4, CONV_BE4, 0, nullptr},
+              {24, 4, CONV_RAW, 0, nullptr}, {28, 152, CONV_RAW, 0, nullptr}, {180, 4, CONV_BE4, 0, nullptr},
               {196, 4, CONV_RAW, 0, nullptr}, {200, 58, CONV_BE4, 0, nullptr}, {432, 4, CONV_RAW, 0, nullptr},
               {436, 3, CONV_BE4, 0, nullptr}, {448, 4, CONV_RAW, 0, nullptr}, {452, 16, CONV_BE4, 0, nullptr},
               {516, 4, CONV_RAW, 0, nullptr}, {520, 15, CONV_BE4, 0, nullptr}, {580, 4, CONV_RAW, 0, nullptr},
@@ -44,8 +50,21 @@ void Tavrel_AngularCameraV0OthoConvertEndian(void* camera) {
   Endian_Convert(camera, kLayoutAngularCameraV0, kToFile);
 }
 void Tavrel_LightSourcesConvertEndian(void* light) { Endian_Convert(light, kLayoutLightSource, kToFile); }
-void Tavrel_TvSceneConvertEndian(void* scene, int direction) { Endian_Convert(scene, kLayoutTvScene, direction); }
-void Tavrel_TvSceneV0ConvertEndian(void* scene) { Endian_Convert(scene, kLayoutTvSceneV0, kToFile); }
+void Tavrel_TvSceneConvertEndian(void* scene, int direction) {
+  uint8_t* s = static_cast<uint8_t*>(scene);
+  Endian_Convert(s, kLayoutTvScene, direction);
+  Tavrel_AngularCameraConvertEndian(s + offsetof(TVSCENEREC, perspective));
+  Tavrel_AngularCameraOthoConvertEndian(s + offsetof(TVSCENEREC, ortho));
+  for (uint32_t i = 0; i < kTvSceneLights; ++i)
+    Tavrel_LightSourcesConvertEndian(s + offsetof(TVSCENEREC, lights) + i * sizeof(TVLIGHTREC));
+}
+
+void Tavrel_TvSceneV0ConvertEndian(void* scene) {
+  uint8_t* s = static_cast<uint8_t*>(scene);
+  Endian_Convert(s, kLayoutTvSceneV0, kToFile);
+  Tavrel_AngularCameraV0ConvertEndian(s + kTvSceneV0CameraAt);
+  Tavrel_AngularCameraV0OthoConvertEndian(s + kTvSceneV0CameraAt + sizeof(TVCAMERAV0REC));
+}
 void Tavrel_RGBABufferConvertEndian(void* pixels, uint32_t n) { Endian_SwapInPlace(pixels, 4, n); }
 
 void Tavrel_TvSceneClearRunTime(void* scene) {

@@ -7,6 +7,7 @@
 #include "documents/database.h"
 #include "documents/endian.h"
 #include "documents/natif.h"
+#include "documents/pcrecords.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -16,51 +17,25 @@
 #include "windowing/progress.h"
 #include "windowing/sound.h"
 
-static uint8_t ReverseBits(uint8_t b)
-{
-    b = static_cast<uint8_t>((b & 0xf0) >> 4 | (b & 0x0f) << 4);
-    b = static_cast<uint8_t>((b & 0xcc) >> 2 | (b & 0x33) << 2);
-    b = static_cast<uint8_t>((b & 0xaa) >> 1 | (b & 0x55) << 1);
-    return b;
-}
-
 static uint32_t BE32(const uint8_t* p)
 {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
-static float BEF(const uint8_t* p)
-{
-    uint32_t v = BE32(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
 void Facet_FromOldStored(FACET* f, const uint8_t s[68])
 {
-    std::memset(f, 0, sizeof *f);
-    f->wFlags = static_cast<uint16_t>(ReverseBits(s[1]) | (ReverseBits(s[0]) << 8));
-    std::memcpy(f->pad, s + 2, 2);
-    f->iColor = static_cast<int32_t>(BE32(s + 4));
-    f->bAttr = s[8];
-    f->bState = s[9];
-    std::memcpy(f->unused, s + 10, 2);
-    f->flZMin = BEF(s + 12);
-    f->flZMax = BEF(s + 16);
-    int16_t* box[4] = {&f->sLeft, &f->sRight, &f->sTop, &f->sBottom};
-    for (int i = 0; i < 4; ++i)
-        *box[i] = static_cast<int16_t>((s[20 + 2 * i] << 8) | s[21 + 2 * i]);
-    for (int i = 0; i < 4; ++i)
-        f->crease[i] = Facet_SoundCrease(BEF(s + 28 + 4 * i));
-    if (f->wFlags & FACET_POLYGON) {
-        f->poly.iNbNode = static_cast<int32_t>(BE32(s + 44));
-    } else {
-        for (int i = 0; i < 4; ++i)
-            f->iNode[i] = BE32(s + 44 + 4 * i);
+    // The older big-endian record is the Windows record with every number and the flag word the other way round:
+    // the one conversion turns either into the other, here into the host-order record.
+    uint8_t host[kPcFacetSize];
+    std::memcpy(host, s, sizeof host);
+    Facet_ConvertPCtoMACIndian(host);
+    Facet_FromHostStored(f, host);
+    // The four words at +28 of this record are the crease weights, not a view cache.
+    for (int i = 0; i < 4; ++i) {
+        f->crease[i] = Facet_SoundCrease(f->plane[i]);
+        f->plane[i] = 0.0f;
     }
-    std::memcpy(&f->iOriginFacet, s + 64, 4);
 }
 
 namespace {

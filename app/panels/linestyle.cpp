@@ -1,9 +1,11 @@
 #include "panels/linestyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "documents/byteorder.h"
+#include "documents/docrecords.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
@@ -116,34 +118,25 @@ bool LineStyle_NatifLoadBytes(const uint8_t* data, size_t size, USERPENSIZE* pen
     pens->iNb = 0;
     if (n <= 0)
         return true;
-    for (int32_t k = 0; k < n; ++k) {
-        const size_t at = 4 + size_t(k) * 8;
-        if (at + 8 > size)
-            return false;
-        if (pens->iNb < 16) {
-            USERPEN& p = pens->pen[pens->iNb++];
-            p.bSystemPen = data[at];
-            std::memcpy(p.pad, data + at + 1, 3);
-            const uint32_t bits = Endian_GetBE32(data + at + 4);
-            std::memcpy(&p.flWidth, &bits, 4);
-        }
-    }
-    return true;
+    // The table holds 16 pens: the entries after them are passed over. A table cut short keeps the entries read.
+    const uint32_t present = uint32_t((size - 4) / sizeof(USERPEN));
+    const uint32_t kept = std::min<uint32_t>({uint32_t(n), present, 16u});
+    std::memcpy(pens->pen, data + 4, kept * sizeof(USERPEN));
+    UserPenSize_ConvertEndian(pens, kept);
+    pens->iNb = int32_t(kept);
+    return uint32_t(n) <= present;
 }
 
 std::vector<uint8_t> LineStyle_NatifSaveBytes(const USERPENSIZE* pens)
 {
     const int n = pens ? PenCount(pens) : 0;
-    std::vector<uint8_t> out(4 + size_t(n) * 8, 0);
+    USERPENSIZE stored{};
+    if (n)
+        stored = *pens;
+    UserPenSize_ConvertEndian(&stored, uint32_t(n));
+    std::vector<uint8_t> out(4 + size_t(n) * sizeof(USERPEN), 0);
     Endian_PutBE32(out.data(), uint32_t(n));
-    for (int k = 0; k < n; ++k) {
-        uint8_t* e = out.data() + 4 + size_t(k) * 8;
-        e[0] = pens->pen[k].bSystemPen;
-        std::memcpy(e + 1, pens->pen[k].pad, 3);
-        uint32_t bits;
-        std::memcpy(&bits, &pens->pen[k].flWidth, 4);
-        Endian_PutBE32(e + 4, bits);
-    }
+    std::memcpy(out.data() + 4, stored.pen, size_t(n) * sizeof(USERPEN));
     return out;
 }
 

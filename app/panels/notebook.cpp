@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "documents/byteorder.h"
+#include "documents/docrecords.h"
 #include "documents/povrecords.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
@@ -542,27 +543,25 @@ void Chunk(std::vector<uint8_t>& out, uint32_t tag, const std::vector<uint8_t>& 
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
-void StyleToStored(const CALEPIN_RUNSTYLE& s, uint8_t out[280])
+// Files carry zeros in the background colour and the reserved bytes.
+void StyleToStored(const CALEPIN_RUNSTYLE& s, uint8_t out[sizeof(CALEPIN_RUNSTYLE)])
 {
-    std::memset(out, 0, 280);
-    std::memcpy(out, s.fontName, 256);
-    Endian_PutBE32(out + 256, uint32_t(s.fontSize));
-    for (int k = 0; k < 3; ++k)
-        Endian_PutBE16(out + 260 + 2 * k, s.textColor[k]);
-    out[272] = s.bold, out[273] = s.italic, out[274] = s.underline, out[275] = s.strikeThrough;
-    out[278] = s.hasURL, out[279] = s.hasPovLink;
+    CALEPIN_RUNSTYLE stored = s;
+    std::memset(stored.backColor, 0, sizeof stored.backColor);
+    std::memset(stored.reserved, 0, sizeof stored.reserved);
+    std::memcpy(out, &stored, sizeof stored);
+    NoteBook_CALEPIN_RUNSTYLEConvertIndian(out);
 }
 
-void StyleFromStored(const uint8_t in[280], CALEPIN_RUNSTYLE& s)
+void StyleFromStored(const uint8_t in[sizeof(CALEPIN_RUNSTYLE)], CALEPIN_RUNSTYLE& s)
 {
-    std::memset(&s, 0, sizeof s);
-    std::memcpy(s.fontName, in, 256);
-    s.fontSize = int32_t(Endian_GetBE32(in + 256));
-    for (int k = 0; k < 3; ++k)
-        s.textColor[k] = Endian_GetBE16(in + 260 + 2 * k);
-    s.bold = in[272] ? 1 : 0, s.italic = in[273] ? 1 : 0, s.underline = in[274] ? 1 : 0;
-    s.strikeThrough = in[275] ? 1 : 0;
-    s.hasURL = in[278] == 1, s.hasPovLink = in[279] == 1;
+    std::memcpy(&s, in, sizeof s);
+    NoteBook_CALEPIN_RUNSTYLEConvertIndian(&s);
+    std::memset(s.backColor, 0, sizeof s.backColor);
+    std::memset(s.reserved, 0, sizeof s.reserved);
+    s.bold = s.bold ? 1 : 0, s.italic = s.italic ? 1 : 0, s.underline = s.underline ? 1 : 0;
+    s.strikeThrough = s.strikeThrough ? 1 : 0;
+    s.hasURL = s.hasURL == 1, s.hasPovLink = s.hasPovLink == 1;
 }
 
 // A point-of-view block as stored (big-endian), checked: its size against its version and its layer count.
@@ -631,17 +630,18 @@ std::vector<uint8_t> NoteBook_WriteStream(const NBTEXT* t, bool withHeader)
         }
         const uint32_t units = std::min<uint32_t>(r.end, uint32_t(t->text.size())) - r.start;
         Put32(p, units * 2);
-        for (uint32_t i = 0; i < units; ++i) {
-            uint8_t b[2];
-            Endian_PutBE16(b, uint16_t(t->text[r.start + i]));
-            p.insert(p.end(), b, b + 2);
+        const size_t at = p.size();
+        p.resize(at + size_t(units) * 2);
+        if (units) {
+            std::memcpy(p.data() + at, t->text.data() + r.start, size_t(units) * 2);
+            NoteBook_UniCodeStringConvertIndian(p.data() + at, units);
         }
         CALEPIN_RUNSTYLE s = r.style;
         s.hasURL = r.url.empty() ? 0 : 1;
         s.hasPovLink = r.pov ? 1 : 0;
-        uint8_t stored[280];
+        uint8_t stored[sizeof(CALEPIN_RUNSTYLE)];
         StyleToStored(s, stored);
-        p.insert(p.end(), stored, stored + 280);
+        p.insert(p.end(), stored, stored + sizeof stored);
         if (s.hasURL) {
             std::string url = r.url.substr(0, 999);
             Put32(p, uint32_t(url.size() + 1));
@@ -704,10 +704,12 @@ bool NoteBook_ReadStream(NBTEXT* t, const uint8_t* data, size_t size, bool expec
             if (bytes % 2)
                 return false;
             std::u16string text(bytes / 2, u'\0');
-            for (uint32_t i = 0; i < bytes / 2; ++i)
-                text[i] = char16_t(Endian_GetBE16(body + 2 * i));
+            if (bytes) {
+                std::memcpy(text.data(), body, bytes);
+                NoteBook_UniCodeStringConvertIndian(text.data(), bytes / 2);
+            }
             const uint8_t* stored;
-            if (!c.Take(280, &stored))
+            if (!c.Take(sizeof(CALEPIN_RUNSTYLE), &stored))
                 return false;
             NBRUN run;
             StyleFromStored(stored, run.style);

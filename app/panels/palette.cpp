@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "documents/byteorder.h"
+#include "documents/docrecords.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
 #include "drawing/background.h"
@@ -60,7 +61,9 @@ constexpr uint32_t kPalType = plat::FourCC("Plet");
 constexpr uint32_t kCreator = plat::FourCC("Mzlt");
 constexpr uint32_t kMagic = plat::FourCC("VRPA");
 constexpr size_t kFilePalette = kPaletteNameSize + 1024;  // 1064
-constexpr size_t kStoredRecord = 48;
+constexpr size_t kStoredRecord = sizeof(PALETTEREC);
+// A Mac colour table: an 8-byte header (seed, flags, entries less one), then entries of four 16-bit numbers.
+constexpr uint32_t kColourTableHead = 8, kColourTableEntry = 8;
 
 // The built-in standard table: black and white, the primaries and secondaries, then a 6 x 6 x 6 colour cube and a
 // ramp of greys.
@@ -669,11 +672,14 @@ std::vector<uint8_t> Pal_ListBlock()
     std::vector<uint8_t> out(4 + size_t(n) * (kStoredRecord + 1024), 0);
     Endian_PutBE32(out.data(), uint32_t(n));
     for (int i = 0; i < n; ++i) {
-        uint8_t* rec = out.data() + 4 + size_t(i) * kStoredRecord;
-        Endian_PutBE32(rec, uint32_t(kStoredRecord));
-        std::memcpy(rec + 8, pPalette[i].name, kPaletteNameSize);
+        PALETTEREC rec{};
+        rec.size = int32_t(kStoredRecord);
+        std::memcpy(rec.name, pPalette[i].name, kPaletteNameSize);
+        std::memcpy(out.data() + 4 + size_t(i) * kStoredRecord, &rec, kStoredRecord);
         EntriesToBytes(pPalette[i].palette, out.data() + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
     }
+    if (n)
+        Palette_ConvertEndian(out.data() + 4, uint32_t(n));
     return out;
 }
 
@@ -691,10 +697,14 @@ bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t
     auto* out = static_cast<PALETTE*>(std::calloc(n, sizeof(PALETTE)));
     if (!out)
         return false;
+    // The records as the program holds them: the older Windows form is in host order already.
+    std::vector<PALETTEREC> recs(n);
+    std::memcpy(recs.data(), data + 4, size_t(n) * kStoredRecord);
+    if (!little)
+        Palette_ConvertEndian(recs.data(), n);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* rec = data + 4 + size_t(i) * kStoredRecord;
         out[i].size = int32_t(kStoredRecord);
-        std::memcpy(out[i].name, rec + 8, kPaletteNameSize);
+        std::memcpy(out[i].name, recs[i].name, kPaletteNameSize);
         out[i].name[kPaletteNameSize - 1] = 0;
         out[i].palette = Palette_EmptyPalette();
         EntriesFromBytes(out[i].palette, data + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
@@ -742,50 +752,61 @@ void Pal_SetCurrentColours(const uint8_t in[1024])
 
 std::vector<uint8_t> Pal_ObjectSerialize(const PALETTE* palette)
 {
-    constexpr uint32_t tableSize = 8 + 256 * 8;  // 2056
-    std::vector<uint8_t> out(kStoredRecord + 4 + tableSize, 0);
+    constexpr uint32_t tableSize = kColourTableHead + 256 * kColourTableEntry;  // 2056
     if (!palette || !palette->palette)
         return {};
-    Endian_PutBE32(out.data(), uint32_t(kStoredRecord));
-    std::memcpy(out.data() + 8, palette->name, kPaletteNameSize);
-    out[8 + kPaletteNameSize - 1] = 0;
-    Endian_PutBE32(out.data() + 48, tableSize);
-    uint8_t* t = out.data() + 52;
-    Endian_PutBE32(t, 0);        // seed
-    Endian_PutBE16(t + 4, 0);    // flags
-    Endian_PutBE16(t + 6, 255);  // entries - 1
+    std::vector<uint8_t> out(kStoredRecord + 4 + tableSize, 0);
+    PALETTEREC rec{};
+    rec.size = int32_t(kStoredRecord);
+    std::memcpy(rec.name, palette->name, kPaletteNameSize);
+    rec.name[kPaletteNameSize - 1] = 0;
+    Palette_ConvertEndian(&rec, 1);
+    std::memcpy(out.data(), &rec, kStoredRecord);
+    Endian_PutBE32(out.data() + kStoredRecord, tableSize);
+    // The colour table in the program's order (seed 0, flags 0, size 255), then its entries and its header stored.
+    uint8_t* t = out.data() + kStoredRecord + 4;
+    const uint16_t flagsAndSize[2] = {0, 255};
+    std::memcpy(t + 4, flagsAndSize, sizeof flagsAndSize);
     for (int i = 0; i < 256; ++i) {
-        uint8_t* e = t + 8 + 8 * i;
-        Endian_PutBE16(e, uint16_t(i));
-        Endian_PutBE16(e + 2, uint16_t(palette->palette[i].red * 257));
-        Endian_PutBE16(e + 4, uint16_t(palette->palette[i].green * 257));
-        Endian_PutBE16(e + 6, uint16_t(palette->palette[i].blue * 257));
+        const uint16_t e[4] = {uint16_t(i), uint16_t(palette->palette[i].red * 257),
+                               uint16_t(palette->palette[i].green * 257), uint16_t(palette->palette[i].blue * 257)};
+        std::memcpy(t + kColourTableHead + kColourTableEntry * size_t(i), e, sizeof e);
     }
+    Pal_ClutConvertEndian(t, tableSize, kToFile);
+    Pal_ColorTableConvertEndian(t);
     return out;
 }
 
 PALETTE* Pal_ObjectDeSerialize(const uint8_t* payload, size_t size)
 {
-    if (!payload || size < 52 || Endian_GetBE32(payload) != kStoredRecord)
+    if (!payload || size < kStoredRecord + 4)
         return nullptr;
-    const uint32_t n = Endian_GetBE32(payload + 48);
-    if (n < 8 || n > size - 52)
+    PALETTEREC stored;
+    std::memcpy(&stored, payload, kStoredRecord);
+    Palette_ConvertEndian(&stored, 1);
+    if (stored.size != int32_t(kStoredRecord))
         return nullptr;
-    const uint8_t* t = payload + 52;
-    const uint32_t entries = uint32_t(Endian_GetBE16(t + 6)) + 1;
-    if (entries > (n - 8) / 8)
+    const uint32_t n = Endian_GetBE32(payload + kStoredRecord);
+    if (n < kColourTableHead || n > size - kStoredRecord - 4)
         return nullptr;
+    std::vector<uint8_t> table(payload + kStoredRecord + 4, payload + kStoredRecord + 4 + n);
+    Pal_ColorTableConvertEndian(table.data());
+    if (!Pal_ClutConvertEndian(table.data(), n, kFromFile))
+        return nullptr;  // a table that does not hold the entries it announces
+    uint16_t entriesLess1;
+    std::memcpy(&entriesLess1, table.data() + 6, 2);
+    const uint32_t entries = uint32_t(entriesLess1) + 1;
     auto* rec = static_cast<PALETTE*>(std::calloc(1, sizeof(PALETTE)));
     if (!rec)
         return nullptr;
     rec->size = int32_t(kStoredRecord);
-    std::memcpy(rec->name, payload + 8, kPaletteNameSize);
+    std::memcpy(rec->name, stored.name, kPaletteNameSize);
     rec->name[kPaletteNameSize - 1] = 0;
     rec->palette = Palette_New();
     for (uint32_t i = 0; i < entries && i < 256; ++i) {
-        const uint8_t* e = t + 8 + 8 * i;
-        rec->palette[i] = PALETTEENTRY{uint8_t(Endian_GetBE16(e + 2) >> 8), uint8_t(Endian_GetBE16(e + 4) >> 8),
-                                       uint8_t(Endian_GetBE16(e + 6) >> 8), 0};
+        uint16_t e[4];
+        std::memcpy(e, table.data() + kColourTableHead + kColourTableEntry * size_t(i), sizeof e);
+        rec->palette[i] = PALETTEENTRY{uint8_t(e[1] >> 8), uint8_t(e[2] >> 8), uint8_t(e[3] >> 8), 0};
     }
     return rec;
 }

@@ -21,6 +21,8 @@ ACCELERATOR* pAccel = nullptr;
 namespace {
 
 constexpr size_t kRecordSize = 76;
+// A gesture after its record: its points (two 16-bit coordinates each), then one direction code fewer.
+constexpr size_t kStrokePointSize = 4, kFreemanCodeSize = 4;
 // A stroke longer than this is no gesture a person drew.
 constexpr int32_t kMaxStrokePoints = 100000;
 
@@ -99,12 +101,18 @@ bool Accelerator_SaveTable(std::vector<uint8_t>& out) {
         out.insert(out.end(), rec, rec + kRecordSize);
         const STROKE& s = pAccel[i].stroke;
         if (s.iNbPoint > 0) {
-            for (int k = 0; k < 2 * s.iNbPoint; ++k) {
-                uint16_t v = uint16_t(s.pPoints[k]);
-                out.push_back(uint8_t(v >> 8));
-                out.push_back(uint8_t(v));
+            // The gesture is converted in a copy: the table in memory stays as it is.
+            const uint32_t points = uint32_t(s.iNbPoint);
+            const size_t at = out.size();
+            out.resize(at + kStrokePointSize * points + kFreemanCodeSize * (points - 1));
+            uint8_t* p = out.data() + at;
+            std::memcpy(p, s.pPoints, kStrokePointSize * points);
+            Accelerator_StrokePointsConvertIndian(p, points);
+            p += kStrokePointSize * points;
+            if (points > 1) {
+                std::memcpy(p, s.pFreeman, kFreemanCodeSize * (points - 1));
+                Accelerator_FreemanConvertIndian(p, points - 1);
             }
-            for (int k = 0; k < s.iNbPoint - 1; ++k) put32(out, uint32_t(s.pFreeman[k]));
         }
     }
     return true;
@@ -171,9 +179,11 @@ bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::s
                 a.stroke.iNbPoint = points;
                 a.stroke.pPoints = static_cast<int16_t*>(std::malloc(size_t(points) * 4));
                 a.stroke.pFreeman = static_cast<int32_t*>(std::malloc(size_t(points) * 4));
-                for (int k = 0; k < 2 * points; ++k)
-                    a.stroke.pPoints[k] = int16_t(uint16_t(data[p + 2 * k] << 8 | data[p + 2 * k + 1]));
-                for (int k = 0; k < points - 1; ++k) a.stroke.pFreeman[k] = int32_t(get32(data + p + 4 * points + 4 * k));
+                std::memcpy(a.stroke.pPoints, data + p, kStrokePointSize * size_t(points));
+                Accelerator_StrokePointsConvertIndian(a.stroke.pPoints, uint32_t(points));
+                std::memcpy(a.stroke.pFreeman, data + p + kStrokePointSize * size_t(points),
+                            kFreemanCodeSize * size_t(points - 1));
+                Accelerator_FreemanConvertIndian(a.stroke.pFreeman, uint32_t(points - 1));
             }
             pAccel[index] = a;
         }

@@ -6,7 +6,7 @@
 #include <string>
 
 
-#include "shell/bigendian.h"
+#include "documents/docrecords.h"
 #include "dimensions/cotation.h"
 #include "display/scene.h"
 #include "model/layer.h"
@@ -75,27 +75,30 @@ int Metrics_RoundText(char* text, int size) {
     return 1;
 }
 
+static_assert(kMetricsStoredSize == int(kMetricsSize), "the document's metrics record is the stored METRICS");
+
 void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize]) {
-    std::memset(out, 0, kMetricsStoredSize);
-    BE_Put32(out + 0, uint32_t(iWorldUnitCode));
-    out[4] = bConvertModele;
-    out[5] = bMetricDisplay;
-    out[6] = bFootInchType;
-    out[7] = bDecimalFract;
-    BE_PutDouble(out + 8, flScreenHRes);
-    BE_PutDouble(out + 16, flHCorrector);
-    BE_PutDouble(out + 24, flScreenVRes);
-    BE_PutDouble(out + 32, flVCorrector);
-    BE_PutDouble(out + 40, view.orthoScale);
-    BE_PutDouble(out + 48, flHPixPerCm);
-    BE_PutDouble(out + 56, flVPixPerCm);
-    BE_PutDouble(out + 64, flCurrentModelUnitToCm);
-    // 72..87 reserved, zero.
-    BE_PutDouble(out + 88, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flHPixPerCm));
-    BE_PutDouble(out + 96, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flVPixPerCm));
-    BE_PutDouble(out + 104, view.originX);
-    BE_PutDouble(out + 112, view.originY);
-    BE_PutDouble(out + 120, view.dimViewScale);
+    METRICSREC m{};
+    m.worldUnitCode = iWorldUnitCode;
+    m.convertModele = bConvertModele;
+    m.metricDisplay = bMetricDisplay;
+    m.footInchType = bFootInchType;
+    m.decimalFract = bDecimalFract;
+    m.screenHRes = flScreenHRes;
+    m.hCorrector = flHCorrector;
+    m.screenVRes = flScreenVRes;
+    m.vCorrector = flVCorrector;
+    m.povScale = view.orthoScale;
+    m.hPixPerCm = flHPixPerCm;
+    m.vPixPerCm = flVPixPerCm;
+    m.modelUnitToCm = flCurrentModelUnitToCm;
+    m.calcPixH = Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flHPixPerCm);
+    m.calcPixV = Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flVPixPerCm);
+    m.originX = view.originX;
+    m.originY = view.originY;
+    m.cotationViewScale = view.dimViewScale;
+    std::memcpy(out, &m, kMetricsStoredSize);
+    METRICS_ConvertEndian(out);
 }
 
 void Metrics_ChangeModel(int previousCode) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "documents/byteorder.h"
+#include "documents/docrecords.h"
 #include "documents/intfrecords.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -403,9 +404,12 @@ EnvImage Environement_Capture() {
         img.paletteEntries = g_paletteEntries;
     } else {
         // The current palette as the only one.
-        std::array<uint8_t, 48> rec{};
-        Endian_PutBE32(rec.data(), 48);
-        std::snprintf(reinterpret_cast<char*>(rec.data() + 8), 40, "%s", "Default");
+        PALETTEREC current{};
+        current.size = int32_t(sizeof current);
+        std::snprintf(current.name, sizeof current.name, "%s", "Default");
+        Palette_ConvertEndian(&current, 1);
+        std::array<uint8_t, sizeof current> rec;
+        std::memcpy(rec.data(), &current, sizeof current);
         std::array<uint8_t, 1024> e{};
         for (int i = 0; i < 256; ++i) {
             e[size_t(4 * i)] = peMillion[i].red, e[size_t(4 * i + 1)] = peMillion[i].green;

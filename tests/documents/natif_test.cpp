@@ -21,6 +21,7 @@
 #include "drawing/drawwin.h"
 #include "shell/bigendian.h"
 #include "documents/endian.h"
+#include "documents/filemerge.h"
 #include "documents/filestate.h"
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
@@ -723,6 +724,43 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   ASSERT_NE(wrk, nullptr);
   EXPECT_EQ(Endian_GetBE32(wrk->payload.data()), 4u + 56u);
   EXPECT_STREQ(reinterpret_cast<const char*>(wrk->payload.data() + 8 + 16), "Anonym.");
+  EXPECT_EQ(Bytes(wrk->payload.begin() + 8, wrk->payload.begin() + 24), filled(16, 0x3F));  // the two times
+}
+
+// An older current point of view (POVC) read through its converter: its 364 bytes come back as they were stored,
+// but for the repairs of its revision, and the fields it lacks are zero. The merge's preview reads it alike.
+TEST_F(NatifTest, AnOlderCurrentPointOfViewKeepsItsStoredBytes) {
+  const Bytes current = CurrentPov();
+  Bytes older(current.begin(), current.begin() + kOldPovSize);
+  Endian_PutBE32(older.data() + 240, 0);  // orthographic scale 0
+  Endian_PutBE32(older.data() + 264, 3);  // view kind 3, renumbered for revision 1
+  older[268] = 0xA5, older[269] = 0x3C, older[270] = 0x81, older[271] = 0x0F;  // flag bytes of every shape
+  ASSERT_EQ(Load(Frame({{"VRKX", Header()}, {"REVL", be32(1)}, {"POVC", older}})), 1);
+  const HELDCHUNK* held = Held("POC2");
+  ASSERT_NE(held, nullptr);
+  Bytes expected = older;
+  float repaired = 0.01f;
+  uint32_t bits;
+  memcpy(&bits, &repaired, 4);
+  Endian_PutBE32(expected.data() + 240, bits);
+  Endian_PutBE32(expected.data() + 264, 2);
+  expected.resize(kPovSize, 0);
+  EXPECT_EQ(held->payload, expected);
+  ASSERT_NE(pCurPov, nullptr);
+  EXPECT_EQ(pCurPov->iViewKind, 2);
+  EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 0.01f);
+  EXPECT_STREQ(pCurPov->szName, "Perspective");
+
+  FILEMERGEDATA d{};
+  ASSERT_EQ(File_Merge_PrepareBytes(&d, Frame({{"VRKX", Header()}, {"REVL", be32(3)}, {"POVC", older}})), 1);
+  EXPECT_STREQ(d.povPreview.szName, "Perspective");
+  EXPECT_EQ(d.povPreview.iViewKind, 3);  // revision 3: no renumbering
+  EXPECT_FLOAT_EQ(d.povPreview.flDistance, pCurPov->flDistance);
+  EXPECT_FLOAT_EQ(d.povPreview.flAzimuth, pCurPov->flAzimuth);
+  EXPECT_EQ(d.povPreview.iRenderType, 0);
+  EXPECT_EQ(File_Merge_PrepareBytes(&d, Frame({{"VRKX", Header()}, {"REVL", be32(3)},
+                                              {"POVC", Bytes(older.begin(), older.end() - 1)}})),
+            0);  // a record cut short is no document to merge
 }
 
 // The live scene record goes into every document, in both layouts, and comes back as the live record.

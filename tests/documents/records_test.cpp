@@ -457,8 +457,73 @@ const std::string kStatusPane = "6x2 256r 10x2 260r 3x2 2r 1x2 2r 1x2 22r";
 
 }  // namespace
 
+// Each type extension against the runs its stored layout gives: the parts inside (dimension line, design, fill)
+// are converted by their own converters and together give the same bytes.
+TEST(StoredRecords, TypeExtensionsMatchTheirStoredRuns) {
+  const std::string linearHead = "6x4 32r 5x4 4r 6x4 32r 2x4 24r ";
+  const struct {
+    int32_t type;
+    size_t size;
+    std::string layout;
+  } cases[] = {
+      {100, 268, linearHead + "25x4"},
+      {3, 292, linearHead + "31x4"},
+      {6, 304, "76x4"},
+      {7, 256, "3x4 32r 5x4 4r 18x4 4r 8x4 40r 10x4"},
+      {8, 336, linearHead + "40x4 4r 1x4"},
+      {12, 336, linearHead + "40x4 4r 1x4"},
+      {9, 180, "3x4 32r 5x4 4r 26x4 4r 1x4"},
+  };
+  unsigned seed = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(Cotation_pDataNeededSize(c.type), c.size);
+    const std::vector<uint8_t> memory = RandomBytes(c.size, seed++);
+    std::vector<uint8_t> b = memory;
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size()), c.type), 1);
+    EXPECT_EQ(b, StoredBy(c.layout, memory));
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size()), c.type), 1);
+    EXPECT_EQ(b, memory);
+    EXPECT_EQ(Cotation_pDataConvertIndian(b.data(), uint32_t(b.size() - 1), c.type), 0);
+    EXPECT_EQ(b, memory);  // too short: nothing converted
+  }
+}
+
 // Each converter against its record's stored layout, both ways: a record image turns into the bytes the layout
 // gives, and those bytes turn back into the image (the bytes stored as zero or cleared come back so).
+// A dimension style by its type: the size, the name and keep bytes as they are, the type, then the runs of the
+// type (32-bit words at the given offsets, every other byte as it is), in both directions.
+TEST(StoredRecords, DimensionStylesMatchTheirStoredRuns) {
+  using Runs = std::vector<std::pair<size_t, size_t>>;
+  auto layout = [](const Runs& runs) {
+    std::string out = "1x4 44r 1x4";
+    size_t at = 52;
+    for (const auto& [offset, count] : runs) {
+      if (offset > at) out += " " + std::to_string(offset - at) + "r";
+      out += " " + std::to_string(count) + "x4";
+      at = offset + 4 * count;
+    }
+    return out + " " + std::to_string(kDimStyleSize - at) + "r";
+  };
+  const Runs linear = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
+  const Runs angle = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 40}, {368, 1}};
+  const Runs area = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 8}, {440, 10}};
+  const Runs point = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 1}, {480, 8}};
+  const std::pair<int32_t, Runs> cases[] = {{0, linear}, {3, linear}, {11, linear}, {6, {{512, 76}}}, {7, area},
+                                            {8, angle}, {12, angle}, {9, point}, {10, {}}};
+  unsigned seed = 400;
+  for (const auto& [type, runs] : cases) {
+    SCOPED_TRACE(type);
+    std::vector<uint8_t> memory = RandomBytes(kDimStyleSize, seed++);
+    Endian_PutLE32(memory.data() + 48, uint32_t(type));
+    std::vector<uint8_t> b = memory;
+    Cotation_DimStyleConvertIndian(b.data(), kToFile);
+    EXPECT_EQ(b, StoredBy(layout(runs), memory));
+    Cotation_DimStyleConvertIndian(b.data(), kFromFile);
+    EXPECT_EQ(b, memory);
+  }
+}
+
 TEST(StoredRecords, EachConverterMatchesItsStoredLayoutBothWays) {
   struct Case {
     const char* name;
@@ -603,6 +668,13 @@ TEST(StoredRecords, ColourTableEntriesByTheHeaderCount) {
   EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 8 + 8, kFromFile), 0);  // room for one entry only
   EXPECT_EQ(t, StoredBy("8r 4x2 8r", table));
   EXPECT_EQ(Pal_ClutConvertEndian(t.data(), 4, kToFile), 0);
+  // A size of 0x7FFF or more is left alone, however large the block.
+  std::vector<uint8_t> huge(8 + 8 * 0x8000);
+  for (size_t i = 0; i < huge.size(); ++i) huge[i] = uint8_t(i * 7);
+  huge[6] = 0xFF, huge[7] = 0x7F;
+  const std::vector<uint8_t> kept = huge;
+  EXPECT_EQ(Pal_ClutConvertEndian(huge.data(), uint32_t(huge.size()), kFromFile), 0);
+  EXPECT_EQ(huge, kept);
 }
 
 #include "documents/charset.h"

@@ -1,6 +1,7 @@
 // Blocs of older documents: from memory with unit conversion, and straight from a version-2 file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -184,4 +185,63 @@ TEST_F(BlocLegacy, NothingToRead)
     BLOCPARAM p;
     std::memset(&p, 0, sizeof p);
     EXPECT_EQ(Model_BlocToLayerAnte5(&p, nullptr, 1, 0, 1), 0);
+}
+
+// The older big-endian facet record read back field by field: flags of both bytes (the finish pair among them),
+// the numbers, a polygon's node count and a triangle's corners, and crease weights that are no number read as smooth.
+TEST(OldFacetRecord, ReadsBackEveryStoredField)
+{
+    struct Case {
+        uint16_t flags;
+        float crease0;
+        float creaseRead;
+    };
+    const Case cases[] = {
+        {FACET_TRIANGLE | FACET_TRANSPARENT, 0.5f, 0.5f},
+        {FACET_POLYGON | FACET_WIREFRAME | 0x0080, 2.0f, 2.0f},
+        {FACET_OBJECTMARK | FACET_CAGEMARK | FACET_UNSHADED | 0x0040, std::nanf(""), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        FACET f;
+        std::memset(&f, 0, sizeof f);
+        f.wFlags = c.flags;
+        f.pad[0] = 0x12, f.pad[1] = 0x34;
+        f.iColor = 201;
+        f.bAttr = 0x85, f.bState = 1;
+        f.flZMin = -1.5f, f.flZMax = 7.25f;
+        f.sLeft = -3, f.sRight = 300, f.sTop = 4, f.sBottom = -400;
+        f.crease[0] = c.crease0, f.crease[1] = 1, f.crease[2] = 0, f.crease[3] = 3;
+        if (c.flags & FACET_POLYGON) {
+            f.poly.iNbNode = 7;
+        } else {
+            f.iNode[0] = 5, f.iNode[1] = 6 | NODEWORD_VIRTUAL, f.iNode[2] = 70000, f.iNode[3] = 2;
+        }
+        f.iOriginFacet = 0x01020304;
+        uint8_t s[68];
+        OldStoredFacet(f, s);
+        FACET back;
+        Facet_FromOldStored(&back, s);
+        EXPECT_EQ(back.wFlags, c.flags);
+        EXPECT_EQ(std::memcmp(back.pad, f.pad, 2), 0);
+        EXPECT_EQ(back.iColor, 201);
+        EXPECT_EQ(back.bAttr, 0x85);
+        EXPECT_EQ(back.bState, 1);
+        EXPECT_FLOAT_EQ(back.flZMin, -1.5f);
+        EXPECT_FLOAT_EQ(back.flZMax, 7.25f);
+        EXPECT_EQ(back.sLeft, -3);
+        EXPECT_EQ(back.sRight, 300);
+        EXPECT_EQ(back.sTop, 4);
+        EXPECT_EQ(back.sBottom, -400);
+        EXPECT_FLOAT_EQ(back.crease[0], c.creaseRead);
+        EXPECT_FLOAT_EQ(back.crease[3], 3.0f);
+        for (float p : back.plane) EXPECT_EQ(p, 0.0f);
+        if (c.flags & FACET_POLYGON) {
+            EXPECT_EQ(back.poly.iNbNode, 7);
+            EXPECT_EQ(back.poly.pNodeList, nullptr);
+        } else {
+            EXPECT_EQ(std::memcmp(back.iNode, f.iNode, sizeof f.iNode), 0);
+        }
+        EXPECT_EQ(back.iOriginFacet, 0x01020304);
+    }
 }

@@ -304,6 +304,24 @@ TEST_F(PaletteTest, TheListBlockAndDeskObjectsKeepThePalettes)
     Palette_Dispose(back->palette);
     std::free(back);
     EXPECT_EQ(Pal_ObjectDeSerialize(desk.data(), 100), nullptr);
+    // The stored bytes: the record's size word, its handle slot and name as they are, then the colour table
+    // big-endian: seed 0, flags 0, 255 entries after the first, each entry its index and 16-bit components.
+    EXPECT_EQ(Endian_GetBE32(desk.data()), 48u);
+    EXPECT_EQ(Endian_GetBE32(desk.data() + 4), 0u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(desk.data() + 8), "Second");
+    EXPECT_EQ(Endian_GetBE32(desk.data() + 52), 0u);
+    EXPECT_EQ(Endian_GetBE16(desk.data() + 56), 0u);
+    EXPECT_EQ(Endian_GetBE16(desk.data() + 58), 255u);
+    const uint8_t* third = desk.data() + 60 + 8 * 3;
+    EXPECT_EQ(Endian_GetBE16(third), 3u);
+    EXPECT_EQ(Endian_GetBE16(third + 2), 9u * 257);
+    // A table whose size reads 0x7FFF or more is no colour table: the payload is refused.
+    Bytes huge = desk;
+    Endian_PutBE16(huge.data() + 58, 0x7FFF);
+    EXPECT_EQ(Pal_ObjectDeSerialize(huge.data(), huge.size()), nullptr);
+    Bytes wrongSize = desk;
+    Endian_PutBE32(wrongSize.data(), 52);
+    EXPECT_EQ(Pal_ObjectDeSerialize(wrongSize.data(), wrongSize.size()), nullptr);
 }
 
 TEST_F(PaletteTest, PickerCellsFollowTheGrid)

@@ -74,6 +74,11 @@ TEST_F(Accel, FilesRoundTripWithGesturesAndStoredFlagBitsReversed) {
     EXPECT_EQ(be32(stream, at + 4 + 12), 5u);
     EXPECT_EQ(be32(stream, at + 4 + 16), 0u);
     EXPECT_EQ(be32(stream, at + 4 + 20), 0u);
+    // The gesture after the record, big-endian: five points of two 16-bit coordinates, then four direction codes.
+    const size_t gesture = at + 4 + 76;
+    EXPECT_EQ(be32(stream, gesture), (uint32_t(uint16_t(-7)) << 16) | uint16_t(-4));
+    EXPECT_EQ(be32(stream, gesture + 16), (uint32_t(uint16_t(8 * 3 - 7)) << 16) | uint16_t(9 * 3 - 7));
+    for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(be32(stream, gesture + 20 + 4 * c), c);
 
     std::string path = tempPath("round.acc");
     ASSERT_TRUE(Accelerator_WriteFile(path));
