@@ -301,10 +301,20 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The drawing window as the screen shows it, drawn anew: the list made again and painted.
+std::vector<uint8_t> ShownPicture() {
+  Model_DisposePriorityList();
+  RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
+  plat::RunLoopFor(0.3);
+  return plat::GrabScreenRectRGBA(plat::GetWindowContentBounds(hwndDraw), nullptr, nullptr);
+}
+
 // The painter's order of the grid drawn with filled facets alone, on the document as File > Open leaves it: the
 // list filled and ordered again in each iteration as the open's view computation does (order_ms), with the
-// number of entries it ends with and the low 32 bits of the order's digest, which a change of the order's method
-// must keep.
+// number of entries it ends with and the low 32 bits of the order's digest. A change of the order's method must
+// keep the picture: pixels_changed counts the pixels of the drawing window, at the bench's size, that differ
+// between the picture the order gives and the one given with every bent quadrangle ordered by its corners (the
+// planarity tolerance below 0: no quadrangle is taken as plane), as the order did before it took them as planes.
 void BM_GridPaintersOrder(benchmark::State& state) {
   FSRef ref{};
   std::snprintf(ref.path, sizeof ref.path, "%s", g_paths[2].c_str());
@@ -322,13 +332,24 @@ void BM_GridPaintersOrder(benchmark::State& state) {
   state.counters["entries"] = iNbPriority;
   state.counters["digest"] = double(PriorityDigest() & 0xffffffffu);
   // The work of the last order: its steps, its moves and its cuts (of two facets each across the other's plane, and
-  // in cycles), which a change of the order's method that keeps the digest keeps too.
-  const PainterCounts& c = Peintre_LastCounts;
+  // in cycles).
+  const PainterCounts c = Peintre_LastCounts;
   state.counters["steps"] = double(c.steps);
   state.counters["moves"] = double(c.moves);
   state.counters["crossing_cuts"] = double(c.crossingCuts);
   state.counters["cycle_cuts"] = double(c.cycleCuts);
   state.counters["forced_moves"] = double(c.forcedMoves);
+  state.counters["placed_ahead"] = double(c.placedAhead);
+  const std::vector<uint8_t> picture = ShownPicture();
+  const double tolerance = flPlanarityCoeff;
+  flPlanarityCoeff = -1;
+  const std::vector<uint8_t> byCorners = ShownPicture();
+  flPlanarityCoeff = tolerance;
+  size_t changed = picture.size() == byCorners.size() ? 0 : std::max(picture.size(), byCorners.size()) / 4;
+  for (size_t i = 0; i + 3 < std::min(picture.size(), byCorners.size()); i += 4)
+    changed += std::memcmp(&picture[i], &byCorners[i], 3) != 0;
+  state.counters["pixels_changed"] = double(changed);  // goal: 0
+  state.counters["pixels"] = double(picture.size() / 4);
   File_New();
 }
 BENCHMARK(BM_GridPaintersOrder)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "drawing/bsp.h"
 #include "drawing/facetqd.h"
 #include "drawing/outline.h"
 #include "drawing/shading.h"
 #include "drawing/threads.h"
+#include "model/facet.h"
 #include "model/layer.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
@@ -43,8 +45,9 @@ Plane orientedPlane(const FACET* f)
 }
 
 // The entry's class against the plane, as Bsp_ClassifyFacet gives it (0 in the plane, 1 wholly in front, 2 wholly
-// behind, 3 across), without writing each node's side: a cut classifies its facet again for those.
-int classOf(int entry, const Plane& g)
+// behind, 3 across), without writing each node's side: a cut classifies its facet again for those. A node within
+// tolerance of the plane lies in it.
+int classOf(int entry, const Plane& g, float tolerance)
 {
     const LAYER* l = pPriority[entry].layer;
     const FACET* f = Priority_Facet(entry);
@@ -54,9 +57,47 @@ int classOf(int entry, const Plane& g)
     for (int k = 0; k < count; ++k) {
         const float* p = l->pEye + 3 * (w[k] & NODEWORD_INDEX);
         const float s = g.n[0] * p[0] + g.n[1] * p[1] + g.n[2] * p[2] + g.d;
-        bits |= std::fabs(s) < flEpsilon ? 0 : (s > 0 ? 1 : 2);
+        bits |= std::fabs(s) < tolerance ? 0 : (s > 0 ? 1 : 2);
     }
     return ((bits & 1) ? 2 : 0) + ((bits & 2) ? 1 : 0);
+}
+
+// The sine of the preferences' planarity tolerance while an order runs; below 0 when no quadrangle is taken as
+// plane.
+float planaritySine = -1;
+
+void startPlanarity()
+{
+    const double degrees = flPlanarityCoeff;
+    planaritySine = !(degrees >= 0) ? -1.0f : degrees >= 90 ? 1.0f : float(std::sin(degrees * (std::numbers::pi / 180)));
+}
+
+// The tolerance of the entry's plane g, its own: a quadrangle whose edges leave its plane by no more than the
+// preferences' planarity tolerance is ordered as the plane it is taken for, its corners in it; the plane is then as
+// thick as the farthest corner is from it, more the on-plane tolerance. Any other facet's plane has the on-plane
+// tolerance alone.
+float toleranceOf(int entry, const Plane& g)
+{
+    const FACET* f = Priority_Facet(entry);
+    if (planaritySine < 0 || FACET_NodeCount(f) != 4) return flEpsilon;
+    const LAYER* l = pPriority[entry].layer;
+    const uint32_t* w = FACET_NodeWords(f);
+    const float* p[4];
+    float s[4], farthest = 0;
+    for (int k = 0; k < 4; ++k) {
+        p[k] = l->pEye + 3 * (w[k] & NODEWORD_INDEX);
+        s[k] = g.n[0] * p[k][0] + g.n[1] * p[k][1] + g.n[2] * p[k][2] + g.d;
+        farthest = std::max(farthest, std::fabs(s[k]));
+    }
+    if (!(farthest >= flEpsilon)) return flEpsilon;  // plane as it is (or not a number: as it was)
+    for (int k = 0; k < 4; ++k) {
+        // The edge's angle with the plane: its rise over the plane over its length.
+        const int j = (k + 1) & 3;
+        const float dx = p[j][0] - p[k][0], dy = p[j][1] - p[k][1], dz = p[j][2] - p[k][2];
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!(length > 0) || !(std::fabs(s[j] - s[k]) <= planaritySine * length)) return flEpsilon;
+    }
+    return farthest + flEpsilon;
 }
 
 // The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
@@ -441,6 +482,40 @@ public:
         for (size_t m = wideHead; m < wide.size() && wide[m].z > zMinOf; ++m) take(wide[m]);
         return true;
     }
+    // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
+    // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry), until f answers true;
+    // false when the box reaches too many cells. It reads the index as built and changes nothing: several threads
+    // may ask it at once.
+    template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
+    {
+        const int i0 = cx(std::min(bl, br)), i1 = cx(std::max(bl, br));
+        const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
+        if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
+        // The listings are in the list's order: those after self follow the first one after it.
+        auto after = [&](const Listed* from, const Listed* to) {
+            return std::upper_bound(from, to, self, [](int e, const Listed& x) { return e < x.entry; });
+        };
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const size_t c = size_t(j) * size_t(nx) + size_t(i);
+                const Listed* end = listed.data() + begin[c + 1];
+                for (const Listed* x = after(listed.data() + begin[c], end); x < end && x->z > zMinOf; ++x) {
+                    // Taken in the first cell that both boxes reach.
+                    const Cells q = cellsOf(x->entry);
+                    if (i == std::max(i0, q.i0) && j == std::max(j0, q.j0) && f(x->entry)) return true;
+                }
+            }
+        const Listed* end = wide.data() + wide.size();
+        for (const Listed* x = after(wide.data(), end); x < end && x->z > zMinOf; ++x)
+            if (f(x->entry)) return true;
+        return true;
+    }
+
+    // Whether the entry's box reaches too many cells to be listed by its cells; each cell it reaches, as f(cell),
+    // and the count of cells.
+    bool reachesMany(int entry) const { return isWide(entry); }
+    template <class F> void eachCell(int entry, F f) const { forCells(entry, f); }
+    size_t cells() const { return size_t(nx) * size_t(ny); }
 
 private:
     static constexpr int kWide = 64;  // cells an entry's box may reach to be listed by its cells
@@ -505,6 +580,112 @@ bool byBoxes = false;  // the entries to compare with each entry are found by th
 
 constexpr float kMargin = 0.004f, kTolerance = 0.05f;  // the first margins of the overlap test
 
+// The entry at work as the tests read it: its facet, its oriented plane and that plane's tolerance, and its
+// outline once read.
+struct AtWork {
+    int entry = 0;
+    const FACET* facet = nullptr;
+    Plane plane{};
+    float tolerance = 0;
+    ScreenOutline outline;
+    bool outlineRead = false;
+    void take(int e)
+    {
+        entry = e;
+        facet = Priority_Facet(e);
+        plane = orientedPlane(facet);
+        tolerance = toleranceOf(e, plane);
+        outlineRead = false;
+    }
+};
+
+// Whether the entry q, whose depth range and box meet the entry at work's, must be painted before it with the
+// margins given: part of q lies behind the plane of the entry at work, part of that entry in front of q's plane,
+// and their outlines overlap. The classes of each against the other's plane, and q's oriented plane, are given
+// back.
+bool mustComeFirst(AtWork& p, int q, float margin, float tolerance, ScreenOutline& outline, int* cQ, int* cP,
+                   Plane* pq)
+{
+    *cQ = classOf(q, p.plane, p.tolerance);
+    if (*cQ < 2) return false;
+    const FACET* fq = Priority_Facet(q);
+    *pq = orientedPlane(fq);
+    *cP = classOf(p.entry, *pq, toleranceOf(q, *pq));
+    if (margin > 0.5f) return false;
+    if (*cP == 0 || *cP == 2) return false;
+    if (!p.outlineRead) {
+        p.outline.load(pPriority[p.entry].layer, FACET_NodeWords(p.facet), FACET_NodeCount(p.facet));
+        p.outlineRead = true;
+    }
+    outline.load(pPriority[q].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
+    return ScreenOutline::Overlap(p.outline, outline, margin, tolerance);
+}
+
+// By entry of the list as the order starts: kClear when no entry after it in the list must be painted before it at
+// the first margins, worked out for every entry at once on several cores before the order starts; kPlaced once
+// placed. The order places an entry marked clear without comparing it with anything when it comes to work with the
+// first margins before every entry after it: the entries it would be compared with are then those after it and the
+// cut pieces, after which the entries their boxes meet are compared again. Empty when the order compares every
+// entry.
+constexpr uint8_t kClear = 1, kPlaced = 2;
+constexpr int kAheadLeast = 1 << 14;  // the fewest entries worth the threads
+std::vector<uint8_t> clearAhead;
+int firstNotPlaced = 0;  // the first entry of the list as it started that is not placed
+// The cells of the index that a cut piece reaches since the order started: an entry reaching one of them is
+// compared when it comes to work, clear or not.
+std::vector<uint8_t> cutCells;
+
+void lookAhead(int first, int last)
+{
+    clearAhead.assign(size_t(last) + 1, 0);
+    cutCells.assign(boxes.cells(), 0);
+    firstNotPlaced = first;
+    inParts(last - first + 1, kAheadLeast, [&](int begin, int end) {
+        AtWork p;
+        ScreenOutline outline;
+        for (int e = first + begin; e < first + end; ++e) {
+            p.take(e);
+            const FACET* f = p.facet;
+            const float zMin = f->flZMin;
+            const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
+            bool met = false;
+            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q) {
+                const FACET* fq = Priority_Facet(q);
+                if (zMin >= fq->flZMax) return false;
+                if (pl > fq->sRight || pr < fq->sLeft || pt > fq->sBottom || pb < fq->sTop) return false;
+                int cQ, cP;
+                Plane pq;
+                met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
+                return met;
+            });
+            clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+        }
+    });
+}
+
+// The entry, cut, is compared again when it comes to work, and so are the entries whose boxes meet its box (all of
+// them when the index cannot tell).
+void compareAgainAround(int entry)
+{
+    if (clearAhead.empty()) return;
+    if (!byBoxes || boxes.reachesMany(entry)) {
+        clearAhead.clear();
+        return;
+    }
+    boxes.eachCell(entry, [](size_t c) { cutCells[c] = 1; });
+    if (size_t(entry) < clearAhead.size()) clearAhead[size_t(entry)] &= uint8_t(~kClear);
+}
+
+// Whether the entry at work, the first of the list as it started not yet placed and at the first margins, is
+// placed with no comparison.
+bool placedAsClear(int entry)
+{
+    if (entry != firstNotPlaced || size_t(entry) >= clearAhead.size() || !(clearAhead[size_t(entry)] & kClear))
+        return false;
+    bool met = false;
+    boxes.eachCell(entry, [&](size_t c) { met = met || cutCells[c]; });
+    return !met;
+}
 
 // Cuts the entry stored at f by the oriented plane g; the new piece is reinserted in the sorted part, which starts
 // at the entry of id L (-1: past the last entry), and L follows the entry at its place. 0, or -1.
@@ -569,6 +750,8 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
             if (!kept) byBoxes = false;
         }
     }
+    compareAgainAround(entry);
+    compareAgainAround(added);
     return 0;
 }
 
@@ -578,6 +761,8 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 void applyOrder(int first, int last)
 {
     boxes.release();
+    std::vector<uint8_t>().swap(clearAhead);
+    std::vector<uint8_t>().swap(cutCells);
     std::vector<int32_t> ids;
     work.order(ids);
     work.release();
@@ -623,9 +808,12 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         Peintre_Trie(depth.data(), first, last);
     }
     work.start(first, last);
+    startPlanarity();
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
     byBoxes = Peintre_SearchByIndex && work.inDepthOrder();
     if (byBoxes) boxes.build(first, last);
+    // Worked out ahead only where other cores can do it meanwhile: on one core it is work done twice.
+    if (byBoxes && last - first + 1 >= kAheadLeast && severalCores()) lookAhead(first, last);
     flEpsilon2 = kMargin;
     flEpsilon3 = kTolerance;
     // The entries are known by id: L is the first entry of the part still in depth order, mark the first entry not
@@ -645,32 +833,21 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The entry at work and the entry stored at Q compared; true when the search ends there: Q lies wholly in front
     // of the entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
     int pe = 0, sorted = 0;
-    const FACET* fp = nullptr;
-    Plane pp{};
+    AtWork at;
+    const Plane& pp = at.plane;
     float pzMin = 0;
     int32_t pl = 0, pr = 0, pt = 0, pb = 0;
     bool conflict = false, done = false, failed = false;
-    // The outline of the entry at work, read at its first projection test; the outline of the entry compared.
-    ScreenOutline outlineA, outlineB;
-    bool outlineP = false;
+    // The outline of the entry compared.
+    ScreenOutline outlineB;
     // The fields of Q are given (from the work list, or from its facet, where they are the same).
     auto examine = [&](int Q, int qe, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
         if (pzMin >= zMax) return Q >= sorted;
         if (pl > r || pr < l || pt > b || pb < t) return false;
         if (qe < 0) return false;  // a hole
-        const FACET* fq = Priority_Facet(qe);
-        const int cQ = classOf(qe, pp);
-        if (cQ < 2) return false;
-        const Plane pq = orientedPlane(fq);
-        const int cP = classOf(pe, pq);
-        if (flEpsilon2 > 0.5f) return false;
-        if (cP == 0 || cP == 2) return false;
-        if (!outlineP) {
-            outlineA.load(pPriority[pe].layer, FACET_NodeWords(fp), FACET_NodeCount(fp));
-            outlineP = true;
-        }
-        outlineB.load(pPriority[qe].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
-        if (!ScreenOutline::Overlap(outlineA, outlineB, flEpsilon2, flEpsilon3)) return false;
+        int cQ, cP;
+        Plane pq;
+        if (!mustComeFirst(at, qe, flEpsilon2, flEpsilon3, outlineB, &cQ, &cP, &pq)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
             ++counts.crossingCuts;
@@ -708,16 +885,17 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if ((counts.steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         const int P = work.front;
         pe = work.id[size_t(P)];
-        fp = Priority_Facet(pe);
-        pp = orientedPlane(fp);
         pzMin = work.zMin[size_t(P)];
         pl = work.left[size_t(P)], pr = work.right[size_t(P)], pt = work.top[size_t(P)], pb = work.bottom[size_t(P)];
         if (!revisit) mark = pe;
         sorted = from(L);
-        conflict = done = outlineP = false;
+        conflict = done = false;
         // The facet of the entry after it, most often the next at work, asked of memory while this one is worked.
         if (const int after = work.next(P); after < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
-        if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
+        if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {
+            // Nothing to compare it with: placed as the comparisons would place it.
+            ++counts.placedAhead;
+        } else if (at.take(pe); byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
                       [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
@@ -758,6 +936,11 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if ((first + int(work.placed.size())) % 1000 == 0) AvanceWatch(1);
         work.place();
         if (byBoxes) boxes.place(pe);
+        if (size_t(pe) < clearAhead.size()) {
+            clearAhead[size_t(pe)] |= kPlaced;
+            while (size_t(firstNotPlaced) < clearAhead.size() && (clearAhead[size_t(firstNotPlaced)] & kPlaced))
+                ++firstNotPlaced;
+        }
         revisit = false;
     }
     return finish(0);

@@ -12,9 +12,10 @@ int Peintre_Main(GrafPtr port, const MODELRECT* rect);
 extern int Peintre_SearchByIndex;
 // What the last order did: its steps (an entry at work: placed, or stopped by a conflict), the facets it moved in
 // front of another, the cuts of two facets each across the other's plane, the other cuts (of a cycle), and the
-// moves that let a cycle through with wider margins. For the benchmarks.
+// moves that let a cycle through with wider margins, and the entries placed as worked out ahead of the order (with
+// nothing to compare them with). For the benchmarks.
 struct PainterCounts {
-    long steps, moves, crossingCuts, cycleCuts, forcedMoves;
+    long steps, moves, crossingCuts, cycleCuts, forcedMoves, placedAhead;
 };
 extern PainterCounts Peintre_LastCounts;
 // 0 done, 1 stopped by the user, -1 a cut failed.

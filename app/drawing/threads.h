@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -34,4 +36,12 @@ void inParts(int count, int least, F f)
         return;
     }
     onThreads(parts, [&](int t) { f(int(int64_t(count) * t / parts), int(int64_t(count) * (t + 1) / parts)); });
+}
+
+// Whether this process may run on more than one core at once.
+inline bool severalCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
 }

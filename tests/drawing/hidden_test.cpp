@@ -657,6 +657,9 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
         }
         return h;
     };
+    // The order the wires follow with no quadrangle taken as plane, as these lists were made.
+    const double tolerance = flPlanarityCoeff;
+    flPlanarityCoeff = -1;
     for (const Scene& scene : scenes) {
         ASSERT_EQ(CrowdAnew(scene.seed, scene.count, scene.spread, scene.reach), 1);
         for (int mode : {0, 1}) {
@@ -674,6 +677,7 @@ TEST_F(Hidden, TheWiresOfFixedScenesStayTheSame) {
         }
     }
     HidenWires_Threads = 0;
+    flPlanarityCoeff = tolerance;
 }
 
 // The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex
@@ -1004,6 +1008,40 @@ TEST_F(Hidden, ShadingByLights) {
 
 }  // namespace
 
+// A floor of quadrangles bent a little (each corner a few hundredths of a cell above or below its neighbours' plane),
+// seen from above as it runs into the distance. Bent by less than the planarity tolerance, each quadrangle is
+// ordered as the plane it is taken for: neighbours no longer cut each other across their common edges, and the
+// picture still agrees with a per-pixel depth test. With the tolerance below any bend (or below 0) each corner
+// counts for itself, as a plane's corners do, and the neighbours are cut as before.
+TEST_F(Hidden, QuadranglesBentWithinThePlanarityToleranceAreOrderedAsPlanes) {
+    const double tolerance = flPlanarityCoeff;
+    auto floor = [&] {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        constexpr int kCols = 24, kRows = 30;
+        auto at = [](int c, int r) {
+            const float s = 0.3f;
+            return P3{float(c) * s - 3.6f, -1.2f + 0.02f * s * float((r * c) % 7), 6 + float(r) * s};
+        };
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) Add({at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1)}, 2 + r % 5);
+    };
+    struct Case {
+        double degrees;
+        bool asPlanes;
+    };
+    for (const Case k : {Case{-1, false}, Case{0.001, false}, Case{20, true}}) {
+        flPlanarityCoeff = k.degrees;
+        floor();
+        ASSERT_EQ(Order(2), 1) << k.degrees;
+        if (k.asPlanes) EXPECT_EQ(Peintre_LastCounts.crossingCuts, 0) << k.degrees;
+        else EXPECT_GT(Peintre_LastCounts.crossingCuts, 0) << k.degrees;
+        EXPECT_EQ(Disagreements(6), 0) << k.degrees;
+    }
+    flPlanarityCoeff = tolerance;
+}
+
 // The painter's order of scenes of several kinds is the one it has always been, entry for entry and cut for cut,
 // whichever way the facets to compare with each facet are found: a grid of tilted squares, crowds of overlapping
 // tilted facets, facets in cycles and facets that pierce each other, and small facets crowded enough for many cuts.
@@ -1045,31 +1083,48 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
          },
          8510200226566413055ull},
         {"small crowded facets", [&] { Crowd(99, 6000, 0.12f); }, 1245575037333973157ull},
+        // Enough facets for the order to work out ahead, on the other cores, which facets meet none behind them.
+        {"a large crowd", [&] { Crowd(5, 20000, 0.1f); }, 1900025107516768935ull},
     };
-    for (const Scene& s : scenes) {
-        LAY_InitTable();
-        layer = LAY_Create(1, 0, 0);
-        eyes.clear();
-        s.build();
-        PainterCounts byScan{};
-        for (int byIndex : {0, 1}) {
-            Peintre_SearchByIndex = byIndex;
-            ASSERT_EQ(Order(2), 1) << s.name;
-            EXPECT_EQ(PriorityDigest(), s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
-                                                  << iNbPriority << " entries";
-            // The same work either way.
-            const PainterCounts& c = Peintre_LastCounts;
-            EXPECT_GT(c.steps, 0) << s.name;
-            if (!byIndex) {
-                byScan = c;
-                continue;
+    const double tolerance = flPlanarityCoeff;
+    for (const Scene& s : scenes)
+        // With no quadrangle taken as plane, the order it has always had; with the planarity tolerance, the same
+        // order by the scan and by the index.
+        for (const double degrees : {-1.0, tolerance}) {
+            flPlanarityCoeff = degrees;
+            LAY_InitTable();
+            layer = LAY_Create(1, 0, 0);
+            eyes.clear();
+            s.build();
+            PainterCounts byScan{};
+            uint64_t scanned = 0;
+            for (int byIndex : {0, 1}) {
+                Peintre_SearchByIndex = byIndex;
+                ASSERT_EQ(Order(2), 1) << s.name;
+                const uint64_t digest = PriorityDigest();
+                if (degrees < 0) {
+                    EXPECT_EQ(digest, s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
+                                                << iNbPriority << " entries";
+                }
+                // The same work either way.
+                const PainterCounts& c = Peintre_LastCounts;
+                EXPECT_GT(c.steps, 0) << s.name;
+                if (!byIndex) {
+                    byScan = c;
+                    scanned = digest;
+                    continue;
+                }
+                EXPECT_EQ(digest, scanned) << s.name << ", tolerance " << degrees;
+                if (iNbPriority > 16384) {
+                    EXPECT_GT(c.placedAhead, 0) << s.name;
+                }
+                EXPECT_EQ(c.steps, byScan.steps) << s.name;
+                EXPECT_EQ(c.moves, byScan.moves) << s.name;
+                EXPECT_EQ(c.crossingCuts, byScan.crossingCuts) << s.name;
+                EXPECT_EQ(c.cycleCuts, byScan.cycleCuts) << s.name;
+                EXPECT_EQ(c.forcedMoves, byScan.forcedMoves) << s.name;
             }
-            EXPECT_EQ(c.steps, byScan.steps) << s.name;
-            EXPECT_EQ(c.moves, byScan.moves) << s.name;
-            EXPECT_EQ(c.crossingCuts, byScan.crossingCuts) << s.name;
-            EXPECT_EQ(c.cycleCuts, byScan.cycleCuts) << s.name;
-            EXPECT_EQ(c.forcedMoves, byScan.forcedMoves) << s.name;
         }
-    }
+    flPlanarityCoeff = tolerance;
     Peintre_SearchByIndex = 1;
 }
