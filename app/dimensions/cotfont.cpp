@@ -174,10 +174,8 @@ void VFonts_DrawStringVFont(plat::Context* c, const char* text)
 {
     if (!text || !*text)
         return;
-    beginPen(c);
     for (const char* p = text; *p; ++p)
-        drawChar(c, static_cast<unsigned char>(*p));
-    plat::RestoreState(c);
+        VFonts_DrawVChar(c, static_cast<unsigned char>(*p));
 }
 
 namespace {

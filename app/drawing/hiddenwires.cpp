@@ -544,8 +544,13 @@ template <class Each> void drawSegments(GrafPtr port, Each each)
 
 void dessiner_fils(GrafPtr port)
 {
+    // The wires found: the list once it is made, else those of the store while the steps run.
     const WireStore& s = store();
     drawSegments(port, [&](auto line) {
+        if (!Fil.empty()) {
+            for (const WIRE& w : Fil) line(w.x1, w.y1, w.x2, w.y2);
+            return;
+        }
         for (size_t k = 0; k < s.wires.size(); ++k)
             if (s.alive[k]) line(s.wires[k].x1, s.wires[k].y1, s.wires[k].x2, s.wires[k].y2);
     });
@@ -1492,9 +1497,7 @@ void HidenWires_FilsCaches(int mode)
         return;
     }
     if (mode == 0) {
-        drawSegments(port, [&](auto line) {
-            for (const WIRE& w : Fil) line(w.x1, w.y1, w.x2, w.y2);
-        });
+        dessiner_fils(port);
         Hourglass(0, 1);
         LAYER* layer = LAY_Create(-1, 0, 1);
         if (layer) {

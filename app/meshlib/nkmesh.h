@@ -361,6 +361,8 @@ struct NkMesh {
     uint32_t facetLinkCount;
     int32_t mergeSameUserWord;
     int32_t mergeSameMadeBy;
+    // The ring sums of the smoothing pass running on this level, empty outside one.
+    NkRings smoothRings;
 
     // The level records live in zeroed memory (the context block); Init puts a zeroed record in the empty state.
     void Init();
@@ -620,8 +622,6 @@ private:
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {});
     void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);
-    // A vertex's smoothed position; its ring is read from the tables when given, else walked.
-    __m128 SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings ring);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
 };

@@ -205,10 +205,10 @@ void NkMesh::GatherRingSums(NkRings ring) const
     }
 }
 
-__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertex(v, rule, {}); }
-
-__m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, NkRings rings)
+__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
 {
+    // Within a pass the ring of v is read from the sums the pass gathered; called on its own, the ring is walked.
+    const NkRings rings = smoothRings;
     auto ring = [&](uint32_t& r) {
         const size_t at = size_t(v - vertices);
         return rings.sums ? RingRule(v, rings.sums[at], rings.opposite ? &rings.opposite[at] : nullptr, r)
@@ -302,11 +302,14 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
             GatherRingSums(ring);
     }
     NkRingSums* const sums = ring.sums;
+    smoothRings = streamed ? ring : NkRings{};
     for (int32_t i = 0; i < vertexCount; ++i) {
         uint32_t rule = 0;
-        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? ring : NkRings{});
+        const __m128 p = adaptive ? SmoothVertexAdaptiveStamLoop(&vertices[i], rule)
+                                  : SmoothVertexStamLoop(&vertices[i], rule);
         storeSum(sums[size_t(i)].neighbours, p);
     }
+    smoothRings = {};
     if (adaptive) {
         const float tol = TqX(tolerance);
         for (int32_t i = 0; i < vertexCount; ++i)

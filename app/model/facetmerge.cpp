@@ -24,6 +24,7 @@ int32_t* pFacetsToDelete = nullptr;
 int iNbFacetsToDelete = 0;
 int iNextUsedEdge = 0, iLastAllocEdge = 0;
 int iDubiousFacets = 0, iDubiousEdges = 0;
+uint32_t iEdgesTableStamp = 0;
 int32_t* pVectorOrigin = nullptr;
 MERGEVECTOR* pVectorTable = nullptr;
 int iNextUsedVector = 0, iLastAllocVector = 0;
@@ -38,6 +39,7 @@ int32_t iStamp = 0;
 
 void FacetMerge_ZapTables()
 {
+    ++iEdgesTableStamp;
     pEdgesTable = nullptr;
     pEdgesOrigin = nullptr;
     pFacetStuff = nullptr;
@@ -48,6 +50,7 @@ void FacetMerge_ZapTables()
 
 void FacetMerge_FlushTables()
 {
+    ++iEdgesTableStamp;
     if (pEdgesTable) AllocPtr2_(&pEdgesTable, 0, 0);
     if (pEdgesOrigin) AllocPtr2_(&pEdgesOrigin, 0, 0);
     if (pFacetStuff) AllocPtr2_(&pFacetStuff, 0, 0);

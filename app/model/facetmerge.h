@@ -45,6 +45,9 @@ extern int32_t* pFacetsToDelete;
 extern int iNbFacetsToDelete;
 extern int iNextUsedEdge, iLastAllocEdge;
 extern int iDubiousFacets, iDubiousEdges;
+// Changes whenever the edge table is let go or made anew (entries are only ever added in between), so that what is
+// worked out from the table can be known to be of the table as it stands.
+extern uint32_t iEdgesTableStamp;
 extern int32_t* pVectorOrigin;
 extern MERGEVECTOR* pVectorTable;
 extern int iNextUsedVector, iLastAllocVector;

@@ -16,6 +16,7 @@
 #include "shell/globals.h"
 #include "shell/variables.h"
 #include "view/projection.h"
+#include "windowing/capture.h"
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -401,12 +402,15 @@ void dragHandle(HWND w, ControlRef pane, int which)
     const plat::Rect b = plat::GetControlBounds(pane);
     const PaneGeometry g = geometryOf(pane);
     for (;;) {
-        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
-        if (m.cancelled || m.kind == plat::kEventMouseUp)
+        Point at{};
+        int16_t result = 0, axis = 0;
+        int32_t dx = 0, dy = 0;
+        MyTrackMouseLocation(w, &at, &result, &axis, &dx, &dy);
+        if (result == kMouseTrackingUserCancelled || result == kMouseTrackingMouseUp)
             break;
-        if (m.window != w || (m.kind != plat::kEventMouseDragged && m.kind != plat::kEventMouseMoved))
+        if (result != kMouseTrackingMouseDragged && result != kMouseTrackingMouseMoved)
             continue;
-        const double x = m.local.x - b.left, y = m.local.y - b.top;
+        const double x = at.h - b.left, y = at.v - b.top;
         if (WS_Selected == 1) {
             const double above = g.bottom - y;
             if (above < 0 || above > g.height)

@@ -551,14 +551,57 @@ void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int a, int b)
         layer->pFacet[other].wFlags |= FACET_MARK;
 }
 
-void MESH_TagConnexToMeViaVertex(LAYER* layer, int node)
+namespace {
+
+// The used entries of the edge table by each of their two nodes, worked out in one pass over the table the first
+// time a node is asked about, so that tagging around every node of a cage reads each entry a few times instead of
+// scanning the whole table for each node.
+struct NodeEdges {
+    uint32_t stamp = 0;
+    int entries = -1;
+    std::vector<int32_t> first;  // per node + 1: where its entries start in edges
+    std::vector<int32_t> edges;
+};
+
+const NodeEdges& nodeEdges()
 {
-    if (!layer || !pEdgesTable)
-        return;
+    static NodeEdges index;
+    if (index.stamp == iEdgesTableStamp && index.entries == iNextUsedEdge)
+        return index;
+    index.stamp = iEdgesTableStamp;
+    index.entries = iNextUsedEdge;
+    int32_t nodes = 0;
+    for (int e = 0; e < iNextUsedEdge; ++e)
+        nodes = std::max({nodes, pEdgesTable[e].iLower + 1, pEdgesTable[e].iHigher + 1});
+    index.first.assign(size_t(nodes) + 1, 0);
+    for (int e = 0; e < iNextUsedEdge; ++e)
+        for (int32_t n : {pEdgesTable[e].iLower, pEdgesTable[e].iHigher})
+            if (n >= 0)
+                ++index.first[size_t(n) + 1];
+    for (size_t n = 1; n < index.first.size(); ++n)
+        index.first[n] += index.first[n - 1];
+    index.edges.assign(size_t(index.first.back()), 0);
+    std::vector<int32_t> at(index.first.begin(), index.first.end() - 1);
     for (int e = 0; e < iNextUsedEdge; ++e) {
         const MERGEEDGE& E = pEdgesTable[e];
-        if (E.iLower != node && E.iHigher != node)
-            continue;
+        for (int32_t n : {E.iLower, E.iHigher})
+            if (n >= 0)
+                index.edges[size_t(at[size_t(n)]++)] = e;
+    }
+    return index;
+}
+
+}  // namespace
+
+void MESH_TagConnexToMeViaVertex(LAYER* layer, int node)
+{
+    if (!layer || !pEdgesTable || node < 0)
+        return;
+    const NodeEdges& index = nodeEdges();
+    if (size_t(node) + 1 >= index.first.size())
+        return;
+    for (int32_t k = index.first[size_t(node)]; k < index.first[size_t(node) + 1]; ++k) {
+        const MERGEEDGE& E = pEdgesTable[index.edges[size_t(k)]];
         for (int32_t f : {E.iAscFacet, E.iDescFacet})
             if (f >= 0 && f < layer->iNbFacet)
                 layer->pFacet[f].wFlags |= FACET_MARK;

@@ -255,11 +255,23 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
                 layer->pFacet[f].wFlags |= FACET_MARK;
     }
-    if (how.acrossNodes) {
-        const std::vector<uint8_t> cageNode = MESH_CageNodeFlags(layer, size_t(oldNodes));
-        for (int f = 0; f < layer->iNbFacet; ++f)
-            if (MESH_FacetOnFlaggedNode(layer->pFacet[f], cageNode))
-                layer->pFacet[f].wFlags |= FACET_MARK;
+    if (how.acrossNodes && MESH_BuildWingedEgdeForLayer(layer, nullptr, nullptr)) {
+        // Every facet on an edge at a node of the cage; each node is asked about once.
+        std::vector<uint8_t> tagged(size_t(oldNodes), 0);
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const FACET& facet = layer->pFacet[f];
+            if (facet.wFlags & FACET_CAGEMARK)
+                continue;
+            const uint32_t* w = FACET_NodeWords(&facet);
+            for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j) {
+                const uint32_t node = w[j] & NODEWORD_INDEX;
+                if (node < tagged.size() && !tagged[node]) {
+                    tagged[node] = 1;
+                    MESH_TagConnexToMeViaVertex(layer, int(node));
+                }
+            }
+        }
+        FacetMerge_FlushTables();
     }
     // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet; with
     // keepSidesOfOthers, not those along a side of a facet that stays).

@@ -43,7 +43,7 @@ uint8_t ShowToolTipSav = 1;
 
 struct AccDialog {
     HWND w = nullptr;
-    int replayed = -1;     // segments of the selected command's gesture drawn while it replays; -1 all
+    HWND layer = nullptr;  // the transparent layer over the gesture pane that the gestures are drawn into
     bool showCapture = false;  // the pane shows the captured gesture rather than the command's
     // The private toolbar record that draws the selected command's button.
     TBInfo bar;
@@ -93,31 +93,48 @@ void copyStroke(STROKE& to, const STROKE& from) {
 
 // ---- The gesture pane.
 
+// The pane itself: white inside its frame (the focus colour while a gesture is drawn); the gestures lie on the
+// layer over it.
 void paintStrokePane(plat::Control* pane, plat::Context* c, void*) {
     if (!g_dlg) return;
     plat::Rect r = plat::GetControlBounds(pane);
-    const plat::RectF inside{0, 0, double(r.width()), double(r.height())};
     plat::SetFillColour(c, {1, 1, 1, 1});
-    plat::FillRect(c, inside);
-    plat::SaveState(c);
-    plat::ClipToRect(c, inside);
-    if (g_dlg->showCapture || bStroke) {
-        Stroke_DrawIn(c, &stroke, 0, stroke.iNbPoint - 1);
-    } else {
-        const int i = Accelerator_CurSel(g_dlg->w);
-        if (validIndex(i)) {
-            const STROKE& s = pAccel[i].stroke;
-            Stroke_DrawIn(c, &s, 0, g_dlg->replayed < 0 ? s.iNbPoint - 1 : g_dlg->replayed);
-        }
-    }
-    plat::RestoreState(c);
+    plat::FillRect(c, plat::RectF{0, 0, double(r.width()), double(r.height())});
     plat::SetLineWidth(c, bStroke ? 2 : 1);
     plat::SetStrokeColour(c, bStroke ? plat::Colour{0.25, 0.45, 0.9, 1} : plat::Colour{0, 0, 0, 1});
     plat::StrokeRect(c, plat::RectF{0.5, 0.5, r.width() - 0.5, r.height() - 0.5});
 }
 
+// The layer over the pane, made on first use and kept on the pane's place, emptied: the gestures are drawn into
+// it in the pane's own coordinates and clipped to it.
+HWND clearedStrokeLayer(HWND d) {
+    ControlRef p = ctl(d, "SPAN");
+    if (!g_dlg || !p) return nullptr;
+    const plat::Rect c = plat::GetWindowContentBounds(d), b = plat::GetControlBounds(p);
+    const plat::Rect at{c.left + b.left, c.top + b.top, c.left + b.right, c.top + b.bottom};
+    if (!g_dlg->layer) {
+        g_dlg->layer = plat::CreateWindow(plat::WindowClass::Overlay, at, "", d);
+        if (!g_dlg->layer) return nullptr;
+        plat::ShowWindow(g_dlg->layer);
+    } else {
+        plat::SetWindowContentBounds(g_dlg->layer, at);
+    }
+    if (plat::Context* k = plat::BeginWindowContext(g_dlg->layer)) {
+        plat::ClearRect(k, plat::RectF{0, 0, double(at.width()), double(at.height())});
+        plat::EndContext(k);
+    }
+    return g_dlg->layer;
+}
+
+// The pane with the gesture being drawn or just drawn, else the selected command's, at once.
 void redrawPane(HWND d) {
     if (ControlRef p = ctl(d, "SPAN")) plat::InvalidateControl(p);
+    HWND layer = clearedStrokeLayer(d);
+    if (!layer) return;
+    const int i = Accelerator_CurSel(d);
+    const STROKE* shown = g_dlg->showCapture || bStroke ? &stroke : validIndex(i) ? &pAccel[i].stroke : nullptr;
+    if (shown) Stroke_Draw(layer, shown, 2);
+    plat::FlushWindowPort(layer);
 }
 
 // A press in the pane: the gesture follows the mouse, read every tick, until the button is released.
@@ -154,18 +171,16 @@ void strokePaneMouse(plat::Control* pane, plat::PaneMouse kind, plat::PointF whe
     else if (const CURSOR* c = GetCCursor(519)) SetCursor(c);
 }
 
-// Replays the selected command's gesture one segment every 4 ticks.
+// Replays the selected command's gesture one segment every 4 ticks, from a copy of it: the dialog's events run
+// meanwhile and may change the table.
 void replayStroke(HWND d) {
     const int i = Accelerator_CurSel(d);
-    if (!validIndex(i) || pAccel[i].stroke.iNbPoint < 2) return;
-    const int segments = pAccel[i].stroke.iNbPoint - 1;
-    for (int k = 1; k <= segments && g_dlg && plat::HasDisplay(); ++k) {
-        g_dlg->replayed = k;
-        redrawPane(d);
-        plat::RunLoopFor(4.0 / 60);
-    }
-    if (g_dlg) g_dlg->replayed = -1;
-    redrawPane(d);
+    if (!validIndex(i) || pAccel[i].stroke.iNbPoint < 2 || !plat::HasDisplay()) return;
+    STROKE copy;
+    copyStroke(copy, pAccel[i].stroke);
+    if (HWND layer = clearedStrokeLayer(d)) Stroke_Draw(layer, &copy, 1);
+    Stroke_Delete(&copy);
+    if (g_dlg) redrawPane(d);
 }
 
 // ---- The button icon.
@@ -366,7 +381,6 @@ void Accelerator_FillEdit(HWND d, bool explicitIndex, int index) {
 }
 
 void Accelerator_RedrawStroke(HWND d, bool, int) {
-    if (g_dlg) g_dlg->replayed = -1;
     redrawPane(d);
 }
 
@@ -693,6 +707,7 @@ int Accelerator_DialogMain() {
     plat::RemoveEventHandler(h);
     if (ControlRef p = ctl(w, "SPAN")) plat::SetUserPaneProcs(p, nullptr, nullptr, nullptr);
     if (ControlRef p = ctl(w, "UICN")) plat::SetUserPaneProcs(p, nullptr, nullptr, nullptr);
+    if (state.layer) plat::DisposeWindow(state.layer);
     g_dlg = nullptr;
     UTIL_CloseModalDialog(w, false);
     if (pCtrl) pCtrl->bToolTip = ShowToolTipSav;

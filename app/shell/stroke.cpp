@@ -5,9 +5,9 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/windows.h"
 #include "shell/stock.h"
 
@@ -70,19 +70,25 @@ void Stroke_DrawIn(plat::Context* c, const STROKE* s, int first, int last) {
 
 void Stroke_Draw(HWND window, const STROKE* s, int animate) {
     if (!window || !s || s->iNbPoint < 2 || !s->pPoints) return;
-    plat::Context* c = plat::BeginWindowContext(window);
-    if (!c) return;
     if (animate != 1) {
+        plat::Context* c = plat::BeginWindowContext(window);
+        if (!c) return;
         Stroke_DrawIn(c, s, 0, s->iNbPoint - 1);
-    } else {
-        for (int i = 0; i + 1 < s->iNbPoint; ++i) {
-            Stroke_DrawIn(c, s, i, i + 1);
-            plat::FlushWindowPort(window);
-            std::this_thread::sleep_for(std::chrono::milliseconds(66));
-        }
+        plat::EndContext(c);
+        plat::FlushWindowPort(window);
+        return;
     }
-    plat::EndContext(c);
-    plat::FlushWindowPort(window);
+    // Each segment is shown while the program waits the 4 ticks with its events running, so the window may go
+    // meanwhile: the stroke must be the caller's own, not one those events can free.
+    for (int i = 0; i + 1 < s->iNbPoint; ++i) {
+        if (!plat::IsValidWindow(window)) return;
+        plat::Context* c = plat::BeginWindowContext(window);
+        if (!c) return;
+        Stroke_DrawIn(c, s, i, i + 1);
+        plat::EndContext(c);
+        plat::FlushWindowPort(window);
+        plat::RunLoopFor(4.0 / 60);
+    }
 }
 
 int Stroke_FindNearest(const STROKE* s, float* threshold, int64_t* micros) {

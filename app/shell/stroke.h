@@ -18,7 +18,8 @@ void Stroke_Delete(STROKE* stroke);
 // Strokes the segments from `first` up to, not including, `last` (clamped to the stroke) into the context,
 // 3 pixels wide with round ends and joins.
 void Stroke_DrawIn(plat::Context* c, const STROKE* stroke, int first, int last);
-// Draws the stroke into the window 3 pixels wide; with animate 1 one segment every 4 ticks, else all at once.
+// Draws the stroke into the window 3 pixels wide; with animate 1 one segment every 4 ticks (the events run
+// meanwhile: pass a stroke of your own), else all at once.
 void Stroke_Draw(HWND window, const STROKE* stroke, int animate);
 // The index in the command table of the command whose stroke is nearest (an edit distance over the codes,
 // normalised by their lengths): -1 when none is stored, when two tie, or when the best is not below the

@@ -541,16 +541,28 @@ int Model_CheckDegeneratedFacetsOfSelection(LAYER* layer)
 
 void Model_RemoveBadFacetsObjects(int scope)
 {
+    // The markers of the scope's unlocked layers are flagged and every other object of those layers is not. The
+    // objects of the other layers keep whatever flag an earlier command left them, hidden from the deletion, which
+    // looks at every layer.
+    std::vector<std::pair<OBJECT*, uint16_t>> kept;
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (!Model_LayerInCheckScope(layer, scope) || LAY_IsLocked(layer))
-            continue;
-        for (int i = layer->iNbObject - 1; i >= 0; --i) {
+        const bool inScope = Model_LayerInCheckScope(layer, scope) && !LAY_IsLocked(layer);
+        for (int i = 0; i < layer->iNbObject; ++i) {
             OBJECT* o = &layer->pObject[i];
-            if (std::strstr(o->szName, "Bad Facet") && IsMarker(o))
-                Object_Delete(layer, i);
+            if (inScope && std::strstr(o->szName, "Bad Facet") && IsMarker(o)) {
+                o->wFlags |= OBJ_FLAGGED;
+            } else if (inScope) {
+                o->wFlags &= uint16_t(~OBJ_FLAGGED);
+            } else if (o->wFlags & OBJ_FLAGGED) {
+                kept.emplace_back(o, o->wFlags);
+                o->wFlags &= uint16_t(~OBJ_FLAGGED);
+            }
         }
     }
+    Object_DelAllFlaggedObjects();
+    for (const auto& [o, flags] : kept)
+        o->wFlags = flags;
     ObjectManager_ResetNeeded(0xffff);
 }
 

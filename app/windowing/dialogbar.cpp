@@ -407,10 +407,14 @@ void XDialog_SetVisible(HWND window, int visible) {
         else plat::ShowWindow(window);
         plat::BringToFront(window);
     } else {
-        if (!hwndFastDialogbar || !XDialog_IsVisible(hwndFastDialogbar) || bInteractive)
-            plat::HideWindow(window);
+        // Into the quick-dialogs button that stands for the bar, when that bar is out and has one.
+        const Rect* button = !hwndFastDialogbar || !XDialog_IsVisible(hwndFastDialogbar) || bInteractive
+                                 ? nullptr
+                                 : FastDialogs_GetButtonRectForDialogBar(window);
+        if (button)
+            ToggleWindowWithtTransitionFromRect(window, button, 0);
         else
-            HideWindowWithFade(window);
+            plat::HideWindow(window);
     }
     if (d->iID != 1706 && hwndFastDialogbar)
         ForwardMessage(hwndFastDialogbar, kEventClassNTFY, kNTFY_Notify, plat::FourCC("Conf"), uint32_t(d->iID),

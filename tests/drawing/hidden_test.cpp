@@ -733,6 +733,13 @@ TEST_F(Hidden, TheWiresFoundSoFarAreDrawn) {
     const plat::PixelMap* m = GetGWorldPixMap(world);
     EXPECT_EQ(plat::GetPixel(m, 10, 5) & 0xFFFFFF, 0u);         // on the wire
     EXPECT_EQ(plat::GetPixel(m, 10, 12) & 0xFFFFFF, 0xFFFFFFu);  // the rest erased
+    // Once the list is made, it is the list that is drawn.
+    HidenWires_Collect();
+    ASSERT_EQ(Fil.size(), 1u);
+    Fil[0].y1 = Fil[0].y2 = 12;
+    dessiner_fils(world);
+    EXPECT_EQ(plat::GetPixel(m, 10, 12) & 0xFFFFFF, 0u);
+    EXPECT_EQ(plat::GetPixel(m, 10, 5) & 0xFFFFFF, 0xFFFFFFu);
     HidenWires_End();
     SetPort(nullptr);
     DisposeGWorld(world);

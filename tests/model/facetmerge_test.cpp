@@ -307,4 +307,17 @@ TEST_F(MergeTest, FacetsAroundANodeAreMarked)
     // 3 (2 5 3); facet 1 (0 3 1) only touches facet 0 along 3-0.
     EXPECT_EQ(marked, (std::vector<int>{0, 2, 3}));
     MESH_TagConnexToMeViaVertex(l, 2);  // without tables: nothing
+    // Tables made anew of facets 2 and 3 alone: the node's edges are those of the new tables.
+    for (int f = 0; f < l->iNbFacet; ++f)
+        l->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
+    const int32_t two[] = {2, 3};
+    ASSERT_EQ(FacetMerge_BuildTables(l, two, 2, 0), 1);
+    MESH_TagConnexToMeViaVertex(l, 2);
+    MESH_TagConnexToMeViaVertex(l, 99);  // a node no edge has
+    FacetMerge_FlushTables();
+    marked.clear();
+    for (int f = 0; f < l->iNbFacet; ++f)
+        if (l->pFacet[f].wFlags & FACET_MARK)
+            marked.push_back(f);
+    EXPECT_EQ(marked, (std::vector<int>{2, 3}));
 }

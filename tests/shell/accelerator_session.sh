@@ -2,7 +2,7 @@
 # A mouse gesture given to a command in the accelerator dialog, as a user does it under a virtual X display: the
 # dialog opened from its menu item, select all chosen from the menus while it is open (selected there, not run),
 # a file that is no accelerator file loaded and the table saved and listed where nothing can be written, each alert
-# answered by OK, the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
+# answered by OK, the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, replayed by a click in the pane, OK; then the same gesture drawn with the
 # Command key (Ctrl here) held in the drawing window runs select all. The test hook logs every command run.
 . "$(dirname "$0")/../lib/menu_pick.sh"
 set -u
@@ -125,6 +125,18 @@ drawn=$(lightness "$home/drawn.png" "$l" "$t" "$r" "$b")
 awk -v e="$empty" -v d="$drawn" 'BEGIN { exit !(e > 0.98 && d < e - 0.01) }' ||
   fail "the gesture pane does not show the drawn gesture (lightness $empty before, $drawn after)"
 click $(bounds "control SCRT")
+# A click in the pane keeps nothing and replays the selected command's gesture, now the one drawn, a segment every
+# 4 ticks: a part of it shows first, then the whole.
+xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)); sleep 0.3
+xdotool click 1
+import -window root "$home/replaying.png"
+sleep 3
+import -window root "$home/replayed.png"
+replaying=$(lightness "$home/replaying.png" "$l" "$t" "$r" "$b")
+replayed=$(lightness "$home/replayed.png" "$l" "$t" "$r" "$b")
+echo "gesture pane lightness: $empty empty, $drawn drawn, $replaying replaying, $replayed replayed"
+awk -v e="$empty" -v p="$replaying" -v f="$replayed" 'BEGIN { exit !(f < e - 0.01 && p > f + 0.001) }' ||
+  fail "a click in the pane did not replay the gesture (lightness $replaying while replaying, $replayed after)"
 click $(bounds "control OK__")
 waitfor "test-hook accelerators closed, gesture of 371: 19 points" 50 || fail "the gesture was not kept for select all"
 

@@ -203,6 +203,27 @@ TEST_F(CheckTest, MarkersOfTheTriangulationCheckAndTheUsersOwnObjects)
     EXPECT_STREQ(l->pObject[0].szName, "Bad Facet of mine");
 }
 
+TEST_F(CheckTest, RemovingMarkersLeavesTheFlaggedObjectsOfOtherLayers)
+{
+    // The current layer holds the markers; another layer holds an object an earlier command left flagged.
+    LAYER* other = LayerWithNodes(2, {{0, 0, 0}, {1, 0, 0}});
+    OBJECT* flagged = Object_Add(other, "Flagged before", List({0, 1}), 2, 0, 0, 0, 1);
+    flagged->wFlags |= OBJ_FLAGGED;
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}});
+    Facet_Add(l, 1, 1, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    OBJECT* mine = Object_Add(l, "Mine", List({0, 4}), 2, 0, 0, 0, 1);
+    mine->wFlags |= OBJ_FLAGGED;
+    ASSERT_EQ(Model_CheckDegeneratedFacetsByTriangulator(l, 1, 0, 0), 1);
+    ASSERT_EQ(l->iNbObject, 3);
+    pLayerCur = l;
+    Model_RemoveBadFacetsObjects(3);
+    ASSERT_EQ(l->iNbObject, 1);
+    EXPECT_STREQ(l->pObject[0].szName, "Mine");
+    EXPECT_FALSE(l->pObject[0].wFlags & OBJ_FLAGGED);   // cleared in the scope
+    ASSERT_EQ(other->iNbObject, 1);
+    EXPECT_TRUE(other->pObject[0].wFlags & OBJ_FLAGGED);   // kept outside it, flag and all
+}
+
 TEST_F(CheckTest, ObjectsWithDamagedListsAndSnaps)
 {
     LAYER* l = Square(1);
