@@ -13,6 +13,9 @@
 #include "shell/metrics.h"
 #include "shell/speech.h"
 #include "shell/stock.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "view/planes.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "windowing/dialog.h"
@@ -293,11 +296,12 @@ void XControl_SetComboActualValue(int32_t menuId) {
         case 10:
             XControl_Notify(XCN_COMBOSETVALUE, 365, plat::FourCC("aech"), 0);
             return;
-        case 8: XControl_Notify(XCN_COMBOSETVALUE, 363, 1, 0); return;
-        case 9: XControl_Notify(XCN_COMBOSETVALUE, 364, 1, 0); return;
+        case 8: XControl_Notify(XCN_COMBOSETVALUE, 363, iNumCurPlan >= 0 ? iNumCurPlan + 1 : 1, 0); return;
+        case 9: XControl_Notify(XCN_COMBOSETVALUE, 364, iNumCurProj >= 0 ? iNumCurProj + 1 : 1, 0); return;
         case 14: XControl_Notify(XCN_COMBOSETVALUE, 769, iNumCurPov >= 0 ? iNumCurPov + 1 : 1, 0); return;
-        case 16: XControl_Notify(XCN_COMBOSETVALUE, 615, 1, 0); return;
-        case 17: XControl_Notify(XCN_COMBOSETVALUE, 607, 1, 0); return;
+        // The style pop-ups find their item by the style's own number (none: the first item).
+        case 16: XControl_Notify(XCN_COMBOSETVALUE, 615, iNbStyle > 0 ? iNumCurDimStyle : 1, 0); return;
+        case 17: XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0); return;
         default: return;
     }
 }

@@ -1,3 +1,6 @@
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "view/planes.h"
 #include <vector>
 
 #include "platform/interface.h"
@@ -181,6 +184,30 @@ TEST_F(MessagesTest, NotificationGoesToTheMainWindowWithItsRecord) {
     XControl_SetComboActualValue(10);
     EXPECT_EQ(seen.id, 365);
     EXPECT_EQ(seen.value, intptr_t(plat::FourCC("aech")));
+    // The planes, projections and dimension scales show their current entry counted from 1; the style pop-up finds
+    // its item by the style's own number.
+    const int plan = iNumCurPlan, proj = iNumCurProj, style = iNumCurDimStyle, styles = iNbStyle;
+    const int32_t scale = iNumCurDimScale;
+    iNumCurPlan = 2;
+    iNumCurProj = 0;
+    iNumCurDimStyle = 3;
+    iNbStyle = 5;
+    iNumCurDimScale = 4;
+    const struct { int32_t menu, id; intptr_t value; } cases[] = {{8, 363, 3}, {9, 364, 1}, {16, 615, 3}, {17, 607, 5}};
+    for (const auto& c : cases) {
+        seen = CTRLNOTIFY{};
+        XControl_SetComboActualValue(c.menu);
+        EXPECT_EQ(seen.id, c.id) << "menu " << c.menu;
+        EXPECT_EQ(seen.value, c.value) << "menu " << c.menu;
+    }
+    iNumCurPlan = -1;
+    XControl_SetComboActualValue(8);
+    EXPECT_EQ(seen.value, 1);  // no plane: the first entry
+    iNumCurPlan = plan;
+    iNumCurProj = proj;
+    iNumCurDimStyle = style;
+    iNbStyle = styles;
+    iNumCurDimScale = scale;
     seen = CTRLNOTIFY{};
     XControl_SetComboActualValue(99);
     EXPECT_EQ(seen.id, 0);
