@@ -41,6 +41,7 @@
 #include "viewpoints/povfile.h"
 #include "view/edition.h"
 #include "viewpoints/povrobot.h"
+#include "windowing/environment.h"
 #include "tests/documents/ntfixture.h"
 
 namespace {
@@ -317,5 +318,13 @@ int main(int argc, char** argv)
     // The lock another copy of the program leaves beside a document it has open.
     const std::string lock = "vornik document lock\nuser=alice\nhost=studio\npid=4242\nsince=1767120000\n";
     seed("doclock", "held", Bytes(lock.begin(), lock.end()));
+    // An arrangement of the bars whose palette section holds two palettes of the user's beside the standard one.
+    Pal_AddPalette(Palette_DefaultPalette(), "Sunset");
+    pPalette[iNbPalette - 1].palette[20] = PALETTEENTRY{250, 94, 83, 0};
+    Pal_AddPalette(Palette_DefaultPalette(), "Greys");
+    EnvImage arrangement = Environement_BuiltIn();
+    arrangement.palettes = Pal_ListBlock();
+    arrangement.hasPalettes = true;
+    seed("environment", "palettes.env", Environement_Serialize(arrangement));
     return 0;
 }

@@ -683,15 +683,23 @@ std::vector<uint8_t> Pal_ListBlock()
     return out;
 }
 
+size_t Pal_ListBlockSize(const uint8_t* data, size_t size, bool little)
+{
+    if (!data || size < 4)
+        return 0;
+    const uint32_t n = little ? Endian_GetLE32(data) : Endian_GetBE32(data);
+    if (n > (size - 4) / (kStoredRecord + 1024))
+        return 0;
+    return 4 + size_t(n) * (kStoredRecord + 1024);
+}
+
 bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t* count, bool little)
 {
     *list = nullptr;
     *count = 0;
-    if (!data || size < 4)
+    if (Pal_ListBlockSize(data, size, little) == 0)
         return false;
     const uint32_t n = little ? Endian_GetLE32(data) : Endian_GetBE32(data);
-    if (n > (size - 4) / (kStoredRecord + 1024))
-        return false;
     if (n == 0)
         return true;
     auto* out = static_cast<PALETTE*>(std::calloc(n, sizeof(PALETTE)));
@@ -714,6 +722,19 @@ bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t
     return true;
 }
 
+namespace {
+
+// The list emptied and made of the records a reader gave (the list takes their palettes).
+void ReplaceList(PALETTE* list, int32_t n)
+{
+    Pal_AllDelete(0);
+    for (int32_t i = 0; i < n; ++i)
+        Pal_AddPalette(list[i].palette, list[i].name);
+    std::free(list);
+}
+
+}  // namespace
+
 bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool little)
 {
     PALETTE* list = nullptr;
@@ -722,11 +743,28 @@ bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool little)
         return false;  // a block that does not hold what it announces is refused, the list unchanged
     if (n == 0)
         return true;  // no palettes stored: the document keeps the list it has
-    Pal_AllDelete(0);
-    for (int32_t i = 0; i < n; ++i)
-        Pal_AddPalette(list[i].palette, list[i].name);  // the list takes the palettes
-    std::free(list);
+    ReplaceList(list, n);
     Pal_ChangeCur(pCurPov ? pCurPov->iPalette : 0, 0);
+    return true;
+}
+
+bool Pal_ReadEnvironmentBlock(const uint8_t* data, size_t size)
+{
+    PALETTE* list = nullptr;
+    int32_t n = 0;
+    if (!Pal_ListFromBlock(data, size, &list, &n))
+        return false;
+    ReplaceList(list, n);
+    if (iNbPalette == 0) {
+        Pal_Init();  // nothing stored (or no memory for it): the standard palette alone
+        return true;
+    }
+    // The first palette is always the standard one, whatever colours the file kept for it.
+    if (PALETTEOBJECT standard = Palette_DefaultPalette()) {
+        Palette_Dispose(pPalette[0].palette);
+        pPalette[0].palette = standard;
+    }
+    Pal_ChangeCur(0, 0);
     return true;
 }
 

@@ -156,6 +156,13 @@ bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool littleEndianCounts
 // The palettes of such a block as a new list (free it with Pal_FreeList); false for a block that does not hold what
 // it announces.
 bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t* count, bool littleEndianCounts = false);
+// The length of the block that the bytes begin with (what follows it aside); 0 when they do not hold what it announces.
+size_t Pal_ListBlockSize(const uint8_t* data, size_t size, bool littleEndianCounts = false);
+// The environment file's palette section (the same block): the list is replaced by the stored palettes, the first of
+// them then takes the standard palette's colours in place of its stored ones, and it is made current without a
+// redraw; the user's other palettes come back as they were saved. A block without palettes leaves the standard
+// palette alone. False, with the list unchanged, for a block that does not hold what it announces.
+bool Pal_ReadEnvironmentBlock(const uint8_t* data, size_t size);
 // A new palette of 1024 stored bytes (the current colours' form).
 PALETTEOBJECT Pal_PaletteFromColours(const uint8_t in[1024]);
 void Pal_CurrentColours(uint8_t out[1024]);

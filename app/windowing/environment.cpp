@@ -1,12 +1,10 @@
 #include "windowing/environment.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "documents/byteorder.h"
-#include "documents/docrecords.h"
 #include "documents/intfrecords.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -32,8 +30,6 @@
 #include "windowing/strings.h"
 
 const char* const szEnvExtension = "env";
-ENVPALETTESREADPROC pfnEnvPalettesRead = nullptr;
-ENVPALETTESWRITEPROC pfnEnvPalettesWrite = nullptr;
 
 namespace {
 
@@ -45,11 +41,8 @@ constexpr int32_t kMaxDocks = 16, kMaxBars = 256, kMaxItems = 1024, kMaxToolBars
                   kMaxDeskObjects = 100000, kMaxPalettes = 4096;
 constexpr uint32_t kMaxDeskObjectSize = 64u << 20;
 
-// What the current arrangement holds that this program does not make into windows: descriptors of bars without a
-// creator and the palette section. Written back as they were read.
+// The descriptors of bars this program has no creator for: written back as they were read.
 std::vector<EnvBar> g_parked;
-std::vector<std::array<uint8_t, 48>> g_paletteRecords;
-std::vector<std::array<uint8_t, 1024>> g_paletteEntries;
 
 std::vector<std::string> g_menu;
 
@@ -253,20 +246,14 @@ bool Environement_Parse(const uint8_t* data, size_t size, EnvImage* out, std::st
         img.hasImageDesk = true;
     }
     if (img.version >= 2) {
+        // The palette list block as documents store it.
+        const size_t start = r.pos;
         int32_t p = 0;
         if (!r.count(&p, kMaxPalettes, "palettes")) return false;
-        for (int32_t i = 0; i < p; ++i) {
-            if (!r.take(48, &at, "the palettes")) return false;
-            std::array<uint8_t, 48> rec;
-            std::memcpy(rec.data(), at, 48);
-            img.paletteRecords.push_back(rec);
-        }
-        for (int32_t i = 0; i < p; ++i) {
-            if (!r.take(1024, &at, "the palettes' colours")) return false;
-            std::array<uint8_t, 1024> e;
-            std::memcpy(e.data(), at, 1024);
-            img.paletteEntries.push_back(e);
-        }
+        const size_t length = Pal_ListBlockSize(data + start, size - start);
+        if (length == 0) return r.fail("The file ends inside the palettes.");
+        img.palettes.assign(data + start, data + start + length);
+        r.pos = start + length;
         img.hasPalettes = true;
     }
     if (img.version >= 3) {
@@ -340,10 +327,8 @@ std::vector<uint8_t> Environement_Serialize(const EnvImage& img) {
             put(out, o.data(), o.size());
         }
     }
-    size_t np = std::min(img.paletteRecords.size(), img.paletteEntries.size());
-    putBE32(out, uint32_t(np));
-    for (size_t i = 0; i < np; ++i) put(out, img.paletteRecords[i].data(), 48);
-    for (size_t i = 0; i < np; ++i) put(out, img.paletteEntries[i].data(), 1024);
+    if (img.palettes.empty()) putBE32(out, 0);
+    else put(out, img.palettes.data(), img.palettes.size());
     uint8_t c[6];
     Endian_PutBE16(c, img.highlight.red), Endian_PutBE16(c + 2, img.highlight.green);
     Endian_PutBE16(c + 4, img.highlight.blue);
@@ -397,27 +382,7 @@ EnvImage Environement_Capture() {
     img.layerDesk = ObjOnDesk_SaveAll(ObjOnDesk_LayerDesk());
     img.imageDesk = ObjOnDesk_SaveAll(ImagePool_GetDesk());
     img.hasImageDesk = true;
-    if (pfnEnvPalettesWrite) {
-        pfnEnvPalettesWrite(&img);
-    } else if (!g_paletteRecords.empty()) {
-        img.paletteRecords = g_paletteRecords;
-        img.paletteEntries = g_paletteEntries;
-    } else {
-        // The current palette as the only one.
-        PALETTEREC current{};
-        current.size = int32_t(sizeof current);
-        std::snprintf(current.name, sizeof current.name, "%s", "Default");
-        Palette_ConvertEndian(&current, 1);
-        std::array<uint8_t, sizeof current> rec;
-        std::memcpy(rec.data(), &current, sizeof current);
-        std::array<uint8_t, 1024> e{};
-        for (int i = 0; i < 256; ++i) {
-            e[size_t(4 * i)] = peMillion[i].red, e[size_t(4 * i + 1)] = peMillion[i].green;
-            e[size_t(4 * i + 2)] = peMillion[i].blue, e[size_t(4 * i + 3)] = peMillion[i].flags;
-        }
-        img.paletteRecords.push_back(rec);
-        img.paletteEntries.push_back(e);
-    }
+    img.palettes = Pal_ListBlock();
     img.hasPalettes = true;
     img.highlight = pCtrl ? pCtrl->rgbHighlight : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     img.hasHighlight = true;
@@ -471,15 +436,9 @@ bool Environement_Apply(const EnvImage& img) {
     if (Model_IsEmpty()) {
         if (img.hasImageDesk)
             ObjOnDesk_LoadAll(img.version >= 4 ? img.imageDesk : std::vector<std::vector<uint8_t>>(), ImagePool_GetDesk());
-        if (img.hasPalettes) {
-            if (pfnEnvPalettesRead) {
-                pfnEnvPalettesRead(img);
-            } else {
-                g_paletteRecords = img.paletteRecords;
-                g_paletteEntries = img.paletteEntries;
-                Pal_Init();  // the first palette is the default one
-            }
-        }
+        // The user's palettes, the first of them the standard one (the parse checked the block).
+        if (img.hasPalettes && !Pal_ReadEnvironmentBlock(img.palettes.data(), img.palettes.size()))
+            plat::LogLine("Palettes of the environment not loaded: the section is damaged");
         if (img.hasHighlight && pCtrl) pCtrl->rgbHighlight = img.highlight;
         if (img.hasDrawRect && pCurPov) {
             pCurPov->rcWindow[0] = img.drawRect.top, pCurPov->rcWindow[1] = img.drawRect.left;

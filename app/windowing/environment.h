@@ -12,7 +12,6 @@
 // "Temp.env".
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,8 +42,7 @@ struct EnvImage {
     std::vector<uint8_t> accelerators;  // the table stream as stored
     std::vector<std::vector<uint8_t>> layerDesk, imageDesk;  // serialised desk objects
     bool hasImageDesk = false, hasPalettes = false, hasHighlight = false, hasDrawRect = false;
-    std::vector<std::array<uint8_t, 48>> paletteRecords;   // stored form
-    std::vector<std::array<uint8_t, 1024>> paletteEntries;  // {r, g, b, x} x 256
+    std::vector<uint8_t> palettes;  // the palette list block as stored (panels/palette.h)
     RGBColor highlight{0xFFFF, 0xFFFF, 0xFFFF};
     Rect drawRect;
 };
@@ -81,10 +79,3 @@ void Environement_InstallCommands();
 // The user's, the standard and the temporary file paths.
 std::string Environement_UserPath();
 std::string Environement_TempPath();
-
-// The palettes' owner reads and writes the palette section; without one, the palette section of a file is kept
-// as read and written back, and the first palette takes the default palette.
-using ENVPALETTESREADPROC = void (*)(const EnvImage& image);
-using ENVPALETTESWRITEPROC = void (*)(EnvImage* image);
-extern ENVPALETTESREADPROC pfnEnvPalettesRead;
-extern ENVPALETTESWRITEPROC pfnEnvPalettesWrite;

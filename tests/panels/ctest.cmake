@@ -42,7 +42,8 @@ set_tests_properties(vornik_notebook_print PROPERTIES TIMEOUT 120)
 
 # The colour picker's eyedropper in the running program: the picker opened from the dimension palette (from its
 # menu), a colour of another program's window picked by a click there, Escape, and the pointer back over the sheet;
-# the palette editor's eyedropper dragged over that window.
+# the palette editor's eyedropper dragged over that window; a palette made in the editor, saved with the environment
+# from the Window menu and at quit, listed again at the next start.
 add_test(NAME vornik_picker_eyedropper
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/eyedropper_session.sh
                  $<TARGET_FILE:vornik>)

@@ -4,6 +4,8 @@
 # another program that shows one colour of the palette; a click there picks that colour's entry. Escape out there
 # closes the picker with no colour, and a pointer that comes back over the sheet picks a cell again. The palette
 # editor's eyedropper, pressed and dragged over that window, shows it magnified and takes its colour into a cell.
+# A palette made in the editor is saved with the arrangement (the Window menu's save, and at quit) and listed again
+# at the next start, where the first palette is the standard one again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in convert display xdotool; do command -v $tool >/dev/null || fail "$tool is missing"; done
 wm_start
@@ -119,7 +121,46 @@ echo "the grid during the drag: $magnified pixels of the swatch's colour"
   fail "the eyedropper did not give cell 40 the swatch's colour: $(pixel "$home/taken.png" "$c40x" "$c40y")"
 [ "$(count_colour "$home/taken.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)" -lt 2000 ] ||
   fail "the grid still shows the magnified screen after the release"
+
+# A palette of the user's own kept with the arrangement of the bars: a new palette "Sunset" made in the editor (New…,
+# its name typed, the name's OK), the environment saved from the Window menu, and the program quit and started again:
+# the editor lists the palette again, and its first palette is the standard one (cell 40 no longer the swatch's).
+list_shot() {  # the editor's list of palettes, first row chosen, into FILE
+  click_at $((ex + 12 + 60)) $((ey + 12 + 8))
+  sleep 0.5
+  shot "$home/whole.png"
+  convert "$home/whole.png" -crop "196x177+$((ex + 14))+$((ey + 14))" +repage "$1"
+}
+list_shot "$home/list-standard.png"
+modal_click "Palettes" "New…"
+sleep 0.5
+xdotool type --delay 30 "Sunset"
+click_at $((ex + 12 + 48)) $((ey + 228 + 13))  # the name's OK, shown under the list with the name
+sleep 0.5
+list_shot "$home/list-sunset.png"
+added=$(region_diff "$home/list-standard.png" "$home/list-sunset.png" 0 0 196 177)
+echo "the new palette's row: $added pixels"
+[ "$added" -gt 40 ] || fail "the new palette is not listed in the editor ($added pixels changed)"
+modal_click "Palettes" "Close"
+modal_closed "Palettes"
+menu_choose "Window" "=envs"
+panel "^Save the environment as:$" "$home/mine.env"
+for _ in $(seq 1 50); do [ -s "$home/mine.env" ] && break; sleep 0.1; done
+grep -aq "Sunset" "$home/mine.env" || fail "the environment saved from the menu does not hold the palette Sunset"
+app_quit
+grep -aq "Sunset" "$XDG_DATA_HOME/vornik/UserEnvV19_00.env" || fail "the arrangement saved at quit does not hold Sunset"
+app_start dimension-palette
+menu_choose "Render" "=vpal"
+modal_wait "Palettes"
+read -r ex ey _ _ <<<"$(win_geometry "$modal")"
+c40x=$((ex + 224 + 2 + 2 * 11 + 5)) c40y=$((ey + 12 + 2 + 8 * 11 + 5))
+list_shot "$home/list-again.png"
+again=$(region_diff "$home/list-sunset.png" "$home/list-again.png" 0 0 196 177)
+echo "the list after the new start differs from the one with Sunset by $again pixels"
+[ "$again" -lt 20 ] || fail "the palette Sunset is not listed again after the new start ($again pixels differ)"
+[ "$(pixel "$home/whole.png" "$c40x" "$c40y")" != "$r,$g,$b" ] ||
+  fail "the first palette came back with the colour taken into cell 40, not as the standard palette"
 modal_click "Palettes" "Close"
 modal_closed "Palettes"
 app_quit
-echo "eyedropper: entry $want picked from the swatch ($hex), Escape kept it, the sheet picked entry 2 again; the editor's took $hex into cell 40"
+echo "eyedropper: entry $want picked from the swatch ($hex), Escape kept it, the sheet picked entry 2 again; the editor's took $hex into cell 40; the palette Sunset came back with the arrangement"

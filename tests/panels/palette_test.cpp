@@ -324,6 +324,84 @@ TEST_F(PaletteTest, TheListBlockAndDeskObjectsKeepThePalettes)
     EXPECT_EQ(Pal_ObjectDeSerialize(wrongSize.data(), wrongSize.size()), nullptr);
 }
 
+// The palette section of environment files: the block of documents, read back as the user's palettes with the
+// standard palette first (here one of the support folder, with a colour of its own at entry 20).
+TEST_F(PaletteTest, TheEnvironmentSectionKeepsTheUsersPalettesAndTakesTheStandardFirst)
+{
+    PALETTE standard{48, Palette_EmptyPalette(), "Mine"};
+    standard.palette[20] = PALETTEENTRY{1, 2, 3, 0};
+    ASSERT_EQ(Pal_SaveAsStandard(&standard), 1);
+    Palette_Dispose(standard.palette);
+    Pal_Init();
+    pPalette[0].palette[20] = PALETTEENTRY{200, 201, 202, 0};  // changed in the list: not what comes back
+    Pal_AddPalette(Palette_EmptyPalette(), "Spring");
+    pPalette[1].palette[3] = PALETTEENTRY{9, 8, 7, 0x55};
+    Pal_AddPalette(Palette_EmptyPalette(), "Autumn");
+    pPalette[2].palette[255] = PALETTEENTRY{4, 5, 6, 0};
+    Pal_ChangeCur(2, 0);
+    const Bytes block = Pal_ListBlock();
+    // Stored: the count and the records' size words big-endian, the names as held, then the entries with their
+    // fourth bytes zero.
+    ASSERT_EQ(block.size(), 4u + 3 * 48 + 3 * 1024);
+    EXPECT_EQ(Endian_GetBE32(block.data()), 3u);
+    EXPECT_EQ(Endian_GetBE32(block.data() + 4 + 48), 48u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(block.data() + 4 + 48 + 8), "Spring");
+    const uint8_t* third = block.data() + 4 + 3 * 48 + 1024 + 4 * 3;
+    EXPECT_EQ(Bytes(third, third + 4), (Bytes{9, 8, 7, 0}));
+    // The length of the block is found with what follows it in a file.
+    Bytes followed = block;
+    followed.insert(followed.end(), 14, 0xEE);
+    EXPECT_EQ(Pal_ListBlockSize(followed.data(), followed.size()), block.size());
+    // In the list the size words stay in host order.
+    EXPECT_EQ(pPalette[1].size, 48);
+
+    // Another list in place (a new document with a palette of its own), then the section read.
+    Pal_Init();
+    Pal_AddPalette(Palette_EmptyPalette(), "Other");
+    Pal_ChangeCur(1, 0);
+    ASSERT_TRUE(Pal_ReadEnvironmentBlock(block.data(), block.size()));
+    ASSERT_EQ(iNbPalette, 3);
+    EXPECT_STREQ(pPalette[0].name, szTitre);
+    EXPECT_STREQ(pPalette[1].name, "Spring");
+    EXPECT_STREQ(pPalette[2].name, "Autumn");
+    EXPECT_EQ(pPalette[1].palette[3].red, 9);
+    EXPECT_EQ(pPalette[1].palette[3].blue, 7);
+    EXPECT_EQ(pPalette[2].palette[255].green, 5);
+    EXPECT_EQ(pPalette[0].palette[20].red, 1);  // the standard palette's, not the stored 200
+    EXPECT_EQ(pPalette[0].palette[20].blue, 3);
+    EXPECT_EQ(peMillion[20].green, 2);  // palette 0 is current
+    EXPECT_STREQ(szCurPaletName, szTitre);
+
+    // Sections that hold less than they announce are refused with the list as it was; one without palettes leaves
+    // the standard palette alone.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool read;
+        int32_t palettes;
+    };
+    Bytes more = block;
+    Endian_PutBE32(more.data(), 4);
+    Bytes negative = block;
+    Endian_PutBE32(negative.data(), 0xFFFFFFFF);
+    const Case cases[] = {{"cut in the last palette's colours", Bytes(block.begin(), block.end() - 1), false, 3},
+                          {"cut in the records", Bytes(block.begin(), block.begin() + 60), false, 3},
+                          {"one palette more announced", more, false, 3},
+                          {"a negative count", negative, false, 3},
+                          {"no count", Bytes{0, 0}, false, 3},
+                          {"no palettes", Bytes{0, 0, 0, 0}, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Pal_ReadEnvironmentBlock(c.bytes.data(), c.bytes.size()), c.read);
+        EXPECT_EQ(iNbPalette, c.palettes);
+        EXPECT_EQ(pPalette[0].palette[20].red, 1);
+        EXPECT_EQ(Pal_ListBlockSize(c.bytes.data(), c.bytes.size()), c.read ? c.bytes.size() : 0u);
+    }
+    FSRef ref;
+    ASSERT_TRUE(FILE_IsFileInSupportFolder("StdPal.pal", &ref));
+    plat::FileDelete(ref.path);
+}
+
 TEST_F(PaletteTest, PickerCellsFollowTheGrid)
 {
     EXPECT_EQ(Palette_CellAt(3, 3, 0), 0);

@@ -9,10 +9,12 @@
 
 #include "bars_env.h"
 #include "documents/byteorder.h"
+#include "model/bloc.h"
 #include "panels/aidenum.h"
 #include "panels/commands.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
+#include "panels/palette.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/accel.h"
@@ -365,7 +367,18 @@ TEST_F(EnvFilesTest, EveryOlderVersionIsReadAndUpgraded) {
             EXPECT_EQ(img.hasHighlight, version >= 3);
             EXPECT_EQ(img.hasDrawRect, version >= 5);
             pCtrl->rgbHighlight = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+            Pal_Init();
+            Pal_AddPalette(Palette_EmptyPalette(), "Mine");
             ASSERT_TRUE(Environement_Apply(img));
+            // Versions 1 and older keep the palettes as they were; later ones bring their own, the first of them
+            // with the standard palette's colours in place of its stored greys.
+            ASSERT_EQ(iNbPalette, version >= 2 ? 1 : 2);
+            EXPECT_STREQ(pPalette[iNbPalette - 1].name, version >= 2 ? "Old" : "Mine");
+            if (version >= 2) {
+                PALETTEOBJECT standard = Palette_DefaultPalette();
+                EXPECT_EQ(std::memcmp(pPalette[0].palette, standard, 256 * sizeof(PALETTEENTRY)), 0);
+                Palette_Dispose(standard);
+            }
             // Older than 9 without a quick-dialogs bar: one is made and shown.
             if (version == 9 && !fast) {
                 EXPECT_FALSE(hwndFastDialogbar);
@@ -464,6 +477,51 @@ TEST_F(EnvFilesTest, ADamagedFileIsRefusedAndNothingChanges) {
     expectSameBars(before, after);
     expectSameToolbars(before, after);
     EXPECT_TRUE(hwndMatchBoxDialogbar && plat::IsValidWindow(hwndMatchBoxDialogbar));
+}
+
+// The palettes the user added come back with the arrangement, the first of them always the standard palette.
+TEST_F(EnvFilesTest, TheUsersPalettesComeBackAndTheFirstIsTheStandardPalette) {
+    ASSERT_TRUE(Environement_LoadFile(303, ""));
+    ASSERT_TRUE(Model_IsEmpty());
+    Pal_Init();
+    PALETTEOBJECT standard = Palette_DefaultPalette();
+    ASSERT_TRUE(standard);
+    pPalette[0].palette[40] = PALETTEENTRY{uint8_t(standard[40].red ^ 0xFF), 1, 2, 0};  // not kept
+    Pal_AddPalette(Palette_EmptyPalette(), "Spring");
+    pPalette[1].palette[100] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+    Pal_ChangeCur(1, 0);
+    const std::vector<uint8_t> block = Pal_ListBlock();
+    const std::string path = plat::TempFolder() + "/palettes.env";
+    ASSERT_TRUE(Environement_SaveFile(path));
+    // In the file, the palette section is the documents' block, before the highlight colour and the view bounds.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(path, bytes, nullptr));
+    ASSERT_GT(bytes.size(), block.size() + 14);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.end() - 14 - std::ptrdiff_t(block.size())));
+    // A new document (the standard palette alone), then the arrangement opened again.
+    Pal_Init();
+    ASSERT_EQ(iNbPalette, 1);
+    ASSERT_TRUE(Environement_Open(&path));
+    ASSERT_EQ(iNbPalette, 2);
+    EXPECT_STREQ(pPalette[1].name, "Spring");
+    EXPECT_EQ(pPalette[1].palette[100].green, 0x34);
+    EXPECT_EQ(std::memcmp(pPalette[0].palette, standard, 256 * sizeof(PALETTEENTRY)), 0);
+    EXPECT_EQ(pCurPov->iPalette, 0);
+    EXPECT_EQ(peMillion[40].red, standard[40].red);
+    // Palette 1 made current and saved again: the file keeps it, and the reader still makes palette 0 current.
+    Pal_ChangeCur(1, 0);
+    ASSERT_TRUE(Environement_SaveFile(path));
+    ASSERT_TRUE(Environement_Open(&path));
+    EXPECT_EQ(iNbPalette, 2);
+    EXPECT_EQ(pCurPov->iPalette, 0);
+    // The section announcing a palette more than the file holds: refused in words, the palettes as they were.
+    Endian_PutBE32(bytes.data() + bytes.size() - 14 - block.size(), 3);
+    EnvImage img;
+    std::string why;
+    EXPECT_FALSE(Environement_Parse(bytes.data(), bytes.size(), &img, &why));
+    EXPECT_EQ(why, "The file ends inside the palettes.");
+    Palette_Dispose(standard);
+    plat::FileDelete(path);
 }
 
 TEST_F(EnvFilesTest, TheMenuListsTheEnvironmentFilesOfTheSupportFolder) {
