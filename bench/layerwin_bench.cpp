@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -80,15 +81,22 @@ void PaintPlainIcons(plat::PixelMap* map) {
     plat::EndContext(c);
 }
 
+// What the program has loaded by its first frame: the font database, through its interface font.
+void LoadFontDatabase() {
+    QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
+}
+
 // One repaint of the window and one of the plain icons per iteration; with `cold` the icon pictures are dropped
-// before each.
-void repaintPairs(benchmark::State& state, bool cold) {
+// before each. Without `prepared`, the process's first repaint comes before what the program readies when idle.
+void repaintPairs(benchmark::State& state, bool cold, bool prepared = true) {
     MakeModel();
     static double prewarm = -1;
-    if (prewarm < 0) {
+    if (prewarm < 0 && prepared) {
         const auto t0 = std::chrono::steady_clock::now();
         LAY_PrewarmIcons();
         prewarm = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    } else if (!prepared) {
+        LoadFontDatabase();
     }
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     bench::Pairs pairs;
@@ -124,11 +132,15 @@ void repaintPairs(benchmark::State& state, bool cold) {
 
 void BM_LayerWindowFirstRepaint(benchmark::State& state) { repaintPairs(state, true); }
 void BM_LayerWindowRepaint(benchmark::State& state) { repaintPairs(state, false); }
+// The first repaint before the idle preparation has run: first_ms counts only when this runs first in its process
+// (--benchmark_filter=FirstRepaintUnprepared).
+void BM_LayerWindowFirstRepaintUnprepared(benchmark::State& state) { repaintPairs(state, true, false); }
 
 }  // namespace
 
 BENCHMARK(BM_LayerWindowFirstRepaint)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LayerWindowRepaint)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LayerWindowFirstRepaintUnprepared)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     static int qargc = 1;

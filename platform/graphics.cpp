@@ -226,6 +226,12 @@ uint32_t* PixelMapBits(PixelMap* m) {
     return reinterpret_cast<uint32_t*>(m->image.bits());
 }
 bool PixelMapIsTransparent(const PixelMap* m) { return m && m->transparent; }
+void MarkPixelMapOpaque(PixelMap* m) {
+    // The same bits read with no alpha channel: a drawing of the map copies its rows instead of blending them.
+    if (!m || m->contexts > 0 || m->image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    m->image.reinterpretAsFormat(QImage::Format_RGB32);
+    m->transparent = false;
+}
 
 bool ResizePixelMap(PixelMap* m, int width, int height) {
     if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
@@ -891,14 +897,15 @@ void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, con
     if (!c || !map) return;
     // Only the two settings this drawing changes are put back (a whole save of the painter's state costs more than
     // drawing a small map).
+    // Each change of a hint makes the painter's engine work out its state again: a setting as it stands is left.
     const bool smoothBefore = c->painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    const double opacityBefore = c->painter.opacity();
-    c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    c->painter.setOpacity(std::clamp(alpha, 0.0, 1.0));
+    const double opacityBefore = c->painter.opacity(), opacity = std::clamp(alpha, 0.0, 1.0);
+    if (smooth != smoothBefore) c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (opacity != opacityBefore) c->painter.setOpacity(opacity);
     QRectF s = source ? qrectf(*source) : QRectF(map->image.rect());
     c->painter.drawImage(qrectf(destination), map->image, s);
-    c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
-    c->painter.setOpacity(opacityBefore);
+    if (smooth != smoothBefore) c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
+    if (opacity != opacityBefore) c->painter.setOpacity(opacityBefore);
 }
 
 void ClipToRect(Context* c, const RectF& r) {

@@ -36,6 +36,9 @@ int PixelMapHeight(const PixelMap* map);
 int PixelMapRowBytes(const PixelMap* map);
 uint32_t* PixelMapBits(PixelMap* map);  // row y starts at bits + y * rowBytes / 4
 bool PixelMapIsTransparent(const PixelMap* map);
+// Tells that every pixel of the map is opaque and stays so (no context draws into it again): drawing the map then
+// copies its pixels.
+void MarkPixelMapOpaque(PixelMap* map);
 // Changes the size; what fits of the old content stays at the top-left, the rest is erased. A map that a context
 // is drawing into keeps its size (false unless it already has that size).
 bool ResizePixelMap(PixelMap* map, int width, int height);

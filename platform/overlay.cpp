@@ -47,19 +47,19 @@ public:
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                                Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint),
           notice_(std::move(n)) {
-        // The shadows once: a notice does not change, and repaints (while it fades) come often.
-        for (const NoticeBox& b : notice_.boxes)
-            if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
-                QPoint at;
-                QImage img = NoticeShadow(b, QSize(notice_.bounds.width(), notice_.bounds.height()), &at);
-                shadows_.push_back({at, std::move(img)});
-            } else {
-                shadows_.push_back({QPoint(), QImage()});
-            }
+        makeShadows();
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(notice_.bounds.left, notice_.bounds.top, notice_.bounds.width(), notice_.bounds.height());
+    }
+
+    // Another notice in the same window: it is painted and sent to the screen at once.
+    void replace(Notice n) {
+        notice_ = std::move(n);
+        makeShadows();
+        setGeometry(notice_.bounds.left, notice_.bounds.top, notice_.bounds.width(), notice_.bounds.height());
+        repaint();
     }
 
 protected:
@@ -89,6 +89,19 @@ protected:
     }
 
 private:
+    // The shadows once: a notice does not change, and repaints (while it fades) come often.
+    void makeShadows() {
+        shadows_.clear();
+        for (const NoticeBox& b : notice_.boxes)
+            if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) {
+                QPoint at;
+                QImage img = NoticeShadow(b, QSize(notice_.bounds.width(), notice_.bounds.height()), &at);
+                shadows_.push_back({at, std::move(img)});
+            } else {
+                shadows_.push_back({QPoint(), QImage()});
+            }
+    }
+
     Notice notice_;
     std::vector<std::pair<QPoint, QImage>> shadows_;  // one a box: its place and picture (null: no shadow)
 };
@@ -154,6 +167,14 @@ Window* ShowNotice(Notice notice) {
     Window* w = AdoptWidget(widget, WindowClass::Overlay);
     widget->show();
     return w;
+}
+
+bool ReplaceNotice(Window* w, Notice notice) {
+    if (!IsValidWindow(w) || !w->widget || !IsWindowVisible(w)) return false;
+    auto* widget = dynamic_cast<NoticeWidget*>(w->widget);
+    if (!widget) return false;
+    widget->replace(std::move(notice));
+    return true;
 }
 
 void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,

@@ -50,6 +50,9 @@ struct Notice {
 // Shows the notice at once (not activated, transparent for the mouse); dispose of it with DisposeWindow. The window
 // keeps the notice (a notice moved in gives it its pictures without a copy).
 Window* ShowNotice(Notice notice);
+// Shows another notice in a notice's window that is on the screen, painted there before this returns (no new window
+// for the window manager to place); false, nothing done, when the window is not a notice on the screen.
+bool ReplaceNotice(Window* w, Notice notice);
 // The size of a text (lines broken at '\n') in that face and size, and the face's descent plus leading.
 void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
                        double* width, double* height, double* descentAndLeading = nullptr);

@@ -109,8 +109,9 @@ std::string readAll(int fd) {
     return text;
 }
 
-// Our record written in place (the lock belongs to the file, which a rename would replace), then synced.
-void writeOwn() {
+// Our record written in place (the lock belongs to the file, which a rename would replace), then synced unless
+// `sync` is false.
+void writeOwn(bool sync = true) {
     if (g_fd < 0) return;
     std::vector<RECOVERYENTRY> entries;
     if (!g_current.copy.empty()) entries.push_back(g_current);
@@ -123,7 +124,7 @@ void writeOwn() {
         if (n <= 0) return;
         done += size_t(n);
     }
-    ::fdatasync(g_fd);
+    if (sync) ::fdatasync(g_fd);
 }
 
 std::vector<std::string> recordFiles() {
@@ -304,7 +305,9 @@ void Recovery_BeginSession() {
         plat::LogLine("Crash recovery is off: no record of unsaved work can be kept in " + folder + ": " + g_offReason);
         return;
     }
-    writeOwn();
+    // The session's first record names no copy and no save: lost, it leaves a later start nothing to offer, so the
+    // start does not wait for the disk to keep it.
+    writeOwn(!g_current.copy.empty() || !g_saving.empty());
 }
 
 void Recovery_EndSession(bool keepWork) {

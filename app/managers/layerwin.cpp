@@ -465,7 +465,10 @@ plat::PixelMap* opaqueCopy(const uint32_t* bits, int stride, int left, int top, 
         uint32_t* to = out + dy * outStride;
         for (int dx = 0; dx < W; ++dx) to[dx] = from[dx], all &= from[dx];
     }
-    if ((all >> 24) == 0xFF) return map;
+    if ((all >> 24) == 0xFF) {
+        plat::MarkPixelMapOpaque(map);
+        return map;
+    }
     plat::DisposePixelMap(map);
     return nullptr;
 }
@@ -517,6 +520,16 @@ void drawBoxedLook(plat::Context* c, const LAYER* layer, const IconPictures& loo
     if (!back) return drawLayerAt(c, layer, r);
     plat::DrawPixelMap(c, back, rectF(r), nullptr, false, 1);
     drawIconNumber(c, layer, r);
+}
+
+// Draws the icon on the target over the back of its state, copied: the same pixels as drawn in full, the back
+// covering the rectangle whatever lay under it.
+void drawOverBareBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
+    plat::PixelMap* bare = bareBackOf(layer);
+    if (!bare) return drawLayerAt(c, layer, r);
+    plat::DrawPixelMap(c, bare, rectF(r), nullptr, false, 1);
+    drawIconNumber(c, layer, r);
+    drawIconFront(c, layer, r);
 }
 
 // The picture of the look over the pixels under it: drawn on the scratch map over the same pixels (unless the
@@ -590,8 +603,9 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     for (const IconPicture& p : look.pictures)
         if (p.under == under) picture = &p;
     if (!picture && look.boxed) {
-        // Drawn on the target; its picture over these pixels is made when the program is idle.
-        drawBoxedLook(c, layer, look, r);
+        // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
+        // idle.
+        drawOverBareBack(c, layer, r);
         if (look.pictures.size() + look.waiting.size() < kMostUnders &&
             std::find(look.waiting.begin(), look.waiting.end(), under) == look.waiting.end()) {
             if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
@@ -1443,6 +1457,8 @@ void LAY_PrewarmIcons() {
         g_icons.clear();
         g_icons.digitWidth = digitWidth;
     }
+    // A number drawn lays out the font's digits once.
+    plat::DrawText(g_icons.scratchContext, kPictureMargin, kPictureMargin + 13, "0");
     digitInk();
     plat::EndContext(g_icons.scratchContext);
     g_icons.scratchContext = nullptr;

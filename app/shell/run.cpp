@@ -71,7 +71,27 @@
 namespace {
 
 bool g_started = false;
-HWND g_waitBox = nullptr;
+// The waiting message over the drawing window while the last steps of the start-up run. Those take a few
+// milliseconds unless a disk is slow to answer: the message comes up only once they have kept the user waiting.
+class WaitingMessage {
+public:
+    void ShowWhenLong() {
+        if (!box_ && plat::MonotonicSeconds() - since_ >= kShownAfter)
+            box_ = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
+    }
+    void Hide() {
+        if (!box_) return;
+        MessageBlackBox(0, box_, nullptr, nullptr);
+        box_ = nullptr;
+        // It is as large as the drawing window: its pixels go before a document is opened.
+        plat::DeleteDisposedWindows();
+    }
+
+private:
+    static constexpr double kShownAfter = 0.1;  // seconds
+    double since_ = plat::MonotonicSeconds();
+    HWND box_ = nullptr;
+};
 std::vector<std::string> g_documents;
 
 std::string instanceSocket() { return plat::StateFolder() + "/instance.sock"; }
@@ -247,14 +267,18 @@ int Shell_Startup(int argc, char** argv) {
     if (!CotationFonts_LoadDimFonts(pDimFontData, 0)) CotationFonts_LoadDimFonts(pDimFontData, 1);
 
     Init_SplashScreen(0, 1, !g_documents.empty());
-    g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
+    WaitingMessage waiting;
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
     // The recent documents, and the autosave timer when the autosave is on.
     File_GetMRUFromPrefs();
+    waiting.ShowWhenLong();
     // What the last run left: the record of its unsaved work, and the temporary files of saves it did not end.
     Recovery_BeginSession();
-    for (int i = 0; i < File_MRUCount(); ++i)
+    waiting.ShowWhenLong();
+    for (int i = 0; i < File_MRUCount(); ++i) {
         plat::RemoveStaleSaveFiles(File_MRUEntry(i)->path);
+        waiting.ShowWhenLong();
+    }
     File_InstallTimers();
     iAutoSaveCurIndex = 1;
     if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(iAutoSaveEllapse > 0 ? iAutoSaveEllapse : 15) * 60000u);
@@ -264,13 +288,11 @@ int Shell_Startup(int argc, char** argv) {
             Main_HandleOpenDocuments(documents);
         }))
         plat::LogLine("Other launches cannot reach this instance (" + instanceSocket() + ").");
+    waiting.ShowWhenLong();
     Main_HandleOpenDocuments(g_documents);
-    MessageBlackBox(0, g_waitBox, nullptr, nullptr);
-    g_waitBox = nullptr;
-    // The waiting message is as large as the drawing window: its pixels go before a document is opened.
-    plat::DeleteDisposedWindows();
+    waiting.Hide();
     // The first commands centre and propose the view of the new document the start-up made. They run as the loop's
-    // first events (posted after the waiting message, whose fade lets the queue run); a document named at launch
+    // first events (posted before the loop runs); a document named at launch
     // replaces that document before the loop runs, so they run at once, before it is opened: it keeps the view it
     // was saved in, as Open shows it.
     if (bOdocPending) {

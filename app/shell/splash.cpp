@@ -126,10 +126,14 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
                                                plat::RectF{0, 240, double(g_bounds.width()), 240 + th},
                                                plat::NoticeColour{0, 0, 0, 1}});
             plat::LogLine(text);
-            HWND shown = plat::ShowNotice(std::move(n));
-            dispose();
-            hwndSplash = shown;
-            plat::ProcessPendingEvents();
+            // In the welcome window's place, painted there at once; the rest of the screen is painted while it
+            // fades.
+            if (!plat::ReplaceNotice(hwndSplash, n)) {
+                HWND shown = plat::ShowNotice(std::move(n));
+                dispose();
+                hwndSplash = shown;
+                plat::ProcessPendingEvents();
+            }
         }
     }
     plat::FadeOutWindow(hwndSplash, 0.5);

@@ -84,7 +84,8 @@ HWND MessageBlackBox(int show, HWND window, const char* first, const char* secon
         HWND w = window ? window : MyOverlayWindow;
         if (!w) return nullptr;
         if (plat::IsValidWindow(w)) {
-            if (bUseGenieEffectOnWindows) plat::FadeOutWindow(w, 0.25);
+            // The shortest fade still seen as one: six frames at 60 a second.
+            if (bUseGenieEffectOnWindows) plat::FadeOutWindow(w, 0.1);
             plat::DisposeWindow(w);
         }
         if (w == MyOverlayWindow) MyOverlayWindow = nullptr;

@@ -10,6 +10,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/drop.h"
 #include "platform/images.h"
+#include "platform/plainpixels.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -608,12 +609,16 @@ plat::PixelMap* g_iconStock = nullptr;
 
 plat::PixelMap* XToolBar_IconStock() {
     if (g_iconStock) return g_iconStock;
-    // The stock image is rendered from the icons' sources when the bundle is built.
-    std::optional<std::vector<uint8_t>> bytes = plat::ReadBundleResource("icons/icons.png");
+    // The stock image is rendered from the icons' sources when the bundle is built, and written beside it as its
+    // plain pixels, which are taken without decoding.
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!bytes || !plat::DecodeImage(bytes->data(), bytes->size(), rgba, &width, &height) || width != 30 * 23 ||
-        height % 23 != 0) {
+    std::optional<std::vector<uint8_t>> plain = plat::ReadBundleResource("icons/icons.pixels");
+    if (!plain || !plat::DecodePlainPixels(std::move(*plain), rgba, &width, &height)) {
+        std::optional<std::vector<uint8_t>> bytes = plat::ReadBundleResource("icons/icons.png");
+        if (!bytes || !plat::DecodeImage(bytes->data(), bytes->size(), rgba, &width, &height)) width = 0;
+    }
+    if (width != 30 * 23 || height % 23 != 0) {
         plat::LogLine("The icon stock icons/icons.png of the bundle cannot be read");
         return nullptr;
     }
