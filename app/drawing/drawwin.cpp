@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/fold.h"
+#include "drawing/mouse.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/zoom.h"
@@ -529,7 +530,7 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
             iCurMoveMode = shift ? 1 : 0;
             POV* p = pCurPov;
             float step = p->flDistance * 0.01f;
-            if (bFlag[0] == 1) {
+            if (DRAW_InteractivePerspectiveHere()) {
                 Pov_ChangeAndRedrawNoControlRefresh(p, 343, step * float(n));
                 iCurMoveMode = saveMove;
                 return;
@@ -547,7 +548,7 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
         return;
     }
     int step = shift ? MouseConfig.iPanStepShift : MouseConfig.iPanStep;
-    if (bFlag[0] == 1 && pCurPov) {
+    if (DRAW_InteractivePerspectiveHere() && pCurPov) {
         // Interactive perspective: the wheel turns the camera (with Option it moves it closer or farther).
         int saveMove = iCurMoveMode;
         iCurMoveMode = shift ? 1 : 0;
