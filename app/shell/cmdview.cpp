@@ -176,9 +176,10 @@ int32_t relief(COMMANDCALL& call) {
     return redraw(call);
 }
 
-// The mode is ticked in the menu while it runs; it opens on the perspective, and ends in the view the user is in.
+// The mode is ticked in the menu while it runs (also when the View menu's switch started it: choosing the item
+// then ends it); it opens on the perspective, and ends in the view the user is in.
 int32_t perspectiveMode(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (bFlag[0] == 1 && bInteractif ? kCmdChecked : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (bFlag[0] == 1 ? kCmdChecked : 0))) return call.state;
     Command_StartStopInteractivePerspective();
     if (bFlag[0] == 1) Model_SetView(4);
     else Model_SetWindowTitle();
@@ -199,6 +200,7 @@ int32_t perspectiveBoxes(COMMANDCALL& call) {
             if (pCurPov) pCurPov->iRenderType = 0;
             if (iBoxStyle == 2) showOnlyBoxes();
         }
+        iRenduLevelOfMode = pCurPov ? pCurPov->iRenderType : 0;  // for the Render menu's item, which may end it
     } else {
         bFlag[0] = 0;
         if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
