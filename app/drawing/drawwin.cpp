@@ -27,6 +27,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/capture.h"
 #include "windowing/dialog.h"
+#include "windowing/dock.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
 #include "windowing/timers.h"
@@ -314,6 +315,9 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
         placeFrame(frame, r, true);
         plat::SetWindowResizable(frame, false);
         pCurPov->iWindowMode = DRAWMODE_DOCKED;
+        // The frame's new size has laid the drawing over the whole main window: it takes again what the status
+        // bar and the docked bars leave.
+        XResize_Resize();
         finalSteps(mode);
         return;
     }
