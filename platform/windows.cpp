@@ -696,6 +696,14 @@ void ActivateWindow(Window* w) {
     if (Window* tw = WindowOfWidget(top)) raiseOwned(tw);
 }
 
+void RestoreAndActivateWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    QWidget* top = w->widget->window();
+    if (top->isMinimized()) top->setWindowState((top->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!top->isVisible()) top->show();
+    ActivateWindow(w);
+}
+
 std::vector<Window*> WindowsInOrder() {
     std::vector<Window*> out;
     for (Window* w : g_order)

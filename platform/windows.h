@@ -89,6 +89,8 @@ void CloseBoxAsksHandlers(Window* w);
 void CloseBoxTellsHandlers(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);
+// A window brought back to the user: out of the task bar when minimised, raised and given the keyboard.
+void RestoreAndActivateWindow(Window* w);
 Window* FrontWindow();  // the front visible window, any class
 std::vector<Window*> WindowsInOrder();
 

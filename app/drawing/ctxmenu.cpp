@@ -187,7 +187,7 @@ void fillToolViewMenu(plat::Menu* m) {
 void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
     (void)ignored;
     if (bCtrlKeyState || !hwndDraw) return;
-    if (bFlag[0] == 1) {
+    if (DRAW_InteractivePerspectiveHere()) {
         ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 524, 0, 0);
         return;
     }

@@ -7,6 +7,7 @@
 #include "panels/grid.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "drawing/mouse.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
@@ -78,7 +79,7 @@ void selectionCursor(uint32_t m) {
         SBAR_Action(0x801000, 3, nullptr, 343, &COLOR_TIPYELLOW, 0, nullptr);
         return;
     }
-    if (bFlag[0] == 1) {
+    if (DRAW_InteractivePerspectiveHere()) {
         if (control && !bCtrlKeyState) show(CUR_ARROW);
         else if (option && !command) show(CUR_DOLLY);
         else if (command && !option) {

@@ -20,12 +20,14 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/fold.h"
+#include "drawing/mouse.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/capture.h"
 #include "windowing/dialog.h"
+#include "windowing/dock.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
 #include "windowing/timers.h"
@@ -313,6 +315,9 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
         placeFrame(frame, r, true);
         plat::SetWindowResizable(frame, false);
         pCurPov->iWindowMode = DRAWMODE_DOCKED;
+        // The frame's new size has laid the drawing over the whole main window: it takes again what the status
+        // bar and the docked bars leave.
+        XResize_Resize();
         finalSteps(mode);
         return;
     }
@@ -529,7 +534,7 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
             iCurMoveMode = shift ? 1 : 0;
             POV* p = pCurPov;
             float step = p->flDistance * 0.01f;
-            if (bFlag[0] == 1) {
+            if (DRAW_InteractivePerspectiveHere()) {
                 Pov_ChangeAndRedrawNoControlRefresh(p, 343, step * float(n));
                 iCurMoveMode = saveMove;
                 return;
@@ -547,7 +552,7 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
         return;
     }
     int step = shift ? MouseConfig.iPanStepShift : MouseConfig.iPanStep;
-    if (bFlag[0] == 1 && pCurPov) {
+    if (DRAW_InteractivePerspectiveHere() && pCurPov) {
         // Interactive perspective: the wheel turns the camera (with Option it moves it closer or farther).
         int saveMove = iCurMoveMode;
         iCurMoveMode = shift ? 1 : 0;

@@ -589,7 +589,14 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
         SetCapture(window);
         return;
     }
-    if (bFlag[0] == 1) return;  // the interactive perspective drives the camera by the moves
+    if (DRAW_InteractivePerspectiveHere()) {  // the interactive perspective drives the camera by the moves
+        // A tool waiting for a click is told why its click does not come.
+        if (bInteractive == 1) {
+            SBAR_Action(0x801000, 3, LS(2442), 0, &COLOR_TIPYELLOW, 0, nullptr);
+            Sound(1);
+        }
+        return;
+    }
     if (bInteractive == 1) {
         if (i64nParam & SP_CLICTIME) {
             dwClicTime = nowMs();
@@ -652,7 +659,7 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         RedrawWindow(window, nullptr, 0, 6);
         return;
     }
-    if (bFlag[0] == 1) return;
+    if (DRAW_InteractivePerspectiveHere()) return;
     if (selection == 3) {
         DRAW_SelectionRelease(window, x, y, modifiers);
         if (selection != 1) return;  // a lasso of three points or more is done
@@ -681,6 +688,8 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
 }
 
 uint8_t bInteractif = 0, bFirstMove = 0;
+
+bool DRAW_InteractivePerspectiveHere() { return bFlag[0] == 1 && iLastShow == 4; }
 
 namespace {
 
@@ -750,7 +759,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         panningLastX = x, panningLastY = y;
         return;
     }
-    if (bFlag[0] == 1) {
+    if (DRAW_InteractivePerspectiveHere()) {
         if (bInteractif) interactivePerspectiveMove(x, y, modifiers);
         return;
     }

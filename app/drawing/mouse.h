@@ -27,6 +27,9 @@ extern int32_t iFacetClicX, iFacetClicY, iFacetSearchLevel, iObjectSearchLevel;
 // The interactive perspective: on while the camera follows the mouse moves; the first move after it starts only
 // takes the anchor point.
 extern uint8_t bInteractif, bFirstMove;
+// The interactive perspective drives the camera in the view shown: only a perspective view (an orthographic view
+// takes the clicks and moves as usual while the mode is on).
+bool DRAW_InteractivePerspectiveHere();
 // The link found in a dimension's text by a double click (the text in parentheses after "\L").
 extern char szCotationLink[256];
 // Copies the link of a dimension's text into `link` (at most size - 1 characters): the text after "\L(" up to

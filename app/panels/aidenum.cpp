@@ -66,6 +66,8 @@ constexpr float kAngleMarker = std::numeric_limits<float>::max();
 
 int g_layout = 0;
 plat::HandlerRef g_handler = nullptr;
+// The fields the user typed into during the numeric session, a bit each.
+uint32_t g_typed = 0;
 
 // ---- The plane of the view.
 
@@ -288,6 +290,15 @@ void enterPoint() {
                 select(i);
                 return;
             }
+        // A tool that has turned its working plane across the view (the height of a volume) asks for the depth:
+        // the view's own coordinates the user did not type stay those of the last picked node, not the pointer's.
+        if (orthographic() && iLastLastShow != Model_PlaneIndexOfView(iLastShow) && pinNode && inNbNode > 0) {
+            const Plane view = plane();
+            const CLICKNODE& n = pinNode[inNbNode - 1];
+            const float last[3] = {n.x, n.y, n.z};
+            for (int i : {view.u, view.v})
+                if (!(g_typed & (1u << i))) p[i] = last[i];
+        }
         handOn(p[0], p[1], p[2]);
         return;
     }
@@ -434,6 +445,7 @@ void AideNum_FollowPointer(const CLICKNODE& m) {
 
 void AideNum_StartNumericSession() {
     if (!hwndAideNum) return;
+    g_typed = 0;
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, kLevel})
         if (hwndChild[i]) Edit_SetTextCtl(hwndChild[i], szText[i]);
     SetCapture(hwndAideNum);
@@ -760,6 +772,7 @@ plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall*, plat::Event& e, void
             return plat::noErr;
         }
         // The field takes the key; the angles follow it afterwards.
+        if (iFoundLast >= 0 && iFoundLast < 32) g_typed |= 1u << iFoundLast;
         ForwardMessage(bar, kEventClassNTFY, kNTFY_Deferred, 0, 0, 0);
         return plat::eventNotHandledErr;
     }

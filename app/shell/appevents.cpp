@@ -37,6 +37,7 @@
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/accel.h"
+#include "windowing/statusbar.h"
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
@@ -153,18 +154,33 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
     if (cap == 0) return plat::eventNotHandledErr;
     bool plain = false;
     int index = Accelerator_IsAnAccelerator(int32_t(nativeKey), Accelerator_KeyCapOf(cap), mods, &plain);
-    if (index < 0 || bFlag[5] == 1) return plat::eventNotHandledErr;
+    if (bFlag[5] == 1) return plat::eventNotHandledErr;
+    plat::Control* focus = plat::GetKeyboardFocus(hwndMain);
+    const bool typing = focus && (plat::GetControlKind(focus) == plat::ControlKind::Edit ||
+                                  plat::GetControlKind(focus) == plat::ControlKind::TextArea);
+    if (index < 0) {
+        // A value typed with no field to take it does nothing: the status bar says where it should go.
+        const uint32_t ch = Accelerator_KeyCapOf(cap);
+        if (!typing && !(mods & (plat::kModCmd | plat::kModControl | plat::kModOption)) && ch > 32 && ch < 127)
+            SBAR_Action(0x801000, 2, LS(2447), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        return plat::eventNotHandledErr;
+    }
     int32_t id = pFunc[index].iId;
     // The key came to the main window: a text field of its own may hold the focus, not one of a floating bar
     // that happens to be first in the window order (the numeric-entry bar keeps its field focused while a tool
     // runs, and Escape and Return must still reach the tool).
     // Only a field that takes typing keeps the key: a button, pop-up or list of the window that Qt gave the focus
     // to when the window came back to the front (after a modal dialog, say) must not swallow Escape.
-    if (plat::Control* focus = plat::GetKeyboardFocus(hwndMain)) {
-        const plat::ControlKind kind = plat::GetControlKind(focus);
-        if ((kind == plat::ControlKind::Edit || kind == plat::ControlKind::TextArea) && id != 802 && id != 803)
-            return plat::eventNotHandledErr;
+    if (focus) {
+        if (typing && id != 802 && id != 803) return plat::eventNotHandledErr;
         plat::SetKeyboardFocus(hwndMain, nullptr);
+    }
+    // What the key did, where the user can see it: its words and its command's name.
+    // (Return and Escape steer the tool, whose prompt and results stay.)
+    if (pAccel && pFunc[index].szName[0] && id != 571 && id != 572) {
+        const std::string said = std::string(LS(2446)) + " " + Accelerator_KeyToWords(pAccel[index]) + ": " +
+                                 pFunc[index].szName;
+        SBAR_Action(0x801000, 2, said.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
     }
     Command_Post(id);
     return plat::noErr;

@@ -31,6 +31,8 @@
 #include "windowing/colorctl.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
 
 int32_t iDrawWindowModeSav = 324;
 
@@ -139,6 +141,8 @@ int32_t zoomSetup(COMMANDCALL& call) {
 int32_t iRenduLevelSav = 0, iBoxStyleSave = 0, iLayerActionSav = 0, iFirstLayerSav = 0, iLastLayerSav = 0;
 // The drawing path the user chose comes back with the mode's end, the fast-lines switch with the Quartz one.
 uint8_t bDrawWithQuartzSav = 0, bDrawWithFastDrawSav = 0;
+// The render type the mode left in the view: a render type the user chose meanwhile is kept at the mode's end.
+int32_t iRenduLevelOfMode = 0;
 
 // With the interactive style 2 only the layers' boxes (working layer 0) are drawn while the camera moves.
 void showOnlyBoxes() {
@@ -172,10 +176,13 @@ int32_t relief(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// The mode is ticked in the menu while it runs (also when the View menu's switch started it: choosing the item
+// then ends it); it opens on the perspective, and ends in the view the user is in.
 int32_t perspectiveMode(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (bFlag[0] == 1 ? kCmdChecked : 0))) return call.state;
     Command_StartStopInteractivePerspective();
-    Model_SetView(4);
+    if (bFlag[0] == 1) Model_SetView(4);
+    else Model_SetWindowTitle();
     return redraw(call);
 }
 
@@ -193,6 +200,7 @@ int32_t perspectiveBoxes(COMMANDCALL& call) {
             if (pCurPov) pCurPov->iRenderType = 0;
             if (iBoxStyle == 2) showOnlyBoxes();
         }
+        iRenduLevelOfMode = pCurPov ? pCurPov->iRenderType : 0;  // for the Render menu's item, which may end it
     } else {
         bFlag[0] = 0;
         if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
@@ -467,12 +475,16 @@ void Command_StartStopInteractivePerspective() {
             bDrawWithFastDraw = 1;
             if (iBoxStyle == 2) showOnlyBoxes();
         }
+        iRenduLevelOfMode = pCurPov ? pCurPov->iRenderType : 0;
+        // Where the user looks: the tool's prompt pane says what the mouse does now and how the mode ends.
+        SBAR_Action(0x801000, 3, LS(2441), 0, &COLOR_TIPYELLOW, 0, nullptr);
         return;
     }
     bInteractif = 0;
     bFlag[0] = 0;
     if (iInhibitCompositing > 0) --iInhibitCompositing;
-    if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
+    if (pCurPov && pCurPov->iRenderType == iRenduLevelOfMode) pCurPov->iRenderType = iRenduLevelSav;
+    SBAR_Action(0x801000, 3, LS(2443), 0, &COLOR_TIPYELLOW, 0, nullptr);
     bDrawWithQuartz = bDrawWithQuartzSav;
     bDrawWithFastDraw = bDrawWithFastDrawSav;
     if (iBoxStyle == 2) showLayersAgain();

@@ -284,6 +284,8 @@ int Shell_Startup(int argc, char** argv) {
     if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(iAutoSaveEllapse > 0 ? iAutoSaveEllapse : 15) * 60000u);
     // A later launch hands its documents over.
     if (!plat::ListenForOtherInstances(instanceSocket(), [](const std::vector<std::string>& documents) {
+            // The user who launched the program again sees it: its window comes to the front.
+            if (hwndMain) plat::RestoreAndActivateWindow(hwndMain);
             Main_HandleOpenApplication();
             Main_HandleOpenDocuments(documents);
         }))

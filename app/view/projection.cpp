@@ -512,7 +512,7 @@ void Model_WindowTitleText(char* out, int size)
     case 7: titleString = 74; suffix = " (-YZ)"; break;
     case 8: titleString = 73; suffix = " (-XZ)"; break;
     case 4:
-        titleString = 76;
+        titleString = bFlag[0] == 1 ? 2440 : 76;  // the interactive perspective names itself
         suffix = iLastLastShow == 0 ? " (XY)" : iLastLastShow == 1 ? " (YZ)" : iLastLastShow == 2 ? " (XZ)" : "";
         break;
     case 9: titleString = 77; break;

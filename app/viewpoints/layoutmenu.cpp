@@ -61,8 +61,14 @@ void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* m) {
     if (!ps || !m) return;
     if (plat::MenuItemCount(m) > kLayoutMenuFixedItems) plat::DeleteMenuItems(m, kLayoutMenuFixedItems, -1);
     plat::AppendMenuItem(m, "-", 0);
-    if (ps->layouts.empty() && ps->folders.empty()) appendNoLayout(m);
+    // A layout just made, open in the editor and not stored yet, is listed too, as the combos list it.
+    const bool listed = newListed(ps);
+    if (ps->layouts.empty() && ps->folders.empty() && !listed) appendNoLayout(m);
     else appendEntries(ps, m);
+    if (listed) {
+        const int at = plat::AppendMenuItem(m, literal(ps->edit.name), 0);  // the editor is on it: no command
+        plat::EnableMenuItem(m, at, false);
+    }
 }
 
 int PaperSpace_PopupCreate(PAPERSPACE* ps, plat::Menu* m) {

@@ -1,6 +1,7 @@
 // The camera typed by numbers, the facade view and the sheet of the parts of a point of view to replace.
 #include "viewpoints/povnum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,17 @@ plat::OSStatus numHandler(plat::HandlerCall*, plat::Event& e, void*) {
         case 1: {
             POV p = st->pov;
             if (!readAll(d, p)) return plat::noErr;  // the dialog stays for a correction
+            // An eye or a target typed (the distance and angles as shown) is taken as typed: the angles follow
+            // from it, since the command places the eye from the angles afterwards.
+            auto changed = [](float a, float b) { return std::fabs(a - b) > 1e-4f * std::max(1.0f, std::fabs(b)); };
+            const POV& was = st->pov;
+            const bool points = changed(p.flEyeX, was.flEyeX) || changed(p.flEyeY, was.flEyeY) ||
+                                changed(p.flEyeZ, was.flEyeZ) || changed(p.flTargetX, was.flTargetX) ||
+                                changed(p.flTargetY, was.flTargetY) || changed(p.flTargetZ, was.flTargetZ);
+            const bool polar = changed(p.flDistance, was.flDistance) ||
+                               changed(UTIL_Modulo360(p.flAzimuth), UTIL_Modulo360(was.flAzimuth)) ||
+                               changed(UTIL_Modulo360(p.flElevation), UTIL_Modulo360(was.flElevation));
+            if (points && !polar) Pov_Calcul(&p, POVCALC_FROMEYE);
             if (Button_GetCheck(d, 23) == 1) p.dwFlags |= kParallel;
             else p.dwFlags &= ~kParallel;
             bBackCulling = Button_GetCheck(d, 40) == 1 ? 1 : 0;

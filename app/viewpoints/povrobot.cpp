@@ -546,7 +546,12 @@ void POVROBOT_BuildName(const char* prefix, char out[80]) {
     std::snprintf(base, sizeof base, "%s-%s#%i", kindName.c_str(), prefix ? prefix : "", n);
     base[41] = 0;
     char suffix[40] = {0};
-    if (scaled) {
+    if (scaled && bScaleAuto != 1 && flScale > 0 && Print_PaperScaled()) {
+        // The chosen scale of the print: the paper scale the robot's drawing has.
+        char n[32];
+        Print_PaperScaleText(Print_PaperScaleOf(flScale), n, sizeof n);
+        std::snprintf(suffix, sizeof suffix, "_(1:%s)", n);
+    } else if (scaled) {
         const float s = pCurPov ? pCurPov->flOrthoScale : 1.0f;
         if (s <= 1.0f) std::snprintf(suffix, sizeof suffix, "_(1/%.*f)", 2, double(1.0f / s));
         else std::snprintf(suffix, sizeof suffix, "_(%.*f)", 2, double(s));

@@ -17,6 +17,8 @@
 #include "shell/metrics.h"
 #include "documents/filecmds.h"
 #include "view/extrema.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
 #include "viewpoints/print.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
@@ -47,10 +49,37 @@ enum {
     kItemGroup = 11, kItemApart = 12, kItemAutoScale = 13, kItemChosenScale = 14, kItemScale = 15, kItemPanX = 18,
     kItemPanY = 19, kItemResetPan = 20, kItemPagesX = 21, kItemPagesXText = 22, kItemPagesY = 23,
     kItemPagesYText = 24, kItemResolution = 25, kItemPdf = 26, kItemSystem = 27, kItemRobot = 28, kItemWidth = 29,
-    kItemHeight = 30
+    kItemHeight = 30, kItemScaleLabel = 36
 };
 
 bool g_initialising = false;
+
+// The scale field: 1:N for an orthographic view, the factor for the perspective.
+void showScale(HWND dialog, double factor) {
+    char text[64];
+    if (Print_PaperScaled()) Print_PaperScaleText(Print_PaperScaleOf(factor), text, sizeof text);
+    else std::snprintf(text, sizeof text, "%g", factor);
+    Edit_SetText(dialog, kItemScale, text);
+}
+
+// The factor the scale field asks for: "1:N", "1/N" or "N" for an orthographic view (N above 0), else the factor
+// itself. False when the text does not read.
+bool readScale(HWND dialog, double* factor) {
+    if (!Print_PaperScaled()) return Edit_GetFloat(dialog, kItemScale, factor, 0, 0);
+    char text[128] = "";
+    Edit_GetText(dialog, kItemScale, text, sizeof text);
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (const char* colon = std::strchr(p, ':')) p = colon + 1;
+    else if (p[0] == '1' && p[1] == '/') p += 2;
+    char* end = nullptr;
+    const double n = std::strtod(p, &end);
+    if (end == p) return false;
+    while (*end == ' ') ++end;
+    if (*end || !(n > 0) || !std::isfinite(n)) return false;
+    *factor = Print_FactorOfPaperScale(n);
+    return true;
+}
 
 bool inSheet(double x, double y) {
     const int16_t* s = DocumentPrintData.sheet;
@@ -193,7 +222,8 @@ void onInitDialog(HWND dialog) {
     CheckRadioButton(dialog, kItemAutoScale, 2, bScaleAuto == 1 ? kItemAutoScale : kItemChosenScale);
     CheckRadioButton(dialog, kItemCentred, 2, bCenter == 1 ? kItemCentred : kItemNotCentred);
     CheckRadioButton(dialog, kItemGroup, 2, bPrintGroup == 1 ? kItemGroup : kItemApart);
-    setText(dialog, kItemScale, "%g", flScale);
+    Static_SetText(dialog, kItemScaleLabel, LS(Print_PaperScaled() ? 2444 : 2445));
+    showScale(dialog, flScale);
     // A robot's print is laid out by its own scale: the robot button waits for the automatic scale to be off.
     Button_SetState(dialog, kItemRobot, bScaleAuto != 1);
     showPan(dialog);
@@ -218,6 +248,23 @@ void onInitDialog(HWND dialog) {
 }
 
 }  // namespace
+
+// The print draws the screen's points times the factor (over the screen's own correction), and the screen draws a
+// model unit at the view's zoom times its pixels per unit: on paper a unit is factor x zoom units long.
+bool Print_PaperScaled() { return pCurPov && Model_IsOrthoView(iLastShow) && pCurPov->flOrthoScale > 0; }
+
+double Print_PaperScaleOf(double factor) {
+    return Print_PaperScaled() && factor > 0 ? 1.0 / (factor * double(pCurPov->flOrthoScale)) : 0;
+}
+
+double Print_FactorOfPaperScale(double n) {
+    return Print_PaperScaled() && n > 0 ? 1.0 / (n * double(pCurPov->flOrthoScale)) : n;
+}
+
+void Print_PaperScaleText(double n, char* out, int size) {
+    if (std::fabs(n - std::round(n)) < 0.01) std::snprintf(out, size_t(size), "%.0f", std::round(n));
+    else std::snprintf(out, size_t(size), "%.2f", n);
+}
 
 void UTIL_SavPrintPreviewParams(int mode)
 {
@@ -288,7 +335,7 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
             invalidatePane(dialog);
             break;
         case kItemScale:
-            if (Edit_GetFloat(dialog, kItemScale, &value, 0, 0)) {
+            if (readScale(dialog, &value)) {
                 flScale = float(value);
                 if (bScaleAuto != 1 && flScale > 0) invalidatePane(dialog);
             }
@@ -349,10 +396,17 @@ void Print_OnWheelMove(HWND dialog, int item, int axis, int delta) {
             invalidatePane(dialog);
             break;
         case kItemScale:
-            if (!Edit_GetFloat(dialog, kItemScale, &value, 0, 0)) value = flScale;
-            value -= 0.01 * delta;
-            if (value <= 0) value = 0.01;
-            setText(dialog, kItemScale, "%.2f", value);
+            if (!readScale(dialog, &value)) value = flScale;
+            if (Print_PaperScaled()) {
+                // One step of the paper scale per notch, never below 1:1.
+                const double n = std::max(1.0, std::round(Print_PaperScaleOf(value)) + delta);
+                value = Print_FactorOfPaperScale(n);
+                showScale(dialog, value);
+            } else {
+                value -= 0.01 * delta;
+                if (value <= 0) value = 0.01;
+                setText(dialog, kItemScale, "%.2f", value);
+            }
             flScale = float(value);
             invalidatePane(dialog);
             break;

@@ -15,6 +15,15 @@ extern uint8_t bReshow;
 // The number of the preview dialog while one is open, else 0.
 extern int iDialogID;
 
+// The chosen scale of an orthographic view is typed as its paper scale 1:N ("1:100", or "100"); flScale keeps the
+// factor of the screen's drawing the print takes. N for a factor and the factor for N; 0 and the value itself for a
+// view without a scale (the perspective), whose chosen scale stays a factor.
+bool Print_PaperScaled();
+double Print_PaperScaleOf(double factor);
+double Print_FactorOfPaperScale(double n);
+// N as the user reads it: whole when it is within a hundredth of a whole number, else with two decimals.
+void Print_PaperScaleText(double n, char* out, int size);
+
 // 0 saves the globals into the one slot, 1 restores them; other values do nothing.
 void UTIL_SavPrintPreviewParams(int mode);
 

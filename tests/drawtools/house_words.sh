@@ -474,16 +474,18 @@ count_of() { state | grep -o "$1 [0-9]*" | cut -d' ' -f2; }
 
 # The intersection tool from its button, the first vector given by clicks on its two ends, the second by a click on
 # it: the alert answered by a click on BUTTON.
-intersect_answered() {  # x1 y1 x2 y2 of the first vector, x y on the second, the button, the alert's text
+# Each vector is clicked as the tool asks, on its line away from its nodes: a click on a corner, where the ends of two
+# sides meet within a few pixels once the view is fitted to a wider model, may take the other side.
+intersect_answered() {  # x y on the first vector, x y on the second, the button, the alert's text
   tool_button 402 || return 1
-  click_model "$1" "$2"; click_model "$3" "$4"
+  click_model "$1" "$2"
   await state "tool 1 command 402 picked 2 " 30 || return 1
-  click_model "$5" "$6"
+  click_model "$3" "$4"
   modal_wait "vornik" || { echo "no alert after the click on the second vector: $(state)"; return 1; }
-  modal_click "vornik" "$7"
+  modal_click "vornik" "$5"
   modal_closed "vornik" || return 1
-  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Intersection of two lines — $8 [answered: $7]" ||
-    { echo "not \"$8\" answered by $7: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
+  grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Intersection of two lines — $6 [answered: $5]" ||
+    { echo "not \"$6\" answered by $5: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
   keys Escape
   await state "tool 0 " 30
 }
@@ -499,12 +501,12 @@ line_intersections() {
   sleep 0.5
   before=$(state); steps=$(undo_steps)
   echo "before: undo steps $steps, $before"
-  intersect_answered -6 0 -2 0 -5 3 OK "The two lines are parallel." || return 1
+  intersect_answered -5 0 -5 3 OK "The two lines are parallel." || return 1
   refused_unchanged "the intersection of parallel lines" "$before" "$steps" || return 1
-  intersect_answered -6 0 -2 0 -4 -1 Cancel "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
+  intersect_answered -5 0 -4 -1 Cancel "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
     return 1
   refused_unchanged "the intersection cancelled" "$before" "$steps" || return 1
-  intersect_answered -6 0 -2 0 -4 -1 OK "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
+  intersect_answered -5 0 -4 -1 OK "The two lines do not meet: they pass too far apart. Use the nearest points?" ||
     return 1
   sleep 1
   echo "after OK: undo steps $(undo_steps), $(state)"

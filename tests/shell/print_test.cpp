@@ -382,7 +382,33 @@ TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
         EXPECT_EQ(bPrintGroup, 0);
         EXPECT_EQ(Button_GetCheck(d, 9), 0);
         EXPECT_EQ(Button_GetCheck(d, 14), 1);
-        // The scale: a number is taken, anything else changes nothing; the wheel never goes below 0.01.
+        // An orthographic view's scale is typed as the paper scale 1:N, as "1:N", "1/N" or "N"; anything else,
+        // or N not above 0, changes nothing; the wheel steps N by one a notch.
+        ASSERT_NE(pCurPov, nullptr);
+        const int shown = iLastShow;
+        const float zoom = pCurPov->flOrthoScale;
+        iLastShow = 1;
+        pCurPov->flOrthoScale = 0.01f;
+        const struct { const char* typed; float factor; } paper[] = {
+            {"1:100", 1.0f}, {"250", 0.4f}, {" 1/50 ", 2.0f}, {"1 : 200", 0.5f}, {"abc", 0.5f}, {"1:0", 0.5f},
+            {"-3", 0.5f}, {"100x", 0.5f}};
+        for (const auto& c : paper) {
+            Edit_SetText(d, 15, c.typed);
+            Print_Preview_OnCommand(d, 15, 0);
+            EXPECT_NEAR(flScale, c.factor, 1e-5) << c.typed;
+        }
+        Edit_SetText(d, 15, "100");
+        Print_OnWheelMove(d, 15, 1, 5);
+        EXPECT_NEAR(flScale, 1 / 1.05f, 1e-5);
+        Edit_GetText(d, 15, text);
+        EXPECT_STREQ(text, "105");
+        Edit_SetText(d, 15, "3");
+        Print_OnWheelMove(d, 15, 1, -7);
+        Edit_GetText(d, 15, text);
+        EXPECT_STREQ(text, "1");
+        // The perspective has no scale: there the field is the factor of the screen's size, a number is taken,
+        // anything else changes nothing; the wheel never goes below 0.01.
+        iLastShow = 4;
         Edit_SetText(d, 15, "2.5");
         Print_Preview_OnCommand(d, 15, 0);
         EXPECT_FLOAT_EQ(flScale, 2.5f);
@@ -394,6 +420,8 @@ TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
         EXPECT_FLOAT_EQ(flScale, 0.01f);
         Edit_GetText(d, 15, text);
         EXPECT_STREQ(text, "0.01");
+        iLastShow = shown;
+        pCurPov->flOrthoScale = zoom;
         // The overall size: the wheel stops at 5 mm, a typed size below 5 mm beeps and changes nothing.
         Print_Preview_OnCommand(d, 21, 21);
         Edit_SetText(d, 29, "6");

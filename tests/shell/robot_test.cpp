@@ -28,6 +28,7 @@
 #include "viewpoints/layoutedit.h"
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
+#include "viewpoints/printpreview.h"
 #include "viewpoints/print.h"
 #include "windowing/strings.h"
 #include "windowing/dialog.h"
@@ -381,6 +382,7 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
 
     Robot_LastIndex = 1;
     iLastShow = 1;
+    bScaleAuto = 1;
     pCurPov->flOrthoScale = 0.01f;
     char out[80];
     POVROBOT_BuildName("Robot", out);
@@ -394,7 +396,19 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
     iLastShow = 9;
     POVROBOT_BuildName("Robot", out);
     EXPECT_STREQ(out, "-Robot#4");
+    // A chosen print scale names the paper scale the robot's drawing has.
     iLastShow = 1;
+    bScaleAuto = 0;
+    flScale = 0.5f;
+    pCurPov->flOrthoScale = 0.01f;
+    POVROBOT_BuildName("Robot", out);
+    EXPECT_STREQ(out, (std::string(LS(18)) + "-Robot#5_(1:200)").c_str());
+    flScale = 0.718f;
+    pCurPov->flOrthoScale = 1 / 71.8f;
+    POVROBOT_BuildName("Robot", out);
+    EXPECT_STREQ(out, (std::string(LS(18)) + "-Robot#6_(1:100)").c_str());
+    bScaleAuto = 1;
+    flScale = 1;
 
     char dir[] = "/tmp/vornik-robots-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
