@@ -903,7 +903,9 @@ void File_New()
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;
     if (pCurPov) {
-        pCurPov->flOrthoScale = 1.0f;
+        // The plane views of a new document at 1:100, a house's storey across the window (at 1:1 a window shows
+        // less than a metre, and walls typed in metres land off screen).
+        pCurPov->flOrthoScale = kPovNewOrthoScale;
         pCurPov->flPanX = pCurPov->flPanY = 0;
         pCurPov->iRenderType = 0;
         Pov_Propose(pCurPov, &rectDrawWin);
