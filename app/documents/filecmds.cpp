@@ -903,9 +903,7 @@ void File_New()
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;
     if (pCurPov) {
-        // The plane views of a new document at 1:100, a house's storey across the window (at 1:1 a window shows
-        // less than a metre, and walls typed in metres land off screen).
-        pCurPov->flOrthoScale = kPovNewOrthoScale;
+        pCurPov->flOrthoScale = 1.0f;
         pCurPov->flPanX = pCurPov->flPanY = 0;
         pCurPov->iRenderType = 0;
         Pov_Propose(pCurPov, &rectDrawWin);

@@ -45,7 +45,7 @@ void Pov_Init(POV* pov)
     // Lighting, live light editing, nodes, vectors and curves shown, facet colours, specular term, facet edges, the
     // dimension switches and shadows: the display a new point of view starts with.
     pov->dwFlags = 0x0189E3BBu;
-    pov->flOrthoScale = kPovNewOrthoScale;
+    pov->flOrthoScale = 1.0f;
     pov->flDimViewScale = FLT_MAX;  // no dimension view scale
     pov->iPenWidth = 25;
     pov->iWindowMode = 323;

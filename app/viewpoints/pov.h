@@ -103,8 +103,6 @@ enum : int {
 };
 
 // Standard values: a camera on the model's group extents.
-// The orthographic scale a new point of view and a new document start with: 1:100 on screen.
-constexpr float kPovNewOrthoScale = 0.01f;
 void Pov_Init(POV* pov);
 void Pov_Calcul(POV* pov, int flags);
 // Standard camera values for the group extents and the rectangle, then Pov_Calcul with 47.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The traps a new user met drawing a house, in the running program under a virtual display with a window manager
 # (openbox), by clicks and keys only; the "job" test hook only watches. The steps after walls each need the walls:
-#   new_view       a new document's top view at 1:100: a storey of walls typed in metres lands on screen
+#   new_view       a new document's top view shows its grid whole: a storey's walls typed in metres land on screen
 #   perspective    Render > Interactive Perspective: the menu ticks it, the title names it and the status bar says
 #                  what the mouse does and how it ends; the top view chosen then takes a measuring tool's clicks;
 #                  back in the perspective a click for the tool is refused with the reason in the status bar;
