@@ -10,7 +10,12 @@
 #include "platform/richtext_internal.h"
 #include "platform/system.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QDir>
 #include <QImage>
 #include <QPageLayout>
@@ -56,6 +61,41 @@ QPageLayout layoutOf(const PageFormat& f) {
                        QMarginsF(f.marginLeftPt, f.marginTopPt, f.marginRightPt, f.marginBottomPt),
                        QPageLayout::Point);
 }
+
+// Typing in a list of names picks the name typed whole before any longer one: "A3" is A3, not the next name that
+// starts with it after the current one ("A3 Extra" after A4). Other typing keeps the toolkit's search.
+class ExactNamePick : public QObject {
+public:
+    explicit ExactNamePick(QComboBox* combo) : QObject(combo), combo_(combo) {
+        combo->installEventFilter(this);
+        combo->view()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            typed_.clear();
+            return false;
+        }
+        if (!clock_.isValid() || clock_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+        clock_.restart();
+        typed_ += text;
+        const int at = combo_->findText(typed_, Qt::MatchFixedString);
+        if (at < 0) return false;
+        QAbstractItemView* view = combo_->view();
+        if (watched == view) view->setCurrentIndex(combo_->model()->index(at, combo_->modelColumn()));
+        else combo_->setCurrentIndex(at);
+        return true;
+    }
+
+private:
+    QComboBox* combo_;
+    QString typed_;
+    QElapsedTimer clock_;
+};
 
 void formatFromLayout(const QPageLayout& l, PageFormat* f) {
     const QSizeF s = l.pageSize().size(QPageSize::Point);
@@ -106,6 +146,8 @@ bool pageSetupDialog(PageFormat* f) {
     QPrinter printer(QPrinter::HighResolution);
     applyPrinter(printer, *f, nullptr);
     QPageSetupDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        if (!combo->isEditable()) new ExactNamePick(combo);
     if (!RunToolkitDialog(dialog)) return false;
     formatFromLayout(printer.pageLayout(), f);
     return true;

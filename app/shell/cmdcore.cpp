@@ -322,8 +322,11 @@ int32_t viewType(COMMANDCALL& call) {
     if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
     Model_SetView(type);
     // The scale and place of another view may leave the model out of this one: then it is fitted in (automatic
-    // scaling has done it already).
-    if (!bAutoScale && !Model_WhollyShown()) Model_FitAll();
+    // scaling has done it already). With nothing drawn yet the view shows the grid whole, the room a new drawing
+    // starts in (at the scale of a new document it would show less than a metre).
+    float left, top, right, bottom;
+    const bool empty = !Model_CalculGroupImageFloatExtrema(&left, &top, &right, &bottom);
+    if (!bAutoScale && (!Model_WhollyShown() || (empty && !bPaperSpaceActive))) Model_FitAll();
     Model_AddToZoomLevel();
     return redraw(call);
 }

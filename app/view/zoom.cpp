@@ -16,6 +16,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/print.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -303,7 +304,40 @@ MODELRECT Model_FitFrame()
 int Model_FitAll()
 {
     const MODELRECT r = Model_FitFrame();
-    return Model_FitInWindow(&r, 0);
+    if (!Model_FitInWindow(&r, 0))
+        return 0;
+    // The dimensions drawn beside the model are part of the drawing: in a plane view the frame takes them too.
+    // Their texts keep their size on screen whatever the scale, so the frame is fitted again once they have moved.
+    float l, t, rt, b;
+    if (!Model_IsOrthoView(iLastShow) || (pCurPov && pCurPov->iRenderType != 0) ||
+        !Model_CalculGroupImageFloatExtrema(&l, &t, &rt, &b))
+        return 1;
+    const double fw = r.right - r.left, fh = r.bottom - r.top;
+    const double cx = 0.5 * (r.left + r.right), cy = 0.5 * (r.top + r.bottom);
+    bool moved = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        double box[4];
+        Print_GroupScreenBox(box);
+        const double bw = box[2] - box[0], bh = box[3] - box[1];
+        if (!(bw > 0 || bh > 0))
+            break;
+        const double k = std::fmin(bw > 0 ? fw / bw : 1e9, bh > 0 ? fh / bh : 1e9);
+        const double dx = 0.5 * (box[0] + box[2]) - cx, dy = 0.5 * (box[1] + box[3]) - cy;
+        if (std::fabs(k - 1) < 0.01 && std::fabs(dx) < 1 && std::fabs(dy) < 1)
+            break;
+        POV* p = pCurPov;
+        p->flOrthoScale = std::max(0.000001f, float(p->flOrthoScale * k));
+        p->flPanX = float((p->flPanX - dx) * k);
+        p->flPanY = float((p->flPanY - dy) * k);
+        Model_Calcul(0, &r);
+        moved = true;
+    }
+    if (moved && pZoomLevel && iZoomLevelCur >= 0) {  // the fit's own level, as it ends
+        pZoomLevel[iZoomLevelCur].flScale = pCurPov->flOrthoScale;
+        pZoomLevel[iZoomLevelCur].flPanX = pCurPov->flPanX;
+        pZoomLevel[iZoomLevelCur].flPanY = pCurPov->flPanY;
+    }
+    return 1;
 }
 
 bool Model_WhollyShown()

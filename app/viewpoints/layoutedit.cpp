@@ -435,6 +435,8 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     }
     if (pCurPov) Pov_Calcul(pCurPov, 47);
     Model_Calcul(0, &rectDrawWin);
+    // The title names the model's view that comes back, not one a view command chose on the sheet.
+    Model_SetWindowTitle();
     redraw(14);
 }
 

@@ -60,8 +60,9 @@ add_test(NAME drawtools_house_facets
                  $<TARGET_FILE:vornik>)
 set_tests_properties(drawtools_house_facets PROPERTIES TIMEOUT 300)
 # The traps a new user met drawing a house (the interactive perspective's clicks, a box's typed height, keys that
-# act unseen), in the running program under a window manager, by clicks and keys.
+# act unseen, a new top view, Fit and the dimensions, the page list, a light's slider), in the running program under
+# a window manager, by clicks and keys.
 add_test(NAME drawtools_house_traps
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_traps.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_traps PROPERTIES TIMEOUT 300)
+set_tests_properties(drawtools_house_traps PROPERTIES TIMEOUT 420)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The traps a new user met drawing a house, in the running program under a virtual display with a window manager
 # (openbox), by clicks and keys only; the "job" test hook only watches. The steps after walls each need the walls:
+#   new_view       a new document's top view shows its grid whole: a storey's walls typed in metres land on screen
 #   perspective    Render > Interactive Perspective: the menu ticks it, the title names it and the status bar says
 #                  what the mouse does and how it ends; the top view chosen then takes a measuring tool's clicks;
 #                  back in the perspective a click for the tool is refused with the reason in the status bar;
@@ -11,7 +12,14 @@
 #   box            a box on three typed corners (a wall 10 m by 0.25 m), then its height typed alone in the z field
 #                  with the pointer far away: the box stands on its base, 2.7 m high, not stretched to the pointer
 #   keys_said      a value typed over the drawing with no field to take it: the status bar says that the key did
-#                  nothing and where a value goes, and the model is as it was
+#                  nothing and where a value goes, and the model is as it was; after Select All, digits, arrows,
+#                  Return, space, Tab and Delete with no field leave the selected model where it is
+#   fit_dims       a dimension drawn below the house: Ctrl+F fits the window to the house and the dimension
+#   page_a3        a new layout's Page Setup: "A3" typed in the opened page list picks A3, not A3 Extra
+#   back_title     in the layout editor View > Top view, then Layouts > Back to the Model: the model's
+#                  perspective comes back and the title names it
+#   lights         Render > Light Sources...: a click on the sun's slider, then the Right arrow raises the sun by
+#                  one step of the level shown beside it, and Cancel gives it back
 #   camera         View > Camera by Values...: an eye typed (x, y, z) and OK, without Angles from the points: the
 #                  camera stands where typed (its distance to the target follows)
 #   obj            File > Save As... house.obj: no group is named "orphans", and the OBJ and MTL headers carry no
@@ -153,6 +161,106 @@ keys_said() {
   status_text | grep -q "click a field of the numeric entry bar" || { echo "the typed value is not told: \"$(status_text)\""; return 1; }
   [ "$(geometry)" = "$model" ] || { echo "the keys changed the model"; return 1; }
   echo "typed with no field: \"$(status_text)\""
+  # Everything selected by Select All: keys with no field leave it where it is.
+  keys ctrl+a
+  await state "selected [1-9]" 30 || return 1
+  local undo k
+  undo=$(state | grep -o "undo [0-9]*")
+  for k in 1 0 Return 8 Return Left Right Up Down KP_4 KP_6 space Tab Delete; do
+    keys "$k"; sleep 0.3
+    [ "$(geometry)" = "$model" ] || { echo "the key $k moved the selection: $(geometry)"; return 1; }
+  done
+  [ "$(state | grep -o "undo [0-9]*")" = "$undo" ] || { echo "the keys made undo steps: $(state)"; return 1; }
+  echo "the keys left the selection of Select All where it was"
+}
+
+# The new document's top view, before anything is drawn: the metres across the window at its scale.
+new_view() {
+  menu_choose View "Top view"
+  sleep 0.5
+  refs
+  local width across
+  width=$(win_geometry "$main" | cut -d' ' -f3)
+  across=$(awk -v w="$width" -v a="$ox" -v b="$ux" 'BEGIN { printf "%.1f", w / (b - a) }')
+  echo "a new document's top view shows $across m across"
+  awk -v m="$across" 'BEGIN { exit !(m >= 15 && m <= 60) }' || { echo "the new top view shows $across m"; return 1; }
+}
+
+fit_dims() {
+  menu_choose View "Top view"
+  fit_smaller
+  local before
+  before=$(state | grep -o "dimensions [0-9]*" | cut -d' ' -f2)
+  dimension 0 0 10 0 5 -2.5 $((before + 1)) || return 1
+  fit_all
+  local top bottom low high
+  read -r _ top _ bottom < <(win_geometry "$main")
+  bottom=$((top + bottom - 30))   # above the status bar
+  low=$(sy -2.5); high=$(sy 9)
+  echo "fitted: the dimension's line at y $low, the house's top at y $high, the window's drawing from $top to $bottom"
+  [ "$low" -lt "$bottom" ] || { echo "the dimension is below the window"; return 1; }
+  [ "$high" -gt "$top" ] || { echo "the house's top is above the window"; return 1; }
+}
+
+page_a3() {
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  local at
+  at=$(grep -a "^test-hook modalpopup	Page Setup	A3	" "$home/log" | tail -1 | cut -f5)
+  [ -n "$at" ] || { echo "the page setup shows no page list with A3"; return 1; }
+  # shellcheck disable=SC2086
+  click_at $at; sleep 0.8
+  xdotool type --delay 150 "A3"; sleep 0.3
+  keys Return; sleep 0.5
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  local title
+  title=$(grep -a "^test-hook modal	New Layout" "$home/log" | tail -1 | cut -f2)
+  echo "the new layout: $title"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  sleep 1
+  [ "$title" = "New Layout (297mm x 420mm)" ] || { echo "A3 typed did not give an A3 sheet"; return 1; }
+}
+
+back_title() {
+  # The layout editor is open on the sheet just made; the model was last seen in perspective.
+  menu_choose Layouts "Back to the Model"
+  menu_choose View "Perspective"
+  await_title "Perspective" || return 1
+  menu_choose Layouts "Layout"
+  sleep 1
+  menu_choose View "Top view"
+  sleep 0.5
+  menu_choose Layouts "Back to the Model"
+  sleep 1
+  local view
+  view=$(grep -a "^test-hook view: " "$home/log" | tail -1)
+  echo "back in the model: \"$(title)\"; $view"
+  echo "$view" | grep -q "kind 4 " || { echo "the model's perspective did not come back"; return 1; }
+  await_title "Perspective" || return 1
+}
+
+lights() {
+  menu_choose Render "Light Sources…"
+  modal_wait "Light sources"
+  sleep 0.5
+  # The sun's slider: its handle clicked, which takes the keys and changes nothing.
+  modal_type 250 70
+  sleep 0.3
+  local before after
+  before=$(grep -a "^test-hook status	3	Sun: " "$home/log" | tail -1 | grep -o "[0-9]*$")
+  before=${before:-10789}
+  keys Right
+  for _ in $(seq 1 30); do
+    after=$(grep -a "^test-hook status	3	Sun: " "$home/log" | tail -1 | grep -o "[0-9]*$")
+    [ -n "$after" ] && [ "$after" != "$before" ] && break
+    sleep 0.1
+  done
+  echo "the sun's level: $before, after the Right arrow ${after:-unchanged}"
+  [ "${after:-0}" -eq $((before + 2184)) ] || { echo "the Right arrow did not raise the sun by a level"; return 1; }
+  modal_click "Light sources" "Cancel"
+  win_gone "^Light sources$"
 }
 
 camera() {
@@ -205,7 +313,7 @@ again() {
 wm_start
 app_start job
 refs
-for step in ${TRAP_STEPS:-walls perspective scale box keys_said camera obj again}; do
+for step in ${TRAP_STEPS:-new_view walls perspective scale box keys_said fit_dims page_a3 back_title lights camera obj again}; do
   echo "--- $step"
   $step || fail "the step $step failed"
 done
