@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <sched.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -511,6 +512,17 @@ void inSlices(uint32_t count, Work work)
         t.join();
 }
 
+// Backs the whole pages of a part of a new array about to be written from end to end, in one request rather than a
+// fault for each page (what they hold is kept; a system without the request faults them in as they are written).
+void backPages(void* p, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kPage - 1) / kPage * kPage,
+                    b = (reinterpret_cast<uintptr_t>(p) + bytes) / kPage * kPage;
+    if (b > a)
+        madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+}
+
 void freePolygons(NkMeshPolygon* polygons, uint32_t count)
 {
     for (uint32_t k = 0; k < count && polygons; ++k) {
@@ -589,6 +601,12 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
     if (oneKind) {
         inSlices(uint32_t(m.facetCount) + V, [&](uint32_t from, uint32_t to) {
             const uint32_t F = uint32_t(m.facetCount);
+            char* records = Q ? reinterpret_cast<char*>(outQ) : reinterpret_cast<char*>(outT);
+            const size_t size = Q ? sizeof *outQ : sizeof *outT;
+            if (from < F && records)
+                backPages(records + size * from, size * (std::min(to, F) - from));
+            if (to > F && outN)
+                backPages(outN + (std::max(from, F) - F), sizeof *outN * (to - std::max(from, F)));
             for (uint32_t i = from; i < std::min(to, F); ++i) {
                 if (i + kNkPrefetchAhead < F)
                     m.facets[i + kNkPrefetchAhead].PrefetchSides();
