@@ -13,7 +13,8 @@
 // come in pairs, the order alternating, and the medians of the pairs' own ratios are reported (fresh_time_ratio,
 // memory_ratio). Extra counters, not part of the pairs: our side with the
 // last level extracted into caller arrays as well (NkGetMesh, the arrays freed after), in rounds of its own after
-// the pairs and in a child of its own, its milliseconds, peak and ratios to CGAL's plain figures.
+// the pairs and in a child of its own, its milliseconds, peak and ratios to CGAL's plain figures; and in new
+// processes paired with CGAL's of their own (FreshExtracted), as a user gets the mesh.
 // The check, outside the timed rounds: one more run of each side whose results are read (ours through NkGetMesh,
 // CGAL's through its points), the vertex counts of both and the largest distance between corresponding limit
 // positions (matched through the coarse vertices, which both keep in order), and the digest of our side's levels as
@@ -257,19 +258,25 @@ ChildRun inChild(uint32_t (*side)())
     return r;
 }
 
+// Pairs of new processes, our side (ours) and CGAL's, the order alternating: their times and peaks.
+void freshPairs(benchmark::State& state, uint32_t (*ours)(), bench::Pairs& time, bench::Pairs& memory)
+{
+    for (auto _ : state) {
+        ChildRun a, b;
+        if (time.OursFirstNext())
+            a = inChild(ours), b = inChild(&cgalAlone);
+        else
+            b = inChild(&cgalAlone), a = inChild(ours);
+        time.Add(a.ms, b.ms);
+        memory.Add(a.peakMB, b.peakMB);
+    }
+}
+
 void BM_FreshProcessAgainstCgalLoop(benchmark::State& state)
 {
     bench::Pairs time, memory;
     ChildRun extracted;
-    for (auto _ : state) {
-        ChildRun ours, theirs;
-        if (time.OursFirstNext())
-            ours = inChild(&nuskoAlone), theirs = inChild(&cgalAlone);
-        else
-            theirs = inChild(&cgalAlone), ours = inChild(&nuskoAlone);
-        time.Add(ours.ms, theirs.ms);
-        memory.Add(ours.peakMB, theirs.peakMB);
-    }
+    freshPairs(state, &nuskoAlone, time, memory);
     extracted = inChild(&nuskoExtracted);
     time.Report(state, "fresh_nusko", "fresh_cgal", "fresh_time_ratio");  // goal: at most 1
     state.counters["nusko_peak_MB"] = memory.OursMs();
@@ -280,6 +287,16 @@ void BM_FreshProcessAgainstCgalLoop(benchmark::State& state)
     state.counters["fresh_nusko_extracted_ms"] = extracted.ms;
 }
 BENCHMARK(BM_FreshProcessAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same pairs of new processes with our side's last level taken out as a mesh (NkGetMesh), as a user gets it:
+// fresh_extracted_ratio, the median of the pairs' own ratios (goal: at most 0.9).
+void BM_FreshExtractedAgainstCgalLoop(benchmark::State& state)
+{
+    bench::Pairs time, memory;
+    freshPairs(state, &nuskoExtracted, time, memory);
+    time.Report(state, "fresh_nusko_extracted", "fresh_cgal", "fresh_extracted_ratio");
+}
+BENCHMARK(BM_FreshExtractedAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
 {

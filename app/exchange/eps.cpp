@@ -1,5 +1,7 @@
 #include "exchange/eps.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -590,7 +592,12 @@ bool EncapsulateFacetsOnCores(std::string& out)
 {
     constexpr int kPart = 1024;   // facets a part
     const int parts = (iNbPriority + kPart - 1) / kPart;
-    const int threads = std::min({int(std::thread::hardware_concurrency()), 8, parts});
+    // The processors this process may run on, one of them left to the thread writing the file, which sets the
+    // pace: the parts are made faster than they are written.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    const int threads = std::min({processors - 1, 8, parts});
     if (threads < 2 || bDashInForce || (pCurPov && (pCurPov->dwFlags & POV_OBJECTWIREFRAMES)))
         return false;
     // A window of parts in making: those taken wait for the file, the next ones for a free place.

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sched.h>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -478,6 +482,47 @@ void writeFacet(const NkMesh& m, const NkMeshFacet& f, Record& d, int32_t revers
     d.fromPolygon = traits.fromPolygon;
 }
 
+// Runs work(from, to) over [0, count) in as many slices as there are processors to run them (at most four), the
+// first slice on the calling thread; on one processor, for a small count or without threads, in one call here.
+// The slices write apart, so the result is the same however it was cut.
+template <class Work>
+void inSlices(uint32_t count, Work work)
+{
+    constexpr uint32_t kSmall = 1u << 16;
+    int slices = 1;
+    if (count >= kSmall) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            slices = std::clamp(CPU_COUNT(&set), 1, 4);
+    }
+    std::vector<std::thread> helpers;
+    uint32_t done = count;  // the slices from here on run on helpers
+    for (int s = slices - 1; s >= 1; --s) {
+        const uint32_t from = uint32_t(uint64_t(count) * uint32_t(s) / uint32_t(slices));
+        try {
+            helpers.emplace_back(work, from, done);
+        } catch (const std::system_error&) {
+            break;  // no thread: the rest is done here
+        }
+        done = from;
+    }
+    work(0u, done);
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+// Backs the whole pages of a part of a new array about to be written from end to end, in one request rather than a
+// fault for each page (what they hold is kept; a system without the request faults them in as they are written).
+void backPages(void* p, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kPage - 1) / kPage * kPage,
+                    b = (reinterpret_cast<uintptr_t>(p) + bytes) / kPage * kPage;
+    if (b > a)
+        madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+}
+
 void freePolygons(NkMeshPolygon* polygons, uint32_t count)
 {
     for (uint32_t k = 0; k < count && polygons; ++k) {
@@ -550,14 +595,41 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         return 0;
     }
     auto index = [&](uint32_t v) { return renumber.empty() ? v : uint32_t(renumber[v]); };
-    for (uint32_t i = 0; i < V; ++i) {
+    // Every facet written and all of one kind: facet i is record i, and the records (their fresh pages faulted in
+    // by the writes) are written in slices on several processors, the vertices beside them.
+    const bool oneKind = !wantPolygons && uint32_t(m.facetCount) == T + Q && (T == 0 || Q == 0);
+    if (oneKind) {
+        inSlices(uint32_t(m.facetCount) + V, [&](uint32_t from, uint32_t to) {
+            const uint32_t F = uint32_t(m.facetCount);
+            char* records = Q ? reinterpret_cast<char*>(outQ) : reinterpret_cast<char*>(outT);
+            const size_t size = Q ? sizeof *outQ : sizeof *outT;
+            if (from < F && records)
+                backPages(records + size * from, size * (std::min(to, F) - from));
+            if (to > F && outN)
+                backPages(outN + (std::max(from, F) - F), sizeof *outN * (to - std::max(from, F)));
+            for (uint32_t i = from; i < std::min(to, F); ++i) {
+                if (i + kNkPrefetchAhead < F)
+                    m.facets[i + kNkPrefetchAhead].PrefetchSides();
+                const NkMeshFacet& f = m.facets[i];
+                if (Q)
+                    writeFacet<4>(m, f, outQ[i], reverse, index);
+                else
+                    writeFacet<3>(m, f, outT[i], reverse, index);
+            }
+            for (uint32_t i = std::max(from, F); i < to; ++i) {
+                const NkMeshVertex& v = m.vertices[i - F];
+                outN[i - F] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+            }
+        });
+    }
+    for (uint32_t i = 0; i < V && !oneKind; ++i) {
         if (!renumber.empty() && renumber[i] < 0)
             continue;
         const NkMeshVertex& v = m.vertices[i];
         outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
     }
     uint32_t t = 0, q = 0;
-    for (int32_t i = 0; i < m.facetCount; ++i) {
+    for (int32_t i = 0; i < m.facetCount && !oneKind; ++i) {
         const NkMeshFacet& f = m.facets[i];
         if (i + kNkPrefetchAhead < m.facetCount)
             m.facets[i + kNkPrefetchAhead].PrefetchSides();

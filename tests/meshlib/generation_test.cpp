@@ -122,6 +122,30 @@ MeshInput creasedGrid()
     return m;
 }
 
+// A closed torus of w x h cells, as quadrangles or as two triangles each, with a user word of its own on every
+// facet: large enough to be taken out on several processors.
+MeshInput torus(int w, int h, bool quads)
+{
+    MeshInput m;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const float u = 6.2831853f * float(i) / float(w), v = 6.2831853f * float(j) / float(h);
+            m.node((4 + std::cos(v)) * std::cos(u), (4 + std::cos(v)) * std::sin(u), std::sin(v));
+        }
+    auto at = [&](int i, int j) { return uint32_t((j % h) * w + i % w); };
+    uint32_t word = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (quads) {
+                m.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)).userWord = ++word;
+                continue;
+            }
+            m.tri(at(i, j), at(i + 1, j), at(i + 1, j + 1)).userWord = ++word;
+            m.tri(at(i, j), at(i + 1, j + 1), at(i, j + 1)).userWord = ++word;
+        }
+    return m;
+}
+
 }  // namespace
 
 TEST_F(MeshLibTest, RoundTripsKeepEveryFacetAndCrease)
@@ -139,6 +163,8 @@ TEST_F(MeshLibTest, RoundTripsKeepEveryFacetAndCrease)
             m.quads[size_t(k)].group = 1;
         cases.push_back({"groups", m});
     }
+    cases.push_back({"large triangles", torus(240, 200, false)});
+    cases.push_back({"large quadrangles", torus(300, 240, true)});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.input.generate(0, 7.5f), 1);
@@ -146,6 +172,12 @@ TEST_F(MeshLibTest, RoundTripsKeepEveryFacetAndCrease)
         Extracted plain(0, 0);
         ASSERT_EQ(plain.result, 1);
         EXPECT_EQ(plain.nodeCount, c.input.nodes.size() / 3);
+        for (uint32_t i = 0; i < plain.nodeCount; ++i) {
+            const MESHNODE& n = plain.nodes[i];
+            ASSERT_LT(uint32_t(n.originNode), plain.nodeCount) << i;
+            const float* at = &c.input.nodes[size_t(n.originNode) * 3];
+            ASSERT_TRUE(n.x == at[0] && n.y == at[1] && n.z == at[2]) << i;
+        }
         std::multiset<Cycle> expected = facetsOf(c.input, 1000.0f, borderOf(c.input));
         if (std::string(c.name) == "groups") {
             // Sides between the two groups carry 7.5 in both facets.
