@@ -1,6 +1,7 @@
 #include "exchange/obj.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -407,6 +408,7 @@ void CloseGroup(ImportState& st)
     if (st.objectName != "*Anon") {
         LAYER* layer = st.layer;
         std::vector<int32_t> facets;
+        facets.reserve(size_t(std::max(0, std::min(st.iNbFacetRangeEnd, layer->iNbFacet) - st.iNbFacetRangeStart)));
         for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
             facets.push_back(f);
         ObjectOfFacets(layer, facets, st.objectName.c_str());
@@ -454,6 +456,24 @@ void ReportLinesNotShown()
     char text[120];
     std::snprintf(text, sizeof text, "... and %d more comment or faulty lines, not shown", g_fileLinesNotShown);
     Notebook(text, 1);
+}
+
+// The number at the start of a vertex field, as the standard conversion reads it in the C locale: plain decimal
+// forms are read straight (correctly rounded, as the standard conversion rounds them), anything else (a leading
+// plus, blanks other than spaces, hexadecimal, words, numbers past the range of doubles) by the standard conversion.
+double FieldNumber(const char* p)
+{
+    const char* digits = *p == '-' ? p + 1 : p;
+    if ((*digits >= '0' && *digits <= '9') || *digits == '.') {
+        double value = 0;
+        const char* end = digits;
+        while (*end && *end != ' ')
+            ++end;
+        const auto [past, error] = std::from_chars(p, end, value);
+        if (error == std::errc() && *past != 'x' && *past != 'X')
+            return value;
+    }
+    return std::strtod(p, nullptr);
 }
 
 // The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
@@ -533,13 +553,18 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
 
 int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(sizeof(BILLMATERIAL)) + 8; }
 
-void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
+namespace {
+
+// The bill's entries for the material names of the given lines not yet in it, in their order; every name a palette
+// index in turn from 2 to 255, then from 2 again.
+void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill)
 {
     int next = 2;
     std::unordered_set<std::string> known;
+    known.reserve(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
         known.insert(bill->entries[i].name);
-    for (const char* p = begin; p < end; p += std::strlen(p) + 1) {
+    for (const char* p : lines) {
         if (!StartsWith(p, "usemtl"))
             continue;
         std::string name = MaterialName(p);
@@ -550,6 +575,16 @@ void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* b
         e.iPaletteIndex = next;
         next = next == 255 ? 2 : next + 1;
     }
+}
+
+}  // namespace
+
+void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
+{
+    std::vector<const char*> lines;
+    for (const char* p = begin; p < end; p += std::strlen(p) + 1)
+        lines.push_back(p);
+    AddMaterialsOfLines(lines, bill);
 }
 
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
@@ -634,39 +669,38 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         bIgnoreResetNeeded = 0;
         return 0;
     }
-    // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it.
+    // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it. The lines are
+    // split and sorted by kind in one pass: a line's first bytes are read once its own end is a null byte.
     text[size] = 0;
-    for (uint32_t i = 0; i < size; ++i)
-        if (text[i] == '\r' || text[i] == '\n')
-            text[i] = 0;
     std::vector<std::pair<const char*, int>> lines;  // start and line number
-    {
-        uint32_t i = 0;
-        int number = 1;
-        while (i < size) {
-            lines.emplace_back(&text[i], number++);
-            while (i < size && text[i])
-                ++i;
-            if (i < size)
-                ++i;  // the line end
-            if (i < size && text[i] == 0)
-                ++i;  // a second null byte belongs to the same line end
-        }
-    }
+    lines.reserve(size / 24 + 16);
     ImportState st;
     st.layer = pLayerCur;
     st.nodeBase = st.layer->iNbNode;
-    int vertexCount = 0, faceCount = 0, materialLines = 0;
-    for (auto& entry : lines) {
-        const char* line = entry.first;
-        if (line[1] == ' ' && line[0] == 'v')
-            ++vertexCount;
-        else if (line[1] == ' ' && line[0] == 'f')
-            ++faceCount;
-        else if (line[1] == ' ' && line[0] == 'g')
-            ++st.uiNbObjects;
-        else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
-            ++materialLines;
+    int vertexCount = 0, faceCount = 0;
+    std::vector<const char*> materialLineStarts;  // the lines that may name a material
+    {
+        const auto lineEnd = [](char c) { return c == 0 || c == '\r' || c == '\n'; };
+        uint32_t i = 0;
+        int number = 1;
+        while (i < size) {
+            const char* line = &text[i];
+            lines.emplace_back(line, number++);
+            while (i < size && !lineEnd(text[i]))
+                ++i;
+            if (i < size)
+                text[i++] = 0;  // the line end
+            if (i < size && lineEnd(text[i]))
+                text[i++] = 0;  // a second null byte belongs to the same line end
+            if (line[1] == ' ' && line[0] == 'v')
+                ++vertexCount;
+            else if (line[1] == ' ' && line[0] == 'f')
+                ++faceCount;
+            else if (line[1] == ' ' && line[0] == 'g')
+                ++st.uiNbObjects;
+            else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
+                materialLineStarts.push_back(line);
+        }
     }
     if ((vertexCount && !Node_AddNb(st.layer, vertexCount)) || (faceCount && !Facet_AddNb(st.layer, faceCount))) {
         bIgnoreResetNeeded = 0;
@@ -675,10 +709,10 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
     std::unordered_map<std::string, int> colourOf;  // material name → palette index
-    if (materialLines) {
+    if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
-        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines))) {
-            OBJ_IniBillOfMaterial(text, text + size, pBillOfMaterial);
+        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
+            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial);
             for (int i = pBillOfMaterial->count - 1; i >= 0; --i)
                 colourOf[pBillOfMaterial->entries[i].name] = pBillOfMaterial->entries[i].iPaletteIndex;
         }
@@ -706,7 +740,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             double v[3] = {0, 0, 0};
             bool inRange = true;
             for (double& value : v) {
-                value = *p && *p != ' ' ? std::strtod(p, nullptr) : 0.0;
+                value = *p && *p != ' ' ? FieldNumber(p) : 0.0;
                 inRange = inRange && Node_CoordinateInRange(value);
                 while (*p && *p != ' ')
                     ++p;
