@@ -464,6 +464,31 @@ void ReportLinesNotShown()
 double FieldNumber(const char* p)
 {
     const char* digits = *p == '-' ? p + 1 : p;
+    // The usual short form (at most 15 digits, no exponent): its digits as a whole number, exact in a double, over
+    // an exact power of ten, which one division rounds correctly.
+    {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* q = digits;
+        uint64_t whole = 0;
+        int count = 0, decimals = 0;
+        while (*q >= '0' && *q <= '9') {
+            whole = whole * 10 + uint64_t(*q++ - '0');
+            ++count;
+        }
+        if (*q == '.') {
+            ++q;
+            while (*q >= '0' && *q <= '9') {
+                whole = whole * 10 + uint64_t(*q++ - '0');
+                ++count;
+                ++decimals;
+            }
+        }
+        if (count > 0 && count <= 15 && (*q == ' ' || *q == 0)) {
+            const double value = double(whole) / kTens[decimals];
+            return *p == '-' ? -value : value;
+        }
+    }
     if ((*digits >= '0' && *digits <= '9') || *digits == '.') {
         double value = 0;
         const char* end = digits;
