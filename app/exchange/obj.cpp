@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -337,11 +338,11 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-std::string MaterialName(const char* line)
+std::string_view MaterialName(const char* line)
 {
     const char* p = SkipBlanks(line + 6);
-    std::string name(p, strnlen(p, 255));
-    return name.empty() ? std::string("*Anon") : name;
+    const std::string_view name(p, strnlen(p, 255));
+    return name.empty() ? std::string_view("*Anon") : name;
 }
 
 std::string Trim(const std::string& s)
@@ -585,18 +586,18 @@ namespace {
 void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill)
 {
     int next = 2;
-    std::unordered_set<std::string> known;
+    std::unordered_set<std::string_view> known;  // the names in the bill's entries and the lines
     known.reserve(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
         known.insert(bill->entries[i].name);
     for (const char* p : lines) {
         if (!StartsWith(p, "usemtl"))
             continue;
-        std::string name = MaterialName(p);
+        const std::string_view name = MaterialName(p);
         if (!known.insert(name).second)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
-        std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
+        std::snprintf(e.name, sizeof e.name, "%.*s", int(name.size()), name.data());
         e.iPaletteIndex = next;
         next = next == 255 ? 2 : next + 1;
     }
@@ -711,8 +712,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         while (i < size) {
             const char* line = &text[i];
             lines.emplace_back(line, number++);
-            while (i < size && !lineEnd(text[i]))
-                ++i;
+            i += uint32_t(std::strcspn(line, "\r\n"));  // the text's own end is a null byte
             if (i < size)
                 text[i++] = 0;  // the line end
             if (i < size && lineEnd(text[i]))
@@ -733,13 +733,14 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
-    std::unordered_map<std::string, int> colourOf;  // material name → palette index
+    std::unordered_map<std::string_view, int> colourOf;  // material name (in the bill) → palette index
     if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
         if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
             AddMaterialsOfLines(materialLineStarts, pBillOfMaterial);
-            for (int i = pBillOfMaterial->count - 1; i >= 0; --i)
-                colourOf[pBillOfMaterial->entries[i].name] = pBillOfMaterial->entries[i].iPaletteIndex;
+            colourOf.reserve(size_t(pBillOfMaterial->count));
+            for (int i = 0; i < pBillOfMaterial->count; ++i)
+                colourOf.emplace(pBillOfMaterial->entries[i].name, pBillOfMaterial->entries[i].iPaletteIndex);
         }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
@@ -808,7 +809,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             st.objectName.assign(p, strnlen(p, 499));
             ++st.iOpenedObj;
         } else if (StartsWith(line, "usemtl")) {
-            std::string name = MaterialName(line);
+            const std::string_view name = MaterialName(line);
             if (pBillOfMaterial) {
                 const auto found = colourOf.find(name);
                 if (found != colourOf.end())
