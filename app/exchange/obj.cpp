@@ -462,7 +462,8 @@ void ReportLinesNotShown()
 // The number at the start of a vertex field, as the standard conversion reads it in the C locale: plain decimal
 // forms are read straight (correctly rounded, as the standard conversion rounds them), anything else (a leading
 // plus, blanks other than spaces, hexadecimal, words, numbers past the range of doubles) by the standard conversion.
-double FieldNumber(const char* p)
+// Where the short form was read, *fieldEnd is set to the blank or null byte past the field.
+double FieldNumber(const char* p, const char** fieldEnd)
 {
     const char* digits = *p == '-' ? p + 1 : p;
     // The usual short form (at most 15 digits, no exponent): its digits as a whole number, exact in a double, over
@@ -486,6 +487,7 @@ double FieldNumber(const char* p)
             }
         }
         if (count > 0 && count <= 15 && (*q == ' ' || *q == 0)) {
+            *fieldEnd = q;
             const double value = double(whole) / kTens[decimals];
             return *p == '-' ? -value : value;
         }
@@ -766,7 +768,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             double v[3] = {0, 0, 0};
             bool inRange = true;
             for (double& value : v) {
-                value = *p && *p != ' ' ? FieldNumber(p) : 0.0;
+                value = *p && *p != ' ' ? FieldNumber(p, &p) : 0.0;
                 inRange = inRange && Node_CoordinateInRange(value);
                 while (*p && *p != ' ')
                     ++p;
