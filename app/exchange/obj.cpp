@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "display/scene.h"
@@ -584,19 +583,20 @@ int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(si
 namespace {
 
 // The bill's entries for the material names of the given lines not yet in it, in their order; every name a palette
-// index in turn from 2 to 255, then from 2 again.
-void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill)
+// index in turn from 2 to 255, then from 2 again. `colourOf` is left with every name of the bill and its index (the
+// names of the lines as views of the lines).
+void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill,
+                         std::unordered_map<std::string_view, int>& colourOf)
 {
     int next = 2;
-    std::unordered_set<std::string_view> known;  // the names in the bill's entries and the lines
-    known.reserve(size_t(bill->count) + lines.size());
+    colourOf.reserve(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
-        known.insert(bill->entries[i].name);
+        colourOf.emplace(bill->entries[i].name, bill->entries[i].iPaletteIndex);
     for (const char* p : lines) {
         if (!StartsWith(p, "usemtl"))
             continue;
         const std::string_view name = MaterialName(p);
-        if (!known.insert(name).second)
+        if (!colourOf.emplace(name, next).second)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
         std::snprintf(e.name, sizeof e.name, "%.*s", int(name.size()), name.data());
@@ -612,7 +612,8 @@ void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* b
     std::vector<const char*> lines;
     for (const char* p = begin; p < end; p += std::strlen(p) + 1)
         lines.push_back(p);
-    AddMaterialsOfLines(lines, bill);
+    std::unordered_map<std::string_view, int> colourOf;
+    AddMaterialsOfLines(lines, bill, colourOf);
 }
 
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
@@ -735,14 +736,11 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
-    std::unordered_map<std::string_view, int> colourOf;  // material name (in the bill) → palette index
+    std::unordered_map<std::string_view, int> colourOf;  // material name → palette index
     if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
         if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
-            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial);
-            colourOf.reserve(size_t(pBillOfMaterial->count));
-            for (int i = 0; i < pBillOfMaterial->count; ++i)
-                colourOf.emplace(pBillOfMaterial->entries[i].name, pBillOfMaterial->entries[i].iPaletteIndex);
+            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial, colourOf);
         }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
