@@ -1,6 +1,7 @@
 #include "exchange/obj.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "display/scene.h"
@@ -345,11 +346,11 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-std::string MaterialName(const char* line)
+std::string_view MaterialName(const char* line)
 {
     const char* p = SkipBlanks(line + 6);
-    std::string name(p, strnlen(p, 255));
-    return name.empty() ? std::string("*Anon") : name;
+    const std::string_view name(p, strnlen(p, 255));
+    return name.empty() ? std::string_view("*Anon") : name;
 }
 
 std::string Trim(const std::string& s)
@@ -416,6 +417,7 @@ void CloseGroup(ImportState& st)
     if (st.objectName != "*Anon") {
         LAYER* layer = st.layer;
         std::vector<int32_t> facets;
+        facets.reserve(size_t(std::max(0, std::min(st.iNbFacetRangeEnd, layer->iNbFacet) - st.iNbFacetRangeStart)));
         for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
             facets.push_back(f);
         ObjectOfFacets(layer, facets, st.objectName.c_str());
@@ -463,6 +465,51 @@ void ReportLinesNotShown()
     char text[120];
     std::snprintf(text, sizeof text, "... and %d more comment or faulty lines, not shown", g_fileLinesNotShown);
     Notebook(text, 1);
+}
+
+// The number at the start of a vertex field, as the standard conversion reads it in the C locale: plain decimal
+// forms are read straight (correctly rounded, as the standard conversion rounds them), anything else (a leading
+// plus, blanks other than spaces, hexadecimal, words, numbers past the range of doubles) by the standard conversion.
+// Where the short form was read, *fieldEnd is set to the blank or null byte past the field.
+double FieldNumber(const char* p, const char** fieldEnd)
+{
+    const char* digits = *p == '-' ? p + 1 : p;
+    // The usual short form (at most 15 digits, no exponent): its digits as a whole number, exact in a double, over
+    // an exact power of ten, which one division rounds correctly.
+    {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* q = digits;
+        uint64_t whole = 0;
+        int count = 0, decimals = 0;
+        while (*q >= '0' && *q <= '9') {
+            whole = whole * 10 + uint64_t(*q++ - '0');
+            ++count;
+        }
+        if (*q == '.') {
+            ++q;
+            while (*q >= '0' && *q <= '9') {
+                whole = whole * 10 + uint64_t(*q++ - '0');
+                ++count;
+                ++decimals;
+            }
+        }
+        if (count > 0 && count <= 15 && (*q == ' ' || *q == 0)) {
+            *fieldEnd = q;
+            const double value = double(whole) / kTens[decimals];
+            return *p == '-' ? -value : value;
+        }
+    }
+    if ((*digits >= '0' && *digits <= '9') || *digits == '.') {
+        double value = 0;
+        const char* end = digits;
+        while (*end && *end != ' ')
+            ++end;
+        const auto [past, error] = std::from_chars(p, end, value);
+        if (error == std::errc() && *past != 'x' && *past != 'X')
+            return value;
+    }
+    return std::strtod(p, nullptr);
 }
 
 // The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
@@ -542,23 +589,40 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
 
 int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(sizeof(BILLMATERIAL)) + 8; }
 
-void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
+namespace {
+
+// The bill's entries for the material names of the given lines not yet in it, in their order; every name a palette
+// index in turn from 2 to 255, then from 2 again. `colourOf` is left with every name of the bill and its index (the
+// names of the lines as views of the lines).
+void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill,
+                         std::unordered_map<std::string_view, int>& colourOf)
 {
     int next = 2;
-    std::unordered_set<std::string> known;
+    colourOf.reserve(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
-        known.insert(bill->entries[i].name);
-    for (const char* p = begin; p < end; p += std::strlen(p) + 1) {
+        colourOf.emplace(bill->entries[i].name, bill->entries[i].iPaletteIndex);
+    for (const char* p : lines) {
         if (!StartsWith(p, "usemtl"))
             continue;
-        std::string name = MaterialName(p);
-        if (!known.insert(name).second)
+        const std::string_view name = MaterialName(p);
+        if (!colourOf.emplace(name, next).second)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
-        std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
+        std::snprintf(e.name, sizeof e.name, "%.*s", int(name.size()), name.data());
         e.iPaletteIndex = next;
         next = next == 255 ? 2 : next + 1;
     }
+}
+
+}  // namespace
+
+void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
+{
+    std::vector<const char*> lines;
+    for (const char* p = begin; p < end; p += std::strlen(p) + 1)
+        lines.push_back(p);
+    std::unordered_map<std::string_view, int> colourOf;
+    AddMaterialsOfLines(lines, bill, colourOf);
 }
 
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
@@ -643,39 +707,37 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         bIgnoreResetNeeded = 0;
         return 0;
     }
-    // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it.
+    // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it. The lines are
+    // split and sorted by kind in one pass: a line's first bytes are read once its own end is a null byte.
     text[size] = 0;
-    for (uint32_t i = 0; i < size; ++i)
-        if (text[i] == '\r' || text[i] == '\n')
-            text[i] = 0;
     std::vector<std::pair<const char*, int>> lines;  // start and line number
-    {
-        uint32_t i = 0;
-        int number = 1;
-        while (i < size) {
-            lines.emplace_back(&text[i], number++);
-            while (i < size && text[i])
-                ++i;
-            if (i < size)
-                ++i;  // the line end
-            if (i < size && text[i] == 0)
-                ++i;  // a second null byte belongs to the same line end
-        }
-    }
+    lines.reserve(size / 24 + 16);
     ImportState st;
     st.layer = pLayerCur;
     st.nodeBase = st.layer->iNbNode;
-    int vertexCount = 0, faceCount = 0, materialLines = 0;
-    for (auto& entry : lines) {
-        const char* line = entry.first;
-        if (line[1] == ' ' && line[0] == 'v')
-            ++vertexCount;
-        else if (line[1] == ' ' && line[0] == 'f')
-            ++faceCount;
-        else if (line[1] == ' ' && line[0] == 'g')
-            ++st.uiNbObjects;
-        else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
-            ++materialLines;
+    int vertexCount = 0, faceCount = 0;
+    std::vector<const char*> materialLineStarts;  // the lines that may name a material
+    {
+        const auto lineEnd = [](char c) { return c == 0 || c == '\r' || c == '\n'; };
+        uint32_t i = 0;
+        int number = 1;
+        while (i < size) {
+            const char* line = &text[i];
+            lines.emplace_back(line, number++);
+            i += uint32_t(std::strcspn(line, "\r\n"));  // the text's own end is a null byte
+            if (i < size)
+                text[i++] = 0;  // the line end
+            if (i < size && lineEnd(text[i]))
+                text[i++] = 0;  // a second null byte belongs to the same line end
+            if (line[1] == ' ' && line[0] == 'v')
+                ++vertexCount;
+            else if (line[1] == ' ' && line[0] == 'f')
+                ++faceCount;
+            else if (line[1] == ' ' && line[0] == 'g')
+                ++st.uiNbObjects;
+            else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
+                materialLineStarts.push_back(line);
+        }
     }
     if ((vertexCount && !Node_AddNb(st.layer, vertexCount)) || (faceCount && !Facet_AddNb(st.layer, faceCount))) {
         bIgnoreResetNeeded = 0;
@@ -683,13 +745,11 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
-    std::unordered_map<std::string, int> colourOf;  // material name → palette index
-    if (materialLines) {
+    std::unordered_map<std::string_view, int> colourOf;  // material name → palette index
+    if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
-        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines))) {
-            OBJ_IniBillOfMaterial(text, text + size, pBillOfMaterial);
-            for (int i = pBillOfMaterial->count - 1; i >= 0; --i)
-                colourOf[pBillOfMaterial->entries[i].name] = pBillOfMaterial->entries[i].iPaletteIndex;
+        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
+            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial, colourOf);
         }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
@@ -715,7 +775,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             double v[3] = {0, 0, 0};
             bool inRange = true;
             for (double& value : v) {
-                value = *p && *p != ' ' ? std::strtod(p, nullptr) : 0.0;
+                value = *p && *p != ' ' ? FieldNumber(p, &p) : 0.0;
                 inRange = inRange && Node_CoordinateInRange(value);
                 while (*p && *p != ' ')
                     ++p;
@@ -758,7 +818,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             st.objectName.assign(p, strnlen(p, 499));
             ++st.iOpenedObj;
         } else if (StartsWith(line, "usemtl")) {
-            std::string name = MaterialName(line);
+            const std::string_view name = MaterialName(line);
             if (pBillOfMaterial) {
                 const auto found = colourOf.find(name);
                 if (found != colourOf.end())

@@ -690,7 +690,13 @@ struct SelectionEdges {
         try {
             head.assign(size_t(layer->iNbNode > 0 ? layer->iNbNode : 1), -1);
             edges.clear();
-            edges.reserve(size_t(1.5 * layer->selFacet.iNb) + 1);
+            // At most one edge a side: the room reserved is never outgrown (and only its used part is touched).
+            size_t sides = 1;
+            for (int k = 0; k < layer->selFacet.iNb; ++k) {
+                const FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
+                sides += FACET_NodeWords(f) ? size_t(FACET_NodeCount(f)) : 0;
+            }
+            edges.reserve(sides);
         } catch (const std::bad_alloc&) {
             return false;
         }
