@@ -179,7 +179,12 @@ int undecidedSides(int entry, const float n[3], float d)
     int bits = 0;
     const Corners& c = corners[size_t(entry)];
     if (c.count) {
-        for (int k = 0; k < c.count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, c.p[k]));
+        // Every corner, each side found without a branch (sideOf's: 0 within the tolerance, else 1 or 2).
+        const float eps = flEpsilon;
+        for (int k = 0; k < c.count; ++k) {
+            const float s = signedDistance(n, d, c.p[k]);
+            bits |= int(!(std::fabs(s) < eps)) << int(!(s > 0));
+        }
         return bits;
     }
     const PRIORITY& p = pPriority[entry];
