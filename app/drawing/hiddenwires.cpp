@@ -339,10 +339,6 @@ struct CuttingEdge {
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
         // The signs first: a quotient below 0 (t) or at most 0 (u) fails whatever its size.
         if (den > 0 ? (nt < 0 || nu <= 0) : den < 0 && (nt > 0 || nu >= 0)) return false;
-        // Then the sizes, before any quotient: a numerator as large as the denominator gives u at least 1, and one
-        // larger by more than the quotient's rounding gives t above 1.
-        const double size = std::fabs(den);
-        if ((std::fabs(nu) >= size) | (std::fabs(nt) > size * (1 + 0x1p-40))) return false;
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
