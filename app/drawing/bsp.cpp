@@ -100,9 +100,10 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
 
 // Each entry's first vertex and bounding radius, kept beside the list in its order while a partition tree is
 // built, so that the splitter scoring reads them in sequence rather than through the facets and their nodes; and
-// beside them the vertices of the facets of up to four, for the few the radius does not decide.
+// beside them the vertices of the facets of up to four, for the few the radius does not decide. The radius is
+// kept as the distance that decides: the larger of it and the tolerance.
 struct Anchor {
-    float x, y, z, radius;
+    float x, y, z, reach;
 };
 struct Corners {
     int32_t count;  // 0: more than four vertices, read from the facet
@@ -110,18 +111,22 @@ struct Corners {
 };
 std::vector<Anchor> anchors;
 std::vector<Corners> corners;
+// The sides the scoring of a splitter gives the entries it does not cut (0 front, 1 back), in the list's order: a
+// byte each, written on every scoring, and copied to the entries' marks only for the splitter chosen.
+std::vector<uint8_t> marks;
 
 void loadAnchor(int entry)
 {
     if (int(anchors.size()) <= entry) {
         anchors.resize(size_t(entry) + 1 + size_t(entry) / 4);
         corners.resize(anchors.size());
+        marks.resize(anchors.size());
     }
     const PRIORITY& p = pPriority[entry];
     const FACET* f = &p.layer->pFacet[p.facet];
     const uint32_t* w = FACET_NodeWords(f);
     const float* e = eyeOf(p.layer, w[0]);
-    anchors[size_t(entry)] = Anchor{e[0], e[1], e[2], p.light};
+    anchors[size_t(entry)] = Anchor{e[0], e[1], e[2], std::max(p.light, flEpsilon)};
     Corners& c = corners[size_t(entry)];
     const int count = FACET_NodeCount(f);
     c.count = count <= 4 ? count : 0;
@@ -132,6 +137,7 @@ void moveAnchor(int to, int from)
 {
     anchors[size_t(to)] = anchors[size_t(from)];
     corners[size_t(to)] = corners[size_t(from)];
+    marks[size_t(to)] = marks[size_t(from)];
 }
 
 void swapAnchors(int i, int j)
@@ -142,11 +148,11 @@ void swapAnchors(int i, int j)
 
 // The side the radius shortcut gives an entry: its first vertex at least the bounding radius away from the plane
 // decides for the whole facet (1 or 2); 0 when it does not.
-int anchorSide(int entry, const float n[3], float d)
+inline int anchorSide(int entry, const float n[3], float d)
 {
     const Anchor& a = anchors[size_t(entry)];
     const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
-    if (std::fabs(s0) >= a.radius && std::fabs(s0) >= flEpsilon) return s0 > 0 ? 1 : 2;
+    if (std::fabs(s0) >= a.reach) return s0 > 0 ? 1 : 2;
     return 0;
 }
 
@@ -166,15 +172,19 @@ int cornerSides(int entry, const float n[3], float d, bool stopAtFirstOff)
     return bits;
 }
 
-// The side bits of facetSides with the radius shortcut, for scoring a splitter: the vertices' sides are not kept,
-// and the walk stops once the facet is known to straddle the plane.
-int facetSidesOnly(int entry, const float n[3], float d)
+// The side bits of facetSides, for scoring a splitter, of an entry the radius shortcut does not decide: the
+// vertices' sides are not kept, and the walk stops once the facet is known to straddle the plane.
+int undecidedSides(int entry, const float n[3], float d)
 {
-    if (const int side = anchorSide(entry, n, d)) return side;
     int bits = 0;
     const Corners& c = corners[size_t(entry)];
     if (c.count) {
-        for (int k = 0; k < c.count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, c.p[k]));
+        // Every corner, each side found without a branch (sideOf's: 0 within the tolerance, else 1 or 2).
+        const float eps = flEpsilon;
+        for (int k = 0; k < c.count; ++k) {
+            const float s = signedDistance(n, d, c.p[k]);
+            bits |= int(!(std::fabs(s) < eps)) << int(!(s > 0));
+        }
         return bits;
     }
     const PRIORITY& p = pPriority[entry];
@@ -549,28 +559,31 @@ struct Partition {
     int cutsOfChosen = 0;
 };
 
-// The cuts a candidate splitter makes in start..end, or -1 when rejected; marks the entries it does not cut.
+// The cuts a candidate splitter makes in start..end, or -1 when rejected; marks (in marks) the entries it does not
+// cut. The side of an entry not cut is counted without a branch: it falls either way as often as not.
 int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbalance, int* onPieces)
 {
     const FACET* s = Priority_Facet(cand);
+    const float n[3] = {s->plane[0], s->plane[1], s->plane[2]}, d = s->plane[3];
     const LAYER* g = ghost();
+    // Held here: a write through the byte pointer could otherwise change them for all the compiler knows.
+    uint8_t* const mark = marks.data();
+    const Anchor* const anchor = anchors.data();
     int front = 0, back = 0, cuts = 0, pieces = 0;
     for (int e = start; e <= end; ++e) {
         if (e == cand) continue;
-        const int sides = facetSidesOnly(e, s->plane, s->plane[3]);
+        const Anchor& a = anchor[e];
+        const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
+        const int sides = std::fabs(s0) >= a.reach ? (s0 > 0 ? 1 : 2) : undecidedSides(e, n, d);
         if (sides == 3) {
             if (noCut || cuts >= bestCuts) return -1;
             ++cuts;
             if (pPriority[e].layer == g) ++pieces;
-        } else if (sides == 1) {
-            pPriority[e].shade = 0, ++front;
-        } else if (sides == 2) {
-            pPriority[e].shade = 1, ++back;
-        } else if (back > front) {
-            pPriority[e].shade = 1, ++back;
-        } else {
-            pPriority[e].shade = 0, ++front;
+            continue;
         }
+        const int toBack = int(sides == 2) | (int(sides == 0) & int(back > front));
+        mark[e] = uint8_t(toBack);
+        back += toBack, front += 1 - toBack;
     }
     *imbalance = std::abs(back - front);
     *onPieces = pieces;
@@ -655,12 +668,14 @@ int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rec
     moveAnchor(best, *end);
     --*end;
     if (bestCuts == 0 && *end == start) {
-        const int side = pPriority[start].shade;
+        const int side = marks[size_t(start)];
         pPriority[start].shade = 0;
         *split = side ? start : start + 1;
         return 0;
     }
     const bool reuseMarks = bestCuts == 0 && lastScored == best;
+    if (reuseMarks)
+        for (int e = start; e <= *end; ++e) pPriority[e].shade = marks[size_t(e)];
     if (cutListByFacet(start, end, splitter, !reuseMarks, bestCuts, split, rect) < 0) return -1;
     return 0;
 }
@@ -679,6 +694,7 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
     anchors.assign(size_t(iNbPriority * 1.2) + 1, Anchor{});
     corners.assign(anchors.size(), Corners{});
+    marks.assign(anchors.size(), 0);
     for (int e = 0; e < iNbPriority; ++e) loadAnchor(e);
     int start = 0, end = iNbPriority - 1;
     auto abandon = [&](int code) {
