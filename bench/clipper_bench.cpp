@@ -5,7 +5,8 @@
 // every timer covers the operation alone, the areas of the results are computed outside them and reported so that
 // the work is seen to be the same. Each repetition gives the clipper's time over each reference's; the medians of
 // those ratios (ratio_clipper6_median, ratio_cgal_median) stand beside the ratios of the totals. Goal: the clipper
-// is no slower than either reference (each ratio at most 1).
+// is no slower than either reference (each ratio at most 1). The counter digest, a hash of the clipper's result
+// bit for bit (contours, hole flags, coordinates), shows that a change to the clipper leaves its output as it was.
 
 #include "booleans/clipper/polyclip.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <vector>
@@ -92,6 +94,25 @@ double Area(const CLIPPOLYGON& p)
     return total;
 }
 
+// FNV-1a over the result's contour count, then each contour's hole flag, vertex count and coordinates' bits;
+// taken modulo a prime below 10^6, so that the counter prints it whole.
+double Digest(const CLIPPOLYGON& p)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* bytes, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(&p.num_contours, sizeof p.num_contours);
+    for (int c = 0; c < p.num_contours; c++) {
+        mix(&p.hole[c], sizeof p.hole[c]);
+        mix(&p.contour[c].num_vertices, sizeof p.contour[c].num_vertices);
+        mix(p.contour[c].vertex, sizeof(CLIPVERTEX) * static_cast<size_t>(p.contour[c].num_vertices));
+    }
+    return static_cast<double>(h % 999983u);
+}
+
 double CgalArea(const std::list<CgalWithHoles>& list)
 {
     double a = 0;
@@ -159,7 +180,7 @@ void BM_ClipperAgainstCgalAndClipper6(benchmark::State& state)
     const int op = static_cast<int>(state.range(0));
     const Input& in = TheInput();
     CLIPPOLYGON a = in.pa, b = in.pb;
-    double total[3] = {0, 0, 0}, ourArea = 0, cgalArea = 0, clipper6Area = 0;
+    double total[3] = {0, 0, 0}, ourArea = 0, ourDigest = 0, cgalArea = 0, clipper6Area = 0;
     std::vector<double> overCgal, overClipper6;
     using clock = std::chrono::steady_clock;
     auto ms = [](clock::time_point t0, clock::time_point t1) {
@@ -174,6 +195,7 @@ void BM_ClipperAgainstCgalAndClipper6(benchmark::State& state)
             poly_polygon_clip(op, &a, &b, &r);
             t1 = clock::now();
             ourArea = Area(r);
+            ourDigest = Digest(r);
             poly_free_polygon(&r);
         } else if (engine == 1) {
             t0 = clock::now();
@@ -210,6 +232,7 @@ void BM_ClipperAgainstCgalAndClipper6(benchmark::State& state)
     state.counters["ratio_clipper6_median"] = Median(overClipper6);
     state.counters["ratio_cgal_median"] = Median(overCgal);
     state.counters["area"] = ourArea;
+    state.counters["digest"] = ourDigest;
     state.counters["cgal_area"] = cgalArea;
     state.counters["clipper6_area"] = clipper6Area;
 }

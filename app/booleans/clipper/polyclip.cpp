@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "model/heap.h"
@@ -42,7 +43,7 @@ const int next_h_state[3][6] = {
     {NH, NH, NH, NH, BH, BH},
 };
 
-// The flags are bytes (each holds 0, 1 or 2): an edge takes 120 bytes instead of 144, and a sweep reads and clears fewer lines.
+// The flags are bytes (each holds 0, 1 or 2): an edge takes 112 bytes, and a sweep reads and clears fewer lines.
 struct CLIPEDGE {
     CLIPVERTEX bot, top;
     double xb, xt, dx;
@@ -51,7 +52,7 @@ struct CLIPEDGE {
     int8_t bundle[2][2];  // [ABOVE/BELOW][CLIP/SUBJ]
     int8_t bside[2];
     int8_t bstate[2];
-    CLIPEDGE *prev, *next, *pred, *succ, *next_bound;
+    CLIPEDGE *prev, *next, *succ, *next_bound;
 };
 
 struct CLIPCROSSING {
@@ -148,9 +149,10 @@ void InsertBound(CLIPEDGE** b, CLIPEDGE* e)
 }
 
 // The edge table of one set: its bounds entered into the local minimum table and its heights into the
-// scan-beam list. Non-contributing contours get their vertex count back and are skipped.
+// scan-beam list. Non-contributing contours get their vertex count back and are skipped. Every field of an edge
+// taken is written here, so the table is not cleared first.
 void build_lmt(std::map<double, CLIPEDGE*>& lmt, std::vector<double>& heights, CLIPPOLYGON* p, int type, int op,
-               std::vector<CLIPEDGE>& table)
+               std::unique_ptr<CLIPEDGE[]>& table)
 {
     size_t total = 0;
     for (int c = 0; c < p->num_contours; c++) {
@@ -158,7 +160,7 @@ void build_lmt(std::map<double, CLIPEDGE*>& lmt, std::vector<double>& heights, C
         for (int i = 0; i < k.num_vertices; i++)
             total += Optimal(k.vertex, i, k.num_vertices);
     }
-    table.assign(total, CLIPEDGE{});
+    table.reset(total ? new CLIPEDGE[total] : nullptr);
     if (total == 0) {
         for (int c = 0; c < p->num_contours; c++)
             p->contour[c].num_vertices = std::abs(p->contour[c].num_vertices);
@@ -195,17 +197,17 @@ void build_lmt(std::map<double, CLIPEDGE*>& lmt, std::vector<double>& heights, C
                 int v = min;
                 for (int i = 0; i < edges; i++) {
                     CLIPEDGE& d = e[i];
-                    d.xb = kept[v].x;
+                    d.xb = d.xt = kept[v].x;
                     d.bot = kept[v];
                     v = step(v);
                     d.top = kept[v];
                     d.dx = (d.top.x - d.bot.x) / (d.top.y - d.bot.y);
                     d.type = type;
                     d.outp[ABOVE] = d.outp[BELOW] = -1;
+                    d.bundle[ABOVE][CLIP] = d.bundle[ABOVE][SUBJ] = 0;
                     d.bundle[BELOW][CLIP] = d.bundle[BELOW][SUBJ] = 0;
-                    d.bstate[BELOW] = UNBUNDLED;
+                    d.bstate[ABOVE] = d.bstate[BELOW] = UNBUNDLED;
                     d.succ = i < edges - 1 ? &e[i + 1] : nullptr;
-                    d.pred = i > 0 ? &e[i - 1] : nullptr;
                     d.next = d.prev = d.next_bound = nullptr;
                     d.bside[CLIP] = op == CLIP_DIFFERENCE ? RIGHT : LEFT;
                     d.bside[SUBJ] = LEFT;
@@ -213,6 +215,43 @@ void build_lmt(std::map<double, CLIPEDGE*>& lmt, std::vector<double>& heights, C
                 InsertBound(&lmt[kept[min].y], e);
             }
         }
+    }
+}
+
+// The heights in ascending order. They come contour after contour, in long runs that rise or fall along the
+// bounds: the runs are found (falling ones turned round) and merged pairwise, which costs far less than a sort
+// of the whole list.
+void SortHeights(std::vector<double>& h)
+{
+    const size_t n = h.size();
+    std::vector<size_t> runs{0};
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        if (j < n && h[j] < h[i]) {
+            while (j < n && h[j] < h[j - 1])
+                j++;
+            std::reverse(h.begin() + static_cast<std::ptrdiff_t>(i), h.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+            while (j < n && h[j] >= h[j - 1])
+                j++;
+        }
+        runs.push_back(j);
+        i = j;
+    }
+    std::vector<double> merged(n);
+    std::vector<size_t> next;
+    while (runs.size() > 2) {
+        next.assign(1, 0);
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const auto first = h.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+            const auto middle = h.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+            const size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+            std::merge(first, middle, middle, h.begin() + static_cast<std::ptrdiff_t>(end),
+                       merged.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+            next.push_back(end);
+        }
+        h.swap(merged);
+        runs.swap(next);
     }
 }
 
@@ -287,6 +326,7 @@ struct ContourOutput {
         int hole;
         int left, right;
         int parent;
+        int count;   // vertices in the chain (kept for an owner)
     };
     std::vector<Vertex> v;
     std::vector<Contour> c;
@@ -305,7 +345,7 @@ struct ContourOutput {
     {
         v.push_back({x, y, -1});
         int vi = static_cast<int>(v.size()) - 1, ci = static_cast<int>(c.size());
-        c.push_back({1, 0, vi, vi, ci});
+        c.push_back({1, 0, vi, vi, ci, 1});
         e->outp[ABOVE] = ci;
     }
     void AddLeft(int p, double x, double y)
@@ -315,6 +355,7 @@ struct ContourOutput {
         int r = Proxy(p);
         v.push_back({x, y, c[r].left});
         c[r].left = static_cast<int>(v.size()) - 1;
+        c[r].count++;
     }
     void AddRight(int p, double x, double y)
     {
@@ -324,6 +365,7 @@ struct ContourOutput {
         v.push_back({x, y, -1});
         v[c[r].right].next = static_cast<int>(v.size()) - 1;
         c[r].right = static_cast<int>(v.size()) - 1;
+        c[r].count++;
     }
     void Merge(int p, int q, bool left)
     {
@@ -342,8 +384,11 @@ struct ContourOutput {
         }
         c[pr].parent = qr;
         c[pr].active = 0;
+        c[qr].count += c[pr].count;
     }
 
+    // Room for about as many vertices as the sweep has heights, so that the chains are not copied as they grow.
+    void Reserve(size_t heights) { v.reserve(heights + 16); }
     void BeginBoundary() { px = -DBL_MAX; }
     void AddLeftIfMoved(double xb, double yb)
     {
@@ -519,9 +564,7 @@ struct ContourOutput {
         for (int i = static_cast<int>(c.size()) - 1; i >= 0; i--) {
             if (!c[i].active)
                 continue;
-            int n = 0;
-            for (int k = c[i].left; k >= 0; k = v[k].next)
-                n++;
+            const int n = c[i].count;
             if (n > 2) {
                 keep.push_back(i);
                 count.push_back(n);
@@ -547,7 +590,7 @@ struct ContourOutput {
             }
             out.num_vertices = count[j];
             int slot = count[j] - 1;
-            for (int t = k.left; t >= 0; t = v[t].next)
+            for (int t = k.left; t >= 0 && slot >= 0; t = v[t].next)
                 out.vertex[slot--] = {v[t].x, v[t].y};
         }
     }
@@ -606,6 +649,7 @@ struct StripOutput {
         return e;
     }
 
+    void Reserve(size_t heights) { v.reserve(heights + 16); }
     void BeginBoundary() {}
 
     void Boundary(int vclass, CLIPEDGE* edge, double yb)
@@ -893,7 +937,7 @@ bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& 
 
     std::map<double, CLIPEDGE*> lmt;
     std::vector<double> sbt;
-    std::vector<CLIPEDGE> subjEdges, clipEdges;
+    std::unique_ptr<CLIPEDGE[]> subjEdges, clipEdges;
     if (subj->num_contours > 0)
         build_lmt(lmt, sbt, subj, SUBJ, op, subjEdges);
     if (clip->num_contours > 0)
@@ -902,8 +946,9 @@ bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& 
         poly_free_polygon(alias);
     if (lmt.empty())
         return false;
-    std::sort(sbt.begin(), sbt.end());
+    SortHeights(sbt);
     sbt.erase(std::unique(sbt.begin(), sbt.end()), sbt.end());
+    out.Reserve(sbt.size());
 
     int parity[2] = {LEFT, LEFT};
     if (op == CLIP_DIFFERENCE)
