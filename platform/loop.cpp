@@ -1,6 +1,7 @@
 // The loop driver: Qt's application object runs the loop; our posted queue is drained from a high-priority event,
 // timers are single-shot QTimers that re-arm themselves with their interval, and quit requests from signals come
 // back to the main thread through a socket pair.
+#include <clocale>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -205,6 +206,9 @@ bool InitApplication(int& argc, char** argv) {
     // desktop menu, an answer the first menu bar would wait for.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_app = new QApplication(argc, argv);
+    // The toolkit takes the user's locale for every category. Numbers in files (OBJ, STL, EPS, text models, the
+    // preferences) are read and written by the C library, and must keep the point whatever the user's language.
+    ::setlocale(LC_NUMERIC, "C");
     g_app->setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("vornik");
     QCoreApplication::setOrganizationName("vornik");

@@ -45,6 +45,8 @@ PACKAGES=(
   libxcb1-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
   qt6-image-formats-plugins
+  # the sources of a locale that writes numbers with a comma, made by the test that files keep their points
+  locales
 )
 
 missing=()

@@ -30,3 +30,8 @@ add_test(NAME vornik_obj_refused
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_refused.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_obj_refused PROPERTIES TIMEOUT 300)
+# Numbers read from and written to files keep the point under a locale whose decimal separator is a comma.
+add_test(NAME vornik_obj_locale
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_locale.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_obj_locale PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

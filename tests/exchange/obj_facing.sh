@@ -12,11 +12,7 @@ written() { for _ in $(seq 1 300); do [ -s "$1" ] && return 0; sleep 0.1; done; 
 
 wm_start
 app_start menus
-menu_choose "File" "Open…"
-panel "Open a document:" "$home/box.obj"
-modal_wait "vornik"
-modal_click "vornik" "Cancel"   # the axis question: keep the file's axes
-waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
+obj_open "$home/box.obj"
 
 # STL: each triangle's normal goes the way from the box's middle (2, 2, 2) to the triangle's middle.
 save_as "$home/box.stl"

@@ -605,6 +605,15 @@ box_obj() {
   printf 'f %s\n' "1 4 3 2" "5 6 7 8" "1 2 6 5" "2 3 7 6" "3 4 8 7" "4 1 5 8" >>"$f"
 }
 
+# File ▸ Open of an OBJ file, its axes kept as the file gives them (the Cancel of the axis question).
+obj_open() {
+  menu_choose "File" "Open…"
+  panel "Open a document:" "$1"
+  modal_wait "vornik"
+  modal_click "vornik" "Cancel"
+  waitlog "^Opened $1" 100 || fail "$1 was not opened"
+}
+
 # The pattern of a modal window's whole title. An alert's title says what it is about and ends in the program's
 # name ("Question — vornik", "Triangulation — vornik"): a TITLE that takes "vornik" takes every alert too, while
 # the title of any other window is matched as it is.
