@@ -244,6 +244,23 @@ waitlog "test-hook sun: .* place 48\.8[0-9] 2\.[0-9]*$" 30 || fail "Paris did no
 win_close "$bar"
 win_close "$lights"
 sleep 0.5
+# First the view's background made black in Render > Background... (its colour well, 190 pixels left of OK's middle
+# and 150 above it, then the palette's black cell): the 3D view takes it, and the ground (white) stands out on it.
+menu_choose "Render" "=vbck"
+modal_wait "Background"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
+[ -n "$ok" ] || fail "the Background dialog has no OK button"
+read -r okx oky <<<"$ok"
+click_at $((okx - 190)) $((oky - 150))
+modal_wait "Palette"
+black=$(awk -F'\t' '$1 == "test-hook palettecell" && $3 == "0 0 0" { p = $4 } END { print p }' "$home/log")
+[ -n "$black" ] || fail "the palette has no black cell"
+# shellcheck disable=SC2086
+click_at $black
+modal_closed "Palette"
+modal_click "Background" "OK"
+modal_closed "Background"
+sleep 1
 shot "$home/plain.png"
 menu_choose "Render" "Display Engine Settings.*"
 modal_wait "Display settings"
@@ -261,10 +278,10 @@ modal_wait "Display settings"
 modal_click "Display settings" "Edges"
 sleep 1
 shot "$home/noedges.png"
-# The background: the view's own (white) beside the floor, the ground's colours once the ground is on (the view
+# The background: the view's own (black) beside the floor, the ground's colours once the ground is on (the view
 # looks down on it).
-back_plain=$(count_colour "$home/plain.png" 188 300 16 600 255 255 255 6)
-back_ground=$(count_colour "$home/ground.png" 188 300 16 600 255 255 255 6)
+back_plain=$(black_count "$home/plain.png" 188 300 16 600)
+back_ground=$(black_count "$home/ground.png" 188 300 16 600)
 # The edges: the black outline of the pillar.
 black_plain=$(black_count "$home/plain.png" 760 560 110 110)
 black_none=$(black_count "$home/noedges.png" 760 560 110 110)
@@ -275,7 +292,7 @@ modal_click "Display settings" "Cancel"
 win_gone "^Display settings$"
 sleep 1
 shot "$home/restored.png"
-back_back=$(count_colour "$home/restored.png" 188 300 16 600 255 255 255 6)
+back_back=$(black_count "$home/restored.png" 188 300 16 600)
 black_back=$(black_count "$home/restored.png" 760 560 110 110)
 echo "after Cancel: background $back_back, edge pixels $black_back"
 [ "$back_back" -gt $((back_plain * 9 / 10)) ] || fail "Cancel did not restore the background"
