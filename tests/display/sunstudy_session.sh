@@ -244,22 +244,9 @@ waitlog "test-hook sun: .* place 48\.8[0-9] 2\.[0-9]*$" 30 || fail "Paris did no
 win_close "$bar"
 win_close "$lights"
 sleep 0.5
-# First the view's background made black in Render > Background... (its colour well, 190 pixels left of OK's middle
-# and 150 above it, then the palette's black cell): the 3D view takes it, and the ground (white) stands out on it.
-menu_choose "Render" "=vbck"
-modal_wait "Background"
-ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
-[ -n "$ok" ] || fail "the Background dialog has no OK button"
-read -r okx oky <<<"$ok"
-click_at $((okx - 190)) $((oky - 150))
-modal_wait "Palette"
-black=$(awk -F'\t' '$1 == "test-hook palettecell" && $3 == "0 0 0" { p = $4 } END { print p }' "$home/log")
-[ -n "$black" ] || fail "the palette has no black cell"
-# shellcheck disable=SC2086
-click_at $black
-modal_closed "Palette"
-modal_click "Background" "OK"
-modal_closed "Background"
+# First the view's background made black in Render > Background...: the 3D view takes it, and the ground (white)
+# stands out on it.
+background_colour 0 0 0
 sleep 1
 shot "$home/plain.png"
 menu_choose "Render" "Display Engine Settings.*"

@@ -126,37 +126,20 @@ wall_is_grey() {  # file
                          exit !(hi - lo <= 12 && hi > 40) }' || { echo "the wall is not a neutral grey ($c)"; return 1; }
 }
 
-# Render > Background...: the colour of the palette's cell r g b picked from the colour well, OK.
-background_of() {  # r g b
-  local ok okx oky cell
-  menu_choose Render "=vbck"
-  modal_wait "Background"
-  ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
-  [ -n "$ok" ] || { echo "the Background dialog has no OK button"; return 1; }
-  read -r okx oky <<<"$ok"
-  # The colour well lies 190 pixels left of OK's middle and 150 above it.
-  click_at $((okx - 190)) $((oky - 150))
-  modal_wait "Palette"
-  cell=$(awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }' "$home/log")
-  [ -n "$cell" ] || { echo "the palette has no cell $1 $2 $3"; return 1; }
-  # shellcheck disable=SC2086
-  click_at $cell
-  modal_closed "Palette"
-  modal_click "Background" "OK"
-  modal_closed "Background"
-}
-
 background() {
   menu_choose View "Front view"
   fit_all
   menu_choose Render "=opgl"
   local colour k=$(( ux > ox ? ux - ox : ox - ux )) bg
   for colour in "0 0 255" "255 255 255"; do
-    background_of $colour || return 1
-    sleep 1.5
-    shot "$home/background.png"
-    # Over the house, clear of the grid and the palettes.
-    bg=$(pixel "$home/background.png" "$(sx 8)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 3.3 * k }')")
+    background_colour $colour
+    # Over the house, clear of the grid and the palettes, once the next frame is drawn.
+    for _ in $(seq 1 30); do
+      sleep 0.5
+      shot "$home/background.png"
+      bg=$(pixel "$home/background.png" "$(sx 8)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 3.3 * k }')")
+      [ "$bg" = "${colour// /,}" ] && break
+    done
     echo "background $colour chosen: the 3D view's background is $bg"
     [ "$bg" = "${colour// /,}" ] || { echo "the 3D view's background is not the colour chosen"; return 1; }
     wall_is_grey "$home/background.png" || return 1
