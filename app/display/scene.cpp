@@ -68,7 +68,9 @@ void Tavrel_InitScene(TvScene* s, const POV* pov) {
     paletteColour(pov ? pov->iBackColorB : 0, s->groundColour);
     set3(s->groundHorizonColour, 1, 0, 0);
     s->groundHorizonExponent = 200.0f;
-    set3(s->backgroundColour, 0.5f, 0.5f, 0.5f);
+    // Behind the scene, the background the point of view shows in its drawings (a grey without one).
+    if (pov) paletteColour(pov->iBackColor, s->backgroundColour);
+    else set3(s->backgroundColour, 0.5f, 0.5f, 0.5f);
     s->reserved596 = 0;
     s->reserved600[0] = s->reserved600[1] = 0;
     s->skyHorizonWidth = 1.0f;
@@ -113,6 +115,14 @@ void Tavrel_InitScene(TvScene* s, const POV* pov) {
     s->transparentAlphaPercent = 30;
     std::memset(s->reserved1040, 0, sizeof s->reserved1040);
     bTavrelSwapBuffers = 1;
+}
+
+void Tavrel_FollowBackground(TvScene* s, const POV* pov) {
+    if (!s || !pov) return;
+    paletteColour(pov->iBackColor, s->backgroundColour);
+    paletteColour(pov->iBackColor, s->zenithColour);
+    paletteColour(pov->iBackColorB, s->groundColour);
+    tvSetSkyHorizon(s->groundColour, s->skyHorizonWidth);
 }
 
 void Tavrel_ResetScene(TvScene* s, int full) {

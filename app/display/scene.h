@@ -157,6 +157,9 @@ inline int Tavrel_EdgeColourMode(const TvScene* s) { return int((s->displayFlags
 void Tavrel_InitScene(TvScene* s, const POV* pov);
 // Clears the run-time state; the full reset also restores the build and overlay choices.
 void Tavrel_ResetScene(TvScene* s, int full);
+// The 3D view takes the point of view's background as the user chose it: the colour behind the scene and the sky's
+// zenith are its upper colour, the ground and the sky's horizon line its lower one.
+void Tavrel_FollowBackground(TvScene* s, const POV* pov);
 // A copy of the record (the caller frees it with Tavrel_RestorScene).
 void Tavrel_SaveScene(const TvScene* s, TvScene** out);
 void Tavrel_RestorScene(TvScene* s, TvScene* saved);

@@ -37,6 +37,8 @@ struct DRAWPASS {
     // step the wheel's notches); each answers true when it took the event.
     bool (*paperViewClick)(int x, int y, uint32_t modifiers) = nullptr;
     bool (*paperViewWheel)(float f, int step, int x, int y, uint32_t modifiers) = nullptr;
+    // Paper space: a plain click (no tool, no drag) on a view's picture or frame makes that view current.
+    bool (*paperViewPick)(int x, int y) = nullptr;
     // Paper space: whether a point lies in the current view; a pan started there moves that view's document (by
     // the pixels of each move), and a zoom rectangle drawn from there zooms the document to it.
     bool (*paperViewHit)(int x, int y) = nullptr;

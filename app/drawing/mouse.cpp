@@ -684,7 +684,10 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         pickForTool(window, x, y, modifiers);
         return;
     }
+    const bool click = selectionLastX == INT32_MIN || (std::abs(selectionLastX - selectionX) <= 2 &&
+                                                       std::abs(selectionLastY - selectionY) <= 2);
     DRAW_SelectionRelease(window, x, y, modifiers);
+    if (click && bPaperSpaceActive && drawPass.paperViewPick) drawPass.paperViewPick(x, y);
 }
 
 uint8_t bInteractif = 0, bFirstMove = 0;

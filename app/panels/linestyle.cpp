@@ -13,7 +13,7 @@
 #include "shell/metrics.h"
 
 LINESTYLE csCurrentStyle = {2, 4, 0, 1, 1, 1};  // the default style
-int iFrontColor = 2;
+int iFrontColor = 9;  // the standard palette's light grey: new facets are neutral
 int32_t iLineStyleSelectCriteria = 0x10000000;
 
 // The default pens with the alternative last pen, as the start-up installs them.

@@ -340,6 +340,7 @@ void Layout_InstallDrawing() {
     drawPass.paperSheet = Layout_DrawPaperSheet;
     drawPass.paperViewClick = VIEW_DoubleClick;
     drawPass.paperViewWheel = VIEW_WheelOverCurrentView;
+    drawPass.paperViewPick = VIEW_ClickToCurrent;
     drawPass.paperViewHit = VIEW_PointInCurrentView;
     drawPass.paperViewPan = VIEW_PanCurrentView;
     drawPass.paperViewZoomBox = VIEW_ZoomCurrentViewToRect;

@@ -43,6 +43,7 @@
 #include "view/selection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "windowing/dialog.h"
@@ -613,7 +614,7 @@ int Layout_ChangePageSetUp(PAPERSPACE* ps) {
 
 // ---- Views.
 
-void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors) {
+void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors, bool recordUndo) {
     LAYER* L = ps ? ps->edit.draft : nullptr;
     if (!L || L->selNode.iNb <= 2) {
         Sound(1);
@@ -622,48 +623,115 @@ void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors) {
     LAYOUT& l = ps->edit;
     if (!Layout_CanTakeAView(&l)) return;
     int existing = -1;
-    if (Object_DoesObjectExist(L->selNode.pList, L->selNode.iNb, L->pObject, L->iNbObject, &existing) && existing >= 0) {
-        OBJECT& o = L->pObject[existing];
+    const bool renames =
+        Object_DoesObjectExist(L->selNode.pList, L->selNode.iNb, L->pObject, L->iNbObject, &existing) && existing >= 0;
+    if (renames)
         for (int i = 0; i < l.iNbView; ++i) {
             char name[40];
             View_FrameName(l.pView[i].number, name);
-            if (_stricmp(o.szName, name) == 0) return;  // already the frame of a view
+            if (_stricmp(L->pObject[existing].szName, name) == 0) return;  // already the frame of a view
         }
-        const int v = VIEW_Create(&l);
-        if (v < 0) return;
-        View_FrameName(l.pView[v].number, o.szName);
-        ObjectManager_ResetNeeded(4);
-        if (deleteSelectedVectors) {
-            Undo_AddToUndo(L->iNum, 1, 542, 1, 2 | 32);
-            Vector_DelSelection();
-        }
+    // The frame (an object renamed, or a new one) and its view are one step that Undo takes back.
+    if (recordUndo) Undo_AddToUndo(L->iNum, 1, 373, 1, 8 | 32 | (deleteSelectedVectors ? 2 : 0));
+    std::vector<int32_t> nodes(L->selNode.pList, L->selNode.pList + L->selNode.iNb);
+    const int v = VIEW_Create(&l);
+    if (v < 0) return;
+    if (renames) {
+        View_FrameName(l.pView[v].number, L->pObject[existing].szName);
     } else {
-        std::vector<int32_t> nodes(L->selNode.pList, L->selNode.pList + L->selNode.iNb);
-        Undo_AddToUndo(L->iNum, 1, 373, 1, 8 | 32 | (deleteSelectedVectors ? 2 : 0));
-        const int v = VIEW_Create(&l);
-        if (v < 0) return;
         char name[40];
         View_FrameName(l.pView[v].number, name);
         int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(nodes.data(), int(nodes.size() * sizeof(int32_t))));
         if (list) Object_Add(L, name, list, int(nodes.size()), 0, 0, 1, 1);
-        ObjectManager_ResetNeeded(4);
-        if (deleteSelectedVectors) Vector_DelSelection();
     }
+    ObjectManager_ResetNeeded(4);
+    if (deleteSelectedVectors) Vector_DelSelection();
     ps->currentView = -1;
     Layout_SetCurrentView(ps, l.iNbView - 1);
+}
+
+void Layout_PrintableArea(const LAYOUT_PAPERSHEET& s, double* left, double* top, double* right, double* bottom) {
+    const double W = s.pagesX * s.pageWidth, H = s.pagesY * s.pageHeight;
+    const float hx = float((s.marginLeft + s.marginRight + W) * 0.5);
+    const float hy = float((s.marginTop + s.marginBottom + H) * 0.5);
+    *left = float(s.marginLeft) - hx, *right = hx - float(s.marginRight);
+    *top = hy - float(s.marginTop), *bottom = float(s.marginBottom) - hy;
+}
+
+void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, double* cx, double* cy, double* scale) {
+    double L = 0, T = 0, R = 0, B = 0;
+    Layout_PrintableArea(l->sheet, &L, &T, &R, &B);
+    *cx = (L + R) / 2, *cy = (T + B) / 2, *scale = 1;
+    w = std::max(w, 1.0), h = std::max(h, 1.0);
+    // The other views' frames, each with a margin around it, on the paper.
+    constexpr double kGap = 5;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> taken;
+    for (int i = 0; l->draft && i < l->iNbView; ++i) {
+        const int o = frameObject(l, i);
+        if (o < 0) continue;
+        const OBJECT& f = l->draft->pObject[o];
+        Box b{1e30, 1e30, -1e30, -1e30};
+        for (int k = 0; k < f.iNbNode && f.pNodeList; ++k) {
+            const int n = f.pNodeList[k] & 0x3fffffff;
+            if (n >= l->draft->iNbNode) continue;
+            const NODE& p = l->draft->pNode[n];
+            b.x0 = std::min(b.x0, double(p.x)), b.x1 = std::max(b.x1, double(p.x));
+            b.y0 = std::min(b.y0, double(p.y)), b.y1 = std::max(b.y1, double(p.y));
+        }
+        if (b.x0 <= b.x1) taken.push_back({b.x0 - kGap, b.y0 - kGap, b.x1 + kGap, b.y1 + kGap});
+    }
+    // Every largest free rectangle has its sides on the sheet's edges or the frames' sides: each pair of such x
+    // values gives a strip, and the gaps the frames leave in it are the candidates.
+    std::vector<double> xs{L, R};
+    for (const Box& b : taken)
+        for (double x : {b.x0, b.x1})
+            if (x > L && x < R) xs.push_back(x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    double best = 0;
+    for (size_t a = 0; a < xs.size(); ++a)
+        for (size_t c = a + 1; c < xs.size(); ++c) {
+            const double x0 = xs[a], x1 = xs[c];
+            std::vector<std::pair<double, double>> across;  // the frames' spans of y within the strip
+            for (const Box& b : taken)
+                if (b.x0 < x1 && b.x1 > x0) across.push_back({std::max(B, b.y0), std::min(T, b.y1)});
+            std::sort(across.begin(), across.end());
+            double y = B;
+            auto gap = [&](double y0, double y1) {
+                const double fw = x1 - x0, fh = y1 - y0;
+                if (fw < 1 || fh < 1) return;
+                const double k = shrink ? std::min({1.0, fw / w, fh / h}) : 1.0;
+                const double score = shrink ? k * k * w * h : std::min(w, fw) * std::min(h, fh);
+                // Against the room's upper left corner, so that what is left of it stays in one piece.
+                if (score > best + 1e-6)
+                    best = score, *cx = x0 + std::min(fw, w * k) / 2, *cy = y1 - std::min(fh, h * k) / 2, *scale = k;
+            };
+            for (const auto& span : across) {
+                if (span.first > y) gap(y, span.first);
+                y = std::max(y, span.second);
+            }
+            if (T > y) gap(y, T);
+        }
+    // Too little room anywhere (less than a tenth of the printable area's width or height, for a view that does
+    // not fit whole): the middle.
+    const double least = std::min(R - L, T - B) * 0.1;
+    if (best < std::min(least * least, w * h * 0.999)) {
+        *cx = (L + R) / 2, *cy = (T + B) / 2;
+        *scale = shrink ? std::min({1.0, (R - L) * 0.5 / w, (T - B) * 0.5 / h}) : 1.0;
+    }
 }
 
 void Layout_CreateMaxiView(PAPERSPACE* ps) {
     LAYER* L = ps ? ps->edit.draft : nullptr;
     if (!L) return;
     if (!Layout_CanTakeAView(&ps->edit)) return;
-    const LAYOUT_PAPERSHEET& s = ps->edit.sheet;
     Undo_AddToUndo(L->iNum, 1, 394, 1, 1 | 8 | 32);
-    const double W = s.pagesX * s.pageWidth, H = s.pagesY * s.pageHeight;
-    const float hx = float((s.marginLeft + s.marginRight + W) * 0.5);
-    const float hy = float((s.marginTop + s.marginBottom + H) * 0.5);
-    const float x1 = float(s.marginLeft) - hx, x2 = hx - float(s.marginRight);
-    const float y1 = hy - float(s.marginTop), y2 = float(s.marginBottom) - hy;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    Layout_PrintableArea(ps->edit.sheet, &left, &top, &right, &bottom);
+    const float x1 = float(left), x2 = float(right), y1 = float(top), y2 = float(bottom);
     Selection_Free(L);
     const float corners[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
     for (const auto& c : corners)
@@ -690,6 +758,31 @@ void Layout_SetCurrentView(PAPERSPACE* ps, int index) {
         if (currentViewOk(ps)) SBAR_Action(0x800000, 2, ps->edit.pView[index].name, 0, &COLOR_TIPYELLOW, 0, nullptr);
     }
     redraw(6);
+}
+
+bool VIEW_ClickToCurrent(int x, int y) {
+    PAPERSPACE& ps = PaperSpace;
+    LAYOUT& l = ps.edit;
+    if (!ps.inPaperSpace || l.iNbView <= 0) return false;
+    if (VIEW_MatchByCurrentView(&l, x, y)) return true;
+    int hit = VIEW_MatchBySurface(&l, x, y, -1);
+    // A click on a frame's line, a few pixels off its outline, takes that view too (the frontmost).
+    constexpr double kNear = 4;
+    for (int i = l.iNbView - 1; hit < 0 && i >= 0; --i) {
+        std::vector<plat::PointF> pts;
+        if (!VIEW_GetContour(&l, i, &pts) || pts.empty()) continue;
+        for (size_t k = 0; k < pts.size() && hit < 0; ++k) {
+            const plat::PointF a = pts[k], b = pts[(k + 1) % pts.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+            const double t = len > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len, 0.0, 1.0) : 0.0;
+            if (std::hypot(a.x + t * dx - x, a.y + t * dy - y) <= kNear) hit = i;
+        }
+    }
+    if (hit < 0) return currentViewOk(&ps) != 0;
+    ps.currentView = -1;
+    Layout_SetCurrentView(&ps, hit);
+    ps.menuView = hit;
+    return true;
 }
 
 void Layout_DeleteAView(PAPERSPACE* ps) {

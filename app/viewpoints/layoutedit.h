@@ -47,10 +47,22 @@ extern uint8_t bReshowLayout;
 int Layout_ChangePageSetUp(PAPERSPACE* ps);
 
 // Views of the edit layout.
-void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors);
+// A view framed by the draft layer's selected nodes; `recordUndo` false for a caller that recorded the step itself.
+void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors, bool recordUndo = true);
 void Layout_CreateMaxiView(PAPERSPACE* ps);
 void Layout_SetCurrentView(PAPERSPACE* ps, int index);
 void Layout_DeleteAView(PAPERSPACE* ps);
+// The printable area of the sheet in millimetres of paper (origin at the sheet's centre, y up): left, top, right,
+// bottom.
+void Layout_PrintableArea(const LAYOUT_PAPERSHEET& sheet, double* left, double* top, double* right, double* bottom);
+// Where a new view of w x h millimetres goes: the sheet's largest free room beside the other views' frames, against
+// its upper left corner, the view's centre in (cx, cy). A view that may be made smaller (`shrink`) gets the factor
+// that fits it there in *scale (at most 1); one that keeps its size gets 1, placed where most of it is clear. With
+// no free room left it goes to the sheet's middle, made smaller to at most half the printable area when it may be.
+void Layout_PlaceNewView(const LAYOUT* layout, double w, double h, bool shrink, double* cx, double* cy, double* scale);
+// A click on the sheet (no tool running): the view whose picture or frame lies under the window point becomes the
+// current one, the current view staying so when it is under it. True when a view is current then.
+bool VIEW_ClickToCurrent(int x, int y);
 void VIEW_DeleteByObject(LAYOUT* layout, int objectIndex, LAYER* layer);
 void VIEW_ChangeDrawOrder(LAYOUT* layout, int index, int kind);
 // The kind of a document by its content: '.pdf', a picture kind ('.jpg', '.jp2', '.tif', '.png', '.bmp', '.gif',

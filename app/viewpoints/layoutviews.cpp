@@ -93,8 +93,9 @@ void attachPdf(LAYOUT* l, int index, const FSRef& pdf) {
     l->flags |= kLayoutModified;
 }
 
-// A new view whose frame is a rectangle of W x H points centred on the sheet's origin; its index.
-int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot) {
+// A new view whose frame is a rectangle of W x H points in the sheet's free room; its index. A captured picture
+// (`shrink`) is made smaller to fit the room, its document zoomed with it; a printed one keeps its scale.
+int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot, bool shrink) {
     bIgnoreResetNeeded = 1;
     reenter();
     LAYER* L = l->draft;
@@ -104,14 +105,18 @@ int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot) {
     }
     Undo_AddToUndo(L->iNum, 1, 394, 1, 41);
     Selection_Free(L);
-    const double w = W * 25.4 / flCurMediaHRes, h = H * 25.4 / flCurMediaVRes;
-    const double x0 = -w / 2, y0 = -h / 2;
+    double w = W * 25.4 / flCurMediaHRes, h = H * 25.4 / flCurMediaVRes;
+    double cx = 0, cy = 0, k = 1;
+    Layout_PlaceNewView(l, w, h, shrink, &cx, &cy, &k);
+    w *= k, h *= k;
+    const double x0 = cx - w / 2, y0 = cy - h / 2;
     const double corners[4][2] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
     for (const auto& c : corners) Node_Add2(L, float(c[0]), float(c[1]), 0, nullptr);
     Model_CalculLayerExtrema(L);
     const int v = VIEW_Create(l);
     if (v >= 0) {
         l->pView[v].robot = robot;
+        l->pView[v].zoom = k;
         char name[40];
         View_FrameName(l->pView[v].number, name);
         Object_CreateFromSelection(L, name, 1, 0);
@@ -180,7 +185,7 @@ int robotize(LAYOUT* l, int index) {
     }
     if (index >= 0) {
         reenter();
-    } else if ((index = newFramedView(l, W, H, robot)) < 0) {
+    } else if ((index = newFramedView(l, W, H, robot, engine)) < 0) {
         AllocPtr2_(&robot, 0, 0);
         return 0;
     }
@@ -732,6 +737,8 @@ int VIEW_PasteFlavour(PAPERSPACE* ps, const uint8_t* block, size_t size) {
     const uint8_t* alias = block + at;
     if (n <= 2) return 0;  // no frame can be made of so few nodes: the views stay as they are
     LAYER* L = ps->edit.draft;
+    // The pasted frame's nodes, its object and its view are one step that Undo takes back.
+    Undo_AddToUndo(L->iNum, 1, 1172, 1, 1 | 8 | 32);
     const int first = L->iNbNode;
     if (!Node_AddNb(L, n)) return 0;
     Node_SelectionFree(L);
@@ -749,7 +756,7 @@ int VIEW_PasteFlavour(PAPERSPACE* ps, const uint8_t* block, size_t size) {
         copy.robot = static_cast<uint8_t*>(CloneMemoryBlock(robot, robotSize));
     copy.alias = aliasSize > 0 ? static_cast<uint8_t*>(CloneMemoryBlock(alias, aliasSize)) : nullptr;
     const int before = ps->edit.iNbView;
-    Layout_CreateAView(ps, 0);
+    Layout_CreateAView(ps, 0, false);
     if (ps->edit.iNbView == before || ps->currentView < 0) {
         if (copy.robot) AllocPtr2_(&copy.robot, 0, 0);
         if (copy.alias) AllocPtr2_(&copy.alias, 0, 0);

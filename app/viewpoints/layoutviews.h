@@ -14,8 +14,9 @@
 // file cannot be written. The page size is given back.
 bool Layout_WriteCapturePdf(const char* path, double* width = nullptr, double* height = nullptr);
 
-// The model's current view into the view `index` of the layout, or into a new view whose frame has the PDF's size,
-// centred on the sheet. 1 when the view shows the new PDF.
+// The model's current view into the view `index` of the layout, or into a new view placed in the sheet's free room
+// (a printed view with the PDF's size, a captured 3D picture made smaller to fit). 1 when the view shows the new
+// PDF.
 int VIEW_GetCurrentPOVandRobotize(LAYOUT* layout, int index);
 int VIEW_GetCurrentPOVandRobotizeInNewView(LAYOUT* layout);
 // A robot file chosen by the user attached to the view and its PDF made. Always 1.

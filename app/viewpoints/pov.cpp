@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/scene.h"
 #include "documents/filestate.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -292,5 +293,10 @@ void Pov_MarkIfLookChanged(const POV& before) {
 }
 
 PovLookEdit::~PovLookEdit() {
-    if (watched_) Pov_MarkIfLookChanged(before_);
+    if (!watched_) return;
+    Pov_MarkIfLookChanged(before_);
+    // A background chosen for the view is the 3D view's too.
+    if (pCurPov && (before_.iBackType != pCurPov->iBackType || before_.iBackColor != pCurPov->iBackColor ||
+                    before_.iBackColorB != pCurPov->iBackColorB))
+        Tavrel_FollowBackground(&tvScene, pCurPov);
 }

@@ -34,7 +34,26 @@ TEST(SceneRecord, DefaultsOfTheRecord) {
     EXPECT_EQ(s.xrayAlphaPercent, 5) << "the full reset follows the initialisation at start-up";
     EXPECT_EQ(s.transparentAlphaPercent, 30);
     EXPECT_EQ(s.contextPending, 1);
-    EXPECT_FLOAT_EQ(s.backgroundColour[0], 0.5f);
+    // Behind the scene, the point of view's background: a new one's is the standard palette's white.
+    EXPECT_FLOAT_EQ(s.backgroundColour[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.backgroundColour[2], 1.0f);
+}
+
+TEST(SceneRecord, TheBackgroundChosenForTheViewIsThe3DViews) {
+    TvScene s = Defaults();
+    POV pov;
+    Pov_Init(&pov);
+    pov.iBackType = 2;
+    pov.iBackColor = 4;   // blue in the standard palette
+    pov.iBackColorB = 3;  // green
+    Tavrel_FollowBackground(&s, &pov);
+    for (const float* c : {s.backgroundColour, s.zenithColour}) {
+        EXPECT_FLOAT_EQ(c[0], 0.0f);
+        EXPECT_FLOAT_EQ(c[2], 1.0f);
+    }
+    EXPECT_FLOAT_EQ(s.groundColour[1], 1.0f);
+    EXPECT_FLOAT_EQ(s.groundColour[2], 0.0f);
+    EXPECT_EQ(s.skyOn, 0) << "the sky dome stays as the 3D settings have it";
 }
 
 TEST(SceneRecord, StoredFormIsBigEndianWithTheFlagsFieldKept) {

@@ -244,6 +244,10 @@ waitlog "test-hook sun: .* place 48\.8[0-9] 2\.[0-9]*$" 30 || fail "Paris did no
 win_close "$bar"
 win_close "$lights"
 sleep 0.5
+# First the view's background made black in Render > Background...: the 3D view takes it, and the ground (white)
+# stands out on it.
+background_colour 0 0 0
+sleep 1
 shot "$home/plain.png"
 menu_choose "Render" "Display Engine Settings.*"
 modal_wait "Display settings"
@@ -261,23 +265,24 @@ modal_wait "Display settings"
 modal_click "Display settings" "Edges"
 sleep 1
 shot "$home/noedges.png"
-# The background: grey beside the floor, the ground's colour once the ground is on (the view looks down on it).
-grey_plain=$(count_colour "$home/plain.png" 188 300 16 600 128 128 128 6)
-grey_ground=$(count_colour "$home/ground.png" 188 300 16 600 128 128 128 6)
+# The background: the view's own (black) beside the floor, the ground's colours once the ground is on (the view
+# looks down on it).
+back_plain=$(black_count "$home/plain.png" 188 300 16 600)
+back_ground=$(black_count "$home/ground.png" 188 300 16 600)
 # The edges: the black outline of the pillar.
 black_plain=$(black_count "$home/plain.png" 760 560 110 110)
 black_none=$(black_count "$home/noedges.png" 760 560 110 110)
-echo "display settings: background grey $grey_plain, with the ground $grey_ground; edge pixels $black_plain, without edges $black_none"
-[ "$grey_plain" -gt 5000 ] && [ "$grey_ground" -lt $((grey_plain / 4)) ] || fail "the ground did not change the background"
+echo "display settings: background $back_plain, with the ground $back_ground; edge pixels $black_plain, without edges $black_none"
+[ "$back_plain" -gt 5000 ] && [ "$back_ground" -lt $((back_plain / 4)) ] || fail "the ground did not change the background"
 [ "$black_plain" -gt 200 ] && [ "$black_none" -lt $((black_plain / 4)) ] || fail "the edges were not switched off"
 modal_click "Display settings" "Cancel"
 win_gone "^Display settings$"
 sleep 1
 shot "$home/restored.png"
-grey_back=$(count_colour "$home/restored.png" 188 300 16 600 128 128 128 6)
+back_back=$(black_count "$home/restored.png" 188 300 16 600)
 black_back=$(black_count "$home/restored.png" 760 560 110 110)
-echo "after Cancel: background grey $grey_back, edge pixels $black_back"
-[ "$grey_back" -gt $((grey_plain * 9 / 10)) ] || fail "Cancel did not restore the background"
+echo "after Cancel: background $back_back, edge pixels $black_back"
+[ "$back_back" -gt $((back_plain * 9 / 10)) ] || fail "Cancel did not restore the background"
 [ "$black_back" -gt $((black_plain / 2)) ] || fail "Cancel did not restore the edges"
 
 app_running || fail "the program ended"

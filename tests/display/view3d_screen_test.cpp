@@ -90,7 +90,7 @@ TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
     EXPECT_GT(south, east + 5);
     EXPECT_GT(litFloor, shadow + 20) << "the floor north-east of the box lies in its shadow";
     EXPECT_GT(litEast, shadow + 20);
-    EXPECT_NEAR(background, 128, 12) << "the grey background above the horizon";
+    EXPECT_NEAR(background, 255, 12) << "the view's own background (a new one's is white) above the horizon";
     Shell_RequestQuit();
     Shell_Shutdown();
 }

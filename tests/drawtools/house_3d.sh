@@ -11,14 +11,17 @@
 #               and over it (0.7 m, lifted by 2.1 m with Selection > Translate by Values...)
 #   save_house  File > Save As... a native document
 #   seen_3d     the front view in the display engine's 3D view: through the door and the window the background
-#               shows; under and over the window the wall does
-#   exports     the OBJ has no face across the door or the window; the STL of the walls (the inner wall's open run
-#               too) is closed for admesh
+#               shows; under and over the window the wall does, in a neutral grey (a new document's facets are not
+#               coloured)
+#   exports     the OBJ has no face across the door or the window, and its MTL gives the faces a grey; the STL of the
+#               walls (the inner wall's open run too) is closed for admesh
 #   dimensions  two dimensions by clicks, over and under the house; the plan printed to PDF (Ctrl+P); then the
 #               picture (PNG) and the EPS show both measures inside their box, the EPS drawn inside its own bounding
 #               box with no line the plan does not have
 #   layout      a new layout whose view is made from the model's view (New View from the Model's View...): the
 #               printed sheet shows both measures inside the view's frame
+#   background  Render > Background...: blue, then white picked from the colour well's palette; each time the 3D
+#               view's background is that colour, and the walls keep their neutral grey
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/desktop.sh" "$1"
@@ -111,6 +114,37 @@ seen_3d() {
   echo "the background ($bg) through the door and the window: $through; under the window $under, over it $over; beside the door $wall"
   awk -v t="$through" -v u="$under" -v o="$over" -v w="$wall" 'BEGIN { exit !(t > 0.6 && u < 0.1 && o < 0.1 && w < 0.1) }' ||
     { echo "the 3D view does not show the door and the window"; return 1; }
+  wall_is_grey "$home/front-3d.png"
+}
+
+# The wall beside the door, in a screenshot of the 3D front view, is a grey: no channel apart from the others.
+wall_is_grey() {  # file
+  local k=$(( ux > ox ? ux - ox : ox - ux )) c
+  c=$(pixel "$1" "$(sx 2.5)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 1.5 * k }')")
+  echo "the wall's colour: $c"
+  echo "$c" | awk -F, '{ hi = $1; lo = $1; for (i = 2; i <= 3; i++) { if ($i > hi) hi = $i; if ($i < lo) lo = $i }
+                         exit !(hi - lo <= 12 && hi > 40) }' || { echo "the wall is not a neutral grey ($c)"; return 1; }
+}
+
+background() {
+  menu_choose View "Front view"
+  fit_all
+  menu_choose Render "=opgl"
+  local colour k=$(( ux > ox ? ux - ox : ox - ux )) bg
+  for colour in "0 0 255" "255 255 255"; do
+    background_colour $colour
+    # Over the house, clear of the grid and the palettes, once the next frame is drawn.
+    for _ in $(seq 1 30); do
+      sleep 0.5
+      shot "$home/background.png"
+      bg=$(pixel "$home/background.png" "$(sx 8)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 3.3 * k }')")
+      [ "$bg" = "${colour// /,}" ] && break
+    done
+    echo "background $colour chosen: the 3D view's background is $bg"
+    [ "$bg" = "${colour// /,}" ] || { echo "the 3D view's background is not the colour chosen"; return 1; }
+    wall_is_grey "$home/background.png" || return 1
+  done
+  menu_choose Render "=wirf"
 }
 
 exports() {
@@ -139,6 +173,13 @@ for p in lines:
 print(f"{faces} faces in the OBJ, {bad} across the door or the window")
 sys.exit(1 if bad or faces < 40 else 0)
 PY
+  # The faces' material is a grey, whatever the palette's order.
+  local mtl
+  mtl=$(find "$home" -name "*.mtl" | head -1)
+  [ -n "$mtl" ] || { echo "no MTL beside the OBJ"; return 1; }
+  grep "^Kd " "$mtl"
+  awk '$1 == "Kd" { n++; if ($2 != $3 || $3 != $4) bad++ } END { exit !(n > 0 && bad == 0) }' "$mtl" ||
+    { echo "the MTL colours the faces"; return 1; }
   export_as "$home/house.stl" "vornik" "OK" || return 1
   admesh "$home/house.stl" >"$home/admesh.txt" 2>&1 || { cat "$home/admesh.txt"; echo "admesh refused the STL"; return 1; }
   grep -E "Number of facets|disconnected|Facets added" "$home/admesh.txt"
@@ -238,7 +279,7 @@ layout() {
 wm_start
 app_start job
 refs
-for step in ${HOUSE_STEPS:-walls openings raise window save_house seen_3d exports dimensions layout}; do
+for step in ${HOUSE_STEPS:-walls openings raise window save_house seen_3d exports dimensions layout background}; do
   echo "--- $step"
   $step || fail "the step $step failed"
 done

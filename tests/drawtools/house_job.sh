@@ -14,8 +14,8 @@
 #                  shows it
 #   layout         the 3D view printed too; a new layout with a view over the whole page holding the plan's print
 #                  and a view from a typed rectangle holding the 3D view's; Print the Layout to PDF... gives a vector
-#                  page whose text pdftotext reads (both measures) and that shows the 3D view's colours; Back to the
-#                  Model
+#                  page whose text pdftotext reads (both measures) and that shows the 3D view's shaded greys; Back
+#                  to the Model
 #   save_as        File > Save As... through the save panel as a native document: the file is written and the
 #                  window is titled by it
 #   exports        File > Save As... house.obj, house.stl, house.eps and house.png, each read by an outside reader

@@ -208,10 +208,12 @@ print_sheet() {  # file measure...
     grep -q "$measure" "$file.txt" || { echo "the sheet's print has no readable $measure"; return 1; }
   done
   pdftoppm -r 30 -png -singlefile "$file" "$file-30" || return 1
-  local red
-  red=$(convert "$file-30.png" -fx 'r>0.7&&g<0.3&&b<0.3' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
-  echo "red pixels of the 3D view on the printed sheet: $red"
-  [ "$red" -gt 100 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
+  # The 3D view's shaded faces, in a new document's neutral grey (the plan's lines give a few greys at their edges).
+  local grey
+  grey=$(convert "$file-30.png" -fx 'abs(r-g)<0.04&&abs(g-b)<0.04&&r>0.35&&r<0.75' -colorspace Gray \
+    -format '%[fx:round(mean*w*h)]' info:)
+  echo "grey pixels of the 3D view on the printed sheet: $grey"
+  [ "$grey" -gt 2000 ] || { echo "the 3D view is not on the printed sheet"; return 1; }
 }
 
 # A new layout holding two prints: a view over the whole page with the plan's, then a view from a rectangle typed on

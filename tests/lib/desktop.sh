@@ -76,6 +76,9 @@
 #                              Don't Save when it comes, before the modal window TITLE
 #   ifc_choose X Y             pops a building-type button's menu up by a click at X Y, opens the first category's
 #                              submenu and clicks its first type; sets $ifc_chosen to that item's text
+#   background_colour R G B    Render > Background...: a click on its colour well (150 x 80 pixels at 10,44 of the
+#                              dialog, whose OK, 90 x 28 at 230,220, has its middle 190 pixels right of the well's
+#                              and 150 below it), the palette's cell of that colour, then OK
 #   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
 #                              writes a closed box between the two corners as an OBJ file (six quadrangles)
 #   sheet_ok                   clicks the OK button of the one-button sheet (an alert on a window) shown now: the hook
@@ -596,6 +599,24 @@ mount_tmpfs() {
   mkdir -p "$1"
   mount -t tmpfs -o "$2" tmpfs "$1" || { echo "SKIP: no tmpfs can be mounted here"; exit 77; }
   mounted+=("$1")
+}
+
+background_colour() {
+  local ok okx oky cell
+  menu_choose "Render" "=vbck"
+  modal_wait "Background"
+  ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
+  [ -n "$ok" ] || fail "the Background dialog has no OK button"
+  read -r okx oky <<<"$ok"
+  click_at $((okx - 190)) $((oky - 150))
+  modal_wait "Palette"
+  cell=$(awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }' "$home/log")
+  [ -n "$cell" ] || fail "the palette has no cell $1 $2 $3"
+  # shellcheck disable=SC2086
+  click_at $cell
+  modal_closed "Palette"
+  modal_click "Background" "OK"
+  modal_closed "Background"
 }
 
 box_obj() {

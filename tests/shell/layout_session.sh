@@ -145,6 +145,20 @@ double_click_view 0 ""
 current_is 0 || fail "a double click in the first view did not make it current: $(grep "^test-hook paper	" "$home/log" | tail -1)"
 double_click_view 0 shift
 current_is -1 || fail "Shift and a double click on the current view left it current"
+# A plain click makes a view current too: one on the first view's picture, then one two pixels left of the second
+# view's frame, on its line as a hand hits it; the view commands then act on that view: Edit the View… opens its
+# editor, answered by Cancel.
+# shellcheck disable=SC2046
+xdotool mousemove $(view_middle 0); sleep 0.3; xdotool click 1; sleep 0.5
+current_is 0 || fail "a click in the first view did not make it current: $(grep "^test-hook paper	" "$home/log" | tail -1)"
+read -r vl vt vr vb < <(grep -P "^test-hook paperview\t1\t" "$home/log" | tail -1 | cut -f3-6)
+# shellcheck disable=SC2046
+xdotool mousemove $((vl - 2)) $(view_middle 1 | cut -d' ' -f2); sleep 0.3; xdotool click 1; sleep 0.5
+current_is 1 || fail "a click on the second view's frame did not make it current"
+menu_choose Layouts "Views of the Layout" "Edit the View…"
+modal_wait "ViewPort-001"
+modal_click "ViewPort-001" "Cancel"
+modal_closed "ViewPort-001"
 double_click_view 2 ""
 current_is 2 || fail "a double click in the last view did not make it current"
 # A line of the sheet's own, drawn by the polygon tool (a click, then a long press to end) across the free strip
@@ -301,6 +315,76 @@ menu_choose Layouts "Sheet A3"
 waitlog "test-hook paper	1	1	3	-1	Sheet A3 (297mm x 420mm)" || fail "the layout did not come back with its three views"
 waitlog "test-hook paperview	2	.*	.pdf	page.pdf" || fail "the placed page did not come back"
 waitlog "test-hook paperfolders	Plans:" || fail "the layout folder did not come back with the document"
+# The model's 3D view made into a new view of the sheet: it goes to the free strip between the upper views and the
+# lower one, made smaller to fit there, and covers none of the three. Undo takes it away, Redo brings it back.
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+menu_choose Render "=opgl"
+waitlog "^3D view: scene built" 50 || fail "the model's 3D view was not built"
+sleep 1
+menu_choose Layouts "Sheet A3"
+waitlog "test-hook paper	1	1	3	-1	Sheet A3" || fail "the layout did not open again"
+menu_choose Layouts "Views of the Layout" "=LPov"
+modal_wait "Name of the Robot"
+modal_click "Name of the Robot" "OK"
+modal_closed "Name of the Robot"
+waitlog "test-hook paper	1	1	4	3	Sheet A3" 150 || fail "the 3D view was not made into a fourth view"
+sleep 1
+views_now() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f4; }
+rect_of() { grep -P "^test-hook paperview\t$1\t" "$home/log" | tail -1 | cut -f3-6; }
+read -r nl nt nr nb < <(rect_of 3)
+echo "the 3D view's frame: $nl $nt $nr $nb, $(grep -P "^test-hook paperview\t3\t" "$home/log" | tail -1 | grep -o "zoom [0-9.]*")"
+[ $((nr - nl)) -gt 100 ] && [ $((nb - nt)) -gt 30 ] || fail "the 3D view's frame is too small to see"
+for i in 0 1 2; do
+  read -r ol ot or ob < <(rect_of $i)
+  [ "$nl" -ge "$or" ] || [ "$nr" -le "$ol" ] || [ "$nt" -ge "$ob" ] || [ "$nb" -le "$ot" ] ||
+    fail "the 3D view covers view $i ($nl $nt $nr $nb over $ol $ot $or $ob)"
+done
+grep -P "^test-hook paperview\t3\t" "$home/log" | tail -1 | grep -qP "\tzoom 0\.[0-9]+\t" ||
+  fail "the captured picture was not made smaller to fit its frame"
+win_focus "$main"
+keys ctrl+z
+for _ in $(seq 1 50); do [ "$(views_now)" = 3 ] && break; sleep 0.1; done
+[ "$(views_now)" = 3 ] || fail "Undo did not take the new view away: $(views_now) views"
+keys ctrl+shift+z
+for _ in $(seq 1 50); do [ "$(views_now)" = 4 ] && break; sleep 0.1; done
+[ "$(views_now)" = 4 ] || fail "Redo did not bring the new view back: $(views_now) views"
+# The new view moved 20 mm right by Selection > Translate by Values… (its frame's nodes are the selection): Undo
+# puts it back, Redo moves it again.
+frame_left() {  # the leftmost x (millimetres) of the last four nodes of the draft layer, the new view's frame
+  grep "^test-hook geometry: " "$home/log" | tail -1 | grep -o "([-0-9.]*," | tr -d '(,' | tail -4 | sort -g | head -1
+}
+before=$(frame_left)
+menu_choose Selection "Translate by Values…"
+modal_wait "Translation"
+modal_type 200 66 "20"
+modal_click "Translation" "OK"
+modal_closed "Translation"
+moved_by() {  # millimetres
+  for _ in $(seq 1 50); do
+    awk -v a="$before" -v b="$(frame_left)" -v d="$1" 'BEGIN { exit !(b - a > d - 0.01 && b - a < d + 0.01) }' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+moved_by 20 || fail "the view's frame did not move 20 mm: from $before to $(frame_left)"
+win_focus "$main"
+keys ctrl+z
+moved_by 0 || fail "Undo did not move the view back: $(frame_left), not $before"
+keys ctrl+shift+z
+moved_by 20 || fail "Redo did not move the view again: $(frame_left)"
+# Made current by a click on its picture and deleted from the menu, it goes; Undo gives it back.
+# shellcheck disable=SC2046
+xdotool mousemove $(view_middle 3); sleep 0.3; xdotool click 1; sleep 0.5
+for _ in $(seq 1 50); do [ "$(grep "^test-hook paper	" "$home/log" | tail -1 | cut -f5)" = 3 ] && break; sleep 0.1; done
+[ "$(grep "^test-hook paper	" "$home/log" | tail -1 | cut -f5)" = 3 ] || fail "a click on the 3D view did not make it current"
+menu_choose Layouts "Views of the Layout" "Delete the View"
+for _ in $(seq 1 50); do [ "$(views_now)" = 3 ] && break; sleep 0.1; done
+[ "$(views_now)" = 3 ] || fail "Delete the View left $(views_now) views"
+win_focus "$main"
+keys ctrl+z
+for _ in $(seq 1 50); do [ "$(views_now)" = 4 ] && break; sleep 0.1; done
+[ "$(views_now)" = 4 ] || fail "Undo did not give the deleted view back: $(views_now) views"
 # Delete the Layout… asks first: a click on Cancel keeps the layout, a click on OK deletes it and shows the model.
 layouts_now() { grep "^test-hook paperlayouts" "$home/log" | tail -1; }
 delete_layout() {  # the button clicked

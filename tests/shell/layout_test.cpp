@@ -428,6 +428,46 @@ TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
     EXPECT_EQ(ps.layouts[0].iNbView, 1);
 }
 
+// A view made from the model goes where the sheet is free, against the free room's upper left corner: a captured
+// picture made smaller to fit the room, a printed one at its own size; with no room left, to the middle at half size.
+TEST_F(Layouts, ANewViewGoesToTheSheetsFreeRoom) {
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    LAYOUT_PAPERSHEET& s = ps.edit.sheet;
+    s.pagesX = s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;  // printable: x -95 to 95, y -138.5 to 138.5
+    s.marginTop = s.marginLeft = s.marginBottom = s.marginRight = 10;
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    ASSERT_NE(ps.edit.draft, nullptr);
+    double cx = 0, cy = 0, k = 0;
+    const double w = 529, h = 353;  // a 3D view's capture, in millimetres at its own size
+    Layout_PlaceNewView(&ps.edit, w, h, true, &cx, &cy, &k);
+    EXPECT_NEAR(k, 190 / w, 1e-9);
+    EXPECT_NEAR(cx, 0, 1e-9);
+    EXPECT_NEAR(cy + h * k / 2, 138.5, 1e-9);
+    Layout_PlaceNewView(&ps.edit, 100, 50, false, &cx, &cy, &k);
+    EXPECT_EQ(k, 1);
+    EXPECT_NEAR(cx, -45, 1e-9);
+    EXPECT_NEAR(cy, 113.5, 1e-9);
+    // A view over the upper half of the sheet: the next one goes under it, 5 mm apart.
+    LAYER* L = ps.edit.draft;
+    Selection_Free(L);
+    for (const auto& c : {std::pair{-95.f, 138.5f}, {95.f, 138.5f}, {95.f, 0.f}, {-95.f, 0.f}})
+        ASSERT_TRUE(Node_Add2(L, c.first, c.second, 0, nullptr));
+    Layout_CreateAView(&ps, 0);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    Layout_PlaceNewView(&ps.edit, w, h, true, &cx, &cy, &k);
+    EXPECT_NEAR(k, 190 / w, 1e-9);
+    EXPECT_NEAR(cy + h * k / 2, -5, 1e-9);
+    EXPECT_GT(cy - h * k / 2, -138.5);
+    // The whole page taken: the middle, at most half the printable area.
+    Layout_CreateMaxiView(&ps);
+    Layout_PlaceNewView(&ps.edit, w, h, true, &cx, &cy, &k);
+    EXPECT_NEAR(cx, 0, 1e-9);
+    EXPECT_NEAR(cy, 0, 1e-9);
+    EXPECT_NEAR(k, 95 / w, 1e-9);
+}
+
 // The sun study speaks of the model: it goes while a sheet is edited and comes back when the sheet is left.
 TEST_F(Layouts, TheSunStudyStepsAsideWhileASheetIsEdited) {
     Heliodon_On();

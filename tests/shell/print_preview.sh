@@ -45,23 +45,8 @@ inkleft() {
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
 start_in_top_view "$home/square.vrx"
 main=$(window "vornik" 50) || fail "no main window"
-# The background made black as a user does: Render > Background..., a click on the colour well (item 4, at 10,44
-# over 150 x 80 of the dialog, whose OK, item 1, is at 230,220 over 90 x 28: its middle is 190, 150 left of and
-# above OK's), the black cell of the palette that pops up there, OK.
-menu_choose "Render" "=vbck"
-modal_wait "Background"
-ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
-[ -n "$ok" ] || fail "the Background dialog has no OK button"
-read -r okx oky <<<"$ok"
-click_at $((okx - 190)) $((oky - 150))
-waitlog "^test-hook paletteshown" 50 || fail "no palette popped up from the colour well"
-black=$(awk -F'\t' '$1 == "test-hook palettecell" && $3 == "0 0 0" { print $4; exit }' "$home/log")
-[ -n "$black" ] || fail "the palette has no black cell"
-# shellcheck disable=SC2086
-click_at $black
-modal_closed "Palette"
-modal_click "Background" "OK"
-modal_closed "Background"
+# The background made black as a user does, from Render > Background...'s colour well.
+background_colour 0 0 0
 # The view itself is black, so the preview below shows what printing makes of it (its next frame drawn).
 dark=0
 for _ in $(seq 1 50); do

@@ -69,7 +69,7 @@ const Default kDefaults[] = {
         {"Facettes triangulees", 1, false, 0},  // bFacetTriangle
         {"AutoUpdate", 1, false, 0},  // bIgnoreAutoUpdate
         {"Derniere vue", 4, false, 1},  // iLastShow
-        {"Couleur courante", 4, false, 2},  // iFrontColor
+        {"Couleur courante", 4, false, 9},  // iFrontColor: the light grey, so new facets are neutral
         {"Change point de vue ou image", 1, false, 1},  // bPovOrImage
         {"UndoNbMax", 4, false, 0},  // iUndoNbMax
         {"Office97Look", 1, false, 0},  // bOffice97Look
