@@ -17,6 +17,7 @@ refs() {
 state() { grep -a "test-hook state: " "$home/log" | tail -1; }
 geometry() { grep -a "test-hook geometry: " "$home/log" | tail -1; }
 layers() { grep -a "test-hook layers: " "$home/log" | tail -1; }
+lights() { grep -a "test-hook lights: " "$home/log" | tail -1; }
 await() {  # which line (state, geometry, layers), extended regular expression, tries of 0.1 s
   for _ in $(seq 1 "${3:-50}"); do $1 | grep -qE -- "$2" && return 0; sleep 0.1; done
   echo "no $1 line matching '$2': $($1)"

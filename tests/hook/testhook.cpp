@@ -405,13 +405,19 @@ void logModelAndView(plat::TimerRef, void*) {
                   iNumCurProj);
     if (lastClip != clip) plat::LogLine(lastClip = clip);
     logOptionsAndObjects();
-    // The toolbar buttons again whenever a toolbar comes or goes.
+    // The toolbar buttons again whenever a toolbar comes or goes, or the buttons move (full screen and back).
     static size_t lastBars = 0;
+    static std::string lastPlaces;
     size_t bars = 0;
     for (HWND bar : g_toolBars)
         if (const TBInfo* info = XToolBar_Record(bar); info && info->bVisible) ++bars;
-    if (bars != lastBars) {
+    std::string places;
+    for (const TBShown& bar : XToolBar_Shown())
+        if (!bar.buttons.empty())
+            places += std::to_string(bar.buttons.front().x) + "," + std::to_string(bar.buttons.front().y) + " ";
+    if (bars != lastBars || places != lastPlaces) {
         lastBars = bars;
+        lastPlaces = places;
         logButtons(true);
         plat::LogLine("test-hook buttons logged " + std::to_string(bars));
     }
@@ -1942,6 +1948,21 @@ void logJob(plat::TimerRef, void*) {
                       std::to_string(l->iNbCotation) + (l == cur ? " current" : "") +
                       (LAY_IsLocked(const_cast<LAYER*>(l)) ? " locked" : "") + "]";
     if (layers != lastLayers) plat::LogLine(lastLayers = layers);
+    // The light sources dialog's angle fields (the azimuths, then the elevations) and its level texts, as shown.
+    static std::string lastLights;
+    if (HWND lights = Sources_Dialog()) {
+        std::string shown = "test-hook lights: angles";
+        auto text = [&](int n) {
+            ControlRef c = GrabCRef(lights, plat::FourCC("Item"), n);
+            return c ? plat::GetControlText(c) : std::string("?");
+        };
+        for (int n = 27; n <= 41; n += 2) shown += " " + text(n);
+        shown += " levels";
+        for (int n = 21; n <= 25; ++n) shown += " " + text(n);
+        if (shown != lastLights) plat::LogLine(lastLights = shown);
+    } else {
+        lastLights.clear();
+    }
     // Every user layer's colour index, the layer combinations with their layers' numbers, and the front colour.
     static std::string lastColours;
     std::string colours = "test-hook layercolours:";
