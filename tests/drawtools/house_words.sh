@@ -71,8 +71,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/house_lib.sh"
 
 prompt() { grep -a "test-hook prompt: " "$home/log" | tail -1; }
-# The drawing a step smaller than the window, clear of the palettes over it.
-fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
 
 facade_help() {
   local line
