@@ -668,9 +668,11 @@ visible_facets() {
 
 vector_context_length() {
   rectangle 30 0 34 3 ".* nodes [0-9]+ vectors [0-9]+ " || return 1
-  # The drawing's menu on the lower side, then Change the Vector's Length: the tool has the vector and asks only
-  # for its new end; a click two units farther along makes it about 6 long (the click snaps along the side).
-  point_at "$(sx 32)" "$(sy 0)"
+  # The drawing's menu on the lower side nearer its end at 30, so that the tool moves the other end, at 34 (at the
+  # side's very middle a fraction of a pixel decides which), then Change the Vector's Length: the tool has the
+  # vector and asks only for its new end; a click two units past 34 makes it about 6 long (the click snaps along
+  # the side).
+  point_at "$(sx 31)" "$(sy 0)"
   xdotool click 3
   popup_choose "" "=sLon"
   await state "tool 1 command 397 picked 3 " 30 || return 1
