@@ -3,8 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 
 #include <memory>
@@ -90,6 +93,12 @@ QMessageBox* MakeBox(const AlertSpec& spec, QWidget* parent, std::vector<QPushBu
     }
     box->setDefaultButton((*buttons)[spec.defaultButton - 1]);
     if (spec.cancelButton) box->setEscapeButton((*buttons)[spec.cancelButton - 1]);
+    // Wide enough for the window manager to show its whole title beside its buttons, however short the text.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box->windowTitle());
+        grid->addItem(new QSpacerItem(title + 140, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
     return box;
 }
 

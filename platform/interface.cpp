@@ -587,7 +587,8 @@ std::vector<MenuItemInfo> MenuBarItems() {
     detail::FillMenuBar();
     std::vector<MenuItemInfo> out;
     for (QAction* a : g_menuActions)
-        out.push_back({a->data().toUInt(), a->text().toStdString(), a->isEnabled(), a->isChecked()});
+        out.push_back({.command = a->data().toUInt(), .title = a->text().toStdString(), .enabled = a->isEnabled(),
+                       .checked = a->isChecked(), .statusTip = a->statusTip().toStdString()});
     return out;
 }
 

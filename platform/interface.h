@@ -177,6 +177,7 @@ struct MenuItemInfo {
     bool enabled = true;
     bool checked = false;
     bool checkable = false;  // the item has a checked state (and shows a check box)
+    std::string statusTip;   // what the item does, as the interface file says it (UTF-8; empty for none)
 };
 // The application's menu items, in menu order (top menus first, then their items, depth first).
 std::vector<MenuItemInfo> MenuBarItems();

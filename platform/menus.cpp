@@ -124,6 +124,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     info.enabled = a->isEnabled();
     info.checked = a->isChecked();
     info.checkable = a->isCheckable();
+    info.statusTip = a->statusTip().toStdString();
     return info;
 }
 

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -160,6 +161,9 @@ std::unique_ptr<QSettings> settingsFor(const std::string& domain) {
 
 std::atomic<int> g_beeps{0};
 std::mutex g_logMutex;
+// The program's own start: taken as the program is loaded, before main (a script that exec's it started the
+// process earlier, and that time is not the program's).
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
 
 const QElapsedTimer& monotonic() {
     static QElapsedTimer t = [] {
@@ -534,21 +538,7 @@ double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 9783
 uint32_t TickCount() { return uint32_t(monotonic().nsecsElapsed() * 60 / 1000000000LL); }
 
 double SecondsSinceProcessStart() {
-    // The 22nd field of the process's status: its start in clock ticks after the boot, the clock of CLOCK_BOOTTIME.
-    FILE* f = std::fopen("/proc/self/stat", "r");
-    if (!f) return 0;
-    char line[1024] = {};
-    const size_t n = std::fread(line, 1, sizeof line - 1, f);
-    std::fclose(f);
-    line[n] = 0;
-    const char* p = std::strrchr(line, ')');  // the command name may hold spaces
-    if (!p) return 0;
-    unsigned long long start = 0;
-    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &start) != 1)
-        return 0;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(start) / double(sysconf(_SC_CLK_TCK));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_programStart).count();
 }
 
 void Beep() {
@@ -558,9 +548,11 @@ void Beep() {
 
 int BeepCount() { return g_beeps; }
 
-void LogLine(const std::string& utf8) {
+namespace {
+
+void logLine(const std::string& utf8, bool toStderr) {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    std::fprintf(stderr, "%s\n", utf8.c_str());
+    if (toStderr) std::fprintf(stderr, "%s\n", utf8.c_str());
     std::string state = StateFolder();
     if (state.empty()) return;
     if (FILE* f = std::fopen((state + "/vornik.log").c_str(), "a")) {
@@ -568,6 +560,15 @@ void LogLine(const std::string& utf8) {
         std::fprintf(f, "%s %s\n", stamp.c_str(), utf8.c_str());
         std::fclose(f);
     }
+}
+
+}  // namespace
+
+void LogLine(const std::string& utf8) { logLine(utf8, true); }
+
+void LogNote(const std::string& utf8) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    logLine(utf8, !terminal);
 }
 
 std::string SanitizeFileName(const std::string& name) {

@@ -85,7 +85,7 @@ double AbsoluteTime();   // seconds since 1 January 2001, 00:00 UTC
 std::string Sha256Hex(const std::string& bytes);
 uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
 // Seconds since this process was started by the system (to a hundredth of a second).
-double SecondsSinceProcessStart();
+double SecondsSinceProcessStart();  // since the program itself started, not the process that exec'd it
 
 // ---- Work on a thread of its own while the caller goes on (from any thread). The thread starts on another
 // processor than the caller's when there is one: started on the caller's, as the system places a new thread, it would
@@ -113,6 +113,9 @@ void WaitForStartedWork();
 void Beep();
 int BeepCount();  // beeps since start (observable by tests)
 void LogLine(const std::string& utf8);  // to stderr and to $XDG_STATE_HOME/vornik/vornik.log
+// A line the user need not act on (how the start-up went): to the log file, and to stderr only when that is not a
+// terminal (a session's log kept by whoever started the program), never onto the user's terminal.
+void LogNote(const std::string& utf8);
 
 // ---- File names built from documents or users: '/', ':' and NUL replaced by '-', at most 255 bytes, and
 // never ".", ".." or a name with a leading '.' (a leading '.' becomes '_').

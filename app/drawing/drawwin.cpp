@@ -58,7 +58,7 @@ namespace {
 
 plat::HandlerRef g_parentHandler = nullptr;
 int32_t g_modeBeforeFullScreen = DRAWMODE_WINDOWED;
-plat::Rect g_frameBeforeFullScreen{};  // the frame's place and size as full screen began
+plat::Rect g_contentBeforeFullScreen{};  // the frame's content place and size as full screen began
 
 // Mouse-button parameter and window-part parameter of the platform's mouse events.
 constexpr uint32_t kParamWindowPart = plat::FourCC("wpar");
@@ -291,7 +291,9 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     if (mode == DRAWMODE_FULLSCREEN) {
         if (pCurPov->iWindowMode != DRAWMODE_FULLSCREEN) {
             g_modeBeforeFullScreen = pCurPov->iWindowMode;
-            g_frameBeforeFullScreen = plat::GetWindowFrameBounds(frame);
+            // Its content, not its frame: the window manager's decorations are known to the frame only once the
+            // window manager has answered, which a quick round of full screen and back may outrun.
+            g_contentBeforeFullScreen = plat::GetWindowContentBounds(frame);
         }
         pCurPov->iWindowMode = DRAWMODE_FULLSCREEN;
         if (hwndMain) plat::SetMenuBarVisible(hwndMain, false);
@@ -304,15 +306,24 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
         finalSteps(mode);
         return;
     }
+    // Back from full screen to the mode it left, the frame takes the place and size it had.
+    if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN && mode == g_modeBeforeFullScreen &&
+        g_contentBeforeFullScreen.width() > 0 && g_contentBeforeFullScreen.height() > 0) {
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW);
+        restoreFromFullScreen();
+        plat::SetWindowResizable(frame, true);
+        plat::SetWindowContentBounds(frame, g_contentBeforeFullScreen);
+        fitToFrame(frame);
+        plat::SetWindowResizable(frame, mode != DRAWMODE_DOCKED);
+        pCurPov->iWindowMode = mode;
+        finalSteps(mode);
+        return;
+    }
     if (mode == DRAWMODE_DOCKED) {
         RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW);
-        // Back from full screen the frame takes the place and size it had; else it fills the screen.
-        plat::Rect r = plat::MainScreenAvailableBounds();
-        if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) {
-            restoreFromFullScreen();
-            if (g_frameBeforeFullScreen.width() > 0 && g_frameBeforeFullScreen.height() > 0) r = g_frameBeforeFullScreen;
-        }
-        placeFrame(frame, r, true);
+        // The frame fills the screen.
+        if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) restoreFromFullScreen();
+        placeFrame(frame, plat::MainScreenAvailableBounds(), true);
         plat::SetWindowResizable(frame, false);
         pCurPov->iWindowMode = DRAWMODE_DOCKED;
         // The frame's new size has laid the drawing over the whole main window: it takes again what the status
@@ -360,6 +371,10 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     Model_SetWindowTitle();
     bNoDisplay = 0;
     finalSteps(DRAWMODE_WINDOWED);
+}
+
+void DRAW_LeaveFullScreen() {
+    if (pCurPov && pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) DRAW_SetDrawWindowMode(g_modeBeforeFullScreen, 1, 0, 0);
 }
 
 // ---- Redraw.
@@ -709,7 +724,7 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
         // Escape leaves full screen for the mode the window had before (the way back while full screen has no
         // toolbar of its own).
         if (e.value<uint32_t>(plat::kParamKeyChar) == 27 && pCurPov && pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) {
-            DRAW_SetDrawWindowMode(g_modeBeforeFullScreen, 1, 0, 0);
+            DRAW_LeaveFullScreen();
             return plat::noErr;
         }
         return plat::eventNotHandledErr;

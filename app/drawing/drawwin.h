@@ -102,6 +102,8 @@ extern DRAWMOUSEPROCS drawMouseProcs;
 HWND DRAW_Create(HWND parent, uint32_t style);
 void DRAW_Dispose(HWND window, uint8_t releaseDescriptor);
 void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int32_t noShow);
+// Leaves full screen for the mode the window had before it, in the place and size it had.
+void DRAW_LeaveFullScreen();
 // The frame that carries the drawing window (the main window when the drawing window is inside it).
 HWND DRAW_FrameWindow();
 

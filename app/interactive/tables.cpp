@@ -100,7 +100,8 @@ void fillNodeAndVectorScripts() {
         f(M, DO_GET_VECTOR, SP_CLICTIME | SP_NODEMUSTALLREADYEXIST | SP_NODEMUSTBEINSAMELAYER, 1, 0);
         f(M, DO_SELECT_LAST_PICKED)(M, DO_SET_CURSOR, 0xb);
         f(M, DO_IF_LONG_CLICK)(M, DO_REPICK, -1)(M, DO_ENDIF)(M, DO_IF_SHORT_CLICK)(M, DO_REPICK, -2)(M, DO_ENDIF);
-        f(M, DO_SET_GHOST, GM_RUBBERBAND)(M, DO_SET_CURSOR, 2);
+        // The vector taken (clicked, or the one the drawing's menu was opened on), the tool asks for its new end.
+        f(M, DO_SET_GHOST, GM_RUBBERBAND)(M, DO_SET_CURSOR, 2)(M, DO_MESSAGE, 3842);
         f(M, DO_GET_NODE, SP_FORCAGE_PARALLELE, 0x7fffffff, ScriptAddr(&Interactive_StretchScanner));
         f(M, DO_CALL, ScriptAddr(&Interactive_VectorChangeLength))(M, DO_KEEP_PICKED, 0)(M, DO_REDRAW);
         idle(f);

@@ -56,10 +56,21 @@ void setWindowMode(int32_t mode, uint8_t keepSize) {
     redrawDrawing(14);
 }
 
+void leaveFullScreen() {
+    DRAW_LeaveFullScreen();
+    tvScene.reattachWindow = 1;
+    redrawDrawing(14);
+}
+
 // ---- Drawing window modes.
 
+// Asked again while full screen, it gives the window back its mode, place and size.
 int32_t fullScreen(COMMANDCALL& call) {
-    if (Command_Gate(call, windowMode() == 322 ? kCmdDisabled : Command_PaperGate())) return call.state;
+    if (Command_Gate(call, windowMode() == 322 ? kCmdChecked : Command_PaperGate())) return call.state;
+    if (windowMode() == 322) {
+        leaveFullScreen();
+        return redraw(call);
+    }
     iDrawWindowModeSav = windowMode();
     setWindowMode(322, 1);
     return acted(call);
@@ -76,7 +87,8 @@ int32_t docked(COMMANDCALL& call) {
 int32_t ownWindow(COMMANDCALL& call) {
     int32_t mode = windowMode();
     if (Command_Gate(call, mode == 324 ? kCmdChecked : 0)) return call.state;
-    setWindowMode(mode == 324 ? 323 : mode == 322 ? iDrawWindowModeSav : 324, 0);
+    if (mode == 322) leaveFullScreen();
+    else setWindowMode(mode == 324 ? 323 : 324, 0);
     return redraw(call);
 }
 

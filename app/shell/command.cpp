@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "shell/globals.h"
+#include "interactive/script.h"
 #include "managers/layerbrowser.h"
 #include "managers/objectmanager.h"
 #include "shell/stock.h"
@@ -55,7 +56,26 @@ COMMANDTRACEPROC g_trace = nullptr;
 
 }  // namespace
 
-void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
+namespace {
+
+int32_t g_running = 0;  // the command being executed, 0 when none
+
+// The heading of an alert without one: the command being executed, else the running tool's; the commands that
+// step a tool (Validate, Resume the Tool, its numeric entries…) leave it to the tool's.
+const char* alertHeading() {
+    constexpr int32_t kToolSteps = 22;  // the class of the commands that step the running tool
+    const FUNC* f = g_running ? Func_ById(g_running) : nullptr;
+    const INTERACTIVESTATE tool = Interactive_State();
+    if ((!f || f->iClass == kToolSteps) && tool.running) f = Func_ById(tool.command);
+    return f ? f->szName : nullptr;
+}
+
+}  // namespace
+
+void Command_SetHandler(int32_t id, COMMANDHANDLER handler) {
+    handlers()[id] = handler;
+    pfnMessageBoxHeading = alertHeading;
+}
 bool Command_HasHandler(int32_t id) {
     if (handlers().count(id) != 0) return true;
     for (const Range& r : g_ranges)
@@ -129,6 +149,12 @@ int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p
         if (!Command_IsValid(id)) call.state |= kCmdDisabled;
         call.repeatable = f->iPermission[2] == 1;
     }
+    // While it runs, the command names the alerts that come without a heading of their own.
+    struct Running {
+        int32_t before = g_running;
+        explicit Running(int32_t now, bool execute) { if (execute) g_running = now; }
+        ~Running() { g_running = before; }
+    } running(id, execute);
     auto it = handlers().find(id);
     if (it != handlers().end()) return it->second(call);
     for (const Range& r : g_ranges)

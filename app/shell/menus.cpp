@@ -233,8 +233,10 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
         iLastMenuFuncSelected = -1;
         iLastItem = -1;
         hLastMenuRef = nullptr;
-        // The item's own text stands as its help: without its mnemonic marks, in the program's character set.
-        plat::Utf8ToMacRoman(plat::MenuItemShownTitle(menu, item - 1), text);
+        // What the interface file says the item does; else the item's own text stands as its help, without its
+        // mnemonic marks (in the program's character set both).
+        const std::string tip = plat::MenuItemAt(menu, item - 1).statusTip;
+        plat::Utf8ToMacRoman(tip.empty() ? plat::MenuItemShownTitle(menu, item - 1) : tip, text);
     }
     if (text.empty()) {
         text = "Menu Management failure\n";

@@ -540,7 +540,7 @@ bool Environement_LoadWithUserName() {
         refuse(user, why.empty() ? "it cannot be read." : why);
         return Environement_LoadFile(303, "");
     }
-    plat::LogLine("WARNING: User's .env file could not be located in the user's domain - loading default .env");
+    plat::LogNote("WARNING: User's .env file could not be located in the user's domain - loading default .env");
     return Environement_LoadFile(303, "");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/alerts.h"
@@ -24,9 +25,14 @@ void WaitTicks(int ticks) { plat::RunLoopFor(ticks / 60.0); }
 
 }  // namespace
 
+MESSAGEBOXHEADINGPROC pfnMessageBoxHeading = nullptr;
+
 plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t flags) {
     plat::AlertSpec spec;
     spec.kind = plat::AlertKind::Caution;
+    // An alert headed by nothing, or by the program's name alone, is headed by the command it comes from.
+    if ((!caption || !*caption || std::strcmp(caption, LS(7)) == 0) && pfnMessageBoxHeading)
+        if (const char* heading = pfnMessageBoxHeading(); heading && *heading) caption = heading;
     spec.message = Utf8(caption);
     spec.explanation = Utf8(text);
     bool sheet = flags & MB_SHEET;

@@ -26,6 +26,10 @@ constexpr uint32_t MB_MODALSHEET = 0x0200;    // with MB_SHEET: wait for the ans
 // answers MB_SHEETPENDING (1) at once, before the user has answered: callers must not take it for an answer.
 constexpr int MB_SHEETPENDING = 1;
 int MessageBox(HWND window, const char* text, const char* caption, uint32_t flags);
+// The heading of an alert asked for without one of its own (no caption, or only the program's name): the name of
+// the command the user is running (Mac Roman), or nullptr; installed by the command dispatcher.
+using MESSAGEBOXHEADINGPROC = const char* (*)();
+extern MESSAGEBOXHEADINGPROC pfnMessageBoxHeading;
 
 // The alert MessageBox would show for these flags (texts in UTF-8); used by MessageBox itself.
 plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t flags);

@@ -7,16 +7,23 @@
 export HOME=$home
 mkdir -p "$home/Documents"
 
-# The hook's reference points: the screen places of (0, 0) and (1, 1) in the top view.
-sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
-sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
+# The hook's reference points: the screen places of (0, 0) and (1, 1) in the top view, in whole pixels (ox oy, ux
+# uy) and to a hundredth of a pixel (places). A model point is placed from the exact ones: from whole pixels, a point
+# ten metres away can be ten pixels off, out of the snap's reach, as the pan's fraction of a pixel falls.
+model_pixel() {  # origin's place, (1, 1)'s place, metres: the pixel there
+  awk -v a="$1" -v b="$2" -v m="$3" 'BEGIN { v = a + m * (b - a); printf "%d", v < 0 ? v - 0.5 : v + 0.5 }'
+}
+sx() { local a b; read -r a _ b _ <<<"$places"; model_pixel "$a" "$b" "$1"; }
+sy() { local a b; read -r _ a _ b <<<"$places"; model_pixel "$a" "$b" "$1"; }
 refs() {
   read -r ox oy < <(grep -a "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
   read -r ux uy < <(grep -a "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
+  places=$(grep -a "test-hook places " "$home/log" | tail -1 | cut -d' ' -f3-)
 }
 state() { grep -a "test-hook state: " "$home/log" | tail -1; }
 geometry() { grep -a "test-hook geometry: " "$home/log" | tail -1; }
 layers() { grep -a "test-hook layers: " "$home/log" | tail -1; }
+lights() { grep -a "test-hook lights: " "$home/log" | tail -1; }
 await() {  # which line (state, geometry, layers), extended regular expression, tries of 0.1 s
   for _ in $(seq 1 "${3:-50}"); do $1 | grep -qE -- "$2" && return 0; sleep 0.1; done
   echo "no $1 line matching '$2': $($1)"
@@ -279,8 +286,16 @@ click_vector() {  # x y
   echo "no vector taken at ($1, $2)"
   return 1
 }
-# The whole house a step smaller than the window, its corners clear of the palettes over the drawing.
-fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
+# The whole house a step smaller than the window, its corners clear of the palettes over the drawing. The zoom keeps
+# the point under the pointer in place (the preferences' zoom about the mouse), and the pointer was left wherever the
+# last menu item or click was: it is brought over the middle of the fitted drawing first, which stays there.
+fit_smaller() {
+  local l t r b
+  fit_all
+  read -r l t r b < <(grep -a "test-hook extent " "$home/log" | tail -1 | cut -d' ' -f3-)
+  point_at $(((l + r) / 2)) $(((t + b) / 2))
+  keys ctrl+minus; sleep 1; refs
+}
 # An opening of the width typed (metres), centred, in the vector under a click at x y; then the same in the vector
 # whose two ends are clicked first, by Opening in a Vector Again (which takes the clicks made before it).
 opening() {  # width x y, then the ends x1 y1 x2 y2 of the second vector

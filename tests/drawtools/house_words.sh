@@ -9,7 +9,8 @@
 #   no_combination      the Layers menu of a document without layer combinations shows Show a Combination disabled
 #   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
 #                       Line of Sight and View > Camera presets: Escape ends each tool
-#   full_screen_back    View > Full screen, then Escape: the main window has its place and size again
+#   full_screen_back    View > Full screen or its button, then Escape or the button again, four rounds: the main
+#                       window covers the screen, then has its place and size again
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -28,7 +29,9 @@
 #                       items without their mnemonic marks ("New", not "&New"); Escape, the key field holding the
 #                       keyboard, cancels the dialog as in every other one
 #   light_convention    Render > Light Sources...: beside the lights' azimuths and elevations the dialog says how
-#                       they are measured (how the sun study's 9° above the horizon reads there), then Cancel
+#                       they are measured (how the sun study's 9° above the horizon reads there), and its fields
+#                       show a new document's angles and levels, and the elevations a click on the tower gives, that
+#                       way (0 to 359); then Cancel
 #   view_deleted        a new layout with a view over the whole page, then Views of the Layout > Delete the View:
 #                       the sheet's layer holds no node of the frame any more; back to the model, the status bar
 #                       counts the model's undo steps
@@ -54,6 +57,9 @@
 #   hidden_wires        with the hidden surfaces drawn by the painter, Construct > Hidden Wires puts the wires the
 #                       view shows into a new layer and asks whether to merge its coincident points: Cancel leaves
 #                       them, and after an undo, OK merges them (the new layer has fewer nodes)
+#   vector_context_length
+#                       a rectangle's side, its right-click menu's Change the Vector's Length: the tool has that
+#                       vector and asks only where its end goes; a click there gives the side its new length
 #   visible_facets      with the painter again, Construct > Hidden Wires of the Visible Facets in the hidden wires'
 #                       layer, which has no facet, alone: the alert says there is no facet to work on, and OK makes
 #                       nothing; in all layers it copies the facets seen into new layers and says so, naming the
@@ -65,8 +71,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/house_lib.sh"
 
 prompt() { grep -a "test-hook prompt: " "$home/log" | tail -1; }
-# The drawing a step smaller than the window, clear of the palettes over it.
-fit_smaller() { fit_all; keys ctrl+minus; sleep 1; refs; }
 
 facade_help() {
   local line
@@ -109,18 +113,28 @@ escape_after_panel() {
   done
 }
 
+# Where the Full screen button is now (the hook logs the buttons again when they move), in x and y.
+full_screen_button() {
+  read -r x y <<<"$(grep -ao "test-hook button 322 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d' ' -f4-)"
+  [ -n "$x" ] || { echo "no Full screen button on screen"; return 1; }
+}
+
 full_screen_back() {
-  local before after
+  local before after way x y
   before=$(win_geometry "$main")
-  menu_choose View "Full screen"
-  sleep 1.5
-  echo "full screen: $(win_geometry "$main")"
-  win_focus "$main"
-  keys Escape
-  sleep 1.5
-  after=$(win_geometry "$main")
-  echo "before: $before, after: $after"
-  [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
+  # Three rounds in, by the menu and by the button, and out by Escape; then the button both ways.
+  for way in "menu Escape" "button Escape" "menu Escape" "button button"; do
+    set -- $way
+    if [ "$1" = menu ]; then menu_choose View "Full screen"; else full_screen_button && click_at "$x" "$y"; fi
+    sleep 1.5
+    echo "full screen by the $1: $(win_geometry "$main")"
+    [ "$(win_geometry "$main")" = "0 0 1600 1200" ] || { echo "the drawing does not cover the screen"; return 1; }
+    if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else full_screen_button && click_at "$x" "$y"; fi
+    sleep 1.5
+    after=$(win_geometry "$main")
+    echo "back by $2: before: $before, after: $after"
+    [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
+  done
 }
 
 dimension_reason() {
@@ -168,7 +182,7 @@ opening_again_once() {
   echo "$shown"
   keys Return
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log" ||
+  grep -aq "^Alert: Opening in a Vector Again — This command works on the vector whose two nodes you clicked" "$home/log" ||
     { echo "the alert does not say how the command is used"; return 1; }
   if echo "$shown" | grep -q "Click a vector"; then echo "the status bar asks for a click the tool will not take"; return 1; fi
   await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1
@@ -211,7 +225,7 @@ check_returned() {
   win_wait "^Vornik \\(words" 50 >/dev/null || return 1
   unchanged "saving" || return 1
   menu_choose Construct "Check the model"
-  modal_wait "Model Data Base Analysis" || return 1
+  modal_wait "Check the Model" || return 1
   sleep 0.5
   keys Return
   sleep 2
@@ -219,8 +233,8 @@ check_returned() {
     { echo "Return did not analyse the model"; return 1; }
   keys Return   # the result's message
   sleep 1
-  modal_click "Model Data Base Analysis" "Close"
-  modal_closed "Model Data Base Analysis" || return 1
+  modal_click "Check the Model" "Close"
+  modal_closed "Check the Model" || return 1
   unchanged "Check the Model answered by Return"
 }
 
@@ -311,16 +325,23 @@ dialog_shown() {  # kind title menu item
 
 keyboard_dialog() {
   local entries
-  entries=$(dialog_shown modalpopup Accelerators Display "=tcmd") || return 1
+  entries=$(dialog_shown modalpopup "Keyboard, Voice and Gestures" Display "=tcmd") || return 1
   echo "$entries" | grep -q "^New$" || { keys Escape; echo "the command's menu does not read \"New\": $(echo "$entries" | grep -i new)"; return 1; }
   if echo "$entries" | grep -q "&"; then keys Escape; echo "items with their marks: $(echo "$entries" | grep "&" | head -3)"; return 1; fi
   keys Escape
-  modal_closed "Accelerators" 30 || return 1
+  modal_closed "Keyboard, Voice and Gestures" 30 || return 1
 }
 
 light_convention() {
-  local texts
+  local texts lights x y w h
   texts=$(dialog_shown modaltext "Light sources" Render "Light Sources…") || return 1
+  # A new document's lights as the fields show them: the sun from 45° at 315 (45° up) with level 4 of 15, the
+  # ambient light at 2, the other lights off.
+  await lights "angles 45 0 0 0 315 0 0 0 levels 2 4 0 0 0$" 30 || return 1
+  # A click on the tower of the elevation view spreads the four lights' elevations, shown from 0 to 359.
+  read -r x y w h <<<"$(win_geometry "$(win_wait "^Light sources$")")"
+  click_at $((x + 62)) $((y + 180))
+  await lights "angles 45 0 0 0 300 340 20 60 levels" 30 || return 1
   modal_click "Light sources" "Cancel"
   win_gone "^Light sources$" || return 1
   echo "$texts" | grep "clockwise"
@@ -371,7 +392,7 @@ vector_refusals() {
   modal_wait "vornik" || return 1
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — No fillet can join these two vectors. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Fillet — No fillet can join these two vectors. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the fillet cannot be made: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
   keys Escape
   await state "tool 0 " 30 || return 1
@@ -383,7 +404,7 @@ vector_refusals() {
   modal_wait "vornik" || return 1
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: vornik — There is no vector between these two nodes. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Delete a Vector — There is no vector between these two nodes. \[answered: OK\]" "$home/log" ||
     { echo "no alert that no vector joins the nodes: $(grep -a "^Alert:" "$home/log" | tail -1)"; return 1; }
   await state "tool 0 " 30 || return 1
   refused_unchanged "Delete a Vector of two nodes that no vector joins" "$before" "$steps"
@@ -444,7 +465,7 @@ plane_refused() {
   modal_click "vornik" "OK"
   modal_closed "vornik" || return 1
   grep -a "^Alert: " "$home/log" | tail -1
-  grep -aq "^Alert: vornik — The three points lie on one line: they make no plane. \[answered: OK\]" "$home/log" ||
+  grep -aq "^Alert: Working Plane by Clicks — The three points lie on one line: they make no plane. \[answered: OK\]" "$home/log" ||
     { echo "no alert that the points make no plane"; return 1; }
   sleep 0.5
   [ "$(planes)" = "$before" ] || { echo "the refused plane was added: $(planes) planes"; return 1; }
@@ -551,7 +572,7 @@ asked_rectangle() {  # x0 y0 x1 y1, the answers to the facet's and the object's 
     modal_wait "vornik" || return 1
     modal_click "vornik" "$answer"
     modal_closed "vornik" || return 1
-    grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "vornik — $question [answered: $answer]" ||
+    grep -a "^Alert: " "$home/log" | tail -1 | grep -qF "Rectangle — $question [answered: $answer]" ||
       { echo "not \"$question\" answered by $answer: $(grep -a "^Alert: " "$home/log" | tail -1)"; return 1; }
   done
   await state "tool 0 " 30
@@ -647,11 +668,34 @@ visible_facets() {
   menu_choose Render "=wirf"
 }
 
+vector_context_length() {
+  rectangle 30 0 34 3 ".* nodes [0-9]+ vectors [0-9]+ " || return 1
+  # The drawing's menu on the lower side nearer its end at 30, so that the tool moves the other end, at 34 (at the
+  # side's very middle a fraction of a pixel decides which), then Change the Vector's Length: the tool has the
+  # vector and asks only for its new end; a click two units past 34 makes it about 6 long (the click snaps along
+  # the side).
+  point_at "$(sx 31)" "$(sy 0)"
+  xdotool click 3
+  popup_choose "" "=sLon"
+  await state "tool 1 command 397 picked 3 " 30 || return 1
+  echo "$(prompt)"
+  case "$(prompt)" in
+    *"Click a vector"*) echo "the tool asks again for the vector the menu was opened on"; return 1 ;;
+    *"Click where the end of the vector goes"*) ;;
+    *) echo "the tool does not ask for the vector's new end"; return 1 ;;
+  esac
+  click_model 36 0
+  await state "tool 0 " 30 || return 1
+  await geometry "\(3[56]\.[0-9]+,0\.000,0\.000\)" 30 || return 1
+  geometry | grep -q "(34.000,0.000,0.000)" && { echo "the side's end did not move"; return 1; }
+  return 0
+}
+
 failed=()
 wm_start
 app_start job
 refs
-for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets}; do
+for row in ${HOUSE_ROWS:-opened_only facade_help no_combination escape_after_panel full_screen_back dimension_reason opening_again_once cancelled_dialogs check_returned facet_prompt pyramid_prompts keyboard_dialog light_convention view_deleted vector_refusals vector_context_length triangulation_refused plane_refused line_intersections asked_facet_object hidden_wires visible_facets}; do
   echo "--- $row"
   $row || failed+=("$row")
 done

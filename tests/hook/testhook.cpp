@@ -405,13 +405,19 @@ void logModelAndView(plat::TimerRef, void*) {
                   iNumCurProj);
     if (lastClip != clip) plat::LogLine(lastClip = clip);
     logOptionsAndObjects();
-    // The toolbar buttons again whenever a toolbar comes or goes.
+    // The toolbar buttons again whenever a toolbar comes or goes, or the buttons move (full screen and back).
     static size_t lastBars = 0;
+    static std::string lastPlaces;
     size_t bars = 0;
     for (HWND bar : g_toolBars)
         if (const TBInfo* info = XToolBar_Record(bar); info && info->bVisible) ++bars;
-    if (bars != lastBars) {
+    std::string places;
+    for (const TBShown& bar : XToolBar_Shown())
+        if (!bar.buttons.empty())
+            places += std::to_string(bar.buttons.front().x) + "," + std::to_string(bar.buttons.front().y) + " ";
+    if (bars != lastBars || places != lastPlaces) {
         lastBars = bars;
+        lastPlaces = places;
         logButtons(true);
         plat::LogLine("test-hook buttons logged " + std::to_string(bars));
     }
@@ -706,20 +712,32 @@ void logDrawingArea(plat::TimerRef, void*) {
     if (now != last) logLines(last = now);
 }
 
-// The screen places of the model points (0, 0) and (1, 1) ("test-hook origin X Y", "test-hook unit X Y", then
-// "test-hook points placed in view KIND") whenever the view moves them.
-void logReferencePointsWhenChanged(plat::TimerRef, void*) {
-    static std::string last;
-    if (!hwndDraw) return;
-    std::string now;
+// The screen places of the model points (0, 0) and (1, 1): "test-hook origin X Y" and "test-hook unit X Y" in whole
+// pixels (rounded, else cut to the pixel as the "tools" hooks have always given them), then "test-hook places OX OY
+// UX UY" both to a hundredth of a pixel, for the scripts that reach points metres away, where a whole pixel's
+// rounding grows tenfold.
+std::string referencePointLines(bool rounded) {
+    std::string lines;
+    char exact[120] = "test-hook places";
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     for (float m : {0.f, 1.f}) {
         float p[5] = {m, m, 0, 0, 0};
         Model_GetScreenCoord(p, nullptr, &rectDrawWin);
-        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-        now += std::string(now.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
-               std::to_string(int(c.left + p[3])) + " " + std::to_string(int(c.top + p[4]));
+        const double x = c.left + double(p[3]), y = c.top + double(p[4]);
+        lines += std::string(lines.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
+                 std::to_string(rounded ? std::lround(x) : long(x)) + " " +
+                 std::to_string(rounded ? std::lround(y) : long(y));
+        const size_t used = std::strlen(exact);
+        std::snprintf(exact + used, sizeof exact - used, " %.2f %.2f", x, y);
     }
-    now += "\ntest-hook points placed in view " + std::to_string(iLastShow);
+    return lines + "\n" + exact;
+}
+
+// The reference points (above), then "test-hook points placed in view KIND", whenever the view moves them.
+void logReferencePointsWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!hwndDraw) return;
+    const std::string now = referencePointLines(false) + "\ntest-hook points placed in view " + std::to_string(iLastShow);
     if (now != last) logLines(last = now);
 }
 
@@ -1158,7 +1176,7 @@ void logImagePool(plat::TimerRef, void*) {
             ObjOnDesk_GetObjectName(&ld->objects[i], name);
             now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   " size " + std::to_string(r.right - r.left) + " name " + name + "\n";
+                   " size " + std::to_string(r.right - r.left) + " name " + plat::MacRomanToUtf8(name) + "\n";
         }
     }
     // The dimension palette's content and its image well's label, while it is shown.
@@ -1942,6 +1960,21 @@ void logJob(plat::TimerRef, void*) {
                       std::to_string(l->iNbCotation) + (l == cur ? " current" : "") +
                       (LAY_IsLocked(const_cast<LAYER*>(l)) ? " locked" : "") + "]";
     if (layers != lastLayers) plat::LogLine(lastLayers = layers);
+    // The light sources dialog's angle fields (the azimuths, then the elevations) and its level texts, as shown.
+    static std::string lastLights;
+    if (HWND lights = Sources_Dialog()) {
+        std::string shown = "test-hook lights: angles";
+        auto text = [&](int n) {
+            ControlRef c = GrabCRef(lights, plat::FourCC("Item"), n);
+            return c ? plat::GetControlText(c) : std::string("?");
+        };
+        for (int n = 27; n <= 41; n += 2) shown += " " + text(n);
+        shown += " levels";
+        for (int n = 21; n <= 25; ++n) shown += " " + text(n);
+        if (shown != lastLights) plat::LogLine(lastLights = shown);
+    } else {
+        lastLights.clear();
+    }
     // Every user layer's colour index, the layer combinations with their layers' numbers, and the front colour.
     static std::string lastColours;
     std::string colours = "test-hook layercolours:";
@@ -1997,15 +2030,7 @@ void logJob(plat::TimerRef, void*) {
         if (ol != lastObjects) plat::LogLine(lastObjects = ol);
     }
     if (hwndDraw) {
-        std::string points;
-        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-        for (float m : {0.f, 1.f}) {
-            float p[5] = {m, m, 0, 0, 0};
-            Model_GetScreenCoord(p, nullptr, &rectDrawWin);
-            points += std::string(points.empty() ? "" : "\n") + "test-hook " + (m == 0 ? "origin " : "unit ") +
-                      std::to_string(int(std::lround(c.left + p[3]))) + " " +
-                      std::to_string(int(std::lround(c.top + p[4])));
-        }
+        const std::string points = referencePointLines(true);
         if (points != lastPoints) plat::LogLine(lastPoints = points);
     }
     // The numeric entry bar's shown fields, by their index, at their middles on the screen.

@@ -1238,7 +1238,8 @@ TEST_F(VectorToolTest, TheMenusVectorItemsSayWhyWithoutTwoClickedNodes) {
         Command_OnCommand(nullptr, id, 0, 0);
         const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].message + alerts[0].explanation, std::string(LS(7)) + LS(3871));
+        // Headed by the command.
+        EXPECT_EQ(alerts[0].message + alerts[0].explanation, std::string(Func_ById(id)->szName) + LS(3871));
         Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);  // the cancel the tool posted, then its resume
         Command_OnCommand(nullptr, int32_t(kCommandResumeTool), 0, 0);
         EXPECT_EQ(bInteractive, 0);

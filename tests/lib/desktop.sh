@@ -50,7 +50,7 @@
 #                              the hook logs the menu bar's titles and the items of every menu shown)
 #   menu_choose TITLE ITEM [SUBITEM…]
 #                              opens the menu and clicks the item with that text (a regular expression on the whole
-#                              text, letter case aside, "…" standing for "..." too; or "=CODE", its four-character
+#                              text, letter case aside, "…" and "..." standing for each other; or "=CODE", its four-character
 #                              command, padded with blanks as the menu bar has it); an item of a submenu is
 #                              reached through the submenu's item; fails the test when an item is not shown or is
 #                              disabled
@@ -470,7 +470,9 @@ menu_item_line() {  # menu title, item pattern or =command: the last logged line
       awk -F'\t' '$2 == ENVIRON["T"] && $4 == ENVIRON["C"] { l = $0 } END { print l }'
     return
   fi
-  local pattern=${2//…/(…|\.\.\.)}
+  local pattern=${2//\\.\\.\\./…}
+  pattern=${pattern//.../…}
+  pattern=${pattern//…/(…|\.\.\.)}
   grep -a "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
     awk -F'\t' '$2 == ENVIRON["T"] && tolower($3) ~ tolower(ENVIRON["I"]) { l = $0 } END { print l }'
 }

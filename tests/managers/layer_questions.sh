@@ -255,9 +255,9 @@ for _ in $(seq 1 30); do [ "$(nodes_of 1)" = "$((n0 + n1))" ] && break; sleep 0.
 win_focus "$main"
 menu_choose "Layers" "Confirm Putting Layers in the Trash"
 trash=$(grep "test-hook trash " "$home/log" | tail -1 | awk '{print $3, $4}')
-dropped 1 "$trash" Cancel "vornik" "Put the layers in the trash?"
+dropped 1 "$trash" Cancel "Layer to the Trash" "Put the layers in the trash?"
 layers_are "0:Ground|1:Layer 1|2:Walls" || fail "Cancel put the layer in the trash all the same: $(layers_now)"
-dropped 1 "$trash" OK "vornik" "Put the layers in the trash?"
+dropped 1 "$trash" OK "Layer to the Trash" "Put the layers in the trash?"
 layers_are "0:Ground|2:Walls" 50 || fail "OK did not put layer 1 in the trash: $(layers_now)"
 app_quit_discarding
 echo PASS

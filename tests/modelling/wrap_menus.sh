@@ -94,10 +94,10 @@ press "OK"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
-waitlog "^Alert: vornik — The height band is empty: give its two limits different values. \[answered: OK\]" 30 ||
+waitlog "^Alert: Wrapping — The height band is empty: give its two limits different values. \[answered: OK\]" 30 ||
   fail "no alert that the band is empty: $(grep "^Alert:" "$home/log" | tail -1)"
 sleep 0.5
-grep "^Alert: vornik — The height band" "$home/log"
+grep "^Alert: Wrapping — The height band" "$home/log"
 [ "$(modal_closed_count "Wrapping")" = 0 ] || fail "the refusal closed the wrapping dialog"
 [ "$(state)" = "$before" ] || fail "the refused wrapping changed the model: $(state)"
 at 241 285
@@ -151,7 +151,7 @@ modal_closed "vornik"
 waitlog "^Alert: .* — The working plane has no normal (its points are aligned): no level curve was cut. \[answered: OK\]" 30 ||
   fail "no alert that the working plane has no normal: $(grep "^Alert:" "$home/log" | tail -1)"
 sleep 1
-[ "$(grep -c "^Alert shown: vornik" "$home/log")" = 1 ] || fail "told more than once: $(grep "^Alert" "$home/log")"
+[ "$(grep -c "^Alert: .* — The working plane has no normal" "$home/log")" = 1 ] || fail "told more than once: $(grep "^Alert" "$home/log")"
 [ "$(state)" = "$before" ] || fail "the level curves that could not be cut changed the model: $(state)"
 menu_item_enabled Edit "Undo" && fail "the level curves that could not be cut left an undo step"
 sleep 0.3

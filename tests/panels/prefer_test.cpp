@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/accel.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
@@ -255,7 +256,7 @@ TEST_F(Prefs, MouseButtonsTakeACommandOrAreCleared) {
     for (int32_t& c : MouseConfig.buttonCommand) c = 0;
     MouseConfig.buttonCommand[2] = 391;
     run(5, [](HWND w) {
-        EXPECT_EQ(text(w, "B6Fn"), Func_ById(391)->szName);
+        EXPECT_EQ(text(w, "B6Fn"), plat::MacRomanToUtf8(Func_ById(391)->szName));  // "Preferences…"
         // A command notification while the focus is in a zoom field changes nothing.
         plat::SetKeyboardFocus(w, ctl(w, "ZmSl"));
         ForwardMessage(w, kEventClassNTFY, kNTFY_Notify, 532, 0, 0);

@@ -14,13 +14,14 @@
 ro=$home/ro
 mount_tmpfs "$ro" size=1m,ro
 conf=$XDG_CONFIG_HOME/vornik/vornik.conf
-answered() {  # BUTTON TEXT: the alert of that text, just shown, answered by a click on BUTTON
+answered() {  # BUTTON TEXT [HEADING]: the alert of that text, just shown, answered by a click on BUTTON
   modal_wait "vornik"
-  # Its headline, or its explanation under the program's name.
+  # Its headline, or its explanation under the heading of the command it comes from.
   waitlog "^Alert shown: $2\|^test-hook modaltext	.*vornik	$2" 50 || fail "no alert \"$2\""
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: \(vornik — \)\{0,1\}$2.*answered: $1" 50 || fail "the alert \"$2\" was not answered by $1"
+  waitlog "^Alert: ${3:+$3 — }$2.*answered: $1" 50 ||
+    fail "the alert \"${3:+$3 — }$2\" was not answered by $1: $(grep -a "^Alert: " "$home/log" | tail -1)"
 }
 # The grid's step along x as the preferences hold it: the grid record (big-endian) keeps it at byte 32.
 stored_step_x() {
@@ -120,11 +121,11 @@ keys ctrl+a
 xdotool type --delay 20 "0.001"
 modal_click "Grid" "OK"
 question="This grid has fewer than 2 or more than 1000 steps along an axis\. Make the step of such an axis a tenth of its size?"
-answered Cancel "$question"
+answered Cancel "$question" "Grid Settings…"
 sleep 0.5
 [ "$(modal_closed_count "Grid")" -eq 0 ] || fail "Cancel in the grid's question closed the grid dialog"
 modal_click "Grid" "OK"
-answered OK "$question"
+answered OK "$question" "Grid Settings…"
 modal_closed "Grid"
 
 app_quit

@@ -49,7 +49,7 @@ grep -q "test-hook accelerators voice disabled: Speech recognition is not availa
 sleep 0.5
 grep -q "test-hook command 371" "$home/log" && fail "select all ran while the dialog was open"
 
-dialog=$(xdotool search --onlyvisible --name "^Accelerators$" | head -1)
+dialog=$(xdotool search --onlyvisible --name "^Keyboard, Voice and Gestures$" | head -1)
 [ -n "$dialog" ] || fail "no accelerator dialog window"
 
 # The accelerator files, from the dialog's buttons: a file that is no accelerator file is refused (the keys typed
@@ -62,7 +62,7 @@ file_button() {  # button, panel title, path typed in the panel
   local before
   before=$(shown "$2")
   # shellcheck disable=SC2046
-  xdotool mousemove $(button Accelerators "$1"); sleep 0.2; xdotool click 1
+  xdotool mousemove $(button "Keyboard, Voice and Gestures" "$1"); sleep 0.2; xdotool click 1
   for _ in $(seq 1 50); do [ "$(shown "$2")" -gt "$before" ] && break; sleep 0.1; done
   [ "$(shown "$2")" -gt "$before" ] || fail "$1 showed no panel \"$2\""
   local w=""
@@ -99,7 +99,7 @@ if [ "$(id -u)" = 0 ] && mkdir -p "$home/ro" && mount -t tmpfs -o size=64k,ro tm
 else
   echo "the saves into a read-only folder are left out: no file system can be mounted here"
 fi
-[ -n "$(xdotool search --onlyvisible --name "^Accelerators$")" ] || fail "the accelerator dialog went with an alert"
+[ -n "$(xdotool search --onlyvisible --name "^Keyboard, Voice and Gestures$")" ] || fail "the accelerator dialog went with an alert"
 sleep 0.5
 
 # Keys typed into the dialog select the commands they are bound to (New, then select all) and run nothing.

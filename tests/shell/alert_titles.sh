@@ -2,7 +2,8 @@
 # The alerts of the running program, under a window manager, are titled by what they are about, each title ending
 # in the program's name as the window manager shows it (read from the X window, not from the program): the OBJ
 # reader's question names the file, the question about unsaved changes at Quit is a question, and a document asked
-# for that is not there is a warning. Each is answered by a click on its button, and the program goes on as asked.
+# for that is not there is a warning, and an alert of a command without a heading of its own is headed by the
+# command. Each is answered by a click on its button, and the program goes on as asked.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The title of the alert just waited for, as X has it (the window's _NET_WM_NAME and xdotool's name), and as the
@@ -45,6 +46,27 @@ modal_wait "vornik"
 titled "Question — vornik"
 modal_click "vornik" "Don't Save"
 app_wait_exit
+
+# Alerts of commands that have no heading of their own are headed by the command, and their window's title is
+# not cut by the window manager: the alert is wider than its title. Each from its menu in a new document, answered
+# by a click: menu | item | heading | window title | button.
+app_start menus
+while IFS='|' read -r menu item heading title button; do
+  [ -z "$menu" ] && continue
+  menu_choose "$menu" "$item"
+  modal_wait "vornik"
+  titled "$title"
+  waitlog "^Alert shown: $heading\$" 30 || fail "the alert of $item is headed \"$(grep -a '^Alert shown:' "$home/log" | tail -1)\""
+  read -r _ _ width _ <<<"$(win_geometry "$modal")"
+  [ "$width" -ge 260 ] || fail "the alert of $item is $width pixels wide: its title \"$title\" is cut"
+  modal_click "vornik" "$button"
+  modal_closed "vornik"
+done <<'TABLE'
+Window|=htip|Help on the Last Tooltip|Warning — vornik|OK
+View|=vfac|Façade View|Façade View — vornik|OK
+Layers|=topd|Optimise the Layers|Optimise the Layers — vornik|Cancel
+TABLE
+app_quit
 
 # A document that is not there: a warning that names it, answered by OK.
 app_start menus "$home/gone.vrx"

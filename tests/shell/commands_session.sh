@@ -72,10 +72,10 @@ await "objects:" "names (.*,)?Alpha,(.*,)?Zeta" "the objects were not sorted"
 
 # The model check: its dialog shown, with the selection cleared first, and closed by a click.
 menu_choose "Construct" "=tver"
-modal_wait "Model Data Base Analysis"
+modal_wait "Check the Model"
 await "model:" "selected 0 " "the model check kept the selection"
-modal_click "Model Data Base Analysis" "Close"
-modal_closed "Model Data Base Analysis"
+modal_click "Check the Model" "Close"
+modal_closed "Check the Model"
 # One layer per facet colour: the box's facets share one colour, which gets a layer of its own.
 layers0=$(last "model:" | awk '{print $4}')
 menu_choose "Construct" "=tven"
@@ -201,10 +201,10 @@ app_start view-log "$home/faulty.obj"
 obj_opened "$home/faulty.obj" "the faulty square"
 await "model:" "facets 3 " "the faulty square was not read as written"
 menu_choose "Construct" "=tver"
-modal_wait "Model Data Base Analysis"
-modal_click "Model Data Base Analysis" "Write a report in the notebook"
+modal_wait "Check the Model"
+modal_click "Check the Model" "Write a report in the notebook"
 sleep 0.3
-modal_click "Model Data Base Analysis" "Repair"
+modal_click "Check the Model" "Repair"
 waitlog "^Sheet shown: Information$" 50 || fail "Repair showed no sheet"
 sheet_ok
 # The sheet's two lines, as the log writes them.
@@ -212,8 +212,8 @@ waitlog "^What could be repaired was repaired\. \[answered: OK\]$" 50 &&
   grep -aA1 "^Alert: Information — Faults were found\.$" "$home/log" | tail -1 | grep -q "^What could be repaired was repaired\. " ||
   fail "the repair's sheet does not say what was done: $(grep -aA1 "^Alert: " "$home/log" | tail -2)"
 await "model:" "facets 2 " "the repair did not take the facet of two corners away"
-modal_click "Model Data Base Analysis" "Close"
-modal_closed "Model Data Base Analysis"
+modal_click "Check the Model" "Close"
+modal_closed "Check the Model"
 menu_choose "File" "=quit"
 modal_wait "vornik"
 modal_click "vornik" "Don't Save"

@@ -306,3 +306,20 @@ add_test(NAME vornik_clipboard_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/clipboard_session.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers> $<TARGET_FILE:test_dimensions>)
 set_tests_properties(vornik_clipboard_session PROPERTIES TIMEOUT 300)
+
+# A start from a terminal under a window manager: the terminal stays quiet, the log file keeps the start-up's lines,
+# and the first frame's time counts from the program's own start.
+add_test(NAME vornik_quiet_terminal
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/quiet_terminal.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_quiet_terminal PROPERTIES TIMEOUT 90)
+
+# The build script shows a failed configure step's words.
+add_test(NAME vornik_build_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/build_script.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(vornik_build_script PROPERTIES TIMEOUT 60)
+
+# The menu items' help in the status bar under a window manager: what each does, not its own name again.
+add_test(NAME vornik_menu_help
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/menu_help.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_menu_help PROPERTIES TIMEOUT 120)

@@ -4,8 +4,10 @@
 # starts and quits cleanly.
 set -u
 build=$1 source=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+# A prefix whose path holds a space, as a user's folder may.
+scratch=$(mktemp -d)
+prefix="$scratch/a prefix"
+trap 'rm -rf "$scratch"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 fail() { echo "$1"; exit 1; }
 [ -L "$prefix/bin/vornik" ] || fail "no launcher in bin"
@@ -28,7 +30,8 @@ command -v nm >/dev/null || fail "nm is missing"
 { nm -a "$exe"; nm -D "$exe"; } 2>/dev/null | grep -q testhook && fail "the installed program carries the test hook"
 grep -q "test-hook" "$exe" && fail "the installed program carries the test hook's log lines"
 desktop=$(ls "$prefix"/share/applications/vornik.desktop 2>/dev/null) || fail "no desktop entry"
-grep -q '^Exec=vornik %F$' "$desktop" || fail "the desktop entry does not pass the documents"
+# The entry names the launcher by its whole path (quoted for its space), and passes the documents.
+grep -qxF "Exec=\"$prefix/bin/vornik\" %F" "$desktop" || fail "the desktop entry starts $(grep '^Exec=' "$desktop")"
 grep -q 'MimeType=application/x-vornik-document;' "$desktop" || fail "the desktop entry names no document type"
 mime=$(ls "$prefix"/share/mime/packages/vornik.xml 2>/dev/null) || fail "no document types"
 for glob in '\*.vrxx' '\*.vrzz'; do grep -q "pattern=\"$glob\"" "$mime" || fail "no type for $glob"; done
@@ -48,6 +51,24 @@ if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
   [ "$type" = application/x-vornik-document ] || fail "a plain document without extension is typed $type"
 else
   echo "shared-mime-info or gio missing: the content types were not checked"
+fi
+# The desktop starts it by its entry with the prefix's bin folder off the PATH; it is then asked to quit as a
+# session manager does.
+if command -v gio >/dev/null; then
+  state=$scratch/state
+  ( export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_STATE_HOME=$state
+    if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
+    PATH=/usr/bin:/bin gio launch "$desktop" ) >"$scratch/launch" 2>&1 || fail "gio launch refused the entry: $(cat "$scratch/launch")"
+  for _ in $(seq 1 200); do grep -q "Main window shown" "$state/vornik/vornik.log" 2>/dev/null && break; sleep 0.1; done
+  # The program the entry started, by its launcher's path as it was given.
+  launched=$(pgrep -n -x -f "$prefix/bin/vornik.*")
+  [ -n "$launched" ] && kill -TERM "$launched"
+  grep -q "Main window shown" "$state/vornik/vornik.log" 2>/dev/null || fail "the entry did not start the program"
+  [ -n "$launched" ] || fail "the program started by the entry was not found"
+  for _ in $(seq 1 100); do kill -0 "$launched" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$launched" 2>/dev/null && { kill -9 "$launched"; fail "the program started by the entry did not quit"; }
+else
+  echo "gio missing: the entry was not launched"
 fi
 # The installed program finds its engine and bundle beside itself.
 "$source/tests/shell/start_and_quit.sh" "$exe" >/dev/null || fail "the installed program did not start"

@@ -24,6 +24,20 @@ part|Bonjour|French: the crash report's mail
 part|Rapport de crash|French: the crash report's mail
 whole|%s (Func: %i)|the command's number in a toolbar button's help
 TABLE
+# What the bundle's texts (strings, interface files, command table and help pages) must not say, as a pattern of
+# grep -E on each line.
+while IFS='|' read -r pattern why; do
+  [ -z "$pattern" ] && continue
+  if found=$(grep -rnE -- "$pattern" "$bundle/strings" "$bundle/interface" "$bundle/commands/FuncList.txt" \
+               "$bundle/help" | head -3) && [ -n "$found" ]; then
+    echo "FAIL: the bundle says \"$pattern\" ($why): $found"; fail=1
+  fi
+done <<'TABLE'
+\bOption\b|the other platform's key: Alt here
+TABLE
+# The menus and the command table in one style: the ellipsis, title case, a help that says more than the name, and
+# the keyboard dialog's names (the command table's) those of the menu bar.
+python3 "$(dirname "$0")/menu_names.py" "$bundle" "$bundle/../app/shell/menucodes.cpp" || fail=1
 # Command 349 runs the line-of-sight tool ("Click the eye of the camera"): its name says so.
 name=$(awk -F' [|] ' '$1 == "349" { print $4 }' "$bundle/commands/FuncList.txt")
 [ "$name" = "Line of Sight" ] || { echo "FAIL: command 349 is named \"$name\""; fail=1; }

@@ -32,14 +32,14 @@ ask_layout() {  # name: Layouts > New Layout…, its page set-up taken, the name
   modal_wait "Page Setup"
   modal_click "Page Setup" "OK"
   modal_closed "Page Setup"
-  modal_wait "New Layout.*"
+  modal_wait "New Layout \(.*\)"
   keys ctrl+a
   xdotool type --delay 30 "$1"
-  modal_click "New Layout.*" "OK"
+  modal_click "New Layout \(.*\)" "OK"
 }
 new_layout() {  # name, number of layouts before
   ask_layout "$1"
-  modal_closed "New Layout.*"
+  modal_closed "New Layout \(.*\)"
   waitlog "test-hook paper	1	$2	0	-1	$1 (" || fail "paper space did not open on the new layout $1"
 }
 back_to_model() {  # number of layouts then
@@ -133,17 +133,17 @@ ask_layout "facades"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
-waitlog "^Alert: vornik — The name \"facades\" is already used. \[answered: OK\]" 30 || fail "the name in use was not refused"
+waitlog "^Alert: New Layout… — The name \"facades\" is already used. \[answered: OK\]" 30 || fail "the name in use was not refused"
 sleep 0.5
-[ "$(modal_closed_count "New Layout.*")" -eq "$(($(modal_count "New Layout.*") - 1))" ] || fail "the refused name closed the dialog"
+[ "$(modal_closed_count "New Layout \(.*\)")" -eq "$(($(modal_count "New Layout \(.*\)") - 1))" ] || fail "the refused name closed the dialog"
 grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	0	1	" || fail "the refused name opened a layout"
 # The name field lies under its label.
-read -r nx ny <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 ~ /^New Layout/ && $3 == "Name of the layout" { p = $5 } END { print p }' "$home/log")"
+read -r nx ny <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 ~ /^New Layout \(/ && $3 == "Name of the layout" { p = $5 } END { print p }' "$home/log")"
 click_at "$nx" $((ny + 26))
 keys ctrl+a
 xdotool type --delay 30 "Sections"
-modal_click "New Layout.*" "OK"
-modal_closed "New Layout.*"
+modal_click "New Layout \(.*\)" "OK"
+modal_closed "New Layout \(.*\)"
 waitlog "test-hook paper	1	1	0	-1	Sections (" || fail "paper space did not open on the new layout Sections"
 
 # A new layout is in the layout combo as soon as its dialog is accepted, shown by it, before it is stored; leaving

@@ -51,7 +51,7 @@ done
 menu 200 | grep -qF "| Save &As… |" || fail "the File menu shows no Save As"
 for item in Revert "Page Set" Quit; do menu 211 | grep -qF "$item" && fail "the Window menu repeats $item"; done
 menu 200 | grep -qF "[ ]" && fail "an item of the File menu has a check box"
-menu 202 | grep -qF "[ ] Top view" || fail "the views of the View menu have no check box"
+menu 202 | grep -qF "[ ] Top View" || fail "the views of the View menu have no check box"
 # No item reads as a note of the implementation.
 notes=$(grep "^test-hook menu" "$home/log" | tr '|' '\n' |
   grep -Ei "(^| )(of|to|with|on|and) (is|and|,)( |$)| , |\bp[12]\b|command [0-9]|returns [0-9]|becomes [01]\b|\bbyte [0-9]|/ *$|no action|is refreshed")

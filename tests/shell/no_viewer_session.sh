@@ -2,7 +2,7 @@
 # Help and status texts in the running program under a window manager, on a desktop with no outside viewer (no
 # browser, file manager or mail program on the program's path): the help index, the three folder items, Report a
 # Crash and Help on the Last Tooltip (which searches the help for the last toolbar button's tooltip, not for the
-# menu items gone through since) each say so in an alert; the status bar shows a menu item's help in its own
+# menu items gone through since) each say so in an alert; the status bar shows what a menu item does in its own
 # characters (and for a disabled one, why it cannot be chosen), a toolbar button's help without the command's number, and an opened document's version after a space.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 data=$(cd "$(dirname "$0")/../data/documents" && pwd)
@@ -29,13 +29,21 @@ modal_click "vornik" "Cancel"
 modal_closed "vornik"
 status_wait 2 "^Document Vornik document written by version 7\.0\.1$" "the document's version is not shown after a space"
 
-# A menu item's help in its own characters, without its mnemonic mark.
+# A menu item's help: what the item does, as the interface file says it (Operators… has no command of the table), or
+# as the command table says it, in its own characters (Façade View).
 menu_open "File"
 line=$(menu_item_line "File" "Operators…")
 [ -n "$line" ] || fail "the File menu shows no Operators item"
 # shellcheck disable=SC2046
 xdotool mousemove $(echo "$line" | cut -f6)
-status_wait 3 "^Operators…$" "the status bar does not show the item's help in its characters"
+status_wait 3 "^Name the operators who work with the program$" "the status bar does not show what Operators… does"
+keys Escape
+menu_open "View"
+line=$(menu_item_line "View" "Façade View")
+[ -n "$line" ] || fail "the View menu shows no Façade View item"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$line" | cut -f6)
+status_wait 3 "^Look at a façade of the model$" "the status bar does not show the item's help in its characters"
 keys Escape
 
 # A disabled item's help says why it cannot be chosen: with nothing undone, Redo List… has nothing to take.

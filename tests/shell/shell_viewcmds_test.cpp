@@ -90,7 +90,8 @@ protected:
 TEST_F(ViewCommands, StatesFollowTheProgramsState) {
     const StateRow rows[] = {
         {"full screen from its own window", 322, [] {}, 0},
-        {"full screen when already full screen", 322, [] { pCurPov->iWindowMode = 322; }, kCmdDisabled},
+        {"full screen when already full screen: checked, it gives the window back", 322,
+         [] { pCurPov->iWindowMode = 322; }, kCmdChecked},
         {"full screen in paper space", 322, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
         {"docked", 323, [] {}, 0},
         {"docked in paper space", 323, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
@@ -149,10 +150,10 @@ TEST_F(ViewCommands, WindowModesGoAndComeBack) {
     EXPECT_EQ(pCurPov->iWindowMode, 322);
     EXPECT_EQ(iDrawWindowModeSav, 323);
     EXPECT_EQ(tvScene.reattachWindow, 1);
-    beeps = plat::BeepCount();
-    run(322);  // refused while full screen
-    EXPECT_EQ(plat::BeepCount(), beeps + 2);
-    run(324);  // back to the mode before full screen
+    run(322);  // asked again while full screen: back to the mode before it
+    EXPECT_EQ(pCurPov->iWindowMode, 323);
+    run(322);
+    run(324);  // the other way back
     EXPECT_EQ(pCurPov->iWindowMode, 323);
     run(324);
     EXPECT_EQ(pCurPov->iWindowMode, 324);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Selection menu's vector items in the running program under a window manager: a rectangle drawn by its
 # toolbar button and two clicks (its diagonal, no vector), then Delete a Vector and Change the Length of a Vector
-# each say why in an alert, answered by Return.
+# each say why in an alert headed by the command, answered by Return.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -14,15 +14,14 @@ read -r l t r < <(echo "$line" | awk '{print $6, $7, $8}')
 click_at $(((l + r) / 2)) $((t + 2 * (r - l) + (r - l) / 2))
 click_at 800 500
 click_at 900 600
-n=0
 for item in "Delete a Vector" "Change the Length of a Vector"; do
   keys Escape
   menu_choose "Selection" "$item"
   modal_wait "vornik"
   keys Return
   modal_closed "vornik"
-  n=$((n + 1))
-  [ "$(grep -c "^Alert: vornik — This command works on the vector whose two nodes you clicked" "$home/log")" -eq $n ] ||
+  # Headed by the command.
+  [ "$(grep -c "^Alert: $item — This command works on the vector whose two nodes you clicked" "$home/log")" -eq 1 ] ||
     fail "$item does not say why it has no vector"
 done
 # Quit: the drawn rectangle is not saved.

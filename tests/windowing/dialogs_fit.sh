@@ -21,7 +21,7 @@ rows=(
   "Render|Light Sources…|Light sources|Cancel"
   "Draw|Thick Polyline Settings…|Thick Polyline|Cancel"
   "Construct|Automatic contour settings…|Automatic Contour|Cancel"
-  "Display|=tcmd|Accelerators|Cancel"
+  "Display|=tcmd|Keyboard, Voice and Gestures|Cancel"
 )
 
 failed=()

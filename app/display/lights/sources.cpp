@@ -98,7 +98,11 @@ void redrawPicture() {
     if (ControlRef c = item(16)) plat::InvalidateControl(c);
 }
 
+// Angles are shown, and kept, as the dialog's text says: from 0 to 359, growing clockwise.
+int32_t normalised(long angle) { return int32_t((angle % 360 + 360) % 360); }
+
 void showAngle(int i) {
+    angles[i] = normalised(angles[i]);
     gFilling = true;
     setText(i < 4 ? 27 + 2 * i : 35 + 2 * (i - 4), std::to_string(angles[i]));
     setValue(i < 4 ? 26 + 2 * i : 34 + 2 * (i - 4), angles[i]);
@@ -115,7 +119,7 @@ void takeTypedAngle(int field) {
     char* end = nullptr;
     const long v = std::strtol(typed.c_str(), &end, 10);
     if (typed.empty() || end == typed.c_str() || *end != '\0' || v < -100000 || v > 100000) return;
-    angles[k] = int(UTIL_Modulo360(float(v)));
+    angles[k] = normalised(v);
     gFilling = true;
     setValue(field - 1, angles[k]);
     gFilling = false;

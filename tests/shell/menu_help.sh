@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The help of the menu items in the running program under a window manager: the pointer on each item of the table
+# (its menu opened by a click) shows in the status bar what the item does, not only its own name. Each row: menu |
+# item (a pattern as menu_choose takes it) | the help the status bar shows.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+wm_start
+app_start job
+waitlog "test-hook layer" 100 || fail "no layer"
+while IFS='|' read -r menu item help; do
+  [ -z "$menu" ] && continue
+  menu_open "$menu"
+  line=$(menu_item_line "$menu" "$item")
+  [ -n "$line" ] || { keys Escape; fail "the menu $menu has no item $item"; }
+  # shellcheck disable=SC2046
+  xdotool mousemove $(echo "$line" | cut -f6)
+  shown=""
+  for _ in $(seq 1 30); do
+    shown=$(grep -a "^test-hook status	3	" "$home/log" | tail -1 | cut -f3)
+    [ "$shown" = "$help" ] && break
+    sleep 0.1
+  done
+  keys Escape
+  [ "$shown" = "$help" ] || fail "$menu > $item: the status bar says \"$shown\", not \"$help\""
+  sleep 0.3
+done <<'TABLE'
+File|Reset the Work Time|Start counting this document's work time from zero
+File|Operators…|Name the operators who work with the program
+Help|Show the Library Folder|Open the folder of the library
+Display|Fit the Grid to the Model|Size and place the grid to cover the whole model
+Draw|Quick Parallel Line|Draw a line parallel to a vector you click
+Construct|Clean the Object Names|Take the numbers off the objects' names ("name#3")
+TABLE
+app_quit
+echo "the menu items say what they do"
