@@ -309,7 +309,9 @@ int Model_FitAll()
     // The dimensions drawn beside the model are part of the drawing: in a plane view the frame takes them too.
     // Their texts keep their size on screen whatever the scale, so the frame is fitted again once they have moved.
     float l, t, rt, b;
-    if (!Model_IsOrthoView(iLastShow) || (pCurPov && pCurPov->iRenderType != 0) ||
+    int nodes, vectors, facets, curves, objects, dimensions;
+    Model_GetEntityCounts(&nodes, &vectors, &facets, &curves, &objects, &dimensions);
+    if (dimensions == 0 || !Model_IsOrthoView(iLastShow) || (pCurPov && pCurPov->iRenderType != 0) ||
         !Model_CalculGroupImageFloatExtrema(&l, &t, &rt, &b))
         return 1;
     const double fw = r.right - r.left, fh = r.bottom - r.top;
@@ -318,6 +320,13 @@ int Model_FitAll()
     for (int pass = 0; pass < 3; ++pass) {
         double box[4];
         Print_GroupScreenBox(box);
+        // The model's own drawing (a tool's preview among it) stays in the frame beside the dimensions.
+        if (Model_CalculGroupImageFloatExtrema(&l, &t, &rt, &b)) {
+            box[0] = std::fmin(box[0], double(l));
+            box[1] = std::fmin(box[1], double(t));
+            box[2] = std::fmax(box[2], double(rt));
+            box[3] = std::fmax(box[3], double(b));
+        }
         const double bw = box[2] - box[0], bh = box[3] - box[1];
         if (!(bw > 0 || bh > 0))
             break;

@@ -14,6 +14,7 @@
 #include "shell/globals.h"
 #include "shell/run.h"
 #include "viewpoints/pov.h"
+#include "windowing/interface.h"
 #include "windowing/statusbar.h"
 
 namespace {
@@ -137,7 +138,8 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     EXPECT_EQ(restored.width, 900);
     ExpectSkyAndGround(restored, "restored");
 
-    // Docked: the whole available screen, not resizable.
+    // Docked: the frame takes the whole available screen, not resizable, and the drawing what the docked bars and
+    // the status bar leave of it.
     DRAW_SetDrawWindowMode(DRAWMODE_DOCKED, 0, 0, 0);
     plat::Rect avail = plat::MainScreenAvailableBounds();
     RunUntil([&] { return Frame().width() == avail.width(); });
@@ -145,7 +147,11 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     EXPECT_FALSE(plat::IsWindowResizable(DRAW_FrameWindow()));
     EXPECT_EQ(pCurPov->iWindowMode, DRAWMODE_DOCKED);
     Shot docked = Grab(hwndDraw);
-    EXPECT_EQ(docked.width, avail.width());
+    Rect room{0, 0, int16_t(avail.height()), int16_t(avail.width())};
+    XControl_GetTrueClientRect(&room);
+    // The docked bars keep their own room beside it (the true client rect also keeps the gaps between them).
+    EXPECT_GE(docked.width, room.right - room.left);
+    EXPECT_LE(docked.width, room.right - room.left + 2);
     ExpectSkyAndGround(docked, "docked");
 
     // Full screen: no menu bar, the drawing content covers the whole screen.

@@ -89,10 +89,11 @@ merge() {
   alert_ok "Information — vornik" "Layer 0: 2 facets merged\." "that two facets were merged" || return 1
   await state "tool 0 .* nodes 13 vectors 16 facets 7 " 30 || return 1
   sleep 0.5
-  # Three walls become one outline around their inner and outer sides; the fourth stays, the roof's facets too.
+  # Three walls become one outline around their inner and outer sides; the fourth stays, the roof's facets too,
+  # each in a new document's light grey (palette entry 9).
   local wall
   for wall in 1,2,6,5 3,0,1,5,4,7,6,2; do
-    case " $(facet_nodes) " in *" 2:$wall "*) ;; *) echo "not three walls merged into one: $(facet_nodes)"; return 1 ;; esac
+    case " $(facet_nodes) " in *" 9:$wall "*) ;; *) echo "not three walls merged into one: $(facet_nodes)"; return 1 ;; esac
   done
   [ -z "$(facets_disagree)" ] || { echo "the merged facets face apart over $(facets_disagree)"; return 1; }
   undo_gives "tool 0 .* nodes 13 vectors 16 facets 9 " "$before" "the walls"

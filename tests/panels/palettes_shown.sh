@@ -98,9 +98,11 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$bar")"
 import -window root "$home/bar.png" || fail "no screenshot"
 cp "$home/bar.png" "${SHOT_DIR:-$home}/linestyle.png" 2>/dev/null
-swatch=$(coloured "$home/bar.png" "26x20+$((X + 10))+$((Y + 10))")
-echo "line-style bar: swatch $swatch coloured pixels"
-[ "$swatch" -gt 300 ] || fail "the line-style bar's swatch shows no colour ($swatch)"
+# A new set-up draws in light grey (palette entry 9, 192 192 192): the swatch shows it, not the bar's own grey.
+swatch=$(convert "$home/bar.png" -crop "26x20+$((X + 10))+$((Y + 10))" +repage -fill black -fuzz 3% +opaque "rgb(192,192,192)" \
+  -fill white -opaque "rgb(192,192,192)" -colorspace gray -format "%[fx:round(w*h*mean)]" info:)
+echo "line-style bar: swatch $swatch pixels of the current colour"
+[ "$swatch" -gt 300 ] || fail "the line-style bar's swatch does not show the current colour ($swatch)"
 xdotool windowfocus "$main" 2>/dev/null
 sleep 0.2
 xdotool key ctrl+q
