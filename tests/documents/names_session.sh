@@ -37,9 +37,20 @@ typed_in_save_panel() {  # PATH
   xdotool key Return
 }
 typed_save_as() {  # PATH
-  typed_in_save_panel "$1"
-  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
-  [ -s "$1" ] || fail "Save As “${1##*/}” wrote nothing under that name: $(ls "$docs")"
+  local try before stray
+  for try in 1 2; do
+    before=$(ls "$docs")
+    typed_in_save_panel "$1"
+    for _ in $(seq 1 50); do [ -s "$1" ] && return 0; sleep 0.1; done
+    # xdotool types a letter outside the keyboard's map by mapping a spare key to it for a moment: on a loaded
+    # machine the program may read that key once the map is back, and the letter is lost. A document saved under
+    # the name less a letter is the typing's fault: it goes, and the name is typed once more.
+    stray=$(comm -13 <(echo "$before") <(ls "$docs"))
+    [ "$try" = 1 ] && [ -n "$stray" ] && [ "$(echo "$stray" | wc -l)" = 1 ] || break
+    echo "Save As wrote “$stray” for “${1##*/}”: a letter was lost in the typing; typed again"
+    rm -f "$docs/$stray"
+  done
+  fail "Save As “${1##*/}” wrote nothing under that name: $(ls "$docs")"
 }
 vrxx_in() { find "$1" -maxdepth 1 -name "*.vrxx" ! -name ".*" | wc -l; }
 

@@ -57,6 +57,8 @@ if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
   [ "$type" = application/x-vornik-compressed-document ] || fail "a compressed document is typed $type"
 fi
 [ "$(records)" -eq 1 ] || fail "no record of the running session"
+# The record names the copy once the copy is whole, a moment after its file is there.
+for _ in $(seq 1 100); do grep -aq "1 - Autosave of cube.vrzz" "$XDG_DATA_HOME"/vornik/Recovery/*.record && break; sleep 0.1; done
 grep -aq "1 - Autosave of cube.vrzz" "$XDG_DATA_HOME"/vornik/Recovery/*.record || fail "the record does not name the copy"
 
 # A crash.
