@@ -610,9 +610,17 @@ background_colour() {
   ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Background" && $3 == "OK" { p = $5 } END { print p }' "$home/log")
   [ -n "$ok" ] || fail "the Background dialog has no OK button"
   read -r okx oky <<<"$ok"
+  # Only this palette's cells count: an earlier one may have stood elsewhere, and a loaded machine may log the
+  # cells a moment after the window.
+  local from=$(($(stat -c %s "$home/log") + 1))
   click_at $((okx - 190)) $((oky - 150))
   modal_wait "Palette"
-  cell=$(awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }' "$home/log")
+  for _ in $(seq 1 50); do
+    cell=$(tail -c "+$from" "$home/log" |
+           awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }')
+    [ -n "$cell" ] && break
+    sleep 0.1
+  done
   [ -n "$cell" ] || fail "the palette has no cell $1 $2 $3"
   # shellcheck disable=SC2086
   click_at $cell
