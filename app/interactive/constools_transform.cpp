@@ -1,7 +1,9 @@
 // Moving, duplicating, turning, scaling, mirroring and aligning the selection from the picked nodes.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "display/scene.h"
@@ -22,6 +24,8 @@
 #include "view/fold.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
 
 using namespace constools;
 
@@ -117,9 +121,20 @@ uint8_t Interactive_Translate(const SCRIPT*)
     if (inNbNode < 2 || !pinNode)
         return 1;
     const CLICKNODE S = FromEnd(2), E = FromEnd(1);
-    RecordSelectedLayers();
     float a[3], a1[3], a2[3], b[3], b1[3], b2[3];
-    if (DRAW_SnapCheck(mouse, 1, a, a1, a2, b, b1, b2)) {
+    const bool snapped = DRAW_SnapCheck(mouse, 1, a, a1, a2, b, b1, b2);
+    float d[3] = {E.x - S.x, E.y - S.y, E.z - S.z};
+    if (iLastShow != 4 && bBlockZinOrthoView)
+        d[AxisW(Plane())] = 0;
+    // The selection put down where it was taken is not moved: no step to undo, and the status bar says so (a copy
+    // made on the way is the copy command's, kept). A real move is told there too, as the redraw alone may not show
+    // it.
+    if (iCommand == 454 && !snapped && iK_RotationAngleInScanner == 0 && d[0] == 0 && d[1] == 0 && d[2] == 0) {
+        SBAR_Action(0x801000, 2, LS(2448), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        return 1;
+    }
+    RecordSelectedLayers();
+    if (snapped) {
         Model_RotateToVector(a, a1, a2, b, b1, b2, 0, 1);
         Model_Calcul(5, &rectDrawWin);
     } else {
@@ -129,10 +144,11 @@ uint8_t Interactive_Translate(const SCRIPT*)
             Selection_Rotate(float(iK_RotationAngleInScanner * flContrainteAngle * kDegToRad), S.x, S.y, S.z,
                              float(axis[0]), float(axis[1]), float(axis[2]), bRotateDims);
         }
-        float d[3] = {E.x - S.x, E.y - S.y, E.z - S.z};
-        if (iLastShow != 4 && bBlockZinOrthoView)
-            d[AxisW(Plane())] = 0;
         Selection_Translate(d[0], d[1], d[2]);
+        char said[200];
+        const int n = std::clamp(int(iNbDecimales), 0, 6);
+        std::snprintf(said, sizeof said, LS(2449), n, double(d[0]), n, double(d[1]), n, double(d[2]));
+        SBAR_Action(0x801000, 2, said, 0, &COLOR_TIPYELLOW, 0, nullptr);
     }
     // The rotation steps belong to this move only.
     iK_RotationAngleInScanner = 0;

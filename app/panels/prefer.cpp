@@ -718,6 +718,15 @@ int Prefer_DialogMain(PREFERMEMO* prefs, METRICS* metrics, int panel, int* lastP
     PrefDialog* outer = g_pref;
     g_pref = &state;
     hwndPrefsTb = w;
+    // Opened on its units panel, the window is the Window menu's item of that name: it takes the item's title.
+    if (panel == 2) {
+        if (const FUNC* f = Func_ById(532)) {
+            std::string title = UTIL_MacRomanToUtf8(f->szName);
+            const std::string ellipsis = "\u2026";
+            if (title.size() > ellipsis.size() && title.ends_with(ellipsis)) title.resize(title.size() - ellipsis.size());
+            plat::SetWindowTitle(w, title);
+        }
+    }
     plat::DeliverInputOfInterfaceWindow(w);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(

@@ -221,9 +221,9 @@ for _ in $(seq 1 50); do [ -s "$home/plan.vrxx" ] && break; sleep 0.1; done
 # the style deleted and loaded from its file.
 win_focus "$main"
 keys ctrl+n
-modal_wait "Projects"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_wait "New"
+modal_click "New" "New Document"
+modal_closed "New"
 waitlog "test-hook dimensions: tool 0 picked 0 count 0" 50 || fail "no new document"
 # The lattice's document opened into it by File > Open, in the top view.
 win_focus "$main"

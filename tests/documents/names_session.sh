@@ -141,10 +141,10 @@ from=$(wc -l <"$home/log")
 app_restart
 win_focus "$main"
 keys ctrl+n
-modal_wait "Projects"
-waitlog "^test-hook modaltext	Projects	café\.vrxx	" 50 || fail "the start window does not show the recent name as written"
-modal_click "Projects" "Open"
-modal_closed "Projects"
+modal_wait "New"
+waitlog "^test-hook modaltext	New	café\.vrxx	" 50 || fail "the start window does not show the recent name as written"
+modal_click "New" "Open"
+modal_closed "New"
 nodes_after "$from" 22 || fail "Open in the start window opened another file, or none"
 [[ "$(tail -n +"$from" "$home/log" | grep -a "^Opened " | tail -1)" == "Opened $cafe" ]] ||
   fail "the recent entry did not open the file by its own name"

@@ -44,13 +44,13 @@ rm "$docs/unpacked.vrxx"  # the version alone holds the document now
 app_restart
 win_focus "$main"
 keys ctrl+n
-modal_wait "Projects"
+modal_wait "New"
 read -r sx sy _ <<<"$(win_geometry "$modal")"
 sleep 0.5
 click_at $((sx + 80)) $((sy + 324))  # the first row of the saved versions
 sleep 0.5
-modal_click "Projects" "Open Version"
-modal_closed "Projects"
+modal_click "New" "Open Version"
+modal_closed "New"
 waitlog "^Opened $docs/unpacked" || fail "Open Version opened nothing"
 save_as "$docs/versioned.vrxx"
 alike "$docs/first.vrxx" "$docs/versioned.vrxx" "the version did not bring back what was saved"

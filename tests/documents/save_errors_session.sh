@@ -162,18 +162,18 @@ done
 start_window() {
   win_focus "$main"
   keys ctrl+n
-  modal_after_save_question "Projects"
-  modal_wait "Projects"
+  modal_after_save_question "New"
+  modal_wait "New"
   read -r sx sy _ <<<"$(win_geometry "$modal")"
   sleep 0.5
   click_at $((sx + 80)) $((sy + 324))  # the first row of the saved versions
   sleep 0.5
 }
 start_window
-modal_click "Projects" "Unlock"
+modal_click "New" "Unlock"
 sleep 0.3
 delete_version() {  # BUTTON
-  modal_click "Projects" "Delete Version"
+  modal_click "New" "Delete Version"
   modal_wait "$title"
   waitlog "^Alert shown: Versions" 30 || fail "Delete Version did not ask"
   modal_click "$title" "$1"
@@ -188,14 +188,14 @@ delete_version "OK"
 [ "$(kept)" = 1 ] || fail "OK did not delete the version: $(ls "$ro/Versions")"
 [ -e "$ro/Versions/$first" ] && fail "OK deleted another version than the chosen one: $(ls "$ro/Versions")"
 find "$ro" "$XDG_DATA_HOME" -path "*Trash*/files/$first" | grep -q . || fail "the deleted version is in no Trash"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_click "New" "New Document"
+modal_closed "New"
 
 # On the disk made read-only, the version cannot be put back in the document's place: said, and nothing moves.
 mount -o remount,ro "$ro"
 before=$(md5sum <"$ro/onro.vrxx")
 start_window
-modal_click "Projects" "Open Version"
+modal_click "New" "Open Version"
 modal_wait "$title"
 modal_click "$title" "OK"
 modal_closed "$title"
@@ -207,15 +207,15 @@ waitlog "^Alert: Versions — The version cannot be moved into the document's fo
 click_at $((sx + 580)) $((sy + 287))  # the project's name
 keys ctrl+a
 xdotool type --delay 20 "Site"
-modal_click "Projects" "New Project"
+modal_click "New" "New Project"
 panel "^Choose the folder of the new project" "$ro"
 modal_wait "$title"
 modal_click "$title" "OK"
 modal_closed "$title"
 waitlog "^Alert: New Project — The project “Site” could not be made in “ro”: the disk is read-only\..*answered: OK" 50 ||
   fail "a new project on a read-only disk was not told why: $(grep -a "^Alert: " "$home/log" | tail -1)"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_click "New" "New Document"
+modal_closed "New"
 
 # A document on a read-only disk says so when it opens, and Save does not replace it.
 win_focus "$main"

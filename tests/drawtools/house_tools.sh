@@ -41,10 +41,10 @@ new_document_layer() {
   type_point 0 0 && type_point 2 1 || return 1
   await layers "^test-hook layers: \[0 'Layer 0' [1-9][0-9]*/4/1/0 current\]$" || return 1
   menu_choose File "New"
-  modal_after_save_question "Projects"
-  modal_wait "Projects"
-  modal_click "Projects" "New Document"
-  modal_closed "Projects"
+  modal_after_save_question "New"
+  modal_wait "New"
+  modal_click "New" "New Document"
+  modal_closed "New"
   await layers "^test-hook layers: \[0 'Layer 0' 0/0/0/0 current\]$"
 }
 

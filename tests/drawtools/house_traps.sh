@@ -13,7 +13,10 @@
 #                  with the pointer far away: the box stands on its base, 2.7 m high, not stretched to the pointer
 #   keys_said      a value typed over the drawing with no field to take it: the status bar says that the key did
 #                  nothing and where a value goes, and the model is as it was; after Select All, digits, arrows,
-#                  Return, space, Tab and Delete with no field leave the selected model where it is
+#                  Return, space, Tab and Delete with no field leave the selected model where it is; a click on a
+#                  selected corner and a second on the same place move nothing, make no undo step (Undo undoes the
+#                  step before) and the status bar says so; put down elsewhere, the status bar says by how much,
+#                  and Undo puts it back
 #   fit_dims       a dimension drawn below the house: Ctrl+F fits the window to the house and the dimension
 #   page_a3        a new layout's Page Setup: "A3" typed in the opened page list picks A3, not A3 Extra
 #   back_title     in the layout editor View > Top view, then Layouts > Back to the Model: the model's
@@ -149,7 +152,7 @@ box() {
   echo "the box stands on its base: $(echo "$g" | grep -o "([0-9.,-]*,2.700)" | tr '\n' ' ')"
 }
 
-status_text() { grep -a "^test-hook status	2	" "$home/log" | tail -1 | cut -f3; }
+status_text() { grep -a "^test-hook status	2	" "$home/log" | grep -av "	Undo steps: " | tail -1 | cut -f3; }
 keys_said() {
   menu_choose View "Top view"
   win_focus "$main"
@@ -172,6 +175,39 @@ keys_said() {
   done
   [ "$(state | grep -o "undo [0-9]*")" = "$undo" ] || { echo "the keys made undo steps: $(state)"; return 1; }
   echo "the keys left the selection of Select All where it was"
+  # A click on a selected corner takes the selection up; a click on the same place puts it down: nothing moved, the
+  # status bar says so, and Undo then undoes the step before (Redo gives it back). Taken up at the house's corner and
+  # put down a metre right and up, the status bar says by how much it moved, and Undo puts it back.
+  fit_all
+  click_model 10 8
+  await state "tool 1 command 454 " 30 || return 1
+  click_model 10 8
+  await state "tool 0 " 30 || return 1
+  for _ in $(seq 1 30); do status_text | grep -q "nothing moved" && break; sleep 0.1; done
+  status_text | grep -q "put down where it was taken: nothing moved" || { echo "not told: \"$(status_text)\""; return 1; }
+  [ "$(geometry)" = "$model" ] || { echo "putting the selection down where it was taken moved it"; return 1; }
+  echo "put down where taken: \"$(status_text)\""
+  keys ctrl+z
+  for _ in $(seq 1 30); do [ "$(geometry)" != "$model" ] && break; sleep 0.1; done
+  [ "$(geometry)" != "$model" ] || { echo "Undo undid a step of nothing"; return 1; }
+  keys ctrl+shift+z
+  for _ in $(seq 1 30); do [ "$(geometry)" = "$model" ] && break; sleep 0.1; done
+  [ "$(geometry)" = "$model" ] || { echo "Redo did not give the walls back: $(geometry)"; return 1; }
+  keys ctrl+a
+  await state "selected [1-9]" 30 || return 1
+  click_model 0 0
+  await state "tool 1 command 454 " 30 || return 1
+  click_model 1 1
+  await state "tool 0 " 30 || return 1
+  for _ in $(seq 1 30); do status_text | grep -q "Selection moved" && break; sleep 0.1; done
+  # The pointer's place, not a node: a metre each way to the pixel.
+  status_text | awk -F'[ ,]+' '/^Selection moved by / { d = ($4 - 1) ^ 2 + ($5 - 1) ^ 2 + $6 ^ 2; ok = d < 0.01 }
+                               END { exit !ok }' || { echo "the move is not told: \"$(status_text)\""; return 1; }
+  [ "$(geometry)" != "$model" ] || { echo "the selection did not move"; return 1; }
+  echo "moved: \"$(status_text)\""
+  keys ctrl+z
+  for _ in $(seq 1 30); do [ "$(geometry)" = "$model" ] && break; sleep 0.1; done
+  [ "$(geometry)" = "$model" ] || { echo "Undo did not put the selection back: $(geometry)"; return 1; }
 }
 
 # The new document's top view, before anything is drawn: the metres across the window at its scale.

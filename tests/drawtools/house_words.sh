@@ -47,8 +47,9 @@
 #   plane_refused       back in the top view, Render > Working Plane by Clicks on three points of a line across the
 #                       rectangle: the alert says they make no plane, and OK adds none; on three corners the name
 #                       is asked in words, and OK adds the plane under the name typed
-#   line_intersections  the Intersect Two Vectors tool on a rectangle's two sides that face each other says they are
-#                       parallel (OK), then on two vectors that cross in the top view a metre apart in height asks
+#   line_intersections  the Intersect Two Vectors tool takes a click on a rectangle's corner as its node, and two
+#                       corners as the side between them; on a rectangle's two sides that face each other it says
+#                       they are parallel (OK), then on two vectors that cross in the top view a metre apart in height asks
 #                       whether to use the nearest points: OK to the first and Cancel leave the model and the undo
 #                       steps as they were, OK puts a node where the lines come nearest, in one undo step
 #   asked_facet_object  the preferences' automatic facets and objects set to ask each time, then a rectangle: the
@@ -495,8 +496,7 @@ count_of() { state | grep -o "$1 [0-9]*" | cut -d' ' -f2; }
 
 # The intersection tool from its button, the first vector given by clicks on its two ends, the second by a click on
 # it: the alert answered by a click on BUTTON.
-# Each vector is clicked as the tool asks, on its line away from its nodes: a click on a corner, where the ends of two
-# sides meet within a few pixels once the view is fitted to a wider model, may take the other side.
+# Each vector is clicked on its line, away from its nodes.
 intersect_answered() {  # x y on the first vector, x y on the second, the button, the alert's text
   tool_button 402 || return 1
   click_model "$1" "$2"
@@ -522,6 +522,15 @@ line_intersections() {
   sleep 0.5
   before=$(state); steps=$(undo_steps)
   echo "before: undo steps $steps, $before"
+  # A click on a corner is a click on its node, as the tool takes a vector by its two ends: the lower side's left end,
+  # then its right end.
+  tool_button 402 || return 1
+  click_model -6 0
+  await state "tool 1 command 402 picked 1 " 30 || { echo "a click on a corner took more than its node"; return 1; }
+  click_model -2 0
+  await state "tool 1 command 402 picked 2 " 30 || { echo "the second corner did not end the first vector"; return 1; }
+  keys Escape
+  await state "tool 0 " 30 || return 1
   intersect_answered -5 0 -5 3 OK "The two lines are parallel." || return 1
   refused_unchanged "the intersection of parallel lines" "$before" "$steps" || return 1
   intersect_answered -5 0 -4 -1 Cancel "The two lines do not meet: they pass too far apart. Use the nearest points?" ||

@@ -84,10 +84,10 @@ shows_the_cube open
 # Handed over by a later launch to a new, untitled document, which it replaces.
 win_focus "$main"
 keys ctrl+n
-modal_after_save_question "Projects"
-modal_wait "Projects"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_after_save_question "New"
+modal_wait "New"
+modal_click "New" "New Document"
+modal_closed "New"
 sleep 1
 timeout 10 "$exe" "$home/inf.obj" 2>"$home/second.log" || fail "the later launch ended with $?"
 grep -q "the request went to it" "$home/second.log" || fail "the later launch did not hand inf.obj over"

@@ -380,14 +380,14 @@ waitlog "test-hook objwell drawn" 30 || fail "the well is empty after showing ev
 
 # A new document: the question answered, then the entry extracted into it.
 menu_choose "File" "New"
-for _ in $(seq 1 100); do [ "$(modal_count "vornik|Projects")" -gt 0 ] && break; sleep 0.1; done
-[ "$(modal_count "vornik|Projects")" -gt 0 ] || fail "New asked nothing"
+for _ in $(seq 1 100); do [ "$(modal_count "vornik|New")" -gt 0 ] && break; sleep 0.1; done
+[ "$(modal_count "vornik|New")" -gt 0 ] || fail "New asked nothing"
 if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
   modal_wait "vornik"
   modal_click "vornik" "Don't Save"
 fi
-modal_wait "Projects"
-modal_click "Projects" "New Document"
+modal_wait "New"
+modal_click "New" "New Document"
 waitlog "test-hook objlayer 0 nodes 0 objects:$" 50 || fail "the new document has not replaced the model"
 sleep 1
 click_at $(ctl_at BLst 30 10)

@@ -12,9 +12,9 @@ wm_start
 app_start text-outlines
 glyphs() { grep "test-hook glyphs:" "$home/log" | tail -1; }
 menu_choose "File" "=new "
-modal_wait "Projects"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_wait "New"
+modal_click "New" "New Document"
+modal_closed "New"
 menu_choose "View" "=vtop"
 menu_choose "File" "=Sess"
 book=$(win_wait "^Notebook$")

@@ -40,15 +40,15 @@ focusmain
 xdotool key ctrl+n
 startwin=""
 for _ in $(seq 1 50); do
-  startwin=$(xdotool search --onlyvisible --name "^Projects$" 2>/dev/null | head -1)
+  startwin=$(xdotool search --onlyvisible --name "^New$" 2>/dev/null | head -1)
   [ -n "$startwin" ] && break
   sleep 0.1
 done
 [ -n "$startwin" ] || fail "New did not show the start window"
 xdotool windowfocus "$startwin" 2>/dev/null; sleep 0.3
 xdotool key Return
-for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Projects$" >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name "^Projects$" >/dev/null 2>&1 && fail "the start window did not close"
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^New$" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^New$" >/dev/null 2>&1 && fail "the start window did not close"
 
 # Quit by its key: nothing is left to save, the program ends with 0.
 quit

@@ -34,6 +34,11 @@ while IFS='|' read -r pattern why; do
   fi
 done <<'TABLE'
 \bOption\b|the other platform's key: Alt here
+\bCommand-click|the other platform's key: Ctrl here
+\bCommand-drag|the other platform's key: Ctrl here
+\bCommand for none|the other platform's key: Ctrl here
+\bCommand key|the other platform's key: Ctrl here
+\bControl-click\b|the other platform's second button: the right button here
 TABLE
 # The menus and the command table in one style: the ellipsis, title case, a help that says more than the name, and
 # the keyboard dialog's names (the command table's) those of the menu bar.

@@ -85,7 +85,7 @@ window "^Merge a document$" 5 >/dev/null && fail "the merge dialog stayed open"
 focusmain
 xdotool key ctrl+n
 for _ in $(seq 1 20); do
-  start=$(window "^Projects$" 2) && break
+  start=$(window "^New$" 2) && break
   xdotool key Return 2>/dev/null; sleep 0.3  # the save question's default button saves
 done
 [ -n "$start" ] || fail "New did not show the start window"

@@ -37,13 +37,13 @@ Render|=662 |Wireframe and Facets|Cancel|Return Escape
 Render|=539 |Image Size|Cancel|Return Escape
 Render|=540 |Zoom Factors|Cancel|Return Escape
 Tools|=880 |2D Boolean Options|OK|Return Escape
-Window|=tmet|Preferences|Cancel|Return Escape
+Window|=tmet|Units|Cancel|Return Escape
 Window|=tbar|Toolbar Manager|Close|Return Escape
 Window|=tcus|Customise the Toolbars|Close|Return Escape
 Window|=envo|Open an environment file:|Cancel|Escape
 Window|=envs|Save the environment as:|Cancel|Escape
 Help|=habo|About vornik|OK|Return Escape
-File|=new |Projects|New Document|Escape
+File|=new |New|New Document|Escape
 EOF
 }
 

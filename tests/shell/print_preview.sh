@@ -158,10 +158,10 @@ sleep 0.3
 xdotool key ctrl+c
 sleep 0.3
 menu_choose "File" "=new "
-modal_after_save_question "Projects"
-modal_wait "Projects"
-modal_click "Projects" "New Document"
-modal_closed "Projects"
+modal_after_save_question "New"
+modal_wait "New"
+modal_click "New" "New Document"
+modal_closed "New"
 for _ in $(seq 1 50); do xdotool getwindowname "$main" | grep -q "(Untitled)" && break; sleep 0.1; done
 xdotool getwindowname "$main" | grep -q "(Untitled)" || fail "no new document: $(xdotool getwindowname "$main")"
 focusmain
