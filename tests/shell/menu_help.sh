@@ -29,6 +29,7 @@ Help|Show the Library Folder|Open the folder of the library
 Display|Fit the Grid to the Model|Size and place the grid to cover the whole model
 Draw|Quick Parallel Line|Draw a line parallel to a vector you click
 Construct|Clean the Object Names|Take the numbers off the objects' names ("name#3")
+Window|Units…|Set the model's unit and how lengths are shown
 TABLE
 app_quit
 echo "the menu items say what they do"
