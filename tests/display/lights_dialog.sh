@@ -28,8 +28,8 @@ wheel() {  # X Y BUTTON COUNT, in the dialog's own coordinates
 
 app_start lights
 menu_choose "Render" "Light Sources.*"
-modal_wait "Light sources"
-dialog=$(win_wait "^Light sources$")
+modal_wait "Light Sources"
+dialog=$(win_wait "^Light Sources$")
 wait_shown "levels 2 4 0 0 0 azimuths 45 0 0 0 .* alpha 75 " "the dialog did not open with a new document's lights"
 
 # Over empty space (right of the ambient picture, above the sliders): three notches towards the user, 0.03 more
@@ -99,6 +99,6 @@ xdotool mousemove_relative 0 4
 wait_shown " cursor arrow " "the arrow did not come back over the dialog's empty space"
 echo "the cursors over the spots: light 1, light 4 over lights 2 to 4, light 1, the arrow between them"
 
-modal_click "Light sources" "Cancel"
-win_gone "^Light sources$"
+modal_click "Light Sources" "Cancel"
+win_gone "^Light Sources$"
 echo "vornik: the light sources dialog answers the wheel and shows the lights' cursors over their spots"

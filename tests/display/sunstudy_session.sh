@@ -205,25 +205,25 @@ shot "$home/relit.png"
 
 # ---- The light sources dialog: lights off, then Cancel puts them back.
 menu_choose "Render" "Light Sources.*"
-modal_wait "Light sources"
-modal_click "Light sources" "Lights on"
+modal_wait "Light Sources"
+modal_click "Light Sources" "Lights on"
 waitlog "test-hook sun: .* lights 0" 30 || fail "the dialog did not switch the lights off"
-modal_click "Light sources" "Cancel"
-win_gone "^Light sources$"
+modal_click "Light Sources" "Cancel"
+win_gone "^Light Sources$"
 sleep 1
 grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1" || fail "Cancel did not put the lights back"
 
 # The sun's azimuth and elevation typed into their fields, Tab and Return: OK keeps them.
 menu_choose "Render" "Light Sources.*"
-modal_wait "Light sources"
-dialog=$(win_wait "^Light sources$")
+modal_wait "Light Sources"
+dialog=$(win_wait "^Light Sources$")
 win_click "$dialog" 232 188
 keys ctrl+a; xdotool type --delay 30 "120"; keys Tab
 win_click "$dialog" 304 188
 keys ctrl+a; xdotool type --delay 30 "30"; keys Return
 sleep 0.5
-[ -n "$(win_find "^Light sources$")" ] && modal_click "Light sources" "OK"
-win_gone "^Light sources$"
+[ -n "$(win_find "^Light Sources$")" ] && modal_click "Light Sources" "OK"
+win_gone "^Light Sources$"
 waitlog "test-hook sun: .* light 120\.000 30\.000 " 30 ||
   fail "the typed azimuth and elevation were not taken: $(grep "test-hook sun:" "$home/log" | tail -1)"
 

@@ -21,8 +21,8 @@ shown_count() { grep -c "^test-hook lights dialog: " "$home/log"; }
 last_shown() { grep "^test-hook lights dialog: " "$home/log" | tail -1; }
 open_dialog() {
   menu_choose "Render" "Light Sources.*"
-  modal_wait "Light sources"
-  dialog=$(win_wait "^Light sources$")
+  modal_wait "Light Sources"
+  dialog=$(win_wait "^Light Sources$")
   sleep 0.5
 }
 # Types a value into the dialog's field at x y (its own coordinates).
@@ -49,8 +49,8 @@ type_into 196 189 61    # the sun's azimuth
 type_into 268 189 351   # its elevation
 type_into 175 369 37    # the edge pen's width
 shown_after "$before" "$expected" || fail "the dialog does not show what was set: $(last_shown)"
-modal_click "Light sources" "OK"
-win_gone "^Light sources$"
+modal_click "Light Sources" "OK"
+win_gone "^Light Sources$"
 # The lights are the document's: the title says it changed.
 marked() { case "$(xdotool getwindowname "$main")" in *"*"*) return 0 ;; esac; return 1; }
 for _ in $(seq 1 30); do marked && break; sleep 0.1; done
@@ -84,8 +84,8 @@ waitlog "^Opened $home/lights.vrxx" 100 || fail "the document did not open"
 before=$(shown_count)
 open_dialog
 shown_after "$before" "$expected" || fail "the document's lights did not come back: $(last_shown)"
-modal_click "Light sources" "Cancel"
-win_gone "^Light sources$"
+modal_click "Light Sources" "Cancel"
+win_gone "^Light Sources$"
 app_quit
 
 # Started without it: a new document's lights, so the ones above came from the document.
@@ -94,7 +94,7 @@ before=$(shown_count)
 open_dialog
 shown_after "$before" "levels 2 4 0 0 0 azimuths 45 0 0 0 elevations 315 0 0 0" ||
   fail "a new document shows other lights: $(last_shown)"
-modal_click "Light sources" "Cancel"
+modal_click "Light Sources" "Cancel"
 app_quit
 
 echo "vornik: the lights set in the light sources dialog come back with the document they were saved in"

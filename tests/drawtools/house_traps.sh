@@ -279,7 +279,7 @@ back_title() {
 
 lights() {
   menu_choose Render "Light Sources…"
-  modal_wait "Light sources"
+  modal_wait "Light Sources"
   sleep 0.5
   # The sun's slider: its handle clicked, which takes the keys and changes nothing.
   modal_type 250 70
@@ -295,8 +295,8 @@ lights() {
   done
   echo "the sun's level: $before, after the Right arrow ${after:-unchanged}"
   [ "${after:-0}" -eq $((before + 2184)) ] || { echo "the Right arrow did not raise the sun by a level"; return 1; }
-  modal_click "Light sources" "Cancel"
-  win_gone "^Light sources$"
+  modal_click "Light Sources" "Cancel"
+  win_gone "^Light Sources$"
 }
 
 camera() {

@@ -335,16 +335,16 @@ keyboard_dialog() {
 
 light_convention() {
   local texts lights x y w h
-  texts=$(dialog_shown modaltext "Light sources" Render "Light Sources…") || return 1
+  texts=$(dialog_shown modaltext "Light Sources" Render "Light Sources…") || return 1
   # A new document's lights as the fields show them: the sun from 45° at 315 (45° up) with level 4 of 15, the
   # ambient light at 2, the other lights off.
   await lights "angles 45 0 0 0 315 0 0 0 levels 2 4 0 0 0$" 30 || return 1
   # A click on the tower of the elevation view spreads the four lights' elevations, shown from 0 to 359.
-  read -r x y w h <<<"$(win_geometry "$(win_wait "^Light sources$")")"
+  read -r x y w h <<<"$(win_geometry "$(win_wait "^Light Sources$")")"
   click_at $((x + 62)) $((y + 180))
   await lights "angles 45 0 0 0 300 340 20 60 levels" 30 || return 1
-  modal_click "Light sources" "Cancel"
-  win_gone "^Light sources$" || return 1
+  modal_click "Light Sources" "Cancel"
+  win_gone "^Light Sources$" || return 1
   echo "$texts" | grep "clockwise"
   echo "$texts" | grep -q "0 points right and angles grow clockwise.*9° above the horizon has the elevation 351" ||
     { echo "the dialog does not say how its angles are measured"; return 1; }

@@ -18,7 +18,7 @@ fit() { [ "$1" = " fits" ] || [ -z "$1" ]; }
 rows=(
   "Layers|New Layers…|New Layers|Close"
   "Render|Camera by Values…|Camera by Values|Cancel"
-  "Render|Light Sources…|Light sources|Cancel"
+  "Render|Light Sources…|Light Sources|Cancel"
   "Draw|Thick Polyline Settings…|Thick Polyline|Cancel"
   "Construct|Automatic contour settings…|Automatic Contour|Cancel"
   "Display|=tcmd|Keyboard, Voice and Gestures|Cancel"
