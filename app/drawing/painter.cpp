@@ -383,9 +383,9 @@ public:
             x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
             w += r - l + 1, h += b - t + 1;
         }
-        // Cells twice the mean box's sides (rounded to powers of two), fewer when there would be more than two a
-        // entry: the cells an entry reaches are fewer, and the few cells read while the order works at a depth
-        // stay in the cache.
+        // Cells of four times the mean box's sides (rounded to powers of two), fewer when there would be more than
+        // two an entry: an entry reaches one or two, and the cells read while the order works at a depth stay in
+        // the cache.
         auto log2Of = [](double v) { return std::clamp(int(std::lround(std::log2(std::max(1.0, v)))), 0, 20); };
         shiftX = log2Of(w / n) + kCoarser, shiftY = log2Of(h / n) + kCoarser;
         const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1, most = 2.0 * n + 16;
@@ -535,7 +535,7 @@ public:
 
 private:
     static constexpr int kWide = 64;  // cells an entry's box may reach to be listed by its cells
-    static constexpr int kCoarser = 1;
+    static constexpr int kCoarser = 2;
     // An entry as a cell lists it: its farthest depth and its box when listed; entry -1 once struck out.
     struct Listed {
         float z;
