@@ -571,6 +571,9 @@ private:
     // first); whether it was there.
     static bool strike(Listed* from, Listed* to, float z, int entry)
     {
+        // An entry placed is most often among the first listings not passed over, the farthest: those first.
+        for (Listed* x = from; x < std::min(to, from + 8) && !(x->z < z); ++x)
+            if (x->entry == entry) return x->entry = -1, true;
         Listed* x = to - from > 32 ? std::lower_bound(from, to, z, [](const Listed& a, float v) { return a.z > v; }) : from;
         for (; x < to && !(x->z < z); ++x)
             if (x->entry == entry) return x->entry = -1, true;
