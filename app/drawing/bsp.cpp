@@ -760,7 +760,23 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     anchors.assign(size_t(iNbPriority * 1.2) + 1, Anchor{});
     corners.each([&](auto& v) { v.assign(anchors.size(), 0); });
     marks.assign(anchors.size(), 0);
-    for (int e = 0; e < iNbPriority; ++e) loadAnchor(e);
+    // The list is shuffled: each facet is asked of memory some entries ahead, its vertices half as many ahead
+    // (written out here: a function that only prefetches counts as having no effect, and its calls are dropped).
+    constexpr int kAhead = 16;
+    for (int e = 0; e < iNbPriority; ++e) {
+        if (e + kAhead < iNbPriority) __builtin_prefetch(Priority_Facet(e + kAhead));
+        if (e + kAhead / 2 < iNbPriority) {
+            const PRIORITY& p = pPriority[e + kAhead / 2];
+            const FACET* f = &p.layer->pFacet[p.facet];
+            const uint32_t* w = FACET_NodeWords(f);
+            const int n = std::min(FACET_NodeCount(f), 4);
+            if (n > 0) __builtin_prefetch(eyeOf(p.layer, w[0]));
+            if (n > 1) __builtin_prefetch(eyeOf(p.layer, w[1]));
+            if (n > 2) __builtin_prefetch(eyeOf(p.layer, w[2]));
+            if (n > 3) __builtin_prefetch(eyeOf(p.layer, w[3]));
+        }
+        loadAnchor(e);
+    }
     int start = 0, end = iNbPriority - 1;
     auto abandon = [&](int code) {
         // Keep every facet: the splitters already placed, then the entries of the ranges not yet partitioned.
