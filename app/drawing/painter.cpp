@@ -577,6 +577,7 @@ private:
         Listed* x = to - from > 32 ? std::lower_bound(from, to, z, [](const Listed& a, float v) { return a.z > v; }) : from;
         for (; x < to && !(x->z < z); ++x)
             if (x->entry == entry) return x->entry = -1, true;
+        if (!std::isnan(z)) return false;  // not listed there (a cut entry is listed among the later listings)
         for (x = from; x < to; ++x)  // a depth that is not a number is not found by its order
             if (x->entry == entry) return x->entry = -1, true;
         return false;
