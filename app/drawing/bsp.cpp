@@ -100,17 +100,25 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
 
 // Each entry's first vertex and bounding radius, kept beside the list in its order while a partition tree is
 // built, so that the splitter scoring reads them in sequence rather than through the facets and their nodes; and
-// beside them the vertices of the facets of up to four, for the few the radius does not decide. The radius is
-// kept as the distance that decides: the larger of it and the tolerance.
+// beside them the vertices of the facets of up to four, for those the radius does not decide, an array a
+// coordinate of a vertex so that the scoring reads four entries at a time (a triangle's fourth vertex is its
+// first again). The radius is kept as the distance that decides: the larger of it and the tolerance.
 struct Anchor {
     float x, y, z, reach;
 };
-struct Corners {
-    int32_t count;  // 0: more than four vertices, read from the facet
-    float p[4][3];
+struct CornerColumns {
+    std::vector<int32_t> count;  // 0: more than four vertices, read from the facet
+    std::vector<float> p[4][3];
+    template <class F> void each(F f)
+    {
+        f(count);
+        for (auto& vertex : p)
+            for (std::vector<float>& v : vertex) f(v);
+    }
+    float at(size_t entry, int k, int axis) const { return p[k][axis][entry]; }
 };
 std::vector<Anchor> anchors;
-std::vector<Corners> corners;
+CornerColumns corners;
 // The sides the scoring of a splitter gives the entries it does not cut (0 front, 1 back), in the list's order: a
 // byte each, written on every scoring, and copied to the entries' marks only for the splitter chosen.
 std::vector<uint8_t> marks;
@@ -119,7 +127,7 @@ void loadAnchor(int entry)
 {
     if (int(anchors.size()) <= entry) {
         anchors.resize(size_t(entry) + 1 + size_t(entry) / 4);
-        corners.resize(anchors.size());
+        corners.each([&](auto& v) { v.resize(anchors.size()); });
         marks.resize(anchors.size());
     }
     const PRIORITY& p = pPriority[entry];
@@ -127,23 +135,27 @@ void loadAnchor(int entry)
     const uint32_t* w = FACET_NodeWords(f);
     const float* e = eyeOf(p.layer, w[0]);
     anchors[size_t(entry)] = Anchor{e[0], e[1], e[2], std::max(p.light, flEpsilon)};
-    Corners& c = corners[size_t(entry)];
+    const size_t at = size_t(entry);
     const int count = FACET_NodeCount(f);
-    c.count = count <= 4 ? count : 0;
-    for (int k = 0; k < c.count; ++k) std::memcpy(c.p[k], eyeOf(p.layer, w[k]), sizeof c.p[k]);
+    corners.count[at] = count <= 4 ? count : 0;
+    if (count > 4) return;
+    for (int k = 0; k < 4; ++k) {
+        const float* q = eyeOf(p.layer, w[k < count ? k : 0]);
+        for (int axis = 0; axis < 3; ++axis) corners.p[k][axis][at] = q[axis];
+    }
 }
 
 void moveAnchor(int to, int from)
 {
     anchors[size_t(to)] = anchors[size_t(from)];
-    corners[size_t(to)] = corners[size_t(from)];
+    corners.each([&](auto& v) { v[size_t(to)] = v[size_t(from)]; });
     marks[size_t(to)] = marks[size_t(from)];
 }
 
 void swapAnchors(int i, int j)
 {
     std::swap(anchors[size_t(i)], anchors[size_t(j)]);
-    std::swap(corners[size_t(i)], corners[size_t(j)]);
+    corners.each([&](auto& v) { std::swap(v[size_t(i)], v[size_t(j)]); });
 }
 
 // The side the radius shortcut gives an entry: its first vertex at least the bounding radius away from the plane
@@ -159,12 +171,14 @@ inline int anchorSide(int entry, const float n[3], float d)
 // facetSides without the shortcut, from the kept vertices when the entry has them.
 int cornerSides(int entry, const float n[3], float d, bool stopAtFirstOff)
 {
-    const Corners& c = corners[size_t(entry)];
-    if (!c.count) return facetSides(entry, n, d, false, stopAtFirstOff);
-    ensurePosition(c.count);
+    const size_t e = size_t(entry);
+    const int count = corners.count[e];
+    if (!count) return facetSides(entry, n, d, false, stopAtFirstOff);
+    ensurePosition(count);
     int bits = 0;
-    for (int k = 0; k < c.count; ++k) {
-        const uint8_t side = sideOf(signedDistance(n, d, c.p[k]));
+    for (int k = 0; k < count; ++k) {
+        const float q[3] = {corners.at(e, k, 0), corners.at(e, k, 1), corners.at(e, k, 2)};
+        const uint8_t side = sideOf(signedDistance(n, d, q));
         p_Position[size_t(k)] = side;
         bits |= side;
         if (stopAtFirstOff && side) return side;
@@ -177,12 +191,13 @@ int cornerSides(int entry, const float n[3], float d, bool stopAtFirstOff)
 int undecidedSides(int entry, const float n[3], float d)
 {
     int bits = 0;
-    const Corners& c = corners[size_t(entry)];
-    if (c.count) {
+    const size_t e = size_t(entry);
+    if (const int count = corners.count[e]) {
         // Every corner, each side found without a branch (sideOf's: 0 within the tolerance, else 1 or 2).
         const float eps = flEpsilon;
-        for (int k = 0; k < c.count; ++k) {
-            const float s = signedDistance(n, d, c.p[k]);
+        for (int k = 0; k < count; ++k) {
+            const float q[3] = {corners.at(e, k, 0), corners.at(e, k, 1), corners.at(e, k, 2)};
+            const float s = signedDistance(n, d, q);
             bits |= int(!(std::fabs(s) < eps)) << int(!(s > 0));
         }
         return bits;
@@ -560,7 +575,9 @@ struct Partition {
 };
 
 // The cuts a candidate splitter makes in start..end, or -1 when rejected; marks (in marks) the entries it does not
-// cut. The side of an entry not cut is counted without a branch: it falls either way as often as not.
+// cut. The side of an entry not cut is counted without a branch: it falls either way as often as not. The sides of
+// four entries are found at once, by the radius or else by their corners, each as one by one, and then taken in
+// the list's order.
 int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbalance, int* onPieces)
 {
     const FACET* s = Priority_Facet(cand);
@@ -570,20 +587,68 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
     uint8_t* const mark = marks.data();
     const Anchor* const anchor = anchors.data();
     int front = 0, back = 0, cuts = 0, pieces = 0;
-    for (int e = start; e <= end; ++e) {
-        if (e == cand) continue;
-        const Anchor& a = anchor[e];
-        const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
-        const int sides = std::fabs(s0) >= a.reach ? (s0 > 0 ? 1 : 2) : undecidedSides(e, n, d);
+    // The entry of the sides given; false when the candidate is rejected.
+    auto take = [&](int e, int sides) __attribute__((always_inline)) {
         if (sides == 3) {
-            if (noCut || cuts >= bestCuts) return -1;
+            if (noCut || cuts >= bestCuts) return false;
             ++cuts;
             if (pPriority[e].layer == g) ++pieces;
-            continue;
+            return true;
         }
         const int toBack = int(sides == 2) | (int(sides == 0) & int(back > front));
         mark[e] = uint8_t(toBack);
         back += toBack, front += 1 - toBack;
+        return true;
+    };
+    using V4f = float __attribute__((vector_size(16)));
+    using V4i = int32_t __attribute__((vector_size(16)));
+    auto splat = [](float v) { return V4f{v, v, v, v}; };
+    const V4f n0 = splat(n[0]), n1 = splat(n[1]), n2 = splat(n[2]), d4 = splat(d), eps = splat(flEpsilon);
+    const V4i magnitude = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    auto load = [](const float* from) {
+        V4f v;
+        std::memcpy(&v, from, 16);
+        return v;
+    };
+    auto size = [&](V4f v) {
+        V4i bits;
+        std::memcpy(&bits, &v, 16);
+        bits &= magnitude;
+        std::memcpy(&v, &bits, 16);
+        return v;
+    };
+    int e = start;
+    for (; e + 3 <= end; e += 4) {
+        // The radius first, as one by one: the first vertex at least that far from the plane decides.
+        V4f ax, ay, az, reach;
+        for (int k = 0; k < 4; ++k) {
+            const Anchor& a = anchor[e + k];
+            ax[k] = a.x, ay[k] = a.y, az[k] = a.z, reach[k] = a.reach;
+        }
+        const V4f s0 = n0 * ax + n1 * ay + n2 * az + d4;
+        const V4i decided = size(s0) >= reach;
+        V4i sides = decided & ((s0 > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
+        // Else every corner: off the plane beyond the tolerance, on its side.
+        V4i bits = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const V4f q = n0 * load(&corners.p[k][0][size_t(e)]) + n1 * load(&corners.p[k][1][size_t(e)]) +
+                          n2 * load(&corners.p[k][2][size_t(e)]) + d4;
+            const V4i off = ~(size(q) < eps), ahead = q > 0;
+            bits |= (off & ahead & 1) | (off & ~ahead & 2);
+        }
+        sides |= ~decided & bits;
+        for (int k = 0; k < 4; ++k) {
+            const int at = e + k;
+            if (at == cand) continue;
+            const int side = corners.count[size_t(at)] || decided[k] ? sides[k] : undecidedSides(at, n, d);
+            if (!take(at, side)) return -1;
+        }
+    }
+    for (; e <= end; ++e) {
+        if (e == cand) continue;
+        const Anchor& a = anchor[e];
+        const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
+        if (!take(e, std::fabs(s0) >= a.reach ? (s0 > 0 ? 1 : 2) : undecidedSides(e, n, d))) return -1;
     }
     *imbalance = std::abs(back - front);
     *onPieces = pieces;
@@ -693,9 +758,25 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     stack.push_back({-1, kSentinel, 0, 0});
     P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
     anchors.assign(size_t(iNbPriority * 1.2) + 1, Anchor{});
-    corners.assign(anchors.size(), Corners{});
+    corners.each([&](auto& v) { v.assign(anchors.size(), 0); });
     marks.assign(anchors.size(), 0);
-    for (int e = 0; e < iNbPriority; ++e) loadAnchor(e);
+    // The list is shuffled: each facet is asked of memory some entries ahead, its vertices half as many ahead
+    // (written out here: a function that only prefetches counts as having no effect, and its calls are dropped).
+    constexpr int kAhead = 16;
+    for (int e = 0; e < iNbPriority; ++e) {
+        if (e + kAhead < iNbPriority) __builtin_prefetch(Priority_Facet(e + kAhead));
+        if (e + kAhead / 2 < iNbPriority) {
+            const PRIORITY& p = pPriority[e + kAhead / 2];
+            const FACET* f = &p.layer->pFacet[p.facet];
+            const uint32_t* w = FACET_NodeWords(f);
+            const int n = std::min(FACET_NodeCount(f), 4);
+            if (n > 0) __builtin_prefetch(eyeOf(p.layer, w[0]));
+            if (n > 1) __builtin_prefetch(eyeOf(p.layer, w[1]));
+            if (n > 2) __builtin_prefetch(eyeOf(p.layer, w[2]));
+            if (n > 3) __builtin_prefetch(eyeOf(p.layer, w[3]));
+        }
+        loadAnchor(e);
+    }
     int start = 0, end = iNbPriority - 1;
     auto abandon = [&](int code) {
         // Keep every facet: the splitters already placed, then the entries of the ranges not yet partitioned.

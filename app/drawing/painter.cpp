@@ -364,9 +364,10 @@ WorkList work;
 
 // The entries not yet placed by the screen cells their boxes reach, so that an entry meets only the entries whose
 // boxes may meet its own. Each cell lists its entries farthest first (by the farthest depth they had when listed),
-// so that the entries reaching behind a depth are the first ones of the cell; those placed are passed over from the
-// front. A cut entry is listed again (its old listing no longer counts); entries whose boxes reach many cells are
-// kept in one list of their own that every search reads.
+// each listing with the entry's box, so that the entries reaching behind a depth are the first ones of the cell and
+// a search reads nothing but the cells: an entry placed, or cut (then listed again), has its listings struck out in
+// place, and those at the front are passed over. The cells are squares and oblongs of powers of two. Entries whose
+// boxes reach many cells are kept in one list of their own that every search reads.
 class BoxIndex {
 public:
     // Lists the entries first..last, stored side by side in the work list.
@@ -382,60 +383,83 @@ public:
             x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
             w += r - l + 1, h += b - t + 1;
         }
-        // Cells about the mean box, at most two cells an entry.
-        double cw = std::max(1.0, w / n), ch = std::max(1.0, h / n);
-        const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1;
-        const double cells = std::ceil(spanX / cw) * std::ceil(spanY / ch), most = 2.0 * n + 16;
-        if (cells > most) cw *= std::sqrt(cells / most), ch *= std::sqrt(cells / most);
+        // Cells of four times the mean box's sides (rounded to powers of two), fewer when there would be more than
+        // two an entry: an entry reaches one or two, and the cells read while the order works at a depth stay in
+        // the cache.
+        auto log2Of = [](double v) { return std::clamp(int(std::lround(std::log2(std::max(1.0, v)))), 0, 20); };
+        shiftX = log2Of(w / n) + kCoarser, shiftY = log2Of(h / n) + kCoarser;
+        const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1, most = 2.0 * n + 16;
+        for (bool wider = true; std::ceil(std::ldexp(spanX, -shiftX)) * std::ceil(std::ldexp(spanY, -shiftY)) > most;
+             wider = !wider)
+            (wider ? shiftX : shiftY) += 1;
         ox = x0, oy = y0;
-        cellW = int(std::min(cw, 1e9)), cellH = int(std::min(ch, 1e9));
-        nx = int(std::min(spanX / cellW + 1, 1e6)), ny = int(std::min(spanY / cellH + 1, 1e6));
+        nx = int(std::ldexp(spanX, -shiftX)) + 1, ny = int(std::ldexp(spanY, -shiftY)) + 1;
         const size_t count = size_t(nx) * size_t(ny);
-        begin.assign(count + 1, 0);
-        extraOf.assign(count, 0);
+        cell.assign(count, Cell{0, 0, 0});
         extra.clear();
         wide.clear();
         wideHead = 0;
-        const size_t ids = size_t(last) + 1;
-        state.assign(ids, State{0, 0});
-        visit = 0;
         for (int i = work.front; i < work.end; i = work.next(i)) {
-            const int e = work.id[size_t(i)];
-            if (isWide(e)) continue;
-            forCells(e, [&](size_t c) { ++begin[c + 1]; });
+            const Cells q = cellsAt(size_t(i));
+            if (q.many()) continue;
+            q.each(nx, [&](size_t c) { ++cell[c].end; });
         }
-        for (size_t c = 0; c < count; ++c) begin[c + 1] += begin[c];
-        listed.resize(begin[count]);
-        head.assign(begin.begin(), begin.end() - 1);
-        std::vector<uint32_t> fill(head);
+        uint32_t total = 0;
+        for (Cell& c : cell) c.head = total, total += c.end, c.end = c.head;
+        listed.resize(total);
         for (int i = work.front; i < work.end; i = work.next(i)) {
-            const int e = work.id[size_t(i)];
-            const float z = farthest(e);
-            if (isWide(e)) wide.push_back(Listed{z, e, 0});
-            else forCells(e, [&](size_t c) { listed[fill[c]++] = Listed{z, e, 0}; });
+            const Listed x = listingAt(size_t(i));
+            const Cells q = cellsAt(size_t(i));
+            if (q.many()) wide.push_back(x);
+            else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
         }
     }
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-        drop(begin), drop(head), drop(listed), drop(extra), drop(extraOf), drop(wide);
-        drop(state);
+        drop(cell), drop(listed), drop(extra), drop(wide);
     }
-    void place(int entry) { state[size_t(entry)].gen = kPlaced; }
+    // The entry placed, or about to be cut: its listings no longer count.
+    void unlist(int entry)
+    {
+        const size_t k = size_t(work.slot[size_t(entry)]);
+        const float z = work.zMax[k];
+        const Cells q = cellsAt(k);
+        if (q.many()) {
+            strike(wide.data() + wideHead, wide.data() + wide.size(), z, entry);
+            return;
+        }
+        q.each(nx, [&](size_t c) {
+            if (strike(listed.data() + cell[c].head, listed.data() + cell[c].end, z, entry) || !cell[c].extra) return;
+            std::vector<Listed>& more = extra[cell[c].extra - 1];
+            strike(more.data(), more.data() + more.size(), z, entry);
+        });
+    }
+    void place(int entry) { unlist(entry); }
 
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
-        const size_t e = size_t(entry);
-        if (e >= state.size()) state.resize(std::max(e + 1, state.size() + state.size() / 2), State{0, 0});
-        const Listed item{farthest(entry), entry, ++state[e].gen};
+        const size_t k = size_t(work.slot[size_t(entry)]);
+        const Listed item = listingAt(k);
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
                      item);
         };
-        if (isWide(entry)) into(wide, wideHead);
-        else forCells(entry, [&](size_t c) { into(extraOf[c] ? extra[extraOf[c] - 1] : newExtra(c), 0); });
+        const Cells q = cellsAt(k);
+        if (q.many()) into(wide, wideHead);
+        else q.each(nx, [&](size_t c) { into(cell[c].extra ? extra[cell[c].extra - 1] : newExtra(c), 0); });
+    }
+    // The cells the entry stored at k reaches asked of memory before a search for it: their first listings, or
+    // (a step earlier) the cells themselves. Inlined where it is asked for: a function that only prefetches counts
+    // as one with no effect, and its calls are dropped.
+    [[gnu::always_inline]] void prefetch(int k, bool listings) const
+    {
+        const Cells q = cellsAt(size_t(k));
+        if (q.many()) return;
+        if (listings) q.each(nx, [&](size_t c) { __builtin_prefetch(listed.data() + cell[c].head); });
+        else q.each(nx, [&](size_t c) { __builtin_prefetch(&cell[c]); });
     }
     // The entries other than self, not placed, whose farthest depth lies behind zMin (a greater depth) and whose
     // box may meet the box given, each once, into found; false (nothing found) when the box reaches too many cells
@@ -443,66 +467,58 @@ public:
     bool gather(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, std::vector<int32_t>& found)
     {
         found.clear();
-        const int i0 = cx(std::min(bl, br)), i1 = cx(std::max(bl, br));
-        const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
-        if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
-        if (++visit == 0) {
-            for (State& x : state) x.stamp = 0;
-            visit = 1;
-        }
-        state[size_t(self)].stamp = visit;
-        auto take = [&](const Listed& x) {
-            const size_t e = size_t(x.entry);
-            State& at = state[e];
-            if (x.gen != at.gen || at.stamp == visit) return;
-            at.stamp = visit;
-            // The box from the facet, as in the work list: the facet is read next by the tests, and there beside it.
-            const FACET* f = Priority_Facet(x.entry);
-            const int32_t l = f->sLeft, r = f->sRight, t = f->sTop, b = f->sBottom;
-            if (std::max(bl, br) >= std::min(l, r) && std::min(bl, br) <= std::max(l, r) &&
-                std::max(bt, bb) >= std::min(t, b) && std::min(bt, bb) <= std::max(t, b))
-                found.push_back(x.entry);
+        const int32_t l0 = std::min(bl, br), r0 = std::max(bl, br), t0 = std::min(bt, bb), b0 = std::max(bt, bb);
+        const Cells p = cellsOf(l0, r0, t0, b0);
+        if (p.many()) return false;
+        // Each entry is taken in the first cell that both boxes reach (that it reaches, for a wide one).
+        auto take = [&](const Listed& x, int i, int j) {
+            if (x.entry == self || x.entry < 0) return;
+            const int32_t l = std::min(x.l, x.r), r = std::max(x.l, x.r), t = std::min(x.t, x.b), b = std::max(x.t, x.b);
+            if (r0 < l || l0 > r || b0 < t || t0 > b) return;
+            if (i >= 0 && (i != std::max(p.i0, cx(l)) || j != std::max(p.j0, cy(t)))) return;
+            found.push_back(x.entry);
         };
-        auto gone = [&](const Listed& x) { return x.gen != state[size_t(x.entry)].gen; };
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
+        for (int j = p.j0; j <= p.j1; ++j)
+            for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
-                uint32_t k = head[c];
-                while (k < begin[c + 1] && gone(listed[k])) ++k;
-                head[c] = k;
-                for (; k < begin[c + 1] && listed[k].z > zMinOf; ++k) take(listed[k]);
-                if (!extraOf[c]) continue;
-                std::vector<Listed>& more = extra[extraOf[c] - 1];
+                Cell& at = cell[c];
+                uint32_t k = at.head;
+                while (k < at.end && listed[k].entry < 0) ++k;
+                at.head = k;
+                for (; k < at.end && listed[k].z > zMinOf; ++k) take(listed[k], i, j);
+                if (!at.extra) continue;
+                std::vector<Listed>& more = extra[at.extra - 1];
                 size_t front = 0;
-                while (front < more.size() && gone(more[front])) ++front;
+                while (front < more.size() && more[front].entry < 0) ++front;
                 if (front) more.erase(more.begin(), more.begin() + std::ptrdiff_t(front));
-                for (size_t m = 0; m < more.size() && more[m].z > zMinOf; ++m) take(more[m]);
+                for (size_t m = 0; m < more.size() && more[m].z > zMinOf; ++m) take(more[m], i, j);
             }
-        while (wideHead < wide.size() && gone(wide[wideHead])) ++wideHead;
-        for (size_t m = wideHead; m < wide.size() && wide[m].z > zMinOf; ++m) take(wide[m]);
+        while (wideHead < wide.size() && wide[wideHead].entry < 0) ++wideHead;
+        for (size_t m = wideHead; m < wide.size() && wide[m].z > zMinOf; ++m) take(wide[m], -1, -1);
         return true;
     }
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
     // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry), until f answers true;
-    // false when the box reaches too many cells. It reads the index as built and changes nothing: several threads
-    // may ask it at once.
+    // false when the box reaches too many cells. It reads the index as built (before any entry is placed or cut)
+    // and changes nothing: several threads may ask it at once.
     template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
     {
-        const int i0 = cx(std::min(bl, br)), i1 = cx(std::max(bl, br));
-        const int j0 = cy(std::min(bt, bb)), j1 = cy(std::max(bt, bb));
-        if (int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide) return false;
+        const Cells p = cellsOf(std::min(bl, br), std::max(bl, br), std::min(bt, bb), std::max(bt, bb));
+        if (p.many()) return false;
         // The listings are in the list's order: those after self follow the first one after it.
         auto after = [&](const Listed* from, const Listed* to) {
             return std::upper_bound(from, to, self, [](int e, const Listed& x) { return e < x.entry; });
         };
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
+        for (int j = p.j0; j <= p.j1; ++j)
+            for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
-                const Listed* end = listed.data() + begin[c + 1];
-                for (const Listed* x = after(listed.data() + begin[c], end); x < end && x->z > zMinOf; ++x) {
+                const Listed* end = listed.data() + cell[c].end;
+                const Listed* x = after(listed.data() + (c ? cell[c - 1].end : 0), end);
+                for (; x < end && x->z > zMinOf; ++x) {
                     // Taken in the first cell that both boxes reach.
-                    const Cells q = cellsOf(x->entry);
-                    if (i == std::max(i0, q.i0) && j == std::max(j0, q.j0) && f(x->entry)) return true;
+                    if (i == std::max(p.i0, cx(std::min(x->l, x->r))) && j == std::max(p.j0, cy(std::min(x->t, x->b))) &&
+                        f(x->entry))
+                        return true;
                 }
             }
         const Listed* end = wide.data() + wide.size();
@@ -513,65 +529,76 @@ public:
 
     // Whether the entry's box reaches too many cells to be listed by its cells; each cell it reaches, as f(cell),
     // and the count of cells.
-    bool reachesMany(int entry) const { return isWide(entry); }
-    template <class F> void eachCell(int entry, F f) const { forCells(entry, f); }
+    bool reachesMany(int entry) const { return cellsAt(size_t(work.slot[size_t(entry)])).many(); }
+    template <class F> void eachCell(int entry, F f) const { cellsAt(size_t(work.slot[size_t(entry)])).each(nx, f); }
     size_t cells() const { return size_t(nx) * size_t(ny); }
 
 private:
     static constexpr int kWide = 64;  // cells an entry's box may reach to be listed by its cells
+    static constexpr int kCoarser = 2;
+    // An entry as a cell lists it: its farthest depth and its box when listed; entry -1 once struck out.
     struct Listed {
         float z;
         int32_t entry;
-        uint32_t gen;
+        int16_t l, r, t, b;
     };
-    int ox = 0, oy = 0, cellW = 1, cellH = 1, nx = 1, ny = 1;
-    std::vector<uint32_t> begin, head;  // each cell's first listing, and its first not yet passed over
-    std::vector<Listed> listed;         // the cells' listings made with the index
-    // The listings made since (cut entries), of the few cells that have any; by cell, 1 + the place of its
-    // listings in extra (0: none).
+    // A cell's listings: the first not yet passed over, and one past its last (its first is where the cell before
+    // it ends); 1 + the place of its later listings in extra (0: none).
+    struct Cell {
+        uint32_t head, end, extra;
+    };
+    int ox = 0, oy = 0, shiftX = 0, shiftY = 0, nx = 1, ny = 1;
+    std::vector<Cell> cell;
+    std::vector<Listed> listed;  // the cells' listings made with the index
+    // The listings made since (cut entries), of the few cells that have any.
     std::vector<std::vector<Listed>> extra;
-    std::vector<uint32_t> extraOf;
     std::vector<Listed>& newExtra(size_t c)
     {
         extra.emplace_back();
-        extraOf[c] = uint32_t(extra.size());
+        cell[c].extra = uint32_t(extra.size());
         return extra.back();
     }
     std::vector<Listed> wide;
     size_t wideHead = 0;
-    // By entry: the generation of its listing that counts (kPlaced once placed: none counts), and the search that
-    // last took it.
-    struct State {
-        uint32_t gen, stamp;
-    };
-    static constexpr uint32_t kPlaced = UINT32_MAX;
-    std::vector<State> state;
-    uint32_t visit = 0;
 
-    int cx(int x) const { return int(std::clamp((int64_t(x) - ox) / cellW, int64_t(0), int64_t(nx - 1))); }
-    int cy(int y) const { return int(std::clamp((int64_t(y) - oy) / cellH, int64_t(0), int64_t(ny - 1))); }
-    // An entry's farthest depth and box are read from the work list: the index lists an entry anew whenever its
-    // fields there change (a cut), so they are those it was last listed with.
-    static float farthest(int entry) { return work.zMax[size_t(work.slot[size_t(entry)])]; }
+    // The listing of the entry at storage index k, from its fields in the work list (its box as the facet keeps it).
+    static Listed listingAt(size_t k)
+    {
+        return Listed{work.zMax[k], work.id[k], int16_t(work.left[k]), int16_t(work.right[k]), int16_t(work.top[k]),
+                      int16_t(work.bottom[k])};
+    }
+    // Strikes out the listing of the entry among those from..to, listed with the farthest depth z (farthest
+    // first); whether it was there.
+    static bool strike(Listed* from, Listed* to, float z, int entry)
+    {
+        // An entry placed is most often among the first listings not passed over, the farthest: those first.
+        for (Listed* x = from; x < std::min(to, from + 8) && !(x->z < z); ++x)
+            if (x->entry == entry) return x->entry = -1, true;
+        Listed* x = to - from > 32 ? std::lower_bound(from, to, z, [](const Listed& a, float v) { return a.z > v; }) : from;
+        for (; x < to && !(x->z < z); ++x)
+            if (x->entry == entry) return x->entry = -1, true;
+        if (!std::isnan(z)) return false;  // not listed there (a cut entry is listed among the later listings)
+        for (x = from; x < to; ++x)  // a depth that is not a number is not found by its order
+            if (x->entry == entry) return x->entry = -1, true;
+        return false;
+    }
+
+    int cx(int x) const { return int(std::clamp((int64_t(x) - ox) >> shiftX, int64_t(0), int64_t(nx - 1))); }
+    int cy(int y) const { return int(std::clamp((int64_t(y) - oy) >> shiftY, int64_t(0), int64_t(ny - 1))); }
     struct Cells {
         int i0, i1, j0, j1;
+        bool many() const { return int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide; }
+        template <class F> void each(int nx, F f) const
+        {
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
+        }
     };
-    Cells cellsOf(int entry) const
+    Cells cellsOf(int32_t l, int32_t r, int32_t t, int32_t b) const { return Cells{cx(l), cx(r), cy(t), cy(b)}; }
+    Cells cellsAt(size_t k) const
     {
-        const size_t k = size_t(work.slot[size_t(entry)]);
         const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
-        return Cells{cx(std::min(l, r)), cx(std::max(l, r)), cy(std::min(t, b)), cy(std::max(t, b))};
-    }
-    bool isWide(int entry) const
-    {
-        const Cells c = cellsOf(entry);
-        return int64_t(c.i1 - c.i0 + 1) * (c.j1 - c.j0 + 1) > kWide;
-    }
-    template <class F> void forCells(int entry, F f) const
-    {
-        const auto [i0, i1, j0, j1] = cellsOf(entry);
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
+        return cellsOf(std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b));
     }
 };
 
@@ -699,6 +726,7 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
     pPriority[added].shade = 0;
     Bsp_CalcFacetParams(entry);
     Bsp_CalcFacetParams(added);
+    if (byBoxes) boxes.unlist(entry);  // by the fields it was listed with
     work.load(f, entry);
     work.append(added);
     if (L < 0) L = added;
@@ -890,8 +918,15 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (!revisit) mark = pe;
         sorted = from(L);
         conflict = done = false;
-        // The facet of the entry after it, most often the next at work, asked of memory while this one is worked.
-        if (const int after = work.next(P); after < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
+        // The facet and cells of the entries after it, most often the next at work, asked of memory while this one
+        // is worked.
+        if (const int after = work.next(P); after < work.end) {
+            __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
+            if (byBoxes) {
+                boxes.prefetch(after, true);
+                if (const int then = work.next(after); then < work.end) boxes.prefetch(then, false);
+            }
+        }
         if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {
             // Nothing to compare it with: placed as the comparisons would place it.
             ++counts.placedAhead;
@@ -934,8 +969,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if ((first + int(work.placed.size())) % 1000 == 0) AvanceWatch(1);
-        work.place();
         if (byBoxes) boxes.place(pe);
+        work.place();
         if (size_t(pe) < clearAhead.size()) {
             clearAhead[size_t(pe)] |= kPlaced;
             while (size_t(firstNotPlaced) < clearAhead.size() && (clearAhead[size_t(firstNotPlaced)] & kPlaced))

@@ -288,7 +288,7 @@ void Peintre_Trie(float* key, int first, int last)
     // the same order. A long list is cut on this thread, the longest range first, until there are ranges enough,
     // which the threads then share, the longest first.
     constexpr int kLeast = 1 << 15;
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int threads = std::clamp(usableCores(), 1, 8);
     if (last - first + 1 < 2 * kLeast || threads == 1) {
         trieRange(key, SortRange{first, last});
         return;

@@ -25,12 +25,22 @@ void onThreads(int count, F f)
     for (std::thread& t : helpers) t.join();
 }
 
-// f(begin, end) over parts of about as many of the count items, each on a thread of its own (at most eight; one
-// part for fewer than least items), the parts in order from 0 to count.
+// The cores this process may run on at once (the machine's when that cannot be asked).
+inline int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(int(std::thread::hardware_concurrency()), 1);
+}
+
+// f(begin, end) over parts of about as many of the count items, each on a thread of its own (at most eight, and no
+// more than the cores this process may use; one part for fewer than least items), the parts in order from 0 to
+// count.
 template <class F>
 void inParts(int count, int least, F f)
 {
-    const int parts = count < least ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int parts = count < least ? 1 : std::clamp(usableCores(), 1, 8);
     if (parts == 1) {
         if (count > 0) f(0, count);
         return;
@@ -39,9 +49,4 @@ void inParts(int count, int least, F f)
 }
 
 // Whether this process may run on more than one core at once.
-inline bool severalCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
-}
+inline bool severalCores() { return usableCores() > 1; }
