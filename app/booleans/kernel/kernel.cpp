@@ -176,8 +176,11 @@ struct PointTable {
     std::vector<V3> pts;
     std::vector<int> next;                      // next point of the same cell, -1 ends
     // cell -> first point, open addressing with linear probing; a key of ~0 marks an empty slot
-    std::vector<uint64_t> keys;
-    std::vector<int> heads;
+    struct Cell {
+        uint64_t key = ~0ull;
+        int head = -1;
+    };
+    std::vector<Cell> cells;
     size_t used = 0;
     double tol = 0.0006;   // the distance within which points are one
     double cell = tol * 2;   // the width of a fine cell
@@ -185,33 +188,28 @@ struct PointTable {
 
     size_t Slot(uint64_t key) const
     {
-        const size_t mask = keys.size() - 1;
+        const size_t mask = cells.size() - 1;
         uint64_t h = key * 0x9E3779B97F4A7C15ull;
         h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
         size_t i = size_t(h >> 32) & mask;
-        while (keys[i] != ~0ull && keys[i] != key)
+        while (cells[i].key != ~0ull && cells[i].key != key)
             i = (i + 1) & mask;
         return i;
     }
     void Grow()
     {
-        std::vector<uint64_t> oldKeys(keys.size() < 16 ? 32 : keys.size() * 2, ~0ull);
-        std::vector<int> oldHeads(oldKeys.size(), -1);
-        oldKeys.swap(keys);
-        oldHeads.swap(heads);
-        for (size_t i = 0; i < oldKeys.size(); i++)
-            if (oldKeys[i] != ~0ull) {
-                const size_t j = Slot(oldKeys[i]);
-                keys[j] = oldKeys[i];
-                heads[j] = oldHeads[i];
-            }
+        std::vector<Cell> old(cells.size() < 16 ? 32 : cells.size() * 2);
+        old.swap(cells);
+        for (const Cell& c : old)
+            if (c.key != ~0ull)
+                cells[Slot(c.key)] = c;
     }
     int Head(uint64_t key) const
     {
-        if (keys.empty())
+        if (cells.empty())
             return -1;
-        const size_t i = Slot(key);
-        return keys[i] == key ? heads[i] : -1;
+        const Cell& c = cells[Slot(key)];
+        return c.key == key ? c.head : -1;
     }
 
     static uint64_t CellKey(int64_t i, int64_t j, int64_t k)
@@ -234,8 +232,7 @@ struct PointTable {
         size_t size = 32;
         while (size < 2 * n)
             size *= 2;
-        keys.assign(size, ~0ull);
-        heads.assign(size, -1);
+        cells.assign(size, Cell{});
     }
     int Find(V3 p) const
     {
@@ -282,18 +279,18 @@ struct PointTable {
         pts.push_back(p);
         int64_t i, j, k;
         CellOf(p, &i, &j, &k);
-        if (2 * (used + 1) > keys.size())
+        if (2 * (used + 1) > cells.size())
             Grow();
         const uint64_t key = CellKey(i >> kCoarse, j >> kCoarse, k >> kCoarse);
-        const size_t slot = Slot(key);
-        if (keys[slot] == key) {
-            next.push_back(heads[slot]);
+        Cell& c = cells[Slot(key)];
+        if (c.key == key) {
+            next.push_back(c.head);
         } else {
-            keys[slot] = key;
+            c.key = key;
             used++;
             next.push_back(-1);
         }
-        heads[slot] = id;
+        c.head = id;
         return id;
     }
 };
@@ -1327,6 +1324,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
     for (const V3& dir : dirs) {
         int crossings = 0;
         bool unsure = false;
+        const double dirLength = Len(dir);
         tree.Ray(p, dir, [&](int i) {
             if (unsure)
                 return;
@@ -1335,8 +1333,12 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             const V3 e1 = b - a, e2 = c - a;
             const V3 h = Cross(dir, e2);
             const double det = Dot(e1, h);
-            const double scale = Len(e1) * Len(e2);
-            if (std::fabs(det) <= 1e-12 * scale) {
+            const double l1 = Dot(e1, e1), l2 = Dot(e2, e2);
+            // Parallel when |det| is within 1e-12 of |e1| |e2|; told by the squares, with a margin far above
+            // their rounding, and by the lengths themselves only near that bound.
+            const bool parallel =
+                det * det <= 1.000001e-24 * l1 * l2 && std::fabs(det) <= 1e-12 * (std::sqrt(l1) * std::sqrt(l2));
+            if (parallel) {
                 // parallel: unsure only when the ray runs in the triangle's plane
                 if (std::fabs(Dot(t.n, p) + t.d) <= run.tol.dist * 0.01)
                     unsure = true;
@@ -1351,7 +1353,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
-            if (std::fabs(tt) * Len(dir) <= run.tol.tiny)
+            if (std::fabs(tt) * dirLength <= run.tol.tiny)
                 *onTri = i;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
