@@ -770,6 +770,33 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
+// PairSides for an operand whose facets are all triangles, loaded as triangles of their own numbers, from its
+// sorted table of edge uses: the sides of an edge that two triangles share, run once each way, face each other.
+std::vector<int> SidesOfEdges(const Operand& op, const KeyIndex& uses)
+{
+    std::vector<int> across(3 * op.tris.size(), -1);
+    auto side = [&](int t, uint64_t key) {
+        const int* v = op.tris[size_t(t)].v;
+        int k = 0;
+        while (k < 2 && EdgeKey(v[k], v[k + 1]) != key)
+            k++;
+        return 3 * t + k;
+    };
+    const auto& e = uses.entries;
+    for (size_t i = 0; i < e.size();) {
+        size_t j = i + 1;
+        while (j < e.size() && e[j].first == e[i].first)
+            j++;
+        if (j - i == 2 && (e[i].second & 1) != (e[i + 1].second & 1)) {
+            const int a = side(e[i].second >> 1, e[i].first), b = side(e[i + 1].second >> 1, e[i].first);
+            across[size_t(a)] = b;
+            across[size_t(b)] = a;
+        }
+        i = j;
+    }
+    return across;
+}
+
 // Loads an operand; the code of its first fault, or KERR_OK.
 int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
 {
@@ -789,6 +816,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     std::vector<int> loop;
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
+    bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
         loop.clear();
@@ -832,7 +860,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                         op.smoothPairs.insert(EdgeKey(h->second, int(f)));
                 }
             op.faces.push_back(&face);
-            MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1);
+            if (!MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1))
+                triangleEach = false;
             continue;
         }
         Proj pr;
@@ -867,6 +896,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             }
         }
         op.faces.push_back(&face);
+        triangleEach = false;
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
             MakeTri(run, op, loop[0], loop[1], loop[2], faceIndex);
@@ -914,7 +944,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         if (code != KERR_OK)
             return code;
     }
-    op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
+    if (triangleEach && !clashing)
+        op.across = SidesOfEdges(op, dirUse);
+    else
+        op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
 }
 
