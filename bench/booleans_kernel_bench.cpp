@@ -141,7 +141,7 @@ void KernelAgainstCgalUnion(benchmark::State& state)
         cgalVolume = CGAL::to_double(CGAL::Polygon_mesh_processing::volume(cout));
     }
     state.counters["triangles"] = double(p.a.faces.size() + p.b.faces.size());
-    pairs.Report(state, "ours", "cgal");  // goal: ratio at most 1
+    pairs.Report(state, "ours", "cgal");  // goal: ratio at most 0.5
     state.counters["volume"] = volume;
     state.counters["cgal_volume"] = cgalVolume;
     state.SetLabel(digest);
