@@ -1556,9 +1556,12 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         const Operand& op = run.op[w];
         std::vector<int> region(op.tris.size(), -1);
         std::vector<int> regionClass;
+        pieces[w].reserve(op.tris.size() + 8 * size_t(std::count(touched[w].begin(), touched[w].end(), 1)));
+        keep[w].reserve(pieces[w].capacity());
+        std::vector<Piece> cut;
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
             if (touched[w][ti]) {
-                std::vector<Piece> cut;
+                cut.clear();
                 bool made = false;
                 try {
                     made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
@@ -1758,6 +1761,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         int w, v[3], face;
     };
     std::vector<Kept> kept;
+    kept.reserve(pieces[0].size() + pieces[1].size());
     for (int w = 0; w < 2; w++) {
         if ((action == KACT_AOUTSIDE || action == KACT_AINSIDE) && w == 1)
             continue;
