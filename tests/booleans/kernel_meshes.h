@@ -48,32 +48,33 @@ inline KMESH Box(double x0, double y0, double z0, double x1, double y1, double z
     return m;
 }
 
-// A prism over a regular n-gon of radius r about the z axis, from z0 to z1, with n-gon caps.
-inline KMESH Cylinder(double r, double z0, double z1, int n, double cx = 0, double cy = 0)
+// A prism over a regular n-gon of radius r about the z axis, from z0 to z1, with n-gon caps; its sides in
+// `rows` rows of quadrangles along z.
+inline KMESH Cylinder(double r, double z0, double z1, int n, double cx = 0, double cy = 0, int rows = 1)
 {
     KMESH m;
-    for (int i = 0; i < n; i++) {
-        const double a = 2 * M_PI * i / n;
-        m.nodes.push_back(XYZ{float(cx + r * std::cos(a)), float(cy + r * std::sin(a)), float(z0)});
-    }
-    for (int i = 0; i < n; i++) {
-        const double a = 2 * M_PI * i / n;
-        m.nodes.push_back(XYZ{float(cx + r * std::cos(a)), float(cy + r * std::sin(a)), float(z1)});
+    for (int row = 0; row <= rows; row++) {
+        const double z = row == rows ? z1 : z0 + (z1 - z0) * row / rows;
+        for (int i = 0; i < n; i++) {
+            const double a = 2 * M_PI * i / n;
+            m.nodes.push_back(XYZ{float(cx + r * std::cos(a)), float(cy + r * std::sin(a)), float(z)});
+        }
     }
     KFACE bottom, top;
     for (int i = 0; i < n; i++) {
         bottom.nodes.push_back(i);                 // counter-clockwise seen from above: clockwise from below
-        top.nodes.insert(top.nodes.begin(), n + i);
+        top.nodes.insert(top.nodes.begin(), rows * n + i);
     }
     bottom.marks.assign(size_t(n), 0);
     top.marks.assign(size_t(n), 0);
     bottom.flags = top.flags = 0x0004;
     m.faces.push_back(bottom);
     m.faces.push_back(top);
-    for (int i = 0; i < n; i++) {
-        const int j = (i + 1) % n;
-        AddFace(m, {i, j, n + j, n + i});
-    }
+    for (int row = 0; row < rows; row++)
+        for (int i = 0; i < n; i++) {
+            const int j = (i + 1) % n, base = row * n;
+            AddFace(m, {base + i, base + j, base + n + j, base + n + i});
+        }
     return m;
 }
 

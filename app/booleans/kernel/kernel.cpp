@@ -167,49 +167,56 @@ struct FlatMap {
 };
 
 // ---- the point table: every node of the run, merged within the distance tolerance.
+// A point is looked up in a grid of cells four "fine" cells wide per axis (a fine cell is twice the tolerance),
+// so that the points within the tolerance lie in one cell most of the time. Of several points equally near, the
+// one taken is the one last met in a walk of the fine cells the tolerance reaches, in order of their numbers
+// (x, then y, then z), and in each cell from the newest point to the oldest: the table merges as one of fine
+// cells alone does.
 struct PointTable {
     std::vector<V3> pts;
     std::vector<int> next;                      // next point of the same cell, -1 ends
     // cell -> first point, open addressing with linear probing; a key of ~0 marks an empty slot
-    std::vector<uint64_t> keys;
-    std::vector<int> heads;
+    struct Cell {
+        uint64_t key = ~0ull;
+        int head = -1;
+    };
+    std::vector<Cell> cells;
     size_t used = 0;
     double tol = 0.0006;   // the distance within which points are one
-    double cell = tol * 2;
+    double cell = tol * 2;   // the width of a fine cell
+    static constexpr int kCoarse = 2;   // a cell is 2^kCoarse fine cells wide
 
     size_t Slot(uint64_t key) const
     {
-        const size_t mask = keys.size() - 1;
-        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-        while (keys[i] != ~0ull && keys[i] != key)
+        const size_t mask = cells.size() - 1;
+        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+        size_t i = size_t(h >> 32) & mask;
+        while (cells[i].key != ~0ull && cells[i].key != key)
             i = (i + 1) & mask;
         return i;
     }
     void Grow()
     {
-        std::vector<uint64_t> oldKeys(keys.size() < 16 ? 32 : keys.size() * 2, ~0ull);
-        std::vector<int> oldHeads(oldKeys.size(), -1);
-        oldKeys.swap(keys);
-        oldHeads.swap(heads);
-        for (size_t i = 0; i < oldKeys.size(); i++)
-            if (oldKeys[i] != ~0ull) {
-                const size_t j = Slot(oldKeys[i]);
-                keys[j] = oldKeys[i];
-                heads[j] = oldHeads[i];
-            }
+        std::vector<Cell> old(cells.size() < 16 ? 32 : cells.size() * 2);
+        old.swap(cells);
+        for (const Cell& c : old)
+            if (c.key != ~0ull)
+                cells[Slot(c.key)] = c;
     }
     int Head(uint64_t key) const
     {
-        if (keys.empty())
+        if (cells.empty())
             return -1;
-        const size_t i = Slot(key);
-        return keys[i] == key ? heads[i] : -1;
+        const Cell& c = cells[Slot(key)];
+        return c.key == key ? c.head : -1;
     }
 
     static uint64_t CellKey(int64_t i, int64_t j, int64_t k)
     {
         return (uint64_t(i & 0x1fffff) << 42) | (uint64_t(j & 0x1fffff) << 21) | uint64_t(k & 0x1fffff);
     }
+    // The fine cell of p.
     void CellOf(V3 p, int64_t* i, int64_t* j, int64_t* k) const
     {
         *i = int64_t(std::floor(p.x / cell));
@@ -225,27 +232,40 @@ struct PointTable {
         size_t size = 32;
         while (size < 2 * n)
             size *= 2;
-        keys.assign(size, ~0ull);
-        heads.assign(size, -1);
+        cells.assign(size, Cell{});
     }
     int Find(V3 p) const
     {
-        // The cells are twice the tolerance wide: the points within it lie in at most two cells per axis.
-        int64_t i0, j0, k0, i1, j1, k1;
-        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &i0, &j0, &k0);
-        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &i1, &j1, &k1);
+        // The fine cells are twice the tolerance wide: the points within it lie in at most two per axis.
+        int64_t lo[3], hi[3];
+        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
         int best = -1;
+        int64_t bestCell[3] = {0, 0, 0};
         double bestD = tol * tol;
-        for (int64_t a = i0; a <= i1; a++)
-            for (int64_t b = j0; b <= j1; b++)
-                for (int64_t c = k0; c <= k1; c++) {
+        for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+            for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
                     for (int id = Head(CellKey(a, b, c)); id >= 0; id = next[size_t(id)]) {
                         const V3 d = pts[size_t(id)] - p;
                         const double dd = Dot(d, d);
-                        if (dd <= bestD) {
-                            bestD = dd;
-                            best = id;
+                        if (dd > bestD)
+                            continue;
+                        int64_t at[3];
+                        CellOf(pts[size_t(id)], &at[0], &at[1], &at[2]);
+                        if (at[0] < lo[0] || at[0] > hi[0] || at[1] < lo[1] || at[1] > hi[1] || at[2] < lo[2] ||
+                            at[2] > hi[2])
+                            continue;   // beyond the fine cells the tolerance reaches
+                        if (dd == bestD && best >= 0) {
+                            // equally near: the later in the walk of the fine cells
+                            const bool later = std::lexicographical_compare(bestCell, bestCell + 3, at, at + 3) ||
+                                               (std::equal(at, at + 3, bestCell) && id < best);
+                            if (!later)
+                                continue;
                         }
+                        bestD = dd;
+                        best = id;
+                        std::copy(at, at + 3, bestCell);
                     }
                 }
         return best;
@@ -259,18 +279,18 @@ struct PointTable {
         pts.push_back(p);
         int64_t i, j, k;
         CellOf(p, &i, &j, &k);
-        if (2 * (used + 1) > keys.size())
+        if (2 * (used + 1) > cells.size())
             Grow();
-        const uint64_t key = CellKey(i, j, k);
-        const size_t slot = Slot(key);
-        if (keys[slot] == key) {
-            next.push_back(heads[slot]);
+        const uint64_t key = CellKey(i >> kCoarse, j >> kCoarse, k >> kCoarse);
+        Cell& c = cells[Slot(key)];
+        if (c.key == key) {
+            next.push_back(c.head);
         } else {
-            keys[slot] = key;
+            c.key = key;
             used++;
             next.push_back(-1);
         }
-        heads[slot] = id;
+        c.head = id;
         return id;
     }
 };
@@ -287,47 +307,43 @@ std::vector<int> PairSides(size_t count, Corner corner)
     std::vector<int> across(sides, -1);
     if (count == 0)
         return across;
+    std::vector<int> at(sides);   // the corners, side by side
     int top = 0;
     for (size_t t = 0; t < count; t++)
-        for (int k = 0; k < 3; k++)
-            top = std::max(top, corner(t, k));
-    auto lower = [&](int s) {
-        return std::min(corner(size_t(s / 3), s % 3), corner(size_t(s / 3), (s % 3 + 1) % 3));
-    };
-    auto upper = [&](int s) {
-        return std::max(corner(size_t(s / 3), s % 3), corner(size_t(s / 3), (s % 3 + 1) % 3));
-    };
+        for (int k = 0; k < 3; k++) {
+            at[3 * t + size_t(k)] = corner(t, k);
+            top = std::max(top, at[3 * t + size_t(k)]);
+        }
+    auto end = [](size_t s) { return s % 3 == 2 ? s - 2 : s + 1; };   // the side's second corner
     std::vector<int> start(size_t(top) + 2, 0);
     for (size_t s = 0; s < sides; s++)
-        start[size_t(lower(int(s))) + 1]++;
+        start[size_t(std::min(at[s], at[end(s)])) + 1]++;
     for (size_t v = 1; v < start.size(); v++)
         start[v] += start[v - 1];
-    std::vector<int> bucket(sides);
+    // Each side as its upper node (high half) and its slot (low half), in the bucket of its lower node.
+    std::vector<uint64_t> bucket(sides);
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
-        for (size_t s = 0; s < sides; s++)
-            bucket[size_t(fill[size_t(lower(int(s)))]++)] = int(s);
+        for (size_t s = 0; s < sides; s++) {
+            const int a = at[s], b = at[end(s)];
+            bucket[size_t(fill[size_t(std::min(a, b))]++)] = uint64_t(uint32_t(std::max(a, b))) << 32 | s;
+        }
     }
     for (size_t v = 0; v + 1 < start.size(); v++) {
         const auto first = bucket.begin() + start[v], last = bucket.begin() + start[v + 1];
         if (last - first < 2)
             continue;
-        // By upper node, then by slot: the order the sides of one edge are compared in does not matter.
-        std::sort(first, last, [&](int a, int b) {
-            const int ua = upper(a), ub = upper(b);
-            return ua != ub ? ua < ub : a < b;
-        });
+        if (last - first > 2)
+            std::sort(first, last);   // by upper node (the order of the sides of one edge does not matter)
         for (auto i = first; i != last;) {
             auto j = i + 1;
-            while (j != last && upper(*j) == upper(*i))
+            while (j != last && (*j >> 32) == (*i >> 32))
                 ++j;
             if (j - i == 2) {
-                const int a = *i, b = *(i + 1);
-                const size_t ta = size_t(a / 3), tb = size_t(b / 3);
-                const int ka = a % 3, kb = b % 3;
-                if (corner(ta, ka) == corner(tb, (kb + 1) % 3) && corner(tb, kb) == corner(ta, (ka + 1) % 3)) {
-                    across[size_t(a)] = b;
-                    across[size_t(b)] = a;
+                const size_t a = size_t(uint32_t(*i)), b = size_t(uint32_t(*(i + 1)));
+                if (at[a] == at[end(b)] && at[b] == at[end(a)]) {
+                    across[a] = int(b);
+                    across[b] = int(a);
                 }
             }
             i = j;
@@ -754,6 +770,33 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
+// PairSides for an operand whose facets are all triangles, loaded as triangles of their own numbers, from its
+// sorted table of edge uses: the sides of an edge that two triangles share, run once each way, face each other.
+std::vector<int> SidesOfEdges(const Operand& op, const KeyIndex& uses)
+{
+    std::vector<int> across(3 * op.tris.size(), -1);
+    auto side = [&](int t, uint64_t key) {
+        const int* v = op.tris[size_t(t)].v;
+        int k = 0;
+        while (k < 2 && EdgeKey(v[k], v[k + 1]) != key)
+            k++;
+        return 3 * t + k;
+    };
+    const auto& e = uses.entries;
+    for (size_t i = 0; i < e.size();) {
+        size_t j = i + 1;
+        while (j < e.size() && e[j].first == e[i].first)
+            j++;
+        if (j - i == 2 && (e[i].second & 1) != (e[i + 1].second & 1)) {
+            const int a = side(e[i].second >> 1, e[i].first), b = side(e[i + 1].second >> 1, e[i].first);
+            across[size_t(a)] = b;
+            across[size_t(b)] = a;
+        }
+        i = j;
+    }
+    return across;
+}
+
 // Loads an operand; the code of its first fault, or KERR_OK.
 int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
 {
@@ -773,6 +816,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     std::vector<int> loop;
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
+    bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
         loop.clear();
@@ -816,7 +860,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                         op.smoothPairs.insert(EdgeKey(h->second, int(f)));
                 }
             op.faces.push_back(&face);
-            MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1);
+            if (!MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1))
+                triangleEach = false;
             continue;
         }
         Proj pr;
@@ -851,6 +896,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             }
         }
         op.faces.push_back(&face);
+        triangleEach = false;
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
             MakeTri(run, op, loop[0], loop[1], loop[2], faceIndex);
@@ -898,7 +944,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         if (code != KERR_OK)
             return code;
     }
-    op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
+    if (triangleEach && !clashing)
+        op.across = SidesOfEdges(op, dirUse);
+    else
+        op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
 }
 
@@ -1308,6 +1357,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
     for (const V3& dir : dirs) {
         int crossings = 0;
         bool unsure = false;
+        const double dirLength = Len(dir);
         tree.Ray(p, dir, [&](int i) {
             if (unsure)
                 return;
@@ -1316,8 +1366,12 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             const V3 e1 = b - a, e2 = c - a;
             const V3 h = Cross(dir, e2);
             const double det = Dot(e1, h);
-            const double scale = Len(e1) * Len(e2);
-            if (std::fabs(det) <= 1e-12 * scale) {
+            const double l1 = Dot(e1, e1), l2 = Dot(e2, e2);
+            // Parallel when |det| is within 1e-12 of |e1| |e2|; told by the squares, with a margin far above
+            // their rounding, and by the lengths themselves only near that bound.
+            const bool parallel =
+                det * det <= 1.000001e-24 * l1 * l2 && std::fabs(det) <= 1e-12 * (std::sqrt(l1) * std::sqrt(l2));
+            if (parallel) {
                 // parallel: unsure only when the ray runs in the triangle's plane
                 if (std::fabs(Dot(t.n, p) + t.d) <= run.tol.dist * 0.01)
                     unsure = true;
@@ -1332,7 +1386,7 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
-            if (std::fabs(tt) * Len(dir) <= run.tol.tiny)
+            if (std::fabs(tt) * dirLength <= run.tol.tiny)
                 *onTri = i;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
@@ -1502,9 +1556,12 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         const Operand& op = run.op[w];
         std::vector<int> region(op.tris.size(), -1);
         std::vector<int> regionClass;
+        pieces[w].reserve(op.tris.size() + 8 * size_t(std::count(touched[w].begin(), touched[w].end(), 1)));
+        keep[w].reserve(pieces[w].capacity());
+        std::vector<Piece> cut;
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
             if (touched[w][ti]) {
-                std::vector<Piece> cut;
+                cut.clear();
                 bool made = false;
                 try {
                     made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
@@ -1551,7 +1608,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Pieces of cut triangles. A piece wide enough is classified by a ray from its incentre; a sliver along the
     // section takes the class of a neighbour of its own operand across an edge that the other operand does not
-    // use (so not across the section), and only when it has none is it classified by its own ray.
+    // use (so not across the section), and only when it has none is it classified by its own ray, whose class
+    // its unclassified slivers across such edges then take in turn.
     {
         size_t open = 0;   // pieces still to classify
         for (int w = 0; w < 2; w++)
@@ -1585,21 +1643,27 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 keep[w][i] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
                 queue.push_back(int(i));
             }
-            while (!queue.empty()) {
-                const Piece& p = pieces[w][size_t(queue.back())];
-                const int cls = keep[w][size_t(queue.back())];
-                queue.pop_back();
-                for (int k = 0; k < 3; k++) {
-                    const int a = p.v[k], b = p.v[(k + 1) % 3];
-                    if (users[EdgeKey(a, b)] != (1 << w))
-                        continue;
-                    const int* other = across[w].Find(DirKey(b, a));
-                    if (!other || keep[w][size_t(*other)] >= 0)
-                        continue;
-                    keep[w][size_t(*other)] = cls;
-                    queue.push_back(*other);
+            // The class of the pieces in the queue spreads to their unclassified neighbours.
+            auto spread = [&] {
+                while (!queue.empty()) {
+                    const Piece& p = pieces[w][size_t(queue.back())];
+                    const int cls = keep[w][size_t(queue.back())];
+                    queue.pop_back();
+                    for (int k = 0; k < 3; k++) {
+                        const int a = p.v[k], b = p.v[(k + 1) % 3];
+                        if (users[EdgeKey(a, b)] != (1 << w))
+                            continue;
+                        const int* other = across[w].Find(DirKey(b, a));
+                        if (!other || keep[w][size_t(*other)] >= 0)
+                            continue;
+                        keep[w][size_t(*other)] = cls;
+                        queue.push_back(*other);
+                    }
                 }
-            }
+            };
+            spread();
+            // Slivers that no wide piece reaches: the first of each run of them is classified by its own ray and
+            // the others take its class.
             for (int i : pending) {
                 if (keep[w][size_t(i)] >= 0)
                     continue;
@@ -1607,6 +1671,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
                 keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], c);
+                queue.push_back(i);
+                spread();
             }
         }
     }
@@ -1614,41 +1680,56 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // A piece that both operands have (their surfaces meet over it) follows the rule of coplanar facets: the
     // first operand's copy is kept where both face the same way, the second's is dropped.
     {
-        // key -> the first piece of the first operand with that key (open addressing, an index of -1 is empty)
+        // Only pieces whose three nodes both operands use can be shared: the others are passed by without a
+        // lookup (they are nearly all of them).
+        std::vector<uint8_t> users(run.table.pts.size(), 0);
+        for (int w = 0; w < 2; w++)
+            for (const Piece& p : pieces[w])
+                for (int k = 0; k < 3; k++)
+                    users[size_t(p.v[k])] |= uint8_t(1 << w);
+        auto shared = [&](const Piece& p) {
+            return (users[size_t(p.v[0])] & users[size_t(p.v[1])] & users[size_t(p.v[2])]) == 3;
+        };
+        struct Corners {
+            int v[3];
+            bool operator==(const Corners& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
+        };
+        auto corners = [](const Piece& p) {
+            Corners c{{p.v[0], p.v[1], p.v[2]}};
+            std::sort(c.v, c.v + 3);
+            return c;
+        };
+        std::vector<int> candidates;
+        for (size_t i = 0; i < pieces[0].size(); i++)
+            if (shared(pieces[0][i]))
+                candidates.push_back(int(i));
+        // corners -> the first piece of the first operand with them (open addressing, an index of -1 is empty)
         size_t slots = 16;
-        while (slots < 2 * pieces[0].size())
+        while (slots < 2 * candidates.size())
             slots *= 2;
-        std::vector<uint64_t> keys(slots);
+        std::vector<Corners> keys(slots);
         std::vector<int> firsts(slots, -1);
-        auto slot = [&](uint64_t k) {
-            size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 17) & (slots - 1);
-            while (firsts[i] >= 0 && keys[i] != k)
+        auto slot = [&](const Corners& c) {
+            uint64_t h = (uint64_t(uint32_t(c.v[0])) << 32 | uint32_t(c.v[1])) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ (h >> 29) ^ uint32_t(c.v[2])) * 0xBF58476D1CE4E5B9ull;
+            size_t i = size_t(h >> 32) & (slots - 1);
+            while (firsts[i] >= 0 && !(keys[i] == c))
                 i = (i + 1) & (slots - 1);
             return i;
         };
-        auto key = [](const Piece& p) {
-            int v[3] = {p.v[0], p.v[1], p.v[2]};
-            std::sort(v, v + 3);
-            return (uint64_t(uint32_t(v[0])) * 2654435761u) ^ (uint64_t(uint32_t(v[1])) << 21) ^
-                   (uint64_t(uint32_t(v[2])) << 42);
-        };
-        auto same = [](const Piece& p, const Piece& q) {
-            int a[3] = {p.v[0], p.v[1], p.v[2]}, b[3] = {q.v[0], q.v[1], q.v[2]};
-            std::sort(a, a + 3);
-            std::sort(b, b + 3);
-            return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-        };
-        for (size_t i = 0; i < pieces[0].size(); i++) {
-            const uint64_t k = key(pieces[0][i]);
-            const size_t at = slot(k);
+        for (int i : candidates) {
+            const Corners c = corners(pieces[0][size_t(i)]);
+            const size_t at = slot(c);
             if (firsts[at] < 0) {
-                keys[at] = k;
-                firsts[at] = int(i);
+                keys[at] = c;
+                firsts[at] = i;
             }
         }
         for (size_t j = 0; j < pieces[1].size(); j++) {
-            const int first = firsts[slot(key(pieces[1][j]))];
-            if (first < 0 || !same(pieces[0][size_t(first)], pieces[1][j]))
+            if (candidates.empty() || !shared(pieces[1][j]))
+                continue;
+            const int first = firsts[slot(corners(pieces[1][j]))];
+            if (first < 0)
                 continue;
             const Piece& p = pieces[0][size_t(first)];
             const Piece& q = pieces[1][j];
@@ -1680,6 +1761,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         int w, v[3], face;
     };
     std::vector<Kept> kept;
+    kept.reserve(pieces[0].size() + pieces[1].size());
     for (int w = 0; w < 2; w++) {
         if ((action == KACT_AOUTSIDE || action == KACT_AINSIDE) && w == 1)
             continue;
