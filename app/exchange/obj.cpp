@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -363,28 +364,81 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-// The facets of the list made an object of the given name, their nodes with it.
-void ObjectOfFacets(LAYER* layer, const std::vector<int32_t>& facets, const char* name)
+// The distinct nodes of a set of facets, taken in ascending order.
+class NodeSet {
+public:
+    explicit NodeSet(int nodes) : mark_(size_t(std::max(nodes, 0)), 0) {}
+
+    void AddFacet(const FACET* facet)
+    {
+        const uint32_t* words = FACET_NodeWords(facet);
+        const int n = words ? FACET_NodeCount(facet) : 0;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t node = words[k] & NODEWORD_INDEX;
+            if (!mark_[node]) {
+                mark_[node] = 1;
+                touched_.push_back(int32_t(node));
+                low_ = std::min(low_, int32_t(node));
+                high_ = std::max(high_, int32_t(node));
+            }
+        }
+    }
+    // The nodes added since the last call, ascending; the set is empty again after it.
+    const std::vector<int32_t>& Take()
+    {
+        // A set that fills much of its span is read off the marks in order, a sparse one sorted.
+        if (!touched_.empty() && size_t(high_ - low_) / 32 < touched_.size()) {
+            size_t k = 0;
+            for (int32_t node = low_; node <= high_; ++node)
+                if (mark_[size_t(node)]) {
+                    mark_[size_t(node)] = 0;
+                    touched_[k++] = node;
+                }
+        } else {
+            std::sort(touched_.begin(), touched_.end());
+            for (const int32_t node : touched_)
+                mark_[size_t(node)] = 0;
+        }
+        taken_.swap(touched_);
+        touched_.clear();
+        low_ = INT32_MAX, high_ = -1;
+        return taken_;
+    }
+
+private:
+    std::vector<uint8_t> mark_;
+    std::vector<int32_t> touched_, taken_;
+    int32_t low_ = INT32_MAX, high_ = -1;
+};
+
+// The object of the nodes of a set of facets, of the given name (the layer's selections left empty).
+void ObjectOfNodes(LAYER* layer, const std::vector<int32_t>& nodes, const char* name)
 {
     Facet_SelectionFree(layer);
     Node_SelectionFree(layer);
-    Facet_AddListToSelection(layer, facets.data(), int(facets.size()));
-    Facet_NodeSelectionFromFacetSelectionForLayer(layer);
-    Object_CreateFromSelection(layer, name, 0, 0);
-    Facet_SelectionFree(layer);
-    Node_SelectionFree(layer);
+    Object_CreateFromNodes(layer, name, nodes.data(), int(nodes.size()), 0);
 }
 
-void MaterialChildren(ImportState& st, int start, int end)
+// The objects of a named group, its facets from start to end: the group's own, then, when its facets have several
+// materials, one child for each material's facets, named after the group and the material.
+void GroupObjects(ImportState& st, int start, int end)
 {
     LAYER* layer = st.layer;
+    const int last = std::min(end, layer->iNbFacet);
+    NodeSet nodes(layer->iNbNode);
     // The group's facets by colour, each colour's in their order.
     std::vector<std::vector<int32_t>> byColour(256);
-    for (int f = start; f < end && f < layer->iNbFacet; ++f) {
-        int c = layer->pFacet[f].iColor;
+    for (int f = start; f < last; ++f) {
+        const FACET* facet = &layer->pFacet[f];
+        // The planarity mark, which a selection of the facets sets.
+        if (FACET_NodeCount(facet) != 3)
+            Facet_IsPlanar(layer, f, nullptr);
+        nodes.AddFacet(facet);
+        const int c = facet->iColor;
         if (c >= 0 && c < 256)
             byColour[size_t(c)].push_back(f);
     }
+    ObjectOfNodes(layer, nodes.Take(), st.objectName.c_str());
     int total = 0;
     for (const auto& facets : byColour)
         total += int(facets.size());
@@ -406,7 +460,9 @@ void MaterialChildren(ImportState& st, int start, int end)
         std::string child = st.objectName + "_" + material;
         if (child.size() >= 40)
             child = child.substr(child.size() - 35);
-        ObjectOfFacets(layer, facets, child.c_str());
+        for (const int32_t f : facets)
+            nodes.AddFacet(&layer->pFacet[f]);
+        ObjectOfNodes(layer, nodes.Take(), child.c_str());
     }
 }
 
@@ -414,15 +470,8 @@ void CloseGroup(ImportState& st)
 {
     if (!st.group)
         return;
-    if (st.objectName != "*Anon") {
-        LAYER* layer = st.layer;
-        std::vector<int32_t> facets;
-        facets.reserve(size_t(std::max(0, std::min(st.iNbFacetRangeEnd, layer->iNbFacet) - st.iNbFacetRangeStart)));
-        for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
-            facets.push_back(f);
-        ObjectOfFacets(layer, facets, st.objectName.c_str());
-        MaterialChildren(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
-    }
+    if (st.objectName != "*Anon")
+        GroupObjects(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
     ++st.uiNbAddedObject;
     st.group = false;
     --st.iOpenedObj;
