@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "display/scene.h"
@@ -640,27 +640,68 @@ int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(si
 
 namespace {
 
+// Material names and their palette indices: open addressing over views of the names, its room made once from
+// the number of names it may take.
+class MaterialTable {
+public:
+    explicit MaterialTable(size_t names)
+    {
+        size_t room = 16;
+        while (room < 2 * names)
+            room <<= 1;
+        slots_.resize(room);
+    }
+    // The index of the name: `index` when the name is new (and then taken in), else the one it was given first.
+    std::pair<int, bool> Insert(std::string_view name, int index)
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot = Slot{name, index, true};
+                return {index, true};
+            }
+            if (slot.name == name)
+                return {slot.index, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        int index = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+};
+
 // The bill's entries for the material names of the given lines not yet in it, in their order; every name a palette
-// index in turn from 2 to 255, then from 2 again. `colourOf` is left with every name of the bill and its index (the
-// names of the lines as views of the lines).
-void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill,
-                         std::unordered_map<std::string_view, int>& colourOf)
+// index in turn from 2 to 255, then from 2 again. The palette index of each line's material, -1 for a line that
+// names none.
+std::vector<int> AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill)
 {
     int next = 2;
-    colourOf.reserve(size_t(bill->count) + lines.size());
+    MaterialTable colourOf(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
-        colourOf.emplace(bill->entries[i].name, bill->entries[i].iPaletteIndex);
-    for (const char* p : lines) {
+        colourOf.Insert(bill->entries[i].name, bill->entries[i].iPaletteIndex);
+    std::vector<int> colours(lines.size(), -1);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const char* p = lines[k];
         if (!StartsWith(p, "usemtl"))
             continue;
         const std::string_view name = MaterialName(p);
-        if (!colourOf.emplace(name, next).second)
+        const auto [colour, added] = colourOf.Insert(name, next);
+        colours[k] = colour;
+        if (!added)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
-        std::snprintf(e.name, sizeof e.name, "%.*s", int(name.size()), name.data());
+        const size_t length = std::min(name.size(), sizeof e.name - 1);
+        std::memcpy(e.name, name.data(), length);
+        e.name[length] = 0;
         e.iPaletteIndex = next;
         next = next == 255 ? 2 : next + 1;
     }
+    return colours;
 }
 
 }  // namespace
@@ -670,8 +711,7 @@ void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* b
     std::vector<const char*> lines;
     for (const char* p = begin; p < end; p += std::strlen(p) + 1)
         lines.push_back(p);
-    std::unordered_map<std::string_view, int> colourOf;
-    AddMaterialsOfLines(lines, bill, colourOf);
+    AddMaterialsOfLines(lines, bill);
 }
 
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
@@ -794,11 +834,14 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
-    std::unordered_map<std::string_view, int> colourOf;  // material name → palette index
+    std::vector<int> materialColours;  // of the lines that may name a material
+    size_t materialLine = 0;
     if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
         if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
-            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial, colourOf);
+            // Every entry is written: its pages had at once.
+            Heap_Prefault(pBillOfMaterial, OBJ_BillSize(int(materialLineStarts.size())));
+            materialColours = AddMaterialsOfLines(materialLineStarts, pBillOfMaterial);
         }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
@@ -867,11 +910,11 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             st.objectName.assign(p, strnlen(p, 499));
             ++st.iOpenedObj;
         } else if (StartsWith(line, "usemtl")) {
-            const std::string_view name = MaterialName(line);
             if (pBillOfMaterial) {
-                const auto found = colourOf.find(name);
-                if (found != colourOf.end())
-                    st.colour = found->second;
+                while (materialLine < materialLineStarts.size() && materialLineStarts[materialLine] != line)
+                    ++materialLine;
+                if (materialLine < materialColours.size())
+                    st.colour = materialColours[materialLine];
             } else {
                 st.colour = 2;
             }
@@ -886,7 +929,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     CloseGroup(st);
     int savedMode = iSelMode;
     iSelMode = 1;
-    Selection_SelectAll();
+    Selection_SelectAllUndrawn();  // freed again before the model is drawn
     FacetMerge_MakeFacetEdges();
     Selection_Free(st.layer);
     iSelMode = savedMode;
