@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exchange/obj.h"
+#include "obj_materials.h"
 #include "paired.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -200,16 +201,7 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
 
 // A file of n faces, each after a material of its own: the import of many material names, its recolouring dialog
 // filled and answered at once, against assimp reading the same file. Items are material names.
-std::string MaterialsFile(int n)
-{
-    const std::string path = Folder() + "/materials-" + std::to_string(n) + ".obj";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fputs("v 0 0 0\nv 1 0 0\nv 0 1 0\n", f);
-    for (int i = 0; i < n; ++i)
-        std::fprintf(f, "usemtl material-%d\nf 1 2 3\n", i);
-    std::fclose(f);
-    return path;
-}
+std::string MaterialsFile(int n) { return bench::MaterialsFile(Folder(), n); }
 
 void BM_ObjImportMaterials(benchmark::State& state)
 {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "obj_materials.h"
 #include "shown.h"
 #include "drawing/drawwin.h"
 #include "documents/filecmds.h"
@@ -42,23 +43,9 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// n faces, each after a material of its own, on one triangle.
-std::string MaterialsFile(int n)
-{
-    const std::string path = g_folder + "/materials-" + std::to_string(n) + ".obj";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return {};
-    std::fputs("v 0 0 0\nv 1 0 0\nv 0 1 0\n", f);
-    for (int i = 0; i < n; ++i)
-        std::fprintf(f, "usemtl material-%d\nf 1 2 3\n", i);
-    std::fclose(f);
-    return path;
-}
-
 void BM_ObjMaterialsOpenToFirstFrame(benchmark::State& state)
 {
-    const std::string path = MaterialsFile(int(state.range(0)));
+    const std::string path = bench::MaterialsFile(g_folder, int(state.range(0)));
     FSRef ref{};
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
