@@ -101,6 +101,7 @@ public:
 
 private:
     static constexpr size_t kQueued = 8;
+    static constexpr uint64_t kWriteBackRun = 4 << 20;
 
     void run()
     {
@@ -116,6 +117,14 @@ private:
             int16_t err = plat::kErrNone;
             if (!error_ && !plat::FileWriteParts(file_, writing.data(), writing.size(), &err))
                 error_ = err ? err : int16_t(plat::kErrIO);
+            for (const std::string& text : writing)
+                written_ += text.size();
+            // The bytes written so far start for the disk while the next parts are made, a few megabytes at a
+            // time: the file's closing sync has only the last ones to wait for.
+            if (!error_ && written_ - startedTo_ >= kWriteBackRun) {
+                plat::FileStartWriteBack(file_, startedTo_, written_ - startedTo_);
+                startedTo_ = written_;
+            }
             lock.lock();
             for (std::string& text : writing)
                 if (spare_.size() < kQueued) {
@@ -134,6 +143,7 @@ private:
     std::vector<std::string> queued_, spare_;   // the parts to write; written buffers for the next parts
     bool busy_ = false, quit_ = false;
     int16_t error_ = plat::kErrNone;
+    uint64_t written_ = 0, startedTo_ = 0;   // the bytes written, and those started for the disk
     std::thread thread_;   // last: it starts once the rest is set
 };
 
