@@ -646,7 +646,7 @@ bool EncapsulateFacetsOnCores(std::string& out)
     int next = 0, taken = 0;
     bool failed = false;
     // A part may be begun while fewer than the window wait for the file.
-    auto open = [&] { return next < parts && next < taken + window; };
+    auto canBegin = [&] { return next < parts && next < taken + window; };
     // Makes the next part (the lock held on entry and on return; the part made without it).
     auto makeOne = [&](std::unique_lock<std::mutex>& lock) {
         const int part = next++;
@@ -669,7 +669,7 @@ bool EncapsulateFacetsOnCores(std::string& out)
     auto work = [&] {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            changed.wait(lock, [&] { return failed || next >= parts || open(); });
+            changed.wait(lock, [&] { return failed || next >= parts || canBegin(); });
             if (failed || next >= parts)
                 return;
             makeOne(lock);
@@ -690,10 +690,10 @@ bool EncapsulateFacetsOnCores(std::string& out)
         const size_t slot = size_t(part % window);
         // While the part to write is being made, this thread makes the next ones too.
         while (!failed && !ready[slot]) {
-            if (open())
+            if (canBegin())
                 makeOne(lock);
             else
-                changed.wait(lock, [&] { return failed || ready[slot] || open(); });
+                changed.wait(lock, [&] { return failed || ready[slot] || canBegin(); });
         }
         if (failed)
             break;
