@@ -219,25 +219,64 @@ char* PutRGBFillColor(char* p, const RGBColor& c)
     return PutNumbersOp(p, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
 }
 
-// The same through a cache of the last colours' texts (a facet's fill is one of few colours): the text is the
-// colour's alone.
-char* PutRGBFillColorCached(char* p, const RGBColor& c)
-{
+// The texts of the last keys (a number's or a few numbers' bits) by a hash of the key: entries of texts of at most
+// Size bytes, kept from one facet to the next on the thread that makes them.
+template <int Bits, size_t Size> class TextCache {
+public:
     struct Entry {
-        uint64_t key = 0;   // the colour's 48 bits and a mark bit: 0 is an empty entry
-        uint8_t size = 0;
-        char text[3 * kNumberMax + 8];
+        uint64_t key = 0;
+        uint8_t size = 0;   // 0: an empty entry (no text cached is empty)
+        char text[Size];
     };
-    constexpr int kBits = 10;   // entries: the shades of a few dozen colours under the lights of a view
-    thread_local std::unique_ptr<Entry[]> cache(new Entry[size_t(1) << kBits]);
-    const uint64_t key = uint64_t(c.red) | uint64_t(c.green) << 16 | uint64_t(c.blue) << 32 | uint64_t(1) << 48;
-    Entry& e = cache[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-    if (e.key != key) {
-        e.size = uint8_t(PutRGBFillColor(e.text, c) - e.text);
+    // The entry of the key: its text when entry.size is set and entry.key is the key, else the place for it.
+    Entry& At(uint64_t key) { return entries_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits))]; }
+    static void Keep(Entry& e, uint64_t key, const char* text, size_t size)
+    {
+        if (size == 0 || size > Size)
+            return;
+        std::memcpy(e.text, text, size);
+        e.size = uint8_t(size);
         e.key = key;
     }
-    std::memcpy(p, e.text, e.size);
-    return p + e.size;
+
+private:
+    std::unique_ptr<Entry[]> entries_{new Entry[size_t(1) << Bits]};
+};
+
+// The fill colour through a cache of the last colours' texts (a facet's fill is one of the shades of a few dozen
+// colours under the lights of a view): the text is the colour's alone.
+char* PutRGBFillColorCached(char* p, const RGBColor& c)
+{
+    thread_local TextCache<10, 3 * kNumberMax + 8> cache;
+    const uint64_t key = uint64_t(c.red) | uint64_t(c.green) << 16 | uint64_t(c.blue) << 32;
+    auto& e = cache.At(key);
+    if (e.size && e.key == key) {
+        std::memcpy(p, e.text, e.size);
+        return p + e.size;
+    }
+    char* end = PutRGBFillColor(p, c);
+    cache.Keep(e, key, p, size_t(end - p));
+    return end;
+}
+
+// A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
+// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone. Returns the
+// end.
+char* PutCorner(char* c, const float pt[2])
+{
+    thread_local TextCache<12, kCopyRun> cache;
+    uint32_t x, y;
+    std::memcpy(&x, &pt[0], 4);
+    std::memcpy(&y, &pt[1], 4);
+    const uint64_t key = uint64_t(x) | uint64_t(y) << 32;
+    auto& e = cache.At(key);
+    if (e.size && e.key == key) {
+        std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
+        return c + e.size;
+    }
+    char* end = WriteNumber(WriteNumber(c, pt[0]), -pt[1]);
+    cache.Keep(e, key, c, size_t(end - c));
+    return end;
 }
 
 void SetRGBFillColor(std::string& out, const RGBColor& c)
@@ -483,8 +522,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         if (!ScreenPoint(layer, int32_t(words[k]), pt))
             return;
         at[size_t(k)] = uint32_t(c - corners.data());
-        c = WriteNumber(c, pt[0]);
-        c = WriteNumber(c, -pt[1]);
+        c = PutCorner(c, pt);
     }
     at[size_t(n)] = uint32_t(c - corners.data());
     // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
