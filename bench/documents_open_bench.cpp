@@ -33,6 +33,7 @@
 #include <iterator>
 
 #include "priority_digest.h"
+#include "shown.h"
 #include "documents/byteorder.h"
 #include "documents/filecmds.h"
 #include "documents/natif.h"
@@ -175,24 +176,6 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The middle of the drawing window as the screen shows it.
-std::vector<uint8_t> ShownMiddle() {
-  const plat::Rect r = plat::GetWindowContentBounds(hwndDraw);
-  const int w = std::min(200, r.width()), h = std::min(200, r.height());
-  const int x = r.left + (r.width() - w) / 2, y = r.top + (r.height() - h) / 2;
-  return plat::GrabScreenRectRGBA(plat::Rect{x, y, x + w, y + h}, nullptr, nullptr);
-}
-
-// Runs the loop until the screen shows something else than `before` in the drawing window (at most 20 s).
-bool WaitForShownChange(const std::vector<uint8_t>& before) {
-  const double end = plat::MonotonicSeconds() + 20;
-  while (plat::MonotonicSeconds() < end) {
-    plat::ProcessPendingEvents();
-    if (ShownMiddle() != before) return true;
-  }
-  return false;
-}
-
 // The child run for the peak: start-up, one open of the document (with over, a second open of it over the first),
 // and the figures on its standard output.
 int PeakChild(const std::string& path, bool over) {
@@ -260,13 +243,13 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
       std::vector<uint8_t> empty;
       if (which == 0) {
         plat::RunLoopFor(0.2);  // the new document on the screen
-        empty = ShownMiddle();
+        empty = bench::ShownMiddle();
       }
       const auto t0 = std::chrono::steady_clock::now();
       if (which == 0) {
         if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
         open += Ms(t0, std::chrono::steady_clock::now());
-        if (!WaitForShownChange(empty)) state.SkipWithError("the document's picture did not come on the screen");
+        if (!bench::WaitForShownChange(empty)) state.SkipWithError("the document's picture did not come on the screen");
         seen += Ms(t0, std::chrono::steady_clock::now());
       } else if (which == 1) {
         benchmark::DoNotOptimize(Natif_LoadFromPath(path));

@@ -160,6 +160,14 @@ void EpsAgainstPlainWrite(benchmark::State& state)
         benchmark::DoNotOptimize(text.data());
     }
     state.counters["body_in_memory_ms"] = bench::MedianOf(body);
+    // The low bits of a digest of the file's bytes (FNV-1a): a change of method keeps them.
+    std::vector<uint8_t> written;
+    int16_t readErr = 0;
+    plat::ReadWholeFile(gFolder + "/bench.eps", written, &readErr);
+    uint64_t digest = 1469598103934665603ull;
+    for (const uint8_t b : written)
+        digest = (digest ^ b) * 1099511628211ull;
+    state.counters["digest"] = double(digest & 0xffffffffu);
     state.counters["bytes"] = double(st.st_size);
     state.counters["MB_per_s"] = bench::MedianOf(rates);
     pairs.Report(state, "eps", "plain_write", "eps_to_plain_write");

@@ -1,7 +1,7 @@
 // OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes). The import is paired with the
 // assimp library's own import of the same file (no post-processing, as ours makes none): both run once in every
 // iteration, the order alternating, and "ratio" is the median of the iterations' own ratios. Export throughput is reported as bytes_per_second of the file.
-// The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 1.
+// The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 0.5.
 // Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file, with the time
 // until the notebook's view has laid out the import's report and shows its end.
 #include <benchmark/benchmark.h>
@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "exchange/obj.h"
+#include "obj_materials.h"
 #include "paired.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
 #include "panels/notebook.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -102,6 +105,45 @@ std::string ExportedFile()
     return path;
 }
 
+// A digest of the model an import made (FNV-1a over the layers' nodes, facets, vectors, objects and selections;
+// the objects' data stores, which hold their creation dates, left out): a change of method keeps it.
+uint64_t ModelDigest()
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t size) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto word = [&](int64_t v) { mix(&v, sizeof v); };
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        const LAYER* l = pLayer[s];
+        if (!l) continue;
+        word(l->iNbNode), word(l->iNbFacet), word(l->iNbVector), word(l->iNbObject), word(l->wFlags);
+        word(l->selNode.iNb), word(l->selFacet.iNb);
+        for (int n = 0; n < l->iNbNode; ++n)
+            mix(&l->pNode[n], sizeof(float) * 3);
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            const FACET& facet = l->pFacet[f];
+            word(facet.wFlags), word(facet.iColor), word(facet.bAttr), word(facet.bState);
+            const uint32_t* words = FACET_NodeWords(&facet);
+            const int n = words ? FACET_NodeCount(&facet) : 0;
+            word(n);
+            mix(words, size_t(n) * 4);
+        }
+        mix(l->pVector, size_t(l->iNbVector) * sizeof(VECTOR));
+        for (int o = 0; o < l->iNbObject; ++o) {
+            const OBJECT& ob = l->pObject[o];
+            mix(ob.szName, sizeof ob.szName);
+            word(ob.iUniqueNum), word(ob.wFlags), word(ob.iDrawType), word(ob.iNbNode), word(ob.iNbChild);
+            word(ob.pData != nullptr), word(ob.iNbSnap);
+            mix(ob.pNodeList, size_t(ob.iNbNode) * 4);
+            mix(ob.pChildList, size_t(ob.iNbChild) * 4);
+        }
+    }
+    return h;
+}
+
 // A layer table with one empty current layer, for the next import.
 void EmptyLayerTable()
 {
@@ -153,21 +195,13 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
             break;
         }
     }
-    pairs.Report(state, "ours", "assimp");  // goal: ratio at most 1
+    pairs.Report(state, "ours", "assimp");  // goal: ratio at most 0.5
+    state.counters["digest"] = double(ModelDigest() & 0xffffffffu);
 }
 
 // A file of n faces, each after a material of its own: the import of many material names, its recolouring dialog
 // filled and answered at once, against assimp reading the same file. Items are material names.
-std::string MaterialsFile(int n)
-{
-    const std::string path = Folder() + "/materials-" + std::to_string(n) + ".obj";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fputs("v 0 0 0\nv 1 0 0\nv 0 1 0\n", f);
-    for (int i = 0; i < n; ++i)
-        std::fprintf(f, "usemtl material-%d\nf 1 2 3\n", i);
-    std::fclose(f);
-    return path;
-}
+std::string MaterialsFile(int n) { return bench::MaterialsFile(Folder(), n); }
 
 void BM_ObjImportMaterials(benchmark::State& state)
 {
@@ -195,6 +229,7 @@ void BM_ObjImportMaterials(benchmark::State& state)
         shown += std::chrono::duration<double, std::milli>(t2 - t0).count();
     }
     SetModalDialogResponder({});
+    state.counters["digest"] = double(ModelDigest() & 0xffffffffu);
     state.counters["import_ms"] = imported / double(state.iterations());
     state.counters["shown_ms"] = shown / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));

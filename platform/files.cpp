@@ -149,6 +149,10 @@ bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err) {
     return true;
 }
 
+bool FileStartWriteBack(FileHandle h, uint64_t from, uint64_t length) {
+    return ::sync_file_range(fdOf(h), off64_t(from), off64_t(length), SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool FileWriteParts(FileHandle h, const std::string* parts, size_t count, int16_t* err) {
     int fd = fdOf(h);
     constexpr size_t kMost = 64;   // parts a call

@@ -48,6 +48,10 @@ bool FileRead(FileHandle h, void* buffer, size_t size, size_t* read, bool* atEnd
 bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err);
 // Writes the texts one after the other, all of their bytes, in as few system calls as the system allows; or fails.
 bool FileWriteParts(FileHandle h, const std::string* parts, size_t count, int16_t* err);
+// Starts putting the bytes written from `from` on (length bytes) on the disk, without waiting for them: the sync
+// that ends a safe write then has less left to wait for. False where the system does not take the request (nothing
+// is lost: the sync writes them all the same).
+bool FileStartWriteBack(FileHandle h, uint64_t from, uint64_t length);
 // Moves the mark; past the end grows the file. Answers the new mark, -1 on failure.
 int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err);
 int64_t FileTell(FileHandle h);

@@ -59,6 +59,8 @@ constexpr double kInchPerHundredthMm = 0.0003937008;
 
 // The longest text WriteNumber writes.
 constexpr size_t kNumberMax = 48;
+// The bytes a corner's text is copied in when it is no longer: room past the scratches' ends.
+constexpr size_t kCopyRun = 32;
 char* WriteNumber(char* p, double value);
 
 // Writes the parts of the text handed to it on a thread of its own, in order, while the next parts are made: the
@@ -99,6 +101,7 @@ public:
 
 private:
     static constexpr size_t kQueued = 8;
+    static constexpr uint64_t kWriteBackRun = 4 << 20;
 
     void run()
     {
@@ -114,6 +117,14 @@ private:
             int16_t err = plat::kErrNone;
             if (!error_ && !plat::FileWriteParts(file_, writing.data(), writing.size(), &err))
                 error_ = err ? err : int16_t(plat::kErrIO);
+            for (const std::string& text : writing)
+                written_ += text.size();
+            // The bytes written so far start for the disk while the next parts are made, a few megabytes at a
+            // time: the file's closing sync has only the last ones to wait for.
+            if (!error_ && written_ - startedTo_ >= kWriteBackRun) {
+                plat::FileStartWriteBack(file_, startedTo_, written_ - startedTo_);
+                startedTo_ = written_;
+            }
             lock.lock();
             for (std::string& text : writing)
                 if (spare_.size() < kQueued) {
@@ -132,6 +143,7 @@ private:
     std::vector<std::string> queued_, spare_;   // the parts to write; written buffers for the next parts
     bool busy_ = false, quit_ = false;
     int16_t error_ = plat::kErrNone;
+    uint64_t written_ = 0, startedTo_ = 0;   // the bytes written, and those started for the disk
     std::thread thread_;   // last: it starts once the rest is set
 };
 
@@ -205,6 +217,66 @@ void SetRGBColor(std::string& out, const RGBColor& c)
 char* PutRGBFillColor(char* p, const RGBColor& c)
 {
     return PutNumbersOp(p, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
+}
+
+// The texts of the last keys (a number's or a few numbers' bits) by a hash of the key: entries of texts of at most
+// Size bytes, kept from one facet to the next on the thread that makes them.
+template <int Bits, size_t Size> class TextCache {
+public:
+    struct Entry {
+        uint64_t key = 0;
+        uint8_t size = 0;   // 0: an empty entry (no text cached is empty)
+        char text[Size];
+    };
+    // The entry of the key: its text when entry.size is set and entry.key is the key, else the place for it.
+    Entry& At(uint64_t key) { return entries_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits))]; }
+    static void Keep(Entry& e, uint64_t key, const char* text, size_t size)
+    {
+        if (size == 0 || size > Size)
+            return;
+        std::memcpy(e.text, text, size);
+        e.size = uint8_t(size);
+        e.key = key;
+    }
+
+private:
+    std::unique_ptr<Entry[]> entries_{new Entry[size_t(1) << Bits]};
+};
+
+// The fill colour through a cache of the last colours' texts (a facet's fill is one of the shades of a few dozen
+// colours under the lights of a view): the text is the colour's alone.
+char* PutRGBFillColorCached(char* p, const RGBColor& c)
+{
+    thread_local TextCache<10, 3 * kNumberMax + 8> cache;
+    const uint64_t key = uint64_t(c.red) | uint64_t(c.green) << 16 | uint64_t(c.blue) << 32;
+    auto& e = cache.At(key);
+    if (e.size && e.key == key) {
+        std::memcpy(p, e.text, e.size);
+        return p + e.size;
+    }
+    char* end = PutRGBFillColor(p, c);
+    cache.Keep(e, key, p, size_t(end - p));
+    return end;
+}
+
+// A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
+// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone. Returns the
+// end.
+char* PutCorner(char* c, const float pt[2])
+{
+    thread_local TextCache<12, kCopyRun> cache;
+    uint32_t x, y;
+    std::memcpy(&x, &pt[0], 4);
+    std::memcpy(&y, &pt[1], 4);
+    const uint64_t key = uint64_t(x) | uint64_t(y) << 32;
+    auto& e = cache.At(key);
+    if (e.size && e.key == key) {
+        std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
+        return c + e.size;
+    }
+    char* end = WriteNumber(WriteNumber(c, pt[0]), -pt[1]);
+    cache.Keep(e, key, c, size_t(end - c));
+    return end;
 }
 
 void SetRGBFillColor(std::string& out, const RGBColor& c)
@@ -442,7 +514,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     // text is made in a scratch of its own and appended at once. Both kept from facet to facet.
     thread_local std::vector<char> corners, text;
     thread_local std::vector<uint32_t> at;
-    corners.resize(size_t(n) * 2 * kNumberMax);
+    corners.resize(size_t(n) * 2 * kNumberMax + kCopyRun);
     at.resize(size_t(n) + 1);
     char* c = corners.data();
     for (int k = 0; k < n; ++k) {
@@ -450,16 +522,19 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         if (!ScreenPoint(layer, int32_t(words[k]), pt))
             return;
         at[size_t(k)] = uint32_t(c - corners.data());
-        c = WriteNumber(c, pt[0]);
-        c = WriteNumber(c, -pt[1]);
+        c = PutCorner(c, pt);
     }
     at[size_t(n)] = uint32_t(c - corners.data());
     // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
-    text.resize(3 * size_t(at[size_t(n)]) + size_t(n) * 16 + 3 * kNumberMax + 16);
+    text.resize(3 * size_t(at[size_t(n)]) + size_t(n) * 16 + 3 * kNumberMax + 16 + kCopyRun);
     char* p = text.data();
     auto corner = [&](int k, char op) {
         const size_t from = at[size_t(k)], size = at[size_t(k) + 1] - from;
-        std::memcpy(p, corners.data() + from, size);
+        // A short corner's text (the usual one) copied as a whole run, past its end too, which what follows covers.
+        if (size <= kCopyRun)
+            std::memcpy(p, corners.data() + from, kCopyRun);
+        else
+            std::memcpy(p, corners.data() + from, size);
         p += size;
         *p++ = op;
         *p++ = '\r';
@@ -480,7 +555,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         RGBColor fillColour{0xffff, 0xffff, 0xffff};
         if (flags & POV_COLOURS)
             fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
-        p = PutRGBFillColor(p, fillColour);
+        p = PutRGBFillColorCached(p, fillColour);
         put("F\r");
     }
     if (flags & POV_OUTLINES) {
@@ -592,8 +667,8 @@ bool EncapsulateFacetsOnCores(std::string& out)
 {
     constexpr int kPart = 1024;   // facets a part
     const int parts = (iNbPriority + kPart - 1) / kPart;
-    // The processors this process may run on, one of them left to the thread writing the file, which sets the
-    // pace: the parts are made faster than they are written.
+    // The processors this process may run on, one of them left to the thread writing the file; this thread makes
+    // parts as well while it waits for the next one to write.
     cpu_set_t set;
     CPU_ZERO(&set);
     const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
@@ -608,28 +683,34 @@ bool EncapsulateFacetsOnCores(std::string& out)
     std::condition_variable changed;
     int next = 0, taken = 0;
     bool failed = false;
+    // A part may be begun while fewer than the window wait for the file.
+    auto canBegin = [&] { return next < parts && next < taken + window; };
+    // Makes the next part (the lock held on entry and on return; the part made without it).
+    auto makeOne = [&](std::unique_lock<std::mutex>& lock) {
+        const int part = next++;
+        std::string text = std::move(texts[size_t(part % window)]);
+        lock.unlock();
+        bool ok = true;
+        try {
+            text.clear();
+            for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
+                EncapsulateThisFace(text, pPriority[i]);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        lock.lock();
+        texts[size_t(part % window)] = std::move(text);
+        ready[size_t(part % window)] = 1;
+        failed = failed || !ok;
+        changed.notify_all();
+    };
     auto work = [&] {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            changed.wait(lock, [&] { return failed || next >= parts || next < taken + window; });
+            changed.wait(lock, [&] { return failed || next >= parts || canBegin(); });
             if (failed || next >= parts)
                 return;
-            const int part = next++;
-            std::string text = std::move(texts[size_t(part % window)]);
-            lock.unlock();
-            bool ok = true;
-            try {
-                text.clear();
-                for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
-                    EncapsulateThisFace(text, pPriority[i]);
-            } catch (const std::bad_alloc&) {
-                ok = false;
-            }
-            lock.lock();
-            texts[size_t(part % window)] = std::move(text);
-            ready[size_t(part % window)] = 1;
-            failed = failed || !ok;
-            changed.notify_all();
+            makeOne(lock);
         }
     };
     std::vector<std::thread> helpers;
@@ -645,7 +726,13 @@ bool EncapsulateFacetsOnCores(std::string& out)
     std::unique_lock<std::mutex> lock(m);
     for (int part = 0; part < parts; ++part) {
         const size_t slot = size_t(part % window);
-        changed.wait(lock, [&] { return failed || ready[slot]; });
+        // While the part to write is being made, this thread makes the next ones too.
+        while (!failed && !ready[slot]) {
+            if (canBegin())
+                makeOne(lock);
+            else
+                changed.wait(lock, [&] { return failed || ready[slot] || canBegin(); });
+        }
         if (failed)
             break;
         std::string text = std::move(texts[slot]);
@@ -714,8 +801,6 @@ void ReportError(const char* format, const FSSPEC* spec)
     SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
 }
 
-__extension__ typedef unsigned __int128 U128;
-
 // A number as AppendNumber writes it, at p (room for kNumberMax bytes); the end of what it wrote.
 char* WriteNumber(char* p, double value)
 {
@@ -725,32 +810,33 @@ char* WriteNumber(char* p, double value)
     // Below 100000 (three decimals), away from a tie, integer arithmetic gives what printf's "%.3f" would.
     if (a < 99999.0) {
         const double scaled = a * 1000.0;
-        const double frac = scaled - double(uint64_t(scaled));   // scaled >= 0: its integer part by truncation
+        const double frac = scaled - double(int64_t(scaled));   // scaled >= 0: its integer part by truncation
         if (std::fabs(frac - 0.5) > 1e-6) {
             static constexpr char kPairs[] =
                 "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                 "8081828384858687888990919293949596979899";
-            const uint32_t units = uint32_t(scaled + 0.5);   // below 10^8
+            const uint32_t units = uint32_t(int64_t(scaled + 0.5));   // below 10^8
             const uint32_t whole = units / 1000, fraction = units % 1000;
-            // Five digits of the whole part, the point, three decimals and the blank, made in a register (bytes in
-            // the order written), less as many leading zeros as the whole part has fewer digits: no branch on the
-            // digits (they vary) and no bytes stored to be read back.
+            // Five digits of the whole part, then the point, three decimals and the blank, each made in a register
+            // (bytes in the order written); the whole part less as many leading zeros as it has fewer digits: no
+            // branch on the digits (they vary) and no bytes stored to be read back.
             auto pair = [](uint32_t v) {
                 uint16_t two;
                 std::memcpy(&two, kPairs + 2 * v, 2);
-                return U128(two);
+                return uint64_t(two);
             };
             const uint32_t high = whole / 100;
-            U128 text = U128('0' + high / 100) | pair(high % 100) << 8 |
-                                     pair(whole % 100) << 24 | U128('.') << 40 |
-                                     U128('0' + fraction / 100) << 48 | pair(fraction % 100) << 56 |
-                                     U128(' ') << 72;
             const int skip = 4 - (whole >= 10) - (whole >= 100) - (whole >= 1000) - (whole >= 10000);
-            text >>= 8 * skip;
+            const uint64_t digits =
+                (uint64_t('0' + high / 100) | pair(high % 100) << 8 | pair(whole % 100) << 24) >> (8 * skip);
+            const uint64_t decimals =
+                uint64_t('.') | uint64_t('0' + fraction / 100) << 8 | pair(fraction % 100) << 16 | uint64_t(' ') << 32;
             *p = '-';
             p += std::signbit(value);
-            std::memcpy(p, &text, 16);   // bytes past the number's end too, which the next text covers
+            // Bytes past each part's end too, which what follows covers.
+            std::memcpy(p, &digits, 8);
+            std::memcpy(p + (5 - skip), &decimals, 8);
             return p + (10 - skip);
         }
     }

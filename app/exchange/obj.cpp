@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "display/scene.h"
@@ -363,28 +364,81 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-// The facets of the list made an object of the given name, their nodes with it.
-void ObjectOfFacets(LAYER* layer, const std::vector<int32_t>& facets, const char* name)
+// The distinct nodes of a set of facets, taken in ascending order.
+class NodeSet {
+public:
+    explicit NodeSet(int nodes) : mark_(size_t(std::max(nodes, 0)), 0) {}
+
+    void AddFacet(const FACET* facet)
+    {
+        const uint32_t* words = FACET_NodeWords(facet);
+        const int n = words ? FACET_NodeCount(facet) : 0;
+        for (int k = 0; k < n; ++k) {
+            const uint32_t node = words[k] & NODEWORD_INDEX;
+            if (!mark_[node]) {
+                mark_[node] = 1;
+                touched_.push_back(int32_t(node));
+                low_ = std::min(low_, int32_t(node));
+                high_ = std::max(high_, int32_t(node));
+            }
+        }
+    }
+    // The nodes added since the last call, ascending; the set is empty again after it.
+    const std::vector<int32_t>& Take()
+    {
+        // A set that fills much of its span is read off the marks in order, a sparse one sorted.
+        if (!touched_.empty() && size_t(high_ - low_) / 32 < touched_.size()) {
+            size_t k = 0;
+            for (int32_t node = low_; node <= high_; ++node)
+                if (mark_[size_t(node)]) {
+                    mark_[size_t(node)] = 0;
+                    touched_[k++] = node;
+                }
+        } else {
+            std::sort(touched_.begin(), touched_.end());
+            for (const int32_t node : touched_)
+                mark_[size_t(node)] = 0;
+        }
+        taken_.swap(touched_);
+        touched_.clear();
+        low_ = INT32_MAX, high_ = -1;
+        return taken_;
+    }
+
+private:
+    std::vector<uint8_t> mark_;
+    std::vector<int32_t> touched_, taken_;
+    int32_t low_ = INT32_MAX, high_ = -1;
+};
+
+// The object of the nodes of a set of facets, of the given name (the layer's selections left empty).
+void ObjectOfNodes(LAYER* layer, const std::vector<int32_t>& nodes, const char* name)
 {
     Facet_SelectionFree(layer);
     Node_SelectionFree(layer);
-    Facet_AddListToSelection(layer, facets.data(), int(facets.size()));
-    Facet_NodeSelectionFromFacetSelectionForLayer(layer);
-    Object_CreateFromSelection(layer, name, 0, 0);
-    Facet_SelectionFree(layer);
-    Node_SelectionFree(layer);
+    Object_CreateFromNodes(layer, name, nodes.data(), int(nodes.size()), 0);
 }
 
-void MaterialChildren(ImportState& st, int start, int end)
+// The objects of a named group, its facets from start to end: the group's own, then, when its facets have several
+// materials, one child for each material's facets, named after the group and the material.
+void GroupObjects(ImportState& st, int start, int end)
 {
     LAYER* layer = st.layer;
+    const int last = std::min(end, layer->iNbFacet);
+    NodeSet nodes(layer->iNbNode);
     // The group's facets by colour, each colour's in their order.
     std::vector<std::vector<int32_t>> byColour(256);
-    for (int f = start; f < end && f < layer->iNbFacet; ++f) {
-        int c = layer->pFacet[f].iColor;
+    for (int f = start; f < last; ++f) {
+        const FACET* facet = &layer->pFacet[f];
+        // The planarity mark, which a selection of the facets sets.
+        if (FACET_NodeCount(facet) != 3)
+            Facet_IsPlanar(layer, f, nullptr);
+        nodes.AddFacet(facet);
+        const int c = facet->iColor;
         if (c >= 0 && c < 256)
             byColour[size_t(c)].push_back(f);
     }
+    ObjectOfNodes(layer, nodes.Take(), st.objectName.c_str());
     int total = 0;
     for (const auto& facets : byColour)
         total += int(facets.size());
@@ -406,7 +460,9 @@ void MaterialChildren(ImportState& st, int start, int end)
         std::string child = st.objectName + "_" + material;
         if (child.size() >= 40)
             child = child.substr(child.size() - 35);
-        ObjectOfFacets(layer, facets, child.c_str());
+        for (const int32_t f : facets)
+            nodes.AddFacet(&layer->pFacet[f]);
+        ObjectOfNodes(layer, nodes.Take(), child.c_str());
     }
 }
 
@@ -414,15 +470,8 @@ void CloseGroup(ImportState& st)
 {
     if (!st.group)
         return;
-    if (st.objectName != "*Anon") {
-        LAYER* layer = st.layer;
-        std::vector<int32_t> facets;
-        facets.reserve(size_t(std::max(0, std::min(st.iNbFacetRangeEnd, layer->iNbFacet) - st.iNbFacetRangeStart)));
-        for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
-            facets.push_back(f);
-        ObjectOfFacets(layer, facets, st.objectName.c_str());
-        MaterialChildren(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
-    }
+    if (st.objectName != "*Anon")
+        GroupObjects(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
     ++st.uiNbAddedObject;
     st.group = false;
     --st.iOpenedObj;
@@ -591,27 +640,68 @@ int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(si
 
 namespace {
 
+// Material names and their palette indices: open addressing over views of the names, its room made once from
+// the number of names it may take.
+class MaterialTable {
+public:
+    explicit MaterialTable(size_t names)
+    {
+        size_t room = 16;
+        while (room < 2 * names)
+            room <<= 1;
+        slots_.resize(room);
+    }
+    // The index of the name: `index` when the name is new (and then taken in), else the one it was given first.
+    std::pair<int, bool> Insert(std::string_view name, int index)
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot = Slot{name, index, true};
+                return {index, true};
+            }
+            if (slot.name == name)
+                return {slot.index, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        int index = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+};
+
 // The bill's entries for the material names of the given lines not yet in it, in their order; every name a palette
-// index in turn from 2 to 255, then from 2 again. `colourOf` is left with every name of the bill and its index (the
-// names of the lines as views of the lines).
-void AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill,
-                         std::unordered_map<std::string_view, int>& colourOf)
+// index in turn from 2 to 255, then from 2 again. The palette index of each line's material, -1 for a line that
+// names none.
+std::vector<int> AddMaterialsOfLines(const std::vector<const char*>& lines, BILLOFMATERIAL* bill)
 {
     int next = 2;
-    colourOf.reserve(size_t(bill->count) + lines.size());
+    MaterialTable colourOf(size_t(bill->count) + lines.size());
     for (int i = 0; i < bill->count; ++i)
-        colourOf.emplace(bill->entries[i].name, bill->entries[i].iPaletteIndex);
-    for (const char* p : lines) {
+        colourOf.Insert(bill->entries[i].name, bill->entries[i].iPaletteIndex);
+    std::vector<int> colours(lines.size(), -1);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const char* p = lines[k];
         if (!StartsWith(p, "usemtl"))
             continue;
         const std::string_view name = MaterialName(p);
-        if (!colourOf.emplace(name, next).second)
+        const auto [colour, added] = colourOf.Insert(name, next);
+        colours[k] = colour;
+        if (!added)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
-        std::snprintf(e.name, sizeof e.name, "%.*s", int(name.size()), name.data());
+        const size_t length = std::min(name.size(), sizeof e.name - 1);
+        std::memcpy(e.name, name.data(), length);
+        e.name[length] = 0;
         e.iPaletteIndex = next;
         next = next == 255 ? 2 : next + 1;
     }
+    return colours;
 }
 
 }  // namespace
@@ -621,8 +711,7 @@ void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* b
     std::vector<const char*> lines;
     for (const char* p = begin; p < end; p += std::strlen(p) + 1)
         lines.push_back(p);
-    std::unordered_map<std::string_view, int> colourOf;
-    AddMaterialsOfLines(lines, bill, colourOf);
+    AddMaterialsOfLines(lines, bill);
 }
 
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
@@ -745,11 +834,14 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
     Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
-    std::unordered_map<std::string_view, int> colourOf;  // material name → palette index
+    std::vector<int> materialColours;  // of the lines that may name a material
+    size_t materialLine = 0;
     if (!materialLineStarts.empty()) {
         pBillOfMaterial = nullptr;
         if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(int(materialLineStarts.size())))) {
-            AddMaterialsOfLines(materialLineStarts, pBillOfMaterial, colourOf);
+            // Every entry is written: its pages had at once.
+            Heap_Prefault(pBillOfMaterial, OBJ_BillSize(int(materialLineStarts.size())));
+            materialColours = AddMaterialsOfLines(materialLineStarts, pBillOfMaterial);
         }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
@@ -818,11 +910,11 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
             st.objectName.assign(p, strnlen(p, 499));
             ++st.iOpenedObj;
         } else if (StartsWith(line, "usemtl")) {
-            const std::string_view name = MaterialName(line);
             if (pBillOfMaterial) {
-                const auto found = colourOf.find(name);
-                if (found != colourOf.end())
-                    st.colour = found->second;
+                while (materialLine < materialLineStarts.size() && materialLineStarts[materialLine] != line)
+                    ++materialLine;
+                if (materialLine < materialColours.size())
+                    st.colour = materialColours[materialLine];
             } else {
                 st.colour = 2;
             }
@@ -837,7 +929,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     CloseGroup(st);
     int savedMode = iSelMode;
     iSelMode = 1;
-    Selection_SelectAll();
+    Selection_SelectAllUndrawn();  // freed again before the model is drawn
     FacetMerge_MakeFacetEdges();
     Selection_Free(st.layer);
     iSelMode = savedMode;

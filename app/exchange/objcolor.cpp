@@ -154,6 +154,7 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
         plat::DisposeWindow(d.window);
         return 0;
     }
+    Heap_Prefault(d.working, size);  // written whole: its pages had at once
     std::memcpy(d.working, bill, size_t(size));
     if (hwndDraw)
         CenterDialog(d.window, hwndDraw);

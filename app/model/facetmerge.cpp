@@ -262,6 +262,18 @@ void FacetMerge_SetSelectionVirtualFlag(LAYER* layer)
 {
     if (layer->iNbNode == 0)
         return;
+    if (layer->iNbVector == 0) {
+        // No vector joins any two nodes: every side is virtual.
+        for (int k = 0; k < layer->selFacet.iNb; ++k) {
+            FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
+            uint32_t* words = FACET_NodeWords(f);
+            const int n = words ? FACET_NodeCount(f) : 0;
+            for (int i = 0; i < n; ++i)
+                words[i] |= NODEWORD_VIRTUAL;
+        }
+        iNextUsedVector = iLastAllocVector = 0;
+        return;
+    }
     iNextUsedVector = 0;
     iLastAllocVector = 2 * layer->iNbVector + 1;
     if (!AllocPtr2_(&pVectorOrigin, 0, layer->iNbNode * 4) ||
@@ -746,13 +758,21 @@ void FacetMerge_MakeFacetEdges()
         FacetMerge_SetSelectionVirtualFlag(layer);
         if (!table.build(layer))
             continue;
-        int missing = 0;
-        for (const SelectionEdges::Edge& e : table.edges)
-            missing += e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL);
-        if (missing && Vector_AddNb(layer, missing))
+        // The vectors of the virtual edges, in the table's order.
+        std::vector<int32_t> ends;
+        try {
+            ends.reserve(2 * table.edges.size());
             for (const SelectionEdges::Edge& e : table.edges)
-                if (e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL))
-                    Vector_Add(layer, e.lower, e.higher, 0, nullptr, 0, 1);
+                if (e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL)) {
+                    ends.push_back(e.lower);
+                    ends.push_back(e.higher);
+                }
+        } catch (const std::bad_alloc&) {
+            continue;
+        }
+        const int missing = static_cast<int>(ends.size() / 2);
+        if (missing && Vector_AddNb(layer, missing))
+            Vector_AddRun(layer, ends.data(), missing);
     }
     FacetMerge_FlushTables();
     Hourglass(0, 0);

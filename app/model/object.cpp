@@ -480,25 +480,18 @@ OBJECT* Object_Add(LAYER* layer, const char* name, int32_t* nodeList, int nodeCo
     return o;
 }
 
-void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char noHierarchy, unsigned char obeySetting)
+// The object of the node list (in the layer, no object with the same nodes in it), its list a copy.
+static OBJECT* AddObjectOfNodes(LAYER* layer, const char* name, const int32_t* nodes, int count,
+                                unsigned char noHierarchy)
 {
-    if (!layer || layer->selNode.iNb <= 0 || !layer->selNode.pList ||
-        Object_DoesObjectExist(layer->selNode.pList, layer->selNode.iNb, layer->pObject, layer->iNbObject, nullptr)) {
-        Sound(1);
-        return;
-    }
-    if (obeySetting == 1 && iObjectAuto == 0)
-        return;
-    if (obeySetting == 1 && iObjectAuto == 2 && MessageBox(hwndMain, LS(179), LS(7), 18) == 2)
-        return;
-    int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(layer->selNode.pList, layer->selNode.iNb * 4));
+    int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(nodes, count * 4));
     if (!list)
-        return;
+        return nullptr;
     int drawType = Object_GetDrawTypeCodeFromTypeStr(name);
-    OBJECT* o = Object_Add(layer, name, list, layer->selNode.iNb, drawType, noHierarchy, 1, 0);
+    OBJECT* o = Object_Add(layer, name, list, count, drawType, noHierarchy, 1, 0);
     if (!o) {
         AllocPtr2_(&list, 0, 0);
-        return;
+        return nullptr;
     }
     if (DRAWTYPE_IsCurve(drawType)) {
         ObjectDataBase_CreateField(&o->pData, "DRAWSTYLE", DBTYPE_DIRECTORY, nullptr, 0);
@@ -511,6 +504,36 @@ void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char no
         for (int i = 0; i < 6; ++i) Endian_PutLE32(raw + 4 * i, words[i]);
         ObjectDataBase_WriteFieldData(&o->pData, "DRAWSTYLE/STYLE", DBTYPE_BINARY, raw, int32_t(sizeof raw));
     }
+    return o;
+}
+
+static bool NewObjectNodes(const LAYER* layer, const int32_t* nodes, int count)
+{
+    return layer && count > 0 && nodes &&
+           !Object_DoesObjectExist(nodes, count, layer->pObject, layer->iNbObject, nullptr);
+}
+
+void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char noHierarchy, unsigned char obeySetting)
+{
+    if (!NewObjectNodes(layer, layer ? layer->selNode.pList : nullptr, layer ? layer->selNode.iNb : 0)) {
+        Sound(1);
+        return;
+    }
+    if (obeySetting == 1 && iObjectAuto == 0)
+        return;
+    if (obeySetting == 1 && iObjectAuto == 2 && MessageBox(hwndMain, LS(179), LS(7), 18) == 2)
+        return;
+    AddObjectOfNodes(layer, name, layer->selNode.pList, layer->selNode.iNb, noHierarchy);
+}
+
+OBJECT* Object_CreateFromNodes(LAYER* layer, const char* name, const int32_t* nodes, int count,
+                               unsigned char noHierarchy)
+{
+    if (!NewObjectNodes(layer, nodes, count)) {
+        Sound(1);
+        return nullptr;
+    }
+    return AddObjectOfNodes(layer, name, nodes, count, noHierarchy);
 }
 
 // ---- Deletion.

@@ -90,6 +90,10 @@ OBJECT* Object_AddToLayer(LAYER* layer, const char* name, int32_t* nodeList, int
 OBJECT* Object_AddCopy(LAYER* layer, const char* name, const int32_t* nodes, int nodeCount, int drawType,
                        unsigned char noHierarchy);
 void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char noHierarchy, unsigned char obeySetting);
+// The same from a node list (the caller keeps it) in place of the node selection, with no question asked: the
+// object made, or null (with the alert sound) for no nodes or when an object of the same nodes is in the layer.
+OBJECT* Object_CreateFromNodes(LAYER* layer, const char* name, const int32_t* nodes, int count,
+                               unsigned char noHierarchy);
 int Object_GetDrawTypeCodeFromTypeStr(const char* name);
 // Rewrites the name so that no object of the user layers bears it: kept when free, else its base (the part before
 // '#') with "#" and the next free number of at least three digits.

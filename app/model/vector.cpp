@@ -1,5 +1,6 @@
 #include "model/vector.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +51,21 @@ static void ApplyCurrentColors(uint32_t* style)
     *style |= (static_cast<uint32_t>(csCurrentStyle.iPen) & 0xf) << 24;
 }
 
+// A new vector's ends and its style, from the current style (the kind of line and its explicit attributes).
+static void SetNewVector(VECTOR* v, int a, int b)
+{
+    v->iNode1 = a;
+    v->iNode2 = b;
+    ApplyCurrentColors(&v->dwStyle);
+    switch (csCurrentStyle.iKind) {
+    case 6: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION; break;
+    case 3: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND; break;
+    case 1: v->dwStyle &= ~(VEC_RAYFIRST | VEC_RAYSECOND); break;
+    case 5: v->dwStyle |= VEC_RAYSECOND | VEC_CONSTRUCTION; break;
+    default: v->dwStyle |= VEC_RAYSECOND; break;
+    }
+}
+
 int Vector_Add(LAYER* layer, int a, int b, unsigned char draw, void* port, unsigned char reuse,
                unsigned char preallocated)
 {
@@ -81,18 +97,35 @@ int Vector_Add(LAYER* layer, int a, int b, unsigned char draw, void* port, unsig
     }
     ++layer->iNbVector;
     layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
-    VECTOR* v = &layer->pVector[layer->iNbVector - 1];
-    v->iNode1 = a;
-    v->iNode2 = b;
-    ApplyCurrentColors(&v->dwStyle);
-    switch (csCurrentStyle.iKind) {
-    case 6: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION; break;
-    case 3: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND; break;
-    case 1: v->dwStyle &= ~(VEC_RAYFIRST | VEC_RAYSECOND); break;
-    case 5: v->dwStyle |= VEC_RAYSECOND | VEC_CONSTRUCTION; break;
-    default: v->dwStyle |= VEC_RAYSECOND; break;
-    }
+    SetNewVector(&layer->pVector[layer->iNbVector - 1], a, b);
     return layer->iNbVector - 1;
+}
+
+int Vector_AddRun(LAYER* layer, const int32_t* ends, int count)
+{
+    if (count <= 0)
+        return 0;
+    const long long bytes = (static_cast<long long>(layer->iNbVector) + count) * kVec;
+    if (!Heap_FitsBlock(bytes))
+        return -1;
+    if ((layer->pVector ? _msize(layer->pVector) : 0) < bytes &&
+        !AllocPtr2_(&layer->pVector, layer->iNbVector * kVec, static_cast<int>(bytes)))
+        return -1;
+    int added = 0;
+    for (int k = 0; k < count; ++k) {
+        int a = ends[2 * k], b = ends[2 * k + 1];
+        if (a < 0)
+            a += layer->iNbNode;
+        if (b < 0)
+            b += layer->iNbNode;
+        if (a == b)
+            continue;
+        SetNewVector(&layer->pVector[layer->iNbVector++], std::min(a, b), std::max(a, b));
+        ++added;
+    }
+    if (added)
+        layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+    return added;
 }
 
 int Vector_Exist(const LAYER* layer, int a, int b, unsigned char order)

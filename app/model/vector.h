@@ -11,6 +11,10 @@ extern unsigned char bLastRayFirstNode;
 int Vector_Add(LAYER* layer, int a, int b, unsigned char draw, void* port, unsigned char reuse,
                unsigned char preallocated);
 int Vector_AddNb(LAYER* layer, int n);
+// count new vectors, the k-th from node ends[2k] to node ends[2k + 1], as count calls of
+// Vector_Add(layer, a, b, 0, nullptr, 0, 1) make them, the array grown at most once: the number added, -1 (none
+// added) when the array cannot grow.
+int Vector_AddRun(LAYER* layer, const int32_t* ends, int count);
 int Vector_Exist(const LAYER* layer, int a, int b, unsigned char order);
 int Vector_NodeInVector(const LAYER* layer, int node, unsigned char* restart);
 int Vector_Match(int x, int y, int x1, int y1, int x2, int y2);

@@ -359,7 +359,7 @@ int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned cha
     return result;
 }
 
-void Selection_SelectAll()
+static void SelectAll(bool draw)
 {
     Selection_Free(nullptr);
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
@@ -400,9 +400,13 @@ void Selection_SelectAll()
         Facet_NodeSelectionFromFacetSelection();
     if (iSelMode == 2)
         Cotation_SelectNodeFromCotationSelection();
-    Selection_Draw(-1);
+    if (draw)
+        Selection_Draw(-1);
     ObjectManager_ResetNeeded(4);
 }
+
+void Selection_SelectAll() { SelectAll(true); }
+void Selection_SelectAllUndrawn() { SelectAll(false); }
 
 void Selection_Invert()
 {

@@ -14,6 +14,9 @@ struct ZONEREGION {
 // Selects what lies in the zone in every examined layer, by iSelMode; 1 when something was found.
 int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned char live);
 void Selection_SelectAll();
+// The same with the selection's marks not drawn, for a step that frees the selection again before the window is
+// drawn anew.
+void Selection_SelectAllUndrawn();
 void Selection_Invert();
 // Reorders the layer's node selection into one chain that follows its vectors (forward direction).
 int Selection_Orientate(LAYER* layer, unsigned char choose);

@@ -13,6 +13,7 @@
 #include "model/object.h"
 #include "panels/notebook.h"
 #include "platform/alerts.h"
+#include "view/selection.h"
 
 namespace {
 
@@ -293,4 +294,31 @@ TEST_F(ObjectsTest, InstancePrefixLeavesNamesAlone)
     Add(layer, "Door#2", {0, 1});
     INSTANCE_AddInstancePrefixName();
     EXPECT_STREQ(layer->pObject[0].szName, "Door#2");
+}
+
+// An object from a node list, as from the same node selection: its own copy of the list, its place in the
+// hierarchy, and no object for no nodes or for a node set an object already has.
+TEST_F(ObjectsTest, AnObjectFromNodesIsTheObjectOfTheSameSelection)
+{
+    LAYER* layer = Grid(1, 6);
+    Add(layer, "Wall", {0, 1, 2, 3});
+    std::vector<int32_t> nodes = {1, 2};
+    OBJECT* o = Object_CreateFromNodes(layer, "Door", nodes.data(), int(nodes.size()), 0);
+    ASSERT_NE(o, nullptr);
+    nodes[0] = 5;  // the caller's list stays its own
+    EXPECT_STREQ(o->szName, "Door");
+    EXPECT_EQ(std::vector<int32_t>(o->pNodeList, o->pNodeList + o->iNbNode), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Children(layer, 0), (std::vector<int32_t>{1}));
+    EXPECT_FALSE(Root(layer, 1));
+    const int32_t same[] = {2, 1};
+    EXPECT_EQ(Object_CreateFromNodes(layer, "Again", same, 2, 0), nullptr);
+    EXPECT_EQ(Object_CreateFromNodes(layer, "None", same, 0, 0), nullptr);
+    EXPECT_EQ(layer->iNbObject, 2);
+    // The selection's way to the same nodes makes the same object.
+    const int32_t window[] = {4, 5};
+    for (int32_t n : window)
+        Selection_AddNode(layer, n, 0, 0, 0);
+    Object_CreateFromSelection(layer, "Window", 0, 0);
+    ASSERT_EQ(layer->iNbObject, 3);
+    EXPECT_EQ(Object_CreateFromNodes(layer, "Window", window, 2, 0), nullptr);
 }

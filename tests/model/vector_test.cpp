@@ -577,3 +577,34 @@ TEST_F(VectorTest, DeleteMovesTheLastVectorIntoTheHole)
     EXPECT_EQ(layer->iNbVector, 0);
     EXPECT_EQ(layer->pVector, nullptr);
 }
+
+// A run of vectors is what the same calls of Vector_Add one by one make: their ends ordered and resolved, a pair
+// of one node left out, the styles of the current style's kind, the layer marked changed.
+TEST_F(VectorTest, ARunMakesWhatTheCallsOneByOneMake)
+{
+    const int32_t ends[] = {7, 3, 2, 5, -1, -2, 4, 4, -1, 9, 0, 1};
+    LAYER* one = LAY_Create(1, 0, 0);
+    for (int i = 0; i < 10; ++i)
+        Node_AddLone(one, static_cast<float>(i), 0, 0, 0);
+    for (int kind : {0, 1, 3, 5, 6}) {
+        csCurrentStyle.iKind = kind;
+        one->iNbVector = layer->iNbVector = 0;
+        ASSERT_TRUE(Vector_AddNb(one, 6));
+        for (int k = 0; k < 6; ++k)
+            Vector_Add(one, ends[2 * k], ends[2 * k + 1], 0, nullptr, 0, 1);
+        ASSERT_TRUE(Vector_AddNb(layer, 6));
+        EXPECT_EQ(Vector_AddRun(layer, ends, 6), 4);
+        ASSERT_EQ(layer->iNbVector, one->iNbVector);
+        for (int v = 0; v < one->iNbVector; ++v) {
+            EXPECT_EQ(layer->pVector[v].iNode1, one->pVector[v].iNode1) << kind << " " << v;
+            EXPECT_EQ(layer->pVector[v].iNode2, one->pVector[v].iNode2) << kind << " " << v;
+            EXPECT_EQ(layer->pVector[v].dwStyle, one->pVector[v].dwStyle) << kind << " " << v;
+        }
+        EXPECT_EQ(layer->wFlags & (LAYER_FACETSCHANGED | LAYER_DIMSCHANGED), LAYER_FACETSCHANGED | LAYER_DIMSCHANGED);
+    }
+    // Past the room reserved the array grows for the run.
+    EXPECT_EQ(Vector_AddRun(layer, ends, 6), 4);
+    ASSERT_EQ(layer->iNbVector, 8);
+    EXPECT_EQ(layer->pVector[7].iNode1, 0);
+    EXPECT_EQ(layer->pVector[7].iNode2, 1);
+}
