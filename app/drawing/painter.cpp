@@ -893,10 +893,12 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (!revisit) mark = pe;
         sorted = from(L);
         conflict = done = false;
-        // The entries after it, most often the next at work, asked of memory while this one is worked: the facet of
-        // the second one, and the corners of the first, whose facet was asked for a step before (its outline is
-        // drawn as it is placed).
-        if (const int after = work.next(P); after < work.end) {
+        // The facet of the entry after it, most often the next at work, asked of memory while this one is worked; with
+        // a port, whose outline is drawn as it is placed, the facet of the second one and the corners of the first
+        // (its facet asked for a step before).
+        if (const int after = work.next(P); after < work.end && !port) {
+            __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
+        } else if (after < work.end) {
             const PRIORITY& soon = pPriority[work.id[size_t(after)]];
             const FACET* f = &soon.layer->pFacet[soon.facet];
             const uint32_t* w = FACET_NodeWords(f);
