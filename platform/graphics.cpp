@@ -1236,7 +1236,7 @@ const ShortSegments& shortSegments(const QPen& pen, bool centred) {
 
 }  // namespace
 
-void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred) {
+void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, int threads) {
     if (!c || !xy || count == 0) return;
     if (c->xorMode) c->painter.setPen(strokePen(c));
     else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
@@ -1253,17 +1253,65 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred) {
     const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
     uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
     const size_t row = fast ? size_t(c->map->image.bytesPerLine() / 4) : 0;
-    for (size_t i = 0; i < count; ++i, xy += 4) {
-        const int x0 = xy[0], y0 = xy[1], dx = xy[2] - x0, dy = xy[3] - y0;
-        if (bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
-            y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment) {
-            for (const auto& [ox, oy] : fast->touched[(dy + kShortSegment) * kShortSide + dx + kShortSegment]) {
-                uint32_t& px = bits[size_t(y0 + oy) * row + size_t(x0 + ox)];
+    auto straight = [&](const int16_t* s) {
+        const int x0 = s[0], y0 = s[1], dx = s[2] - x0, dy = s[3] - y0;
+        return bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
+               y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment;
+    };
+    // The pixels of rows y0 to y1 (excluded) the straight segment s strikes.
+    auto write = [&](const int16_t* s, int y0, int y1) {
+        const int x = s[0], y = s[1];
+        for (const auto& [ox, oy] : fast->touched[(s[3] - y + kShortSegment) * kShortSide + s[2] - x + kShortSegment])
+            if (y + oy >= y0 && y + oy < y1) {
+                uint32_t& px = bits[size_t(y + oy) * row + size_t(x + ox)];
                 px = strokedOver(fast->colour, px);
             }
+    };
+    // Many segments are written in bands of rows at once, each band on a thread of its own, the straight ones; the
+    // others then through the painter. Every stroke over a pixel gives the one colour over what was there, the
+    // pixel scaled by what the stroke leaves through, whatever came before: a pixel struck as many times, in any
+    // order, is the same.
+    constexpr size_t kBandsFrom = 1 << 14;
+    if (threads > 1 && bits && count >= kBandsFrom && height >= 4 * threads) {
+        // Bands of about as many segments each: the small far ones crowd into few rows.
+        std::vector<uint32_t> perRow(size_t(height), 0);
+        size_t straights = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
+        std::vector<int> first(size_t(threads) + 1, height);
+        first[0] = 0;
+        size_t before = 0;
+        for (int y = 0, t = 1; y < height && t < threads; ++y) {
+            before += perRow[size_t(y)];
+            if (before * size_t(threads) >= straights * size_t(t)) first[size_t(t++)] = y + 1;
+        }
+        auto band = [&](int t) {
+            const int y0 = first[size_t(t)], y1 = first[size_t(t) + 1];
+            if (y0 >= y1) return;
+            for (size_t i = 0; i < count; ++i)
+                if (const int16_t* s = xy + 4 * i; s[1] + kShortSegment >= y0 && s[1] - kShortSegment < y1 && straight(s))
+                    write(s, y0, y1);
+        };
+        std::vector<std::future<void>> others;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                others.push_back(std::async(std::launch::async, band, t));
+            } catch (const std::exception&) {
+                band(t);  // no thread to be had: here
+            }
+        }
+        band(0);
+        for (std::future<void>& f : others) f.get();
+        for (size_t i = 0; i < count; ++i, xy += 4)
+            if (!straight(xy)) p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, xy += 4) {
+        if (straight(xy)) {
+            write(xy, 0, height);
         } else {
             // One at a time: the painter strikes a pixel where two segments of one call meet once only.
-            p.drawLine(QLineF(x0 + at, y0 + at, xy[2] + at, xy[3] + at));
+            p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
         }
     }
 }

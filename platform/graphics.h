@@ -239,8 +239,9 @@ void StrokeSegment(Context* c, double x0, double y0, double x1, double y1);
 // Strokes count segments of whole pixels, four values each (x0, y0, x1, y1), with the pixels that StrokeSegment
 // gives each of them in turn. In a thin aliased pen (a width of at most one pixel, no dash) on a map drawn plainly,
 // with no transformation or clip, the short ones are written into the map's pixels straight. With centred, each end
-// lies in the middle of its pixel (half a pixel right of and below its whole coordinates).
-void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred = false);
+// lies in the middle of its pixel (half a pixel right of and below its whole coordinates). With threads over 1,
+// many segments all written straight are written on as many threads at once, a band of the map's rows each.
+void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred = false, int threads = 1);
 // Fills the closed polygon with the current fill colour (non-zero winding); the current path is left as it is.
 void FillPolygon(Context* c, const PointF* points, int count);
 

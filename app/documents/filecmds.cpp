@@ -403,7 +403,10 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
         }
     }
     Model_CalculGroupExtrema(&globalModelExtrema);
-    Model_Calcul(5, &rectDrawWin);
+    // The projection is made by Model_SetView below, once the view's planes are set: made here too, it would be
+    // made twice (the view of kind 9 does not make it).
+    if (iLastShow == 9)
+        Model_Calcul(5, &rectDrawWin);
     SetCurrentName(pathUtf8);
     Session_AfterRead();
     // The document's patterns and styles in the dimension palette, and its dimension scale.

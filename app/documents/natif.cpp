@@ -863,8 +863,11 @@ class FILECHUNKS {
     const size_t keep = have;
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
     if (capacity_ < want) {
-      // Not cleared: the file's bytes are read over it at once.
+      // Not cleared: the file's bytes are read over it at once, into its pages asked for beforehand (on several
+      // cores, as large pages where the system can).
       std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
+      Heap_AdviseLargePages(bigger.get(), static_cast<long long>(want));
+      Heap_PopulateOnCores(bigger.get(), static_cast<long long>(want));
       if (keep) std::memcpy(bigger.get(), window_.get() + (pos_ - start_), keep);
       window_ = std::move(bigger);
       capacity_ = want;

@@ -428,6 +428,15 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
 
 int Facet_DrawThreads = 0;
 
+namespace {
+
+// The cores the painting works on at once.
+int drawingCores() {
+    return Facet_DrawThreads > 0 ? Facet_DrawThreads : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+}  // namespace
+
 int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* view, int flags) {
     if (iNbPriority <= 0 || !pPriority) return 1;
     plat::Context* c = BeginPortContext(port);
@@ -445,8 +454,7 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
                                   : COLOR_BLACK;
     // Into a picture of its own, a long list is painted on several cores (see paintInTiles).
     plat::PixelMap* map = plat::ContextPixelMap(c);
-    const int cores = Facet_DrawThreads > 0 ? Facet_DrawThreads
-                                            : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int cores = drawingCores();
     const bool tiled = map && cores > 1 && iNbPriority >= 4096 && plat::PixelMapHeight(map) >= 64 &&
                        int64_t(plat::PixelMapWidth(map)) * plat::PixelMapHeight(map) <= (int64_t(1) << 21);
     if (tiled) {
@@ -493,7 +501,7 @@ void drawWaitingContours() {
         plat::SetLineDash(c, {}, 0);
         plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
         plat::SetAntialias(c, false);
-        plat::StrokeSegments(c, waiting.segments.data(), waiting.segments.size() / 4);
+        plat::StrokeSegments(c, waiting.segments.data(), waiting.segments.size() / 4, false, drawingCores());
     }
     waiting.segments.clear();
     waiting.shown = false;
@@ -504,15 +512,19 @@ void drawWaitingContours() {
 
 void Facet_AfficherContour(LAYER* l, const FACET* f) {
     if (!l || !f || !bShowCutFacet) return;
-    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
-    if (!c) return;
+    const bool smooth = bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ));
+    // The pixel-port pass gathers a frame's outlines for the overlay it found with the first of them (and looks for
+    // again when it draws them): with the next ones of the frame it is not looked for again.
+    const bool gathering = !smooth && !waiting.segments.empty();
+    plat::Context* c = gathering ? nullptr : OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!c && !gathering) return;
     const uint32_t* w = FACET_NodeWords(f);
     const int n = FACET_NodeCount(f);
     if (!w || n < 2) return;
     for (int i = 0; i < n; ++i)
         if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
     auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
-    if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {
+    if (smooth) {
         // The path-based pass outlines smoothly.
         plat::SetLineWidth(c, 0.5);
         plat::SetLineDash(c, {}, 0);
@@ -534,10 +546,17 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
-    for (int i = 1; i < n; ++i)
-        if (!(w[i - 1] & NODEWORD_VIRTUAL))
-            waiting.segments.insert(waiting.segments.end(), {whole(node(i - 1).xs), whole(node(i - 1).ys),
-                                                             whole(node(i).xs), whole(node(i).ys)});
+    std::vector<int16_t>& out = waiting.segments;
+    if (out.capacity() < out.size() + 4 * size_t(n)) out.reserve(std::max(out.capacity() * 2, size_t(1) << 16));
+    int16_t x = whole(node(0).xs), y = whole(node(0).ys);
+    for (int i = 1; i < n; ++i) {
+        const int16_t nx = whole(node(i).xs), ny = whole(node(i).ys);
+        if (!(w[i - 1] & NODEWORD_VIRTUAL)) {
+            out.push_back(x), out.push_back(y);
+            out.push_back(nx), out.push_back(ny);
+        }
+        x = nx, y = ny;
+    }
     if (++iContourCount % 500 == 0 && std::chrono::steady_clock::now() - waiting.drawn >= kFrame) {
         drawWaitingContours();
         OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);

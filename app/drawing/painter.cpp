@@ -122,14 +122,17 @@ public:
     {
         const int n = last - first + 1, gap = n / 8 + 64;
         each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
+        if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1);
         // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
-        // entries ahead of its reading.
+        // entries ahead of its reading. On several cores, each entry in its own places.
         constexpr int kAhead = 16;
-        for (int i = 0; i < std::min(n, kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
-        for (int i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(Priority_Facet(first + i + kAhead));
-            load(gap + i + i / kSpread, first + i);
-        }
+        inParts(n, 1 << 16, [&](int begin, int end) {
+            for (int i = begin; i < std::min(end, begin + kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
+            for (int i = begin; i < end; ++i) {
+                if (i + kAhead < end) __builtin_prefetch(Priority_Facet(first + i + kAhead));
+                load(gap + i + i / kSpread, first + i);
+            }
+        });
         lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
@@ -919,12 +922,22 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         sorted = from(L);
         conflict = done = false;
         // The facet and cells of the entries after it, most often the next at work, asked of memory while this one
-        // is worked.
+        // is worked; with a port, whose outline is drawn as it is placed, the corners of the next one and the facet
+        // of the one after it too.
         if (const int after = work.next(P); after < work.end) {
             __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
+            const int then = work.next(after);
+            if (port) {
+                const PRIORITY& soon = pPriority[work.id[size_t(after)]];
+                const FACET* f = &soon.layer->pFacet[soon.facet];
+                const uint32_t* w = FACET_NodeWords(f);
+                for (int k = 0, n = w ? std::min(FACET_NodeCount(f), 4) : 0; k < n; ++k)
+                    __builtin_prefetch(&soon.layer->pNode[w[k] & NODEWORD_INDEX]);
+                if (then < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(then)]));
+            }
             if (byBoxes) {
                 boxes.prefetch(after, true);
-                if (const int then = work.next(after); then < work.end) boxes.prefetch(then, false);
+                if (then < work.end) boxes.prefetch(then, false);
             }
         }
         if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {

@@ -1116,7 +1116,7 @@ public:
         if (upto < done_)
             return;
         const long long to = std::min(bytes_, upto + kSlice);
-        Heap_Populate(start_ + done_, to - done_);
+        Heap_PopulateOnCores(start_ + done_, to - done_);
         done_ = to;
     }
 

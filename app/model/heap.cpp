@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "windowing/msgbox.h"
 
@@ -152,6 +156,32 @@ void Heap_Populate(void* start, long long bytes)
     (void)start;
     (void)bytes;
 #endif
+}
+
+void Heap_PopulateOnCores(void* start, long long bytes)
+{
+    // Shares of whole 2 MiB pages, at most four: more cores gain nothing on a system that gives its pages slowly.
+    constexpr long long huge = 1LL << 21, least = 4 * huge;
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int shares = int(std::min<long long>(cores, bytes / least));
+    if (shares <= 1) {
+        Heap_Populate(start, bytes);
+        return;
+    }
+    uint8_t* from = static_cast<uint8_t*>(start);
+    const long long step = (bytes / shares + huge - 1) & ~(huge - 1);
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < shares; ++k) {
+        const long long at = k * step, size = std::min(step, bytes - at);
+        if (size <= 0) break;
+        try {
+            helpers.emplace_back([=] { Heap_Populate(from + at, size); });
+        } catch (const std::exception&) {
+            Heap_Populate(from + at, size);  // no thread to be had: here
+        }
+    }
+    Heap_Populate(from, std::min(step, bytes));
+    for (std::thread& t : helpers) t.join();
 }
 
 void Heap_Prefault(void* start, long long bytes)

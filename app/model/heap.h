@@ -26,6 +26,9 @@ void Heap_Prefault(void* start, long long bytes);
 // (nothing is faulted in), and the pages of the range faulted in at once.
 void Heap_AdviseLargePages(void* start, long long bytes);
 void Heap_Populate(void* start, long long bytes);
+// The same on several cores at once, a share of the range each, for a large range: where the system is slow to give
+// fresh pages, as it clears them, it clears them side by side.
+void Heap_PopulateOnCores(void* start, long long bytes);
 
 // Every block of kHeapMappedApart bytes or more is mapped apart from the heap, so that its pages go back to the
 // system as soon as it is freed: the large arrays of a document and of a drawing (the painter's work lists, the

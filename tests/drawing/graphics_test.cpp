@@ -336,14 +336,16 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
     // Ends at the pixels' corners, then at their middles.
     for (const bool centred : {false, true})
     for (const Pen& pen : pens) {
-        Map one = NewMap(w, h, pen.transparent), all = NewMap(w, h, pen.transparent);
-        for (Map* m : {&one, &all}) {
+        Map one = NewMap(w, h, pen.transparent), all = NewMap(w, h, pen.transparent),
+            banded = NewMap(w, h, pen.transparent);
+        for (Map* m : {&one, &all, &banded}) {
             uint32_t* bits = plat::PixelMapBits(m->get());
             for (int i = 0; i < w * h; i += 7) bits[i] = 0x80402010;  // some pixels there before
         }
         plat::Context* a = plat::BeginContext(one.get());
         plat::Context* b = plat::BeginContext(all.get());
-        for (plat::Context* c : {a, b}) {
+        plat::Context* t = plat::BeginContext(banded.get());
+        for (plat::Context* c : {a, b, t}) {
             plat::SetLineWidth(c, pen.width);
             plat::SetStrokeColour(c, pen.colour);
             plat::SetAntialias(c, pen.antialias);
@@ -352,16 +354,22 @@ TEST_F(Graphics, SegmentsStrokedTogetherGiveTheSegmentsStrokedOneByOne) {
         for (size_t i = 0; i < xy.size(); i += 4)
             plat::StrokeSegment(a, xy[i] + at, xy[i + 1] + at, xy[i + 2] + at, xy[i + 3] + at);
         plat::StrokeSegments(b, xy.data(), xy.size() / 4, centred);
+        // The same on four threads, a band of rows each.
+        plat::StrokeSegments(t, xy.data(), xy.size() / 4, centred, 4);
         plat::EndContext(a);
         plat::EndContext(b);
-        int differing = 0, drawn = 0;
+        plat::EndContext(t);
+        int differing = 0, drawn = 0, differingBanded = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 differing += plat::GetPixel(one.get(), x, y) != plat::GetPixel(all.get(), x, y);
+                differingBanded += plat::GetPixel(one.get(), x, y) != plat::GetPixel(banded.get(), x, y);
                 drawn += plat::GetPixel(all.get(), x, y) != (pen.transparent ? 0u : 0xFFFFFFFFu);
             }
         EXPECT_EQ(differing, 0) << "pen of width " << pen.width << (pen.antialias ? ", smoothed" : "")
                                 << (centred ? ", ends in the pixels' middles" : "");
+        EXPECT_EQ(differingBanded, 0) << "in bands, pen of width " << pen.width
+                                      << (pen.antialias ? ", smoothed" : "") << (centred ? ", ends in the pixels' middles" : "");
         EXPECT_GT(drawn, w * h / 2);
     }
 }
