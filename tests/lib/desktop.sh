@@ -39,6 +39,8 @@
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
 #   click_at X Y [B]           clicks at a point of the screen
 #   keys KEY…                  presses keys as xdotool names them (Return, Escape, Tab, ctrl+q…)
+#   keys_for_letters TEXT      before `xdotool type TEXT`: each letter of TEXT outside the keyboard's map (Cyrillic,
+#                              accented, CJK…) gets a spare key of its own for the rest of the session
 #   shot FILE [WINDOW]         a screenshot of the screen (or the window) into FILE (PNG)
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
 #   count_colour FILE X Y W H R G B [FUZZ]
@@ -431,6 +433,42 @@ keys() {
   for k in "$@"; do xdotool key "$k"; sleep 0.15; done
 }
 
+# xdotool types a letter the keyboard's map lacks by lending it a spare key and taking the key back as soon as it is
+# released; a program that reads the key later (a loaded machine) finds the key taken back, and the letter is lost.
+# Given a key of its own before the typing, the letter is found in the map and typed as any other. The keys go to
+# the keyboard's map (xkbcomp) once per letter; the map's change reaches the program before the keys typed after it.
+declare -A keyed_letters
+keys_for_letters() {  # TEXT
+  local i c syms=""
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    [[ $c == [[:ascii:]] ]] || [ -n "${keyed_letters[$c]:-}" ] || { keyed_letters[$c]=1; syms+=$(printf ' U%04X' "'$c"); }
+  done
+  [ -n "$syms" ] || return 0
+  xkbcomp -xkb "$DISPLAY" "$home/keymap.xkb" 2>/dev/null || fail "the keyboard map could not be read"
+  # The spare keys: those the map names (past keycode 8, which xdotool lends) that no key of its symbols takes.
+  awk -v syms="$syms" '
+    NR == FNR {
+      if (/^xkb_keycodes/) part = "codes"; else if (/^xkb_symbols/) part = "symbols"; else if (/^};/) part = ""
+      if (part == "codes" && /^ *<[^>]+> *= *[0-9]+;/) { split($0, f, /[<>=; ]+/); code[f[2]] = f[3] + 0 }
+      if (part == "codes" && /^ *alias *<[^>]+> *= *<[^>]+>;/) { split($0, f, /[<>=; ]+/); alias[f[3]] = f[4] }
+      if (part == "symbols" && /^ *key *<[^>]+>/) { split($0, f, /[<>]/); used[f[2]] = 1; if (f[2] in alias) used[alias[f[2]]] = 1 }
+      next
+    }
+    { print }
+    /^xkb_symbols/ {
+      n = split(syms, s, " ")
+      for (i = 1; i <= n; i++) {
+        best = ""
+        for (k in code) if (!(k in used) && code[k] > 8 && (best == "" || code[k] > code[best])) best = k
+        if (best == "") exit 1
+        used[best] = 1
+        printf "    key <%s> { type = \"ONE_LEVEL\", symbols[Group1] = [ %s ] };\n", best, s[i]
+      }
+    }' "$home/keymap.xkb" "$home/keymap.xkb" >"$home/keymap-letters.xkb" || fail "no spare key for the letters$syms"
+  xkbcomp -w 0 "$home/keymap-letters.xkb" "$DISPLAY" 2>/dev/null || fail "the keyboard map could not be set"
+}
+
 shot() {
   if [ -n "${2:-}" ]; then import -window "$2" "$1"; else import -window root "$1"; fi || fail "no screenshot"
 }
@@ -751,6 +789,7 @@ panel() {
   p=$(win_wait "$1" 50)
   win_focus "$p"
   xdotool key ctrl+a
+  keys_for_letters "$2"
   xdotool type --delay 20 "$2"
   xdotool key Return
   # The next click is for the window under the panel: wait until the panel has gone (a panel that stays, as one
