@@ -528,10 +528,12 @@ popup_choose() {
   popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
   click_at $(echo "$line" | cut -f6)
 }
-# A click on the menu bar past its last title, where no menu opens.
+# A click on the menu bar past its last title, where no menu opens. The bar as it was logged last: a bar logged
+# before the window moved stood elsewhere, and a click there lands in the drawing (where it selects or deselects).
 menu_bar_end_click() {
   local last x y w
-  last=$(grep -a "^test-hook menubar	" "$home/log" | tail -n 40 | awk -F'\t' '{ split($3, p, " "); if (p[1] > x) { x = p[1]; y = p[2] } } END { if (x) print x, y }')
+  last=$(grep -a "^test-hook menubar	" "$home/log" | awk -F'\t' '{ at[$2] = $3; split($3, q, " "); y = q[2] }
+    END { for (t in at) { split(at[t], q, " "); if (q[2] == y && q[1] + 0 > x) x = q[1] + 0 } if (x) print x, y }')
   [ -n "$last" ] && [ -n "$main" ] || return 0
   read -r x y <<<"$last"
   read -r wx _ w _ < <(win_geometry "$main")
@@ -539,17 +541,39 @@ menu_bar_end_click() {
   [ -n "$w" ] && [ $((x + 120)) -lt $((wx + w - 10)) ] && click_at $((x + 120)) "$y"
   sleep 0.3
 }
+# Whether a place of the menu bar as logged lies in the top strip of the main window as the window is now: the bar
+# is logged twice a second, and a window just moved or resized may not have had its bar logged yet.
+bar_place_current() {  # X Y
+  local wx wy ww
+  [ -n "$main" ] || return 0
+  read -r wx wy ww < <(xwininfo -id "$main" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } END { print x, y, w }')
+  [ -n "$ww" ] || return 0
+  [ "$1" -ge "$wx" ] && [ "$1" -lt $((wx + ww)) ] && [ "$2" -ge "$wy" ] && [ "$2" -lt $((wy + 40)) ]
+}
 menu_open() {
   local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  # The menu bar's place is logged when it changes (twice a second): a window that just moved gets a second try.
   for attempt in 1 2 3; do
-    for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
+    # The place where the bar is now (else, after 3 s, where it was last logged).
+    local stale=0
+    for _ in $(seq 1 $((50 * wait_scale))); do
+      place=$(menu_title_place "$1")
+      if [ -n "$place" ]; then
+        # shellcheck disable=SC2086
+        bar_place_current $place && break
+        stale=$((stale + 1))
+        [ "$stale" -ge 30 ] && break
+      fi
+      sleep 0.1
+    done
     [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
     # shellcheck disable=SC2086
     click_at $place
-    # A program still drawing a heavy view takes the click when it is done.
-    for _ in $(seq 1 50); do
+    # A program still drawing a heavy view takes the click when it is done: on a loaded machine that is seconds
+    # later. Only a menu that has not come by then is clicked again (the keys and clicks of the second try would
+    # reach a menu that comes late, or the drawing under it).
+    for _ in $(seq 1 $((100 * wait_scale))); do
       [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
       sleep 0.1
     done
