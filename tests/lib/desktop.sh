@@ -570,10 +570,10 @@ menu_open() {
     [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
     # shellcheck disable=SC2086
     click_at $place
-    # A program still drawing a heavy view takes the click when it is done: on a loaded machine that is seconds
-    # later. Only a menu that has not come by then is clicked again (the keys and clicks of the second try would
-    # reach a menu that comes late, or the drawing under it).
-    for _ in $(seq 1 $((100 * wait_scale))); do
+    # A program still drawing a heavy view takes the click when it is done: on a loaded machine that can be half a
+    # minute later (a view drawn hidden-surface). Only a menu that has not come by then is clicked again: the keys
+    # and clicks of a second try reach a menu that comes late, or the drawing under it.
+    for _ in $(seq 1 $((300 * wait_scale))); do
       [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
       sleep 0.1
     done
@@ -613,7 +613,7 @@ menu_choose() {
       before=$(grep -c "^test-hook menushown	$sub\$" "$home/log")
       # shellcheck disable=SC2046
       click_at $(echo "$line" | cut -f6)
-      for _ in $(seq 1 30); do
+      for _ in $(seq 1 $((100 * wait_scale))); do
         [ "$(grep -c "^test-hook menushown	$sub\$" "$home/log")" -gt "$before" ] && break
         sleep 0.1
       done
