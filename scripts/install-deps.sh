@@ -14,8 +14,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
-  # the tests of the running program: a window manager, window properties and screenshots
-  openbox x11-utils imagemagick
+  # the tests of the running program: a window manager, window properties and screenshots, and the keyboard map
+  # that gives the letters they type beyond it keys of their own (xkbcomp)
+  openbox x11-utils imagemagick x11-xkb-utils
   # the start-up test watches what the program loads before its first frame
   strace
   # readers that check the OBJ and STL files the exchange tests write

@@ -19,38 +19,11 @@ nodes_after() {  # FROM-LINE NODES: the node count this run logged last, after t
   done
   return 1
 }
-# The panel with a name typed letter by letter: xdotool gives a letter that has no key of its own a spare key for the
-# moment of its delay, and the program must have read the letter before the key is taken back (or given to the next
-# such letter).
+# The panel with a name typed in it (the letters beyond the keyboard's map get keys of their own first: see panel).
 typed_in_save_panel() {  # PATH
-  local p i
   win_focus "$main"
   keys ctrl+shift+s
-  p=$(win_wait "Save" 50)
-  win_focus "$p"
-  xdotool key ctrl+a
-  for ((i = 0; i < ${#1}; i++)); do
-    if [[ "${1:i:1}" == [[:ascii:]] ]]; then xdotool type --delay 20 "${1:i:1}"
-    else xdotool type --delay 400 "${1:i:1}"; sleep 0.2
-    fi
-  done
-  xdotool key Return
-}
-typed_save_as() {  # PATH
-  local try before stray
-  for try in 1 2; do
-    before=$(ls "$docs")
-    typed_in_save_panel "$1"
-    for _ in $(seq 1 50); do [ -s "$1" ] && return 0; sleep 0.1; done
-    # xdotool types a letter outside the keyboard's map by mapping a spare key to it for a moment: on a loaded
-    # machine the program may read that key once the map is back, and the letter is lost. A document saved under
-    # the name less a letter is the typing's fault: it goes, and the name is typed once more.
-    stray=$(comm -13 <(echo "$before") <(ls "$docs"))
-    [ "$try" = 1 ] && [ -n "$stray" ] && [ "$(echo "$stray" | wc -l)" = 1 ] || break
-    echo "Save As wrote “$stray” for “${1##*/}”: a letter was lost in the typing; typed again"
-    rm -f "$docs/$stray"
-  done
-  fail "Save As “${1##*/}” wrote nothing under that name: $(ls "$docs")"
+  panel "Save" "$1"
 }
 vrxx_in() { find "$1" -maxdepth 1 -name "*.vrxx" ! -name ".*" | wc -l; }
 
@@ -83,10 +56,10 @@ for _ in $(seq 1 50); do [ "$(md5sum <"$doc")" != "$before" ] && break; sleep 0.
 [ "$(vrxx_in "$docs/日本")" = 1 ] || fail "Ctrl+S wrote another file beside the document: $(ls "$docs/日本")"
 
 # Save As typed in the panel, twice: two documents, each under its own name, neither replacing the other.
-typed_save_as "$docs/Дом.vrxx"
+save_as "$docs/Дом.vrxx"
 [[ "$(xdotool getwindowname "$main")" == *"(Дом.vrxx)"* ]] || fail "the title after Save As: $(xdotool getwindowname "$main")"
 house=$(md5sum <"$docs/Дом.vrxx")
-typed_save_as "$docs/Сад.vrxx"
+save_as "$docs/Сад.vrxx"
 [ "$(md5sum <"$docs/Дом.vrxx" 2>/dev/null)" = "$house" ] || fail "Save As “Сад.vrxx” replaced “Дом.vrxx”"
 ls "$docs" | grep -q '?' && fail "a name was written with question marks: $(ls "$docs")"
 # A name typed without its extension gets it: the file of that name, which the panel did not ask about, is replaced

@@ -21,7 +21,7 @@ save_as() {
   win_focus "$main"
   keys ctrl+shift+s
   panel "Save" "$1"
-  for _ in $(seq 1 50); do [ -s "$1" ] && break; sleep 0.1; done
+  for _ in $(seq 1 $((50 * wait_scale))); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "${2:-Save As wrote no document at $1}"
 }
 app_restart() {

@@ -29,7 +29,7 @@ set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)
 add_test(NAME drawtools_house_words
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_words.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 300)
+set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 390)
 
 # A house whose walls have height, with a door and a window, in the running program under a window manager, by
 # clicks, keys and typed values: the 3D view, the OBJ and the STL read by their readers, and the measures in the

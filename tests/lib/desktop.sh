@@ -39,6 +39,8 @@
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
 #   click_at X Y [B]           clicks at a point of the screen
 #   keys KEY…                  presses keys as xdotool names them (Return, Escape, Tab, ctrl+q…)
+#   keys_for_letters TEXT      before `xdotool type TEXT`: each letter of TEXT outside the keyboard's map (Cyrillic,
+#                              accented, CJK…) gets a spare key of its own for the rest of the session
 #   shot FILE [WINDOW]         a screenshot of the screen (or the window) into FILE (PNG)
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
 #   count_colour FILE X Y W H R G B [FUZZ]
@@ -431,6 +433,42 @@ keys() {
   for k in "$@"; do xdotool key "$k"; sleep 0.15; done
 }
 
+# xdotool types a letter the keyboard's map lacks by lending it a spare key and taking the key back as soon as it is
+# released; a program that reads the key later (a loaded machine) finds the key taken back, and the letter is lost.
+# Given a key of its own before the typing, the letter is found in the map and typed as any other. The keys go to
+# the keyboard's map (xkbcomp) once per letter; the map's change reaches the program before the keys typed after it.
+declare -A keyed_letters
+keys_for_letters() {  # TEXT
+  local i c syms=""
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    [[ $c == [[:ascii:]] ]] || [ -n "${keyed_letters[$c]:-}" ] || { keyed_letters[$c]=1; syms+=$(printf ' U%04X' "'$c"); }
+  done
+  [ -n "$syms" ] || return 0
+  xkbcomp -xkb "$DISPLAY" "$home/keymap.xkb" 2>/dev/null || fail "the keyboard map could not be read"
+  # The spare keys: those the map names (past keycode 8, which xdotool lends) that no key of its symbols takes.
+  awk -v syms="$syms" '
+    NR == FNR {
+      if (/^xkb_keycodes/) part = "codes"; else if (/^xkb_symbols/) part = "symbols"; else if (/^};/) part = ""
+      if (part == "codes" && /^ *<[^>]+> *= *[0-9]+;/) { split($0, f, /[<>=; ]+/); code[f[2]] = f[3] + 0 }
+      if (part == "codes" && /^ *alias *<[^>]+> *= *<[^>]+>;/) { split($0, f, /[<>=; ]+/); alias[f[3]] = f[4] }
+      if (part == "symbols" && /^ *key *<[^>]+>/) { split($0, f, /[<>]/); used[f[2]] = 1; if (f[2] in alias) used[alias[f[2]]] = 1 }
+      next
+    }
+    { print }
+    /^xkb_symbols/ {
+      n = split(syms, s, " ")
+      for (i = 1; i <= n; i++) {
+        best = ""
+        for (k in code) if (!(k in used) && code[k] > 8 && (best == "" || code[k] > code[best])) best = k
+        if (best == "") exit 1
+        used[best] = 1
+        printf "    key <%s> { type = \"ONE_LEVEL\", symbols[Group1] = [ %s ] };\n", best, s[i]
+      }
+    }' "$home/keymap.xkb" "$home/keymap.xkb" >"$home/keymap-letters.xkb" || fail "no spare key for the letters$syms"
+  xkbcomp -w 0 "$home/keymap-letters.xkb" "$DISPLAY" 2>/dev/null || fail "the keyboard map could not be set"
+}
+
 shot() {
   if [ -n "${2:-}" ]; then import -window "$2" "$1"; else import -window root "$1"; fi || fail "no screenshot"
 }
@@ -490,10 +528,12 @@ popup_choose() {
   popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
   click_at $(echo "$line" | cut -f6)
 }
-# A click on the menu bar past its last title, where no menu opens.
+# A click on the menu bar past its last title, where no menu opens. The bar as it was logged last: a bar logged
+# before the window moved stood elsewhere, and a click there lands in the drawing (where it selects or deselects).
 menu_bar_end_click() {
   local last x y w
-  last=$(grep -a "^test-hook menubar	" "$home/log" | tail -n 40 | awk -F'\t' '{ split($3, p, " "); if (p[1] > x) { x = p[1]; y = p[2] } } END { if (x) print x, y }')
+  last=$(grep -a "^test-hook menubar	" "$home/log" | awk -F'\t' '{ at[$2] = $3; split($3, q, " "); y = q[2] }
+    END { for (t in at) { split(at[t], q, " "); if (q[2] == y && q[1] + 0 > x) x = q[1] + 0 } if (x) print x, y }')
   [ -n "$last" ] && [ -n "$main" ] || return 0
   read -r x y <<<"$last"
   read -r wx _ w _ < <(win_geometry "$main")
@@ -501,17 +541,39 @@ menu_bar_end_click() {
   [ -n "$w" ] && [ $((x + 120)) -lt $((wx + w - 10)) ] && click_at $((x + 120)) "$y"
   sleep 0.3
 }
+# Whether a place of the menu bar as logged lies in the top strip of the main window as the window is now: the bar
+# is logged twice a second, and a window just moved or resized may not have had its bar logged yet.
+bar_place_current() {  # X Y
+  local wx wy ww
+  [ -n "$main" ] || return 0
+  read -r wx wy ww < <(xwininfo -id "$main" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } END { print x, y, w }')
+  [ -n "$ww" ] || return 0
+  [ "$1" -ge "$wx" ] && [ "$1" -lt $((wx + ww)) ] && [ "$2" -ge "$wy" ] && [ "$2" -lt $((wy + 40)) ]
+}
 menu_open() {
   local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  # The menu bar's place is logged when it changes (twice a second): a window that just moved gets a second try.
   for attempt in 1 2 3; do
-    for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
+    # The place where the bar is now (else, after 3 s, where it was last logged).
+    local stale=0
+    for _ in $(seq 1 $((50 * wait_scale))); do
+      place=$(menu_title_place "$1")
+      if [ -n "$place" ]; then
+        # shellcheck disable=SC2086
+        bar_place_current $place && break
+        stale=$((stale + 1))
+        [ "$stale" -ge 30 ] && break
+      fi
+      sleep 0.1
+    done
     [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
     # shellcheck disable=SC2086
     click_at $place
-    # A program still drawing a heavy view takes the click when it is done.
-    for _ in $(seq 1 50); do
+    # A program still drawing a heavy view takes the click when it is done: on a loaded machine that can be half a
+    # minute later (a view drawn hidden-surface). Only a menu that has not come by then is clicked again: the keys
+    # and clicks of a second try reach a menu that comes late, or the drawing under it.
+    for _ in $(seq 1 $((300 * wait_scale))); do
       [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
       sleep 0.1
     done
@@ -551,7 +613,7 @@ menu_choose() {
       before=$(grep -c "^test-hook menushown	$sub\$" "$home/log")
       # shellcheck disable=SC2046
       click_at $(echo "$line" | cut -f6)
-      for _ in $(seq 1 30); do
+      for _ in $(seq 1 $((100 * wait_scale))); do
         [ "$(grep -c "^test-hook menushown	$sub\$" "$home/log")" -gt "$before" ] && break
         sleep 0.1
       done
@@ -751,6 +813,7 @@ panel() {
   p=$(win_wait "$1" 50)
   win_focus "$p"
   xdotool key ctrl+a
+  keys_for_letters "$2"
   xdotool type --delay 20 "$2"
   xdotool key Return
   # The next click is for the window under the panel: wait until the panel has gone (a panel that stays, as one

@@ -62,4 +62,4 @@ set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 150)
 add_test(NAME modelling_check_model
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/check_model_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 180)
+set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 270)

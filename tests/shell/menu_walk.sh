@@ -161,14 +161,15 @@ end_tool() {
 }
 
 # The item chosen from its menu: the hook logs "test-hook chosen CODE" as the command comes in. A click that a loaded
-# desktop lost (the menu closed before it came) is given once more; a command that came but never settles is the
-# program's fault (await_answer).
+# desktop lost (the menu closed before it came) is given once more, but only after a minute: a program busy drawing
+# takes the click late, and the keys of a second try would reach the command it starts. A command that came but
+# never settles is the program's fault (await_answer).
 choose() {
   local from
   for attempt in 1 2; do
     from=$(loglines)
     menu_choose "${menus[@]}" "$item"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((300 * wait_scale))); do
       since "$from" | I=${item#=} awk '$1 == "test-hook" && $2 == "chosen" { c = substr($0, 18); sub(/ +$/, "", c)
         i = ENVIRON["I"]; sub(/ +$/, "", i); if (c == i) f = 1 } END { exit !f }' && return 0
       sleep 0.1
@@ -315,9 +316,9 @@ while IFS='|' read -r path item kind a b c d; do
       for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$b" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$b\" in the log" ;;
     any)  # whatever it does: each modal window it shows answered by Cancel, Close or OK (Escape when it has none
-      # of them), a tool ended by Escape, or a run
+      # of them; an alert that asks about such an answer by OK), a tool ended by Escape, or a run
       choose
-      answered=0
+      answered=0 confirm=""
       for _ in $(seq 1 20); do
         await_answer "$mark" "$item" modal
         [ "$answer" = modal ] || break
@@ -332,19 +333,23 @@ while IFS='|' read -r path item kind a b c d; do
         # An alert is waited for as every script waits for one, by "vornik", which takes its title.
         case $t in *" — vornik") te=vornik ;; esac
         bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
-        bt=""
-        for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
+        bt="" order="Cancel Close OK"
+        [ -n "${confirm:-}" ] && order="OK Close Cancel"
+        for x in $order; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
         modal_wait "$te" 10
         sleep 0.3
         closed_before=$(since "$mark" | grep -c "^test-hook modalclosed	")
+        shown_before=$(since "$mark" | grep -c "^test-hook modal	")
         if [ -n "$bt" ]; then modal_click "$te" "$bt"
         else win_focus "$modal"; keys Escape  # a window without those buttons closes on Escape
         fi
-        # A modal window ends its session; a modeless one (its command has come back) goes away.
-        gone=""
+        # A modal window ends its session; a modeless one (its command has come back) goes away; or an alert comes
+        # over it first, asking about that answer: the alert is answered next, by OK (the answer stands).
+        gone="" confirm=""
         for _ in $(seq 1 200); do
           [ "$(since "$mark" | grep -c "^test-hook modalclosed	")" -gt "$closed_before" ] && { gone=1; break; }
           [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "$(modal_title "$te")")" ] && { gone=1; break; }
+          [ "$(since "$mark" | grep -c "^test-hook modal	")" -gt "$shown_before" ] && { gone=1; confirm=1; break; }
           sleep 0.1
         done
         [ -n "$gone" ] || fail "$what: the window \"$t\" did not close on $bt"
