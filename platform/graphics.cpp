@@ -576,7 +576,10 @@ void SetStrokeColour(Context* c, const Colour& colour) {
     if (c) c->pen.setColor(qcolour(colour));
 }
 void SetFillColour(Context* c, const Colour& colour) {
-    if (c) c->fill = QBrush(qcolour(colour));
+    if (!c) return;
+    // A plain brush takes the colour in place (a new brush is made in the heap).
+    if (c->fill.style() == Qt::SolidPattern && c->fill.transform().isIdentity()) c->fill.setColor(qcolour(colour));
+    else c->fill = QBrush(qcolour(colour));
 }
 void SetLineWidth(Context* c, double width) {
     if (!c) return;
@@ -1079,7 +1082,7 @@ bool blendDigits(Context* c, double x, double y, const std::string& utf8, const 
 
 void DrawText(Context* c, double x, double y, const std::string& utf8) {
     if (!c) return;
-    const QColor colour = fillBrush(c).color();
+    const QColor colour = c->xorMode && c->map && !c->map->transparent ? QColor(Qt::white) : c->fill.color();
     if (blendDigits(c, x, y, utf8, colour)) {
         // The pen as a text drawn by the painter leaves it.
         const QPen& pen = c->painter.pen();
