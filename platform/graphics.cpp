@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <future>
 #include <memory>
 #include <optional>
@@ -739,7 +740,10 @@ bool fillPixels(Context* c, const RectF& r) {
     const int left = std::max(0, int(r.left)), right = std::min(d.width, int(r.right));
     const int top = std::max(0, int(r.top)), bottom = std::min(d.height, int(r.bottom));
     const uint32_t pixel = colour.toArgb32();
-    for (int y = top; y < bottom; ++y) std::fill(d.bits + size_t(y) * d.stride + left, d.bits + size_t(y) * d.stride + right, pixel);
+    // The library's fill of 32-bit words, as wide as the processor's stores.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    for (int y = top; y < bottom; ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * d.stride + left), wchar_t(pixel), size_t(right - left));
     return true;
 }
 }  // namespace
