@@ -980,18 +980,21 @@ bool drawDigits(QPainter& painter, double x, double y, const std::string& utf8) 
 // The digit's ink at a pen on the 64th of a pixel: the digit drawn alone over nothing, its coverage the pixels'
 // opacity. False when it reaches the edge of the map it was drawn on.
 bool makeInk(const DigitGlyphs& d, int digit, int place, DigitInk* ink) {
-    constexpr int kSide = 96, kPen = 32, kBaseline = 64;
-    thread_local QImage scratch(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    // Room for the digit four times its font's size across, its pen and baseline a third of the way in.
+    const int side = std::clamp(int(std::ceil(d.raw.pixelSize())) * 4, 32, 512), pen = side / 3,
+              baseline = 2 * side / 3;
+    thread_local QImage scratch;
+    if (scratch.width() != side) scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(0);
     {
         QPainter painter(&scratch);
         painter.setPen(QPen(Qt::black));
-        drawGlyphs(painter, d, kPen + place / 64.0, kBaseline, &digit, 1);
+        drawGlyphs(painter, d, pen + place / 64.0, baseline, &digit, 1);
     }
-    int left = kSide, right = -1, top = kSide, bottom = -1;
-    for (int y = 0; y < kSide; ++y) {
+    int left = side, right = -1, top = side, bottom = -1;
+    for (int y = 0; y < side; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < side; ++x)
             if (row[x] >> 24) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
     }
     ink->made = true;
@@ -1000,8 +1003,8 @@ bool makeInk(const DigitGlyphs& d, int digit, int place, DigitInk* ink) {
         ink->width = ink->height = 0;
         return true;
     }
-    if (left == 0 || top == 0 || right == kSide - 1 || bottom == kSide - 1) return false;
-    ink->left = left - kPen, ink->top = top - kBaseline;
+    if (left == 0 || top == 0 || right == side - 1 || bottom == side - 1) return false;
+    ink->left = left - pen, ink->top = top - baseline;
     ink->width = right + 1 - left, ink->height = bottom + 1 - top;
     for (int y = top; y <= bottom; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
