@@ -11,7 +11,9 @@
 // "first_ms" is the process's first repaint as a user meets it in the running program: after what the program
 // readies once the event loop runs after its start-up (LAY_PrewarmIcons, timed as "prewarm_ms"; in this process it
 // also loads the toolkit's font database, which the program loads for its first frame). The process's heap is
-// still new then: the memory of the icons is the system's fresh pages.
+// still new then: the memory of the icons is the system's fresh pages. "first_cpu_ms" is the processor time of the
+// same repaint (its thread's), and "picture_digest" the low bits of a digest of the window's pixels after it, which
+// a change of method must keep.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -86,6 +89,16 @@ void LoadFontDatabase() {
     QFontMetricsF(QGuiApplication::font()).boundingRect(QStringLiteral("File"));
 }
 
+// The low 32 bits of a digest of the map's pixels.
+double pictureDigest(plat::PixelMap* map) {
+    const uint32_t* bits = plat::PixelMapBits(map);
+    const int stride = plat::PixelMapRowBytes(map) / 4;
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) h = (h ^ bits[y * stride + x]) * 1099511628211ull;
+    return double(h & 0xffffffffu);
+}
+
 // One repaint of the window and one of the plain icons per iteration; with `cold` the icon pictures are dropped
 // before each. Without `prepared`, the process's first repaint comes before what the program readies when idle.
 void repaintPairs(benchmark::State& state, bool cold, bool prepared = true) {
@@ -100,31 +113,44 @@ void repaintPairs(benchmark::State& state, bool cold, bool prepared = true) {
     }
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     bench::Pairs pairs;
-    double first = -1;
+    double first = -1, firstCpu = -1, digest = 0;
     std::vector<double> pictures;
     for (auto _ : state) {
         if (cold) {
             LAY_KeepIconPictures(false);
             LAY_KeepIconPictures(true);
         }
+        timespec cpu0{}, cpu1{};
         pairs.Run(
             [&] {
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
                 plat::Context* c = plat::BeginContext(map);
                 LAY_PaintAll(c, kWidth, kHeight);
                 plat::EndContext(c);
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
                 return true;
             },
             [&] {
                 PaintPlainIcons(map);
                 return true;
             });
-        if (first < 0) first = pairs.OursLastMs();
+        if (first < 0) {
+            first = pairs.OursLastMs();
+            firstCpu = double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+            // The window's picture, before the reference paints over it.
+            plat::Context* c = plat::BeginContext(map);
+            LAY_PaintAll(c, kWidth, kHeight);
+            plat::EndContext(c);
+            digest = pictureDigest(map);
+        }
         const auto t0 = std::chrono::steady_clock::now();
         LAY_MakeIconPictures();
         pictures.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     pairs.Report(state, "window", "plain");  // goal: window_ms under 8
     state.counters["first_ms"] = first;
+    state.counters["first_cpu_ms"] = firstCpu;
+    state.counters["picture_digest"] = digest;
     state.counters["prewarm_ms"] = prewarm;
     state.counters["pictures_ms"] = bench::MedianOf(pictures);
     plat::DisposePixelMap(map);

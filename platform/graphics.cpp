@@ -21,11 +21,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -574,7 +577,10 @@ void SetStrokeColour(Context* c, const Colour& colour) {
     if (c) c->pen.setColor(qcolour(colour));
 }
 void SetFillColour(Context* c, const Colour& colour) {
-    if (c) c->fill = QBrush(qcolour(colour));
+    if (!c) return;
+    // A plain brush takes the colour in place (a new brush is made in the heap).
+    if (c->fill.style() == Qt::SolidPattern && c->fill.transform().isIdentity()) c->fill.setColor(qcolour(colour));
+    else c->fill = QBrush(qcolour(colour));
 }
 void SetLineWidth(Context* c, double width) {
     if (!c) return;
@@ -692,8 +698,58 @@ void FillAndStrokePath(Context* c) {
     c->path = QPainterPath();
 }
 
+namespace {
+// The pixels a context draws on, when what it draws next lands on them as they are: a map of premultiplied pixels,
+// no clip, no transform, full opacity, and plain drawing over (or, with `copyToo`, a copy, the same for opaque
+// colours). The few drawings most repeated (a small opaque picture, a filled rectangle, a run of digits) then write
+// the pixels the painter would, without its work per call.
+struct DirectPixels {
+    uint32_t* bits = nullptr;
+    int stride = 0, width = 0, height = 0;
+};
+
+bool directPixels(Context* c, bool copyToo, DirectPixels* d) {
+    PixelMap* m = c->map;
+    if (!m || m->image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    const QPaintDevice* device = c->painter.device();
+    if (device != &m->image && device != &c->samePixels) return false;
+    const QPainter::CompositionMode mode = c->painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && !(copyToo && mode == QPainter::CompositionMode_Source))
+        return false;
+    if (c->painter.hasClipping() || c->painter.opacity() != 1.0 || !c->painter.deviceTransform().isIdentity())
+        return false;
+    d->bits = PixelMapBits(m);
+    d->stride = int(m->image.bytesPerLine() / 4);
+    d->width = m->image.width(), d->height = m->image.height();
+    return d->bits != nullptr;
+}
+
+// Whether v is a whole number a pixel coordinate can be.
+bool wholePixel(double v) { return v == std::floor(v) && std::fabs(v) < 1e7; }
+
+// A rectangle with whole corners filled with an opaque plain colour, aliased: its pixels set to the colour.
+bool fillPixels(Context* c, const RectF& r) {
+    const QBrush& brush = c->fill;
+    if (brush.style() != Qt::SolidPattern || c->painter.testRenderHint(QPainter::Antialiasing)) return false;
+    const QRgba64 colour = brush.color().rgba64();
+    if (!colour.isOpaque() || !wholePixel(r.left) || !wholePixel(r.top) || !wholePixel(r.right) ||
+        !wholePixel(r.bottom) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    DirectPixels d;
+    if (!directPixels(c, true, &d)) return false;
+    const int left = std::max(0, int(r.left)), right = std::min(d.width, int(r.right));
+    const int top = std::max(0, int(r.top)), bottom = std::min(d.height, int(r.bottom));
+    const uint32_t pixel = colour.toArgb32();
+    // The library's fill of 32-bit words, as wide as the processor's stores.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    for (int y = top; y < bottom; ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * d.stride + left), wchar_t(pixel), size_t(right - left));
+    return true;
+}
+}  // namespace
+
 void FillRect(Context* c, const RectF& r) {
-    if (c) c->painter.fillRect(qrectf(r), fillBrush(c));
+    if (c && !fillPixels(c, r)) c->painter.fillRect(qrectf(r), fillBrush(c));
 }
 void StrokeRect(Context* c, const RectF& r) {
     if (!c) return;
@@ -799,12 +855,43 @@ namespace {
 // are read once per font, and the run's glyphs placed one advance after the other. Used only for a font whose own
 // layout of every pair of digits was seen to give the same glyphs at the same places, so that the pixels are those
 // of the text drawn in full.
+// The painter's blend of a colour's ink over a premultiplied pixel: the colour scaled by the coverage, over.
+inline uint32_t byteMul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+// An opaque colour's ink at each coverage, as blended over a pixel: the pixel is scaled by the rest.
+struct InkColour {
+    uint32_t colour = 0;
+    uint32_t scaled[256] = {};
+    explicit InkColour(uint32_t c) : colour(c) {
+        for (uint32_t a = 0; a < 256; ++a) scaled[a] = byteMul(c, a);
+    }
+    uint32_t over(uint32_t under, uint32_t coverage) const {
+        return coverage == 255 ? colour : scaled[coverage] + byteMul(under, 255 - (scaled[coverage] >> 24));
+    }
+};
+
+// Each digit's ink is also kept, as the painter lays it at each of the 64 places of a pen within a pixel (its
+// coverage of the pixels, read from the digit drawn alone over nothing), so that a run at a pen on those places is
+// blended into a map's pixels straight (blendDigits).
+struct DigitInk {
+    bool made = false;
+    int left = 0, top = 0, width = 0, height = 0;  // from the pen's pixel and the baseline
+    std::vector<uint8_t> coverage;
+};
 struct DigitGlyphs {
     QFont font;
     bool usable = false;
     QRawFont raw;
     quint32 glyph[10] = {};
     double advance[10] = {};
+    bool blendable = true;          // no ink or colour was seen to differ from the painter's
+    std::vector<InkColour> colours;  // those seen to blend as the painter blends them
+    DigitInk ink[10][64];
 };
 
 bool layDigits(DigitGlyphs* d) {
@@ -855,32 +942,163 @@ const DigitGlyphs* digitGlyphs(const QFont& font) {
     return fonts.back()->usable ? fonts.back().get() : nullptr;
 }
 
-bool drawDigits(QPainter& painter, double x, double y, const std::string& utf8) {
-    constexpr size_t kMostDigits = 16;
+constexpr size_t kMostDigits = 16;
+
+// The digits of a run, none when it is not one.
+bool runDigits(const std::string& utf8, int* digits) {
     if (utf8.empty() || utf8.size() > kMostDigits) return false;
-    for (char ch : utf8)
-        if (ch < '0' || ch > '9') return false;
-    const DigitGlyphs* d = digitGlyphs(painter.font());
-    if (!d) return false;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] < '0' || utf8[i] > '9') return false;
+        digits[i] = utf8[i] - '0';
+    }
+    return true;
+}
+
+void drawGlyphs(QPainter& painter, const DigitGlyphs& d, double x, double y, const int* digits, size_t count) {
     quint32 glyphs[kMostDigits];
     QPointF places[kMostDigits];
     double pen = 0;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const int k = utf8[i] - '0';
-        glyphs[i] = d->glyph[k], places[i] = QPointF(pen, 0);
-        pen += d->advance[k];
+    for (size_t i = 0; i < count; ++i) {
+        glyphs[i] = d.glyph[digits[i]], places[i] = QPointF(pen, 0);
+        pen += d.advance[digits[i]];
     }
     QGlyphRun run;
-    run.setRawFont(d->raw);
-    run.setRawData(glyphs, places, int(utf8.size()));
+    run.setRawFont(d.raw);
+    run.setRawData(glyphs, places, int(count));
     painter.drawGlyphRun(QPointF(x, y), run);
+}
+
+bool drawDigits(QPainter& painter, double x, double y, const std::string& utf8) {
+    int digits[kMostDigits];
+    if (!runDigits(utf8, digits)) return false;
+    const DigitGlyphs* d = digitGlyphs(painter.font());
+    if (!d) return false;
+    drawGlyphs(painter, *d, x, y, digits, utf8.size());
+    return true;
+}
+
+// The digit's ink at a pen on the 64th of a pixel: the digit drawn alone over nothing, its coverage the pixels'
+// opacity. False when it reaches the edge of the map it was drawn on.
+bool makeInk(const DigitGlyphs& d, int digit, int place, DigitInk* ink) {
+    // Room for the digit four times its font's size across, its pen and baseline a third of the way in.
+    const int side = std::clamp(int(std::ceil(d.raw.pixelSize())) * 4, 32, 512), pen = side / 3,
+              baseline = 2 * side / 3;
+    thread_local QImage scratch;
+    if (scratch.width() != side) scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(0);
+    {
+        QPainter painter(&scratch);
+        painter.setPen(QPen(Qt::black));
+        drawGlyphs(painter, d, pen + place / 64.0, baseline, &digit, 1);
+    }
+    int left = side, right = -1, top = side, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
+        for (int x = 0; x < side; ++x)
+            if (row[x] >> 24) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+    }
+    ink->made = true;
+    ink->coverage.clear();
+    if (right < 0) {
+        ink->width = ink->height = 0;
+        return true;
+    }
+    if (left == 0 || top == 0 || right == side - 1 || bottom == side - 1) return false;
+    ink->left = left - pen, ink->top = top - baseline;
+    ink->width = right + 1 - left, ink->height = bottom + 1 - top;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
+        for (int x = left; x <= right; ++x) ink->coverage.push_back(uint8_t(row[x] >> 24));
+    }
+    return true;
+}
+
+// A run of digits blended straight into the context's pixels, as the painter would draw it: its pen and every
+// digit's on a 64th of a pixel (the painter's own steps), its baseline on a pixel, its ink inside the map, an opaque
+// colour. The first run of each colour is drawn by the painter and the blend checked against it: a difference (a
+// painter blending text otherwise, say) leaves the font's runs to the painter from then on.
+bool blendDigits(Context* c, double x, double y, const std::string& utf8, const QColor& colour) {
+    int digits[kMostDigits];
+    if (!wholePixel(y) || !colour.rgba64().isOpaque() || !runDigits(utf8, digits)) return false;
+    if (!c->painter.testRenderHint(QPainter::TextAntialiasing)) return false;
+    DirectPixels target;
+    if (!directPixels(c, false, &target)) return false;
+    DigitGlyphs* d = const_cast<DigitGlyphs*>(digitGlyphs(c->painter.font()));
+    if (!d || !d->blendable) return false;
+    // Each digit's pixel and place within it, and the box of the run's ink.
+    const size_t count = utf8.size();
+    int pixel[kMostDigits];
+    const DigitInk* inks[kMostDigits];
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    double pen = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double at = (x + pen) * 64;
+        pen += d->advance[digits[i]];
+        if (!wholePixel(at)) return false;
+        const int place = int(at) & 63;
+        pixel[i] = int(std::floor(at / 64));
+        DigitInk& ink = d->ink[digits[i]][place];
+        if (!ink.made && !makeInk(*d, digits[i], place, &ink)) {
+            d->blendable = false;
+            return false;
+        }
+        inks[i] = &ink;
+        if (ink.width == 0) continue;
+        left = std::min(left, pixel[i] + ink.left), right = std::max(right, pixel[i] + ink.left + ink.width);
+        top = std::min(top, int(y) + ink.top), bottom = std::max(bottom, int(y) + ink.top + ink.height);
+    }
+    if (right <= left) return true;  // no ink
+    if (left < 0 || top < 0 || right > target.width || bottom > target.height) return false;
+    const uint32_t src = colour.rgba64().toArgb32();
+    const InkColour* ink = nullptr;
+    for (const InkColour& known : d->colours)
+        if (known.colour == src) ink = &known;
+    const bool checked = ink != nullptr;
+    std::optional<InkColour> unchecked;
+    if (!checked) ink = &unchecked.emplace(src);
+    // Unchecked: the run blended into a copy of its box, compared with the painter's drawing.
+    std::vector<uint32_t> box;
+    const int boxWidth = right - left;
+    uint32_t* bits = target.bits;
+    int stride = target.stride, originX = 0, originY = 0;
+    if (!checked) {
+        box.resize(size_t(boxWidth) * size_t(bottom - top));
+        for (int row = top; row < bottom; ++row)
+            std::memcpy(&box[size_t(row - top) * boxWidth], target.bits + size_t(row) * target.stride + left, size_t(boxWidth) * 4);
+        bits = box.data(), stride = boxWidth, originX = left, originY = top;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const DigitInk& digit = *inks[i];
+        const uint8_t* coverage = digit.coverage.data();
+        for (int dy = 0; dy < digit.height; ++dy) {
+            uint32_t* row = bits + size_t(int(y) + digit.top + dy - originY) * stride + (pixel[i] + digit.left - originX);
+            for (int dx = 0; dx < digit.width; ++dx, ++coverage)
+                if (*coverage) row[dx] = ink->over(row[dx], *coverage);
+        }
+    }
+    if (checked) return true;
+    c->painter.setPen(QPen(colour));
+    drawGlyphs(c->painter, *d, x, y, digits, count);
+    for (int row = top; row < bottom && d->blendable; ++row)
+        d->blendable = std::memcmp(&box[size_t(row - top) * boxWidth], target.bits + size_t(row) * target.stride + left,
+                                   size_t(boxWidth) * 4) == 0;
+    if (d->blendable) d->colours.push_back(*unchecked);
     return true;
 }
 }  // namespace
 
 void DrawText(Context* c, double x, double y, const std::string& utf8) {
     if (!c) return;
-    c->painter.setPen(QPen(fillBrush(c).color()));
+    const QColor colour = c->xorMode && c->map && !c->map->transparent ? QColor(Qt::white) : c->fill.color();
+    if (blendDigits(c, x, y, utf8, colour)) {
+        // The pen as a text drawn by the painter leaves it.
+        const QPen& pen = c->painter.pen();
+        if (pen.color() != colour || pen.style() != Qt::SolidLine || pen.widthF() != 1 || pen.isCosmetic() ||
+            pen.capStyle() != Qt::SquareCap || pen.joinStyle() != Qt::BevelJoin || pen.brush().style() != Qt::SolidPattern)
+            c->painter.setPen(QPen(colour));
+        return;
+    }
+    c->painter.setPen(QPen(colour));
     if (drawDigits(c->painter, x, y, utf8)) return;
     c->painter.drawText(QPointF(x, y), qstr(utf8));
 }
@@ -892,9 +1110,30 @@ void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int ju
     c->painter.drawText(qrectf(box), align | Qt::AlignTop | Qt::TextWordWrap, qstr(utf8));
 }
 
+namespace {
+// An opaque map drawn whole at its own size at a whole place: its rows copied.
+bool copyOpaquePixels(Context* c, const PixelMap* map, const RectF& to) {
+    const QImage& from = map->image;
+    if (from.format() != QImage::Format_RGB32 || !wholePixel(to.left) || !wholePixel(to.top) ||
+        to.right - to.left != from.width() || to.bottom - to.top != from.height())
+        return false;
+    DirectPixels d;
+    if (c->map == map || !directPixels(c, true, &d)) return false;
+    const int x = int(to.left), y = int(to.top);
+    const int left = std::max(0, x), right = std::min(d.width, x + from.width());
+    const int top = std::max(0, y), bottom = std::min(d.height, y + from.height());
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(d.bits + size_t(row) * d.stride + left,
+                    reinterpret_cast<const uint32_t*>(from.constScanLine(row - y)) + (left - x),
+                    size_t(std::max(0, right - left)) * 4);
+    return true;
+}
+}  // namespace
+
 void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source, bool smooth,
                   double alpha) {
     if (!c || !map) return;
+    if (!source && alpha >= 1 && copyOpaquePixels(c, map, destination)) return;
     // Only the two settings this drawing changes are put back (a whole save of the painter's state costs more than
     // drawing a small map).
     // Each change of a hint makes the painter's engine work out its state again: a setting as it stands is left.

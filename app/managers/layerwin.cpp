@@ -1,6 +1,7 @@
 #include "managers/layerwin.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -173,6 +174,13 @@ void drawTrash(plat::Context* c) {
     for (double x = l + 4; x < rt - 3; x += 3) plat::StrokeLine(c, x, lid + 4, x, b - 2);
 }
 
+// The layer's number as its icon shows it, and its length.
+int numberText(const LAYER* layer, char (&number)[16]) {
+    const int digits = int(std::to_chars(number, number + sizeof number - 1, layer->iNum).ptr - number);
+    number[digits] = 0;
+    return digits;
+}
+
 // The width of one digit of the icon font (its digits share one width), measured once per paint.
 double g_digitWidth = 5;
 
@@ -210,7 +218,7 @@ void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
 
 void drawIconNumber(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     char number[16];
-    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    const int digits = numberText(layer, number);
     plat::SetFillColour(c, numberColour(layer));
     plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
 }
@@ -365,7 +373,7 @@ IconPictures measureLook(const LAYER* layer) {
     drawOnScratch(layer);
     // The number must lie well inside the scratch map for every pixel it touches to be seen.
     char number[16];
-    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    const int digits = numberText(layer, number);
     const double textLeft = kPictureMargin + 18 - digits * g_digitWidth;
     if (textLeft < 2 || textLeft + plat::MeasureText(g_icons.scratchContext, number).width > kScratchWidth - 2) return p;
     const LAYERRECT r = scratchRect();
@@ -424,7 +432,7 @@ bool boxLook(const LAYER* layer, IconPictures* p) {
     const DigitInk& ink = digitInk();
     if (!ink.found) return false;
     char number[16];
-    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    const int digits = numberText(layer, number);
     const double pen = 18 - digits * g_digitWidth;
     // The box depends on the number's length alone: made once for each.
     IconPictures& box = g_icons.boxes[size_t(digits)];
@@ -585,6 +593,7 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     const bool measured = found == g_icons.looks.end();
     if (measured) {
         if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
+        if (g_icons.looks.empty()) g_icons.looks.reserve(kMostLooks);
         IconPictures boxed;
         found = g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first;
     }
