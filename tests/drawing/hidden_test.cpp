@@ -19,6 +19,7 @@
 #include "drawing/priority.h"
 #include "drawing/prune.h"
 #include "drawing/shading.h"
+#include "drawing/threads.h"
 #include "managers/combination.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -1122,7 +1123,8 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
                     continue;
                 }
                 EXPECT_EQ(digest, scanned) << s.name << ", tolerance " << degrees;
-                if (iNbPriority > 16384) {
+                // Worked out ahead only where there are other cores to do it on.
+                if (iNbPriority > 16384 && severalCores()) {
                     EXPECT_GT(c.placedAhead, 0) << s.name;
                 }
                 EXPECT_EQ(c.steps, byScan.steps) << s.name;

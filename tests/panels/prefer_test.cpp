@@ -265,7 +265,7 @@ TEST_F(Prefs, MouseButtonsTakeACommandOrAreCleared) {
         plat::SetKeyboardFocus(w, ctl(w, "B4Fn"));
         ForwardMessage(w, kEventClassNTFY, kNTFY_Notify, 532, 0, 0);
         plat::DispatchPostedEvents();
-        EXPECT_EQ(text(w, "B4Fn"), Func_ById(532)->szName);
+        EXPECT_EQ(text(w, "B4Fn"), plat::MacRomanToUtf8(Func_ById(532)->szName));  // "Units…"
         press(w, "B6cl");
         EXPECT_EQ(text(w, "B6Fn"), "");
         // A key typed in a button field: the shortcut of Quit gives its command, a plain key only the key.
