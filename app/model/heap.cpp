@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
-#include <exception>
-#include <thread>
-#include <vector>
 
+#include "drawing/threads.h"
 #include "windowing/msgbox.h"
 
 static const char kNullPointer[] = "Tentative de création ou libération d'un pointeur NULL";
@@ -162,26 +160,17 @@ void Heap_PopulateOnCores(void* start, long long bytes)
 {
     // Shares of whole 2 MiB pages, at most four: more cores gain nothing on a system that gives its pages slowly.
     constexpr long long huge = 1LL << 21, least = 4 * huge;
-    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const int shares = int(std::min<long long>(cores, bytes / least));
+    const int shares = int(std::min<long long>(std::clamp(usableCores(), 1, 4), bytes / least));
     if (shares <= 1) {
         Heap_Populate(start, bytes);
         return;
     }
     uint8_t* from = static_cast<uint8_t*>(start);
     const long long step = (bytes / shares + huge - 1) & ~(huge - 1);
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < shares; ++k) {
+    onThreads(shares, [&](int k) {
         const long long at = k * step, size = std::min(step, bytes - at);
-        if (size <= 0) break;
-        try {
-            helpers.emplace_back([=] { Heap_Populate(from + at, size); });
-        } catch (const std::exception&) {
-            Heap_Populate(from + at, size);  // no thread to be had: here
-        }
-    }
-    Heap_Populate(from, std::min(step, bytes));
-    for (std::thread& t : helpers) t.join();
+        if (size > 0) Heap_Populate(from + at, size);
+    });
 }
 
 void Heap_Prefault(void* start, long long bytes)
