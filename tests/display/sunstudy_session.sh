@@ -56,6 +56,18 @@ black_count() {   # screenshot x y w h
   convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
     awk -F'[(),: ]+' 'NR > 1 && $3 < 40 && $4 < 40 && $5 < 40 { n++ } END { print n + 0 }'
 }
+# Takes screenshots until the black pixels of a box pass a bound (a loaded machine redraws the 3D view late), up
+# to 30 s; the last one stays in the file.
+shot_until_black() {   # screenshot x y w h more|less bound
+  local n
+  for _ in $(seq 1 60); do
+    shot "$1"
+    n=$(black_count "$1" "$2" "$3" "$4" "$5")
+    if [ "$6" = more ]; then [ "$n" -gt "$7" ] && return 0; else [ "$n" -lt "$7" ] && return 0; fi
+    sleep 0.5
+  done
+  return 0
+}
 sun_azimuth() {   # hour: the azimuth logged for that hour of the study
   grep -o "test-hook sun: azimuth [-0-9.]* elevation [-0-9.]* hour $1 " "$home/log" | tail -1 | cut -d' ' -f4
 }
@@ -247,8 +259,8 @@ sleep 0.5
 # First the view's background made black in Render > Background...: the 3D view takes it, and the ground (white)
 # stands out on it.
 background_colour 0 0 0
-sleep 1
-shot "$home/plain.png"
+shot_until_black "$home/plain.png" 188 300 16 600 more 5000
+back_first=$(black_count "$home/plain.png" 188 300 16 600)
 menu_choose "Render" "Display Engine Settings.*"
 modal_wait "Display settings"
 settings=$(win_wait "^Display settings$")
@@ -258,13 +270,12 @@ win_focus "$settings"
 keys ctrl+shift+Tab          # the sky and ground tab
 modal_wait "Display settings"
 modal_click "Display settings" "Ground"
-sleep 1
-shot "$home/ground.png"
+shot_until_black "$home/ground.png" 188 300 16 600 less $((back_first / 4))
 keys ctrl+shift+Tab          # the lights tab, with the edges
 modal_wait "Display settings"
+edges_plain=$(black_count "$home/plain.png" 760 560 110 110)
 modal_click "Display settings" "Edges"
-sleep 1
-shot "$home/noedges.png"
+shot_until_black "$home/noedges.png" 760 560 110 110 less $((edges_plain / 4))
 # The background: the view's own (black) beside the floor, the ground's colours once the ground is on (the view
 # looks down on it).
 back_plain=$(black_count "$home/plain.png" 188 300 16 600)
@@ -277,8 +288,7 @@ echo "display settings: background $back_plain, with the ground $back_ground; ed
 [ "$black_plain" -gt 200 ] && [ "$black_none" -lt $((black_plain / 4)) ] || fail "the edges were not switched off"
 modal_click "Display settings" "Cancel"
 win_gone "^Display settings$"
-sleep 1
-shot "$home/restored.png"
+shot_until_black "$home/restored.png" 188 300 16 600 more $((back_plain * 9 / 10))
 back_back=$(black_count "$home/restored.png" 188 300 16 600)
 black_back=$(black_count "$home/restored.png" 760 560 110 110)
 echo "after Cancel: background $back_back, edge pixels $black_back"

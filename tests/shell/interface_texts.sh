@@ -5,14 +5,18 @@
 set -euo pipefail
 program=$1
 bundle=$2
-texts=$(strings -n 2 "$program")
+# The program's strings are millions of lines with its debugging data: they are read once, into a file, and every
+# row of the table is looked for in one pass over it.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+strings -n 2 "$program" >"$work/texts"
 fail=0
+: >"$work/whole"; : >"$work/part"
+declare -A why_of
 while IFS='|' read -r kind text why; do
   [ -z "$kind" ] && continue
-  case $kind in
-    whole) grep -qxF -- "$text" <<<"$texts" && { echo "FAIL: the program shows \"$text\" ($why)"; fail=1; } ;;
-    part) grep -qF -- "$text" <<<"$texts" && { echo "FAIL: the program shows \"$text\" ($why)"; fail=1; } ;;
-  esac
+  printf '%s\n' "$text" >>"$work/$kind"
+  why_of[$kind:$text]=$why
 done <<'TABLE'
 whole|%u actifs|French: the visible layers of the layer browser
 whole|Mise en Page|French: the name of a new layout
@@ -24,6 +28,15 @@ part|Bonjour|French: the crash report's mail
 part|Rapport de crash|French: the crash report's mail
 whole|%s (Func: %i)|the command's number in a toolbar button's help
 TABLE
+for kind in whole part; do
+  [ -s "$work/$kind" ] || continue
+  if [ $kind = whole ]; then flags=-xF; else flags=-F; fi
+  # Each pattern that matches, once: -o gives the matched part, which for a whole line is the line itself.
+  while IFS= read -r text; do
+    [ -z "$text" ] && continue
+    echo "FAIL: the program shows \"$text\" (${why_of[$kind:$text]})"; fail=1
+  done < <(grep -o $flags -f "$work/$kind" "$work/texts" | sort -u)
+done
 # What the bundle's texts (strings, interface files, command table and help pages) must not say, as a pattern of
 # grep -E on each line.
 while IFS='|' read -r pattern why; do
