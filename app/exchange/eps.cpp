@@ -230,6 +230,9 @@ public:
     };
     // The entry of the key: its text when entry.size is set and entry.key is the key, else the place for it.
     Entry& At(uint64_t key) { return entries_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits))]; }
+    // The same in the place of a number of the caller's instead of the key's hash (the entry holds the key's text
+    // only when its key is the key): the keys of numbers that follow one another lie side by side.
+    Entry& InPlace(uint32_t number) { return entries_[number & ((uint32_t(1) << Bits) - 1)]; }
     static void Keep(Entry& e, uint64_t key, const char* text, size_t size)
     {
         if (size == 0 || size > Size)
@@ -260,16 +263,17 @@ char* PutRGBFillColorCached(char* p, const RGBColor& c)
 }
 
 // A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
-// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone. Returns the
-// end.
-char* PutCorner(char* c, const float pt[2])
+// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in the
+// place of the corner's node (the facets of a mesh take their nodes in runs, so the places looked at follow one
+// another in memory). Returns the end.
+char* PutCorner(char* c, const float pt[2], uint32_t node)
 {
     thread_local TextCache<12, kCopyRun> cache;
     uint32_t x, y;
     std::memcpy(&x, &pt[0], 4);
     std::memcpy(&y, &pt[1], 4);
     const uint64_t key = uint64_t(x) | uint64_t(y) << 32;
-    auto& e = cache.At(key);
+    auto& e = cache.InPlace(node);
     if (e.size && e.key == key) {
         std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
         return c + e.size;
@@ -522,7 +526,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         if (!ScreenPoint(layer, int32_t(words[k]), pt))
             return;
         at[size_t(k)] = uint32_t(c - corners.data());
-        c = PutCorner(c, pt);
+        c = PutCorner(c, pt, words[k] & NODEWORD_INDEX);
     }
     at[size_t(n)] = uint32_t(c - corners.data());
     // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
