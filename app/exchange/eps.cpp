@@ -689,20 +689,26 @@ bool EncapsulateFacetsOnCores(std::string& out)
     bool failed = false;
     // A part may be begun while fewer than the window wait for the file.
     auto canBegin = [&] { return next < parts && next < taken + window; };
+    // The largest part made so far: a new buffer (the writer still holds the written ones) takes that room at once
+    // rather than growing to it step by step, each step a copy.
+    size_t largest = 0;
     // Makes the next part (the lock held on entry and on return; the part made without it).
     auto makeOne = [&](std::unique_lock<std::mutex>& lock) {
         const int part = next++;
         std::string text = std::move(texts[size_t(part % window)]);
+        const size_t room = largest + largest / 8;
         lock.unlock();
         bool ok = true;
         try {
             text.clear();
+            text.reserve(room);
             for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
                 EncapsulateThisFace(text, pPriority[i]);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
         lock.lock();
+        largest = std::max(largest, text.size());
         texts[size_t(part % window)] = std::move(text);
         ready[size_t(part % window)] = 1;
         failed = failed || !ok;
