@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     static char* qargv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(qargc, qargv);
+    // As the program does once its application object is made.
+    LAY_PrepareIconFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

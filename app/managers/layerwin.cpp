@@ -95,6 +95,9 @@ plat::Colour colourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, 
 
 const plat::Colour kBackground{0.78, 0.79, 0.82, 1}, kBackgroundLight{0.88, 0.90, 0.93, 1};
 const plat::Colour kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1}, kDarkGrey{0.33, 0.33, 0.33, 1}, kRed{0.86, 0.08, 0.08, 1};
+// The icons' numbers' font.
+constexpr int16_t kIconFont = 21;
+constexpr double kIconFontSize = 9;
 
 void clientSize(HWND w, int* W, int* H) {
     plat::Rect c = plat::GetWindowContentBounds(w);
@@ -352,7 +355,7 @@ bool openScratch() {
     if (!g_icons.scratch) g_icons.scratch = plat::NewPixelMap(kScratchWidth, kScratchHeight, true);
     if (g_icons.scratch && !g_icons.scratchContext) {
         g_icons.scratchContext = plat::BeginContext(g_icons.scratch);
-        if (g_icons.scratchContext) plat::SetFont(g_icons.scratchContext, FontFamilyOfNumber(21), 9);
+        if (g_icons.scratchContext) plat::SetFont(g_icons.scratchContext, FontFamilyOfNumber(kIconFont), kIconFontSize);
     }
     return g_icons.scratchContext != nullptr;
 }
@@ -1419,7 +1422,7 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     plat::SetFillColour(c, bInterLayerSelect ? kBackgroundLight : kBackground);
     plat::FillRect(c, plat::RectF{0, 0, double(W), double(H)});
     drawTrash(c);
-    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    plat::SetFont(c, FontFamilyOfNumber(kIconFont), kIconFontSize);
     g_digitWidth = plat::MeasureText(c, "0").width;
     if (g_digitWidth != g_icons.digitWidth) {
         g_icons.clear();
@@ -1471,6 +1474,11 @@ void LAY_PrewarmIcons() {
     digitInk();
     plat::EndContext(g_icons.scratchContext);
     g_icons.scratchContext = nullptr;
+}
+
+void LAY_PrepareIconFont() {
+    // The numbers' colours: the current layer's, a shown and a hidden one's (the stacks' labels share the last two).
+    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, {kWhite, kBlack, kDarkGrey});
 }
 
 void LAY_PrewarmIconsWhenIdle() {
