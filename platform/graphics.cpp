@@ -1166,11 +1166,17 @@ struct PreparedDigitRuns {
 };
 std::atomic<PreparedDigitRuns*> g_preparedRuns{nullptr};
 
-// The font as a painter on a map holds it.
-QFont fontOnMap(const std::string& family, double pointSize) {
+// A pixel of a map's kind, of this thread's own.
+QImage onePixelMap() {
     QImage map(1, 1, QImage::Format_ARGB32_Premultiplied);
     map.setDotsPerMeterX(kDotsPerMeter72);
     map.setDotsPerMeterY(kDotsPerMeter72);
+    return map;
+}
+
+// The font as a painter on a map holds it.
+QFont fontOnMap(const std::string& family, double pointSize) {
+    QImage map = onePixelMap();
     QPainter painter(&map);
     painter.setFont(fontOf(family, pointSize, false, false));
     return painter.font();
@@ -1178,9 +1184,7 @@ QFont fontOnMap(const std::string& family, double pointSize) {
 
 // Whether the font's measure of every digit and every pair of digits is the sum of their advances.
 bool measuresAsAdvances(DigitGlyphs* d) {
-    QImage map(1, 1, QImage::Format_ARGB32_Premultiplied);
-    map.setDotsPerMeterX(kDotsPerMeter72);
-    map.setDotsPerMeterY(kDotsPerMeter72);
+    const QImage map = onePixelMap();
     const QFontMetricsF metrics(d->font, &map);
     d->ascent = metrics.ascent(), d->descent = metrics.descent(), d->leading = metrics.leading();
     for (int a = 0; a < 10; ++a) {
