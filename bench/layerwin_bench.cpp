@@ -33,6 +33,7 @@
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "windowing/gdi.h"
 
 namespace {
@@ -179,5 +180,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The icon font's preparation works in the toolkit's caches, which go with the application object.
+    plat::WaitForStartedWork();
     return 0;
 }
