@@ -749,13 +749,36 @@ bool fillPixels(Context* c, const RectF& r) {
         std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * d.stride + left), wchar_t(pixel), size_t(right - left));
     return true;
 }
+
+// A rectangle with its corners on pixels' centres, inside the map, stroked aliased with an opaque plain pen a pixel
+// wide: the pixels under its sides set to the colour. (The painter leaves out a corner of one across the edge.)
+bool strokePixels(Context* c, const RectF& r) {
+    const QPen& pen = c->pen;
+    if (c->xorMode || pen.style() != Qt::SolidLine || pen.widthF() != 1 || pen.brush().style() != Qt::SolidPattern ||
+        c->painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QRgba64 colour = pen.color().rgba64();
+    const double left = r.left - 0.5, top = r.top - 0.5, right = r.right - 0.5, bottom = r.bottom - 0.5;
+    if (!colour.isOpaque() || !wholePixel(left) || !wholePixel(top) || !wholePixel(right) || !wholePixel(bottom) ||
+        right <= left || bottom <= top)
+        return false;
+    DirectPixels d;
+    if (!directPixels(c, true, &d)) return false;
+    const uint32_t pixel = colour.toArgb32();
+    const int l = int(left), t = int(top), rt = int(right), b = int(bottom);
+    if (l < 0 || t < 0 || rt >= d.width || b >= d.height) return false;
+    for (int y : {t, b})
+        for (int x = l; x <= rt; ++x) d.bits[size_t(y) * d.stride + x] = pixel;
+    for (int y = t + 1; y < b; ++y) d.bits[size_t(y) * d.stride + l] = d.bits[size_t(y) * d.stride + rt] = pixel;
+    return true;
+}
 }  // namespace
 
 void FillRect(Context* c, const RectF& r) {
     if (c && !fillPixels(c, r)) c->painter.fillRect(qrectf(r), fillBrush(c));
 }
 void StrokeRect(Context* c, const RectF& r) {
-    if (!c) return;
+    if (!c || strokePixels(c, r)) return;
     QPainterPath p;
     p.addRect(qrectf(r));
     c->painter.strokePath(p, strokePen(c));

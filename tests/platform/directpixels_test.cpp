@@ -143,6 +143,33 @@ TEST(DirectPixels, RunsOfDigitsReadiedAheadAreThoseThePainterDraws) {
     plat::DisposePixelMap(map);
 }
 
+TEST(DirectPixels, StrokedRectanglesAreThoseThePainterDraws) {
+    EnsureTestApplication();
+    for (const Under& under : unders()) {
+        SCOPED_TRACE(under.what);
+        auto draw = [&](plat::Context* c) {
+            // Corners on pixels' centres of every size from none, across the map's edges, and between centres.
+            const plat::RectF rects[] = {{3.5, 5.5, 5.5, 8.5},   {10.5, 10.5, 40.5, 30.5}, {-4.5, 50.5, 20.5, 60.5},
+                                         {150.5, 150.5, 170.5, 175.5}, {60.5, 3.5, 61.5, 20.5}, {70.5, 70.5, 70.5, 80.5},
+                                         {90.5, 90.5, 91.5, 91.5}, {100, 100, 110, 110},   {120.25, 20.5, 130.5, 30.5}};
+            const plat::Colour colours[] = {{0.86, 0.08, 0.08, 1}, {0, 0, 0, 1}, {0.5, 0.5, 0.5, 0.5}};
+            int n = 0;
+            for (double width : {1.0, 2.0})
+                for (const plat::RectF& r : rects)
+                    for (const plat::Colour& colour : colours) {
+                        plat::SetStrokeColour(c, colour);
+                        plat::SetLineWidth(c, width);
+                        const double dy = (n / 27) * 2;
+                        plat::StrokeRect(c, plat::RectF{r.left + n % 3, r.top + dy, r.right + n % 3, r.bottom + dy});
+                        ++n;
+                    }
+        };
+        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                  drawn(under.transparent, under.paint, draw, true)),
+                  "same");
+    }
+}
+
 TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
     EnsureTestApplication();
     // A picture of opaque pixels at its own size, and one of translucent ones (drawn by the painter either way).
