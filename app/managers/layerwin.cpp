@@ -291,7 +291,8 @@ struct IconPictures {
     const IconPictures* box = nullptr;  // boxed: the box of its number's length, whose `outside` it shares
     const std::vector<int>& outsidePixels() const { return box ? box->outside : outside; }
     std::vector<IconPicture> pictures;
-    std::vector<std::vector<uint32_t>> waiting;  // the pixels under the icon drawn with no picture: made when idle
+    // The pixels under the icon drawn with no picture, its picture made when idle: one pixel where all are the same.
+    std::vector<std::vector<uint32_t>> waiting;
 };
 
 // Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
@@ -585,6 +586,17 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     return picture;
 }
 
+// The pixels under an icon as they wait for its picture: a single one when they are all the same (most often the
+// window's background), and the whole of them back from that.
+std::vector<uint32_t> keptUnder(const std::vector<uint32_t>& under) {
+    if (under.size() > 1 && std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; }))
+        return {under[0]};
+    return under;
+}
+std::vector<uint32_t> wholeUnder(const std::vector<uint32_t>& kept, size_t size) {
+    return kept.size() == 1 ? std::vector<uint32_t>(size, kept[0]) : kept;
+}
+
 void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     if (!layer) return;
     LAYERRECT r;
@@ -609,7 +621,8 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     const uint32_t* bits = plat::PixelMapBits(target);
     const int stride = plat::PixelMapRowBytes(target) / 4;
     const std::vector<int>& outside = look.outsidePixels();
-    std::vector<uint32_t> under(outside.size() / 2);
+    static std::vector<uint32_t> under;  // read again for every icon
+    under.resize(outside.size() / 2);
     for (size_t i = 0; i < under.size(); ++i) under[i] = bits[(r.top + outside[2 * i + 1]) * stride + r.left + outside[2 * i]];
     const IconPicture* picture = nullptr;
     for (const IconPicture& p : look.pictures)
@@ -618,10 +631,12 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
         // idle.
         drawOverBareBack(c, layer, r);
-        if (look.pictures.size() + look.waiting.size() < kMostUnders &&
-            std::find(look.waiting.begin(), look.waiting.end(), under) == look.waiting.end()) {
-            if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
-            look.waiting.push_back(std::move(under));
+        if (look.pictures.size() + look.waiting.size() < kMostUnders) {
+            std::vector<uint32_t> kept = keptUnder(under);
+            if (std::find(look.waiting.begin(), look.waiting.end(), kept) == look.waiting.end()) {
+                if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
+                look.waiting.push_back(std::move(kept));
+            }
         }
         return;
     }
@@ -650,7 +665,7 @@ bool makeWaitingPictures(size_t most) {
         if (!layer || !(lookOf(layer) == key) || !openScratch()) continue;
         for (const std::vector<uint32_t>& under : unders) {
             if (look.pictures.size() >= kMostUnders) break;
-            IconPicture picture = makePicture(layer, look, under, false);
+            IconPicture picture = makePicture(layer, look, wholeUnder(under, look.outsidePixels().size() / 2), false);
             if (picture.map) look.pictures.push_back(std::move(picture));
             ++made;
         }
