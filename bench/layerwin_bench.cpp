@@ -10,7 +10,8 @@
 // "pictures_ms" is their median time.
 // "first_ms" is the process's first repaint as a user meets it in the running program: after what the program
 // readies once the event loop runs after its start-up (LAY_PrewarmIcons, timed as "prewarm_ms"; in this process it
-// also loads the toolkit's font database, which the program loads for its first frame). The process's heap is
+// also loads the toolkit's font database, which the program loads for its first frame; the icon font's digits are
+// readied on a thread of their own from the start, as the program does, LAY_PrepareIconFont). The process's heap is
 // still new then: the memory of the icons is the system's fresh pages. "first_cpu_ms" is the processor time of the
 // same repaint (its thread's), and "picture_digest" the low bits of a digest of the window's pixels after it, which
 // a change of method must keep.
@@ -33,6 +34,7 @@
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "windowing/gdi.h"
 
 namespace {
@@ -110,6 +112,9 @@ void repaintPairs(benchmark::State& state, bool cold, bool prepared = true) {
         prewarm = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     } else if (!prepared) {
         LoadFontDatabase();
+        // The work the start-up began on threads of its own (the icon font's digits) is done by the program's first
+        // frame, a few hundred milliseconds of start-up later: the repaint does not wait for it.
+        plat::WaitForStartedWork();
     }
     plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     bench::Pairs pairs;
@@ -174,8 +179,12 @@ int main(int argc, char** argv) {
     static char* qargv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(qargc, qargv);
+    // As the program does once its application object is made.
+    LAY_PrepareIconFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The icon font's preparation works in the toolkit's caches, which go with the application object.
+    plat::WaitForStartedWork();
     return 0;
 }

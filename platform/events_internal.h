@@ -9,6 +9,10 @@ class QWidget;
 
 namespace plat::detail {
 
+// Waits until the system's font configuration, loaded on a thread of its own from the start, is ready (loading it
+// then when nobody started it).
+void WaitForFontConfiguration();
+
 using WakeProc = void (*)();
 // Called after every post, from any thread: the loop driver schedules a drain of the queue.
 extern WakeProc g_wake;

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -37,6 +39,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/events_internal.h"
 #include "platform/windows_internal.h"
 
 namespace plat {
@@ -746,13 +749,36 @@ bool fillPixels(Context* c, const RectF& r) {
         std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * d.stride + left), wchar_t(pixel), size_t(right - left));
     return true;
 }
+
+// A rectangle with its corners on pixels' centres, inside the map, stroked aliased with an opaque plain pen a pixel
+// wide: the pixels under its sides set to the colour. (The painter leaves out a corner of one across the edge.)
+bool strokePixels(Context* c, const RectF& r) {
+    const QPen& pen = c->pen;
+    if (c->xorMode || pen.style() != Qt::SolidLine || pen.widthF() != 1 || pen.brush().style() != Qt::SolidPattern ||
+        c->painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QRgba64 colour = pen.color().rgba64();
+    const double left = r.left - 0.5, top = r.top - 0.5, right = r.right - 0.5, bottom = r.bottom - 0.5;
+    if (!colour.isOpaque() || !wholePixel(left) || !wholePixel(top) || !wholePixel(right) || !wholePixel(bottom) ||
+        right <= left || bottom <= top)
+        return false;
+    DirectPixels d;
+    if (!directPixels(c, true, &d)) return false;
+    const uint32_t pixel = colour.toArgb32();
+    const int l = int(left), t = int(top), rt = int(right), b = int(bottom);
+    if (l < 0 || t < 0 || rt >= d.width || b >= d.height) return false;
+    for (int y : {t, b})
+        for (int x = l; x <= rt; ++x) d.bits[size_t(y) * d.stride + x] = pixel;
+    for (int y = t + 1; y < b; ++y) d.bits[size_t(y) * d.stride + l] = d.bits[size_t(y) * d.stride + rt] = pixel;
+    return true;
+}
 }  // namespace
 
 void FillRect(Context* c, const RectF& r) {
     if (c && !fillPixels(c, r)) c->painter.fillRect(qrectf(r), fillBrush(c));
 }
 void StrokeRect(Context* c, const RectF& r) {
-    if (!c) return;
+    if (!c || strokePixels(c, r)) return;
     QPainterPath p;
     p.addRect(qrectf(r));
     c->painter.strokePath(p, strokePen(c));
@@ -839,10 +865,13 @@ QImage& measuringDevice() {
     }();
     return img;
 }
+bool measurePreparedDigits(Context* c, const std::string& utf8, TextExtent* e);
 }  // namespace
 
 TextExtent MeasureText(Context* c, const std::string& utf8) {
     if (!c) return {};
+    TextExtent e;
+    if (measurePreparedDigits(c, utf8, &e)) return e;
     return extentOf(QFontMetricsF(c->painter.font(), c->painter.device()), utf8);
 }
 
@@ -892,6 +921,10 @@ struct DigitGlyphs {
     bool blendable = true;          // no ink or colour was seen to differ from the painter's
     std::vector<InkColour> colours;  // those seen to blend as the painter blends them
     DigitInk ink[10][64];
+    // Readied ahead (PrepareDigitRuns): the font's ascent, descent and leading, and whether a run's measured width
+    // was seen to be the sum of its digits' advances.
+    bool measured = false;
+    double ascent = 0, descent = 0, leading = 0;
 };
 
 bool layDigits(DigitGlyphs* d) {
@@ -977,114 +1010,307 @@ bool drawDigits(QPainter& painter, double x, double y, const std::string& utf8) 
     return true;
 }
 
-// The digit's ink at a pen on the 64th of a pixel: the digit drawn alone over nothing, its coverage the pixels'
-// opacity. False when it reaches the edge of the map it was drawn on.
-bool makeInk(const DigitGlyphs& d, int digit, int place, DigitInk* ink) {
+// The inks of `count` digits at a pen on the 64th of a pixel: each digit drawn alone over nothing (in a square of
+// its own), its coverage the pixels' opacity. False when one reaches the edge of its square.
+bool makeInks(const DigitGlyphs& d, int place, const int* digits, int count, DigitInk* const* inks) {
     // Room for the digit four times its font's size across, its pen and baseline a third of the way in.
     const int side = std::clamp(int(std::ceil(d.raw.pixelSize())) * 4, 32, 512), pen = side / 3,
               baseline = 2 * side / 3;
     thread_local QImage scratch;
-    if (scratch.width() != side) scratch = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.width() != side * count || scratch.height() != side)
+        scratch = QImage(side * count, side, QImage::Format_ARGB32_Premultiplied);
     scratch.fill(0);
     {
         QPainter painter(&scratch);
         painter.setPen(QPen(Qt::black));
-        drawGlyphs(painter, d, pen + place / 64.0, baseline, &digit, 1);
+        for (int i = 0; i < count; ++i) drawGlyphs(painter, d, side * i + pen + place / 64.0, baseline, &digits[i], 1);
     }
-    int left = side, right = -1, top = side, bottom = -1;
-    for (int y = 0; y < side; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
-        for (int x = 0; x < side; ++x)
-            if (row[x] >> 24) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
-    }
-    ink->made = true;
-    ink->coverage.clear();
-    if (right < 0) {
-        ink->width = ink->height = 0;
-        return true;
-    }
-    if (left == 0 || top == 0 || right == side - 1 || bottom == side - 1) return false;
-    ink->left = left - pen, ink->top = top - baseline;
-    ink->width = right + 1 - left, ink->height = bottom + 1 - top;
-    for (int y = top; y <= bottom; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
-        for (int x = left; x <= right; ++x) ink->coverage.push_back(uint8_t(row[x] >> 24));
+    for (int i = 0; i < count; ++i) {
+        const int from = side * i;
+        int left = side, right = -1, top = side, bottom = -1;
+        for (int y = 0; y < side; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y)) + from;
+            for (int x = 0; x < side; ++x)
+                if (row[x] >> 24) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+        }
+        DigitInk* ink = inks[i];
+        ink->made = true;
+        ink->coverage.clear();
+        if (right < 0) {
+            ink->width = ink->height = 0;
+            continue;
+        }
+        if (left == 0 || top == 0 || right == side - 1 || bottom == side - 1) return false;
+        ink->left = left - pen, ink->top = top - baseline;
+        ink->width = right + 1 - left, ink->height = bottom + 1 - top;
+        for (int y = top; y <= bottom; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y)) + from;
+            for (int x = left; x <= right; ++x) ink->coverage.push_back(uint8_t(row[x] >> 24));
+        }
     }
     return true;
 }
 
-// A run of digits blended straight into the context's pixels, as the painter would draw it: its pen and every
-// digit's on a 64th of a pixel (the painter's own steps), its baseline on a pixel, its ink inside the map, an opaque
-// colour. The first run of each colour is drawn by the painter and the blend checked against it: a difference (a
-// painter blending text otherwise, say) leaves the font's runs to the painter from then on.
-bool blendDigits(Context* c, double x, double y, const std::string& utf8, const QColor& colour) {
-    int digits[kMostDigits];
-    if (!wholePixel(y) || !colour.rgba64().isOpaque() || !runDigits(utf8, digits)) return false;
-    if (!c->painter.testRenderHint(QPainter::TextAntialiasing)) return false;
-    DirectPixels target;
-    if (!directPixels(c, false, &target)) return false;
-    DigitGlyphs* d = const_cast<DigitGlyphs*>(digitGlyphs(c->painter.font()));
-    if (!d || !d->blendable) return false;
-    // Each digit's pixel and place within it, and the box of the run's ink.
-    const size_t count = utf8.size();
-    int pixel[kMostDigits];
-    const DigitInk* inks[kMostDigits];
+// A run of digits laid out at whole 64ths of a pixel: each digit's pixel and ink, and the box of the run's ink.
+struct LaidRun {
+    size_t count = 0;
+    int pixel[kMostDigits] = {};
+    const DigitInk* inks[kMostDigits] = {};
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+};
+
+// Lays the run out with the font's inks; with `make`, those not made yet are made (false when one cannot be, the
+// font's runs then left to the painter), without it false when one is missing. False too off the 64ths of a pixel.
+bool layRun(DigitGlyphs* d, bool make, double x, double y, const int* digits, size_t count, LaidRun* run) {
+    run->count = count;
     double pen = 0;
     for (size_t i = 0; i < count; ++i) {
         const double at = (x + pen) * 64;
         pen += d->advance[digits[i]];
         if (!wholePixel(at)) return false;
         const int place = int(at) & 63;
-        pixel[i] = int(std::floor(at / 64));
+        run->pixel[i] = int(std::floor(at / 64));
         DigitInk& ink = d->ink[digits[i]][place];
-        if (!ink.made && !makeInk(*d, digits[i], place, &ink)) {
-            d->blendable = false;
-            return false;
+        if (!ink.made) {
+            DigitInk* made = &ink;
+            if (!make) return false;
+            if (!makeInks(*d, place, &digits[i], 1, &made)) {
+                d->blendable = false;
+                return false;
+            }
         }
-        inks[i] = &ink;
+        run->inks[i] = &ink;
         if (ink.width == 0) continue;
-        left = std::min(left, pixel[i] + ink.left), right = std::max(right, pixel[i] + ink.left + ink.width);
-        top = std::min(top, int(y) + ink.top), bottom = std::max(bottom, int(y) + ink.top + ink.height);
+        run->left = std::min(run->left, run->pixel[i] + ink.left);
+        run->right = std::max(run->right, run->pixel[i] + ink.left + ink.width);
+        run->top = std::min(run->top, int(y) + ink.top);
+        run->bottom = std::max(run->bottom, int(y) + ink.top + ink.height);
     }
-    if (right <= left) return true;  // no ink
-    if (left < 0 || top < 0 || right > target.width || bottom > target.height) return false;
-    const uint32_t src = colour.rgba64().toArgb32();
-    const InkColour* ink = nullptr;
-    for (const InkColour& known : d->colours)
-        if (known.colour == src) ink = &known;
-    const bool checked = ink != nullptr;
-    std::optional<InkColour> unchecked;
-    if (!checked) ink = &unchecked.emplace(src);
-    // Unchecked: the run blended into a copy of its box, compared with the painter's drawing.
-    std::vector<uint32_t> box;
-    const int boxWidth = right - left;
-    uint32_t* bits = target.bits;
-    int stride = target.stride, originX = 0, originY = 0;
-    if (!checked) {
-        box.resize(size_t(boxWidth) * size_t(bottom - top));
-        for (int row = top; row < bottom; ++row)
-            std::memcpy(&box[size_t(row - top) * boxWidth], target.bits + size_t(row) * target.stride + left, size_t(boxWidth) * 4);
-        bits = box.data(), stride = boxWidth, originX = left, originY = top;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const DigitInk& digit = *inks[i];
-        const uint8_t* coverage = digit.coverage.data();
-        for (int dy = 0; dy < digit.height; ++dy) {
-            uint32_t* row = bits + size_t(int(y) + digit.top + dy - originY) * stride + (pixel[i] + digit.left - originX);
-            for (int dx = 0; dx < digit.width; ++dx, ++coverage)
-                if (*coverage) row[dx] = ink->over(row[dx], *coverage);
-        }
-    }
-    if (checked) return true;
-    c->painter.setPen(QPen(colour));
-    drawGlyphs(c->painter, *d, x, y, digits, count);
-    for (int row = top; row < bottom && d->blendable; ++row)
-        d->blendable = std::memcmp(&box[size_t(row - top) * boxWidth], target.bits + size_t(row) * target.stride + left,
-                                   size_t(boxWidth) * 4) == 0;
-    if (d->blendable) d->colours.push_back(*unchecked);
     return true;
 }
+
+// A box of a map's pixels, from (left, top) to (right, bottom) not included.
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The laid run blended in the ink's colour into the pixels of `box`, the rest of its ink left out as the map's
+// edges leave it out; `bits` holds the box's pixels.
+void blendRun(const LaidRun& run, int y, const InkColour& ink, uint32_t* bits, int stride, const PixelBox& box) {
+    for (size_t i = 0; i < run.count; ++i) {
+        const DigitInk& digit = *run.inks[i];
+        const int x0 = run.pixel[i] + digit.left, y0 = y + digit.top;
+        const int fromX = std::max(0, box.left - x0), toX = std::min(digit.width, box.right - x0);
+        const int fromY = std::max(0, box.top - y0), toY = std::min(digit.height, box.bottom - y0);
+        for (int dy = fromY; dy < toY; ++dy) {
+            const uint8_t* coverage = digit.coverage.data() + size_t(dy) * digit.width;
+            uint32_t* row = bits + size_t(y0 + dy - box.top) * stride + (x0 - box.left);
+            for (int dx = fromX; dx < toX; ++dx)
+                if (coverage[dx]) row[dx] = ink.over(row[dx], coverage[dx]);
+        }
+    }
+}
+
+const InkColour* checkedColour(const DigitGlyphs& d, uint32_t colour) {
+    for (const InkColour& known : d.colours)
+        if (known.colour == colour) return &known;
+    return nullptr;
+}
+
+// A run of digits blended straight into the context's pixels, as the painter would draw it: its pen and every
+// digit's on a 64th of a pixel (the painter's own steps), its baseline on a pixel, its ink inside the map, an opaque
+// colour. The first run of each colour is drawn by the painter and the blend checked against it: a difference (a
+// painter blending text otherwise, say) leaves the font's runs to the painter from then on.
+const DigitGlyphs* preparedDigits(Context* c);
+
+bool blendDigits(Context* c, double x, double y, const std::string& utf8, const QColor& colour) {
+    int digits[kMostDigits];
+    if (!wholePixel(y) || !colour.rgba64().isOpaque() || !runDigits(utf8, digits)) return false;
+    if (!c->painter.testRenderHint(QPainter::TextAntialiasing)) return false;
+    DirectPixels target;
+    if (!directPixels(c, false, &target)) return false;
+    const size_t count = utf8.size();
+    const uint32_t src = colour.rgba64().toArgb32();
+    LaidRun run;
+    // The part of the run's ink on the map: the map's edges clip it as they clip the painter's.
+    auto inked = [&](PixelBox* box) {
+        box->left = std::max(0, run.left), box->top = std::max(0, run.top);
+        box->right = std::min(target.width, run.right), box->bottom = std::min(target.height, run.bottom);
+        return box->left < box->right && box->top < box->bottom;
+    };
+    const PixelBox map{0, 0, target.width, target.height};
+    // The digits readied ahead, when they hold every ink of the run and its colour checked: no font to load.
+    if (const DigitGlyphs* p = preparedDigits(c)) {
+        const InkColour* ink = checkedColour(*p, src);
+        if (ink && layRun(const_cast<DigitGlyphs*>(p), false, x, y, digits, count, &run)) {
+            PixelBox box;
+            if (inked(&box)) blendRun(run, int(y), *ink, target.bits, target.stride, map);
+            return true;
+        }
+        run = LaidRun{};
+    }
+    DigitGlyphs* d = const_cast<DigitGlyphs*>(digitGlyphs(c->painter.font()));
+    if (!d || !d->blendable || !layRun(d, true, x, y, digits, count, &run)) return false;
+    PixelBox box;
+    if (!inked(&box)) return true;  // no ink on the map
+    if (const InkColour* ink = checkedColour(*d, src)) {
+        blendRun(run, int(y), *ink, target.bits, target.stride, map);
+        return true;
+    }
+    // Unchecked: the run blended into a copy of its box, compared with the painter's drawing.
+    const InkColour unchecked(src);
+    const int boxWidth = box.right - box.left;
+    std::vector<uint32_t> copy(size_t(boxWidth) * size_t(box.bottom - box.top));
+    for (int row = box.top; row < box.bottom; ++row)
+        std::memcpy(&copy[size_t(row - box.top) * boxWidth], target.bits + size_t(row) * target.stride + box.left,
+                    size_t(boxWidth) * 4);
+    blendRun(run, int(y), unchecked, copy.data(), boxWidth, box);
+    c->painter.setPen(QPen(colour));
+    drawGlyphs(c->painter, *d, x, y, digits, count);
+    for (int row = box.top; row < box.bottom && d->blendable; ++row)
+        d->blendable = std::memcmp(&copy[size_t(row - box.top) * boxWidth],
+                                   target.bits + size_t(row) * target.stride + box.left, size_t(boxWidth) * 4) == 0;
+    if (d->blendable) d->colours.push_back(unchecked);
+    return true;
+}
+
+// ---- Digits readied ahead (PrepareDigitRuns): a font's digit glyphs, advances and metrics, their ink at every place
+// a run reaches that starts or ends at a whole pixel, and the blend of a few colours checked against the painter's
+// over pixels of every kind, made on a thread of its own with a font of that thread's. The thread that asked for
+// them then measures and draws runs of digits in that font without loading the font itself.
+
+constexpr int kMapDpi = 72;  // the maps' (kDotsPerMeter72)
+
+struct PreparedDigitRuns {
+    std::thread::id thread;  // the thread whose contexts use them
+    QFont font;              // the font as that thread's painters on a map hold it (compared, never drawn with)
+    QFont seen;              // the last painter's font found equal to it: its copies are too, with no comparing
+    std::shared_future<std::shared_ptr<DigitGlyphs>> made;
+};
+std::atomic<PreparedDigitRuns*> g_preparedRuns{nullptr};
+
+// A pixel of a map's kind, of this thread's own.
+QImage onePixelMap() {
+    QImage map(1, 1, QImage::Format_ARGB32_Premultiplied);
+    map.setDotsPerMeterX(kDotsPerMeter72);
+    map.setDotsPerMeterY(kDotsPerMeter72);
+    return map;
+}
+
+// The font as a painter on a map holds it.
+QFont fontOnMap(const std::string& family, double pointSize) {
+    QImage map = onePixelMap();
+    QPainter painter(&map);
+    painter.setFont(fontOf(family, pointSize, false, false));
+    return painter.font();
+}
+
+// Whether the font's measure of every digit and every pair of digits is the sum of their advances.
+bool measuresAsAdvances(DigitGlyphs* d) {
+    const QImage map = onePixelMap();
+    const QFontMetricsF metrics(d->font, &map);
+    d->ascent = metrics.ascent(), d->descent = metrics.descent(), d->leading = metrics.leading();
+    for (int a = 0; a < 10; ++a) {
+        if (metrics.horizontalAdvance(QString(QChar(u'0' + a))) != d->advance[a]) return false;
+        for (int b = 0; b < 10; ++b) {
+            const QChar pair[2] = {QChar(u'0' + a), QChar(u'0' + b)};
+            if (metrics.horizontalAdvance(QString(pair, 2)) != d->advance[a] + d->advance[b]) return false;
+        }
+    }
+    return true;
+}
+
+// Whether runs blended in the colour give the painter's pixels: every digit at every place made, over pixels of
+// every kind (clear, translucent, opaque).
+bool blendsAsPainter(DigitGlyphs* d, const std::vector<int>& places, uint32_t colour) {
+    static constexpr uint32_t kUnders[] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFD9D9DEu,
+                                           0xFF8C8C94u, 0x80402010u, 0xFF3366CCu, 0x40404040u};
+    const int size = int(std::ceil(d->raw.pixelSize())) + 1, rowHeight = 3 * size;
+    double runWidth = 0;
+    for (double advance : d->advance) runWidth += advance;
+    const int width = int(std::ceil(runWidth)) + 4 * size, height = rowHeight * int(places.size());
+    QImage painted(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(painted.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = kUnders[size_t(7 * x + 3 * y) % std::size(kUnders)];
+    }
+    QImage blended = painted.copy();
+    static constexpr int kRun[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const InkColour ink(colour);
+    QPainter painter(&painted);
+    painter.setPen(QPen(QColor::fromRgba(colour)));
+    for (size_t i = 0; i < places.size(); ++i) {
+        const double x = 2 * size + places[i] / 64.0;
+        const int baseline = int(i) * rowHeight + 2 * size;
+        LaidRun run;
+        if (!layRun(d, false, x, baseline, kRun, 10, &run)) return false;
+        if (run.right > run.left && (run.left < 0 || run.top < int(i) * rowHeight || run.right > width ||
+                                     run.bottom > int(i + 1) * rowHeight))
+            return false;
+        blendRun(run, baseline, ink, reinterpret_cast<uint32_t*>(blended.bits()), int(blended.bytesPerLine() / 4),
+                 PixelBox{0, 0, width, height});
+        drawGlyphs(painter, *d, x, baseline, kRun, 10);
+    }
+    painter.end();
+    return painted == blended;
+}
+
+std::shared_ptr<DigitGlyphs> prepareDigitRuns(const std::string& family, double pointSize,
+                                              const std::vector<uint32_t>& colours) {
+    detail::WaitForFontConfiguration();
+    auto d = std::make_shared<DigitGlyphs>();
+    d->font = fontOnMap(family, pointSize);
+    d->usable = layDigits(d.get());
+    if (d->usable) {
+        d->measured = measuresAsAdvances(d.get());
+        // The places of the pens of runs that start or end at a whole pixel, when the digits share one advance.
+        std::vector<int> places;
+        for (int k = -int(kMostDigits); k <= int(kMostDigits); ++k) {
+            const double at = k * d->advance[0] * 64;
+            if (!wholePixel(at)) continue;
+            const int place = int(int64_t(at) & 63);
+            if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+        }
+        static constexpr int kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        for (int place : places) {
+            DigitInk* inks[10];
+            for (int k = 0; k < 10; ++k) inks[k] = &d->ink[k][place];
+            d->blendable = d->blendable && makeInks(*d, place, kDigits, 10, inks);
+        }
+        for (uint32_t colour : colours)
+            if (d->blendable && blendsAsPainter(d.get(), places, colour)) d->colours.emplace_back(colour);
+    }
+    // The font and its glyphs are this thread's: they go with it.
+    d->raw = QRawFont();
+    d->font = QFont();
+    return d;
+}
+
+const DigitGlyphs* preparedDigits(Context* c) {
+    PreparedDigitRuns* p = g_preparedRuns.load(std::memory_order_acquire);
+    if (!p || std::this_thread::get_id() != p->thread) return nullptr;
+    const QPaintDevice* device = c->painter.device();
+    if (!device || device->logicalDpiY() != kMapDpi) return nullptr;
+    const QFont& font = c->painter.font();
+    if (!font.isCopyOf(p->seen)) {
+        if (!(font == p->font)) return nullptr;
+        p->seen = font;
+    }
+    const DigitGlyphs* d = p->made.get().get();  // ready long since, unless the first runs come at once
+    return d && d->usable && d->blendable ? d : nullptr;
+}
+
+bool measurePreparedDigits(Context* c, const std::string& utf8, TextExtent* e) {
+    int digits[kMostDigits];
+    if (!runDigits(utf8, digits)) return false;
+    const DigitGlyphs* d = preparedDigits(c);
+    if (!d || !d->measured) return false;
+    e->width = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) e->width += d->advance[digits[i]];
+    e->ascent = d->ascent, e->descent = d->descent, e->leading = d->leading;
+    return true;
+}
+
 }  // namespace
 
 void DrawText(Context* c, double x, double y, const std::string& utf8) {
@@ -1101,6 +1327,17 @@ void DrawText(Context* c, double x, double y, const std::string& utf8) {
     c->painter.setPen(QPen(colour));
     if (drawDigits(c->painter, x, y, utf8)) return;
     c->painter.drawText(QPointF(x, y), qstr(utf8));
+}
+
+void PrepareDigitRuns(const std::string& family, double pointSize, const std::vector<Colour>& colours) {
+    if (g_preparedRuns.load(std::memory_order_acquire)) return;
+    auto* p = new PreparedDigitRuns;
+    p->thread = std::this_thread::get_id();
+    p->font = fontOnMap(family, pointSize);
+    std::vector<uint32_t> inks;
+    for (const Colour& colour : colours) inks.push_back(qcolour(colour).rgba64().toArgb32());
+    p->made = StartWork([family, pointSize, inks] { return prepareDigitRuns(family, pointSize, inks); }).share();
+    g_preparedRuns.store(p, std::memory_order_release);
 }
 
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {

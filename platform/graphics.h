@@ -168,6 +168,12 @@ TextExtent MeasureTextWith(const std::string& family, double pointSize, bool bol
 void DrawText(Context* c, double x, double y, const std::string& utf8);
 // Lines broken at '\n' and at word ends within the box; justification 0 left, 1 centre, -1 right.
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification);
+// Readies on a thread of its own what runs of digits in the font need to be measured and drawn on maps in these
+// colours without the font loaded by the calling thread: its digits' glyphs, advances and ink, each colour's blend
+// checked against the toolkit's own drawing. Once per process, by the thread that draws them; the first run
+// measured or drawn in the font waits for it. Only for a program whose every end waits for its start's work
+// (FinishStartWork).
+void PrepareDigitRuns(const std::string& family, double pointSize, const std::vector<Colour>& colours);
 
 // Glyph outlines of one line of text in a font family at a size (in text units, one unit a pixel of the size):
 // one glyph per character of the text, in order, with its pen position along the line (x; y the offset from the

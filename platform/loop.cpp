@@ -182,6 +182,8 @@ const std::shared_future<void>& fontConfiguration() {
 
 }  // namespace
 
+void detail::WaitForFontConfiguration() { fontConfiguration().wait(); }
+
 void PrepareFontDatabase() {
     static bool started = false;
     if (!g_app || started) return;

@@ -95,6 +95,9 @@ plat::Colour colourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, 
 
 const plat::Colour kBackground{0.78, 0.79, 0.82, 1}, kBackgroundLight{0.88, 0.90, 0.93, 1};
 const plat::Colour kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1}, kDarkGrey{0.33, 0.33, 0.33, 1}, kRed{0.86, 0.08, 0.08, 1};
+// The icons' numbers' font.
+constexpr int16_t kIconFont = 21;
+constexpr double kIconFontSize = 9;
 
 void clientSize(HWND w, int* W, int* H) {
     plat::Rect c = plat::GetWindowContentBounds(w);
@@ -288,7 +291,8 @@ struct IconPictures {
     const IconPictures* box = nullptr;  // boxed: the box of its number's length, whose `outside` it shares
     const std::vector<int>& outsidePixels() const { return box ? box->outside : outside; }
     std::vector<IconPicture> pictures;
-    std::vector<std::vector<uint32_t>> waiting;  // the pixels under the icon drawn with no picture: made when idle
+    // The pixels under the icon drawn with no picture, its picture made when idle: one pixel where all are the same.
+    std::vector<std::vector<uint32_t>> waiting;
 };
 
 // Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
@@ -352,7 +356,7 @@ bool openScratch() {
     if (!g_icons.scratch) g_icons.scratch = plat::NewPixelMap(kScratchWidth, kScratchHeight, true);
     if (g_icons.scratch && !g_icons.scratchContext) {
         g_icons.scratchContext = plat::BeginContext(g_icons.scratch);
-        if (g_icons.scratchContext) plat::SetFont(g_icons.scratchContext, FontFamilyOfNumber(21), 9);
+        if (g_icons.scratchContext) plat::SetFont(g_icons.scratchContext, FontFamilyOfNumber(kIconFont), kIconFontSize);
     }
     return g_icons.scratchContext != nullptr;
 }
@@ -582,6 +586,17 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     return picture;
 }
 
+// The pixels under an icon as they wait for its picture: a single one when they are all the same (most often the
+// window's background), and the whole of them back from that.
+std::vector<uint32_t> keptUnder(const std::vector<uint32_t>& under) {
+    if (under.size() > 1 && std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; }))
+        return {under[0]};
+    return under;
+}
+std::vector<uint32_t> wholeUnder(const std::vector<uint32_t>& kept, size_t size) {
+    return kept.size() == 1 ? std::vector<uint32_t>(size, kept[0]) : kept;
+}
+
 void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     if (!layer) return;
     LAYERRECT r;
@@ -606,7 +621,8 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     const uint32_t* bits = plat::PixelMapBits(target);
     const int stride = plat::PixelMapRowBytes(target) / 4;
     const std::vector<int>& outside = look.outsidePixels();
-    std::vector<uint32_t> under(outside.size() / 2);
+    static std::vector<uint32_t> under;  // read again for every icon
+    under.resize(outside.size() / 2);
     for (size_t i = 0; i < under.size(); ++i) under[i] = bits[(r.top + outside[2 * i + 1]) * stride + r.left + outside[2 * i]];
     const IconPicture* picture = nullptr;
     for (const IconPicture& p : look.pictures)
@@ -615,10 +631,12 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
         // idle.
         drawOverBareBack(c, layer, r);
-        if (look.pictures.size() + look.waiting.size() < kMostUnders &&
-            std::find(look.waiting.begin(), look.waiting.end(), under) == look.waiting.end()) {
-            if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
-            look.waiting.push_back(std::move(under));
+        if (look.pictures.size() + look.waiting.size() < kMostUnders) {
+            std::vector<uint32_t> kept = keptUnder(under);
+            if (std::find(look.waiting.begin(), look.waiting.end(), kept) == look.waiting.end()) {
+                if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
+                look.waiting.push_back(std::move(kept));
+            }
         }
         return;
     }
@@ -647,7 +665,7 @@ bool makeWaitingPictures(size_t most) {
         if (!layer || !(lookOf(layer) == key) || !openScratch()) continue;
         for (const std::vector<uint32_t>& under : unders) {
             if (look.pictures.size() >= kMostUnders) break;
-            IconPicture picture = makePicture(layer, look, under, false);
+            IconPicture picture = makePicture(layer, look, wholeUnder(under, look.outsidePixels().size() / 2), false);
             if (picture.map) look.pictures.push_back(std::move(picture));
             ++made;
         }
@@ -1419,7 +1437,7 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     plat::SetFillColour(c, bInterLayerSelect ? kBackgroundLight : kBackground);
     plat::FillRect(c, plat::RectF{0, 0, double(W), double(H)});
     drawTrash(c);
-    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    plat::SetFont(c, FontFamilyOfNumber(kIconFont), kIconFontSize);
     g_digitWidth = plat::MeasureText(c, "0").width;
     if (g_digitWidth != g_icons.digitWidth) {
         g_icons.clear();
@@ -1471,6 +1489,11 @@ void LAY_PrewarmIcons() {
     digitInk();
     plat::EndContext(g_icons.scratchContext);
     g_icons.scratchContext = nullptr;
+}
+
+void LAY_PrepareIconFont() {
+    // The numbers' colours: the current layer's, a shown and a hidden one's (the stacks' labels share the last two).
+    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, {kWhite, kBlack, kDarkGrey});
 }
 
 void LAY_PrewarmIconsWhenIdle() {

@@ -66,6 +66,9 @@ void LAY_MakeIconPictures();
 // lies. LAY_PrewarmIconsWhenIdle does it once the event loop runs, after the start-up.
 void LAY_PrewarmIcons();
 void LAY_PrewarmIconsWhenIdle();
+// Readies the icon font's digits on a thread of its own while the program starts (once, from the program's thread),
+// so that the first repaint, even one before the idle time, loads no font.
+void LAY_PrepareIconFont();
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
 // A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
 // moved by the drag or put in the trash (with option, every object of their kind).

@@ -377,6 +377,7 @@ int RunVornik(int argc, char** argv) {
     }
     // The fonts are readied while the splash window and the globals come up (every end below waits for them).
     plat::PrepareFontDatabase();
+    LAY_PrepareIconFont();
     int failure = Shell_Startup(argc, argv);
     if (hwndSplash) {
         plat::DisposeWindow(hwndSplash);

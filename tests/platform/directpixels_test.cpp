@@ -101,6 +101,75 @@ TEST(DirectPixels, RunsOfDigitsAreThoseThePainterDraws) {
         }
 }
 
+// The digits of a font readied ahead on a thread of their own: the runs drawn and measured from them (the colours
+// readied and one that is not) are those of the painter and of the font's own measure.
+TEST(DirectPixels, RunsOfDigitsReadiedAheadAreThoseThePainterDraws) {
+    EnsureTestApplication();
+    const plat::Colour colours[] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.33, 0.33, 0.33, 1}, {0.9, 0.2, 0.35, 1}};
+    plat::PrepareDigitRuns("Helvetica", 9, {colours[0], colours[1], colours[2]});
+    for (const Under& under : unders()) {
+        SCOPED_TRACE(under.what);
+        auto draw = [&](plat::Context* c) {
+            plat::SetFont(c, "Helvetica", 9);
+            int n = 0;
+            // Right-aligned numbers on whole pixels (the pens the digits were readied for), others between, runs
+            // across the map's edges.
+            for (int row = 0; row < 14; ++row)
+                for (int column = 0; column < 6; ++column, ++n) {
+                    plat::SetFillColour(c, colours[n % 4]);
+                    const std::string number = std::to_string((n * 7919) % (n % 6 == 0 ? 10 : 999999));
+                    const double width = plat::MeasureText(c, number).width;
+                    const double right = 18 + 29 * column - (column == 0 ? 20 : 0);
+                    const double x = n % 5 == 4 ? right - width + 0.25 : n % 5 == 3 ? right - 2 : right - width;
+                    plat::DrawText(c, x, -3 + 13 * row, number);
+                }
+        };
+        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                  drawn(under.transparent, under.paint, draw, true)),
+                  "same");
+    }
+    // The measure of runs of digits, from the readied advances, is the font's own.
+    plat::PixelMap* map = plat::NewPixelMap(8, 8);
+    plat::Context* c = plat::BeginContext(map);
+    plat::SetFont(c, "Helvetica", 9);
+    for (const char* number : {"0", "7", "42", "1999", "1234567890"}) {
+        const plat::TextExtent readied = plat::MeasureText(c, number);
+        const plat::TextExtent own = plat::MeasureTextWith("Helvetica", 9, false, number);
+        EXPECT_EQ(readied.width, own.width) << number;
+        EXPECT_EQ(readied.ascent, own.ascent) << number;
+        EXPECT_EQ(readied.descent, own.descent) << number;
+    }
+    plat::EndContext(c);
+    plat::DisposePixelMap(map);
+}
+
+TEST(DirectPixels, StrokedRectanglesAreThoseThePainterDraws) {
+    EnsureTestApplication();
+    for (const Under& under : unders()) {
+        SCOPED_TRACE(under.what);
+        auto draw = [&](plat::Context* c) {
+            // Corners on pixels' centres of every size from none, across the map's edges, and between centres.
+            const plat::RectF rects[] = {{3.5, 5.5, 5.5, 8.5},   {10.5, 10.5, 40.5, 30.5}, {-4.5, 50.5, 20.5, 60.5},
+                                         {150.5, 150.5, 170.5, 175.5}, {60.5, 3.5, 61.5, 20.5}, {70.5, 70.5, 70.5, 80.5},
+                                         {90.5, 90.5, 91.5, 91.5}, {100, 100, 110, 110},   {120.25, 20.5, 130.5, 30.5}};
+            const plat::Colour colours[] = {{0.86, 0.08, 0.08, 1}, {0, 0, 0, 1}, {0.5, 0.5, 0.5, 0.5}};
+            int n = 0;
+            for (double width : {1.0, 2.0})
+                for (const plat::RectF& r : rects)
+                    for (const plat::Colour& colour : colours) {
+                        plat::SetStrokeColour(c, colour);
+                        plat::SetLineWidth(c, width);
+                        const double dy = (n / 27) * 2;
+                        plat::StrokeRect(c, plat::RectF{r.left + n % 3, r.top + dy, r.right + n % 3, r.bottom + dy});
+                        ++n;
+                    }
+        };
+        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                  drawn(under.transparent, under.paint, draw, true)),
+                  "same");
+    }
+}
+
 TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
     EnsureTestApplication();
     // A picture of opaque pixels at its own size, and one of translucent ones (drawn by the painter either way).
