@@ -715,7 +715,7 @@ struct Sweep {
         int16_t left, right, top, bottom;
         float minX, maxX, minY, maxY;
         uint32_t facet, first, count;
-        bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+        bool meets(int l, int r, int t, int b) const { return (left <= r) & (right >= l) & (top <= b) & (bottom >= t); }
         // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
         double x0() const { return double(minX) - 2 * epsilo3; }
         double x1() const { return double(maxX) + 2 * epsilo3; }
@@ -1043,12 +1043,19 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const Entry* end = entries.data() + cellStart[cell + 1];
                 const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
                                                   [](uint32_t f, const Entry& x) { return f < x.near.facet; });
+                // Each entry after this facet's written in turn, and kept without a branch (most are not).
+                size_t n = s.later.size();
+                s.later.resize(n + size_t(end - e));
                 for (; e < end; ++e) {
                     const Near& g = e->near;
-                    if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && g.meets(l, r, t, b) &&
-                        g.x1() >= reach.minX && g.x0() <= reach.maxX && g.y1() >= reach.minY && g.y0() <= reach.maxY)
-                        s.later.push_back(g);
+                    s.later[n] = g;
+                    const int firstCol = std::max(int(e->col), c0), firstRow = std::max(int(e->row), r0);
+                    const bool meets = g.meets(l, r, t, b);
+                    const double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
+                    n += (firstCol == col) & (firstRow == row) & meets & (x1 >= reach.minX) & (x0 <= reach.maxX) &
+                         (y1 >= reach.minY) & (y0 <= reach.maxY);
                 }
+                s.later.resize(n);
                 if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
             }
         // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
