@@ -334,11 +334,11 @@ struct CuttingEdge {
     {
         const double wx = double(wx2) - wx1, wy = double(wy2) - wy1;
         const double den = ex * wy - ey * wx;
-        if (den == 0) return false;
         const double ox = double(wx1) - x1, oy = double(wy1) - y1;
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
-        // The signs first: a quotient below 0 (t) or at most 0 (u) fails whatever its size.
-        if (den > 0 ? (nt < 0 || nu <= 0) : den < 0 && (nt > 0 || nu >= 0)) return false;
+        // The signs first, in one branch (most wires fail here): a quotient below 0 (t) or at most 0 (u) fails
+        // whatever its size, and so does no quotient.
+        if ((den == 0) | ((den > 0) & ((nt < 0) | (nu <= 0))) | ((den < 0) & ((nt > 0) | (nu >= 0)))) return false;
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
@@ -715,7 +715,7 @@ struct Sweep {
         int16_t left, right, top, bottom;
         float minX, maxX, minY, maxY;
         uint32_t facet, first, count;
-        bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+        bool meets(int l, int r, int t, int b) const { return (left <= r) & (right >= l) & (top <= b) & (bottom >= t); }
         // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
         double x0() const { return double(minX) - 2 * epsilo3; }
         double x1() const { return double(maxX) + 2 * epsilo3; }
@@ -1043,12 +1043,19 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const Entry* end = entries.data() + cellStart[cell + 1];
                 const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
                                                   [](uint32_t f, const Entry& x) { return f < x.near.facet; });
+                // Each entry after this facet's written in turn, and kept without a branch (most are not).
+                size_t n = s.later.size();
+                s.later.resize(n + size_t(end - e));
                 for (; e < end; ++e) {
                     const Near& g = e->near;
-                    if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && g.meets(l, r, t, b) &&
-                        g.x1() >= reach.minX && g.x0() <= reach.maxX && g.y1() >= reach.minY && g.y0() <= reach.maxY)
-                        s.later.push_back(g);
+                    s.later[n] = g;
+                    const int firstCol = std::max(int(e->col), c0), firstRow = std::max(int(e->row), r0);
+                    const bool meets = g.meets(l, r, t, b);
+                    const double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
+                    n += (firstCol == col) & (firstRow == row) & meets & (x1 >= reach.minX) & (x0 <= reach.maxX) &
+                         (y1 >= reach.minY) & (y0 <= reach.maxY);
                 }
+                s.later.resize(n);
                 if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
             }
         // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
@@ -1097,11 +1104,16 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
         // tolerance) is outside the outline; a piece whose ends' box misses it meets none of the facet's edges
         // either, so the facet leaves it as it is and it is not a candidate. Boxes in whole pixels reach far past
         // small facets: most of the pieces gathered end here, and most of the facets near end at the wires' reach.
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (int k = 0; k < n; ++k)
-            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        // The facet's box of its corners is that one, but where a corner is not a number (the box then infinite),
+        // of the corners that are.
+        double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
+        if (x0 == -INFINITY && x1 == INFINITY && y0 == -INFINITY && y1 == INFINITY) {
+            x0 = y0 = INFINITY, x1 = y1 = -INFINITY;
+            for (int k = 0; k < n; ++k)
+                x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
+                y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
+            x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        }
         if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it), and of those the candidates, near the
@@ -1130,8 +1142,12 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
+            // The edge's box in floats, as its ends are: the same comparisons as in doubles, without converting
+            // each candidate's.
+            const float eMinX = Math_Min(xy[2 * e], xy[2 * m]), eMaxX = Math_Max(xy[2 * e], xy[2 * m]);
+            const float eMinY = Math_Min(xy[2 * e + 1], xy[2 * m + 1]), eMaxY = Math_Max(xy[2 * e + 1], xy[2 * m + 1]);
             auto misses = [&](const Scratch::Candidate& d) {
-                return edge.misses(d.minX, d.maxX, d.minY, d.maxY) | (d.bottom < top);
+                return (d.maxX < eMinX) | (d.minX > eMaxX) | (d.maxY < eMinY) | (d.minY > eMaxY) | (d.bottom < top);
             };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
             // piece cut), then taken in order, the pieces the cuts add at the end after them.
