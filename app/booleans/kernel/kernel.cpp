@@ -369,7 +369,10 @@ struct Operand {
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
 };
 
-// ---- a box tree over triangles, built by median splits (an explicit stack, no recursion).
+// ---- a box tree over triangles. The triangles are put in the order of a space-filling curve through their
+// centres (Morton codes of 10 bits an axis over the operand's box, sorted by radix), and each node splits its run
+// where the highest bit in which its codes differ changes: a node's triangles lie in one cell of an octree of the
+// box, found without moving them again. A run of one code is split in halves. An explicit stack, no recursion.
 struct BoxTree {
     struct Node {
         float lo[3], hi[3];
@@ -379,75 +382,120 @@ struct BoxTree {
     std::vector<int> order;
     double pad = 0.0006;   // boxes closer than this meet
 
+    // The 10 bits of q spread to every third bit.
+    static uint32_t Spread(uint32_t q)
+    {
+        q = (q | q << 16) & 0x030000FFu;
+        q = (q | q << 8) & 0x0300F00Fu;
+        q = (q | q << 4) & 0x030C30C3u;
+        return (q | q << 2) & 0x09249249u;
+    }
+
     void Build(const std::vector<Tri>& tris, double distance)
     {
         pad = distance;
         nodes.clear();
-        order.resize(tris.size());
-        if (tris.empty())
+        const size_t n = tris.size();
+        order.resize(n);
+        if (n == 0)
             return;
-        nodes.reserve(2 * tris.size());
-        nodes.push_back(Node{});
-        // The triangles' boxes and centres travel with their numbers through the splits, so that every level
-        // reads them in sequence.
-        struct Item {
-            float centre[3], lo[3], hi[3];
-            int tri;
-        };
-        std::vector<Item> items(tris.size());
-        for (size_t i = 0; i < tris.size(); i++) {
-            Item& it = items[i];
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const Tri& t : tris)
             for (int k = 0; k < 3; k++) {
-                it.lo[k] = tris[i].lo[k];
-                it.hi[k] = tris[i].hi[k];
-                it.centre[k] = tris[i].lo[k] + tris[i].hi[k];
+                const float c = t.lo[k] + t.hi[k];
+                lo[k] = std::min(lo[k], c);
+                hi[k] = std::max(hi[k], c);
             }
-            it.tri = int(i);
+        float scale[3];
+        for (int k = 0; k < 3; k++)
+            scale[k] = hi[k] > lo[k] && std::isfinite(hi[k] - lo[k]) ? 1023.0f / (hi[k] - lo[k]) : 0.0f;
+        // The code in the high half, the triangle's number in the low half: one radix sort of the codes keeps the
+        // triangles of one code in the order of their numbers.
+        std::vector<uint64_t> keys(n), spare(n);
+        for (size_t i = 0; i < n; i++) {
+            uint32_t code = 0;
+            for (int k = 0; k < 3; k++) {
+                const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
+                const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
+                code |= Spread(q) << (2 - k);
+            }
+            keys[i] = uint64_t(code) << 32 | uint32_t(i);
         }
+        for (int shift = 32; shift < 62; shift += 8) {
+            size_t count[257] = {};
+            for (uint64_t key : keys)
+                count[((key >> shift) & 255) + 1]++;
+            if (std::find(count + 1, count + 257, n) != count + 257)
+                continue;   // one digit for all: nothing to move
+            for (int d = 1; d < 257; d++)
+                count[d] += count[d - 1];
+            for (uint64_t key : keys)
+                spare[count[(key >> shift) & 255]++] = key;
+            keys.swap(spare);
+        }
+        for (size_t i = 0; i < n; i++)
+            order[i] = int(uint32_t(keys[i]));
+        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        nodes.reserve(n / 2 + 8);
+        nodes.push_back(Node{});
         struct Job {
             int node, first, count;
         };
-        std::vector<Job> stack{{0, 0, int(tris.size())}};
+        std::vector<Job> stack{{0, 0, int(n)}};
         while (!stack.empty()) {
             const Job job = stack.back();
             stack.pop_back();
-            Node nd;
-            // in locals, so that the bounds stay in registers through the loop
+            if (job.count <= 8) {
+                nodes[size_t(job.node)].first = job.first;
+                nodes[size_t(job.node)].count = job.count;
+                continue;
+            }
+            const int last = job.first + job.count;
+            const uint32_t a = code(job.first), b = code(last - 1);
+            int mid = job.first + job.count / 2;
+            if (a != b) {
+                // the first of the run with the highest differing bit set (the codes are sorted)
+                const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+                int l = job.first + 1, h = last - 1;
+                while (l < h) {
+                    const int m = l + (h - l) / 2;
+                    if (code(m) & bit)
+                        h = m;
+                    else
+                        l = m + 1;
+                }
+                mid = l;
+            }
+            const int child = int(nodes.size());
+            nodes[size_t(job.node)].first = child;
+            nodes[size_t(job.node)].count = -1;
+            nodes.push_back(Node{});
+            nodes.push_back(Node{});
+            stack.push_back({child, job.first, mid - job.first});
+            stack.push_back({child + 1, mid, last - mid});
+        }
+        // The boxes, children before their parents (every child is made after its parent).
+        for (size_t i = nodes.size(); i-- > 0;) {
+            Node& nd = nodes[i];
             float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
-            for (int i = job.first; i < job.first + job.count; i++) {
-                const Item& t = items[size_t(i)];
-                lx = std::min(lx, t.lo[0]);
-                ly = std::min(ly, t.lo[1]);
-                lz = std::min(lz, t.lo[2]);
-                hx = std::max(hx, t.hi[0]);
-                hy = std::max(hy, t.hi[1]);
-                hz = std::max(hz, t.hi[2]);
+            auto add = [&](const float* l, const float* h) {
+                lx = std::min(lx, l[0]);
+                ly = std::min(ly, l[1]);
+                lz = std::min(lz, l[2]);
+                hx = std::max(hx, h[0]);
+                hy = std::max(hy, h[1]);
+                hz = std::max(hz, h[2]);
+            };
+            if (nd.count >= 0) {
+                for (int j = nd.first; j < nd.first + nd.count; j++)
+                    add(tris[size_t(order[size_t(j)])].lo, tris[size_t(order[size_t(j)])].hi);
+            } else {
+                add(nodes[size_t(nd.first)].lo, nodes[size_t(nd.first)].hi);
+                add(nodes[size_t(nd.first) + 1].lo, nodes[size_t(nd.first) + 1].hi);
             }
             nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
             nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
-            if (job.count <= 8) {
-                nd.first = job.first;
-                nd.count = job.count;
-                nodes[job.node] = nd;
-                continue;
-            }
-            int axis = 0;
-            for (int k = 1; k < 3; k++)
-                if (nd.hi[k] - nd.lo[k] > nd.hi[axis] - nd.lo[axis])
-                    axis = k;
-            const int mid = job.first + job.count / 2;
-            std::nth_element(items.begin() + job.first, items.begin() + mid, items.begin() + job.first + job.count,
-                             [axis](const Item& a, const Item& b) { return a.centre[axis] < b.centre[axis]; });
-            nd.first = int(nodes.size());
-            nd.count = -1;
-            nodes[job.node] = nd;
-            nodes.push_back(Node{});
-            nodes.push_back(Node{});
-            stack.push_back({nd.first, job.first, mid - job.first});
-            stack.push_back({nd.first + 1, mid, job.first + job.count - mid});
         }
-        for (size_t i = 0; i < items.size(); i++)
-            order[i] = items[i].tri;
     }
 
     template <class F>
@@ -455,7 +503,8 @@ struct BoxTree {
     {
         if (nodes.empty())
             return;
-        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        // The tree is at most 30 splits by the codes' bits and 31 halvings deep, and the stack holds one node a
+        // level and one more.
         int stack[128];
         int top = 0;
         stack[top++] = 0;
@@ -484,7 +533,8 @@ struct BoxTree {
             return;
         const double inv[3] = {1.0 / dir.x, 1.0 / dir.y, 1.0 / dir.z};
         const double org[3] = {o.x, o.y, o.z};
-        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        // The tree is at most 30 splits by the codes' bits and 31 halvings deep, and the stack holds one node a
+        // level and one more.
         int stack[128];
         int top = 0;
         stack[top++] = 0;
@@ -1359,8 +1409,6 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
         bool unsure = false;
         const double dirLength = Len(dir);
         tree.Ray(p, dir, [&](int i) {
-            if (unsure)
-                return;
             const Tri& t = op.tris[size_t(i)];
             const V3 a = run.table.pts[t.v[0]], b = run.table.pts[t.v[1]], c = run.table.pts[t.v[2]];
             const V3 e1 = b - a, e2 = c - a;
@@ -1377,6 +1425,8 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
                     unsure = true;
                 return;
             }
+            if (unsure && *onTri >= 0 && *onTri < i)
+                return;   // nothing this triangle could change
             const double inv = 1.0 / det;
             const V3 s = p - a;
             const double u = Dot(s, h) * inv;
@@ -1386,8 +1436,10 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
-            if (std::fabs(tt) * dirLength <= run.tol.tiny)
-                *onTri = i;
+            if (std::fabs(tt) * dirLength <= run.tol.tiny && (*onTri < 0 || i < *onTri))
+                *onTri = i;   // of several, the first by number, whatever order the tree visits them in
+            if (unsure)
+                return;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
                 return;
@@ -1475,9 +1527,23 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     Sections sec;
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
+    // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
+    // section's points are numbered alike however the tree is built.
+    std::vector<int> meeting;
+    const std::vector<Tri>& trisB = run.op[1].tris;
     for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
         const Tri& t = run.op[0].tris[ta];
-        tree[1].Query(t.lo, t.hi, [&](int tb) { PairSection(run, sec, int(ta), tb); });
+        meeting.clear();
+        tree[1].Query(t.lo, t.hi, [&](int tb) {
+            const Tri& u = trisB[size_t(tb)];
+            for (int k = 0; k < 3; k++)
+                if (t.lo[k] - tree[1].pad > u.hi[k] || u.lo[k] - tree[1].pad > t.hi[k])
+                    return;
+            meeting.push_back(tb);
+        });
+        std::sort(meeting.begin(), meeting.end());
+        for (int tb : meeting)
+            PairSection(run, sec, int(ta), tb);
     }
     if (action == KACT_LINES) {
         if (out) {
