@@ -186,12 +186,16 @@ struct PointTable {
     double cell = tol * 2;   // the width of a fine cell
     static constexpr int kCoarse = 2;   // a cell is 2^kCoarse fine cells wide
 
+    size_t Home(uint64_t key) const
+    {
+        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h >> 32) & (cells.size() - 1);
+    }
     size_t Slot(uint64_t key) const
     {
         const size_t mask = cells.size() - 1;
-        uint64_t h = key * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
-        size_t i = size_t(h >> 32) & mask;
+        size_t i = Home(key);
         while (cells[i].key != ~0ull && cells[i].key != key)
             i = (i + 1) & mask;
         return i;
@@ -269,6 +273,20 @@ struct PointTable {
                     }
                 }
         return best;
+    }
+    // Asks the memory for the cells that Find(p) will read, ahead of it (a batch of lookups then waits for
+    // their cells together rather than one by one).
+    void Prefetch(V3 p) const
+    {
+        if (cells.empty())
+            return;
+        int64_t lo[3], hi[3];
+        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+        for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+            for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++)
+                    __builtin_prefetch(&cells[Home(CellKey(a, b, c))]);
     }
     int Add(V3 p)
     {
@@ -854,8 +872,12 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
     std::vector<int> map(mesh.nodes.size());
-    for (size_t i = 0; i < mesh.nodes.size(); i++)
+    constexpr size_t kAhead = 16;   // nodes whose cells are asked for ahead of their lookup
+    for (size_t i = 0; i < mesh.nodes.size(); i++) {
+        if (i + kAhead < mesh.nodes.size())
+            run.table.Prefetch(ToV3(mesh.nodes[i + kAhead]));
         map[i] = run.table.Add(ToV3(mesh.nodes[i]));
+    }
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
@@ -1482,6 +1504,65 @@ int ClassifyPoint(const Run& run, int w, const Tri& src, const std::vector<int>&
     return in;
 }
 
+// PairSides over the result's pieces (Kept: operand w, nodes v, the operand triangle it is whole of or -1, flip),
+// most of them whole triangles of an operand. A side of a whole triangle whose two nodes are used by whole
+// triangles of its own operand only is met by no other piece than the operand's triangle across that edge, known
+// since the load; only the other sides are paired among themselves.
+template <class Kept>
+std::vector<int> KeptSides(const Run& run, const std::vector<Kept>& kept)
+{
+    std::vector<int> across(3 * kept.size(), -1);
+    int top = -1;
+    for (const Kept& k : kept)
+        top = std::max({top, k.v[0], k.v[1], k.v[2]});
+    // node -> 1 or 2 when whole triangles of the first or second operand use it, 4 when a piece of a cut one does
+    std::vector<uint8_t> users(size_t(top + 1), 0);
+    std::vector<int> keptOf[2];   // operand triangle -> its whole piece in kept, -1
+    for (int w = 0; w < 2; w++)
+        keptOf[w].assign(run.op[w].tris.size(), -1);
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
+        const auto bit = uint8_t(k.whole >= 0 ? 1 << k.w : 4);
+        for (int e = 0; e < 3; e++)
+            users[size_t(k.v[e])] |= bit;
+        if (k.whole >= 0)
+            keptOf[k.w][size_t(k.whole)] = int(i);
+    }
+    static constexpr int kSideOf[2][3] = {{0, 1, 2}, {2, 1, 0}};   // piece side <-> triangle side, by flip
+    constexpr int kLeft = -2;                                        // paired below, among the rest
+    std::vector<int> rest;
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
+        bool left = false;
+        for (int e = 0; e < 3; e++) {
+            const auto only = uint8_t(1 << k.w);
+            const int side = k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
+            if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
+                across[3 * i + size_t(e)] = kLeft;
+                left = true;
+                continue;
+            }
+            const int j = keptOf[k.w][size_t(side / 3)];
+            if (j >= 0 && kept[size_t(j)].flip == k.flip)
+                across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
+        }
+        if (left)
+            rest.push_back(int(i));
+    }
+    if (rest.empty())
+        return across;
+    const std::vector<int> among = PairSides(rest.size(), [&](size_t r, int e) { return kept[size_t(rest[r])].v[e]; });
+    for (size_t r = 0; r < rest.size(); r++)
+        for (size_t e = 0; e < 3; e++) {
+            int& side = across[3 * size_t(rest[r]) + e];
+            if (side != kLeft)
+                continue;
+            const int s = among[3 * r + e];
+            side = s < 0 ? -1 : 3 * rest[size_t(s / 3)] + s % 3;
+        }
+    return across;
+}
+
 }  // namespace
 
 const std::vector<int32_t>& BoolKernel_FaultyFacets() { return gFaulty; }
@@ -1825,6 +1906,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     };
     struct Kept {
         int w, v[3], face;
+        int whole;   // the operand triangle it is whole of, -1 for a piece of a cut one
+        bool flip;
     };
     std::vector<Kept> kept;
     kept.reserve(pieces[0].size() + pieces[1].size());
@@ -1845,7 +1928,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 flip = invert;
             }
             const int copy = copies > 1 && flip ? 1 : 0;
-            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face};
+            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face,
+                   touched[w][size_t(p.tri)] ? -1 : p.tri, flip};
             if (flip)
                 std::swap(k.v[1], k.v[2]);
             kept.push_back(k);
@@ -1853,7 +1937,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
     // is hidden; the others are seen.
-    const std::vector<int> owner = PairSides(kept.size(), [&](size_t i, int k) { return kept[i].v[k]; });
+    const std::vector<int> owner = KeptSides(run, kept);
     out->nodes.reserve(kept.size() / 2 + 4);
     out->faces.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
