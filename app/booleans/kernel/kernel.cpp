@@ -661,12 +661,12 @@ std::vector<int32_t> gFaulty;
 V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
 
 // Newell vector of a node loop (twice the area vector).
-V3 Newell(const std::vector<V3>& loop)
+V3 Newell(const V3* loop, size_t size)
 {
     V3 n{0, 0, 0};
-    for (size_t i = 0; i < loop.size(); i++) {
+    for (size_t i = 0; i < size; i++) {
         const V3& a = loop[i];
-        const V3& b = loop[i + 1 == loop.size() ? 0 : i + 1];
+        const V3& b = loop[i + 1 == size ? 0 : i + 1];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -889,8 +889,51 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
     bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
+    // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
+    auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
+        for (size_t i = 0; i < 3; i++)
+            dirUse.Add(EdgeKey(corner[i], corner[(i + 1) % 3]), int(2 * f) + (corner[i] > corner[(i + 1) % 3]));
+        for (size_t i = 0; i < 3; i++)
+            if (mark[i] & KMARK_HIDDEN) {
+                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
+                if (!first && h->second != int(f))
+                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+            }
+        op.faces.push_back(&mesh.faces[f]);
+        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1))
+            triangleEach = false;
+    };
+    const size_t nodeCount = mesh.nodes.size();
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
+        if (face.nodes.size() == 3) {
+            // The common facet, three distinct nodes, without the general loop's copies.
+            const int32_t* fn = face.nodes.data();
+            if (size_t(uint32_t(fn[0])) < nodeCount && size_t(uint32_t(fn[1])) < nodeCount &&
+                size_t(uint32_t(fn[2])) < nodeCount) {
+                int corner[3] = {map[size_t(fn[0])], map[size_t(fn[1])], map[size_t(fn[2])]};
+                if (corner[0] != corner[1] && corner[1] != corner[2] && corner[2] != corner[0]) {
+                    uint16_t mark[3];
+                    for (size_t i = 0; i < 3; i++)
+                        mark[i] = i < face.marks.size() ? face.marks[i] : 0;
+                    if (reversed) {
+                        // as the general loop turns them below
+                        std::swap(corner[0], corner[2]);
+                        const uint16_t m0 = mark[0];
+                        mark[0] = mark[1];
+                        mark[1] = m0;
+                    }
+                    const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
+                                      run.table.pts[size_t(corner[2])]};
+                    if (Len(Newell(at, 3)) <= run.tol.area) {
+                        run.faulty.push_back(int32_t(f));
+                        return KERR_ZEROAREA;
+                    }
+                    addTriangle(f, corner, mark);
+                    continue;
+                }
+            }
+        }
         loop.clear();
         marks.clear();
         for (size_t i = 0; i < face.nodes.size(); i++) {
@@ -917,23 +960,13 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         pts.clear();
         for (int id : loop)
             pts.push_back(run.table.pts[size_t(id)]);
-        const V3 nw = Newell(pts);
+        const V3 nw = Newell(pts.data(), pts.size());
         if (loop.size() < 3 || Len(nw) <= run.tol.area) {
             run.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
         }
         if (loop.size() == 3) {
-            for (size_t i = 0; i < 3; i++)
-                dirUse.Add(EdgeKey(loop[i], loop[(i + 1) % 3]), int(2 * f) + (loop[i] > loop[(i + 1) % 3]));
-            for (size_t i = 0; i < 3; i++)
-                if (marks[i] & KMARK_HIDDEN) {
-                    auto [h, first] = hiddenEdge.emplace(EdgeKey(loop[i], loop[(i + 1) % 3]), int(f));
-                    if (!first && h->second != int(f))
-                        op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-                }
-            op.faces.push_back(&face);
-            if (!MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1))
-                triangleEach = false;
+            addTriangle(f, loop.data(), marks.data());
             continue;
         }
         Proj pr;
