@@ -27,6 +27,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -1333,7 +1334,11 @@ struct Piece {
 };
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K2;
-typedef CGAL::Triangulation_vertex_base_2<K2> Vb;
+// The point table's number of a triangulation vertex, -1 until it has one.
+struct PointId {
+    int id = -1;
+};
+typedef CGAL::Triangulation_vertex_base_with_info_2<PointId, K2> Vb;
 typedef CGAL::Triangulation_face_base_with_info_2<int, K2> Fbi;
 typedef CGAL::Constrained_triangulation_face_base_2<K2, Fbi> Fb;
 typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
@@ -1368,12 +1373,13 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
     pr.Set(t.n);
     CDT cdt;
     std::vector<CDT::Vertex_handle> boundary;
-    std::map<CDT::Vertex_handle, int> idOf;
+    // A vertex keeps the number of the first point inserted at it.
     auto insert = [&](int id) {
         double x, y;
         pr.Of(run.table.pts[id], &x, &y);
         CDT::Vertex_handle h = cdt.insert(K2::Point_2(x, y));
-        idOf.emplace(h, id);
+        if (h->info().id < 0)
+            h->info().id = id;
         return h;
     };
     for (int k = 0; k < 3; k++) {
@@ -1399,20 +1405,30 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         if (a != b)
             cdt.insert_constraint(a, b);
     }
-    std::unordered_map<int, CDT::Vertex_handle> handles;
-    for (const auto& [h, id] : idOf)
-        handles[id] = h;
+    // The vertex of each point a segment may end at: the boundary's by their vertices' numbers, then the
+    // interior points' own, sorted by number (of one number, the last given).
+    std::vector<std::pair<int, CDT::Vertex_handle>> handles;
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+        if (v->info().id >= 0)
+            handles.push_back({v->info().id, v});
     for (int id : interior)
-        handles[id] = insert(id);
+        handles.push_back({id, insert(id)});
+    std::stable_sort(handles.begin(), handles.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto handleOf = [&](int id) -> const CDT::Vertex_handle* {
+        auto it = std::upper_bound(handles.begin(), handles.end(), id,
+                                   [](int i, const auto& x) { return i < x.first; });
+        return it == handles.begin() || (it - 1)->first != id ? nullptr : &(it - 1)->second;
+    };
     for (const auto& [p, q] : sec.WorkOf(w, ti).segments) {
-        auto hp = handles.find(p), hq = handles.find(q);
-        if (hp == handles.end() || hq == handles.end() || hp->second == hq->second)
+        const CDT::Vertex_handle *hp = handleOf(p), *hq = handleOf(q);
+        if (!hp || !hq || *hp == *hq)
             continue;
-        cdt.insert_constraint(hp->second, hq->second);
+        cdt.insert_constraint(*hp, *hq);
     }
     // Vertices made where two constraints cross get their own point, lifted onto the triangle's plane.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-        if (idOf.count(v))
+        if (v->info().id >= 0)
             continue;
         const double x = v->point().x(), y = v->point().y();
         const int wc = 3 - pr.u - pr.v;
@@ -1421,7 +1437,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         c[pr.v] = y;
         const double nn[3] = {t.n.x, t.n.y, t.n.z};
         c[wc] = -(t.d + nn[pr.u] * x + nn[pr.v] * y) / nn[wc];
-        idOf[v] = run.table.Add(V3{c[0], c[1], c[2]});
+        v->info().id = run.table.Add(V3{c[0], c[1], c[2]});
     }
     MarkDomains(cdt);
     const size_t first = out.size();
@@ -1430,7 +1446,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
             continue;
         Piece p;
         for (int k = 0; k < 3; k++)
-            p.v[k] = idOf[f->vertex(k)];
+            p.v[k] = f->vertex(k)->info().id;
         if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
             continue;
         p.face = t.face;
