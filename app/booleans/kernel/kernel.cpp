@@ -883,7 +883,12 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
     dirUse.entries.reserve(mesh.faces.size() * 4);
-    op.tris.reserve(mesh.faces.size() * 2);
+    {
+        size_t triangles = 0;   // at most: a facet of n corners gives n - 2
+        for (const KFACE& face : mesh.faces)
+            triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
+        op.tris.reserve(triangles);
+    }
     op.faces.reserve(mesh.faces.size());
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     std::vector<int> loop;
@@ -1939,6 +1944,13 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     if (!out)
         return KERR_OK;
+    // What the result no longer needs is given back now, so that the result is written into memory already in
+    // use rather than into fresh pages.
+    sec = Sections{};
+    tree[0] = BoxTree{};
+    tree[1] = BoxTree{};
+    run.table.cells = {};
+    run.table.next = {};
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
     // The symmetric difference keeps the pieces inside the other operand apart from those outside: each class
@@ -1986,7 +1998,16 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
     // is hidden; the others are seen.
+    for (int w = 0; w < 2; w++) {
+        pieces[w] = {};
+        keep[w] = {};
+        touched[w] = {};
+    }
     const std::vector<int> owner = KeptSides(run, kept);
+    for (Operand& op : run.op) {
+        op.tris = {};
+        op.across = {};
+    }
     out->nodes.reserve(kept.size() / 2 + 4);
     out->faces.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
