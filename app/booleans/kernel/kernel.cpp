@@ -440,20 +440,32 @@ struct BoxTree {
             }
             keys[i] = uint64_t(code) << 32 | uint32_t(i);
         }
-        for (int shift = 32; shift < 62; shift += 8) {
-            size_t count[257] = {};
+        for (int shift = 32; shift < 62; shift += 10) {
+            std::vector<size_t> count(1025, 0);
             for (uint64_t key : keys)
-                count[((key >> shift) & 255) + 1]++;
-            if (std::find(count + 1, count + 257, n) != count + 257)
+                count[((key >> shift) & 1023) + 1]++;
+            if (std::find(count.begin() + 1, count.end(), n) != count.end())
                 continue;   // one digit for all: nothing to move
-            for (int d = 1; d < 257; d++)
+            for (size_t d = 1; d < count.size(); d++)
                 count[d] += count[d - 1];
             for (uint64_t key : keys)
-                spare[count[(key >> shift) & 255]++] = key;
+                spare[count[(key >> shift) & 1023]++] = key;
             keys.swap(spare);
         }
         for (size_t i = 0; i < n; i++)
             order[i] = int(uint32_t(keys[i]));
+        // The triangles' boxes in that order, gathered once (the triangles asked for ahead of their turn).
+        struct Box {
+            float lo[3], hi[3];
+        };
+        std::vector<Box> boxes(n);
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < n; i++) {
+            if (i + kAhead < n)
+                __builtin_prefetch(&tris[size_t(order[i + kAhead])]);
+            const Tri& t = tris[size_t(order[i])];
+            boxes[i] = Box{{t.lo[0], t.lo[1], t.lo[2]}, {t.hi[0], t.hi[1], t.hi[2]}};
+        }
         auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
         nodes.reserve(n / 2 + 8);
         nodes.push_back(Node{});
@@ -507,7 +519,7 @@ struct BoxTree {
             };
             if (nd.count >= 0) {
                 for (int j = nd.first; j < nd.first + nd.count; j++)
-                    add(tris[size_t(order[size_t(j)])].lo, tris[size_t(order[size_t(j)])].hi);
+                    add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
             } else {
                 add(nodes[size_t(nd.first)].lo, nodes[size_t(nd.first)].hi);
                 add(nodes[size_t(nd.first) + 1].lo, nodes[size_t(nd.first) + 1].hi);
