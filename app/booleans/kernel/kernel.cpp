@@ -2021,18 +2021,17 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         op.across = {};
     }
     out->nodes.reserve(kept.size() / 2 + 4);
-    out->faces.reserve(kept.size());
+    out->faces.resize(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
         const Kept& k = kept[i];
-        KFACE f;
+        KFACE& f = out->faces[i];
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
-        f.nodes.reserve(3);
-        f.marks.reserve(3);
+        int32_t nodes[3];
+        uint16_t marks[3];
         for (int e = 0; e < 3; e++) {
-            const int p = k.v[e];
             uint16_t mark = 0;
             const int side = owner[3 * i + size_t(e)];
             const int across = side < 0 ? -1 : side / 3;
@@ -2041,10 +2040,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                  (!run.op[k.w].smoothPairs.empty() &&
                   run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
-            f.nodes.push_back(node(p));
-            f.marks.push_back(mark);
+            nodes[e] = node(k.v[e]);
+            marks[e] = mark;
         }
-        out->faces.push_back(std::move(f));
+        f.nodes.assign(nodes, nodes + 3);
+        f.marks.assign(marks, marks + 3);
     }
     return KERR_OK;
 }
