@@ -529,29 +529,43 @@ struct BoxTree {
         }
     }
 
+    // Visits every pair of a triangle of this tree (mine) and one of other (theirs) whose own boxes come within
+    // pad of each other, walking both trees at once (the larger box of two split first).
     template <class F>
-    void Query(const float lo[3], const float hi[3], F&& visit) const
+    void Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs, F&& visit) const
     {
-        if (nodes.empty())
+        if (nodes.empty() || other.nodes.empty())
             return;
-        // The tree is at most 30 splits by the codes' bits and 31 halvings deep, and the stack holds one node a
-        // level and one more.
-        int stack[128];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const Node& nd = nodes[size_t(stack[--top])];
-            bool apart = false;
-            for (int k = 0; k < 3 && !apart; k++)
-                apart = lo[k] - pad > nd.hi[k] || nd.lo[k] - pad > hi[k];
-            if (apart)
+        auto apart = [this](const float* alo, const float* ahi, const float* blo, const float* bhi) {
+            for (int k = 0; k < 3; k++)
+                if (alo[k] - pad > bhi[k] || blo[k] - pad > ahi[k])
+                    return true;
+            return false;
+        };
+        auto size = [](const Node& n) { return (n.hi[0] - n.lo[0]) + (n.hi[1] - n.lo[1]) + (n.hi[2] - n.lo[2]); };
+        std::vector<std::pair<int, int>> stack{{0, 0}};
+        while (!stack.empty()) {
+            const auto [a, b] = stack.back();
+            stack.pop_back();
+            const Node& na = nodes[size_t(a)];
+            const Node& nb = other.nodes[size_t(b)];
+            if (apart(na.lo, na.hi, nb.lo, nb.hi))
                 continue;
-            if (nd.count >= 0) {
-                for (int i = nd.first; i < nd.first + nd.count; i++)
-                    visit(order[i]);
+            if (na.count >= 0 && nb.count >= 0) {
+                for (int i = na.first; i < na.first + na.count; i++) {
+                    const Tri& t = mine[size_t(order[size_t(i)])];
+                    for (int j = nb.first; j < nb.first + nb.count; j++) {
+                        const Tri& u = theirs[size_t(other.order[size_t(j)])];
+                        if (!apart(t.lo, t.hi, u.lo, u.hi))
+                            visit(order[size_t(i)], other.order[size_t(j)]);
+                    }
+                }
+            } else if (nb.count >= 0 || (na.count < 0 && size(na) >= size(nb))) {
+                stack.push_back({na.first, b});
+                stack.push_back({na.first + 1, b});
             } else {
-                stack[top++] = nd.first;
-                stack[top++] = nd.first + 1;
+                stack.push_back({a, nb.first});
+                stack.push_back({a, nb.first + 1});
             }
         }
     }
@@ -1676,22 +1690,12 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
     // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
     // section's points are numbered alike however the tree is built.
-    std::vector<int> meeting;
-    const std::vector<Tri>& trisB = run.op[1].tris;
-    for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
-        const Tri& t = run.op[0].tris[ta];
-        meeting.clear();
-        tree[1].Query(t.lo, t.hi, [&](int tb) {
-            const Tri& u = trisB[size_t(tb)];
-            for (int k = 0; k < 3; k++)
-                if (t.lo[k] - tree[1].pad > u.hi[k] || u.lo[k] - tree[1].pad > t.hi[k])
-                    return;
-            meeting.push_back(tb);
-        });
-        std::sort(meeting.begin(), meeting.end());
-        for (int tb : meeting)
-            PairSection(run, sec, int(ta), tb);
-    }
+    std::vector<uint64_t> meeting;   // first operand's triangle in the high half, second's in the low
+    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris,
+                  [&](int ta, int tb) { meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb)); });
+    std::sort(meeting.begin(), meeting.end());
+    for (uint64_t pair : meeting)
+        PairSection(run, sec, int(pair >> 32), int(uint32_t(pair)));
     if (action == KACT_LINES) {
         if (out) {
             std::unordered_map<int, int> number;
