@@ -578,6 +578,15 @@ struct BoxTree {
             return;
         const double inv[3] = {1.0 / dir.x, 1.0 / dir.y, 1.0 / dir.z};
         const double org[3] = {o.x, o.y, o.z};
+        // per axis, the padded box's faces met first and last, as offsets from the ray's origin (the pad, far
+        // above rounding, keeps every box the ray meets)
+        double nearOff[3], farOff[3];
+        bool fromHigh[3];
+        for (int k = 0; k < 3; k++) {
+            fromHigh[k] = inv[k] < 0;
+            nearOff[k] = fromHigh[k] ? pad - org[k] : -pad - org[k];
+            farOff[k] = fromHigh[k] ? -pad - org[k] : pad - org[k];
+        }
         // The tree is at most 30 splits by the codes' bits and 31 halvings deep, and the stack holds one node a
         // level and one more.
         int stack[128];
@@ -587,10 +596,8 @@ struct BoxTree {
             const Node& nd = nodes[size_t(stack[--top])];
             double t0 = 0, t1 = 1e300;
             for (int k = 0; k < 3; k++) {
-                double a = (nd.lo[k] - pad - org[k]) * inv[k];
-                double b = (nd.hi[k] + pad - org[k]) * inv[k];
-                if (a > b)
-                    std::swap(a, b);
+                const double a = ((fromHigh[k] ? nd.hi[k] : nd.lo[k]) + nearOff[k]) * inv[k];
+                const double b = ((fromHigh[k] ? nd.lo[k] : nd.hi[k]) + farOff[k]) * inv[k];
                 t0 = std::max(t0, a);
                 t1 = std::min(t1, b);
             }
