@@ -7,10 +7,10 @@
 //    that run an edge the same way as their neighbour are turned over to agree with the most of their part).
 // 2. A box tree over each operand's triangles gives the pairs of triangles, one of each operand, whose boxes
 //    meet; they are sectioned in the order of their numbers, so that the result does not depend on how the
-//    trees are built. A non-coplanar pair gives at most one section segment, whose ends are edge crossings computed once
-//    per edge and plane so that the two triangles on either side of an edge see the same point; a coplanar
-//    pair gives the other triangle's edges clipped to this one. All points go through one table that merges
-//    points closer than the tolerance, so both operands share the section's nodes.
+//    trees are built. A non-coplanar pair gives at most one section segment, whose ends are edge crossings
+//    computed once per edge and plane so that the two triangles on either side of an edge see the same point; a
+//    coplanar pair gives the other triangle's edges clipped to this one. All points go through one table that
+//    merges points closer than the tolerance, so both operands share the section's nodes.
 // 3. Every triangle that carries section points is cut by a constrained Delaunay triangulation of its corners,
 //    the points on its edges (gathered per edge, so that neighbours agree) and its section segments.
 // 4. Pieces are classified by a ray cast against the other operand (parity of crossings), or by the facing of
