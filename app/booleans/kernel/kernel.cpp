@@ -6,10 +6,11 @@
 //    area and self-crossing and cut into triangles, and every edge must be used once in each direction (facets
 //    that run an edge the same way as their neighbour are turned over to agree with the most of their part).
 // 2. A box tree over each operand's triangles gives the pairs of triangles, one of each operand, whose boxes
-//    meet. A non-coplanar pair gives at most one section segment, whose ends are edge crossings computed once
-//    per edge and plane so that the two triangles on either side of an edge see the same point; a coplanar
-//    pair gives the other triangle's edges clipped to this one. All points go through one table that merges
-//    points closer than the tolerance, so both operands share the section's nodes.
+//    meet; they are sectioned in the order of their numbers, so that the result does not depend on how the
+//    trees are built. A non-coplanar pair gives at most one section segment, whose ends are edge crossings
+//    computed once per edge and plane so that the two triangles on either side of an edge see the same point; a
+//    coplanar pair gives the other triangle's edges clipped to this one. All points go through one table that
+//    merges points closer than the tolerance, so both operands share the section's nodes.
 // 3. Every triangle that carries section points is cut by a constrained Delaunay triangulation of its corners,
 //    the points on its edges (gathered per edge, so that neighbours agree) and its section segments.
 // 4. Pieces are classified by a ray cast against the other operand (parity of crossings), or by the facing of
@@ -27,6 +28,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -186,12 +188,16 @@ struct PointTable {
     double cell = tol * 2;   // the width of a fine cell
     static constexpr int kCoarse = 2;   // a cell is 2^kCoarse fine cells wide
 
+    size_t Home(uint64_t key) const
+    {
+        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h >> 32) & (cells.size() - 1);
+    }
     size_t Slot(uint64_t key) const
     {
         const size_t mask = cells.size() - 1;
-        uint64_t h = key * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
-        size_t i = size_t(h >> 32) & mask;
+        size_t i = Home(key);
         while (cells[i].key != ~0ull && cells[i].key != key)
             i = (i + 1) & mask;
         return i;
@@ -269,6 +275,20 @@ struct PointTable {
                     }
                 }
         return best;
+    }
+    // Asks the memory for the cells that Find(p) will read, ahead of it (a batch of lookups then waits for
+    // their cells together rather than one by one).
+    void Prefetch(V3 p) const
+    {
+        if (cells.empty())
+            return;
+        int64_t lo[3], hi[3];
+        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+        for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+            for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++)
+                    __builtin_prefetch(&cells[Home(CellKey(a, b, c))]);
     }
     int Add(V3 p)
     {
@@ -369,7 +389,10 @@ struct Operand {
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
 };
 
-// ---- a box tree over triangles, built by median splits (an explicit stack, no recursion).
+// ---- a box tree over triangles. The triangles are put in the order of a space-filling curve through their
+// centres (Morton codes of 10 bits an axis over the operand's box, sorted by radix), and each node splits its run
+// where the highest bit in which its codes differ changes: a node's triangles lie in one cell of an octree of the
+// box, found without moving them again. A run of one code is split in halves. An explicit stack, no recursion.
 struct BoxTree {
     struct Node {
         float lo[3], hi[3];
@@ -379,99 +402,171 @@ struct BoxTree {
     std::vector<int> order;
     double pad = 0.0006;   // boxes closer than this meet
 
+    // The 10 bits of q spread to every third bit.
+    static uint32_t Spread(uint32_t q)
+    {
+        q = (q | q << 16) & 0x030000FFu;
+        q = (q | q << 8) & 0x0300F00Fu;
+        q = (q | q << 4) & 0x030C30C3u;
+        return (q | q << 2) & 0x09249249u;
+    }
+
     void Build(const std::vector<Tri>& tris, double distance)
     {
         pad = distance;
         nodes.clear();
-        order.resize(tris.size());
-        if (tris.empty())
+        const size_t n = tris.size();
+        order.resize(n);
+        if (n == 0)
             return;
-        nodes.reserve(2 * tris.size());
-        nodes.push_back(Node{});
-        // The triangles' boxes and centres travel with their numbers through the splits, so that every level
-        // reads them in sequence.
-        struct Item {
-            float centre[3], lo[3], hi[3];
-            int tri;
-        };
-        std::vector<Item> items(tris.size());
-        for (size_t i = 0; i < tris.size(); i++) {
-            Item& it = items[i];
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const Tri& t : tris)
             for (int k = 0; k < 3; k++) {
-                it.lo[k] = tris[i].lo[k];
-                it.hi[k] = tris[i].hi[k];
-                it.centre[k] = tris[i].lo[k] + tris[i].hi[k];
+                const float c = t.lo[k] + t.hi[k];
+                lo[k] = std::min(lo[k], c);
+                hi[k] = std::max(hi[k], c);
             }
-            it.tri = int(i);
+        float scale[3];
+        for (int k = 0; k < 3; k++)
+            scale[k] = hi[k] > lo[k] && std::isfinite(hi[k] - lo[k]) ? 1023.0f / (hi[k] - lo[k]) : 0.0f;
+        // The code in the high half, the triangle's number in the low half: one radix sort of the codes keeps the
+        // triangles of one code in the order of their numbers.
+        std::vector<uint64_t> keys(n), spare(n);
+        for (size_t i = 0; i < n; i++) {
+            uint32_t code = 0;
+            for (int k = 0; k < 3; k++) {
+                const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
+                const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
+                code |= Spread(q) << (2 - k);
+            }
+            keys[i] = uint64_t(code) << 32 | uint32_t(i);
         }
+        for (int shift = 32; shift < 62; shift += 10) {
+            std::vector<size_t> count(1025, 0);
+            for (uint64_t key : keys)
+                count[((key >> shift) & 1023) + 1]++;
+            if (std::find(count.begin() + 1, count.end(), n) != count.end())
+                continue;   // one digit for all: nothing to move
+            for (size_t d = 1; d < count.size(); d++)
+                count[d] += count[d - 1];
+            for (uint64_t key : keys)
+                spare[count[(key >> shift) & 1023]++] = key;
+            keys.swap(spare);
+        }
+        for (size_t i = 0; i < n; i++)
+            order[i] = int(uint32_t(keys[i]));
+        // The triangles' boxes in that order, gathered once (the triangles asked for ahead of their turn).
+        struct Box {
+            float lo[3], hi[3];
+        };
+        std::vector<Box> boxes(n);
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < n; i++) {
+            if (i + kAhead < n)
+                __builtin_prefetch(&tris[size_t(order[i + kAhead])]);
+            const Tri& t = tris[size_t(order[i])];
+            boxes[i] = Box{{t.lo[0], t.lo[1], t.lo[2]}, {t.hi[0], t.hi[1], t.hi[2]}};
+        }
+        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        nodes.reserve(n / 2 + 8);
+        nodes.push_back(Node{});
         struct Job {
             int node, first, count;
         };
-        std::vector<Job> stack{{0, 0, int(tris.size())}};
+        std::vector<Job> stack{{0, 0, int(n)}};
         while (!stack.empty()) {
             const Job job = stack.back();
             stack.pop_back();
-            Node nd;
-            // in locals, so that the bounds stay in registers through the loop
+            if (job.count <= 8) {
+                nodes[size_t(job.node)].first = job.first;
+                nodes[size_t(job.node)].count = job.count;
+                continue;
+            }
+            const int last = job.first + job.count;
+            const uint32_t a = code(job.first), b = code(last - 1);
+            int mid = job.first + job.count / 2;
+            if (a != b) {
+                // the first of the run with the highest differing bit set (the codes are sorted)
+                const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+                int l = job.first + 1, h = last - 1;
+                while (l < h) {
+                    const int m = l + (h - l) / 2;
+                    if (code(m) & bit)
+                        h = m;
+                    else
+                        l = m + 1;
+                }
+                mid = l;
+            }
+            const int child = int(nodes.size());
+            nodes[size_t(job.node)].first = child;
+            nodes[size_t(job.node)].count = -1;
+            nodes.push_back(Node{});
+            nodes.push_back(Node{});
+            stack.push_back({child, job.first, mid - job.first});
+            stack.push_back({child + 1, mid, last - mid});
+        }
+        // The boxes, children before their parents (every child is made after its parent).
+        for (size_t i = nodes.size(); i-- > 0;) {
+            Node& nd = nodes[i];
             float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
-            for (int i = job.first; i < job.first + job.count; i++) {
-                const Item& t = items[size_t(i)];
-                lx = std::min(lx, t.lo[0]);
-                ly = std::min(ly, t.lo[1]);
-                lz = std::min(lz, t.lo[2]);
-                hx = std::max(hx, t.hi[0]);
-                hy = std::max(hy, t.hi[1]);
-                hz = std::max(hz, t.hi[2]);
+            auto add = [&](const float* l, const float* h) {
+                lx = std::min(lx, l[0]);
+                ly = std::min(ly, l[1]);
+                lz = std::min(lz, l[2]);
+                hx = std::max(hx, h[0]);
+                hy = std::max(hy, h[1]);
+                hz = std::max(hz, h[2]);
+            };
+            if (nd.count >= 0) {
+                for (int j = nd.first; j < nd.first + nd.count; j++)
+                    add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
+            } else {
+                add(nodes[size_t(nd.first)].lo, nodes[size_t(nd.first)].hi);
+                add(nodes[size_t(nd.first) + 1].lo, nodes[size_t(nd.first) + 1].hi);
             }
             nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
             nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
-            if (job.count <= 8) {
-                nd.first = job.first;
-                nd.count = job.count;
-                nodes[job.node] = nd;
-                continue;
-            }
-            int axis = 0;
-            for (int k = 1; k < 3; k++)
-                if (nd.hi[k] - nd.lo[k] > nd.hi[axis] - nd.lo[axis])
-                    axis = k;
-            const int mid = job.first + job.count / 2;
-            std::nth_element(items.begin() + job.first, items.begin() + mid, items.begin() + job.first + job.count,
-                             [axis](const Item& a, const Item& b) { return a.centre[axis] < b.centre[axis]; });
-            nd.first = int(nodes.size());
-            nd.count = -1;
-            nodes[job.node] = nd;
-            nodes.push_back(Node{});
-            nodes.push_back(Node{});
-            stack.push_back({nd.first, job.first, mid - job.first});
-            stack.push_back({nd.first + 1, mid, job.first + job.count - mid});
         }
-        for (size_t i = 0; i < items.size(); i++)
-            order[i] = items[i].tri;
     }
 
+    // Visits every pair of a triangle of this tree (mine) and one of other (theirs) whose own boxes come within
+    // pad of each other, walking both trees at once (the larger box of two split first).
     template <class F>
-    void Query(const float lo[3], const float hi[3], F&& visit) const
+    void Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs, F&& visit) const
     {
-        if (nodes.empty())
+        if (nodes.empty() || other.nodes.empty())
             return;
-        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
-        int stack[128];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const Node& nd = nodes[size_t(stack[--top])];
-            bool apart = false;
-            for (int k = 0; k < 3 && !apart; k++)
-                apart = lo[k] - pad > nd.hi[k] || nd.lo[k] - pad > hi[k];
-            if (apart)
+        auto apart = [this](const float* alo, const float* ahi, const float* blo, const float* bhi) {
+            for (int k = 0; k < 3; k++)
+                if (alo[k] - pad > bhi[k] || blo[k] - pad > ahi[k])
+                    return true;
+            return false;
+        };
+        auto size = [](const Node& n) { return (n.hi[0] - n.lo[0]) + (n.hi[1] - n.lo[1]) + (n.hi[2] - n.lo[2]); };
+        std::vector<std::pair<int, int>> stack{{0, 0}};
+        while (!stack.empty()) {
+            const auto [a, b] = stack.back();
+            stack.pop_back();
+            const Node& na = nodes[size_t(a)];
+            const Node& nb = other.nodes[size_t(b)];
+            if (apart(na.lo, na.hi, nb.lo, nb.hi))
                 continue;
-            if (nd.count >= 0) {
-                for (int i = nd.first; i < nd.first + nd.count; i++)
-                    visit(order[i]);
+            if (na.count >= 0 && nb.count >= 0) {
+                for (int i = na.first; i < na.first + na.count; i++) {
+                    const Tri& t = mine[size_t(order[size_t(i)])];
+                    for (int j = nb.first; j < nb.first + nb.count; j++) {
+                        const Tri& u = theirs[size_t(other.order[size_t(j)])];
+                        if (!apart(t.lo, t.hi, u.lo, u.hi))
+                            visit(order[size_t(i)], other.order[size_t(j)]);
+                    }
+                }
+            } else if (nb.count >= 0 || (na.count < 0 && size(na) >= size(nb))) {
+                stack.push_back({na.first, b});
+                stack.push_back({na.first + 1, b});
             } else {
-                stack[top++] = nd.first;
-                stack[top++] = nd.first + 1;
+                stack.push_back({a, nb.first});
+                stack.push_back({a, nb.first + 1});
             }
         }
     }
@@ -484,7 +579,17 @@ struct BoxTree {
             return;
         const double inv[3] = {1.0 / dir.x, 1.0 / dir.y, 1.0 / dir.z};
         const double org[3] = {o.x, o.y, o.z};
-        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        // per axis, the padded box's faces met first and last, as offsets from the ray's origin (the pad, far
+        // above rounding, keeps every box the ray meets)
+        double nearOff[3], farOff[3];
+        bool fromHigh[3];
+        for (int k = 0; k < 3; k++) {
+            fromHigh[k] = inv[k] < 0;
+            nearOff[k] = fromHigh[k] ? pad - org[k] : -pad - org[k];
+            farOff[k] = fromHigh[k] ? -pad - org[k] : pad - org[k];
+        }
+        // The tree is at most 30 splits by the codes' bits and 31 halvings deep, and the stack holds one node a
+        // level and one more.
         int stack[128];
         int top = 0;
         stack[top++] = 0;
@@ -492,10 +597,8 @@ struct BoxTree {
             const Node& nd = nodes[size_t(stack[--top])];
             double t0 = 0, t1 = 1e300;
             for (int k = 0; k < 3; k++) {
-                double a = (nd.lo[k] - pad - org[k]) * inv[k];
-                double b = (nd.hi[k] + pad - org[k]) * inv[k];
-                if (a > b)
-                    std::swap(a, b);
+                const double a = ((fromHigh[k] ? nd.hi[k] : nd.lo[k]) + nearOff[k]) * inv[k];
+                const double b = ((fromHigh[k] ? nd.lo[k] : nd.hi[k]) + farOff[k]) * inv[k];
                 t0 = std::max(t0, a);
                 t1 = std::min(t1, b);
             }
@@ -593,12 +696,12 @@ std::vector<int32_t> gFaulty;
 V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
 
 // Newell vector of a node loop (twice the area vector).
-V3 Newell(const std::vector<V3>& loop)
+V3 Newell(const V3* loop, size_t size)
 {
     V3 n{0, 0, 0};
-    for (size_t i = 0; i < loop.size(); i++) {
+    for (size_t i = 0; i < size; i++) {
         const V3& a = loop[i];
-        const V3& b = loop[i + 1 == loop.size() ? 0 : i + 1];
+        const V3& b = loop[i + 1 == size ? 0 : i + 1];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -804,21 +907,73 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
     std::vector<int> map(mesh.nodes.size());
-    for (size_t i = 0; i < mesh.nodes.size(); i++)
+    constexpr size_t kAhead = 16;   // nodes whose cells are asked for ahead of their lookup
+    for (size_t i = 0; i < mesh.nodes.size(); i++) {
+        if (i + kAhead < mesh.nodes.size())
+            run.table.Prefetch(ToV3(mesh.nodes[i + kAhead]));
         map[i] = run.table.Add(ToV3(mesh.nodes[i]));
+    }
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
     dirUse.entries.reserve(mesh.faces.size() * 4);
-    op.tris.reserve(mesh.faces.size() * 2);
+    {
+        size_t triangles = 0;   // at most: a facet of n corners gives n - 2
+        for (const KFACE& face : mesh.faces)
+            triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
+        op.tris.reserve(triangles);
+    }
     op.faces.reserve(mesh.faces.size());
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     std::vector<int> loop;
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
     bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
+    // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
+    auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
+        for (size_t i = 0; i < 3; i++)
+            dirUse.Add(EdgeKey(corner[i], corner[(i + 1) % 3]), int(2 * f) + (corner[i] > corner[(i + 1) % 3]));
+        for (size_t i = 0; i < 3; i++)
+            if (mark[i] & KMARK_HIDDEN) {
+                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
+                if (!first && h->second != int(f))
+                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+            }
+        op.faces.push_back(&mesh.faces[f]);
+        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1))
+            triangleEach = false;
+    };
+    const size_t nodeCount = mesh.nodes.size();
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
+        if (face.nodes.size() == 3) {
+            // The common facet, three distinct nodes, without the general loop's copies.
+            const int32_t* fn = face.nodes.data();
+            if (size_t(uint32_t(fn[0])) < nodeCount && size_t(uint32_t(fn[1])) < nodeCount &&
+                size_t(uint32_t(fn[2])) < nodeCount) {
+                int corner[3] = {map[size_t(fn[0])], map[size_t(fn[1])], map[size_t(fn[2])]};
+                if (corner[0] != corner[1] && corner[1] != corner[2] && corner[2] != corner[0]) {
+                    uint16_t mark[3];
+                    for (size_t i = 0; i < 3; i++)
+                        mark[i] = i < face.marks.size() ? face.marks[i] : 0;
+                    if (reversed) {
+                        // as the general loop turns them below
+                        std::swap(corner[0], corner[2]);
+                        const uint16_t m0 = mark[0];
+                        mark[0] = mark[1];
+                        mark[1] = m0;
+                    }
+                    const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
+                                      run.table.pts[size_t(corner[2])]};
+                    if (Len(Newell(at, 3)) <= run.tol.area) {
+                        run.faulty.push_back(int32_t(f));
+                        return KERR_ZEROAREA;
+                    }
+                    addTriangle(f, corner, mark);
+                    continue;
+                }
+            }
+        }
         loop.clear();
         marks.clear();
         for (size_t i = 0; i < face.nodes.size(); i++) {
@@ -845,23 +1000,13 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         pts.clear();
         for (int id : loop)
             pts.push_back(run.table.pts[size_t(id)]);
-        const V3 nw = Newell(pts);
+        const V3 nw = Newell(pts.data(), pts.size());
         if (loop.size() < 3 || Len(nw) <= run.tol.area) {
             run.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
         }
         if (loop.size() == 3) {
-            for (size_t i = 0; i < 3; i++)
-                dirUse.Add(EdgeKey(loop[i], loop[(i + 1) % 3]), int(2 * f) + (loop[i] > loop[(i + 1) % 3]));
-            for (size_t i = 0; i < 3; i++)
-                if (marks[i] & KMARK_HIDDEN) {
-                    auto [h, first] = hiddenEdge.emplace(EdgeKey(loop[i], loop[(i + 1) % 3]), int(f));
-                    if (!first && h->second != int(f))
-                        op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-                }
-            op.faces.push_back(&face);
-            if (!MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1))
-                triangleEach = false;
+            addTriangle(f, loop.data(), marks.data());
             continue;
         }
         Proj pr;
@@ -1228,7 +1373,11 @@ struct Piece {
 };
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K2;
-typedef CGAL::Triangulation_vertex_base_2<K2> Vb;
+// The point table's number of a triangulation vertex, -1 until it has one.
+struct PointId {
+    int id = -1;
+};
+typedef CGAL::Triangulation_vertex_base_with_info_2<PointId, K2> Vb;
 typedef CGAL::Triangulation_face_base_with_info_2<int, K2> Fbi;
 typedef CGAL::Constrained_triangulation_face_base_2<K2, Fbi> Fb;
 typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
@@ -1263,12 +1412,13 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
     pr.Set(t.n);
     CDT cdt;
     std::vector<CDT::Vertex_handle> boundary;
-    std::map<CDT::Vertex_handle, int> idOf;
+    // A vertex keeps the number of the first point inserted at it.
     auto insert = [&](int id) {
         double x, y;
         pr.Of(run.table.pts[id], &x, &y);
         CDT::Vertex_handle h = cdt.insert(K2::Point_2(x, y));
-        idOf.emplace(h, id);
+        if (h->info().id < 0)
+            h->info().id = id;
         return h;
     };
     for (int k = 0; k < 3; k++) {
@@ -1294,20 +1444,30 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         if (a != b)
             cdt.insert_constraint(a, b);
     }
-    std::unordered_map<int, CDT::Vertex_handle> handles;
-    for (const auto& [h, id] : idOf)
-        handles[id] = h;
+    // The vertex of each point a segment may end at: the boundary's by their vertices' numbers, then the
+    // interior points' own, sorted by number (of one number, the last given).
+    std::vector<std::pair<int, CDT::Vertex_handle>> handles;
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+        if (v->info().id >= 0)
+            handles.push_back({v->info().id, v});
     for (int id : interior)
-        handles[id] = insert(id);
+        handles.push_back({id, insert(id)});
+    std::stable_sort(handles.begin(), handles.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto handleOf = [&](int id) -> const CDT::Vertex_handle* {
+        auto it = std::upper_bound(handles.begin(), handles.end(), id,
+                                   [](int i, const auto& x) { return i < x.first; });
+        return it == handles.begin() || (it - 1)->first != id ? nullptr : &(it - 1)->second;
+    };
     for (const auto& [p, q] : sec.WorkOf(w, ti).segments) {
-        auto hp = handles.find(p), hq = handles.find(q);
-        if (hp == handles.end() || hq == handles.end() || hp->second == hq->second)
+        const CDT::Vertex_handle *hp = handleOf(p), *hq = handleOf(q);
+        if (!hp || !hq || *hp == *hq)
             continue;
-        cdt.insert_constraint(hp->second, hq->second);
+        cdt.insert_constraint(*hp, *hq);
     }
     // Vertices made where two constraints cross get their own point, lifted onto the triangle's plane.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-        if (idOf.count(v))
+        if (v->info().id >= 0)
             continue;
         const double x = v->point().x(), y = v->point().y();
         const int wc = 3 - pr.u - pr.v;
@@ -1316,7 +1476,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         c[pr.v] = y;
         const double nn[3] = {t.n.x, t.n.y, t.n.z};
         c[wc] = -(t.d + nn[pr.u] * x + nn[pr.v] * y) / nn[wc];
-        idOf[v] = run.table.Add(V3{c[0], c[1], c[2]});
+        v->info().id = run.table.Add(V3{c[0], c[1], c[2]});
     }
     MarkDomains(cdt);
     const size_t first = out.size();
@@ -1325,7 +1485,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
             continue;
         Piece p;
         for (int k = 0; k < 3; k++)
-            p.v[k] = idOf[f->vertex(k)];
+            p.v[k] = f->vertex(k)->info().id;
         if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
             continue;
         p.face = t.face;
@@ -1359,8 +1519,6 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
         bool unsure = false;
         const double dirLength = Len(dir);
         tree.Ray(p, dir, [&](int i) {
-            if (unsure)
-                return;
             const Tri& t = op.tris[size_t(i)];
             const V3 a = run.table.pts[t.v[0]], b = run.table.pts[t.v[1]], c = run.table.pts[t.v[2]];
             const V3 e1 = b - a, e2 = c - a;
@@ -1377,6 +1535,8 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
                     unsure = true;
                 return;
             }
+            if (unsure && *onTri >= 0 && *onTri < i)
+                return;   // nothing this triangle could change
             const double inv = 1.0 / det;
             const V3 s = p - a;
             const double u = Dot(s, h) * inv;
@@ -1386,8 +1546,10 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, 
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
-            if (std::fabs(tt) * dirLength <= run.tol.tiny)
-                *onTri = i;
+            if (std::fabs(tt) * dirLength <= run.tol.tiny && (*onTri < 0 || i < *onTri))
+                *onTri = i;   // of several, the first by number, whatever order the tree visits them in
+            if (unsure)
+                return;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
                 return;
@@ -1428,6 +1590,65 @@ int ClassifyPoint(const Run& run, int w, const Tri& src, const std::vector<int>&
     if (op.reversed)
         in = !in;
     return in;
+}
+
+// PairSides over the result's pieces (Kept: operand w, nodes v, the operand triangle it is whole of or -1, flip),
+// most of them whole triangles of an operand. A side of a whole triangle whose two nodes are used by whole
+// triangles of its own operand only is met by no other piece than the operand's triangle across that edge, known
+// since the load; only the other sides are paired among themselves.
+template <class Kept>
+std::vector<int> KeptSides(const Run& run, const std::vector<Kept>& kept)
+{
+    std::vector<int> across(3 * kept.size(), -1);
+    int top = -1;
+    for (const Kept& k : kept)
+        top = std::max({top, k.v[0], k.v[1], k.v[2]});
+    // node -> 1 or 2 when whole triangles of the first or second operand use it, 4 when a piece of a cut one does
+    std::vector<uint8_t> users(size_t(top + 1), 0);
+    std::vector<int> keptOf[2];   // operand triangle -> its whole piece in kept, -1
+    for (int w = 0; w < 2; w++)
+        keptOf[w].assign(run.op[w].tris.size(), -1);
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
+        const auto bit = uint8_t(k.whole >= 0 ? 1 << k.w : 4);
+        for (int e = 0; e < 3; e++)
+            users[size_t(k.v[e])] |= bit;
+        if (k.whole >= 0)
+            keptOf[k.w][size_t(k.whole)] = int(i);
+    }
+    static constexpr int kSideOf[2][3] = {{0, 1, 2}, {2, 1, 0}};   // piece side <-> triangle side, by flip
+    constexpr int kLeft = -2;                                        // paired below, among the rest
+    std::vector<int> rest;
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
+        bool left = false;
+        for (int e = 0; e < 3; e++) {
+            const auto only = uint8_t(1 << k.w);
+            const int side = k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
+            if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
+                across[3 * i + size_t(e)] = kLeft;
+                left = true;
+                continue;
+            }
+            const int j = keptOf[k.w][size_t(side / 3)];
+            if (j >= 0 && kept[size_t(j)].flip == k.flip)
+                across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
+        }
+        if (left)
+            rest.push_back(int(i));
+    }
+    if (rest.empty())
+        return across;
+    const std::vector<int> among = PairSides(rest.size(), [&](size_t r, int e) { return kept[size_t(rest[r])].v[e]; });
+    for (size_t r = 0; r < rest.size(); r++)
+        for (size_t e = 0; e < 3; e++) {
+            int& side = across[3 * size_t(rest[r]) + e];
+            if (side != kLeft)
+                continue;
+            const int s = among[3 * r + e];
+            side = s < 0 ? -1 : 3 * rest[size_t(s / 3)] + s % 3;
+        }
+    return across;
 }
 
 }  // namespace
@@ -1475,10 +1696,14 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     Sections sec;
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
-    for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
-        const Tri& t = run.op[0].tris[ta];
-        tree[1].Query(t.lo, t.hi, [&](int tb) { PairSection(run, sec, int(ta), tb); });
-    }
+    // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
+    // section's points are numbered alike however the tree is built.
+    std::vector<uint64_t> meeting;   // first operand's triangle in the high half, second's in the low
+    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris,
+                  [&](int ta, int tb) { meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb)); });
+    std::sort(meeting.begin(), meeting.end());
+    for (uint64_t pair : meeting)
+        PairSection(run, sec, int(pair >> 32), int(uint32_t(pair)));
     if (action == KACT_LINES) {
         if (out) {
             std::unordered_map<int, int> number;
@@ -1743,6 +1968,13 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     if (!out)
         return KERR_OK;
+    // What the result no longer needs is given back now, so that the result is written into memory already in
+    // use rather than into fresh pages.
+    sec = Sections{};
+    tree[0] = BoxTree{};
+    tree[1] = BoxTree{};
+    run.table.cells = {};
+    run.table.next = {};
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
     // The symmetric difference keeps the pieces inside the other operand apart from those outside: each class
@@ -1759,6 +1991,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     };
     struct Kept {
         int w, v[3], face;
+        int whole;   // the operand triangle it is whole of, -1 for a piece of a cut one
+        bool flip;
     };
     std::vector<Kept> kept;
     kept.reserve(pieces[0].size() + pieces[1].size());
@@ -1779,7 +2013,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 flip = invert;
             }
             const int copy = copies > 1 && flip ? 1 : 0;
-            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face};
+            Kept k{w, {p.v[0] * copies + copy, p.v[1] * copies + copy, p.v[2] * copies + copy}, p.face,
+                   touched[w][size_t(p.tri)] ? -1 : p.tri, flip};
             if (flip)
                 std::swap(k.v[1], k.v[2]);
             kept.push_back(k);
@@ -1787,20 +2022,28 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
     // is hidden; the others are seen.
-    const std::vector<int> owner = PairSides(kept.size(), [&](size_t i, int k) { return kept[i].v[k]; });
+    for (int w = 0; w < 2; w++) {
+        pieces[w] = {};
+        keep[w] = {};
+        touched[w] = {};
+    }
+    const std::vector<int> owner = KeptSides(run, kept);
+    for (Operand& op : run.op) {
+        op.tris = {};
+        op.across = {};
+    }
     out->nodes.reserve(kept.size() / 2 + 4);
-    out->faces.reserve(kept.size());
+    out->faces.resize(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
         const Kept& k = kept[i];
-        KFACE f;
+        KFACE& f = out->faces[i];
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
-        f.nodes.reserve(3);
-        f.marks.reserve(3);
+        int32_t nodes[3];
+        uint16_t marks[3];
         for (int e = 0; e < 3; e++) {
-            const int p = k.v[e];
             uint16_t mark = 0;
             const int side = owner[3 * i + size_t(e)];
             const int across = side < 0 ? -1 : side / 3;
@@ -1809,10 +2052,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                  (!run.op[k.w].smoothPairs.empty() &&
                   run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
-            f.nodes.push_back(node(p));
-            f.marks.push_back(mark);
+            nodes[e] = node(k.v[e]);
+            marks[e] = mark;
         }
-        out->faces.push_back(std::move(f));
+        f.nodes.assign(nodes, nodes + 3);
+        f.marks.assign(marks, marks + 3);
     }
     return KERR_OK;
 }
