@@ -670,7 +670,8 @@ void lookAhead(int first, int last)
     clearAhead.assign(size_t(last) + 1, 0);
     cutCells.assign(boxes.cells(), 0);
     firstNotPlaced = first;
-    inParts(last - first + 1, kAheadLeast, [&](int begin, int end) {
+    // On every core the process may use: the order waits for the whole of it.
+    inPartsOnCores(last - first + 1, kAheadLeast, 64, [&](int begin, int end) {
         AtWork p;
         ScreenOutline outline;
         for (int e = first + begin; e < first + end; ++e) {

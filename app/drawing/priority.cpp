@@ -95,7 +95,10 @@ int Facet_FillPriority(const MODELRECT* rect)
         if (!inScope(l) || !l->pEye) continue;
         const int cone = l->wFlags & LAYER_VIEWCONEMASK;
         if (ortho || cone == 0) {
-            for (int f = 0; f < l->iNbFacet; ++f) pPriority[kept++] = PRIORITY{0, 0, l, f};
+            inParts(l->iNbFacet, 1 << 16, [&](int begin, int end) {
+                for (int f = begin; f < end; ++f) pPriority[kept + f] = PRIORITY{0, 0, l, f};
+            });
+            kept += l->iNbFacet;
             continue;
         }
         // Each facet's place, on several threads: left out, kept, or to clip; then listed in turn.
@@ -135,10 +138,32 @@ int Facet_FillPriority(const MODELRECT* rect)
                 place[size_t(f)] = clip ? kClip : kKept;
             }
         });
-        for (int f = 0; f < l->iNbFacet; ++f) {
-            if (place[size_t(f)] == kClip) pPriority[--back] = PRIORITY{0, 0, l, f};
-            else if (place[size_t(f)] == kKept) pPriority[kept++] = PRIORITY{0, 0, l, f};
+        // Listed in pieces on several threads, each piece's entries where listing them one by one puts them: the
+        // kept ones from the front in the layer's order, those to clip from the back.
+        constexpr int kPiece = 1 << 16;
+        const int pieces = (l->iNbFacet + kPiece - 1) / kPiece;
+        std::vector<int> keptFrom(size_t(pieces) + 1, kept), backFrom(size_t(pieces) + 1, back);
+        for (int k = 0; k < pieces; ++k) {
+            int keptIn = 0, clipIn = 0;
+            for (int f = k * kPiece, end = std::min(l->iNbFacet, f + kPiece); f < end; ++f) {
+                keptIn += place[size_t(f)] == kKept;
+                clipIn += place[size_t(f)] == kClip;
+            }
+            keptFrom[size_t(k) + 1] = keptFrom[size_t(k)] + keptIn;
+            backFrom[size_t(k) + 1] = backFrom[size_t(k)] - clipIn;
         }
+        std::atomic<int> next{0};
+        onThreads(pieces < 2 ? 1 : std::min(pieces, std::clamp(usableCores(), 1, 8)), [&](int) {
+            for (int k; (k = next++) < pieces;) {
+                int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
+                for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
+                    if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
+                    else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
+                }
+            }
+        });
+        kept = keptFrom[size_t(pieces)];
+        back = backFrom[size_t(pieces)];
     }
     const int toClip = count - back;
     if (kept + toClip == 0) {

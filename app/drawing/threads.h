@@ -34,18 +34,25 @@ inline int usableCores()
     return std::max(int(std::thread::hardware_concurrency()), 1);
 }
 
-// f(begin, end) over parts of about as many of the count items, each on a thread of its own (at most eight, and no
-// more than the cores this process may use; one part for fewer than least items), the parts in order from 0 to
+// f(begin, end) over parts of about as many of the count items, each on a thread of its own (at most `most`, and
+// no more than the cores this process may use; one part for fewer than least items), the parts in order from 0 to
 // count.
 template <class F>
-void inParts(int count, int least, F f)
+void inPartsOnCores(int count, int least, int most, F f)
 {
-    const int parts = count < least ? 1 : std::clamp(usableCores(), 1, 8);
+    const int parts = count < least ? 1 : std::clamp(usableCores(), 1, std::max(most, 1));
     if (parts == 1) {
         if (count > 0) f(0, count);
         return;
     }
     onThreads(parts, [&](int t) { f(int(int64_t(count) * t / parts), int(int64_t(count) * (t + 1) / parts)); });
+}
+
+// The same with at most eight parts.
+template <class F>
+void inParts(int count, int least, F f)
+{
+    inPartsOnCores(count, least, 8, f);
 }
 
 // Whether this process may run on more than one core at once.

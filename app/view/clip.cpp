@@ -1,9 +1,12 @@
 #include "view/clip.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "drawing/priority.h"
+#include "drawing/threads.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "viewpoints/pov.h"
@@ -147,17 +150,25 @@ int Model_ClipVectorByPyramid(float* x1, float* y1, float* z1, float* x2, float*
     return r;
 }
 
-int Model_ClipModel(LAYER* l, const MODELRECT* R)
+namespace {
+
+// The layer's clipped-segment list made room for, one record for each vector (its old one freed); false when the
+// layer has no vectors or the room cannot be had.
+bool clipRoom(LAYER* l)
 {
     if (l->pClipSeg)
         AllocPtr2_(&l->pClipSeg, 0, 0);
     l->iNbClipSeg = 0;
     if (l->iNbVector <= 0)
-        return 0;
-    const POV* p = pCurPov;
+        return false;
     // Cage objects' vectors would be flagged here; objects with cages are not part of this build yet.
-    if (!AllocPtr2_(&l->pClipSeg, 0, l->iNbVector * 20))
-        return 0;
+    return AllocPtr2_(&l->pClipSeg, 0, l->iNbVector * 20) != 0;
+}
+
+// The layer's clipped segments written into its room; their count. Touches nothing but the layer's list.
+int clipSegments(LAYER* l, const MODELRECT* R)
+{
+    const POV* p = pCurPov;
     float cx = float((R->left + R->right) / 2), cy = float((R->top + R->bottom) / 2);
     bool parallel = (p->dwFlags & POV_FACADE) != 0;
     Plane planes[4];
@@ -208,13 +219,46 @@ int Model_ClipModel(LAYER* l, const MODELRECT* R)
         std::memcpy(&rec[4], &style, 4);
         ++count;
     }
+    return count;
+}
+
+// The room of the layer's list fitted to its count of segments.
+void clipFitted(LAYER* l, int count)
+{
     if (count == 0) {
         AllocPtr2_(&l->pClipSeg, 0, 0);
     } else if (count < l->iNbVector) {
         AllocPtr2_(&l->pClipSeg, -1, count * 20);
     }
     l->iNbClipSeg = count;
+}
+
+}  // namespace
+
+int Model_ClipModel(LAYER* l, const MODELRECT* R)
+{
+    if (!clipRoom(l))
+        return 0;
+    clipFitted(l, clipSegments(l, R));
     return 1;
+}
+
+void Model_ClipLayers(const std::vector<LAYER*>& layers, const MODELRECT* R)
+{
+    // The room of every list is had here, the segments written on several threads, a layer on each at a time.
+    std::vector<LAYER*> made;
+    for (LAYER* l : layers)
+        if (clipRoom(l))
+            made.push_back(l);
+    std::vector<int> counts(made.size(), 0);
+    const int threads = made.size() < 2 ? 1 : std::min(std::clamp(usableCores(), 1, 8), int(made.size()));
+    std::atomic<size_t> next{0};
+    onThreads(threads, [&](int) {
+        for (size_t k; (k = next++) < made.size();)
+            counts[k] = clipSegments(made[k], R);
+    });
+    for (size_t k = 0; k < made.size(); ++k)
+        clipFitted(made[k], counts[k]);
 }
 
 void Model_DisposePriorityList()

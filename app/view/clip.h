@@ -2,6 +2,8 @@
 // clipped-segment lists of layers partly in view.
 #pragma once
 
+#include <vector>
+
 #include "model/model.h"
 
 // 1 when the eye point lies inside the pyramid and the depth limits.
@@ -13,5 +15,7 @@ int Model_ClipVectorByPyramidInEyeCoord(float* x1, float* y1, float* z1, float* 
 int Model_ClipVectorByPyramid(float* x1, float* y1, float* z1, float* x2, float* y2, float* z2);
 // Rebuilds the layer's clipped-segment list (five 32-bit words per record); 0 when the layer has no vectors.
 int Model_ClipModel(LAYER* layer, const MODELRECT* rect);
+// The same for each of the layers, the layers on several threads at once.
+void Model_ClipLayers(const std::vector<LAYER*>& layers, const MODELRECT* rect);
 // Frees the hidden-surface priority list, sets its count to 0 and empties the ghost working layer.
 void Model_DisposePriorityList();

@@ -1,9 +1,12 @@
 #include "view/projection.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
@@ -126,6 +129,41 @@ bool visited(int slot)
         return true;
     // The display scene's auxiliary layer is projected even out of scope.
     return (tvScene.displayFlags & 0x10) && l->iNum == tvScene.auxiliaryLayer;
+}
+
+// A piece of a layer's nodes, begin to end.
+struct NodePiece {
+    LAYER* layer;
+    int begin, end;
+};
+
+// The layers' nodes in pieces of about as many each, every layer's in its order; the count of the nodes.
+int64_t piecesOf(const std::vector<LAYER*>& layers, std::vector<NodePiece>& pieces)
+{
+    constexpr int kPiece = 1 << 14;
+    pieces.clear();
+    int64_t nodes = 0;
+    for (LAYER* l : layers) {
+        for (int begin = 0; begin < l->iNbNode; begin += kPiece)
+            pieces.push_back(NodePiece{l, begin, std::min(l->iNbNode, begin + kPiece)});
+        nodes += l->iNbNode;
+    }
+    return nodes;
+}
+
+// f(k) for each piece k, on several threads when the nodes are many, each piece whole on one thread.
+template <class F>
+void eachPiece(const std::vector<NodePiece>& pieces, int64_t nodes, F f)
+{
+    const int threads = nodes < (1 << 16) ? 1 : std::min(std::clamp(usableCores(), 1, 8), int(pieces.size()));
+    if (threads <= 1) {
+        for (size_t k = 0; k < pieces.size(); ++k) f(k);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    onThreads(threads, [&](int) {
+        for (size_t k; (k = next++) < pieces.size();) f(k);
+    });
 }
 
 }  // namespace
@@ -272,71 +310,76 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
         ViewRect2D.left = Math_ClampToInt16(a - p->flFocal * p->flTanH);
         ViewRect2D.bottom = Math_ClampToInt16(b + p->flFocal * p->flTanV);
         ViewRect2D.right = Math_ClampToInt16(a + p->flFocal * p->flTanH);
-        bool perspective = iLastShow == 4;
-        bool parallel = (p->dwFlags & POV_FACADE) != 0;
-        for (int s = 0; s <= iLastLayer; ++s) {
-            if (!visited(s))
-                continue;
-            LAYER* l = pLayer[s];
-            if (!l->pEye)
-                continue;
-            NODE* nodes = l->pNode;
-            float* eye = l->pEye;
-            int n = l->iNbNode;
-            if (F & CALC_EYE && n > 0) {
-                // The nodes in parts on several threads, each part with its box (the greatest then the least
-                // coordinates, a coordinate that is no number passed over); the box is the first node's, which
-                // the parts' boxes widen in their order, as the nodes one by one would.
-                constexpr int kParts = 8;
-                float box[kParts][6];
-                int parts = 0;
-                const int chunk = n < (1 << 16) ? n : (n + kParts - 1) / kParts;
-                for (int begin = 0; begin < n; begin += chunk) ++parts;
-                inParts(parts, 2, [&](int from, int to) {
-                    for (int part = from; part < to; ++part) {
-                        float* b = box[part];
-                        b[0] = b[1] = b[2] = -INFINITY;
-                        b[3] = b[4] = b[5] = INFINITY;
-                        const int end = std::min(n, (part + 1) * chunk);
-                        for (int i = part * chunk; i < end; ++i) {
-                            float* e = eye + 3 * i;
-                            Pov_ModelToEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
-                            if (i == 0) continue;
-                            for (int k = 0; k < 3; ++k) {
-                                if (e[k] > b[k]) b[k] = e[k];
-                                if (e[k] < b[k + 3]) b[k + 3] = e[k];
-                            }
-                        }
+        const bool perspective = iLastShow == 4;
+        const bool parallel = (p->dwFlags & POV_FACADE) != 0;
+        // The layers' nodes in pieces, the pieces of every layer worked on several threads at once: the eye
+        // coordinates, each piece with its box (the greatest then the least coordinates, a coordinate that is no
+        // number passed over), then the screen coordinates of the layers not wholly out of depth.
+        std::vector<LAYER*> layers;
+        for (int s = 0; s <= iLastLayer; ++s)
+            if (visited(s) && pLayer[s]->pEye)
+                layers.push_back(pLayer[s]);
+        std::vector<NodePiece> pieces;
+        if (F & CALC_EYE) {
+            const int64_t total = piecesOf(layers, pieces);
+            std::vector<std::array<float, 6>> boxes(pieces.size());
+            eachPiece(pieces, total, [&](size_t k) {
+                const NodePiece& piece = pieces[k];
+                const NODE* nodes = piece.layer->pNode;
+                float* box = boxes[k].data();
+                box[0] = box[1] = box[2] = -INFINITY;
+                box[3] = box[4] = box[5] = INFINITY;
+                for (int i = piece.begin; i < piece.end; ++i) {
+                    float* e = piece.layer->pEye + 3 * i;
+                    Pov_ModelToEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
+                    if (i == 0) continue;
+                    for (int c = 0; c < 3; ++c) {
+                        if (e[c] > box[c]) box[c] = e[c];
+                        if (e[c] < box[c + 3]) box[c + 3] = e[c];
                     }
-                });
+                }
+            });
+            // Each layer's box is its first node's, which its pieces' boxes widen in their order, as the nodes one
+            // by one would.
+            size_t k = 0;
+            std::vector<LAYER*> seen;
+            for (LAYER* l : layers) {
+                const float* eye = l->pEye;
                 l->eyeBox[0] = l->eyeBox[3] = eye[0];
                 l->eyeBox[1] = l->eyeBox[4] = eye[1];
                 l->eyeBox[2] = l->eyeBox[5] = eye[2];
-                for (int part = 0; part < parts; ++part)
-                    for (int k = 0; k < 3; ++k) {
-                        if (box[part][k] > l->eyeBox[k]) l->eyeBox[k] = box[part][k];
-                        if (box[part][k + 3] < l->eyeBox[k + 3]) l->eyeBox[k + 3] = box[part][k + 3];
+                for (; k < pieces.size() && pieces[k].layer == l; ++k)
+                    for (int c = 0; c < 3; ++c) {
+                        if (boxes[k][size_t(c)] > l->eyeBox[c]) l->eyeBox[c] = boxes[k][size_t(c)];
+                        if (boxes[k][size_t(c) + 3] < l->eyeBox[c + 3]) l->eyeBox[c + 3] = boxes[k][size_t(c) + 3];
                     }
-                if (perspective && (l->eyeBox[2] <= p->flNear || (p->flFar != 0 && l->eyeBox[5] >= p->flFar))) {
+                if (perspective && (l->eyeBox[2] <= p->flNear || (p->flFar != 0 && l->eyeBox[5] >= p->flFar)))
                     l->wFlags = uint16_t((l->wFlags & ~LAYER_VIEWCONEMASK) | LAYER_VIEWCONE_OUT);
-                    continue;
-                }
+                else
+                    seen.push_back(l);
             }
-            inParts(n, 1 << 16, [&](int begin, int end) {
-                for (int i = begin; i < end; ++i) {
-                    const float* e = eye + 3 * i;
-                    eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
-                    bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
-                    if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
-                    else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
-                }
-            });
-            if (!perspective) {
-                l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
-                continue;
+            layers.swap(seen);
+        }
+        const int64_t total = piecesOf(layers, pieces);
+        eachPiece(pieces, total, [&](size_t k) {
+            const NodePiece& piece = pieces[k];
+            NODE* nodes = piece.layer->pNode;
+            for (int i = piece.begin; i < piece.end; ++i) {
+                const float* e = piece.layer->pEye + 3 * i;
+                eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
+                bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
+                if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
+                else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
             }
-            int cone = Model_LayerInCone(l, &ViewRect2D, a, b);
+        });
+        // Each layer against the view's cone; the nodes of those partly in it, in pieces on several threads, each
+        // out of it marked as not drawn; then the clipped segments of those drawn as lines, a layer a thread.
+        std::vector<LAYER*> partly, clipped;
+        for (LAYER* l : layers) {
             l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+            if (!perspective)
+                continue;
+            const int cone = Model_LayerInCone(l, &ViewRect2D, a, b);
             if (cone == 0) {
                 if (l->pClipSeg)
                     AllocPtr2_(&l->pClipSeg, 0, 0);
@@ -346,19 +389,30 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
                 l->iNbClipSeg = 0;
             } else {
                 l->wFlags |= LAYER_VIEWCONE_PART;
-                bool anyOut = false;
-                for (int i = 0; i < n; ++i) {
-                    if (!Model_NodeInCone(eye + 3 * i)) {
-                        nodes[i].bFlags |= NODE_NOTDRAWN;
-                        anyOut = true;
-                    }
-                }
-                if (!anyOut)
-                    l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
-                else if ((F & CALC_CLIPALWAYS) || p->iRenderType == 0)
-                    Model_ClipModel(l, R);
+                partly.push_back(l);
             }
         }
+        const int64_t inPart = piecesOf(partly, pieces);
+        std::vector<uint8_t> anyOut(pieces.size(), 0);
+        eachPiece(pieces, inPart, [&](size_t k) {
+            const NodePiece& piece = pieces[k];
+            for (int i = piece.begin; i < piece.end; ++i)
+                if (!Model_NodeInCone(piece.layer->pEye + 3 * i)) {
+                    piece.layer->pNode[i].bFlags |= NODE_NOTDRAWN;
+                    anyOut[k] = 1;
+                }
+        });
+        size_t k = 0;
+        for (LAYER* l : partly) {
+            bool out = false;
+            for (; k < pieces.size() && pieces[k].layer == l; ++k)
+                out = out || anyOut[k];
+            if (!out)
+                l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+            else if ((F & CALC_CLIPALWAYS) || p->iRenderType == 0)
+                clipped.push_back(l);
+        }
+        Model_ClipLayers(clipped, R);
     } else {
         float mx = a, my = b;
         for (int s = 0; s <= iLastLayer; ++s) {
