@@ -152,8 +152,9 @@ dimension_reason() {
   read -r x y <<<"$(echo "$line" | cut -f6)"
   xdotool mousemove "$x" "$y"; sleep 0.3
   shot "$home/menu-before-tip.png"
-  xdotool mousemove $((x + 3)) "$y"; sleep 2.5
-  shot "$home/menu-tip.png"
+  xdotool mousemove $((x + 3)) "$y"
+  shot_until '[ "$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)" -gt 1500 ]' \
+    "$home/menu-tip.png"
   keys Escape
   # The tooltip is drawn just below the pointer, wrapped to a few lines, on both sides of the item's middle.
   after=$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)

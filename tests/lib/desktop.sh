@@ -11,6 +11,8 @@
 #                              screen at that moment goes to that file, to look at by hand)
 #   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100), times the
 #                              wait scale (VORNIK_TEST_TIME_SCALE, 2 by default)
+#   wait_until CHECK [TRIES]   waits until the shell command CHECK (evaluated anew each time) succeeds, TRIES of 0.1 s
+#                              (default 100) times the wait scale; 1 when it never does
 #   wm_start [fold]            starts openbox on the display and waits until it manages windows; with "fold" a double
 #                              click on a title bar folds the window to it or unfolds it (openbox's own setting
 #                              for that, as its users set it up, in place of its default of maximising)
@@ -42,6 +44,14 @@
 #   keys_for_letters TEXT      before `xdotool type TEXT`: each letter of TEXT outside the keyboard's map (Cyrillic,
 #                              accented, CJK…) gets a spare key of its own for the rest of the session
 #   shot FILE [WINDOW]         a screenshot of the screen (or the window) into FILE (PNG)
+#   shot_until CHECK FILE [WINDOW]
+#                              screenshots into FILE as shot takes them until the shell command CHECK (evaluated
+#                              after each one) succeeds: the picture a loaded machine draws late, 30 s at most
+#                              (times the wait scale over 2). The last screenshot stays in FILE, for the caller's
+#                              own check to pass or fail on
+#   shot_steady FILE X Y W H   screenshots of the screen into FILE until two in a row, half a second apart, differ in
+#                              fewer than 20 pixels of the region (a picture still being drawn), 30 s at most as
+#                              shot_until
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
 #   count_colour FILE X Y W H R G B [FUZZ]
 #                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
@@ -161,6 +171,11 @@ desk_state() {
 wait_scale=${VORNIK_TEST_TIME_SCALE:-2}
 waitlog() {
   for _ in $(seq 1 $((${2:-100} * wait_scale))); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+
+wait_until() {
+  for _ in $(seq 1 $((${2:-100} * wait_scale))); do eval "$1" && return 0; sleep 0.1; done
   return 1
 }
 
@@ -471,6 +486,26 @@ keys_for_letters() {  # TEXT
 
 shot() {
   if [ -n "${2:-}" ]; then import -window "$2" "$1"; else import -window root "$1"; fi || fail "no screenshot"
+}
+
+shot_until() {
+  for _ in $(seq 1 $((30 * wait_scale))); do
+    shot "$2" "${3:-}"
+    eval "$1" && return 0
+    sleep 0.5
+  done
+  return 0
+}
+
+shot_steady() {
+  shot "$1"
+  for _ in $(seq 1 $((30 * wait_scale))); do
+    sleep 0.5
+    shot "$home/.steady.png"
+    [ "$(region_diff "$1" "$home/.steady.png" "$2" "$3" "$4" "$5")" -lt 20 ] && break
+    cp "$home/.steady.png" "$1"
+  done
+  rm -f "$home/.steady.png"
 }
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]\n" info:; }
