@@ -30,11 +30,12 @@ open_by_menu() {  # PATH
   panel "Open" "$1"
   waitlog "^Opened $1" 100 || fail "Open did not open $1"
 }
-# The screen with the pointer off the main window (no tooltip over the drawing), taken until CHECK passes on it:
-# a loaded machine draws the document late.
+# The screen with the pointer off the main window (no tooltip over the drawing), once the drawing holds still and
+# CHECK passes on it: a loaded machine draws the document late.
 drawing_shot() {  # FILE CHECK
   xdotool mousemove 5 5
-  shot_until "$2" "$1"
+  shot_steady "$1" "$dl" "$dt" "$dw" "$dh"
+  eval "$2" || shot_until "$2" "$1"
 }
 
 # First run: the document opened with Open, the top view chosen in the View menu, zoomed out by a click.

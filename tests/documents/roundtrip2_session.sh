@@ -210,8 +210,8 @@ menu_choose "Window" "Pen Sizes…"
 modal_wait "Pen Sizes"
 sleep 0.5
 win_click "$modal" 40 118  # the eighth row, where the pen was added
-sleep 0.5
-shot "$home/pens-back.png" "$modal"
+shot_until '[ "$(compare -metric AE -fuzz 10% "$home/pens-made.png" "$home/pens-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ]' \
+  "$home/pens-back.png" "$modal"
 modal_click "Pen Sizes" "Cancel"
 modal_closed "Pen Sizes"
 [ "$(compare -metric AE -fuzz 10% "$home/pens-made.png" "$home/pens-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ] ||

@@ -32,14 +32,15 @@ reported() {  # FILE WAY
   nb=$(win_find "^Notebook$")
   [ -n "$nb" ] && shot "$home/notebook-$2.png" "$nb"
 }
-# The drawing window, the pointer off it and the notebook closed, taken until CHECK passes on it (a loaded machine
-# draws the cube late).
+# The drawing window, the pointer off it and the notebook closed, once it holds still and CHECK passes on it (a
+# loaded machine draws the cube late).
 drawing_shot() {  # FILE CHECK
   local nb
   nb=$(win_find "^Notebook$")
   if [ -n "$nb" ]; then win_close "$nb"; fi
   xdotool mousemove 5 5
-  shot_until "$2" "$1"
+  shot_steady "$1" "$dl" "$dt" "$dw" "$dh"
+  eval "$2" || shot_until "$2" "$1"
 }
 # Compared with the clean cube's.
 shows_the_cube() {  # WAY

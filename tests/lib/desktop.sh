@@ -49,9 +49,11 @@
 #                              after each one) succeeds: the picture a loaded machine draws late, 30 s at most
 #                              (times the wait scale over 2). The last screenshot stays in FILE, for the caller's
 #                              own check to pass or fail on
-#   shot_steady FILE X Y W H   screenshots of the screen into FILE until two in a row, half a second apart, differ in
-#                              fewer than 20 pixels of the region (a picture still being drawn), 30 s at most as
-#                              shot_until
+#   shot_steady FILE X Y W H   once no tooltip is shown (no_tooltip), screenshots of the screen into FILE until two in
+#                              a row, half a second apart, differ in fewer than 20 pixels of the region (a picture
+#                              still being drawn), 30 s at most as shot_until
+#   no_tooltip                 waits until no tooltip is on the screen (a pointer moved off a button leaves its
+#                              tooltip up a moment), 3 s at most times the wait scale over 2
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
 #   count_colour FILE X Y W H R G B [FUZZ]
 #                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
@@ -497,7 +499,22 @@ shot_until() {
   return 0
 }
 
+no_tooltip() {
+  local w shown
+  for _ in $(seq 1 $((15 * wait_scale))); do
+    shown=""
+    for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x[0-9a-f]+ / { print $1 }'); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { shown=$w; break; }
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.1
+  done
+  return 0
+}
+
 shot_steady() {
+  no_tooltip
   shot "$1"
   for _ in $(seq 1 $((30 * wait_scale))); do
     sleep 0.5

@@ -109,12 +109,11 @@ xdotool mousedown 1
 sleep 0.3
 move_to "$cx" "$cy"
 xdotool mousemove $((cx + 1)) "$cy"
-sleep 0.5
-shot "$home/loupe.png"
+shot_until '[ "$(count_colour "$home/loupe.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)" -gt 20000 ]' "$home/loupe.png"
 magnified=$(count_colour "$home/loupe.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)
 xdotool mouseup 1
-sleep 0.8
-shot "$home/taken.png"
+shot_until '[ "$(pixel "$home/taken.png" "$c40x" "$c40y")" = "$r,$g,$b" ] &&
+            [ "$(count_colour "$home/taken.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)" -lt 2000 ]' "$home/taken.png"
 echo "the grid during the drag: $magnified pixels of the swatch's colour"
 [ "$magnified" -gt 20000 ] || fail "the grid does not show the swatch magnified during the drag ($magnified pixels)"
 [ "$(pixel "$home/taken.png" "$c40x" "$c40y")" = "$r,$g,$b" ] ||

@@ -124,7 +124,7 @@ modal_click "Raw Mesh Drawing" "\+"
 awaitcages "preview 3 profile 0"
 modal_click "Raw Mesh Drawing" "OK"
 modal_closed "Raw Mesh Drawing"
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 shot_until '[ "$(inside "$home/edges.png")" -gt $(( inner_cage + 300 )) ]' "$home/edges.png"
 inner_edges=$(inside "$home/edges.png")
 echo "with every edge at three levels: drawn inside $inner_edges"
@@ -141,7 +141,7 @@ awaitcages "connect-open 0"
 
 # ---- The 3D view shows the surface through the display engine.
 menu_choose Render "3D View \(Display Engine\)"
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 dw=$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)
 read -r dl dt dr db <<<"$dw"
 # The red of the surface's shaded facets fills much of the view (once the view has drawn it).
@@ -195,7 +195,7 @@ read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tai
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/uncreased.png"
 win_click "$pal" 30 180
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 shot_until '[ "$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -gt 300 ]' "$home/creased.png"
 drawn=$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
 echo "the drawn creases changed $drawn pixels"
@@ -400,7 +400,7 @@ shot "$home/extruded.png"
 # plain extrusion's ghost does not have.
 magenta() { convert "$1" -fx 'b>0.8&&r>0.4&&g<0.35' -format "%[fx:round(w*h*mean)]" info:; }
 click_at $((ox - 241)) $((oy - 34))
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 shot_until '[ "$(magenta "$home/raised.png")" -gt 500 ]' "$home/raised.png"
 plain=$(magenta "$home/extruded.png"); raised=$(magenta "$home/raised.png")
 echo "magenta pixels in the ghost: $plain extruded, $raised with the frame raised"

@@ -53,7 +53,7 @@ shot_top() {  # file [check]
   read -r dl dt dr db <<<"$(drawing)"
   xdotool mousemove $(( dl + 40 )) $(( db - 20 )); sleep 0.3; xdotool click 1; sleep 0.3
   await model "selected 0 "
-  xdotool mousemove 800 1150
+  xdotool mousemove 800 1150; no_tooltip
   if [ -n "${2:-}" ]; then shot_until "$2" "$1"
   else shot_steady "$1" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
   fi
@@ -71,7 +71,7 @@ shot_3d() {  # file [check]
   builds=$(grep -c "^3D view: scene built" "$home/log")
   menu_choose Render "3D View \(Display Engine\)"
   wait_until '[ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ]' 100
-  xdotool mousemove 800 1150
+  xdotool mousemove 800 1150; no_tooltip
   if [ -n "${2:-}" ]; then shot_until "$2" "$1"
   else read -r dl dt dr db <<<"$(drawing)"; shot_steady "$1" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
   fi

@@ -93,7 +93,7 @@ type_ratio 25
 awaitcut "ratio 0\.250 distance 0\.500"
 menu_choose View "Front view"
 waitlog "test-hook view: kind 3 " 30 || fail "no front view"
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 shot_until '[ "$(green_in_drawing "$home/preview.png")" -gt 2000 ]' "$home/preview.png"
 green=$(green_in_drawing "$home/preview.png")
 echo "the preview fills $green pixels in green"
@@ -246,7 +246,7 @@ click_at "$nx" "$ny"
 xdotool type --delay 60 "25%"
 keys Return
 awaitmodel "nodes 12 vectors 20 facets 10 "
-xdotool mousemove 800 1150
+xdotool mousemove 800 1150; no_tooltip
 shot_until '[ "$(lines_at "$home/typed.png" $(( eb - (eb - et) / 4 )))" -gt $(( seen * 9 / 10 )) ]' "$home/typed.png"
 down=$(lines_at "$home/typed.png" $(( et + (eb - et) / 4 )))
 up=$(lines_at "$home/typed.png" $(( eb - (eb - et) / 4 )))

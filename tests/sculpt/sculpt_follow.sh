@@ -45,7 +45,7 @@ for k in 1 2 3 4 5 6; do
 done
 sleep 0.2; xdotool mouseup 1
 awaitstate " selected 2$"
-xdotool mousemove 5 5
+xdotool mousemove 5 5; no_tooltip
 # Two pictures half a second apart, once the selection's redraw is done (late on a loaded machine).
 shot "$home/still.png"
 for _ in $(seq 1 60); do

@@ -198,7 +198,7 @@ model_in_3d_view() {
     { echo "the engine was not given the model's facet: $(grep "^3D view" "$home/log" | tr '\n' ' ')"; return 1; }
   win_focus "$main"
   keys ctrl+f
-  xdotool mousemove 800 1150
+  xdotool mousemove 800 1150; no_tooltip
   facet_seen() {
     e=$(lastextent | cut -d' ' -f3-)
     read -r el et er eb <<<"$e"
