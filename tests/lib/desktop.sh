@@ -729,11 +729,18 @@ background_colour() {
   local from=$(($(stat -c %s "$home/log") + 1))
   click_at $((okx - 190)) $((oky - 150))
   modal_wait "Palette"
-  for _ in $(seq 1 50); do
+  # The cells as logged last, once they were logged where the palette is now: the window manager places the window
+  # a moment after it is shown, and the cells logged before that lie elsewhere (a click there picks another colour,
+  # or none). Else, after 5 s, the cells as logged last.
+  local shown now
+  for _ in $(seq 1 $((25 * wait_scale))); do
     cell=$(tail -c "+$from" "$home/log" |
            awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }')
-    [ -n "$cell" ] && break
-    sleep 0.1
+    shown=$(tail -c "+$from" "$home/log" | awk -F'\t' '$1 == "test-hook paletteshown" { p = $2 } END { print p }')
+    now=$(xwininfo -id "$modal" 2>/dev/null |
+          awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+    [ -n "$cell" ] && [ -n "$shown" ] && [ "$shown" = "$now" ] && break
+    sleep 0.2
   done
   [ -n "$cell" ] || fail "the palette has no cell $1 $2 $3"
   # shellcheck disable=SC2086

@@ -43,7 +43,8 @@ modal_button_state() {  # title, button: enabled or disabled, as last shown
 # The new volume is drawn (that many more pixels in the region of the probes than before), and one undo takes it
 # away.
 drawn_then_undone() {  # name, pixels
-  shot_until '[ "$(count_drawn "$home/$1.png" "$rx" "$ry" "$rw" "$rh")" -gt $((drawn_before + $2)) ]' "$home/$1.png"
+  local name=$1 more=$2
+  shot_until '[ "$(count_drawn "$home/$name.png" "$rx" "$ry" "$rw" "$rh")" -gt $((drawn_before + more)) ]' "$home/$1.png"
   local drawn
   drawn=$(count_drawn "$home/$1.png" "$rx" "$ry" "$rw" "$rh")
   [ "$drawn" -gt $((drawn_before + $2)) ] || fail "the $1 is not drawn: $drawn_before drawn pixels before, $drawn after"
@@ -56,7 +57,8 @@ drawn_then_undone() {  # name, pixels
 # the model without it; then back to the drawing.
 seen_in_3d() {  # name, pixels, x, y, w, h
   menu_choose "Render" "=opgl"
-  shot_until '[ "$(region_diff "$home/empty-3d.png" "$home/$1-3d.png" "$3" "$4" "$5" "$6")" -gt "$2" ]' "$home/$1-3d.png"
+  local name=$1 more=$2 bx=$3 by=$4 bw=$5 bh=$6
+  shot_until '[ "$(region_diff "$home/empty-3d.png" "$home/$name-3d.png" "$bx" "$by" "$bw" "$bh")" -gt "$more" ]' "$home/$1-3d.png"
   local changed
   changed=$(region_diff "$home/empty-3d.png" "$home/$1-3d.png" "$3" "$4" "$5" "$6")
   [ "$changed" -gt "$2" ] || fail "the $1 is not seen in the 3D view: $changed pixels changed"

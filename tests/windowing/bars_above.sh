@@ -40,8 +40,8 @@ bars_fault() {  # screenshot, what happened
 # Every bar still shows on a screenshot taken into FILE as it did on the first one, once the program has put them
 # back above the main window (late on a loaded machine).
 all_shown() {  # screenshot, what happened
-  local fault
-  shot_until '[ -z "$(bars_fault "$1" "$2")" ]' "$1"
+  local fault picture=$1 what=$2
+  shot_until '[ -z "$(bars_fault "$picture" "$what")" ]' "$1"
   fault=$(bars_fault "$1" "$2")
   [ -z "$fault" ] || fail "$fault"
   bars_fault "$1" "$2" >/dev/null
