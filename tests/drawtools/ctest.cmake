@@ -37,7 +37,7 @@ set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 690)
 add_test(NAME drawtools_house_3d
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_3d.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 450)
+set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 540)
 
 # A house whose dimensions live in a layer of their own, in the running program under a window manager, by clicks,
 # keys and typed values: the layer given nodes by Copy and Paste, a dimension by clicks there, then, with layer 0

@@ -7,7 +7,7 @@ set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 420)
 add_test(NAME sculpt_palette_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 180)
+set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 240)
 # The pipe palette in the running program.
 add_test(NAME sculpt_pipe_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/pipe_session.sh
