@@ -22,7 +22,8 @@ save_as() {  # path, first letter of the kind
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  sleep 0.3
+  # The keys go to the panel once it has the keyboard (a loaded desktop gives it late).
+  if [ -n "$modal" ]; then win_focus "$modal"; else sleep 0.3; fi
   keys ctrl+a
   xdotool type --delay 20 "$1"
   keys Tab "$2" shift+Tab Return
