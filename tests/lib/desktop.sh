@@ -731,7 +731,7 @@ background_colour() {
   modal_wait "Palette"
   # The cells as logged last, once they were logged where the palette is now: the window manager places the window
   # a moment after it is shown, and the cells logged before that lie elsewhere (a click there picks another colour,
-  # or none). Else, after 5 s, the cells as logged last.
+  # or none). Else, after 5 s (times the wait scale over 2), the cells as logged last.
   local shown now
   for _ in $(seq 1 $((25 * wait_scale))); do
     cell=$(tail -c "+$from" "$home/log" |
@@ -740,7 +740,7 @@ background_colour() {
     now=$(xwininfo -id "$modal" 2>/dev/null |
           awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
     [ -n "$cell" ] && [ -n "$shown" ] && [ "$shown" = "$now" ] && break
-    sleep 0.2
+    sleep 0.1
   done
   [ -n "$cell" ] || fail "the palette has no cell $1 $2 $3"
   # shellcheck disable=SC2086
