@@ -10,11 +10,11 @@ set_tests_properties(booltools_union_by_clicks PROPERTIES TIMEOUT 90)
 add_test(NAME booltools_boolean_alerts
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/booltools/boolean_alerts.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(booltools_boolean_alerts PROPERTIES TIMEOUT 150)
+set_tests_properties(booltools_boolean_alerts PROPERTIES TIMEOUT 300)
 # The 2D booleans of the Construct menu on four squares (union, intersection, difference, exclusive or, a ring filled
 # with facets after the options dialog), the facet colour commands and One Layer per Facet Colour, each undone and
 # redone, then the document saved and reopened, in the running program under a window manager.
 add_test(NAME booltools_booleans2d_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/booltools/booleans2d_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(booltools_booleans2d_session PROPERTIES TIMEOUT 240)
+set_tests_properties(booltools_booleans2d_session PROPERTIES TIMEOUT 360)

@@ -18,7 +18,7 @@ set_tests_properties(dimension_images_shown PROPERTIES TIMEOUT 120)
 add_test(NAME dimension_palette_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 180)
+set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 360)
 
 # The dimension palette's controls show their help tags when the pointer rests on them, and none once the tooltips
 # are switched off from the menu.

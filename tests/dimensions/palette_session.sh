@@ -137,9 +137,8 @@ dimension() {
 }
 dimension
 waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the palette's settings: $(stylelog)"
-sleep 1
-shot "$home/made.png"
 rgb=$(stylelog | sed 's/.* rgb \([0-9,]*\).*/\1/')
+shot_until '[ "$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)" -gt 40 ]' "$home/made.png"
 ink=$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)
 echo "dimension pixels in the picked colour ($rgb): $ink"
 [ "$ink" -gt 40 ] || fail "the dimension is not drawn in the picked colour ($ink pixels of $rgb)"

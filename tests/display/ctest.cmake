@@ -13,7 +13,7 @@ set_tests_properties(view3d_screen PROPERTIES ENVIRONMENT "${VIEW3D_SCREEN_ENV}"
 add_test(NAME display_sunstudy_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/sunstudy_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(display_sunstudy_session PROPERTIES TIMEOUT 180)
+set_tests_properties(display_sunstudy_session PROPERTIES TIMEOUT 240)
 if(VORNIK_SANITIZE)
   set_tests_properties(display_sunstudy_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

@@ -56,18 +56,6 @@ black_count() {   # screenshot x y w h
   convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
     awk -F'[(),: ]+' 'NR > 1 && $3 < 40 && $4 < 40 && $5 < 40 { n++ } END { print n + 0 }'
 }
-# Takes screenshots until the black pixels of a box pass a bound (a loaded machine redraws the 3D view late), up
-# to 30 s; the last one stays in the file.
-shot_until_black() {   # screenshot x y w h more|less bound
-  local n
-  for _ in $(seq 1 60); do
-    shot "$1"
-    n=$(black_count "$1" "$2" "$3" "$4" "$5")
-    if [ "$6" = more ]; then [ "$n" -gt "$7" ] && return 0; else [ "$n" -lt "$7" ] && return 0; fi
-    sleep 0.5
-  done
-  return 0
-}
 sun_azimuth() {   # hour: the azimuth logged for that hour of the study
   grep -o "test-hook sun: azimuth [-0-9.]* elevation [-0-9.]* hour $1 " "$home/log" | tail -1 | cut -d' ' -f4
 }
@@ -128,7 +116,7 @@ field "$bar" 82 509 "3:00"    # Length
 field "$bar" 177 509 "1:00"   # Step
 before=$(grep -c "test-hook sun:" "$home/log")
 win_click "$bar" 67 565     # Play
-sleep 3
+wait_until '[ "$(grep -c "test-hook sun:" "$home/log")" -ge $((before + 3)) ]' 100
 during=$(grep -c "test-hook sun:" "$home/log")
 [ $((during - before)) -ge 3 ] || fail "the animation did not move the sun ($before, then $during lines)"
 win_click "$bar" 67 565     # Stop
@@ -200,19 +188,16 @@ menu_choose "View" "=vlit"
 modal_wait "Lights"
 lights=$(win_wait "^Lights$")
 xdotool windowmove "$lights" 1340 300
-sleep 0.5
-shot "$home/lit.png"
+shot_until '[ "$(shadow_count "$home/lit.png")" -gt 40 ]' "$home/lit.png"
 lit=$(shadow_count "$home/lit.png")
 win_click "$lights" 40 141   # Lights on
 waitlog "test-hook sun: .* lights 0" 30 || fail "the light sources bar did not switch the lights off"
-sleep 1
-shot "$home/unlit.png"
+shot_until '[ "$(shadow_count "$home/unlit.png")" -lt $((lit / 4)) ]' "$home/unlit.png"
 unlit=$(shadow_count "$home/unlit.png")
 echo "light sources bar: shadow $lit lit, $unlit unlit"
 [ "$lit" -gt 40 ] && [ "$unlit" -lt $((lit / 4)) ] || fail "switching the lights off did not change the lighting"
 win_click "$lights" 40 141
-sleep 1
-shot "$home/relit.png"
+shot_until '[ "$(shadow_count "$home/relit.png")" -gt $((lit / 2)) ]' "$home/relit.png"
 [ "$(shadow_count "$home/relit.png")" -gt $((lit / 2)) ] || fail "the lights did not come back"
 
 # ---- The light sources dialog: lights off, then Cancel puts them back.
@@ -222,8 +207,8 @@ modal_click "Light Sources" "Lights on"
 waitlog "test-hook sun: .* lights 0" 30 || fail "the dialog did not switch the lights off"
 modal_click "Light Sources" "Cancel"
 win_gone "^Light Sources$"
-sleep 1
-grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1" || fail "Cancel did not put the lights back"
+lights_back() { grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1"; }
+wait_until lights_back 30 || fail "Cancel did not put the lights back"
 
 # The sun's azimuth and elevation typed into their fields, Tab and Return: OK keeps them.
 menu_choose "Render" "Light Sources.*"
@@ -259,7 +244,8 @@ sleep 0.5
 # First the view's background made black in Render > Background...: the 3D view takes it, and the ground (white)
 # stands out on it.
 background_colour 0 0 0
-shot_until_black "$home/plain.png" 188 300 16 600 more 5000
+shot_until '[ "$(black_count "$home/plain.png" 188 300 16 600)" -gt 5000 ] &&
+            [ "$(black_count "$home/plain.png" 760 560 110 110)" -gt 200 ]' "$home/plain.png"
 back_first=$(black_count "$home/plain.png" 188 300 16 600)
 menu_choose "Render" "Display Engine Settings.*"
 modal_wait "Display settings"
@@ -270,12 +256,12 @@ win_focus "$settings"
 keys ctrl+shift+Tab          # the sky and ground tab
 modal_wait "Display settings"
 modal_click "Display settings" "Ground"
-shot_until_black "$home/ground.png" 188 300 16 600 less $((back_first / 4))
+shot_until '[ "$(black_count "$home/ground.png" 188 300 16 600)" -lt $((back_first / 4)) ]' "$home/ground.png"
 keys ctrl+shift+Tab          # the lights tab, with the edges
 modal_wait "Display settings"
 edges_plain=$(black_count "$home/plain.png" 760 560 110 110)
 modal_click "Display settings" "Edges"
-shot_until_black "$home/noedges.png" 760 560 110 110 less $((edges_plain / 4))
+shot_until '[ "$(black_count "$home/noedges.png" 760 560 110 110)" -lt $((edges_plain / 4)) ]' "$home/noedges.png"
 # The background: the view's own (black) beside the floor, the ground's colours once the ground is on (the view
 # looks down on it).
 back_plain=$(black_count "$home/plain.png" 188 300 16 600)
@@ -288,7 +274,8 @@ echo "display settings: background $back_plain, with the ground $back_ground; ed
 [ "$black_plain" -gt 200 ] && [ "$black_none" -lt $((black_plain / 4)) ] || fail "the edges were not switched off"
 modal_click "Display settings" "Cancel"
 win_gone "^Display settings$"
-shot_until_black "$home/restored.png" 188 300 16 600 more $((back_plain * 9 / 10))
+shot_until '[ "$(black_count "$home/restored.png" 188 300 16 600)" -gt $((back_plain * 9 / 10)) ] &&
+            [ "$(black_count "$home/restored.png" 760 560 110 110)" -gt $((black_plain / 2)) ]' "$home/restored.png"
 back_back=$(black_count "$home/restored.png" 188 300 16 600)
 black_back=$(black_count "$home/restored.png" 760 560 110 110)
 echo "after Cancel: background $back_back, edge pixels $black_back"

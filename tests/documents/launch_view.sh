@@ -30,11 +30,12 @@ open_by_menu() {  # PATH
   panel "Open" "$1"
   waitlog "^Opened $1" 100 || fail "Open did not open $1"
 }
-drawing_shot() {  # FILE
-  # The pointer off the main window: no tooltip over the drawing.
+# The screen with the pointer off the main window (no tooltip over the drawing), once the drawing holds still and
+# CHECK passes on it: a loaded machine draws the document late.
+drawing_shot() {  # FILE CHECK
   xdotool mousemove 5 5
-  sleep 1
-  shot "$1"
+  shot_steady "$1" "$dl" "$dt" "$dw" "$dh"
+  eval "$2" || shot_until "$2" "$1"
 }
 
 # First run: the document opened with Open, the top view chosen in the View menu, zoomed out by a click.
@@ -53,7 +54,7 @@ case "$saved" in "test-hook view: kind 1 "*) ;; *) fail "zoomed, the view is no 
 # The drawing's left three quarters, which the floating tool windows leave uncovered, hold the model.
 read -r dl dt dr db < <(grep "^test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
 dw=$(((dr - dl) * 3 / 4)) dh=$((db - dt))
-drawing_shot "$home/saved.png"
+drawing_shot "$home/saved.png" '[ "$(count_colour "$home/saved.png" "$dl" "$dt" "$dw" "$dh" 0 204 255 12)" -ge 100 ]'
 # Its two vectors are drawn in the lines' cyan.
 drawn=$(count_colour "$home/saved.png" "$dl" "$dt" "$dw" "$dh" 0 204 255 12)
 [ "$drawn" -ge 100 ] || fail "the zoomed top view shows the model's vectors in $drawn pixels only"
@@ -65,7 +66,7 @@ app_start view-log "$home/top.vrxx"
 waitlog "^Opened $home/top.vrxx" 100 || fail "the document named on the command line did not open"
 launched=$(settled_view)
 [ "$launched" = "$saved" ] || fail "opened at launch, the document is shown in another view: $launched, saved: $saved"
-drawing_shot "$home/launched.png"
+drawing_shot "$home/launched.png" '[ "$(region_diff "$home/saved.png" "$home/launched.png" "$dl" "$dt" "$dw" "$dh")" -le 10 ]'
 differ=$(region_diff "$home/saved.png" "$home/launched.png" "$dl" "$dt" "$dw" "$dh")
 [ "$differ" -le 10 ] ||
   fail "opened at launch, the drawing differs from the one saved in $differ pixels"
@@ -84,7 +85,7 @@ case "$proposed" in "test-hook view: kind 4 "*) ;; *) fail "a new document does 
 open_by_menu "$home/top.vrxx"
 reopened=$(settled_view)
 [ "$reopened" = "$saved" ] || fail "saved after a launch, the document came back in another view: $reopened, saved: $saved"
-drawing_shot "$home/reopened.png"
+drawing_shot "$home/reopened.png" '[ "$(region_diff "$home/saved.png" "$home/reopened.png" "$dl" "$dt" "$dw" "$dh")" -le 10 ]'
 differ=$(region_diff "$home/saved.png" "$home/reopened.png" "$dl" "$dt" "$dw" "$dh")
 [ "$differ" -le 10 ] || fail "opened with Open, the drawing differs from the one saved in $differ pixels"
 app_quit

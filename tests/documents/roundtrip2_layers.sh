@@ -30,12 +30,13 @@ click_at $(control OK__)
 win_gone "^Layer Combinations$"
 echo "combinations made:$made"
 
-# The grid dialog as it opens, shot into FILE, then closed by Cancel.
-grid_shown() {  # FILE
+# The grid dialog as it opens, shot into FILE (with a CHECK, until it passes: a loaded machine draws the dialog
+# late), then closed by Cancel.
+grid_shown() {  # FILE [CHECK]
   menu_choose "Display" "Grid settings…"
   modal_wait "Grid"
   sleep 0.8
-  shot "$1" "$modal"
+  shot_until "${2:-true}" "$1" "$modal"
   modal_click "Grid" "Cancel"
   modal_closed "Grid"
 }
@@ -51,7 +52,8 @@ keys Tab
 modal_click "Grid" "Snap the cursor to the grid"
 modal_click "Grid" "OK"
 modal_closed "Grid"
-grid_shown "$home/grid-made.png"
+grid_shown "$home/grid-made.png" \
+  '[ "$(compare -metric AE -fuzz 10% "$home/grid-before.png" "$home/grid-made.png" null: 2>&1 | grep -o "^[0-9]*")" -gt 50 ]'
 [ "$(compare -metric AE -fuzz 10% "$home/grid-before.png" "$home/grid-made.png" null: 2>&1 | grep -o "^[0-9]*")" -gt 50 ] ||
   fail "the grid dialog does not show the step and the snap given"
 save_as "$docs/first.vrxx"
@@ -71,7 +73,8 @@ for _ in $(seq 1 30); do [ -n "$(menu_item_line "Show a Combination" "New Group"
 item=$(menu_item_line "Show a Combination" "New Group")
 keys Escape Escape
 [ -n "$item" ] || fail "the Layers menu's combinations do not list the combination"
-grid_shown "$home/grid-back.png"
+grid_shown "$home/grid-back.png" \
+  '[ "$(compare -metric AE -fuzz 10% "$home/grid-made.png" "$home/grid-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ]'
 [ "$(compare -metric AE -fuzz 10% "$home/grid-made.png" "$home/grid-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ] ||
   fail "the grid dialog does not show the step and the snap the document was saved with"
 save_as "$docs/again.vrxx"

@@ -121,14 +121,14 @@ echo "made: $made"
 click $(item 2)
 keys Home Down Down Down Down Down Down Return
 sleep 0.8
-# The palette's scale pop-up, shot into FILE.
-scale_shot() {  # FILE
+# The palette's scale pop-up, shot into FILE; with a CHECK, shot again until it passes (a loaded machine draws the
+# palette late).
+scale_shot() {  # FILE [CHECK]
   local x y
   read -r x y < <(item 2)
   xdotool mousemove 20 20
   sleep 0.5
-  shot "$home/screen.png"
-  convert "$home/screen.png" -crop "60x18+$((x - 30))+$((y - 9))" +repage "$1"
+  shot_until "convert \"\$home/screen.png\" -crop \"60x18+\$((x - 30))+\$((y - 9))\" +repage \"$1\" && ${2:-true}" "$home/screen.png"
 }
 scale_shot "$home/scale-made.png"
 
@@ -199,7 +199,8 @@ grep -a "test-hook palette items:" "$home/log" | tail -1 | grep -q " 1@" || fail
 for _ in $(seq 1 50); do stylelog | grep -q "styles 1 'Section'" && break; sleep 0.1; done
 stylelog | grep -q "styles 1 'Section'" || fail "the document's style did not come back: $(stylelog)"
 sleep 0.5
-scale_shot "$home/scale-back.png"
+scale_shot "$home/scale-back.png" \
+  '[ "$(compare -metric AE -fuzz 10% "$home/scale-made.png" "$home/scale-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 20 ]'
 [ "$(compare -metric AE -fuzz 10% "$home/scale-made.png" "$home/scale-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 20 ] ||
   fail "the palette's scale pop-up does not show the dimension scale the document was saved with"
 layouts=$(menu_items "Layouts")
@@ -210,8 +211,8 @@ menu_choose "Window" "Pen Sizes…"
 modal_wait "Pen Sizes"
 sleep 0.5
 win_click "$modal" 40 118  # the eighth row, where the pen was added
-sleep 0.5
-shot "$home/pens-back.png" "$modal"
+shot_until '[ "$(compare -metric AE -fuzz 10% "$home/pens-made.png" "$home/pens-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ]' \
+  "$home/pens-back.png" "$modal"
 modal_click "Pen Sizes" "Cancel"
 modal_closed "Pen Sizes"
 [ "$(compare -metric AE -fuzz 10% "$home/pens-made.png" "$home/pens-back.png" null: 2>&1 | grep -o "^[0-9]*")" -lt 50 ] ||

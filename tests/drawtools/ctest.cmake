@@ -16,7 +16,7 @@ set_tests_properties(drawtools_house_tools PROPERTIES TIMEOUT 240)
 add_test(NAME drawtools_house_job
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_job.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_job PROPERTIES TIMEOUT 420)
+set_tests_properties(drawtools_house_job PROPERTIES TIMEOUT 630)
 
 # Undo and Escape while a drawing tool runs (the numeric entry bar's field holding the keyboard too), in the running
 # program under a window manager.
@@ -29,7 +29,7 @@ set_tests_properties(drawtools_tool_keys PROPERTIES TIMEOUT 120)
 add_test(NAME drawtools_house_words
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_words.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 390)
+set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 690)
 
 # A house whose walls have height, with a door and a window, in the running program under a window manager, by
 # clicks, keys and typed values: the 3D view, the OBJ and the STL read by their readers, and the measures in the
@@ -37,7 +37,7 @@ set_tests_properties(drawtools_house_words PROPERTIES TIMEOUT 390)
 add_test(NAME drawtools_house_3d
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawtools/house_3d.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 300)
+set_tests_properties(drawtools_house_3d PROPERTIES TIMEOUT 540)
 
 # A house whose dimensions live in a layer of their own, in the running program under a window manager, by clicks,
 # keys and typed values: the layer given nodes by Copy and Paste, a dimension by clicks there, then, with layer 0

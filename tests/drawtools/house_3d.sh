@@ -94,26 +94,34 @@ share_in() {  # file x z w h r g b
   awk -v n="$n" -v a=$((w * h)) 'BEGIN { printf "%.2f", n / a }'
 }
 
+# The door and the window in a screenshot of the 3D front view: the background seen through them and nowhere else
+# around; $door_shares tells the shares measured.
+door_seen() {  # file
+  local k=$(( ux > ox ? ux - ox : ox - ux )) bg through under over wall
+  # The background over the house, clear of the grid and the palettes.
+  bg=$(pixel "$1" "$(sx 8)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 3.3 * k }')")
+  # Through the door and the window behind it (the grid drawn across the background); under and over the window;
+  # the wall beside the door.
+  through=$(share_in "$1" 4.7 1.05 0.6 0.9 ${bg//,/ })
+  under=$(share_in "$1" 4.7 0.1 0.6 0.7 ${bg//,/ })
+  over=$(share_in "$1" 4.7 2.2 0.6 0.5 ${bg//,/ })
+  wall=$(share_in "$1" 2 1 1 1 ${bg//,/ })
+  door_shares="the background ($bg) through the door and the window: $through; under the window $under, over it $over; beside the door $wall"
+  awk -v t="$through" -v u="$under" -v o="$over" -v w="$wall" 'BEGIN { exit !(t > 0.6 && u < 0.1 && o < 0.1 && w < 0.1) }'
+}
+
 seen_3d() {
   menu_choose View "Front view"
   fit_all
   menu_choose Render "=opgl"
   waitlog "^3D view: scene built" 50 || { echo "the 3D view was not built"; return 1; }
-  sleep 1.5
-  shot "$home/front-3d.png"
+  # The scene built is drawn a moment later (on a loaded machine, many moments).
+  shot_until 'door_seen "$home/front-3d.png" && wall_is_grey "$home/front-3d.png" >/dev/null' "$home/front-3d.png"
   menu_choose Render "=wirf"
-  local k=$(( ux > ox ? ux - ox : ox - ux )) bg through under over wall
-  # The background over the house, clear of the grid and the palettes.
-  bg=$(pixel "$home/front-3d.png" "$(sx 8)" "$(awk -v o="$oy" -v k="$k" 'BEGIN { printf "%d", o - 3.3 * k }')")
-  # Through the door and the window behind it (the grid drawn across the background); under and over the window;
-  # the wall beside the door.
-  through=$(share_in "$home/front-3d.png" 4.7 1.05 0.6 0.9 ${bg//,/ })
-  under=$(share_in "$home/front-3d.png" 4.7 0.1 0.6 0.7 ${bg//,/ })
-  over=$(share_in "$home/front-3d.png" 4.7 2.2 0.6 0.5 ${bg//,/ })
-  wall=$(share_in "$home/front-3d.png" 2 1 1 1 ${bg//,/ })
-  echo "the background ($bg) through the door and the window: $through; under the window $under, over it $over; beside the door $wall"
-  awk -v t="$through" -v u="$under" -v o="$over" -v w="$wall" 'BEGIN { exit !(t > 0.6 && u < 0.1 && o < 0.1 && w < 0.1) }' ||
-    { echo "the 3D view does not show the door and the window"; return 1; }
+  local seen=0
+  door_seen "$home/front-3d.png" || seen=1
+  echo "$door_shares"
+  [ "$seen" = 0 ] || { echo "the 3D view does not show the door and the window"; return 1; }
   wall_is_grey "$home/front-3d.png"
 }
 

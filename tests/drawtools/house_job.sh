@@ -65,8 +65,10 @@ dimensions() {
   shot "$home/before-dimensions.png"
   dimension 0 0 10 0 5 2 1 || return 1
   dimension -1 9 11 9 5 6 2 || return 1
-  xdotool mousemove 800 1150; sleep 0.8
-  shot "$home/dimensions.png"
+  xdotool mousemove 800 1150; no_tooltip
+  shot_until '[ "$(changed_in "$home/before-dimensions.png" "$home/dimensions.png" 4.2 1.75 1.6 0.5)" -gt 150 ] &&
+              [ "$(changed_in "$home/before-dimensions.png" "$home/dimensions.png" 4.2 5.75 1.6 0.5)" -gt 150 ]' \
+    "$home/dimensions.png"
   # Each text on the middle of its line: many pixels there changed by it (the line alone changes a few).
   local inner outer
   inner=$(changed_in "$home/before-dimensions.png" "$home/dimensions.png" 4.2 1.75 1.6 0.5)

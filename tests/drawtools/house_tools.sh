@@ -145,8 +145,9 @@ dimension_readable() {
   point_at "$(sx 10)" "$(sy 0)"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5
   click_model 5 2
   await state "tool 0 .* dimensions 1 " 30 || return 1
-  xdotool mousemove 800 1150; sleep 0.8
-  shot "$home/dimension.png"
+  xdotool mousemove 800 1150; no_tooltip
+  shot_until '[ "$(count_drawn "$home/dimension.png" "$(sx 4.2)" "$(sy 2.5)" $(( $(sx 1.6) - $(sx 0) )) $(( $(sy 0) - $(sy 0.5) )))" -gt 150 ]' \
+    "$home/dimension.png"
   # The text sits on the line, at its middle: many pixels of it in a box of 1.6 m by 0.5 m there.
   local ink
   ink=$(count_drawn "$home/dimension.png" "$(sx 4.2)" "$(sy 2.5)" $(( $(sx 1.6) - $(sx 0) )) $(( $(sy 0) - $(sy 0.5) )))

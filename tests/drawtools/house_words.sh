@@ -127,11 +127,12 @@ full_screen_back() {
   for way in "menu Escape" "button Escape" "menu Escape" "button button"; do
     set -- $way
     if [ "$1" = menu ]; then menu_choose View "Full screen"; else full_screen_button && click_at "$x" "$y"; fi
-    sleep 1.5
+    # Until the window covers the screen (late on a loaded machine).
+    wait_until '[ "$(win_geometry "$main")" = "0 0 1600 1200" ]' 50
     echo "full screen by the $1: $(win_geometry "$main")"
     [ "$(win_geometry "$main")" = "0 0 1600 1200" ] || { echo "the drawing does not cover the screen"; return 1; }
     if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else full_screen_button && click_at "$x" "$y"; fi
-    sleep 1.5
+    wait_until '[ "$(win_geometry "$main")" = "$before" ]' 50
     after=$(win_geometry "$main")
     echo "back by $2: before: $before, after: $after"
     [ "$after" = "$before" ] || { echo "the main window did not get its place and size back"; return 1; }
@@ -152,8 +153,9 @@ dimension_reason() {
   read -r x y <<<"$(echo "$line" | cut -f6)"
   xdotool mousemove "$x" "$y"; sleep 0.3
   shot "$home/menu-before-tip.png"
-  xdotool mousemove $((x + 3)) "$y"; sleep 2.5
-  shot "$home/menu-tip.png"
+  xdotool mousemove $((x + 3)) "$y"
+  shot_until '[ "$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)" -gt 1500 ]' \
+    "$home/menu-tip.png"
   keys Escape
   # The tooltip is drawn just below the pointer, wrapped to a few lines, on both sides of the item's middle.
   after=$(region_diff "$home/menu-before-tip.png" "$home/menu-tip.png" $((x - 300)) $((y + 10)) 600 90)

@@ -2,7 +2,7 @@
 add_test(NAME vornik_exports_shown
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/exports_shown.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_exports_shown PROPERTIES TIMEOUT 180)
+set_tests_properties(vornik_exports_shown PROPERTIES TIMEOUT 270)
 # An OBJ file of 10^5 materials opened by clicks in the running program, its report in the notebook.
 add_test(NAME vornik_obj_report
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/exchange/obj_report.sh

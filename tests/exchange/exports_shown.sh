@@ -22,7 +22,8 @@ save_as() {  # path, first letter of the kind
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  sleep 0.3
+  # The keys go to the panel once it has the keyboard (a loaded desktop gives it late).
+  if [ -n "$modal" ]; then win_focus "$modal"; else sleep 0.3; fi
   keys ctrl+a
   xdotool type --delay 20 "$1"
   keys Tab "$2" shift+Tab Return
@@ -206,8 +207,7 @@ shot "$home/before.png"
 menu_choose "View" "Anaglyph and Stereo Pair.*"
 modal_wait "Anaglyph and Stereo Pair"
 modal_click "Anaglyph and Stereo Pair" "Show the Anaglyph"
-sleep 1.5
-shot "$home/anaglyph.png"
+shot_until '! compare -metric AE "$home/before.png" "$home/anaglyph.png" /dev/null 2>/dev/null' "$home/anaglyph.png"
 compare -metric AE "$home/before.png" "$home/anaglyph.png" /dev/null 2>"$home/diff.txt" && \
   fail "the drawing window did not change when the anaglyph was shown"
 modal_click "Anaglyph and Stereo Pair" "Save"
@@ -246,8 +246,9 @@ echo "red-right picture: red $a | $b, cyan $c | $e"
 # A click on the red-right picture chooses it: its radio button is checked in place of the other one, and the
 # anaglyph is made again (another picture, saved as the next one).
 click_at $((rx - 67)) $((ry - 45))
-sleep 1.5
-shot "$home/relief-right.png"
+shot_until '[ "$(region_diff "$home/relief.png" "$home/relief-right.png" $((lx - 95)) $((ly - 10)) 20 20)" -gt 5 ] &&
+            [ "$(region_diff "$home/relief.png" "$home/relief-right.png" $((rx - 95)) $((ry - 10)) 20 20)" -gt 5 ]' \
+  "$home/relief-right.png"
 # The radio buttons' round boxes: the left 20 pixels of each button.
 changed_left=$(region_diff "$home/relief.png" "$home/relief-right.png" $((lx - 95)) $((ly - 10)) 20 20)
 changed_right=$(region_diff "$home/relief.png" "$home/relief-right.png" $((rx - 95)) $((ry - 10)) 20 20)

@@ -32,17 +32,20 @@ reported() {  # FILE WAY
   nb=$(win_find "^Notebook$")
   [ -n "$nb" ] && shot "$home/notebook-$2.png" "$nb"
 }
-# The drawing window, the pointer off it and the notebook closed, compared with the clean cube's.
-drawing_shot() {  # FILE
+# The drawing window, the pointer off it and the notebook closed, once it holds still and CHECK passes on it (a
+# loaded machine draws the cube late).
+drawing_shot() {  # FILE CHECK
   local nb
   nb=$(win_find "^Notebook$")
   if [ -n "$nb" ]; then win_close "$nb"; fi
   xdotool mousemove 5 5
-  sleep 1.5
-  shot "$1"
+  shot_steady "$1" "$dl" "$dt" "$dw" "$dh"
+  eval "$2" || shot_until "$2" "$1"
 }
+# Compared with the clean cube's.
 shows_the_cube() {  # WAY
-  drawing_shot "$home/$1.png"
+  drawing_shot "$home/$1.png" '[ "$(count_drawn "$home/$1.png" "$dl" "$dt" "$dw" "$dh")" -ge 2000 ] &&
+    [ "$(region_diff "$home/clean.png" "$home/$1.png" "$dl" "$dt" "$dw" "$dh")" -le $((dw * dh / 50)) ]'
   local differ drawn
   differ=$(region_diff "$home/clean.png" "$home/$1.png" "$dl" "$dt" "$dw" "$dh")
   drawn=$(count_drawn "$home/$1.png" "$dl" "$dt" "$dw" "$dh")
@@ -57,7 +60,7 @@ app_start layer-window "$home/clean.obj"
 obj_opened "$home/clean.obj" "the clean cube"
 read -r dl dt dr db < <(grep -a "^test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
 dw=$(((dr - dl) * 3 / 4)) dh=$((db - dt))
-drawing_shot "$home/clean.png"
+drawing_shot "$home/clean.png" '[ "$(count_drawn "$home/clean.png" "$dl" "$dt" "$dw" "$dh")" -ge 2000 ]'
 drawn=$(count_drawn "$home/clean.png" "$dl" "$dt" "$dw" "$dh")
 [ "$drawn" -ge 2000 ] || fail "the clean cube is not drawn ($drawn pixels)"
 app_quit_discarding

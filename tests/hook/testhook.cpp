@@ -1855,23 +1855,31 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
     last = now;
     logLines(now);
 }
-// The colour picker's cells each time one is shown: "test-hook palettecell\tINDEX\tR G B\tX Y" (the colour in
-// 0-255, the cell's middle on the screen), then "test-hook paletteshown".
+// The colour picker's cells each time one is shown, and again whenever they move (the window manager places a
+// window a moment after it is shown): "test-hook palettecell\tINDEX\tR G B\tX Y" (the colour in 0-255, the cell's
+// middle on the screen), then "test-hook paletteshown\tX Y", the top left corner of the content of the front window
+// (the picker's) on the screen then, for a script to tell whether the cells logged last are where the picker is now.
 void logPickerWhenShown(plat::TimerRef, void*) {
-    static bool logged = false;
+    static std::string last;
     const std::vector<PaletteCellPlace> cells = Palette_ShownPickerCells();
-    if (cells.empty() || logged) {
-        logged = !cells.empty();
+    if (cells.empty()) {
+        last.clear();
         return;
     }
-    logged = true;
     std::string now;
     for (const PaletteCellPlace& c : cells)
         now += "test-hook palettecell\t" + std::to_string(c.index) + "\t" + std::to_string(c.colour.red >> 8) + " " +
                std::to_string(c.colour.green >> 8) + " " + std::to_string(c.colour.blue >> 8) + "\t" +
                middleOf(plat::Rect{c.left, c.top, c.right, c.bottom}) + "\n";
+    if (now == last) return;
+    last = now;
     logLines(now);
-    plat::LogLine("test-hook paletteshown");
+    std::string origin;
+    if (plat::Window* front = plat::FrontWindow()) {
+        const plat::Rect content = plat::GetWindowContentBounds(front);
+        origin = "\t" + std::to_string(content.left) + " " + std::to_string(content.top);
+    }
+    plat::LogLine("test-hook paletteshown" + origin);
 }
 // The texts of the status bar's panes whenever one changes, in UTF-8: "test-hook status\tPANE\tTEXT".
 void logStatusWhenChanged(plat::TimerRef, void*) {

@@ -11,6 +11,8 @@
 #                              screen at that moment goes to that file, to look at by hand)
 #   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100), times the
 #                              wait scale (VORNIK_TEST_TIME_SCALE, 2 by default)
+#   wait_until CHECK [TRIES]   waits until the shell command CHECK (evaluated anew each time) succeeds, TRIES of 0.1 s
+#                              (default 100) times the wait scale; 1 when it never does
 #   wm_start [fold]            starts openbox on the display and waits until it manages windows; with "fold" a double
 #                              click on a title bar folds the window to it or unfolds it (openbox's own setting
 #                              for that, as its users set it up, in place of its default of maximising)
@@ -42,6 +44,16 @@
 #   keys_for_letters TEXT      before `xdotool type TEXT`: each letter of TEXT outside the keyboard's map (Cyrillic,
 #                              accented, CJK…) gets a spare key of its own for the rest of the session
 #   shot FILE [WINDOW]         a screenshot of the screen (or the window) into FILE (PNG)
+#   shot_until CHECK FILE [WINDOW]
+#                              screenshots into FILE as shot takes them until the shell command CHECK (evaluated
+#                              after each one) succeeds: the picture a loaded machine draws late, 30 s at most
+#                              (times the wait scale over 2). The last screenshot stays in FILE, for the caller's
+#                              own check to pass or fail on
+#   shot_steady FILE X Y W H   once no tooltip is shown (no_tooltip), screenshots of the screen into FILE until two in
+#                              a row, half a second apart, differ in fewer than 20 pixels of the region (a picture
+#                              still being drawn), 30 s at most as shot_until
+#   no_tooltip                 waits until no tooltip is on the screen (a pointer moved off a button leaves its
+#                              tooltip up a moment), 3 s at most times the wait scale over 2
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
 #   count_colour FILE X Y W H R G B [FUZZ]
 #                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
@@ -161,6 +173,11 @@ desk_state() {
 wait_scale=${VORNIK_TEST_TIME_SCALE:-2}
 waitlog() {
   for _ in $(seq 1 $((${2:-100} * wait_scale))); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+
+wait_until() {
+  for _ in $(seq 1 $((${2:-100} * wait_scale))); do eval "$1" && return 0; sleep 0.1; done
   return 1
 }
 
@@ -473,6 +490,41 @@ shot() {
   if [ -n "${2:-}" ]; then import -window "$2" "$1"; else import -window root "$1"; fi || fail "no screenshot"
 }
 
+shot_until() {
+  for _ in $(seq 1 $((30 * wait_scale))); do
+    shot "$2" "${3:-}"
+    eval "$1" && return 0
+    sleep 0.5
+  done
+  return 0
+}
+
+no_tooltip() {
+  local w shown
+  for _ in $(seq 1 $((15 * wait_scale))); do
+    shown=""
+    for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x[0-9a-f]+ / { print $1 }'); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { shown=$w; break; }
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.1
+  done
+  return 0
+}
+
+shot_steady() {
+  no_tooltip
+  shot "$1"
+  for _ in $(seq 1 $((30 * wait_scale))); do
+    sleep 0.5
+    shot "$home/.steady.png"
+    [ "$(region_diff "$1" "$home/.steady.png" "$2" "$3" "$4" "$5")" -lt 20 ] && break
+    cp "$home/.steady.png" "$1"
+  done
+  rm -f "$home/.steady.png"
+}
+
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]\n" info:; }
 
 count_colour() {
@@ -677,10 +729,17 @@ background_colour() {
   local from=$(($(stat -c %s "$home/log") + 1))
   click_at $((okx - 190)) $((oky - 150))
   modal_wait "Palette"
-  for _ in $(seq 1 50); do
+  # The cells as logged last, once they were logged where the palette is now: the window manager places the window
+  # a moment after it is shown, and the cells logged before that lie elsewhere (a click there picks another colour,
+  # or none). Else, after 5 s (times the wait scale over 2), the cells as logged last.
+  local shown now
+  for _ in $(seq 1 $((25 * wait_scale))); do
     cell=$(tail -c "+$from" "$home/log" |
            awk -F'\t' -v c="$1 $2 $3" '$1 == "test-hook palettecell" && $3 == c { p = $4 } END { print p }')
-    [ -n "$cell" ] && break
+    shown=$(tail -c "+$from" "$home/log" | awk -F'\t' '$1 == "test-hook paletteshown" { p = $2 } END { print p }')
+    now=$(xwininfo -id "$modal" 2>/dev/null |
+          awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+    [ -n "$cell" ] && [ -n "$shown" ] && [ "$shown" = "$now" ] && break
     sleep 0.1
   done
   [ -n "$cell" ] || fail "the palette has no cell $1 $2 $3"

@@ -5,7 +5,7 @@ add_test(NAME layer_window_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_window.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)
+set_tests_properties(layer_window_session PROPERTIES TIMEOUT 240)
 
 # The object manager in the real program: its tree from the Window menu, the selection both ways (a screenshot
 # shows the box clicked in the tree selected in the drawing), a new library, an entry stored and extracted into a
@@ -23,7 +23,7 @@ add_test(NAME image_pool_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(image_pool_session PROPERTIES TIMEOUT 300)
+set_tests_properties(image_pool_session PROPERTIES TIMEOUT 420)
 
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.

@@ -39,8 +39,8 @@ waitlog "test-hook deskobject 1 BIBO icon" 50 || fail "the Layers menu put no mo
 read -r dx dy dsize <<<"$(desk BIBO | awk '{print $6, $7, $9}')"
 echo "the snippet lies at $dx $dy, $dsize pixels wide"
 [ "$dsize" = 32 ] || fail "the snippet's icon is not 32 pixels at its longer side: $(desk BIBO)"
-sleep 1
-shot "$home/desk.png"
+shot_until '[ "$(count_colour "$home/desk.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -gt 150 ] &&
+            [ "$(count_colour "$home/desk.png" $((dx - 16)) $((dy - 8)) 32 16 255 255 0 90)" -gt 2 ]' "$home/desk.png"
 # The picture's white page with the layer's yellow lines on it, where the desk's own grey was.
 paper=$(count_colour "$home/desk.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)
 lines=$(count_colour "$home/desk.png" $((dx - 16)) $((dy - 8)) 32 16 255 255 0 90)
@@ -50,8 +50,7 @@ echo "snippet picture: $paper white pixels of 224, $lines of the layer's yellow"
 # Layers ▸ Objects on the Desk hides the library objects of the desk (the check mark goes) and shows them again.
 win_focus "$main"
 menu_choose "Layers" "=ShOb"
-sleep 1
-shot "$home/hidden.png"
+shot_until '[ "$(count_colour "$home/hidden.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -lt 20 ]' "$home/hidden.png"
 hidden=$(count_colour "$home/hidden.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)
 echo "snippet hidden: $hidden white pixels left"
 [ "$hidden" -lt 20 ] || fail "Objects on the Desk did not hide the snippet"
@@ -59,8 +58,7 @@ menu_open "Layers"
 [ "$(menu_item_line "Layers" "=ShOb" | cut -f8)" = "-" ] || fail "Objects on the Desk keeps its check mark while they are hidden"
 keys Escape
 menu_choose "Layers" "=ShOb"
-sleep 1
-shot "$home/shown.png"
+shot_until '[ "$(count_colour "$home/shown.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -gt 150 ]' "$home/shown.png"
 [ "$(count_colour "$home/shown.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -gt 150 ] ||
   fail "Objects on the Desk did not show the snippet again"
 
@@ -116,8 +114,7 @@ modal_click "Block Name" "OK"
 modal_closed "Block Name"
 waitlog "test-hook deskobject 2 BLOK icon .* name Stairs$" 50 || fail "Make a Block put no block on the desk: $(desk BLOK)"
 read -r kx ky <<<"$(desk BLOK | awk '{print $6, $7}')"
-sleep 0.5
-shot "$home/block.png"
+shot_until '[ "$(count_colour "$home/block.png" $((kx - 20)) $((ky - 20)) 40 40 255 0 0 40)" -gt 20 ]' "$home/block.png"
 red=$(count_colour "$home/block.png" $((kx - 20)) $((ky - 20)) 40 40 255 0 0 40)
 echo "the block's icon at $kx $ky: $red pixels of its red frame"
 [ "$red" -gt 20 ] || fail "the block is not drawn on the desk framed in red"
@@ -135,8 +132,8 @@ read -r lx ly <<<"$(icon 2)"
 xdotool mousemove "$dx" "$dy"; sleep 0.3
 xdotool mousedown 1; sleep 0.2
 for i in $(seq 1 20); do xdotool mousemove $((dx + (lx + 9 - dx) * i / 20)) $((dy + (ly + 6 - dy) * i / 20)); sleep 0.04; done
-xdotool mousemove $((lx + 8)) $((ly + 6)); sleep 0.8
-shot "$home/over.png"
+xdotool mousemove $((lx + 8)) $((ly + 6))
+shot_until '[ "$(count_colour "$home/over.png" $((lx - 16)) $((ly - 14)) 32 28 25 89 230 40)" -gt 30 ]' "$home/over.png"
 xdotool mouseup 1
 framed=$(count_colour "$home/over.png" $((lx - 16)) $((ly - 14)) 32 28 25 89 230 40)
 echo "layer 2's icon under the dragged snippet: $framed pixels of its blue frame"
@@ -182,8 +179,7 @@ modal_click "Customise the Toolbars" "Close"
 modal_closed "Customise the Toolbars"
 read -r bx by <<<"$(desk BUTN | awk '{print $6, $7}')"
 echo "the Open button lies on the desk at $bx $by"
-sleep 0.5
-shot "$home/button.png"
+shot_until '[ "$(count_drawn "$home/button.png" $((bx - 10)) $((by - 10)) 20 20)" -gt 30 ]' "$home/button.png"
 drawn=$(count_drawn "$home/button.png" $((bx - 10)) $((by - 10)) 20 20)
 echo "the button's face: $drawn pixels drawn"
 [ "$drawn" -gt 30 ] || fail "the button on the desk shows no icon"

@@ -184,8 +184,8 @@ xdotool mousemove "$sx" "$sy" click 1 mousedown 1
 for _ in $(seq 1 50); do [ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] && break; sleep 0.1; done
 [ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] || { xdotool mouseup 1; fail "the snippet held after a double click is not shown enlarged"; }
 read -r ex ey ew eh <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
-sleep 0.5
-shot "$home/enlargedsnippet.png"
+shot_until '[ "$(count_colour "$home/enlargedsnippet.png" "$ex" "$ey" "$ew" "$eh" 240 50 90 40)" -gt $((ew * eh / 20)) ]' \
+  "$home/enlargedsnippet.png"
 xdotool mouseup 1
 [ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ] || fail "the enlarged snippet was not rendered by the 3D view"
 onsnippet=$(count_colour "$home/enlargedsnippet.png" "$ex" "$ey" "$ew" "$eh" 240 50 90 40)
@@ -202,8 +202,7 @@ read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '
 before=$(count_colour "$home/nodim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
 drag_to "$x4" "$y4" $(((dl + dr) / 2)) $(((dt + db) / 2))
 waitlog "test-hook dims 1" 50 || fail "the image dropped on the drawing made no image dimension"
-sleep 1
-shot "$home/dim.png"
+shot_until '[ "$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)" -gt $((before + 500)) ]' "$home/dim.png"
 after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
 echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
 [ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"

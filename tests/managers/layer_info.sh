@@ -44,8 +44,7 @@ xdotool mousemove $(icon 1); sleep 0.3
 xdotool mousedown 3
 for _ in $(seq 1 50); do popup | grep -q "(1) Walls	.*content 1" && break; sleep 0.1; done
 popup | grep -q "(1) Walls	.*content 1" || { xdotool mouseup 3; fail "no info panel for layer 1: $(popup)"; }
-sleep 0.5
-shot "$home/info1.png"
+shot_until '[ "$(inside "$home/info1.png" "$(popup)" 1)" -gt 40 ]' "$home/info1.png"
 walls=$(inside "$home/info1.png" "$(popup)" 1)
 echo "layer 1's colour in its panel: $walls pixels"
 [ "$walls" -gt 40 ] || { xdotool mouseup 3; fail "the panel shows no picture of layer 1's lines"; }
@@ -54,8 +53,7 @@ read -r x1 y1 <<<"$(icon 1)"; read -r x2 y2 <<<"$(icon 2)"
 for step in 1 2 3 4 5 6; do xdotool mousemove $((x1 + (x2 - x1) * step / 6)) $((y1 + (y2 - y1) * step / 6)); sleep 0.05; done
 for _ in $(seq 1 50); do popup | grep -q "(2) Roof	" && break; sleep 0.1; done
 popup | grep -q "(2) Roof	.*content 1" || { xdotool mouseup 3; fail "the panel did not follow the mouse to layer 2: $(popup)"; }
-sleep 0.5
-shot "$home/info2.png"
+shot_until '[ "$(inside "$home/info2.png" "$(popup)" 2)" -gt 40 ]' "$home/info2.png"
 roof=$(inside "$home/info2.png" "$(popup)" 2)
 echo "layer 2's colour in its panel: $roof pixels"
 [ "$roof" -gt 40 ] || { xdotool mouseup 3; fail "the panel shows no picture of layer 2's lines"; }
@@ -105,8 +103,7 @@ click_at $(cell 1 number)
 for _ in $(seq 1 50); do preview | grep -q "(1) Walls	.*content 1" && break; sleep 0.1; done
 preview | grep -q "(1) Walls	.*content 1" || fail "a click on layer 1's row did not preview it: $(preview)"
 win_focus "$(win_wait "^\(1\) Walls$")"
-sleep 0.5
-shot "$home/preview.png"
+shot_until '[ "$(inside "$home/preview.png" "$(preview)" 1 0)" -gt 40 ]' "$home/preview.png"
 walls=$(inside "$home/preview.png" "$(preview)" 1 0)
 echo "layer 1's colour in the preview window: $walls pixels"
 [ "$walls" -gt 40 ] || fail "the preview window shows no picture of layer 1's lines"
@@ -121,8 +118,7 @@ preview | grep -q "kind 3 " || fail "Front with Control did not give the view fr
 click_at $(control VPrs)
 for _ in $(seq 1 30); do preview | grep -q "kind 4 content 1" && break; sleep 0.1; done
 preview | grep -q "kind 4 content 1" || fail "Perspective did not give a perspective: $(preview)"
-sleep 0.5
-shot "$home/perspective.png"
+shot_until '[ "$(inside "$home/perspective.png" "$(preview)" 1 0)" -gt 40 ]' "$home/perspective.png"
 [ "$(inside "$home/perspective.png" "$(preview)" 1 0)" -gt 40 ] || fail "the perspective preview shows no lines"
 # Preview again hides the window.
 win_focus "$browser"
@@ -170,19 +166,16 @@ xdotool mousemove $(icon 0); sleep 0.3
 xdotool mousedown 3
 for _ in $(seq 1 50); do popup | grep -q "(0) Ground	" && break; sleep 0.1; done
 popup | grep -q "(0) Ground	" || { xdotool mouseup 3; fail "no info panel for layer 0: $(popup)"; }
-sleep 0.5
-shot "$home/onground.png"
+shot_until '[ "$(roofcount "$home/onground.png")" -gt 300 ]' "$home/onground.png"
 read -r sx sy <<<"$(grep "test-hook stack 0 " "$home/log" | tail -1 | awk '{print $5, $6}')"
 read -r x0 y0 <<<"$(icon 0)"
 for step in 1 2 3 4 5 6; do xdotool mousemove $((x0 + (sx - x0) * step / 6)) $((y0 + (sy - y0) * step / 6)); sleep 0.05; done
 for _ in $(seq 1 50); do popup | grep -q "^test-hook infopopup	Lower - 2 Layer(s)	" && break; sleep 0.1; done
 popup | grep -q "Lower - 2 Layer(s)	.*content 1" || { xdotool mouseup 3; fail "the panel did not show the combination: $(popup)"; }
-sleep 0.8
-shot "$home/onstack.png"
+shot_until '[ "$(roofcount "$home/onstack.png")" -lt 100 ]' "$home/onstack.png"
 xdotool mouseup 3
 for _ in $(seq 1 50); do [ -z "$(win_find "^Lower - ")" ] && break; sleep 0.1; done
-sleep 1
-shot "$home/released.png"
+shot_until '[ "$(roofcount "$home/released.png")" -gt 300 ]' "$home/released.png"
 echo "layer 2's pixels: $(roofcount "$home/onground.png") on layer 0, $(roofcount "$home/onstack.png") on the stack, $(roofcount "$home/released.png") released"
 [ "$(roofcount "$home/onground.png")" -gt 300 ] || fail "layer 2 is not drawn while layer 0's panel is up"
 [ "$(roofcount "$home/onstack.png")" -lt 100 ] || fail "the combination's layers were not drawn alone"

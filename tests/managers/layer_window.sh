@@ -57,8 +57,7 @@ walls=$(colour 1); ground=$(colour 0)
 front
 shiftclick 1
 waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the shift-click did not hide layer 1"
-sleep 1
-shot "$home/hidden.png"
+shot_until '[ "$(count "$home/hidden.png" "$walls")" -lt 20 ] && [ "$(count "$home/hidden.png" "$ground")" -gt 300 ]' "$home/hidden.png"
 echo "layer 1 pixels: $(count "$home/before.png" "$walls") before, $(count "$home/hidden.png" "$walls") hidden"
 [ "$(count "$home/hidden.png" "$walls")" -lt 20 ] || fail "the hidden layer is still drawn"
 [ "$(count "$home/hidden.png" "$ground")" -gt 300 ] || fail "layer 0 went with it"
@@ -242,8 +241,7 @@ dclick() { xdotool mousemove $1 $2; sleep 0.3; xdotool click --repeat 2 --delay 
 win_focus "$browser"
 dclick $(cell 1 state)
 waitlog "test-hook layer 1 Walls .* visible" 50 || fail "a double-click on the state cell did not show layer 1"
-sleep 1
-shot "$home/browser.png"
+shot_until '[ "$(count "$home/browser.png" "$walls")" -gt 300 ]' "$home/browser.png"
 echo "layer 1 pixels with the browser: $(count "$home/browser.png" "$walls")"
 [ "$(count "$home/browser.png" "$walls")" -gt 300 ] || fail "the layer shown from the browser is not drawn"
 dclick $(cell 0 number)

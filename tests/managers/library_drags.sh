@@ -162,8 +162,7 @@ d0=$(desk_count)
 merge_blocks_door
 keys Down
 waitlog "test-hook merge tab 3 preview Window$" 30 || fail "the Down key did not preview Window"
-sleep 0.5
-shot "$home/window.png"
+shot_until '[ "$(count_drawn "$home/window.png" $((vl + 10)) $((vt + 10)) $((vr - vl - 20)) $((vb - vt - 20)))" -gt 200 ]' "$home/window.png"
 drawn=$(count_drawn "$home/window.png" $((vl + 10)) $((vt + 10)) $((vr - vl - 20)) $((vb - vt - 20)))
 echo "the preview of the Window block: $drawn pixels drawn"
 [ "$drawn" -gt 200 ] || fail "the merge dialog's preview does not show the Window block ($drawn pixels)"

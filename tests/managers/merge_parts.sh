@@ -25,8 +25,8 @@ waitlog "^test-hook paper layouts:$" 50 || fail "paper space is not reported emp
 # The Layouts tab: the tab bar's middle tab (Layers, Layouts, Blocks), its list of the document's two layouts.
 merge_dialog "$home/blocks.vrx"
 tab_click $((tl + 90)) $((tt + 12)) 2 || fail "the Layouts tab of the merge dialog did not show"
-sleep 0.5
-shot "$home/layouts.png"
+shot_until '[ "$(count_drawn "$home/layouts.png" "$vl" "$vt" $((vr - vl)) $((vb - vt)))" -lt 50 ] &&
+            [ "$(count_drawn "$home/layouts.png" "$ll" "$lt" 200 40)" -gt 100 ]' "$home/layouts.png"
 # The preview is hidden on this tab: its place shows the dialog's plain background, no framed view.
 drawn=$(count_drawn "$home/layouts.png" "$vl" "$vt" $((vr - vl)) $((vb - vt)))
 echo "the preview's place on the Layouts tab: $drawn pixels drawn"

@@ -108,8 +108,8 @@ click_at $(row Chair)
 waitlog "test-hook objsel 1 nodes 8 objects: Chair$" 30 || fail "the click in the tree did not select Chair in the drawing"
 waitlog "test-hook objrow 1 Chair bold" 30 || fail "the selected object's row is not bold"
 waitlog "test-hook objinfo Nodes: 8 - Facets: 6" 30 || fail "the information line does not count the selection"
-sleep 1
-shot "$home/chair.png"
+shot_until '[ "$(changed "$home/before.png" "$home/chair.png" Chair)" -gt 2000 ] &&
+            [ "$(changed "$home/before.png" "$home/chair.png" Table)" -lt 50 ]' "$home/chair.png"
 echo "changed pixels: Chair box $(changed "$home/before.png" "$home/chair.png" Chair), Table box $(changed "$home/before.png" "$home/chair.png" Table)"
 [ "$(changed "$home/before.png" "$home/chair.png" Chair)" -gt 2000 ] || fail "the Chair box is not shown selected"
 [ "$(changed "$home/before.png" "$home/chair.png" Table)" -lt 50 ] || fail "the Table box changed too"
@@ -328,9 +328,17 @@ waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "the selectio
 # The well shows the stored entry drawn as the top view draws it (the box's facets are not drawn in a wire
 # view, its corner nodes are): fitted 10 pixels inside the well, a node mark near each corner, nothing between.
 waitlog "test-hook objwell drawn [0-9]*x[0-9]*" 50 || fail "the well does not show the stored entry"
-sleep 1
-shot "$home/well.png"
 read -r wx wy ww wh <<<"$(grep 'test-hook objctl BWel ' "$home/log" | tail -1 | awk '{print $6, $7, $8, $9}')"
+well_drawn() {
+  local corner cx cy
+  for corner in "4 4" "$((ww - 18)) 4" "4 $((wh - 18))" "$((ww - 18)) $((wh - 18))"; do
+    read -r cx cy <<<"$corner"
+    [ "$(count_drawn "$home/well.png" $((wx + cx)) $((wy + cy)) 14 14)" -gt 3 ] || return 1
+  done
+  [ "$(count_drawn "$home/well.png" $((wx + 25)) $((wy + 25)) $((ww - 50)) $((wh - 50)))" -lt 5 ]
+}
+# The screen shows it a moment after (on a loaded machine, many moments).
+shot_until well_drawn "$home/well.png"
 for corner in "4 4" "$((ww - 18)) 4" "4 $((wh - 18))" "$((ww - 18)) $((wh - 18))"; do
   read -r cx cy <<<"$corner"
   [ "$(count_drawn "$home/well.png" $((wx + cx)) $((wy + cy)) 14 14)" -gt 3 ] ||
@@ -481,8 +489,21 @@ click_at $(ctl iCrt)
 waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the placement frame was not made"
 # The frame shown: its nodes labelled O, X and Y beside them.
 waitlog "test-hook snaplabel Y " 30 || fail "the frame's nodes are not labelled"
-sleep 1
-shot "$home/labels.png"
+# The labels and the isolated box's edges drawn (late on a loaded machine).
+labels_drawn() {
+  local l lx ly n total=0 ax ay bx cy
+  for l in O X Y; do
+    read -r lx ly <<<"$(grep "test-hook snaplabel $l " "$home/log" | tail -1 | awk '{print $4, $5}')"
+    n=$(region_diff "$home/nolabels.png" "$home/labels.png" "$lx" "$ly" 12 16)
+    [ "$n" -ge 5 ] || return 1
+    total=$((total + n))
+  done
+  [ "$total" -ge 50 ] || return 1
+  read -r ax ay <<<"$(snapnode 0)"; read -r bx _ <<<"$(snapnode 1)"; read -r _ cy <<<"$(snapnode 4)"
+  [ "$(count_colour "$home/labels.png" $(((ax + bx) / 2 - 100)) $((ay - 3)) 200 7 255 0 0)" -ge 150 ] &&
+    [ "$(count_colour "$home/labels.png" $((bx - 3)) $(((ay + cy) / 2 - 100)) 7 200 255 0 0)" -ge 150 ]
+}
+shot_until labels_drawn "$home/labels.png"
 # (A palette may cover part of a label: each shows a few pixels at least, all together a good many.)
 total=0
 for l in O X Y; do

@@ -100,8 +100,7 @@ before=$(mktemp --suffix=.png -p "$home"); shot "$before"
 drag_to $(image_at wall.png) $((wx + ww / 2)) $((wy + wh / 2))
 waitlog "test-hook objdbstore Table: .*TAVREL/Texture=wall.png " 50 || fail "the dropped picture did not become Table's texture"
 waitlog "test-hook objtexture wall.png missing 0 .* file $pics/wall.png" 30 || fail "the well does not hold the dropped picture"
-sleep 0.5
-shot "$home/dropped.png"
+shot_until '[ "$(count_colour "$home/dropped.png" "$wx" "$wy" "$ww" "$wh" 220 30 30 12)" -gt 1200 ]' "$home/dropped.png"
 red=$(count_colour "$home/dropped.png" "$wx" "$wy" "$ww" "$wh" 220 30 30 12)
 echo "red pixels in the well after the drop: $red"
 [ "$red" -gt 1200 ] || fail "the well does not draw the picture ($red pixels)"
@@ -181,8 +180,7 @@ modal_closed "Missing Texture"
 panel "Choose an image" "$home/moved/wall.png"
 waitlog "test-hook objtexture wall.png missing 0 .* file $home/moved/wall.png" 50 || fail "the picture found at its new place is not in the well"
 waitlog "test-hook poolwin .* images 2$" 50 || fail "the picture found again did not join the pool"
-sleep 0.5
-shot "$home/found.png"
+shot_until '[ "$(count_colour "$home/found.png" "$wx" "$wy" "$ww" "$wh" 220 30 30 12)" -gt 1200 ]' "$home/found.png"
 red=$(count_colour "$home/found.png" "$wx" "$wy" "$ww" "$wh" 220 30 30 12)
 [ "$red" -gt 1200 ] || fail "the well does not draw the picture found again ($red pixels)"
 

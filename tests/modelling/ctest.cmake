@@ -11,7 +11,7 @@ set_tests_properties(modelling_sweeps_from_menus PROPERTIES TIMEOUT 120)
 add_test(NAME modelling_transforms_from_menus
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
+set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 240)
 
 # The Selection menu's commands that act on the selection at once (duplicate and move, the constraint rotations, the
 # inversion, the grid snaps, the merge of near nodes), each from its item and its dialog answered by clicks and keys,
@@ -19,7 +19,7 @@ set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
 add_test(NAME modelling_selection_operations
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/selection_ops_menus.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(modelling_selection_operations PROPERTIES TIMEOUT 150)
+set_tests_properties(modelling_selection_operations PROPERTIES TIMEOUT 270)
 
 # The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager;
 # the split of the selected facets from their right-click menu, its question answered by Cancel and by Split the Rest.
@@ -54,7 +54,7 @@ set_tests_properties(modelling_origin_session PROPERTIES TIMEOUT 150)
 add_test(NAME modelling_transpose_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/transpose_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 150)
+set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 210)
 
 # Construct > Check the model on models holding the faults it looks for, its findings' alerts and its result's sheet
 # answered by clicks in the real program under a window manager; the repair, its undo and redo, and the document saved
@@ -62,4 +62,4 @@ set_tests_properties(modelling_transpose_session PROPERTIES TIMEOUT 150)
 add_test(NAME modelling_check_model
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/check_model_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 270)
+set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 510)

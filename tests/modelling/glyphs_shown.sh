@@ -43,8 +43,8 @@ echo "outlines made: $line"
 # off fall outside).
 awk -v a="$area" -v b="$box" 'BEGIN { exit !(b > 0 && a > 0.15 * b && a < 0.5 * b) }' || fail "the letters' area is off: $line"
 read -r left top right bottom < <(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')
-sleep 1.5
-shot "$home/text.png"
+shot_until '[ "$(count_drawn "$home/text.png" $((left + 20)) $((top + 20)) $((right - left - 40)) $((bottom - top - 40)))" -gt 5000 ]' \
+  "$home/text.png"
 drawn=$(count_drawn "$home/text.png" $((left + 20)) $((top + 20)) $((right - left - 40)) $((bottom - top - 40)))
 echo "the drawing window shows $drawn pixels drawn"
 [ "$drawn" -gt 5000 ] || fail "the outlines are not drawn ($drawn pixels)"

@@ -49,10 +49,13 @@ waitsolid "nodes 6 vectors 4 facets 1 selected 4" || fail "the undo did not give
 choose "Construct" "Emboss…"
 dialog "Emboss"
 # The three kinds show their pictures: their red arrows are on screen.
-sleep 0.5
-shot "$home/chooser.png" "$modal"
-read -r cw ch < <(identify -format "%w %h" "$home/chooser.png")
-arrows=$(count_colour "$home/chooser.png" 0 0 "$cw" "$ch" 176 48 32 30)
+chooser_arrows() {
+  read -r cw ch < <(identify -format "%w %h" "$home/chooser.png")
+  arrows=$(count_colour "$home/chooser.png" 0 0 "$cw" "$ch" 176 48 32 30)
+  [ "$arrows" -gt 100 ]
+}
+shot_until chooser_arrows "$home/chooser.png" "$modal"
+chooser_arrows
 [ "$arrows" -gt 100 ] || fail "the chooser shows no pictures ($arrows red pixels)"
 press "A sphere pushing out from its centre"
 click "$ax" "$ay"

@@ -83,7 +83,7 @@ for k in 1 2 3 4 5 6 7 8; do xdotool mousemove $((dx + 485 - 55 * k / 8)) $((dy 
 sleep 0.2
 xdotool mouseup 1; sleep 0.5
 at 470 31          # the face view: the band of the whole height in red
-shot "$home/face.png"
+shot_until '[ "$(count_colour "$home/face.png" $((dx + 380)) $((dy + 60)) 100 100 240 112 112 30)" -gt 2000 ]' "$home/face.png"
 red=$(count_colour "$home/face.png" $((dx + 380)) $((dy + 60)) 100 100 240 112 112 30)
 [ "$red" -gt 2000 ] || fail "the face view shows no red band ($red pixels)"
 # A band of no height typed: OK is refused by an alert, whose OK leaves the dialog open and the model as it was;

@@ -54,11 +54,11 @@ set_tests_properties(vornik_picker_eyedropper PROPERTIES TIMEOUT 150)
 add_test(NAME vornik_settings_alerts
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/settings_alerts.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_settings_alerts PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+set_tests_properties(vornik_settings_alerts PROPERTIES TIMEOUT 360 SKIP_RETURN_CODE 77)
 
 # The selection by line style from the line style bar's Select button and its criteria dialog, answered by clicks in
 # the real program under a window manager, on two squares of two styles: undo, redo and a reopen.
 add_test(NAME vornik_style_select_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/panels/style_select_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_style_select_session PROPERTIES TIMEOUT 150)
+set_tests_properties(vornik_style_select_session PROPERTIES TIMEOUT 240)

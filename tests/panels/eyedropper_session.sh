@@ -109,12 +109,11 @@ xdotool mousedown 1
 sleep 0.3
 move_to "$cx" "$cy"
 xdotool mousemove $((cx + 1)) "$cy"
-sleep 0.5
-shot "$home/loupe.png"
+shot_until '[ "$(count_colour "$home/loupe.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)" -gt 20000 ]' "$home/loupe.png"
 magnified=$(count_colour "$home/loupe.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)
 xdotool mouseup 1
-sleep 0.8
-shot "$home/taken.png"
+shot_until '[ "$(pixel "$home/taken.png" "$c40x" "$c40y")" = "$r,$g,$b" ] &&
+            [ "$(count_colour "$home/taken.png" $((ex + 225)) $((ey + 13)) 179 179 "$r" "$g" "$b" 2)" -lt 2000 ]' "$home/taken.png"
 echo "the grid during the drag: $magnified pixels of the swatch's colour"
 [ "$magnified" -gt 20000 ] || fail "the grid does not show the swatch magnified during the drag ($magnified pixels)"
 [ "$(pixel "$home/taken.png" "$c40x" "$c40y")" = "$r,$g,$b" ] ||
@@ -125,11 +124,11 @@ echo "the grid during the drag: $magnified pixels of the swatch's colour"
 # A palette of the user's own kept with the arrangement of the bars: a new palette "Sunset" made in the editor (New…,
 # its name typed, the name's OK), the environment saved from the Window menu, and the program quit and started again:
 # the editor lists the palette again, and its first palette is the standard one (cell 40 no longer the swatch's).
-list_shot() {  # the editor's list of palettes, first row chosen, into FILE
+# With a CHECK, taken again until it passes on FILE (a loaded machine draws the list late).
+list_shot() {  # the editor's list of palettes, first row chosen, into FILE [CHECK]
   click_at $((ex + 12 + 60)) $((ey + 12 + 8))
   sleep 0.5
-  shot "$home/whole.png"
-  convert "$home/whole.png" -crop "196x177+$((ex + 14))+$((ey + 14))" +repage "$1"
+  shot_until "convert \"\$home/whole.png\" -crop \"196x177+\$((ex + 14))+\$((ey + 14))\" +repage \"$1\" && ${2:-true}" "$home/whole.png"
 }
 list_shot "$home/list-standard.png"
 modal_click "Palettes" "New…"
@@ -137,7 +136,7 @@ sleep 0.5
 xdotool type --delay 30 "Sunset"
 click_at $((ex + 12 + 48)) $((ey + 228 + 13))  # the name's OK, shown under the list with the name
 sleep 0.5
-list_shot "$home/list-sunset.png"
+list_shot "$home/list-sunset.png" '[ "$(region_diff "$home/list-standard.png" "$home/list-sunset.png" 0 0 196 177)" -gt 40 ]'
 added=$(region_diff "$home/list-standard.png" "$home/list-sunset.png" 0 0 196 177)
 echo "the new palette's row: $added pixels"
 [ "$added" -gt 40 ] || fail "the new palette is not listed in the editor ($added pixels changed)"
@@ -154,7 +153,7 @@ menu_choose "Render" "=vpal"
 modal_wait "Palettes"
 read -r ex ey _ _ <<<"$(win_geometry "$modal")"
 c40x=$((ex + 224 + 2 + 2 * 11 + 5)) c40y=$((ey + 12 + 2 + 8 * 11 + 5))
-list_shot "$home/list-again.png"
+list_shot "$home/list-again.png" '[ "$(region_diff "$home/list-sunset.png" "$home/list-again.png" 0 0 196 177)" -lt 20 ]'
 again=$(region_diff "$home/list-sunset.png" "$home/list-again.png" 0 0 196 177)
 echo "the list after the new start differs from the one with Sunset by $again pixels"
 [ "$again" -lt 20 ] || fail "the palette Sunset is not listed again after the new start ($again pixels differ)"

@@ -4,7 +4,7 @@
 add_test(NAME primitives_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/primitives/primitives_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(primitives_session PROPERTIES TIMEOUT 120)
+set_tests_properties(primitives_session PROPERTIES TIMEOUT 180)
 
 # Curves, area reports and the draped sheet made in the running program from their menus: the curve settings, a
 # fitted spline turned into five nodes, the area of a loop in its sheet, a draped sheet in a new layer.

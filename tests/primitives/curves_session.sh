@@ -54,8 +54,7 @@ waitlayers " 1:7/0/2/SPF" || fail "the curve was not turned into five nodes: $(l
 # The new nodes run from the first framing node to the second.
 awk -v e="$(extent)" 'BEGIN { split(e, v, " "); exit !(v[1] > -2.01 && v[1] < -1.99 && v[2] > 5.99 && v[2] < 6.01) }' ||
   fail "the five nodes do not span the curve: $(extent)"
-sleep 0.5
-shot "$home/geometry.png"
+shot_until '[ "$(count_drawn "$home/geometry.png" "$rx" "$ry" "$rw" "$rh")" -gt $((drawn_before + 20)) ]' "$home/geometry.png"
 drawn=$(count_drawn "$home/geometry.png" "$rx" "$ry" "$rw" "$rh")
 [ "$drawn" -gt $((drawn_before + 20)) ] || fail "the new geometry is not drawn: $drawn_before pixels before, $drawn after"
 win_focus "$main"
@@ -86,8 +85,7 @@ keys ctrl+a; xdotool type --delay 20 "4"
 modal_click "Draped Sheet" "OK"
 modal_closed "Draped Sheet" || fail "the sheet's dialog did not close"
 waitlayers " [02-9]:25/" || fail "no sheet of 25 nodes in a new layer: $(layers)"
-sleep 0.5
-shot "$home/sheet.png"
+shot_until '[ "$(count_drawn "$home/sheet.png" "$rx" "$ry" "$rw" "$rh")" -gt $((drawn_before + 200)) ]' "$home/sheet.png"
 drawn=$(count_drawn "$home/sheet.png" "$rx" "$ry" "$rw" "$rh")
 [ "$drawn" -gt $((drawn_before + 200)) ] || fail "the sheet is not drawn: $drawn_before pixels before, $drawn after"
 # The area of its facets, all selected: more than the 8 by 7 it covers, since it is draped.

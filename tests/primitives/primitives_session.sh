@@ -43,8 +43,8 @@ modal_button_state() {  # title, button: enabled or disabled, as last shown
 # The new volume is drawn (that many more pixels in the region of the probes than before), and one undo takes it
 # away.
 drawn_then_undone() {  # name, pixels
-  sleep 0.5
-  shot "$home/$1.png"
+  local name=$1 more=$2
+  shot_until '[ "$(count_drawn "$home/$name.png" "$rx" "$ry" "$rw" "$rh")" -gt $((drawn_before + more)) ]' "$home/$1.png"
   local drawn
   drawn=$(count_drawn "$home/$1.png" "$rx" "$ry" "$rw" "$rh")
   [ "$drawn" -gt $((drawn_before + $2)) ] || fail "the $1 is not drawn: $drawn_before drawn pixels before, $drawn after"
@@ -57,8 +57,8 @@ drawn_then_undone() {  # name, pixels
 # the model without it; then back to the drawing.
 seen_in_3d() {  # name, pixels, x, y, w, h
   menu_choose "Render" "=opgl"
-  sleep 1.5
-  shot "$home/$1-3d.png"
+  local name=$1 more=$2 bx=$3 by=$4 bw=$5 bh=$6
+  shot_until '[ "$(region_diff "$home/empty-3d.png" "$home/$name-3d.png" "$bx" "$by" "$bw" "$bh")" -gt "$more" ]' "$home/$1-3d.png"
   local changed
   changed=$(region_diff "$home/empty-3d.png" "$home/$1-3d.png" "$3" "$4" "$5" "$6")
   [ "$changed" -gt "$2" ] || fail "the $1 is not seen in the 3D view: $changed pixels changed"
@@ -90,9 +90,10 @@ y0=$(printf '%s\n' "$ay" "$by" "$cy" | sort -n | head -1); y1=$(printf '%s\n' "$
 rx=$((x0 - 10)); ry=$((y0 - 10)); rw=$((x1 - x0 + 20)); rh=$((y1 - y0 + 20))
 shot "$home/before.png"
 drawn_before=$(count_drawn "$home/before.png" "$rx" "$ry" "$rw" "$rh")
+builds=$(grep -c "^3D view: scene built" "$home/log")
 menu_choose "Render" "=opgl"
-sleep 1.5
-shot "$home/empty-3d.png"
+wait_until '[ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ]' 100 || fail "the 3D view was not built"
+shot_steady "$home/empty-3d.png" "$rx" "$ry" "$rw" "$rh"
 menu_choose "Render" "=wirf"
 sleep 0.5
 
@@ -189,8 +190,8 @@ awk -v a="$ex0" -v b="$ex1" -v c="$ey0" -v d="$ey1" -v e="$ez0" -v f="$ez1" \
 # It stands at the last click (the height corner of the box), drawn there, and the placing tool follows the mouse.
 for _ in $(seq 1 30); do grep "test-hook tool " "$home/log" | tail -1 | grep -q "tool 1 454" && break; sleep 0.1; done
 grep "test-hook tool " "$home/log" | tail -1 | grep -q "tool 1 454" || fail "the cylinder does not follow the mouse"
-sleep 0.5
-shot "$home/cylinder.png"
+shot_until '[ "$(count_drawn "$home/cylinder.png" $((cx - 60)) $((cy - 80)) 120 120)" -gt \
+              $(($(count_drawn "$home/before.png" $((cx - 60)) $((cy - 80)) 120 120) + 200)) ]' "$home/cylinder.png"
 drawn_cylinder=$(count_drawn "$home/cylinder.png" $((cx - 60)) $((cy - 80)) 120 120)
 drawn_empty=$(count_drawn "$home/before.png" $((cx - 60)) $((cy - 80)) 120 120)
 [ "$drawn_cylinder" -gt $((drawn_empty + 200)) ] ||

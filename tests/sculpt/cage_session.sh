@@ -124,8 +124,8 @@ modal_click "Raw Mesh Drawing" "\+"
 awaitcages "preview 3 profile 0"
 modal_click "Raw Mesh Drawing" "OK"
 modal_closed "Raw Mesh Drawing"
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/edges.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(inside "$home/edges.png")" -gt $(( inner_cage + 300 )) ]' "$home/edges.png"
 inner_edges=$(inside "$home/edges.png")
 echo "with every edge at three levels: drawn inside $inner_edges"
 [ "$inner_edges" -gt $(( inner_cage + 300 )) ] || fail "the inner edges of the surface are not drawn"
@@ -141,14 +141,16 @@ awaitcages "connect-open 0"
 
 # ---- The 3D view shows the surface through the display engine.
 menu_choose Render "3D View \(Display Engine\)"
-sleep 2
-xdotool mousemove 800 1150; sleep 0.5
-shot "$home/engine.png"
+xdotool mousemove 800 1150; no_tooltip
 dw=$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)
 read -r dl dt dr db <<<"$dw"
-# The red of the surface's shaded facets fills much of the view.
-red=$(convert "$home/engine.png" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
-  -format "%[fx:round(w*h*mean)]" info:)
+# The red of the surface's shaded facets fills much of the view (once the view has drawn it).
+engine_red() {
+  convert "$home/engine.png" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
+    -format "%[fx:round(w*h*mean)]" info:
+}
+shot_until '[ "$(engine_red)" -gt 50000 ]' "$home/engine.png"
+red=$(engine_red)
 echo "3D view: $red red pixels"
 [ "$red" -gt 50000 ] || fail "the 3D view shows no surface"
 menu_choose Render "Wireframe"
@@ -193,8 +195,8 @@ read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tai
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/uncreased.png"
 win_click "$pal" 30 180
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/creased.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -gt 300 ]' "$home/creased.png"
 drawn=$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
 echo "the drawn creases changed $drawn pixels"
 [ "$drawn" -gt 300 ] || fail "the creases are not drawn"
@@ -394,12 +396,12 @@ keys Tab
 click_at $((ox - 241)) $((oy - 274))
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/extruded.png"
-click_at $((ox - 241)) $((oy - 34))
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/raised.png"
 # The raised frame's ghost: its rim at the top in magenta, purple over the blue of the walls beneath, which the
 # plain extrusion's ghost does not have.
 magenta() { convert "$1" -fx 'b>0.8&&r>0.4&&g<0.35' -format "%[fx:round(w*h*mean)]" info:; }
+click_at $((ox - 241)) $((oy - 34))
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(magenta "$home/raised.png")" -gt 500 ]' "$home/raised.png"
 plain=$(magenta "$home/extruded.png"); raised=$(magenta "$home/raised.png")
 echo "magenta pixels in the ghost: $plain extruded, $raised with the frame raised"
 [ "$plain" -lt 50 ] && [ "$raised" -gt 500 ] || fail "the raised frame is not in the ghost"

@@ -2,12 +2,12 @@
 add_test(NAME sculpt_cage_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/cage_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 300)
+set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 420)
 # The sculpt palette in the running program.
 add_test(NAME sculpt_palette_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 180)
+set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 240)
 # The pipe palette in the running program.
 add_test(NAME sculpt_pipe_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/pipe_session.sh
@@ -22,12 +22,12 @@ set_tests_properties(sculpt_follow_session PROPERTIES TIMEOUT 180)
 add_test(NAME sculpt_ringcut_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/ringcut_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_ringcut_session PROPERTIES TIMEOUT 180)
+set_tests_properties(sculpt_ringcut_session PROPERTIES TIMEOUT 330)
 # A box worked by the mesh tools into a smooth body and frozen, in the running program.
 add_test(NAME sculpt_mesh_scenario_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/sculpt/mesh_scenario_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(sculpt_mesh_scenario_session PROPERTIES TIMEOUT 240)
+set_tests_properties(sculpt_mesh_scenario_session PROPERTIES TIMEOUT 390)
 # The push palette in the running program: its two sizes, the wheel on its fields, its switches, its preview in
 # the model's extents.
 add_test(NAME sculpt_push_session

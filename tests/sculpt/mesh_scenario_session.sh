@@ -47,23 +47,35 @@ zone() {
   for k in 1 2 3 4 5 6; do xdotool mousemove $(( $1 + ($3 - $1) * k / 6 )) $(( $2 + ($4 - $2) * k / 6 )); sleep 0.05; done
   sleep 0.2; xdotool mouseup 1; sleep 0.5
 }
-# Nothing selected (a click on the empty drawing below the model), the pointer away, and the top view's picture.
-shot_top() {
+# Nothing selected (a click on the empty drawing below the model), the pointer away, and the top view's picture:
+# taken until CHECK passes on it, or (with none) until it holds still.
+shot_top() {  # file [check]
   read -r dl dt dr db <<<"$(drawing)"
   xdotool mousemove $(( dl + 40 )) $(( db - 20 )); sleep 0.3; xdotool click 1; sleep 0.3
   await model "selected 0 "
-  xdotool mousemove 800 1150; sleep 0.8
-  shot "$1"
+  xdotool mousemove 800 1150; no_tooltip
+  if [ -n "${2:-}" ]; then shot_until "$2" "$1"
+  else shot_steady "$1" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
+  fi
 }
-# The 3D view's picture and its red pixels (the shaded facets of the box's red layer).
-shot_3d() {
-  menu_choose Render "3D View \(Display Engine\)"
-  sleep 2
-  xdotool mousemove 800 1150; sleep 0.5
-  shot "$1"
+# The red pixels of a picture's drawing window (the shaded facets of the box's red layer).
+red_in() {
   read -r dl dt dr db <<<"$(drawing)"
-  red3d=$(convert "$1" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
-    -format "%[fx:round(w*h*mean)]" info:)
+  convert "$1" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
+    -format "%[fx:round(w*h*mean)]" info:
+}
+# The 3D view's picture and its red pixels, once the scene is built and drawn: taken until CHECK passes on it, or
+# (with none) until the picture holds still.
+shot_3d() {  # file [check]
+  local builds
+  builds=$(grep -c "^3D view: scene built" "$home/log")
+  menu_choose Render "3D View \(Display Engine\)"
+  wait_until '[ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ]' 100
+  xdotool mousemove 800 1150; no_tooltip
+  if [ -n "${2:-}" ]; then shot_until "$2" "$1"
+  else read -r dl dt dr db <<<"$(drawing)"; shot_steady "$1" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
+  fi
+  red3d=$(red_in "$1")
   menu_choose Render "Wireframe"
   sleep 1
 }
@@ -99,9 +111,9 @@ modal_click "Subdivision" "Keep as Cage"
 await cages "cage objects 1 .* palette 0"
 await model "nodes 8 vectors 12 facets 6 "
 win_gone "^Subdivision$"
-shot_top "$home/cage.png"
+shot_top "$home/cage.png" '[ "$(changed "$home/box.png" "$home/cage.png")" -gt 1000 ]'
 cage2d=$(changed "$home/box.png" "$home/cage.png")
-shot_3d "$home/cage3d.png"
+shot_3d "$home/cage3d.png" '[ "$(changed "$home/box3d.png" "$home/cage3d.png")" -gt 5000 ] && [ "$(red_in "$home/cage3d.png")" -gt 50000 ]'
 cage3d=$(changed "$home/box3d.png" "$home/cage3d.png")
 echo "the cage: the top view changed $cage2d pixels, the 3D view $cage3d ($red3d red)"
 [ "$cage2d" -gt 1000 ] || fail "the top view does not show the smooth surface"
@@ -120,9 +132,9 @@ modal_wait "Push"
 modal_click "Push" "OK"
 await model "nodes 12 vectors [0-9]+ facets 10 "
 win_gone "^Push$"
-shot_top "$home/push.png"
+shot_top "$home/push.png" '[ "$(changed "$home/cage.png" "$home/push.png")" -gt 500 ]'
 push2d=$(changed "$home/cage.png" "$home/push.png")
-shot_3d "$home/push3d.png"
+shot_3d "$home/push3d.png" '[ "$(changed "$home/cage3d.png" "$home/push3d.png")" -gt 2000 ]'
 push3d=$(changed "$home/cage3d.png" "$home/push3d.png")
 echo "pushed: the top view changed $push2d pixels, the 3D view $push3d ($red3d red)"
 [ "$push2d" -gt 500 ] && [ "$push3d" -gt 2000 ] || fail "the pushed face is not on the screen"
@@ -150,7 +162,7 @@ win_gone "^Ring Cut$"
 await cut "open 0 "
 await cages "cage objects 1 "
 shot_top "$home/cut.png"
-shot_3d "$home/cut3d.png"
+shot_3d "$home/cut3d.png" '[ "$(changed "$home/push3d.png" "$home/cut3d.png")" -gt 500 ] && [ "$(red_in "$home/cut3d.png")" -gt 50000 ]'
 cut3d=$(changed "$home/push3d.png" "$home/cut3d.png")
 echo "cut: the 3D view changed $cut3d pixels ($red3d red)"
 [ "$cut3d" -gt 500 ] && [ "$red3d" -gt 50000 ] || fail "the cut does not show in the 3D view"
@@ -166,7 +178,7 @@ echo "frozen: $frozen"
 facets=$(echo "$frozen" | grep -o "facets [0-9]*" | cut -d' ' -f2)
 [ "$facets" -ge 256 ] || fail "the frozen surface has $facets facets, fewer than the 256 of the cage's surface"
 shot_top "$home/frozen.png"
-shot_3d "$home/frozen3d.png"
+shot_3d "$home/frozen3d.png" '[ "$(red_in "$home/frozen3d.png")" -gt 50000 ]'
 echo "frozen: $red3d red in the 3D view"
 [ "$red3d" -gt 50000 ] || fail "the frozen surface is not in the 3D view"
 win_focus "$main"; keys ctrl+z

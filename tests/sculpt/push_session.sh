@@ -107,8 +107,7 @@ drawing
 shot "$home/lines.png"
 win_click "$push" 224 183
 await push "switches 1111110011 "
-sleep 1
-shot "$home/nolines.png"
+shot_until '[ "$(region_diff "$home/lines.png" "$home/nolines.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -gt 100 ]' "$home/nolines.png"
 hidden=$(region_diff "$home/lines.png" "$home/nolines.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
 echo "hiding the layer's lines changed $hidden pixels"
 [ "$hidden" -gt 100 ] || fail "hiding the layer's lines did not redraw the view"

@@ -93,8 +93,8 @@ type_ratio 25
 awaitcut "ratio 0\.250 distance 0\.500"
 menu_choose View "Front view"
 waitlog "test-hook view: kind 3 " 30 || fail "no front view"
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/preview.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(green_in_drawing "$home/preview.png")" -gt 2000 ]' "$home/preview.png"
 green=$(green_in_drawing "$home/preview.png")
 echo "the preview fills $green pixels in green"
 [ "$green" -gt 2000 ] || fail "the preview of the cut is not drawn"
@@ -209,8 +209,8 @@ xdotool mousemove 800 1150; sleep 0.8
 shot "$home/nohover.png"
 row=$(( eb - (eb - et) / 4 ))
 for k in 6 5 4 3 2 1 0; do xdotool mousemove $(( el + 3 * k )) "$row"; sleep 0.08; done
-sleep 0.8
-shot "$home/hover.png"
+shot_until '[ "$(region_diff "$home/nohover.png" "$home/hover.png" $(( el + 30 )) $(( row - 2 )) $(( er - el - 60 )) 5)" -gt $(( (er - el) / 2 )) ]' \
+  "$home/hover.png"
 loop=$(region_diff "$home/nohover.png" "$home/hover.png" $(( el + 30 )) $(( row - 2 )) $(( er - el - 60 )) 5)
 echo "the loop under the pointer changed $loop pixels on its row"
 [ "$loop" -gt $(( (er - el) / 2 )) ] || fail "the loop does not follow the pointer"
@@ -246,8 +246,8 @@ click_at "$nx" "$ny"
 xdotool type --delay 60 "25%"
 keys Return
 awaitmodel "nodes 12 vectors 20 facets 10 "
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/typed.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(lines_at "$home/typed.png" $(( eb - (eb - et) / 4 )))" -gt $(( seen * 9 / 10 )) ]' "$home/typed.png"
 down=$(lines_at "$home/typed.png" $(( et + (eb - et) / 4 )))
 up=$(lines_at "$home/typed.png" $(( eb - (eb - et) / 4 )))
 middle=$(lines_at "$home/typed.png" $(( (et + eb) / 2 )))

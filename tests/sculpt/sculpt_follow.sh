@@ -45,11 +45,16 @@ for k in 1 2 3 4 5 6; do
 done
 sleep 0.2; xdotool mouseup 1
 awaitstate " selected 2$"
-xdotool mousemove 5 5; sleep 0.8
+xdotool mousemove 5 5; no_tooltip
+# Two pictures half a second apart, once the selection's redraw is done (late on a loaded machine).
 shot "$home/still.png"
-sleep 0.5
-shot "$home/still2.png"
-still=$(red_changed "$home/still.png" "$home/still2.png" 1.2 0.3 2.95 2.4)
+for _ in $(seq 1 60); do
+  sleep 0.5
+  shot "$home/still2.png"
+  still=$(red_changed "$home/still.png" "$home/still2.png" 1.2 0.3 2.95 2.4)
+  [ "$still" -lt 20 ] && break
+  cp "$home/still2.png" "$home/still.png"
+done
 [ "$still" -lt 20 ] || fail "$still red pixels changed with nothing moving"
 
 # ---- The translation tool: the corner taken, the pointer swept out to (2.9, 1.7), clear of the floating windows, before the second click.
@@ -64,8 +69,7 @@ for k in $(seq 1 12); do
   xdotool mousemove $(( $(sx 2.25) + ($(sx 2.9) - $(sx 2.25)) * k / 12 )) $(( $(sy 2.25) + ($(sy 1.7) - $(sy 2.25)) * k / 12 ))
   sleep 0.05
 done
-sleep 1
-shot "$home/moving.png"
+shot_until '[ "$(red_changed "$home/still.png" "$home/moving.png" 1.2 0.3 2.95 2.4)" -gt 150 ]' "$home/moving.png"
 moving=$(red_changed "$home/still.png" "$home/moving.png" 1.2 0.3 2.95 2.4)
 echo "red pixels changed: $still with nothing moving, $moving while the corner moves"
 [ "$moving" -gt 150 ] || fail "the surface did not follow the moved corner"
@@ -127,8 +131,7 @@ for k in $(seq 1 12); do
   sleep 0.05
 done
 awaitcut "open 1 edge [0-9]+ [0-9]+ .* point 2\.[6-9][0-9] 1\.[6-9][0-9] "
-sleep 0.5
-shot "$home/cutmoving.png"
+shot_until '[ "$(tint_changed "$home/cutstill.png" "$home/cutmoving.png" 1.2 0.3 2.95 2.4)" -gt 100 ]' "$home/cutmoving.png"
 moved=$(tint_changed "$home/cutstill.png" "$home/cutmoving.png" 1.2 0.3 2.95 2.4)
 echo "the cut point while the corner is dragged: $(lastcut); $moved pixels of the preview changed"
 [ "$moved" -gt 100 ] || fail "the ring cut's preview did not follow the dragged corner"

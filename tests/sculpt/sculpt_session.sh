@@ -67,17 +67,19 @@ awaitcages "levels 2"
 # Its Help button opens the palette's section of the mesh tools' help page.
 modal_click "Sculpt" "Help"
 waitlog "Help page opened: file://.*/help/C20-1SCL\.htm#Atelier" 30 || fail "the help page was not opened"
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/ghost1.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(red_in_drawing "$home/ghost1.png")" -gt $(( red_box + 200 )) ]' "$home/ghost1.png"
 red1=$(red_in_drawing "$home/ghost1.png")
 win_click "$pal" 160 64
 keys ctrl+a
 xdotool type --delay 80 "2"
 awaitcages "levels 3"
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/ghost2.png"
-red2=$(red_in_drawing "$home/ghost2.png")
 read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(red_in_drawing "$home/ghost2.png")" -gt $(( red_box + 200 )) ] &&
+            [ "$(region_diff "$home/ghost1.png" "$home/ghost2.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -gt 300 ]' \
+  "$home/ghost2.png"
+red2=$(red_in_drawing "$home/ghost2.png")
 changed=$(region_diff "$home/ghost1.png" "$home/ghost2.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
 echo "red pixels: box $red_box, one subdivision $red1, two $red2; $changed pixels changed"
 [ "$red1" -gt $(( red_box + 200 )) ] && [ "$red2" -gt $(( red_box + 200 )) ] ||
@@ -107,8 +109,8 @@ awaitcages "creased 24 "
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/plain.png"
 win_click "$pal" 30 208
-xdotool mousemove 800 1150; sleep 0.8
-shot "$home/creases.png"
+xdotool mousemove 800 1150; no_tooltip
+shot_until '[ "$(region_diff "$home/plain.png" "$home/creases.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -gt 300 ]' "$home/creases.png"
 changed=$(region_diff "$home/plain.png" "$home/creases.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
 echo "the drawn creases changed $changed pixels"
 [ "$changed" -gt 300 ] || fail "the creases are not drawn"

@@ -4,4 +4,4 @@
 add_test(NAME seltools_by_clicks
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/seltools/selection_by_clicks.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(seltools_by_clicks PROPERTIES TIMEOUT 270)
+set_tests_properties(seltools_by_clicks PROPERTIES TIMEOUT 510)

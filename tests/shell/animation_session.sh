@@ -139,13 +139,17 @@ awk -v s="$seconds" 'BEGIN { exit !(s > 1.9 && s < 2.2) }' || fail "the movie la
 # the drawing, where no palette floats).
 xdotool windowmove "$dialog" 1500 900
 xdotool windowmove "$(win_wait "^Points of View$")" 1500 100
-sleep 1.5
-shot "$home/end.png"
 left=$((aw * 6 / 10))
-convert "$home/end.png" -crop "${left}x$((ah / 2 * 2))+$ax+$ay" +repage "$home/end-crop.png"
 ffmpeg -v error -sseof -0.1 -i "$home/tour.mov" -frames:v 1 -y "$home/last-whole.png"
 convert "$home/last-whole.png" -crop "${left}x$((ah / 2 * 2))+0+0" +repage "$home/last.png"
-difference=$(compare -metric MAE "$home/end-crop.png" "$home/last.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+end_difference() {
+  convert "$home/end.png" -crop "${left}x$((ah / 2 * 2))+$ax+$ay" +repage "$home/end-crop.png"
+  difference=$(compare -metric MAE "$home/end-crop.png" "$home/last.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }'
+}
+# The drawing redrawn where the windows were (late on a loaded machine).
+shot_until end_difference "$home/end.png"
+end_difference
 echo "mean difference of the last image: $difference"
 awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the movie's last image is not the drawing's ($difference)"
 # Without interpolating everything the scene is the first point of view's all along: the clip plane stays put.

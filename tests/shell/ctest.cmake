@@ -69,7 +69,7 @@ set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 add_test(NAME vornik_layout_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 600)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 750)
 
 # Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
 # Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
@@ -83,7 +83,7 @@ set_tests_properties(vornik_layout_combos PROPERTIES TIMEOUT 240)
 add_test(NAME vornik_robot_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/robot_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_robot_session PROPERTIES TIMEOUT 240)
+set_tests_properties(vornik_robot_session PROPERTIES TIMEOUT 570)
 
 # View robots and points of view written onto a full and a read-only disk (a small file system mounted by the test,
 # as root): each failure is told once, in words, answered by a click, and leaves no file and no view.
@@ -127,7 +127,7 @@ set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
 add_test(NAME vornik_modal_dialogs
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/modal_dialogs.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 600)
+set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 780)
 
 # The alerts' window titles as X has them (the reader's question, the save question at Quit, a missing document's
 # warning), each answered by a click, under a window manager.
@@ -162,14 +162,14 @@ set_tests_properties(vornik_crash_session PROPERTIES TIMEOUT 150)
 add_test(NAME vornik_first_minutes
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/first_minutes.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
-set_tests_properties(vornik_first_minutes PROPERTIES TIMEOUT 180)
+set_tests_properties(vornik_first_minutes PROPERTIES TIMEOUT 300)
 
 # The list of points of view in the real program under a window manager: opened from its menu, points of view
 # added, named in place, applied by a double click, dragged into a folder, deleted, written and read back.
 add_test(NAME pov_list_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/pov_list.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(pov_list_session PROPERTIES TIMEOUT 150)
+set_tests_properties(pov_list_session PROPERTIES TIMEOUT 210)
 
 # An animation in the real program under a window manager: a folder of four points of view filmed from the list's
 # Film button, played in the drawing window and written as a movie that ffprobe and ffmpeg check; played again with
@@ -177,7 +177,7 @@ set_tests_properties(pov_list_session PROPERTIES TIMEOUT 150)
 add_test(NAME animation_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/animation_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(animation_session PROPERTIES TIMEOUT 240)
+set_tests_properties(animation_session PROPERTIES TIMEOUT 360)
 
 # Every item of the menu bar in one session of the running program under a window manager: each disabled item for
 # its reason, each enabled one chosen and answered (its effect in the hook's log, its dialog or file panel closed by

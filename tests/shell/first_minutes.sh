@@ -53,8 +53,8 @@ quiet_quit() {
 tooltip_leaves() {
   local x y
   read -r x y <<<"$(button 327)"
-  xdotool mousemove "$x" "$y"; sleep 1.5
-  shot "$home/tip.png"
+  xdotool mousemove "$x" "$y"
+  shot_until '[ "$(count "$home/tip.png" "220x60+$((x - 80))+$((y - 5))" "r>0.99&&g>0.99&&abs(b-0.753)<0.01")" -gt 100 ]' "$home/tip.png"
   xdotool mousemove 800 620; sleep 0.6
   shot "$home/notip.png"
   local region="220x60+$((x - 80))+$((y - 5))" shown after
@@ -94,24 +94,30 @@ selection_shown() {
   # selection's blue, the edges stroked in its red.
   menu_choose View "Top view"
   waitlog "test-hook view: kind 1 " 30 || return 1
-  xdotool mousemove 800 1150; sleep 0.5
-  shot "$home/unselected.png"
+  xdotool mousemove 800 1150
+  # The top view drawn anew, before the selection.
+  shot_steady "$home/unselected.png" 200 300 1230 700
   win_focus "$main"
   keys ctrl+a
   waitlog "selected 8 " 30 || { echo "select all selected nothing"; return 1; }
-  sleep 0.5
-  shot "$home/selected.png"
   local e inner around blue0 blue1 red0 red1
-  e=$(lastextent | cut -d' ' -f3-)
-  read -r el et er eb <<<"$e"
-  inner="$((er - el - 40))x$((eb - et - 40))+$((el + 20))+$((et + 20))"
-  around="$((er - el + 20))x$((eb - et + 20))+$((el - 10))+$((et - 10))"
-  blue0=$(count "$home/unselected.png" "$inner" 'b>0.99&&r<0.8&&r>0.6&&abs(r-g)<0.02')
-  blue1=$(count "$home/selected.png" "$inner" 'b>0.99&&r<0.8&&r>0.6&&abs(r-g)<0.02')
-  red0=$(count "$home/unselected.png" "$around" 'r>0.8&&g<0.45&&b<0.45')
-  red1=$(count "$home/selected.png" "$around" 'r>0.8&&g<0.45&&b<0.45')
+  highlighted() {
+    e=$(lastextent | cut -d' ' -f3-)
+    read -r el et er eb <<<"$e"
+    inner="$((er - el - 40))x$((eb - et - 40))+$((el + 20))+$((et + 20))"
+    around="$((er - el + 20))x$((eb - et + 20))+$((el - 10))+$((et - 10))"
+    blue0=$(count "$home/unselected.png" "$inner" 'b>0.99&&r<0.8&&r>0.6&&abs(r-g)<0.02')
+    blue1=$(count "$home/selected.png" "$inner" 'b>0.99&&r<0.8&&r>0.6&&abs(r-g)<0.02')
+    red0=$(count "$home/unselected.png" "$around" 'r>0.8&&g<0.45&&b<0.45')
+    red1=$(count "$home/selected.png" "$around" 'r>0.8&&g<0.45&&b<0.45')
+    [ "$blue1" -gt 100000 ] && [ "$blue0" -lt 100 ] && [ "$red1" -gt $((red0 + 1500)) ]
+  }
+  # The selection drawn (late on a loaded machine).
+  shot_until highlighted "$home/selected.png"
+  local shown=0
+  highlighted || shown=1
   echo "facet highlight pixels: $blue0 before, $blue1 selected; vector highlight pixels: $red0 before, $red1 selected"
-  [ "$blue1" -gt 100000 ] && [ "$blue0" -lt 100 ] && [ "$red1" -gt $((red0 + 1500)) ]
+  [ "$shown" = 0 ]
 }
 
 bars_fit() {
@@ -192,13 +198,17 @@ model_in_3d_view() {
     { echo "the engine was not given the model's facet: $(grep "^3D view" "$home/log" | tr '\n' ' ')"; return 1; }
   win_focus "$main"
   keys ctrl+f
-  sleep 1.5
-  xdotool mousemove 800 1150; sleep 0.5
-  shot "$home/3d.png"
-  e=$(lastextent | cut -d' ' -f3-)
-  read -r el et er eb <<<"$e"
-  region="$((er - el))x$((eb - et))+$el+$et"
-  greens=$(count "$home/3d.png" "$region" '(max(r,max(g,b))-min(r,min(g,b)))>0.15')
+  xdotool mousemove 800 1150; no_tooltip
+  facet_seen() {
+    e=$(lastextent | cut -d' ' -f3-)
+    read -r el et er eb <<<"$e"
+    region="$((er - el))x$((eb - et))+$el+$et"
+    greens=$(count "$home/3d.png" "$region" '(max(r,max(g,b))-min(r,min(g,b)))>0.15')
+    [ "$greens" -gt 100000 ]
+  }
+  # Until the fitted view is drawn (late on a loaded machine).
+  shot_until facet_seen "$home/3d.png"
+  facet_seen
   echo "coloured pixels of the facet in the model's region $region of the 3D view: $greens"
   # A rectangle started there and ended by Escape halfway leaves no line behind.
   local x y after

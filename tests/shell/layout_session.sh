@@ -290,8 +290,7 @@ waitlog "test-hook paper	0	1	" || fail "paper space did not close"
 menu_choose Layouts "Layout List…"
 modal_wait "Layouts"
 waitlog "test-hook paperlist	Sheet A3   29\.[0-9]* x 42\.[0-9]*" || fail "the layout list does not show the layout"
-sleep 0.5
-shot "$home/list.png" "$modal"
+shot_until '[ "$(count_colour "$home/list.png" 576 30 272 272 0 0 255 40)" -gt 3000 ]' "$home/list.png" "$modal"
 tblue=$(count_colour "$home/list.png" 576 30 272 272 0 0 255 40)
 echo "layout list: $tblue blue pixels in the thumbnail"
 [ "$tblue" -gt 3000 ] || fail "the thumbnail is not shown in the list ($tblue blue pixels)"

@@ -43,15 +43,14 @@ wm_start
 app_start menus
 modal_wait "Operators"
 w=$modal
-sleep 0.5
 # The list shows the two names (drawn text in the list's area).
-shot "$home/operators.png" "$w"
+shot_until '[ "$(count_drawn "$home/operators.png" 20 38 150 40)" -gt 30 ]' "$home/operators.png" "$w"
 [ "$(count_drawn "$home/operators.png" 20 38 150 40)" -gt 30 ] || fail "the operators list shows no names"
 # A wrong password: the lock stays closed; the right one opens it.
 win_click "$w" 320 66
 xdotool type --delay 20 "wrong"
 modal_click "Operators" "Unlock"
-sleep 1.2
+wait_until '[ "$(grep -c "Operators lock closed" "$home/log")" -ge 2 ]' 30
 [ "$(grep -c "Operators lock closed" "$home/log")" -ge 2 ] || fail "a wrong password was not refused"
 grep -q "Operators lock open" "$home/log" && fail "a wrong password opened the lock"
 win_click "$w" 320 66

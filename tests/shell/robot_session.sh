@@ -78,8 +78,8 @@ menu_choose Layouts "Views of the Layout" "=VUpd"
 modal_wait "Print Preview.*"
 modal_click "Print Preview.*" "POV robot.*"
 modal_closed "Print Preview.*"
-sleep 2
-shot "$home/after.png"
+shot_until '[ "$(count_drawn "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")" -gt "$before" ] &&
+            [ "$(region_diff "$home/before.png" "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")" -gt 50 ]' "$home/after.png"
 after=$(count_drawn "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
 changed=$(region_diff "$home/before.png" "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
 echo "view drawn: $before pixels before, $after after, $changed changed"
@@ -117,10 +117,9 @@ menu_choose Layouts "Views of the Layout" "=VPst"
 waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "the view was not pasted"
 waitlog "test-hook paperview	0	.*	.pdf	Top-Robot#1_.*robot Top-Robot#1_.*opacity 1.00	rotation 0.0" ||
   fail "the pasted view lacks its document or its robot"
-sleep 1
-shot "$home/pasted.png"
 line=$(grep "test-hook paperview	0	" "$home/log" | tail -1)
 read -r x1 y1 x2 y2 <<<"$(echo "$line" | awk -F'\t' '{ print $3, $4, $5, $6 }')"
+shot_until '[ "$(count_drawn "$home/pasted.png" $((x1 + 4)) $((y1 + 4)) $((x2 - x1 - 8)) $((y2 - y1 - 8)))" -gt $((after / 2)) ]' "$home/pasted.png"
 pasted=$(count_drawn "$home/pasted.png" $((x1 + 4)) $((y1 + 4)) $((x2 - x1 - 8)) $((y2 - y1 - 8)))
 echo "pasted view drawn: $pasted pixels"
 [ "$pasted" -gt $((after / 2)) ] || fail "the pasted view does not show the robot's PDF"

@@ -29,9 +29,8 @@ app_quit
 # The saved document, named on the command line, opens under its name and is drawn.
 main_title='^Vornik \(plan'
 app_start "" "$home/plan.vrxx"
-sleep 1
-shot "$home/shot.png" "$main"
 read -r _ _ w h < <(win_geometry "$main")
+shot_until '[ "$(region_diff "$home/empty.png" "$home/shot.png" 0 $((h / 4)) "$w" $((h / 2)))" -gt 200 ]' "$home/shot.png" "$main"
 drawn=$(region_diff "$home/empty.png" "$home/shot.png" 0 $((h / 4)) "$w" $((h / 2)))
 [ "$drawn" -gt 200 ] || fail "the reopened document is not drawn ($drawn pixels differ from an empty one)"
 app_quit

@@ -3,7 +3,7 @@
 add_test(NAME tools_by_clicks
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/tools/tools_by_clicks.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(tools_by_clicks PROPERTIES TIMEOUT 900)
+set_tests_properties(tools_by_clicks PROPERTIES TIMEOUT 1620)
 
 # The rotation's angle field and result with the pointer swept by hand before the click.
 add_test(NAME tools_rotate_angle

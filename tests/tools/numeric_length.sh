@@ -26,16 +26,17 @@ grep -qP "^test-hook modalbutton\tVector Length\tInformation\tenabled\t" "$home/
 win_focus "$modal"
 sleep 0.3
 modal_click "Vector Length" "Information"
-sleep 0.6
-shot "$home/open.png"
+height() { win_geometry "$modal" | cut -d' ' -f4; }
+wait_until '[ "$(height)" -eq $((wh + 69)) ]' 50
+shot_until '[ "$(count_drawn "$home/open.png" $((wx + 20)) $((wy + wh + 2)) $((ww - 40)) 50)" -gt 300 ]' "$home/open.png"
 read -r _ _ _ open_h < <(win_geometry "$modal")
 [ "$open_h" -eq $((wh + 69)) ] || fail "the Information box made the window $open_h high, not $((wh + 69))"
 text=$(count_drawn "$home/open.png" $((wx + 20)) $((wy + wh + 2)) $((ww - 40)) 50)
 modal_click "Vector Length" "Information"
-sleep 0.6
+wait_until '[ "$(height)" -eq "$wh" ]' 50
 read -r _ _ _ closed_h < <(win_geometry "$modal")
 [ "$closed_h" -eq "$wh" ] || fail "closing the pane left the window $closed_h high, not $wh"
-shot "$home/closed.png"
+shot_until '[ "$(region_diff "$home/open.png" "$home/closed.png" $((wx + 20)) $((wy + wh + 2)) $((ww - 40)) 50)" -gt 300 ]' "$home/closed.png"
 changed=$(region_diff "$home/open.png" "$home/closed.png" $((wx + 20)) $((wy + wh + 2)) $((ww - 40)) 50)
 echo "information pane: $text pixels of text, $changed changed when it closed"
 [ "$text" -gt 300 ] && [ "$changed" -gt 300 ] ||

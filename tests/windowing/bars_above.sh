@@ -15,9 +15,11 @@ places() {
            p[n] = l " " t " " (r - l) " " (b - t) }
          END { for (n in p) print n, p[n] }'
 }
-# Every bar still shows on the screenshot as it did on the first one.
-all_shown() {  # screenshot, what happened
-  local n=0 name x y w h d
+# The first bar that does not show on the screenshot as it did on the first one (nothing when all do), after
+# what happened; sets $shown_bars.
+bars_fault() {  # screenshot, what happened
+  local name x y w h d
+  shown_bars=0
   while read -r name x y w h; do
     [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || continue
     if [ "$name" = statusbar ]; then
@@ -26,23 +28,32 @@ all_shown() {  # screenshot, what happened
       before=$(count_colour "$home/start.png" "$x" "$y" "$w" "$h" 255 255 140)
       after=$(count_colour "$1" "$x" "$y" "$w" "$h" 255 255 140)
       [ $((after * 10)) -ge $((before * 8)) ] && [ "$before" -gt 1000 ] ||
-        fail "the status bar is no longer on the screen after $2 ($after pale yellow pixels, $before at start)"
+        { echo "the status bar is no longer on the screen after $2 ($after pale yellow pixels, $before at start)"; return; }
     else
       d=$(region_diff "$home/start.png" "$1" "$x" "$y" "$w" "$h")
       [ $((d * 100)) -le $((w * h * 15)) ] ||
-        fail "the $name bar is no longer on the screen after $2 ($d of $((w * h)) pixels changed)"
+        { echo "the $name bar is no longer on the screen after $2 ($d of $((w * h)) pixels changed)"; return; }
     fi
-    n=$((n + 1))
+    shown_bars=$((shown_bars + 1))
   done < <(places)
-  [ "$n" -ge 7 ] || fail "only $n bars were reported"
-  echo "$n bars still shown after $2"
+}
+# Every bar still shows on a screenshot taken into FILE as it did on the first one, once the program has put them
+# back above the main window (late on a loaded machine).
+all_shown() {  # screenshot, what happened
+  local fault picture=$1 what=$2
+  shot_until '[ -z "$(bars_fault "$picture" "$what")" ]' "$1"
+  fault=$(bars_fault "$1" "$2")
+  [ -z "$fault" ] || fail "$fault"
+  bars_fault "$1" "$2" >/dev/null
+  [ "$shown_bars" -ge 7 ] || fail "only $shown_bars bars were reported"
+  echo "$shown_bars bars still shown after $2"
 }
 
 wm_start
 app_start bars
 waitlog "test-hook reported" || fail "no report of the bars"
-sleep 1
-shot "$home/start.png"
+# The bars as they are first drawn.
+shot_steady "$home/start.png" 0 0 1600 1200
 places
 
 # A dialog opened and closed.
@@ -50,8 +61,6 @@ menu_choose "Help" "=habo"
 modal_wait "About vornik"
 modal_click "About vornik" "OK"
 win_gone "^About vornik$"
-sleep 0.5
-shot "$home/dialog.png"
 all_shown "$home/dialog.png" "the about box"
 
 # Clicks on the main window's title bar and on its drawing area, then a raise of the main window.
@@ -59,8 +68,6 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 click_at $((X + WIDTH / 2)) $((Y - 8))
 click_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool windowraise "$main"
-sleep 0.5
-shot "$home/raised.png"
 all_shown "$home/raised.png" "clicks on the main window and its raise"
 
 # The view toolbar pulled by its last button into the drawing area floats; moved by its title bar beyond the main
@@ -100,13 +107,11 @@ wm=""
 : >"$home/log"
 app_start bars
 waitlog "test-hook reported" || fail "no report of the bars"
-sleep 1
-shot "$home/start.png"
+# The bars as they are first drawn.
+shot_steady "$home/start.png" 0 0 1600 1200
 eval "$(xdotool getwindowgeometry --shell "$main")"
 click_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 keys Escape ctrl+z
-sleep 0.5
-shot "$home/bare.png"
 all_shown "$home/bare.png" "Escape and Ctrl+Z without a window manager"
 app_quit
 echo "the bars stayed above the main window"

@@ -52,6 +52,8 @@ sleep 0.6
 read -r _ _ _ h0 <<<"$(win_geometry "$pal")"
 closed=$(faults_of Dimensions)
 win_click "$pal" 372 119   # More, beside the dimension's text
+# The palette grows with the pane (late on a loaded machine), and the hook checks it anew.
+wait_until '[ "$(win_geometry "$pal" | cut -d" " -f4)" -gt "$h0" ]' 50
 sleep 1.5
 read -r _ _ _ h1 <<<"$(win_geometry "$pal")"
 opened=$(faults_of Dimensions)

@@ -13,7 +13,8 @@ shot "$home/before.png"
 menu_choose "View" "Four views"
 sleep 1
 sleep 2
-shot "$home/four.png"
+read -r ml mt mr mb < <(grep "^test-hook main " "$home/log" | tail -1 | cut -d' ' -f3-)
+shot_until '[ "$(count_drawn "$home/four.png" "$ml" "$mt" $((mr - ml)) $((mb - mt)))" -gt 500 ]' "$home/four.png"
 extra=$(comm -13 <(echo "$before") <(windows))
 for w in $extra; do
   echo "new window $w: \"$(xdotool getwindowname "$w")\""
@@ -28,7 +29,6 @@ while read -r id x y w h; do
   n=$((n + 1))
 done < <(bars)
 [ "$n" -ge 2 ] || fail "only $n bars were reported"
-read -r ml mt mr mb < <(grep "^test-hook main " "$home/log" | tail -1 | cut -d' ' -f3-)
 [ "$(count_drawn "$home/four.png" "$ml" "$mt" $((mr - ml)) $((mb - mt)))" -gt 500 ] || fail "the four views show nothing"
 menu_choose "View" "Four views"
 sleep 1
