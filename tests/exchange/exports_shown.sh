@@ -22,14 +22,9 @@ save_as() {  # path, first letter of the kind
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  # The keys go to the panel once it has the keyboard (a loaded desktop gives it late), and to the name field by
-  # its label's key (Alt+N), wherever the panel put the keyboard; the kind is chosen first, before the typed path
-  # can bring up the field's list of completions (which takes a Tab itself).
+  # The keys go to the panel once it has the keyboard (a loaded desktop gives it late).
   if [ -n "$modal" ]; then win_focus "$modal"; else sleep 0.3; fi
-  keys alt+n Tab "$2"
-  keys alt+n ctrl+a
-  xdotool type --delay 20 "$1"
-  keys Return
+  panel_path_and_kind "$1" "$2"
 }
 written() { for _ in $(seq 1 80); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
 

@@ -73,6 +73,9 @@
 #                              camera the program proposes for the model, for a fixture document written with a
 #                              view that does not show it (a document keeps the view it was saved in)
 #   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
+#   panel_path_and_kind PATH [LETTER]
+#                              in a file panel that has the keyboard: the kind by its first letter, then the path in
+#                              the name field (Alt+N), and Return
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
 #                              expression on the whole title) is shown anew (one more time than at the last
 #                              modal_wait for that title), as the test hook logs it; sets $modal to its window.
@@ -865,6 +868,18 @@ ifc_choose() {
   xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
   # shellcheck disable=SC2046
   xdotool mousemove $(echo "$line" | cut -f6); sleep 0.4; xdotool click 1
+}
+
+# Fills a file panel that has the keyboard: the kind chosen in its type list by its first letter (none keeps the
+# proposed kind), then the path typed in its name field, reached by its label's key (Alt+N) wherever the panel put
+# the keyboard, and Return. The kind goes first, before the typed path can bring up the field's list of
+# completions, which takes a Tab itself.
+panel_path_and_kind() {  # path [letter]
+  [ -n "${2:-}" ] && keys alt+n Tab "$2"
+  keys alt+n ctrl+a
+  keys_for_letters "$1"
+  xdotool type --delay 20 "$1"
+  keys Return
 }
 
 panel() {

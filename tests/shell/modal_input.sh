@@ -15,16 +15,11 @@ save_as() {  # path, first letter of the kind ("" keeps the proposed kind)
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  # The keys go to the panel itself (on a loaded machine its activation can lag behind its showing), and to the
-  # name field by its label's key (Alt+N), wherever the panel put the keyboard; the kind is chosen first, before
-  # the typed path can bring up the field's list of completions (which takes a Tab itself). A panel still there
-  # after Return lost some of them, and is given them again.
+  # The keys go to the panel itself (on a loaded machine its activation can lag behind its showing); a panel
+  # still there after Return lost some of them, and is given them again.
   for _ in 1 2 3; do
     win_focus "$modal"
-    [ -n "$2" ] && keys alt+n Tab "$2"
-    keys alt+n ctrl+a
-    xdotool type --delay 20 "$1"
-    keys Return
+    panel_path_and_kind "$1" "$2"
     for _ in $(seq 1 50); do xwininfo -id "$modal" 2>/dev/null | grep -q "IsViewable" || return 0; sleep 0.1; done
     echo "the Save panel is still there after Return: its input given again"
   done
