@@ -21,7 +21,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -201,6 +200,13 @@ struct PointTable {
         while (cells[i].key != ~0ull && cells[i].key != key)
             i = (i + 1) & mask;
         return i;
+    }
+    // Gives back the lookup once no point is added or found any more: the points themselves stay.
+    void ReleaseLookup()
+    {
+        cells = {};
+        next = {};
+        used = 0;
     }
     void Grow()
     {
@@ -1973,8 +1979,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     sec = Sections{};
     tree[0] = BoxTree{};
     tree[1] = BoxTree{};
-    run.table.cells = {};
-    run.table.next = {};
+    run.table.ReleaseLookup();
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
     // The symmetric difference keeps the pieces inside the other operand apart from those outside: each class
