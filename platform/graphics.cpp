@@ -543,6 +543,10 @@ QPen strokePen(Context* c) {
     if (c->xorMode && c->map && !c->map->transparent) p.setColor(Qt::white);
     return p;
 }
+// The fill's colour as drawn: white in XOR on an opaque map.
+QColor fillColour(Context* c) {
+    return c->xorMode && c->map && !c->map->transparent ? QColor(Qt::white) : c->fill.color();
+}
 QBrush fillBrush(Context* c) {
     if (c->xorMode && c->map && !c->map->transparent) return QBrush(Qt::white);
     return c->fill;
@@ -856,13 +860,16 @@ TextExtent extentOf(const QFontMetricsF& fm, const std::string& utf8) {
     e.leading = fm.leading();
     return e;
 }
+// A pixel of a map's kind, of this thread's own.
+QImage onePixelMap() {
+    QImage map(1, 1, QImage::Format_ARGB32_Premultiplied);
+    map.setDotsPerMeterX(kDotsPerMeter72);
+    map.setDotsPerMeterY(kDotsPerMeter72);
+    return map;
+}
+
 QImage& measuringDevice() {
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_ARGB32_Premultiplied);
-        i.setDotsPerMeterX(kDotsPerMeter72);
-        i.setDotsPerMeterY(kDotsPerMeter72);
-        return i;
-    }();
+    static QImage img = onePixelMap();
     return img;
 }
 bool measurePreparedDigits(Context* c, const std::string& utf8, TextExtent* e);
@@ -884,23 +891,26 @@ namespace {
 // are read once per font, and the run's glyphs placed one advance after the other. Used only for a font whose own
 // layout of every pair of digits was seen to give the same glyphs at the same places, so that the pixels are those
 // of the text drawn in full.
-// The painter's blend of a colour's ink over a premultiplied pixel: the colour scaled by the coverage, over.
-inline uint32_t byteMul(uint32_t x, uint32_t a) {
-    uint32_t t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+// Each 8-bit part of the pixel times a / 255, rounded as the painter rounds.
+uint32_t scaledPixel(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return x | t;
 }
+
+uint32_t strokedOver(uint32_t colour, uint32_t under) { return colour + scaledPixel(under, 255 - (colour >> 24)); }
+
 // An opaque colour's ink at each coverage, as blended over a pixel: the pixel is scaled by the rest.
 struct InkColour {
     uint32_t colour = 0;
     uint32_t scaled[256] = {};
     explicit InkColour(uint32_t c) : colour(c) {
-        for (uint32_t a = 0; a < 256; ++a) scaled[a] = byteMul(c, a);
+        for (uint32_t a = 0; a < 256; ++a) scaled[a] = scaledPixel(c, a);
     }
     uint32_t over(uint32_t under, uint32_t coverage) const {
-        return coverage == 255 ? colour : scaled[coverage] + byteMul(under, 255 - (scaled[coverage] >> 24));
+        return coverage == 255 ? colour : strokedOver(scaled[coverage], under);
     }
 };
 
@@ -1189,14 +1199,6 @@ struct PreparedDigitRuns {
 };
 std::atomic<PreparedDigitRuns*> g_preparedRuns{nullptr};
 
-// A pixel of a map's kind, of this thread's own.
-QImage onePixelMap() {
-    QImage map(1, 1, QImage::Format_ARGB32_Premultiplied);
-    map.setDotsPerMeterX(kDotsPerMeter72);
-    map.setDotsPerMeterY(kDotsPerMeter72);
-    return map;
-}
-
 // The font as a painter on a map holds it.
 QFont fontOnMap(const std::string& family, double pointSize) {
     QImage map = onePixelMap();
@@ -1315,7 +1317,7 @@ bool measurePreparedDigits(Context* c, const std::string& utf8, TextExtent* e) {
 
 void DrawText(Context* c, double x, double y, const std::string& utf8) {
     if (!c) return;
-    const QColor colour = c->xorMode && c->map && !c->map->transparent ? QColor(Qt::white) : c->fill.color();
+    const QColor colour = fillColour(c);
     if (blendDigits(c, x, y, utf8, colour)) {
         // The pen as a text drawn by the painter leaves it.
         const QPen& pen = c->painter.pen();
@@ -1343,7 +1345,7 @@ void PrepareDigitRuns(const std::string& family, double pointSize, const std::ve
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {
     if (!c) return;
     int align = justification == 0 ? Qt::AlignLeft : justification > 0 ? Qt::AlignHCenter : Qt::AlignRight;
-    c->painter.setPen(QPen(fillBrush(c).color()));
+    c->painter.setPen(QPen(fillColour(c)));
     c->painter.drawText(qrectf(box), align | Qt::AlignTop | Qt::TextWordWrap, qstr(utf8));
 }
 
@@ -1651,17 +1653,6 @@ struct ShortSegments {
     uint32_t colour = 0;
     std::vector<std::pair<int8_t, int8_t>> touched[kShortSide * kShortSide];
 };
-
-// Each 8-bit part of the pixel times a / 255, rounded as the painter rounds.
-uint32_t scaledPixel(uint32_t x, uint32_t a) {
-    uint32_t t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
-uint32_t strokedOver(uint32_t colour, uint32_t under) { return colour + scaledPixel(under, 255 - (colour >> 24)); }
 
 const ShortSegments& shortSegments(const QPen& pen, bool centred) {
     thread_local ShortSegments both[2];
