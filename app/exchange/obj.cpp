@@ -321,53 +321,16 @@ BILLOFMATERIAL* pBillOfMaterial = nullptr;
 
 namespace {
 
-struct ImportState {
-    LAYER* layer = nullptr;
-    unsigned int uiNbObjects = 0;
-    int iNbFacetRangeStart = 0, iNbFacetRangeEnd = 0;
-    unsigned int uiNbAddedObject = 0, uiNbAddedAnonymousObject = 0;
-    int iOpenedObj = 0;
-    bool group = false, faces = false, vertices = false;
-    int iCurrentState = 0;
-    std::string objectName = "*Anon";
-    int colour = 2;
-    // The file's vertices past the nodes the layer had before: the node each became, or -1 for one refused (its
-    // coordinates not numbers within the model's range); and what the refusals cost.
-    int nodeBase = 0;
-    std::vector<int32_t> fileNodes;
-    int refusedVertices = 0, facesLeftOut = 0;
-};
-
-bool StartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
-
-const char* SkipBlanks(const char* p)
-{
-    while (*p == ' ')
-        ++p;
-    return p;
-}
-
-std::string_view MaterialName(const char* line)
-{
-    const char* p = SkipBlanks(line + 6);
-    const std::string_view name(p, strnlen(p, 255));
-    return name.empty() ? std::string_view("*Anon") : name;
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (b > a && s[b - 1] == ' ')
-        --b;
-    while (a < b && s[a] == ' ')
-        ++a;
-    return s.substr(a, b - a);
-}
-
 // The distinct nodes of a set of facets, taken in ascending order.
 class NodeSet {
 public:
-    explicit NodeSet(int nodes) : mark_(size_t(std::max(nodes, 0)), 0) {}
+    // Room for the marks of nodes 0 to nodes - 1; the marks stay clear between takes, so one set serves every
+    // group of an import.
+    void Fit(int nodes)
+    {
+        if (nodes > 0 && size_t(nodes) > mark_.size())
+            mark_.resize(size_t(nodes), 0);
+    }
 
     void AddFacet(const FACET* facet)
     {
@@ -411,6 +374,50 @@ private:
     int32_t low_ = INT32_MAX, high_ = -1;
 };
 
+struct ImportState {
+    LAYER* layer = nullptr;
+    unsigned int uiNbObjects = 0;
+    int iNbFacetRangeStart = 0, iNbFacetRangeEnd = 0;
+    unsigned int uiNbAddedObject = 0, uiNbAddedAnonymousObject = 0;
+    int iOpenedObj = 0;
+    bool group = false, faces = false, vertices = false;
+    int iCurrentState = 0;
+    std::string objectName = "*Anon";
+    int colour = 2;
+    // The file's vertices past the nodes the layer had before: the node each became, or -1 for one refused (its
+    // coordinates not numbers within the model's range); and what the refusals cost.
+    int nodeBase = 0;
+    std::vector<int32_t> fileNodes;
+    int refusedVertices = 0, facesLeftOut = 0;
+    NodeSet groupNodes;  // the nodes of the group being made into objects
+};
+
+bool StartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+
+const char* SkipBlanks(const char* p)
+{
+    while (*p == ' ')
+        ++p;
+    return p;
+}
+
+std::string_view MaterialName(const char* line)
+{
+    const char* p = SkipBlanks(line + 6);
+    const std::string_view name(p, strnlen(p, 255));
+    return name.empty() ? std::string_view("*Anon") : name;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    while (a < b && s[a] == ' ')
+        ++a;
+    return s.substr(a, b - a);
+}
+
 // The object of the nodes of a set of facets, of the given name (the layer's selections left empty).
 void ObjectOfNodes(LAYER* layer, const std::vector<int32_t>& nodes, const char* name)
 {
@@ -425,7 +432,8 @@ void GroupObjects(ImportState& st, int start, int end)
 {
     LAYER* layer = st.layer;
     const int last = std::min(end, layer->iNbFacet);
-    NodeSet nodes(layer->iNbNode);
+    NodeSet& nodes = st.groupNodes;
+    nodes.Fit(layer->iNbNode);
     // The group's facets by colour, each colour's in their order.
     std::vector<std::vector<int32_t>> byColour(256);
     for (int f = start; f < last; ++f) {
