@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
 #include "drawing/painter.h"
 #include "hidden_steps.h"
@@ -114,8 +115,12 @@ BENCHMARK(BM_Painter)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->I
 void BM_Partition(benchmark::State& state)
 {
     scene(int(state.range(0)));
+    // The splitters drawn from a fixed seed, so that every run (and two builds) do the same work.
+    Bsp_FixedSeed = 99;
     for (auto _ : state) benchmark::DoNotOptimize(order(3));
+    Bsp_FixedSeed = 0;
     state.counters["entries"] = iNbPriority;
+    state.counters["digest"] = orderDigest();
 }
 BENCHMARK(BM_Partition)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <random>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drawing/facetqd.h"
 #include "drawing/shading.h"
 #include "drawing/threads.h"
@@ -57,7 +61,8 @@ std::mt19937& generator()
 }
 void seedFromClock()
 {
-    generator().seed(uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    generator().seed(Bsp_FixedSeed ? Bsp_FixedSeed
+                                   : uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 int randIndex(int m) { return m <= 1 ? 0 : int(generator()() % uint32_t(m)); }
 
@@ -103,21 +108,27 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
 // beside them the vertices of the facets of up to four, for those the radius does not decide, an array a
 // coordinate of a vertex so that the scoring reads four entries at a time (a triangle's fourth vertex is its
 // first again). The radius is kept as the distance that decides: the larger of it and the tolerance.
-struct Anchor {
-    float x, y, z, reach;
+// The first vertex is the first of the corners, kept for every entry; and beside them each entry's plane, so that
+// a candidate splitter's plane is read in the list rather than from its facet wherever that lies.
+struct Plane {
+    float n[3], d;
 };
 struct CornerColumns {
-    std::vector<int32_t> count;  // 0: more than four vertices, read from the facet
+    std::vector<int32_t> count;  // 0: more than four vertices, read from the facet (the first vertex kept still)
+    std::vector<float> reach;
     std::vector<float> p[4][3];
+    std::vector<Plane> plane;
     template <class F> void each(F f)
     {
         f(count);
+        f(reach);
         for (auto& vertex : p)
             for (std::vector<float>& v : vertex) f(v);
+        f(plane);
     }
     float at(size_t entry, int k, int axis) const { return p[k][axis][entry]; }
+    size_t size() const { return count.size(); }
 };
-std::vector<Anchor> anchors;
 CornerColumns corners;
 // The sides the scoring of a splitter gives the entries it does not cut (0 front, 1 back), in the list's order: a
 // byte each, written on every scoring, and copied to the entries' marks only for the splitter chosen.
@@ -125,36 +136,33 @@ std::vector<uint8_t> marks;
 
 void loadAnchor(int entry)
 {
-    if (int(anchors.size()) <= entry) {
-        anchors.resize(size_t(entry) + 1 + size_t(entry) / 4);
-        corners.each([&](auto& v) { v.resize(anchors.size()); });
-        marks.resize(anchors.size());
+    if (int(corners.size()) <= entry) {
+        const size_t size = size_t(entry) + 1 + size_t(entry) / 4;
+        corners.each([&](auto& v) { v.resize(size); });
+        marks.resize(size);
     }
     const PRIORITY& p = pPriority[entry];
     const FACET* f = &p.layer->pFacet[p.facet];
     const uint32_t* w = FACET_NodeWords(f);
-    const float* e = eyeOf(p.layer, w[0]);
-    anchors[size_t(entry)] = Anchor{e[0], e[1], e[2], std::max(p.light, flEpsilon)};
     const size_t at = size_t(entry);
+    corners.reach[at] = std::max(p.light, flEpsilon);
+    corners.plane[at] = Plane{{f->plane[0], f->plane[1], f->plane[2]}, f->plane[3]};
     const int count = FACET_NodeCount(f);
     corners.count[at] = count <= 4 ? count : 0;
-    if (count > 4) return;
     for (int k = 0; k < 4; ++k) {
-        const float* q = eyeOf(p.layer, w[k < count ? k : 0]);
+        const float* q = eyeOf(p.layer, w[k < count && count <= 4 ? k : 0]);
         for (int axis = 0; axis < 3; ++axis) corners.p[k][axis][at] = q[axis];
     }
 }
 
 void moveAnchor(int to, int from)
 {
-    anchors[size_t(to)] = anchors[size_t(from)];
     corners.each([&](auto& v) { v[size_t(to)] = v[size_t(from)]; });
     marks[size_t(to)] = marks[size_t(from)];
 }
 
 void swapAnchors(int i, int j)
 {
-    std::swap(anchors[size_t(i)], anchors[size_t(j)]);
     corners.each([&](auto& v) { std::swap(v[size_t(i)], v[size_t(j)]); });
 }
 
@@ -162,9 +170,9 @@ void swapAnchors(int i, int j)
 // decides for the whole facet (1 or 2); 0 when it does not.
 inline int anchorSide(int entry, const float n[3], float d)
 {
-    const Anchor& a = anchors[size_t(entry)];
-    const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
-    if (std::fabs(s0) >= a.reach) return s0 > 0 ? 1 : 2;
+    const size_t e = size_t(entry);
+    const float s0 = n[0] * corners.p[0][0][e] + n[1] * corners.p[0][1][e] + n[2] * corners.p[0][2][e] + d;
+    if (std::fabs(s0) >= corners.reach[e]) return s0 > 0 ? 1 : 2;
     return 0;
 }
 
@@ -286,6 +294,8 @@ float boundingRadius(int entry)
 }
 
 }  // namespace
+
+uint32_t Bsp_FixedSeed = 0;
 
 int Bsp_InitGhost()
 {
@@ -574,18 +584,92 @@ struct Partition {
     int cutsOfChosen = 0;
 };
 
+using V4f = float __attribute__((vector_size(16)));
+using V4i = int32_t __attribute__((vector_size(16)));
+
+// Whether every lane of a comparison's mask is set.
+inline bool allLanes(V4i mask)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))) == 15;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+// The sides of four entries at once against a plane, from the kept columns, each as facetSides gives it one by
+// one with the radius shortcut: 1 front, 2 back, 3 both, 0 in the plane. The pointers are held here: a write
+// through a byte pointer could otherwise change them for all the compiler knows.
+class FourSides {
+public:
+    FourSides(const float n[3], float d)
+        : n0(splat(n[0])), n1(splat(n[1])), n2(splat(n[2])), d4(splat(d)), eps(splat(flEpsilon)),
+          reach(corners.reach.data()), count(corners.count.data())
+    {
+        for (int k = 0; k < 4; ++k)
+            for (int axis = 0; axis < 3; ++axis) p[k][axis] = corners.p[k][axis].data();
+    }
+    // The sides of entries e..e+3; *decided where the radius decided.
+    V4i at(int e, V4i* decided) const
+    {
+        // The radius first: the first vertex at least that far from the plane decides.
+        V4f q = distance(0, e);
+        *decided = size(q) >= load(reach + e);
+        const V4i sides = *decided & ((q > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
+        // Else every corner: off the plane beyond the tolerance, on its side.
+        V4i bits = {0, 0, 0, 0};
+        for (int k = 0;;) {
+            const V4i off = ~(size(q) < eps), ahead = q > 0;
+            bits |= (off & ahead & 1) | (off & ~ahead & 2);
+            if (++k == 4) break;
+            q = distance(k, e);
+        }
+        return sides | (~*decided & bits);
+    }
+    // Whether all four lie wholly on one side, their sides known (the radius decided or the corners are kept).
+    bool oneSide(int e, V4i sides, V4i decided) const
+    {
+        V4i count4;
+        std::memcpy(&count4, count + e, 16);
+        return allLanes((decided | (count4 != 0)) & ((sides == 1) | (sides == 2)));
+    }
+    // Whether the side found of the entry (lane k of e's four) holds, or its facet is to be read.
+    bool known(int at, V4i decided, int k) const { return count[at] || decided[k]; }
+
+private:
+    static V4f splat(float v) { return V4f{v, v, v, v}; }
+    static V4f load(const float* from)
+    {
+        V4f v;
+        std::memcpy(&v, from, 16);
+        return v;
+    }
+    static V4f size(V4f v)
+    {
+        const V4i magnitude = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+        V4i bits;
+        std::memcpy(&bits, &v, 16);
+        bits &= magnitude;
+        std::memcpy(&v, &bits, 16);
+        return v;
+    }
+    V4f distance(int k, int e) const { return n0 * load(p[k][0] + e) + n1 * load(p[k][1] + e) + n2 * load(p[k][2] + e) + d4; }
+
+    V4f n0, n1, n2, d4, eps;
+    const float* p[4][3];
+    const float* reach;
+    const int32_t* count;
+};
+
 // The cuts a candidate splitter makes in start..end, or -1 when rejected; marks (in marks) the entries it does not
 // cut. The side of an entry not cut is counted without a branch: it falls either way as often as not. The sides of
-// four entries are found at once, by the radius or else by their corners, each as one by one, and then taken in
-// the list's order.
+// four entries are found at once, and four wholly on one side are marked at once.
 int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbalance, int* onPieces)
 {
-    const FACET* s = Priority_Facet(cand);
-    const float n[3] = {s->plane[0], s->plane[1], s->plane[2]}, d = s->plane[3];
+    const Plane& s = corners.plane[size_t(cand)];
+    const float n[3] = {s.n[0], s.n[1], s.n[2]}, d = s.d;
     const LAYER* g = ghost();
-    // Held here: a write through the byte pointer could otherwise change them for all the compiler knows.
     uint8_t* const mark = marks.data();
-    const Anchor* const anchor = anchors.data();
     int front = 0, back = 0, cuts = 0, pieces = 0;
     // The entry of the sides given; false when the candidate is rejected.
     auto take = [&](int e, int sides) __attribute__((always_inline)) {
@@ -600,55 +684,29 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
         back += toBack, front += 1 - toBack;
         return true;
     };
-    using V4f = float __attribute__((vector_size(16)));
-    using V4i = int32_t __attribute__((vector_size(16)));
-    auto splat = [](float v) { return V4f{v, v, v, v}; };
-    const V4f n0 = splat(n[0]), n1 = splat(n[1]), n2 = splat(n[2]), d4 = splat(d), eps = splat(flEpsilon);
-    const V4i magnitude = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    auto load = [](const float* from) {
-        V4f v;
-        std::memcpy(&v, from, 16);
-        return v;
-    };
-    auto size = [&](V4f v) {
-        V4i bits;
-        std::memcpy(&bits, &v, 16);
-        bits &= magnitude;
-        std::memcpy(&v, &bits, 16);
-        return v;
-    };
+    const FourSides four(n, d);
     int e = start;
     for (; e + 3 <= end; e += 4) {
-        // The radius first, as one by one: the first vertex at least that far from the plane decides.
-        V4f ax, ay, az, reach;
-        for (int k = 0; k < 4; ++k) {
-            const Anchor& a = anchor[e + k];
-            ax[k] = a.x, ay[k] = a.y, az[k] = a.z, reach[k] = a.reach;
+        V4i decided;
+        const V4i sides = four.at(e, &decided);
+        // No facet in the plane among them, whose side would hang on the counts so far.
+        if (unsigned(cand - e) >= 4u && four.oneSide(e, sides, decided)) {
+            const V4i toBack = sides >> 1;
+            for (int k = 0; k < 4; ++k) mark[e + k] = uint8_t(toBack[k]);
+            const int backs = toBack[0] + toBack[1] + toBack[2] + toBack[3];
+            back += backs, front += 4 - backs;
+            continue;
         }
-        const V4f s0 = n0 * ax + n1 * ay + n2 * az + d4;
-        const V4i decided = size(s0) >= reach;
-        V4i sides = decided & ((s0 > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
-        // Else every corner: off the plane beyond the tolerance, on its side.
-        V4i bits = {0, 0, 0, 0};
-        for (int k = 0; k < 4; ++k) {
-            const V4f q = n0 * load(&corners.p[k][0][size_t(e)]) + n1 * load(&corners.p[k][1][size_t(e)]) +
-                          n2 * load(&corners.p[k][2][size_t(e)]) + d4;
-            const V4i off = ~(size(q) < eps), ahead = q > 0;
-            bits |= (off & ahead & 1) | (off & ~ahead & 2);
-        }
-        sides |= ~decided & bits;
         for (int k = 0; k < 4; ++k) {
             const int at = e + k;
             if (at == cand) continue;
-            const int side = corners.count[size_t(at)] || decided[k] ? sides[k] : undecidedSides(at, n, d);
-            if (!take(at, side)) return -1;
+            if (!take(at, four.known(at, decided, k) ? sides[k] : undecidedSides(at, n, d))) return -1;
         }
     }
     for (; e <= end; ++e) {
         if (e == cand) continue;
-        const Anchor& a = anchor[e];
-        const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
-        if (!take(e, std::fabs(s0) >= a.reach ? (s0 > 0 ? 1 : 2) : undecidedSides(e, n, d))) return -1;
+        const int side = anchorSide(e, n, d);
+        if (!take(e, side ? side : undecidedSides(e, n, d))) return -1;
     }
     *imbalance = std::abs(back - front);
     *onPieces = pieces;
@@ -663,7 +721,21 @@ int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, in
     if (classify) {
         const int last = *end;
         int front = 0, back = 0, done = 0;
-        for (int e = start; e <= last; ++e) {
+        FourSides four(splitter.plane, splitter.plane[3]);
+        for (int e = start; e <= last;) {
+            // Four wholly on one side at once (a facet on one side has that side however far it is classified).
+            if (e + 3 <= last) {
+                V4i decided;
+                const V4i sides = four.at(e, &decided);
+                if (four.oneSide(e, sides, decided)) {
+                    const V4i toBack = sides >> 1;
+                    for (int k = 0; k < 4; ++k) marks[size_t(e + k)] = uint8_t(toBack[k]);
+                    const int backs = toBack[0] + toBack[1] + toBack[2] + toBack[3];
+                    back += backs, front += 4 - backs;
+                    e += 4;
+                    continue;
+                }
+            }
             const bool expecting = done < expectedCuts;
             int sides = anchorSide(e, splitter.plane, splitter.plane[3]);
             if (!sides) sides = cornerSides(e, splitter.plane, splitter.plane[3], !expecting);
@@ -675,27 +747,31 @@ int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, in
                 }
                 loadAnchor(e);
                 loadAnchor(*end);
+                // The columns may have grown.
+                four = FourSides(splitter.plane, splitter.plane[3]);
+                marks[size_t(e)] = 0, marks[size_t(*end)] = 1;
                 ++done, ++front, ++back;
             } else if (sides == 1) {
-                pPriority[e].shade = 0, ++front;
+                marks[size_t(e)] = 0, ++front;
             } else if (sides == 2) {
-                pPriority[e].shade = 1, ++back;
+                marks[size_t(e)] = 1, ++back;
             } else if (front <= back) {
-                pPriority[e].shade = 0, ++front;
+                marks[size_t(e)] = 0, ++front;
             } else {
-                pPriority[e].shade = 1, ++back;
+                marks[size_t(e)] = 1, ++back;
             }
+            ++e;
         }
     }
+    const uint8_t* const mark = marks.data();
     int i = start, j = *end;
     for (;;) {
-        while (i <= j && pPriority[i].shade == 0) ++i;
-        while (j >= i && pPriority[j].shade == 1) pPriority[j--].shade = 0;
+        while (i <= j && mark[i] == 0) ++i;
+        while (j >= i && mark[j] == 1) --j;
         if (i >= j) break;
         std::swap(pPriority[i], pPriority[j]);
         swapAnchors(i, j);
-        pPriority[j--].shade = 0;
-        ++i;
+        --j, ++i;
     }
     *split = i;
     return 0;
@@ -739,8 +815,6 @@ int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rec
         return 0;
     }
     const bool reuseMarks = bestCuts == 0 && lastScored == best;
-    if (reuseMarks)
-        for (int e = start; e <= *end; ++e) pPriority[e].shade = marks[size_t(e)];
     if (cutListByFacet(start, end, splitter, !reuseMarks, bestCuts, split, rect) < 0) return -1;
     return 0;
 }
@@ -757,9 +831,9 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     stack.reserve(10000);
     stack.push_back({-1, kSentinel, 0, 0});
     P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
-    anchors.assign(size_t(iNbPriority * 1.2) + 1, Anchor{});
-    corners.each([&](auto& v) { v.assign(anchors.size(), 0); });
-    marks.assign(anchors.size(), 0);
+    const size_t columns = size_t(iNbPriority * 1.2) + 1;
+    corners.each([&](auto& v) { v.assign(columns, {}); });
+    marks.assign(columns, 0);
     // The list is shuffled: each facet is asked of memory some entries ahead, its vertices half as many ahead
     // (written out here: a function that only prefetches counts as having no effect, and its calls are dropped).
     constexpr int kAhead = 16;

@@ -11,6 +11,9 @@ enum : int { BSPCLIP_PLANE = -1 };
 
 // 1 when the list has been reordered; 0 when it is empty (also after culling), the build failed or was stopped.
 int Bsp_Main(GrafPtr port, const MODELRECT* rect);
+// When not 0, the seed of the shuffle and the splitters' draw instead of the clock, so that two builds of the
+// program can be timed on the same work; 0 (the program's own setting) seeds from the clock.
+extern uint32_t Bsp_FixedSeed;
 
 // Empties the ghost layer and reserves 20000 nodes, eye coordinates and facets; 0 after a report.
 int Bsp_InitGhost();

@@ -1137,3 +1137,40 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
     flPlanarityCoeff = tolerance;
     Peintre_SearchByIndex = 1;
 }
+
+TEST_F(Hidden, ThePartitionTreesOrderOfFixedScenesStaysTheSame) {
+    // The splitters drawn from a fixed seed: the tree and its drawing order are then those the partition has always
+    // given these scenes, with pieces cut, facets in a splitter's plane, and polygons of more than four corners.
+    struct Scene {
+        const char* name;
+        std::function<void()> build;
+        uint64_t digest;
+        int entries;
+    };
+    const Scene scenes[] = {
+        {"crowd", [&] { Crowd(2027, 1500, 0.7f); }, 4784581074650896675ull, 7043},
+        {"small crowded facets", [&] { Crowd(99, 6000, 0.12f); }, 12554235425882508128ull, 8322},
+        {"polygons", [&] { Crowd(31, 2500, 0.5f, 1, true); }, 8870612851688800422ull, 14783},
+        {"coplanar rows",
+         [&] {
+             for (int j = 0; j < 8; ++j)
+                 for (int i = 0; i < 10; ++i) {
+                     const float x = float(i) * 0.7f - 3.2f, y = float(j) * 0.6f - 2.1f, z = 10 + float(j % 3);
+                     Add({{x, y, z}, {x + 0.9f, y, z}, {x + 0.9f, y + 0.5f, z + 0.2f * float(i % 2)}});
+                 }
+         },
+         8216765434945049419ull, 80},
+    };
+    for (const Scene& s : scenes) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        s.build();
+        Bsp_FixedSeed = 12345;
+        const int ordered = Order(3);
+        Bsp_FixedSeed = 0;
+        ASSERT_EQ(ordered, 1) << s.name;
+        EXPECT_EQ(PriorityDigest(), s.digest) << s.name;
+        EXPECT_EQ(iNbPriority, s.entries) << s.name;
+    }
+}
