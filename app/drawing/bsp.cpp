@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #if defined(__SSE2__)
@@ -581,6 +582,9 @@ struct BspNode {
 
 struct Partition {
     std::vector<BspNode> nodes;
+    // Beside each node, whether the eye lies behind its splitter's plane (its front drawn first), so that the
+    // drawing order does not read the facets again.
+    std::vector<uint8_t> frontFirst;
     int cutsOfChosen = 0;
 };
 
@@ -597,14 +601,33 @@ inline bool allLanes(V4i mask)
 #endif
 }
 
+// Writes four marks (0 or 1 a lane) as bytes from e on; the number of 1s.
+inline int markFour(uint8_t* mark, int e, V4i toBack)
+{
+#if defined(__SSE2__)
+    __m128i v = __m128i(toBack);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(v));
+    std::memcpy(mark + e, &bytes, 4);
+    return int((bytes * 0x01010101u) >> 24);
+#else
+    for (int k = 0; k < 4; ++k) mark[e + k] = uint8_t(toBack[k]);
+    return toBack[0] + toBack[1] + toBack[2] + toBack[3];
+#endif
+}
+
 // The sides of four entries at once against a plane, from the kept columns, each as facetSides gives it one by
 // one with the radius shortcut: 1 front, 2 back, 3 both, 0 in the plane. The pointers are held here: a write
 // through a byte pointer could otherwise change them for all the compiler knows.
 class FourSides {
 public:
+    // sideOf's sides: in front at least the tolerance ahead (and ahead at all), behind when not more than the
+    // tolerance ahead.
     FourSides(const float n[3], float d)
-        : n0(splat(n[0])), n1(splat(n[1])), n2(splat(n[2])), d4(splat(d)), eps(splat(flEpsilon)),
-          reach(corners.reach.data()), count(corners.count.data())
+        : n0(splat(n[0])), n1(splat(n[1])), n2(splat(n[2])), d4(splat(d)),
+          ahead(splat(std::max(flEpsilon, std::numeric_limits<float>::denorm_min()))),
+          behind(splat(-std::max(flEpsilon, 0.0f))), reach(corners.reach.data()), count(corners.count.data())
     {
         for (int k = 0; k < 4; ++k)
             for (int axis = 0; axis < 3; ++axis) p[k][axis] = corners.p[k][axis].data();
@@ -613,18 +636,17 @@ public:
     V4i at(int e, V4i* decided) const
     {
         // The radius first: the first vertex at least that far from the plane decides.
-        V4f q = distance(0, e);
-        *decided = size(q) >= load(reach + e);
-        const V4i sides = *decided & ((q > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
-        // Else every corner: off the plane beyond the tolerance, on its side.
-        V4i bits = {0, 0, 0, 0};
-        for (int k = 0;;) {
-            const V4i off = ~(size(q) < eps), ahead = q > 0;
-            bits |= (off & ahead & 1) | (off & ~ahead & 2);
-            if (++k == 4) break;
-            q = distance(k, e);
+        const V4f q0 = distance(0, e);
+        *decided = size(q0) >= load(reach + e);
+        const V4i sides = *decided & ((q0 > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
+        // Else every corner, on its side beyond the tolerance (found for all four, without a branch: most often
+        // some of the four are not decided by the radius).
+        V4i front = q0 >= ahead, notBack = q0 > behind;
+        for (int k = 1; k < 4; ++k) {
+            const V4f q = distance(k, e);
+            front |= q >= ahead, notBack &= q > behind;
         }
-        return sides | (~*decided & bits);
+        return sides | (~*decided & ((front & 1) | (~notBack & 2)));
     }
     // Whether all four lie wholly on one side, their sides known (the radius decided or the corners are kept).
     bool oneSide(int e, V4i sides, V4i decided) const
@@ -655,7 +677,7 @@ private:
     }
     V4f distance(int k, int e) const { return n0 * load(p[k][0] + e) + n1 * load(p[k][1] + e) + n2 * load(p[k][2] + e) + d4; }
 
-    V4f n0, n1, n2, d4, eps;
+    V4f n0, n1, n2, d4, ahead, behind;
     const float* p[4][3];
     const float* reach;
     const int32_t* count;
@@ -691,9 +713,7 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
         const V4i sides = four.at(e, &decided);
         // No facet in the plane among them, whose side would hang on the counts so far.
         if (unsigned(cand - e) >= 4u && four.oneSide(e, sides, decided)) {
-            const V4i toBack = sides >> 1;
-            for (int k = 0; k < 4; ++k) mark[e + k] = uint8_t(toBack[k]);
-            const int backs = toBack[0] + toBack[1] + toBack[2] + toBack[3];
+            const int backs = markFour(mark, e, sides >> 1);
             back += backs, front += 4 - backs;
             continue;
         }
@@ -715,40 +735,38 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
 
 // Classifies and cuts start..*end by the splitter's plane and partitions it in place; the first back entry in
 // *split. 0, or -1 after a failed cut.
-int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, int expectedCuts, int* split,
+int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, int expectedCuts, int* split,
                    const MODELRECT* rect)
 {
     if (classify) {
         const int last = *end;
         int front = 0, back = 0, done = 0;
-        FourSides four(splitter.plane, splitter.plane[3]);
+        FourSides four(splitter.n, splitter.d);
         for (int e = start; e <= last;) {
             // Four wholly on one side at once (a facet on one side has that side however far it is classified).
             if (e + 3 <= last) {
                 V4i decided;
                 const V4i sides = four.at(e, &decided);
                 if (four.oneSide(e, sides, decided)) {
-                    const V4i toBack = sides >> 1;
-                    for (int k = 0; k < 4; ++k) marks[size_t(e + k)] = uint8_t(toBack[k]);
-                    const int backs = toBack[0] + toBack[1] + toBack[2] + toBack[3];
+                    const int backs = markFour(marks.data(), e, sides >> 1);
                     back += backs, front += 4 - backs;
                     e += 4;
                     continue;
                 }
             }
             const bool expecting = done < expectedCuts;
-            int sides = anchorSide(e, splitter.plane, splitter.plane[3]);
-            if (!sides) sides = cornerSides(e, splitter.plane, splitter.plane[3], !expecting);
+            int sides = anchorSide(e, splitter.n, splitter.d);
+            if (!sides) sides = cornerSides(e, splitter.n, splitter.d, !expecting);
             if (sides == 3) {
                 const int n = FACET_NodeCount(Priority_Facet(e));
-                if (Bsp_CutFacetByFacet(e, n, end, splitter.plane, splitter.plane[3], 0, rect) < 0) {
+                if (Bsp_CutFacetByFacet(e, n, end, splitter.n, splitter.d, 0, rect) < 0) {
                     Error("Bsp", 1263);
                     return -1;
                 }
                 loadAnchor(e);
                 loadAnchor(*end);
                 // The columns may have grown.
-                four = FourSides(splitter.plane, splitter.plane[3]);
+                four = FourSides(splitter.n, splitter.d);
                 marks[size_t(e)] = 0, marks[size_t(*end)] = 1;
                 ++done, ++front, ++back;
             } else if (sides == 1) {
@@ -777,8 +795,9 @@ int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, in
     return 0;
 }
 
-// Chooses the splitter of start..*end, copies it into node and partitions the rest.
-int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rect)
+// Chooses the splitter of start..*end, copies it into node (and whether its front is drawn first into
+// frontFirst) and partitions the rest.
+int cutList(int start, int* end, BspNode* node, uint8_t* frontFirst, int* split, const MODELRECT* rect)
 {
     const int n = *end - start + 1;
     const int count = std::min(n, 50);
@@ -804,7 +823,8 @@ int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rec
     if (best < 0) best = start, bestCuts = n, lastScored = -1;
     node->e = pPriority[best];
     node->e.shade = 0;
-    const FACET splitter = *Priority_Facet(best);
+    const Plane splitter = corners.plane[size_t(best)];
+    *frontFirst = splitter.d < 0;
     pPriority[best] = pPriority[*end];
     moveAnchor(best, *end);
     --*end;
@@ -831,6 +851,7 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     stack.reserve(10000);
     stack.push_back({-1, kSentinel, 0, 0});
     P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
+    P.frontFirst.reserve(P.nodes.capacity());
     const size_t columns = size_t(iNbPriority * 1.2) + 1;
     corners.each([&](auto& v) { v.assign(columns, {}); });
     marks.assign(columns, 0);
@@ -870,11 +891,13 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
         }
         iNbPriority = std::min(int(keep.size()), NbPrHndAlloue);
         P.nodes.clear();
+        P.frontFirst.clear();
         return code;
     };
     for (;;) {
         const int node = int(P.nodes.size());
         P.nodes.push_back({PRIORITY{}, -1, -1});
+        P.frontFirst.push_back(0);
         int finished = -1;
         if (start == end) {
             P.nodes[size_t(node)].e = pPriority[start];
@@ -884,7 +907,7 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
         } else {
             int split = 0;
             BspNode nd{PRIORITY{}, -1, -1};
-            if (cutList(start, &end, &nd, &split, rect) < 0) {
+            if (cutList(start, &end, &nd, &P.frontFirst.back(), &split, rect) < 0) {
                 P.nodes[size_t(node)] = nd;
                 Error("Bsp", 1556);
                 return abandon(255);
@@ -940,8 +963,7 @@ void writeDrawingOrder(const Partition& P)
     while (!stack.empty()) {
         Visit& v = stack.back();
         const BspNode& nd = P.nodes[size_t(v.node)];
-        const FACET* f = &nd.e.layer->pFacet[nd.e.facet];
-        const bool frontFirst = f->plane[3] < 0;
+        const bool frontFirst = P.frontFirst[size_t(v.node)];
         const int far = frontFirst ? nd.front : nd.back, near = frontFirst ? nd.back : nd.front;
         if (v.stage == 0) {
             v.stage = 1;
