@@ -119,6 +119,7 @@ struct CornerColumns {
     std::vector<float> reach;
     std::vector<float> p[4][3];
     std::vector<Plane> plane;
+    std::vector<uint8_t> piece;  // 1: a piece of a cut facet (in the ghost layer)
     template <class F> void each(F f)
     {
         f(count);
@@ -126,6 +127,7 @@ struct CornerColumns {
         for (auto& vertex : p)
             for (std::vector<float>& v : vertex) f(v);
         f(plane);
+        f(piece);
     }
     float at(size_t entry, int k, int axis) const { return p[k][axis][entry]; }
     size_t size() const { return count.size(); }
@@ -150,6 +152,7 @@ void loadAnchor(int entry)
     corners.plane[at] = Plane{{f->plane[0], f->plane[1], f->plane[2]}, f->plane[3]};
     const int count = FACET_NodeCount(f);
     corners.count[at] = count <= 4 ? count : 0;
+    corners.piece[at] = p.layer == ghost();
     for (int k = 0; k < 4; ++k) {
         const float* q = eyeOf(p.layer, w[k < count && count <= 4 ? k : 0]);
         for (int axis = 0; axis < 3; ++axis) corners.p[k][axis][at] = q[axis];
@@ -690,15 +693,15 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
 {
     const Plane& s = corners.plane[size_t(cand)];
     const float n[3] = {s.n[0], s.n[1], s.n[2]}, d = s.d;
-    const LAYER* g = ghost();
     uint8_t* const mark = marks.data();
+    const uint8_t* const piece = corners.piece.data();
     int front = 0, back = 0, cuts = 0, pieces = 0;
     // The entry of the sides given; false when the candidate is rejected.
     auto take = [&](int e, int sides) __attribute__((always_inline)) {
         if (sides == 3) {
             if (noCut || cuts >= bestCuts) return false;
             ++cuts;
-            if (pPriority[e].layer == g) ++pieces;
+            pieces += piece[e];
             return true;
         }
         const int toBack = int(sides == 2) | (int(sides == 0) & int(back > front));
