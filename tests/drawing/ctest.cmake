@@ -79,3 +79,9 @@ add_test(NAME drawing_file_drop
                  $<TARGET_FILE:vornik> $<TARGET_FILE:vornik_dragsource> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_file_drop PROPERTIES TIMEOUT 240)
+
+# The partition tree's hidden surfaces chosen from the Render menu in the running program: two crossing squares,
+# each filled where it is the nearer.
+add_test(NAME drawing_partition_view
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/drawing/partition_view.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_partition_view PROPERTIES TIMEOUT 90)
