@@ -658,6 +658,14 @@ public:
         std::memcpy(&count4, count + e, 16);
         return allLanes((decided | (count4 != 0)) & ((sides == 1) | (sides == 2)));
     }
+    // Whether any of the four (but lane skip) is known to lie on both sides.
+    bool anyCut(int e, V4i sides, V4i decided, int skip) const
+    {
+        V4i count4;
+        std::memcpy(&count4, count + e, 16);
+        const V4i lanes = {0, 1, 2, 3};
+        return !allLanes(~((decided | (count4 != 0)) & (sides == 3) & (lanes != skip)));
+    }
     // Whether the side found of the entry (lane k of e's four) holds, or its facet is to be read.
     bool known(int at, V4i decided, int k) const { return count[at] || decided[k]; }
 
@@ -720,6 +728,8 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
             back += backs, front += 4 - backs;
             continue;
         }
+        // With no cut allowed, a facet of the four known to be cut rejects the candidate whatever comes before it.
+        if (noCut && four.anyCut(e, sides, decided, unsigned(cand - e) < 4u ? cand - e : -1)) return -1;
         for (int k = 0; k < 4; ++k) {
             const int at = e + k;
             if (at == cand) continue;
