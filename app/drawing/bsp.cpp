@@ -108,9 +108,10 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
 // built, so that the splitter scoring reads them in sequence rather than through the facets and their nodes; and
 // beside them the vertices of the facets of up to four, for those the radius does not decide, an array a
 // coordinate of a vertex so that the scoring reads four entries at a time (a triangle's fourth vertex is its
-// first again). The radius is kept as the distance that decides: the larger of it and the tolerance.
-// The first vertex is the first of the corners, kept for every entry; and beside them each entry's plane, so that
-// a candidate splitter's plane is read in the list rather than from its facet wherever that lies.
+// first again). The radius is kept as the distance that decides: the larger of it and the tolerance. The first
+// vertex is the first of the corners, kept for every entry (four more entries' room past the last, which the
+// scoring of four at a time may read); and beside them each entry's plane and whether it is a piece, so that a
+// candidate splitter's plane and its cuts on pieces are read in the list rather than from the facets.
 struct Plane {
     float n[3], d;
 };
@@ -133,8 +134,9 @@ struct CornerColumns {
     size_t size() const { return count.size(); }
 };
 CornerColumns corners;
-// The sides the scoring of a splitter gives the entries it does not cut (0 front, 1 back), in the list's order: a
-// byte each, written on every scoring, and copied to the entries' marks only for the splitter chosen.
+// The entries' side marks (0 front, 1 back), in the list's order, a byte each: written by every scoring of a
+// splitter for the entries it does not cut, and kept for the partition when the splitter chosen was the last
+// scored and cuts nothing; else written again by the partition's classification.
 std::vector<uint8_t> marks;
 
 void loadAnchor(int entry)
