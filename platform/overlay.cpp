@@ -80,8 +80,10 @@ protected:
             p.fillPath(path, colourOf(b.fill));
             for (const NoticeStroke& s : b.strokes) p.strokePath(path, QPen(colourOf(s.colour), s.width));
         }
-        for (size_t k = 0; k < pictures_.size(); ++k)
-            if (!pictures_[k].isNull()) p.drawImage(QPointF(notice_.images[k].left, notice_.images[k].top), pictures_[k]);
+        for (size_t k = 0; k < pictures_.size(); ++k) {
+            const NoticeImage& im = notice_.images[k];
+            if (!pictures_[k].isNull()) p.drawImage(QPointF(im.left, im.top), pictures_[k]);
+        }
         for (const NoticeText& t : notice_.texts) {
             p.setFont(fontOf(t.family, t.pointSize, t.bold));
             p.setPen(colourOf(t.colour));
