@@ -182,7 +182,7 @@ void againstBareWindow(benchmark::State& state, const char* marker)
     }
     pairs.Report(state, "vornik", "bare_window");
     if (marker == kFirstFrame)
-        state.counters["vornik_own_s"] = ownFigure;  // the program's own figure of its last run, from exec
+        state.counters["vornik_own_s"] = ownFigure;  // the program's own figure of its last run, from its own start
 }
 
 // The first frame on the bare display.

@@ -48,9 +48,11 @@ public:
                                Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint),
           notice_(std::move(n)) {
         makeShadows();
+        makePictures();
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (notice_.unmanaged) setWindowFlag(Qt::X11BypassWindowManagerHint);
         setGeometry(notice_.bounds.left, notice_.bounds.top, notice_.bounds.width(), notice_.bounds.height());
     }
 
@@ -58,6 +60,7 @@ public:
     void replace(Notice n) {
         notice_ = std::move(n);
         makeShadows();
+        makePictures();
         setGeometry(notice_.bounds.left, notice_.bounds.top, notice_.bounds.width(), notice_.bounds.height());
         repaint();
     }
@@ -77,10 +80,10 @@ protected:
             p.fillPath(path, colourOf(b.fill));
             for (const NoticeStroke& s : b.strokes) p.strokePath(path, QPen(colourOf(s.colour), s.width));
         }
-        for (const NoticeImage& im : notice_.images)
-            if (im.width > 0 && im.height > 0 && im.rgba.size() >= size_t(im.width) * size_t(im.height) * 4)
-                p.drawImage(QPointF(im.left, im.top),
-                            QImage(im.rgba.data(), im.width, im.height, im.width * 4, QImage::Format_RGBA8888));
+        for (size_t k = 0; k < pictures_.size(); ++k) {
+            const NoticeImage& im = notice_.images[k];
+            if (!pictures_[k].isNull()) p.drawImage(QPointF(im.left, im.top), pictures_[k]);
+        }
         for (const NoticeText& t : notice_.texts) {
             p.setFont(fontOf(t.family, t.pointSize, t.bold));
             p.setPen(colourOf(t.colour));
@@ -102,13 +105,35 @@ private:
             }
     }
 
+    // The pictures in the pixels the window is painted in, once: drawn as they are at each paint, with no conversion
+    // (which the toolkit would spread over threads it starts for it, the first time while the program starts).
+    void makePictures() {
+        pictures_.clear();
+        for (const NoticeImage& im : notice_.images) pictures_.push_back(NoticePicture(im));
+        // The window paints from these alone: the notice's own bytes of them are not kept twice.
+        for (NoticeImage& im : notice_.images) std::vector<uint8_t>().swap(im.rgba);
+    }
+
     Notice notice_;
     std::vector<std::pair<QPoint, QImage>> shadows_;  // one a box: its place and picture (null: no shadow)
+    std::vector<QImage> pictures_;                    // one a picture of the notice (null: none to draw)
 };
 
 bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
+
+QImage NoticePicture(const NoticeImage& picture) {
+    const int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0 || picture.rgba.size() < size_t(w) * size_t(h) * 4) return QImage();
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const uint8_t* from = picture.rgba.data();
+    for (int y = 0; y < h; ++y) {
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x, from += 4) to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
+    }
+    return out;
+}
 
 QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at) {
     const int radius = int(std::lround(b.shadowBlur / 2));

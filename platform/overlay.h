@@ -45,6 +45,10 @@ struct Notice {
     std::vector<NoticeBox> boxes;
     std::vector<NoticeImage> images;  // drawn over the boxes, under the texts
     std::vector<NoticeText> texts;
+    // Put on the screen by the program alone, over the other windows, without the window manager placing, framing
+    // or stacking it (a window shown while the program starts: the window manager then puts up the main window
+    // without handling this one first).
+    bool unmanaged = false;
 };
 
 // Shows the notice at once (not activated, transparent for the mouse); dispose of it with DisposeWindow. The window

@@ -16,6 +16,7 @@ namespace plat {
 
 struct Control;
 struct NoticeBox;
+struct NoticeImage;
 
 struct Window {
     WindowClass cls = WindowClass::Document;
@@ -72,5 +73,8 @@ void MoveFoldedWindow(Window* w, int left, int top);
 // half the shadow's blur each way. The picture covers the shape with room for the blur, clipped to the notice
 // (size); `at` gets its place in the notice.
 QImage NoticeShadow(const NoticeBox& b, QSize size, QPoint* at);
+// A notice's picture in the pixels notices are painted in (premultiplied), as the toolkit's conversion gives them;
+// null when the picture has no pixels or fewer bytes than its size needs.
+QImage NoticePicture(const NoticeImage& picture);
 
 }  // namespace plat

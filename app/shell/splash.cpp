@@ -59,6 +59,8 @@ plat::Notice noticeWith(Picture&& picture) {
     back.strokes = {{plat::NoticeColour{0.55, 0.55, 0.55, 1}, 1}};
     n.boxes.push_back(back);
     n.images.push_back(plat::NoticeImage{std::move(picture.rgba), picture.width, picture.height, 10, 10});
+    // Its place is its own: the window manager has only the main window to put up meanwhile.
+    n.unmanaged = true;
     return n;
 }
 

@@ -60,4 +60,26 @@ TEST(NoticeShadow, KeepsItsPixels) {
     }
 }
 
+// A notice's picture is painted from its premultiplied pixels, made once: the same pixels as the toolkit's own
+// conversion of the picture's bytes, for opaque, half-covering and empty pixels, and none for a picture without
+// all its bytes.
+TEST(NoticePicture, GivesTheToolkitsPixels) {
+    plat::NoticeImage picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.rgba = {255, 0,   0, 255, /**/ 0,  255, 0,   128, /**/ 10, 20, 30, 0,
+                    12,  200, 7, 1,   /**/ 90, 60,  255, 254, /**/ 0,  0,  0,  255};
+    const QImage made = plat::NoticePicture(picture);
+    const QImage toolkit = QImage(picture.rgba.data(), 3, 2, 12, QImage::Format_RGBA8888)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(made.format(), QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(made.size(), toolkit.size());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(made.pixel(x, y), toolkit.pixel(x, y)) << x << "," << y;
+    picture.rgba.pop_back();
+    EXPECT_TRUE(plat::NoticePicture(picture).isNull());
+    picture.width = 0;
+    EXPECT_TRUE(plat::NoticePicture(picture).isNull());
+}
+
 }  // namespace
