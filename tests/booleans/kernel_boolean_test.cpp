@@ -457,3 +457,53 @@ TEST(KernelBoolean, TurnedFacetsAreTurnedBack)
         EXPECT_NEAR(v.volume, w.volume, 1e-9);
     }
 }
+
+// Nodes given more than once (as a mesh of loose facets gives them, each facet with copies of its own) are one node:
+// the copies, listed after the nodes, merge into them, alone or with the nodes of the other operand they meet, and
+// the result is the one of the operands drawn with shared nodes, bit for bit.
+TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
+{
+    // The first `facets` facets of m, each on copies of its own of the nodes it runs through.
+    auto withCopies = [](KMESH m, size_t facets) {
+        for (size_t f = 0; f < facets && f < m.faces.size(); f++)
+            for (int32_t& n : m.faces[f].nodes) {
+                m.nodes.push_back(m.nodes[size_t(n)]);
+                n = int32_t(m.nodes.size() - 1);
+            }
+        return m;
+    };
+    auto same = [](const KMESH& x, const KMESH& y) {
+        if (x.nodes.size() != y.nodes.size() || x.faces.size() != y.faces.size())
+            return false;
+        for (size_t i = 0; i < x.nodes.size(); i++)
+            if (x.nodes[i].x != y.nodes[i].x || x.nodes[i].y != y.nodes[i].y || x.nodes[i].z != y.nodes[i].z)
+                return false;
+        for (size_t f = 0; f < x.faces.size(); f++)
+            if (x.faces[f].nodes != y.faces[f].nodes || x.faces[f].marks != y.faces[f].marks ||
+                x.faces[f].flags != y.faces[f].flags)
+                return false;
+        return true;
+    };
+    const KMESH sphere = Sphere(1.0, 12, 24), other = Sphere(1.0, 12, 24, 0.43, 0.31, 0.17);
+    const KMESH cube = Box(0, 0, 0, 1, 1, 1), next = Box(1, 0, 0, 2, 1, 1);
+    struct Case {
+        const char* name;
+        const KMESH& a;
+        const KMESH& b;
+        KMESH copiedA, copiedB;
+    } cases[] = {
+        {"half a sphere's facets on copies", sphere, other, withCopies(sphere, 264), other},
+        {"the second sphere's", sphere, other, sphere, withCopies(other, 264)},
+        {"cubes touching, every facet", cube, next, withCopies(cube, 6), withCopies(next, 6)},
+        {"the second cube on the first's nodes", cube, cube, cube, withCopies(cube, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+            KMESH out, expected;
+            ASSERT_EQ(BoolKernel_Run(action, c.a, &c.b, false, false, &expected, nullptr), KERR_OK);
+            ASSERT_EQ(BoolKernel_Run(action, c.copiedA, &c.copiedB, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(same(out, expected)) << "action " << action;
+        }
+    }
+}

@@ -53,6 +53,7 @@ inline double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline double Len(V3 a) { return std::sqrt(Dot(a, a)); }
 inline double Comp(V3 a, int k) { return k == 0 ? a.x : (k == 1 ? a.y : a.z); }
+inline V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
 
 int DominantCoord(V3 n)
 {
@@ -228,12 +229,19 @@ struct PointTable {
     {
         return (uint64_t(i & 0x1fffff) << 42) | (uint64_t(j & 0x1fffff) << 21) | uint64_t(k & 0x1fffff);
     }
+    // int64_t(std::floor(x)) without a call into the library (a value beyond the range of int64_t gives its
+    // lowest, as the conversion does).
+    static int64_t Floor(double x)
+    {
+        const auto i = int64_t(x);
+        return double(i) > x && i != INT64_MIN ? i - 1 : i;
+    }
     // The fine cell of p.
     void CellOf(V3 p, int64_t* i, int64_t* j, int64_t* k) const
     {
-        *i = int64_t(std::floor(p.x / cell));
-        *j = int64_t(std::floor(p.y / cell));
-        *k = int64_t(std::floor(p.z / cell));
+        *i = Floor(p.x / cell);
+        *j = Floor(p.y / cell);
+        *k = Floor(p.z / cell);
     }
     void Reserve(size_t n, double distance)
     {
@@ -282,20 +290,6 @@ struct PointTable {
                 }
         return best;
     }
-    // Asks the memory for the cells that Find(p) will read, ahead of it (a batch of lookups then waits for
-    // their cells together rather than one by one).
-    void Prefetch(V3 p) const
-    {
-        if (cells.empty())
-            return;
-        int64_t lo[3], hi[3];
-        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
-        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
-        for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
-            for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
-                for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++)
-                    __builtin_prefetch(&cells[Home(CellKey(a, b, c))]);
-    }
     int Add(V3 p)
     {
         const int found = Find(p);
@@ -318,6 +312,107 @@ struct PointTable {
         }
         c.head = id;
         return id;
+    }
+    // Adds the nodes of an operand as Add would one after the other, and gives in map the point that each
+    // becomes or merges with. A node whose reach (the cells Find walks for it) holds no point of the table and
+    // no other node, and whose own cell no other node reaches, can only become a point of its own, and no other
+    // node can merge with it: it is numbered in its turn without a lookup, and its cell is entered once all are
+    // numbered. The cells are looked up and entered in the order of their slots, so that the table is read from
+    // end to end rather than at random. The other nodes (near each other or near the table's points) go through
+    // Add in their turn.
+    void AddAll(const std::vector<XYZ>& nodes, std::vector<int>& map)
+    {
+        const size_t m = nodes.size();
+        map.assign(m, -1);
+        if (m == 0)
+            return;
+        while (2 * (used + m + 1) > cells.size())
+            Grow();   // room for a cell a node: no growth below, so that the slots found stay
+        struct Entry {
+            uint64_t key;
+            uint32_t slot, node;
+        };
+        std::vector<Entry> own(m), reach;
+        reach.reserve(m + m / 2);
+        for (size_t i = 0; i < m; i++) {
+            const V3 p = ToV3(nodes[i]);
+            int64_t at[3], lo[3], hi[3];
+            CellOf(p, &at[0], &at[1], &at[2]);
+            CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+            CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+            const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
+            own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
+            for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+                for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                    for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
+                        const uint64_t k = CellKey(a, b, c);
+                        if (k != key)
+                            reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
+                    }
+        }
+        // By slot (a radix sort), then by key and node within a slot.
+        const int bits = __builtin_ctzll(uint64_t(cells.size()));
+        auto before = [](const Entry& x, const Entry& y) {
+            return x.slot != y.slot ? x.slot < y.slot : (x.key != y.key ? x.key < y.key : x.node < y.node);
+        };
+        auto sortBySlot = [&](std::vector<Entry>& v) {
+            std::vector<Entry> spare(v.size());
+            constexpr int kDigit = 11;
+            for (int shift = 0; shift < bits; shift += kDigit) {
+                std::vector<size_t> count((size_t(1) << kDigit) + 1, 0);
+                for (const Entry& e : v)
+                    count[((e.slot >> shift) & ((1u << kDigit) - 1)) + 1]++;
+                for (size_t d = 1; d < count.size(); d++)
+                    count[d] += count[d - 1];
+                for (const Entry& e : v)
+                    spare[count[(e.slot >> shift) & ((1u << kDigit) - 1)]++] = e;
+                v.swap(spare);
+            }
+            for (size_t i = 0; i < v.size();) {
+                size_t j = i + 1;
+                while (j < v.size() && v[j].slot == v[i].slot)
+                    j++;
+                if (j - i > 1)
+                    std::sort(v.begin() + long(i), v.begin() + long(j), before);
+                i = j;
+            }
+        };
+        sortBySlot(own);
+        sortBySlot(reach);
+        std::vector<char> alone(m, 1);
+        auto sameCell = [](const Entry& x, const Entry& y) { return x.slot == y.slot && x.key == y.key; };
+        for (size_t i = 0; i + 1 < m; i++)
+            if (sameCell(own[i], own[i + 1]))
+                alone[own[i].node] = alone[own[i + 1].node] = 0;
+        for (size_t r = 0, o = 0; r < reach.size(); r++) {
+            while (o < m && before(own[o], reach[r]) && !sameCell(own[o], reach[r]))
+                o++;
+            for (size_t k = o; k < m && sameCell(own[k], reach[r]); k++)
+                alone[own[k].node] = alone[reach[r].node] = 0;
+        }
+        if (used > 0)
+            for (const std::vector<Entry>* v : {&own, &reach})
+                for (const Entry& e : *v)
+                    if (Head(e.key) >= 0)
+                        alone[e.node] = 0;
+        pts.reserve(pts.size() + m);
+        next.reserve(next.size() + m);
+        for (size_t i = 0; i < m; i++) {
+            if (!alone[i]) {
+                map[i] = Add(ToV3(nodes[i]));
+                continue;
+            }
+            map[i] = int(pts.size());
+            pts.push_back(ToV3(nodes[i]));
+            next.push_back(-1);
+        }
+        for (const Entry& e : own)
+            if (alone[e.node]) {
+                Cell& c = cells[Slot(e.key)];
+                c.key = e.key;
+                c.head = map[e.node];
+                used++;
+            }
     }
 };
 
@@ -699,8 +794,6 @@ struct Run {
 
 std::vector<int32_t> gFaulty;
 
-V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
-
 // Newell vector of a node loop (twice the area vector).
 V3 Newell(const V3* loop, size_t size)
 {
@@ -912,13 +1005,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     Operand& op = run.op[which];
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
-    std::vector<int> map(mesh.nodes.size());
-    constexpr size_t kAhead = 16;   // nodes whose cells are asked for ahead of their lookup
-    for (size_t i = 0; i < mesh.nodes.size(); i++) {
-        if (i + kAhead < mesh.nodes.size())
-            run.table.Prefetch(ToV3(mesh.nodes[i + kAhead]));
-        map[i] = run.table.Add(ToV3(mesh.nodes[i]));
-    }
+    std::vector<int> map;
+    run.table.AddAll(mesh.nodes, map);
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
