@@ -507,3 +507,31 @@ TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
         }
     }
 }
+
+// Solids far from the origin, where single precision steps are coarse against their size: two boxes touching on a
+// face, and two crossing, meet as they do near the origin.
+TEST(KernelBoolean, SolidsFarFromTheOriginMeet)
+{
+    struct Place {
+        double at, size;
+    } places[] = {{9000, 1}, {70000, 8}, {1.2e6, 1000}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << "at " << p.at << ", size " << p.size);
+        const double s = p.size, x = p.at, cube = s * s * s;
+        const KMESH a = Box(x, x, x, x + s, x + s, x + s);
+        const KMESH touching = Box(x + s, x, x, x + 2 * s, x + s, x + s);
+        const KMESH crossing = Box(x + s / 2, x + s / 4, x + s / 4, x + 2 * s, x + s / 2, x + s / 2);
+        KMESH out;
+        ExpectSolid("touching", "union", BoolKernel_Run(KACT_UNION, a, &touching, false, false, &out, nullptr), out,
+                    2 * cube, cube);
+        // one solid: the two boxes' common face is gone
+        EXPECT_EQ(out.nodes.size(), 12u);
+        ExpectSolid("touching", "intersection",
+                    BoolKernel_Run(KACT_INTERSECTION, a, &touching, false, false, &out, nullptr), out, 0, cube);
+        ExpectSolid("crossing", "intersection",
+                    BoolKernel_Run(KACT_INTERSECTION, a, &crossing, false, false, &out, nullptr), out, cube / 32,
+                    cube);
+        ExpectSolid("crossing", "difference", BoolKernel_Run(KACT_AMINUSB, a, &crossing, false, false, &out, nullptr),
+                    out, cube - cube / 32, cube);
+    }
+}

@@ -869,6 +869,19 @@ void EarCut(const std::vector<double>& xy, std::vector<int>& idx, std::vector<in
         out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
 }
 
+// The float nearest x that is not above it, and the one not below it: a box held in single precision holds all
+// that it boxes, however far from the origin.
+float FloatBelow(double x)
+{
+    const auto f = float(x);
+    return double(f) > x ? std::nextafter(f, -HUGE_VALF) : f;
+}
+float FloatAbove(double x)
+{
+    const auto f = float(x);
+    return double(f) < x ? std::nextafter(f, HUGE_VALF) : f;
+}
+
 bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
 {
     Tri t;
@@ -884,8 +897,8 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
     t.n = n * (1.0 / l);
     t.d = -Dot(t.n, pa);
     for (int k = 0; k < 3; k++) {
-        t.lo[k] = float(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-        t.hi[k] = float(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+        t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+        t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
     }
     op.tris.push_back(t);
     return true;
