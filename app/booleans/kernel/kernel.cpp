@@ -98,14 +98,23 @@ struct KeyIndex {
     // entries are dealt into their buckets in one pass and only each small bucket is sorted.
     void Sort(size_t nodes)
     {
+        const std::vector<std::pair<uint64_t, int>> listed = std::move(entries);
+        Fill(listed.size(), nodes, [&](size_t i) { return listed[i]; });
+    }
+    // The entries made by entry(0 .. n), in the order Sort gives them, without listing them first.
+    template <class Entry>
+    void Fill(size_t n, size_t nodes, Entry&& entry)
+    {
         std::vector<int> start(nodes + 2, 0);
-        for (const auto& e : entries)
-            start[size_t(e.first >> 32) + 1]++;
+        for (size_t i = 0; i < n; i++)
+            start[size_t(entry(i).first >> 32) + 1]++;
         for (size_t v = 1; v < start.size(); v++)
             start[v] += start[v - 1];
-        std::vector<std::pair<uint64_t, int>> sorted(entries.size());
-        for (const auto& e : entries)
+        std::vector<std::pair<uint64_t, int>> sorted(n);
+        for (size_t i = 0; i < n; i++) {
+            const std::pair<uint64_t, int> e = entry(i);
             sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
+        }
         // start[v] now ends bucket v
         for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
             if (size_t(start[v]) - first > 1)
@@ -1023,7 +1032,6 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
-    dirUse.entries.reserve(mesh.faces.size() * 4);
     {
         size_t triangles = 0;   // at most: a facet of n corners gives n - 2
         for (const KFACE& face : mesh.faces)
@@ -1036,10 +1044,29 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
     bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
+    // The uses of the edges of facet f, run through corner[0 .. n).
+    auto listUses = [&](size_t f, const int* corner, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            const int a = corner[i], b = corner[(i + 1) % n];
+            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
+        }
+    };
+    // While every facet is one triangle of its own number, the edge uses are not listed as the facets are read:
+    // they are read from the triangles at the end, in their sorted order at once. Once a facet is not, those of
+    // the facets before it are listed, and each facet's from then on.
+    auto notTriangleEach = [&] {
+        if (!triangleEach)
+            return;
+        triangleEach = false;
+        dirUse.entries.reserve(mesh.faces.size() * 4);
+        for (const Tri& t : op.tris)
+            listUses(size_t(t.face), t.v, 3);
+    };
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
     auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
-        for (size_t i = 0; i < 3; i++)
-            dirUse.Add(EdgeKey(corner[i], corner[(i + 1) % 3]), int(2 * f) + (corner[i] > corner[(i + 1) % 3]));
+        const bool listed = !triangleEach;
+        if (listed)
+            listUses(f, corner, 3);
         for (size_t i = 0; i < 3; i++)
             if (mark[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
@@ -1047,8 +1074,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                     op.smoothPairs.insert(EdgeKey(h->second, int(f)));
             }
         op.faces.push_back(&mesh.faces[f]);
-        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1))
-            triangleEach = false;
+        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1) && !listed) {
+            notTriangleEach();
+            listUses(f, corner, 3);
+        }
     };
     const size_t nodeCount = mesh.nodes.size();
     for (size_t f = 0; f < mesh.faces.size(); f++) {
@@ -1138,9 +1167,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                 return KERR_SELFCROSSING;
             }
         }
+        notTriangleEach();
+        listUses(f, loop.data(), loop.size());
         for (size_t i = 0; i < loop.size(); i++) {
             const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
             if (marks[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
                 if (!first && h->second != int(f))
@@ -1148,7 +1178,6 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             }
         }
         op.faces.push_back(&face);
-        triangleEach = false;
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
             MakeTri(run, op, loop[0], loop[1], loop[2], faceIndex);
@@ -1165,7 +1194,14 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     // Two facets running along an edge the same way clash; an edge run one way only is a border. A clash
     // between two facets that are alone on their edge is mended below by turning facets over; an edge met by
     // more facets than two, two of them the same way, cannot be.
-    dirUse.Sort(run.table.pts.size());
+    if (triangleEach)
+        dirUse.Fill(3 * op.tris.size(), run.table.pts.size(), [&](size_t i) {
+            const Tri& t = op.tris[i / 3];
+            const int a = t.v[i % 3], b = t.v[(i + 1) % 3];
+            return std::pair<uint64_t, int>(EdgeKey(a, b), 2 * t.face + (a > b));
+        });
+    else
+        dirUse.Sort(run.table.pts.size());
     bool clashing = false;   // two facets alone on an edge run it the same way
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
