@@ -535,3 +535,44 @@ TEST(KernelBoolean, SolidsFarFromTheOriginMeet)
                     out, cube - cube / 32, cube);
     }
 }
+
+// An operand whose first facets are triangles and whose others are not (a cube with one face drawn as two
+// triangles, listed first or last, one of them turned over or not) gives what the cube of quadrangles gives.
+TEST(KernelBoolean, TrianglesBeforeOtherFacets)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2), other = Box(1, 1, 1, 3, 3, 3);
+    auto split = [](const KMESH& m, bool first, bool turned) {
+        KMESH out = m;
+        out.faces.clear();
+        const KFACE& quad = m.faces[0];
+        KFACE t1 = quad, t2 = quad;
+        t1.nodes = {quad.nodes[0], quad.nodes[1], quad.nodes[2]};
+        t2.nodes = {quad.nodes[0], quad.nodes[2], quad.nodes[3]};
+        t1.marks.assign(3, 0);
+        t2.marks.assign(3, 0);
+        t1.flags = t2.flags = 0x0008;
+        if (turned)
+            std::reverse(t2.nodes.begin(), t2.nodes.end());
+        if (first)
+            out.faces = {t1, t2};
+        out.faces.insert(out.faces.end(), m.faces.begin() + 1, m.faces.end());
+        if (!first)
+            out.faces.insert(out.faces.end(), {t1, t2});
+        return out;
+    };
+    for (bool first : {true, false})
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first" : "last") << (turned ? ", one turned" : ""));
+            const KMESH a = split(cube, first, turned);
+            for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+                KMESH out, expected;
+                ASSERT_EQ(BoolKernel_Run(action, cube, &other, false, false, &expected, nullptr), KERR_OK);
+                ASSERT_EQ(BoolKernel_Run(action, a, &other, false, false, &out, nullptr), KERR_OK);
+                EXPECT_TRUE(ClosedAndOriented(out));
+                EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+                ASSERT_EQ(BoolKernel_Run(action, other, &a, false, false, &out, nullptr), KERR_OK);
+                ASSERT_EQ(BoolKernel_Run(action, other, &cube, false, false, &expected, nullptr), KERR_OK);
+                EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+            }
+        }
+}
