@@ -994,33 +994,6 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
-// PairSides for an operand whose facets are all triangles, loaded as triangles of their own numbers, from its
-// sorted table of edge uses: the sides of an edge that two triangles share, run once each way, face each other.
-std::vector<int> SidesOfEdges(const Operand& op, const KeyIndex& uses)
-{
-    std::vector<int> across(3 * op.tris.size(), -1);
-    auto side = [&](int t, uint64_t key) {
-        const int* v = op.tris[size_t(t)].v;
-        int k = 0;
-        while (k < 2 && EdgeKey(v[k], v[k + 1]) != key)
-            k++;
-        return 3 * t + k;
-    };
-    const auto& e = uses.entries;
-    for (size_t i = 0; i < e.size();) {
-        size_t j = i + 1;
-        while (j < e.size() && e[j].first == e[i].first)
-            j++;
-        if (j - i == 2 && (e[i].second & 1) != (e[i + 1].second & 1)) {
-            const int a = side(e[i].second >> 1, e[i].first), b = side(e[i + 1].second >> 1, e[i].first);
-            across[size_t(a)] = b;
-            across[size_t(b)] = a;
-        }
-        i = j;
-    }
-    return across;
-}
-
 // Loads an operand; the code of its first fault, or KERR_OK.
 int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
 {
@@ -1194,14 +1167,21 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     // Two facets running along an edge the same way clash; an edge run one way only is a border. A clash
     // between two facets that are alone on their edge is mended below by turning facets over; an edge met by
     // more facets than two, two of them the same way, cannot be.
-    if (triangleEach)
+    // Of an operand of triangles alone, each triangle facet t of its own number, an entry gives the side of the
+    // use (3t + k, the edge leaving corner k) in place of the facet, so that the two sides of an edge are paired
+    // as they are checked (the order of the entries is the same).
+    std::vector<int> across;
+    if (triangleEach) {
         dirUse.Fill(3 * op.tris.size(), run.table.pts.size(), [&](size_t i) {
             const Tri& t = op.tris[i / 3];
             const int a = t.v[i % 3], b = t.v[(i + 1) % 3];
-            return std::pair<uint64_t, int>(EdgeKey(a, b), 2 * t.face + (a > b));
+            return std::pair<uint64_t, int>(EdgeKey(a, b), int(2 * i) + (a > b));
         });
-    else
+        across.assign(3 * op.tris.size(), -1);
+    } else {
         dirUse.Sort(run.table.pts.size());
+    }
+    auto facetOf = [&](int value) { return triangleEach ? (value >> 1) / 3 : value >> 1; };
     bool clashing = false;   // two facets alone on an edge run it the same way
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
@@ -1209,7 +1189,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             j++;
         int up = -1, down = -1;
         for (size_t k = i; k < j; k++) {
-            const int f = dirUse.entries[k].second >> 1;
+            const int f = facetOf(dirUse.entries[k].second);
             int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
                 if (j - i > 2) {
@@ -1225,15 +1205,23 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             run.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
+        if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
+            const int a = dirUse.entries[i].second >> 1, b = dirUse.entries[i + 1].second >> 1;
+            across[size_t(a)] = b;
+            across[size_t(b)] = a;
+        }
         i = j;
     }
     if (clashing) {
+        if (triangleEach)
+            for (auto& e : dirUse.entries)
+                e.second = 2 * facetOf(e.second) + (e.second & 1);
         const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
         if (code != KERR_OK)
             return code;
     }
     if (triangleEach && !clashing)
-        op.across = SidesOfEdges(op, dirUse);
+        op.across = std::move(across);
     else
         op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
