@@ -457,3 +457,122 @@ TEST(KernelBoolean, TurnedFacetsAreTurnedBack)
         EXPECT_NEAR(v.volume, w.volume, 1e-9);
     }
 }
+
+// Nodes given more than once (as a mesh of loose facets gives them, each facet with copies of its own) are one node:
+// the copies, listed after the nodes, merge into them, alone or with the nodes of the other operand they meet, and
+// the result is the one of the operands drawn with shared nodes, bit for bit.
+TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
+{
+    // The first `facets` facets of m, each on copies of its own of the nodes it runs through.
+    auto withCopies = [](KMESH m, size_t facets) {
+        for (size_t f = 0; f < facets && f < m.faces.size(); f++)
+            for (int32_t& n : m.faces[f].nodes) {
+                m.nodes.push_back(m.nodes[size_t(n)]);
+                n = int32_t(m.nodes.size() - 1);
+            }
+        return m;
+    };
+    auto same = [](const KMESH& x, const KMESH& y) {
+        if (x.nodes.size() != y.nodes.size() || x.faces.size() != y.faces.size())
+            return false;
+        for (size_t i = 0; i < x.nodes.size(); i++)
+            if (x.nodes[i].x != y.nodes[i].x || x.nodes[i].y != y.nodes[i].y || x.nodes[i].z != y.nodes[i].z)
+                return false;
+        for (size_t f = 0; f < x.faces.size(); f++)
+            if (x.faces[f].nodes != y.faces[f].nodes || x.faces[f].marks != y.faces[f].marks ||
+                x.faces[f].flags != y.faces[f].flags)
+                return false;
+        return true;
+    };
+    const KMESH sphere = Sphere(1.0, 12, 24), other = Sphere(1.0, 12, 24, 0.43, 0.31, 0.17);
+    const KMESH cube = Box(0, 0, 0, 1, 1, 1), next = Box(1, 0, 0, 2, 1, 1);
+    struct Case {
+        const char* name;
+        const KMESH& a;
+        const KMESH& b;
+        KMESH copiedA, copiedB;
+    } cases[] = {
+        {"half a sphere's facets on copies", sphere, other, withCopies(sphere, 264), other},
+        {"the second sphere's", sphere, other, sphere, withCopies(other, 264)},
+        {"cubes touching, every facet", cube, next, withCopies(cube, 6), withCopies(next, 6)},
+        {"the second cube on the first's nodes", cube, cube, cube, withCopies(cube, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+            KMESH out, expected;
+            ASSERT_EQ(BoolKernel_Run(action, c.a, &c.b, false, false, &expected, nullptr), KERR_OK);
+            ASSERT_EQ(BoolKernel_Run(action, c.copiedA, &c.copiedB, false, false, &out, nullptr), KERR_OK);
+            EXPECT_TRUE(same(out, expected)) << "action " << action;
+        }
+    }
+}
+
+// Solids far from the origin, where single precision steps are coarse against their size: two boxes touching on a
+// face, and two crossing, meet as they do near the origin.
+TEST(KernelBoolean, SolidsFarFromTheOriginMeet)
+{
+    struct Place {
+        double at, size;
+    } places[] = {{9000, 1}, {70000, 8}, {1.2e6, 1000}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << "at " << p.at << ", size " << p.size);
+        const double s = p.size, x = p.at, cube = s * s * s;
+        const KMESH a = Box(x, x, x, x + s, x + s, x + s);
+        const KMESH touching = Box(x + s, x, x, x + 2 * s, x + s, x + s);
+        const KMESH crossing = Box(x + s / 2, x + s / 4, x + s / 4, x + 2 * s, x + s / 2, x + s / 2);
+        KMESH out;
+        ExpectSolid("touching", "union", BoolKernel_Run(KACT_UNION, a, &touching, false, false, &out, nullptr), out,
+                    2 * cube, cube);
+        // one solid: the two boxes' common face is gone
+        EXPECT_EQ(out.nodes.size(), 12u);
+        ExpectSolid("touching", "intersection",
+                    BoolKernel_Run(KACT_INTERSECTION, a, &touching, false, false, &out, nullptr), out, 0, cube);
+        ExpectSolid("crossing", "intersection",
+                    BoolKernel_Run(KACT_INTERSECTION, a, &crossing, false, false, &out, nullptr), out, cube / 32,
+                    cube);
+        ExpectSolid("crossing", "difference", BoolKernel_Run(KACT_AMINUSB, a, &crossing, false, false, &out, nullptr),
+                    out, cube - cube / 32, cube);
+    }
+}
+
+// An operand whose first facets are triangles and whose others are not (a cube with one face drawn as two
+// triangles, listed first or last, one of them turned over or not) gives what the cube of quadrangles gives.
+TEST(KernelBoolean, TrianglesBeforeOtherFacets)
+{
+    const KMESH cube = Box(0, 0, 0, 2, 2, 2), other = Box(1, 1, 1, 3, 3, 3);
+    auto split = [](const KMESH& m, bool first, bool turned) {
+        KMESH out = m;
+        out.faces.clear();
+        const KFACE& quad = m.faces[0];
+        KFACE t1 = quad, t2 = quad;
+        t1.nodes = {quad.nodes[0], quad.nodes[1], quad.nodes[2]};
+        t2.nodes = {quad.nodes[0], quad.nodes[2], quad.nodes[3]};
+        t1.marks.assign(3, 0);
+        t2.marks.assign(3, 0);
+        t1.flags = t2.flags = 0x0008;
+        if (turned)
+            std::reverse(t2.nodes.begin(), t2.nodes.end());
+        if (first)
+            out.faces = {t1, t2};
+        out.faces.insert(out.faces.end(), m.faces.begin() + 1, m.faces.end());
+        if (!first)
+            out.faces.insert(out.faces.end(), {t1, t2});
+        return out;
+    };
+    for (bool first : {true, false})
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (first ? "first" : "last") << (turned ? ", one turned" : ""));
+            const KMESH a = split(cube, first, turned);
+            for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB}) {
+                KMESH out, expected;
+                ASSERT_EQ(BoolKernel_Run(action, cube, &other, false, false, &expected, nullptr), KERR_OK);
+                ASSERT_EQ(BoolKernel_Run(action, a, &other, false, false, &out, nullptr), KERR_OK);
+                EXPECT_TRUE(ClosedAndOriented(out));
+                EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+                ASSERT_EQ(BoolKernel_Run(action, other, &a, false, false, &out, nullptr), KERR_OK);
+                ASSERT_EQ(BoolKernel_Run(action, other, &cube, false, false, &expected, nullptr), KERR_OK);
+                EXPECT_NEAR(SignedVolume(out), SignedVolume(expected), 1e-5);
+            }
+        }
+}

@@ -53,6 +53,7 @@ inline double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline double Len(V3 a) { return std::sqrt(Dot(a, a)); }
 inline double Comp(V3 a, int k) { return k == 0 ? a.x : (k == 1 ? a.y : a.z); }
+inline V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
 
 int DominantCoord(V3 n)
 {
@@ -97,14 +98,23 @@ struct KeyIndex {
     // entries are dealt into their buckets in one pass and only each small bucket is sorted.
     void Sort(size_t nodes)
     {
+        const std::vector<std::pair<uint64_t, int>> listed = std::move(entries);
+        Fill(listed.size(), nodes, [&](size_t i) { return listed[i]; });
+    }
+    // The entries made by entry(0 .. n), in the order Sort gives them, without listing them first.
+    template <class Entry>
+    void Fill(size_t n, size_t nodes, Entry&& entry)
+    {
         std::vector<int> start(nodes + 2, 0);
-        for (const auto& e : entries)
-            start[size_t(e.first >> 32) + 1]++;
+        for (size_t i = 0; i < n; i++)
+            start[size_t(entry(i).first >> 32) + 1]++;
         for (size_t v = 1; v < start.size(); v++)
             start[v] += start[v - 1];
-        std::vector<std::pair<uint64_t, int>> sorted(entries.size());
-        for (const auto& e : entries)
+        std::vector<std::pair<uint64_t, int>> sorted(n);
+        for (size_t i = 0; i < n; i++) {
+            const std::pair<uint64_t, int> e = entry(i);
             sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
+        }
         // start[v] now ends bucket v
         for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
             if (size_t(start[v]) - first > 1)
@@ -228,12 +238,19 @@ struct PointTable {
     {
         return (uint64_t(i & 0x1fffff) << 42) | (uint64_t(j & 0x1fffff) << 21) | uint64_t(k & 0x1fffff);
     }
+    // int64_t(std::floor(x)) without a call into the library (a value beyond the range of int64_t gives its
+    // lowest, as the conversion does).
+    static int64_t Floor(double x)
+    {
+        const auto i = int64_t(x);
+        return double(i) > x && i != INT64_MIN ? i - 1 : i;
+    }
     // The fine cell of p.
     void CellOf(V3 p, int64_t* i, int64_t* j, int64_t* k) const
     {
-        *i = int64_t(std::floor(p.x / cell));
-        *j = int64_t(std::floor(p.y / cell));
-        *k = int64_t(std::floor(p.z / cell));
+        *i = Floor(p.x / cell);
+        *j = Floor(p.y / cell);
+        *k = Floor(p.z / cell);
     }
     void Reserve(size_t n, double distance)
     {
@@ -282,20 +299,6 @@ struct PointTable {
                 }
         return best;
     }
-    // Asks the memory for the cells that Find(p) will read, ahead of it (a batch of lookups then waits for
-    // their cells together rather than one by one).
-    void Prefetch(V3 p) const
-    {
-        if (cells.empty())
-            return;
-        int64_t lo[3], hi[3];
-        CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
-        CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
-        for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
-            for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
-                for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++)
-                    __builtin_prefetch(&cells[Home(CellKey(a, b, c))]);
-    }
     int Add(V3 p)
     {
         const int found = Find(p);
@@ -318,6 +321,107 @@ struct PointTable {
         }
         c.head = id;
         return id;
+    }
+    // Adds the nodes of an operand as Add would one after the other, and gives in map the point that each
+    // becomes or merges with. A node whose reach (the cells Find walks for it) holds no point of the table and
+    // no other node, and whose own cell no other node reaches, can only become a point of its own, and no other
+    // node can merge with it: it is numbered in its turn without a lookup, and its cell is entered once all are
+    // numbered. The cells are looked up and entered in the order of their slots, so that the table is read from
+    // end to end rather than at random. The other nodes (near each other or near the table's points) go through
+    // Add in their turn.
+    void AddAll(const std::vector<XYZ>& nodes, std::vector<int>& map)
+    {
+        const size_t m = nodes.size();
+        map.assign(m, -1);
+        if (m == 0)
+            return;
+        while (2 * (used + m + 1) > cells.size())
+            Grow();   // room for a cell a node: no growth below, so that the slots found stay
+        struct Entry {
+            uint64_t key;
+            uint32_t slot, node;
+        };
+        std::vector<Entry> own(m), reach;
+        reach.reserve(m + m / 2);
+        for (size_t i = 0; i < m; i++) {
+            const V3 p = ToV3(nodes[i]);
+            int64_t at[3], lo[3], hi[3];
+            CellOf(p, &at[0], &at[1], &at[2]);
+            CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+            CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+            const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
+            own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
+            for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+                for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                    for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
+                        const uint64_t k = CellKey(a, b, c);
+                        if (k != key)
+                            reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
+                    }
+        }
+        // By slot (a radix sort), then by key and node within a slot.
+        const int bits = __builtin_ctzll(uint64_t(cells.size()));
+        auto before = [](const Entry& x, const Entry& y) {
+            return x.slot != y.slot ? x.slot < y.slot : (x.key != y.key ? x.key < y.key : x.node < y.node);
+        };
+        auto sortBySlot = [&](std::vector<Entry>& v) {
+            std::vector<Entry> spare(v.size());
+            constexpr int kDigit = 11;
+            for (int shift = 0; shift < bits; shift += kDigit) {
+                std::vector<size_t> count((size_t(1) << kDigit) + 1, 0);
+                for (const Entry& e : v)
+                    count[((e.slot >> shift) & ((1u << kDigit) - 1)) + 1]++;
+                for (size_t d = 1; d < count.size(); d++)
+                    count[d] += count[d - 1];
+                for (const Entry& e : v)
+                    spare[count[(e.slot >> shift) & ((1u << kDigit) - 1)]++] = e;
+                v.swap(spare);
+            }
+            for (size_t i = 0; i < v.size();) {
+                size_t j = i + 1;
+                while (j < v.size() && v[j].slot == v[i].slot)
+                    j++;
+                if (j - i > 1)
+                    std::sort(v.begin() + long(i), v.begin() + long(j), before);
+                i = j;
+            }
+        };
+        sortBySlot(own);
+        sortBySlot(reach);
+        std::vector<char> alone(m, 1);
+        auto sameCell = [](const Entry& x, const Entry& y) { return x.slot == y.slot && x.key == y.key; };
+        for (size_t i = 0; i + 1 < m; i++)
+            if (sameCell(own[i], own[i + 1]))
+                alone[own[i].node] = alone[own[i + 1].node] = 0;
+        for (size_t r = 0, o = 0; r < reach.size(); r++) {
+            while (o < m && before(own[o], reach[r]) && !sameCell(own[o], reach[r]))
+                o++;
+            for (size_t k = o; k < m && sameCell(own[k], reach[r]); k++)
+                alone[own[k].node] = alone[reach[r].node] = 0;
+        }
+        if (used > 0)
+            for (const std::vector<Entry>* v : {&own, &reach})
+                for (const Entry& e : *v)
+                    if (Head(e.key) >= 0)
+                        alone[e.node] = 0;
+        pts.reserve(pts.size() + m);
+        next.reserve(next.size() + m);
+        for (size_t i = 0; i < m; i++) {
+            if (!alone[i]) {
+                map[i] = Add(ToV3(nodes[i]));
+                continue;
+            }
+            map[i] = int(pts.size());
+            pts.push_back(ToV3(nodes[i]));
+            next.push_back(-1);
+        }
+        for (const Entry& e : own)
+            if (alone[e.node]) {
+                Cell& c = cells[Slot(e.key)];
+                c.key = e.key;
+                c.head = map[e.node];
+                used++;
+            }
     }
 };
 
@@ -699,8 +803,6 @@ struct Run {
 
 std::vector<int32_t> gFaulty;
 
-V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
-
 // Newell vector of a node loop (twice the area vector).
 V3 Newell(const V3* loop, size_t size)
 {
@@ -776,6 +878,19 @@ void EarCut(const std::vector<double>& xy, std::vector<int>& idx, std::vector<in
         out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
 }
 
+// The float nearest x that is not above it, and the one not below it: a box held in single precision holds all
+// that it boxes, however far from the origin.
+float FloatBelow(double x)
+{
+    const auto f = float(x);
+    return double(f) > x ? std::nextafter(f, -HUGE_VALF) : f;
+}
+float FloatAbove(double x)
+{
+    const auto f = float(x);
+    return double(f) < x ? std::nextafter(f, HUGE_VALF) : f;
+}
+
 bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
 {
     Tri t;
@@ -791,8 +906,8 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
     t.n = n * (1.0 / l);
     t.d = -Dot(t.n, pa);
     for (int k = 0; k < 3; k++) {
-        t.lo[k] = float(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-        t.hi[k] = float(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+        t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+        t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
     }
     op.tris.push_back(t);
     return true;
@@ -879,50 +994,17 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
-// PairSides for an operand whose facets are all triangles, loaded as triangles of their own numbers, from its
-// sorted table of edge uses: the sides of an edge that two triangles share, run once each way, face each other.
-std::vector<int> SidesOfEdges(const Operand& op, const KeyIndex& uses)
-{
-    std::vector<int> across(3 * op.tris.size(), -1);
-    auto side = [&](int t, uint64_t key) {
-        const int* v = op.tris[size_t(t)].v;
-        int k = 0;
-        while (k < 2 && EdgeKey(v[k], v[k + 1]) != key)
-            k++;
-        return 3 * t + k;
-    };
-    const auto& e = uses.entries;
-    for (size_t i = 0; i < e.size();) {
-        size_t j = i + 1;
-        while (j < e.size() && e[j].first == e[i].first)
-            j++;
-        if (j - i == 2 && (e[i].second & 1) != (e[i + 1].second & 1)) {
-            const int a = side(e[i].second >> 1, e[i].first), b = side(e[i + 1].second >> 1, e[i].first);
-            across[size_t(a)] = b;
-            across[size_t(b)] = a;
-        }
-        i = j;
-    }
-    return across;
-}
-
 // Loads an operand; the code of its first fault, or KERR_OK.
 int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
 {
     Operand& op = run.op[which];
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
-    std::vector<int> map(mesh.nodes.size());
-    constexpr size_t kAhead = 16;   // nodes whose cells are asked for ahead of their lookup
-    for (size_t i = 0; i < mesh.nodes.size(); i++) {
-        if (i + kAhead < mesh.nodes.size())
-            run.table.Prefetch(ToV3(mesh.nodes[i + kAhead]));
-        map[i] = run.table.Add(ToV3(mesh.nodes[i]));
-    }
+    std::vector<int> map;
+    run.table.AddAll(mesh.nodes, map);
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
-    dirUse.entries.reserve(mesh.faces.size() * 4);
     {
         size_t triangles = 0;   // at most: a facet of n corners gives n - 2
         for (const KFACE& face : mesh.faces)
@@ -935,10 +1017,29 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     std::vector<uint16_t> marks;
     std::vector<V3> pts;
     bool triangleEach = true;   // every facet a triangle, loaded as one triangle of its own number
+    // The uses of the edges of facet f, run through corner[0 .. n).
+    auto listUses = [&](size_t f, const int* corner, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            const int a = corner[i], b = corner[(i + 1) % n];
+            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
+        }
+    };
+    // While every facet is one triangle of its own number, the edge uses are not listed as the facets are read:
+    // they are read from the triangles at the end, in their sorted order at once. Once a facet is not, those of
+    // the facets before it are listed, and each facet's from then on.
+    auto notTriangleEach = [&] {
+        if (!triangleEach)
+            return;
+        triangleEach = false;
+        dirUse.entries.reserve(mesh.faces.size() * 4);
+        for (const Tri& t : op.tris)
+            listUses(size_t(t.face), t.v, 3);
+    };
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
     auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
-        for (size_t i = 0; i < 3; i++)
-            dirUse.Add(EdgeKey(corner[i], corner[(i + 1) % 3]), int(2 * f) + (corner[i] > corner[(i + 1) % 3]));
+        const bool listed = !triangleEach;
+        if (listed)
+            listUses(f, corner, 3);
         for (size_t i = 0; i < 3; i++)
             if (mark[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
@@ -946,8 +1047,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                     op.smoothPairs.insert(EdgeKey(h->second, int(f)));
             }
         op.faces.push_back(&mesh.faces[f]);
-        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1))
-            triangleEach = false;
+        if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1) && !listed) {
+            notTriangleEach();
+            listUses(f, corner, 3);
+        }
     };
     const size_t nodeCount = mesh.nodes.size();
     for (size_t f = 0; f < mesh.faces.size(); f++) {
@@ -1037,9 +1140,10 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                 return KERR_SELFCROSSING;
             }
         }
+        notTriangleEach();
+        listUses(f, loop.data(), loop.size());
         for (size_t i = 0; i < loop.size(); i++) {
             const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
             if (marks[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
                 if (!first && h->second != int(f))
@@ -1047,7 +1151,6 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             }
         }
         op.faces.push_back(&face);
-        triangleEach = false;
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
             MakeTri(run, op, loop[0], loop[1], loop[2], faceIndex);
@@ -1064,7 +1167,21 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     // Two facets running along an edge the same way clash; an edge run one way only is a border. A clash
     // between two facets that are alone on their edge is mended below by turning facets over; an edge met by
     // more facets than two, two of them the same way, cannot be.
-    dirUse.Sort(run.table.pts.size());
+    // Of an operand of triangles alone, each triangle facet t of its own number, an entry gives the side of the
+    // use (3t + k, the edge leaving corner k) in place of the facet, so that the two sides of an edge are paired
+    // as they are checked (the order of the entries is the same).
+    std::vector<int> across;
+    if (triangleEach) {
+        dirUse.Fill(3 * op.tris.size(), run.table.pts.size(), [&](size_t i) {
+            const Tri& t = op.tris[i / 3];
+            const int a = t.v[i % 3], b = t.v[(i + 1) % 3];
+            return std::pair<uint64_t, int>(EdgeKey(a, b), int(2 * i) + (a > b));
+        });
+        across.assign(3 * op.tris.size(), -1);
+    } else {
+        dirUse.Sort(run.table.pts.size());
+    }
+    auto facetOf = [&](int value) { return triangleEach ? (value >> 1) / 3 : value >> 1; };
     bool clashing = false;   // two facets alone on an edge run it the same way
     for (size_t i = 0; i < dirUse.entries.size();) {
         size_t j = i;
@@ -1072,7 +1189,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             j++;
         int up = -1, down = -1;
         for (size_t k = i; k < j; k++) {
-            const int f = dirUse.entries[k].second >> 1;
+            const int f = facetOf(dirUse.entries[k].second);
             int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
                 if (j - i > 2) {
@@ -1088,15 +1205,23 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             run.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
+        if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
+            const int a = dirUse.entries[i].second >> 1, b = dirUse.entries[i + 1].second >> 1;
+            across[size_t(a)] = b;
+            across[size_t(b)] = a;
+        }
         i = j;
     }
     if (clashing) {
+        if (triangleEach)
+            for (auto& e : dirUse.entries)
+                e.second = 2 * facetOf(e.second) + (e.second & 1);
         const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
         if (code != KERR_OK)
             return code;
     }
     if (triangleEach && !clashing)
-        op.across = SidesOfEdges(op, dirUse);
+        op.across = std::move(across);
     else
         op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
