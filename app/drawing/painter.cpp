@@ -428,13 +428,21 @@ public:
         const size_t k = size_t(work.slot[size_t(entry)]);
         const float z = work.zMax[k];
         const Cells q = cellsAt(k);
+        // The listings struck out at the front of a list are passed over at once, as a search passes over them: where
+        // the entries are placed with no search (worked out ahead), the next one placed is then among the first.
         if (q.many()) {
             strike(wide.data() + wideHead, wide.data() + wide.size(), z, entry);
+            while (wideHead < wide.size() && wide[wideHead].entry < 0) ++wideHead;
             return;
         }
         q.each(nx, [&](size_t c) {
-            if (strike(listed.data() + cell[c].head, listed.data() + cell[c].end, z, entry) || !cell[c].extra) return;
-            std::vector<Listed>& more = extra[cell[c].extra - 1];
+            Cell& at = cell[c];
+            if (strike(listed.data() + at.head, listed.data() + at.end, z, entry)) {
+                while (at.head < at.end && listed[at.head].entry < 0) ++at.head;
+                return;
+            }
+            if (!at.extra) return;
+            std::vector<Listed>& more = extra[at.extra - 1];
             strike(more.data(), more.data() + more.size(), z, entry);
         });
     }
