@@ -1,6 +1,7 @@
 #include "drawing/painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
