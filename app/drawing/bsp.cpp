@@ -469,7 +469,7 @@ int Bsp_CutFacetByFacet(int entry, int n, int* rangeEnd, const float N[3], float
             return -1;
         }
         const int at = *rangeEnd + 1;
-        if (at >= NbPrHndAlloue && !Priority_Reserve(NbPrHndAlloue + std::max(10000, NbPrHndAlloue / 4))) return -1;
+        if (at >= NbPrHndAlloue && !Priority_Grow()) return -1;
         pPriority[at] = PRIORITY{1, 0, g, backFacet};
         pPriority[at].light = boundingRadius(at);
         *rangeEnd = at;

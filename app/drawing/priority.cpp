@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -44,9 +45,14 @@ float Hidden_EpsilonForUnit(int unitCode)
     }
 }
 
+namespace {
+constexpr int kMostEntries = INT_MAX / int(sizeof(PRIORITY));  // the most entries a block's size can count
+}  // namespace
+
 int Priority_Reserve(int count)
 {
     if (count <= 0) return 1;
+    if (count > kMostEntries) return 0;
     const int bytes = count * int(sizeof(PRIORITY));
     if (!pPriority) {
         if (!AllocPtr2_(&pPriority, 0, bytes)) return 0;
@@ -55,6 +61,13 @@ int Priority_Reserve(int count)
     }
     NbPrHndAlloue = count;
     return 1;
+}
+
+int Priority_Grow()
+{
+    if (NbPrHndAlloue >= kMostEntries) return 0;
+    const int64_t wanted = int64_t(NbPrHndAlloue) + std::max(10000, NbPrHndAlloue / 4);
+    return Priority_Reserve(int(std::min<int64_t>(wanted, kMostEntries)));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -371,6 +372,22 @@ TEST_F(Hidden, ALongListSortsToTheOrderOfTheSortOneRangeAtATime) {
         Model_DisposePriorityList();
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+TEST_F(Hidden, TheListGrowsByAQuarterKeepingItsEntries) {
+    // Cut pieces are added one by one: the block grows by a quarter (10,000 entries at least) and keeps what it
+    // held; a count no block size can hold is refused with the list unchanged.
+    for (const int start : {100, 200000}) {
+        ASSERT_EQ(Priority_Reserve(start), 1);
+        for (int i = 0; i < start; ++i) pPriority[i] = PRIORITY{0, float(i), nullptr, i};
+        ASSERT_EQ(Priority_Grow(), 1);
+        EXPECT_EQ(NbPrHndAlloue, start + std::max(10000, start / 4));
+        EXPECT_EQ(pPriority[start - 1].facet, start - 1);
+        EXPECT_EQ(Priority_Reserve(INT_MAX), 0);
+        EXPECT_EQ(NbPrHndAlloue, start + std::max(10000, start / 4));
+        EXPECT_EQ(pPriority[0].light, 0.0f);
+        Model_DisposePriorityList();
+    }
 }
 
 TEST_F(Hidden, DispatchEdgeCases) {
