@@ -485,7 +485,7 @@ int Bsp_CutFacetByFacet(int entry, int n, int* rangeEnd, const float N[3], float
             return -1;
         }
         const int at = *rangeEnd + 1;
-        if (at >= NbPrHndAlloue && !Priority_Reserve(NbPrHndAlloue + 10000)) return -1;
+        if (at >= NbPrHndAlloue && !Priority_Grow()) return -1;
         pPriority[at] = PRIORITY{1, 0, g, backFacet};
         pPriority[at].light = boundingRadius(at);
         *rangeEnd = at;

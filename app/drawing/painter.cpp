@@ -1,6 +1,7 @@
 #include "drawing/painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -100,19 +101,22 @@ float toleranceOf(int entry, const Plane& g)
     return farthest + flEpsilon;
 }
 
-// The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
-// field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The entries
+// The entries not yet placed, in list order, with the farthest depth and screen box of each one's facet: one array
+// a field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The box is kept
+// as the facet keeps it, in 16 bits, and the nearest depth is read from the facet where it is wanted (for the entry
+// at work alone). The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
 // place there, its id); the list is put in the order found at the end. The entries are stored in list order, but
 // not side by side: an entry moved forward goes to the room before the entry at work and leaves a hole where it
 // was, and a piece of a cut fills the hole nearest its place (the entries are laid out with a hole after every few),
 // so that a move costs no shift of the entries between and a cut a short one.
 // Storage indices grow along the list, so they compare as list positions do. A hole has no id and fields that
-// meet no entry (no depth, an empty box).
+// meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    std::vector<float> zMin, zMax;
-    std::vector<int32_t> left, right, top, bottom, id;
+    std::vector<float> zMax;
+    std::vector<int16_t> left, right, top, bottom;
+    std::vector<int32_t> id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
     std::vector<int32_t> slot;    // the storage index of each entry not yet placed, by id
     int front = 0;                // the storage index of the entry at work (end when none is left)
@@ -121,18 +125,23 @@ public:
     void start(int first, int last)
     {
         const int n = last - first + 1, gap = n / 8 + 64;
-        each([&](auto& v) { v.assign(size_t(gap) + spread(n), {}); });
-        if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1);
+        each([&](auto& v) { v.assign(size_t(gap) + spread(n) + pieceRoom(n), {}); });
+        if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1 + pieceRoom(n));
+        std::atomic<bool> numbers{true};
         // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
         // entries ahead of its reading. On several cores, each entry in its own places.
         constexpr int kAhead = 16;
         inParts(n, 1 << 16, [&](int begin, int end) {
             for (int i = begin; i < std::min(end, begin + kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
+            bool numbersHere = true;
             for (int i = begin; i < end; ++i) {
                 if (i + kAhead < end) __builtin_prefetch(Priority_Facet(first + i + kAhead));
                 load(gap + i + i / kSpread, first + i);
+                numbersHere = numbersHere && !std::isnan(Priority_Facet(first + i)->flZMin);
             }
+            if (!numbersHere) numbers = false;
         });
+        nearestAreNumbers = numbers;
         lay(gap, n);
         placed.clear();
         placed.reserve(size_t(n));
@@ -173,25 +182,28 @@ public:
     // from a to b.
     bool inDepthOrder(int a, int b) const
     {
-        auto number = [&](int k) { return !std::isnan(zMin[size_t(k)]) && !std::isnan(zMax[size_t(k)]); };
+        auto number = [&](int k) {
+            return !std::isnan(zMax[size_t(k)]) && !std::isnan(Priority_Facet(id[size_t(k)])->flZMin);
+        };
         return number(a) && number(b) && !(zMax[size_t(a)] < zMax[size_t(b)]);
     }
-    // Whether the storage from front to end holds numbers for depths in their order.
+    // Whether the storage from front to end holds numbers for depths in their order, as started.
     bool inDepthOrder() const
     {
+        if (!nearestAreNumbers) return false;
         for (int k = front, before = -1; k < end; before = k, k = next(k))
-            if (!inDepthOrder(k, k) || (before >= 0 && !inDepthOrder(before, k))) return false;
+            if (std::isnan(zMax[size_t(k)]) || (before >= 0 && zMax[size_t(before)] < zMax[size_t(k)])) return false;
         return true;
     }
     // The storage index k holds the entry of that id, its fields read from its facet.
     void load(int k, int entry)
     {
-        if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 2)); });
+        if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
         const FACET* f = Priority_Facet(entry);
-        zMin[size_t(k)] = f->flZMin, zMax[size_t(k)] = f->flZMax;
+        zMax[size_t(k)] = f->flZMax;
         left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
         id[size_t(k)] = entry;
-        if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 2));
+        if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
         slot[size_t(entry)] = k;
     }
     // A new entry after the last one.
@@ -270,25 +282,23 @@ public:
 private:
     int holes = 0;  // the holes between the entry at work and the last entry
 
+    bool nearestAreNumbers = true;  // the nearest depths of the entries as started
     struct Fields {
-        float zMin, zMax;
-        int32_t left, right, top, bottom, id;
+        float zMax;
+        int16_t left, right, top, bottom;
+        int32_t id;
     };
-    Fields fieldsAt(size_t k) const
-    {
-        return Fields{zMin[k], zMax[k], left[k], right[k], top[k], bottom[k], id[k]};
-    }
+    Fields fieldsAt(size_t k) const { return Fields{zMax[k], left[k], right[k], top[k], bottom[k], id[k]}; }
     void putAt(size_t k, const Fields& f)
     {
-        zMin[k] = f.zMin, zMax[k] = f.zMax, left[k] = f.left, right[k] = f.right, top[k] = f.top,
-        bottom[k] = f.bottom, id[k] = f.id;
+        zMax[k] = f.zMax, left[k] = f.left, right[k] = f.right, top[k] = f.top, bottom[k] = f.bottom, id[k] = f.id;
         slot[size_t(f.id)] = int32_t(k);
     }
     void clear(size_t k)
     {
-        zMin[k] = zMax[k] = NAN;
-        left[k] = top[k] = INT32_MAX;
-        right[k] = bottom[k] = INT32_MIN;
+        zMax[k] = NAN;
+        left[k] = top[k] = INT16_MAX;
+        right[k] = bottom[k] = INT16_MIN;
         id[k] = -1;
     }
     // The entries stored from storage index begin to end (excluded) are where they are stored.
@@ -300,14 +310,14 @@ private:
 
     template <class F> void each(F f)
     {
-        f(zMin), f(zMax), f(left), f(right), f(top), f(bottom), f(id);
+        f(zMax), f(left), f(right), f(top), f(bottom), f(id);
     }
     // The entries laid out again, with room before the entry at work, an eighth of the entries left.
     void compact()
     {
         const int n = end - front - holes, gap = n / 8 + 64;
         each([&](auto& v) {  // the ids last, since they tell the holes
-            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n));
+            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n) + pieceRoom(n));
             int i = 0;
             for (int k = front; k < end; ++k)
                 if (!isHole(k)) w[size_t(gap + i + i / kSpread)] = v[size_t(k)], ++i;
@@ -319,6 +329,8 @@ private:
     // A hole after every kSpread entries, so that a piece of a cut finds one near its place.
     static constexpr int kSpread = 8;
     static size_t spread(int n) { return size_t(n) + size_t(n) / kSpread + 1; }
+    // The room kept past the last of n entries for the pieces of cuts.
+    static size_t pieceRoom(int n) { return size_t(n) / 64 + 256; }
     // The n entries stored from gap on, a hole after every kSpread of them.
     void lay(int gap, int n)
     {
@@ -328,6 +340,14 @@ private:
 
     using V4f = float __attribute__((vector_size(16)));
     using V4i = int32_t __attribute__((vector_size(16)));
+    using V4s = int16_t __attribute__((vector_size(8)));
+    // Four 16-bit box sides from storage index k on, widened.
+    static V4i sides(const std::vector<int16_t>& v, int k)
+    {
+        V4s s;
+        std::memcpy(&s, &v[size_t(k)], sizeof s);
+        return __builtin_convertvector(s, V4i);
+    }
 
 public:
     // The first storage index from q on, in steps of eight, whose group of eight holds an entry the scan must look
@@ -344,12 +364,8 @@ public:
             V4i hit = {0, 0, 0, 0};
             for (int h = 0; h < 8; h += 4) {
                 V4f z;
-                V4i l, r, t, b;
                 std::memcpy(&z, &zMax[size_t(j + h)], 16);
-                std::memcpy(&l, &left[size_t(j + h)], 16);
-                std::memcpy(&r, &right[size_t(j + h)], 16);
-                std::memcpy(&t, &top[size_t(j + h)], 16);
-                std::memcpy(&b, &bottom[size_t(j + h)], 16);
+                const V4i l = sides(left, j + h), r = sides(right, j + h), t = sides(top, j + h), b = sides(bottom, j + h);
                 const V4i ahead = z0 >= z;
                 const V4i pos = (j + h) + step;
                 const V4i meets = (l <= r0) & (r >= l0) & (t <= b0) & (b >= t0);
@@ -428,13 +444,21 @@ public:
         const size_t k = size_t(work.slot[size_t(entry)]);
         const float z = work.zMax[k];
         const Cells q = cellsAt(k);
+        // The listings struck out at the front of a list are passed over at once, as a search passes over them: where
+        // the entries are placed with no search (worked out ahead), the next one placed is then among the first.
         if (q.many()) {
             strike(wide.data() + wideHead, wide.data() + wide.size(), z, entry);
+            while (wideHead < wide.size() && wide[wideHead].entry < 0) ++wideHead;
             return;
         }
         q.each(nx, [&](size_t c) {
-            if (strike(listed.data() + cell[c].head, listed.data() + cell[c].end, z, entry) || !cell[c].extra) return;
-            std::vector<Listed>& more = extra[cell[c].extra - 1];
+            Cell& at = cell[c];
+            if (strike(listed.data() + at.head, listed.data() + at.end, z, entry)) {
+                while (at.head < at.end && listed[at.head].entry < 0) ++at.head;
+                return;
+            }
+            if (!at.extra) return;
+            std::vector<Listed>& more = extra[at.extra - 1];
             strike(more.data(), more.data() + more.size(), z, entry);
         });
     }
@@ -917,7 +941,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if ((counts.steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         const int P = work.front;
         pe = work.id[size_t(P)];
-        pzMin = work.zMin[size_t(P)];
+        pzMin = Priority_Facet(pe)->flZMin;
         pl = work.left[size_t(P)], pr = work.right[size_t(P)], pt = work.top[size_t(P)], pb = work.bottom[size_t(P)];
         if (!revisit) mark = pe;
         sorted = from(L);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -44,9 +45,14 @@ float Hidden_EpsilonForUnit(int unitCode)
     }
 }
 
+namespace {
+constexpr int kMostEntries = INT_MAX / int(sizeof(PRIORITY));  // the most entries a block's size can count
+}  // namespace
+
 int Priority_Reserve(int count)
 {
     if (count <= 0) return 1;
+    if (count > kMostEntries) return 0;
     const int bytes = count * int(sizeof(PRIORITY));
     if (!pPriority) {
         if (!AllocPtr2_(&pPriority, 0, bytes)) return 0;
@@ -55,6 +61,13 @@ int Priority_Reserve(int count)
     }
     NbPrHndAlloue = count;
     return 1;
+}
+
+int Priority_Grow()
+{
+    if (NbPrHndAlloue >= kMostEntries) return 0;
+    const int64_t wanted = int64_t(NbPrHndAlloue) + std::max(10000, NbPrHndAlloue / 4);
+    return Priority_Reserve(int(std::min<int64_t>(wanted, kMostEntries)));
 }
 
 namespace {
@@ -265,6 +278,59 @@ struct SortRange {
     int first, last;
 };
 
+// An entry of the list and its key exchanged.
+void exchange(float* key, int a, int b)
+{
+    std::swap(pPriority[a], pPriority[b]);
+    std::swap(key[a], key[b]);
+}
+
+// The first exchanges of a cut of the range *i..*j around p, block by block, with the exchanges and the bounds the
+// plain cut below would reach, so that it goes on from there. The plain cut exchanges the k-th entry from the left
+// whose key is not above p with the k-th from the right whose key is not below p, while the first lies before the
+// second; those entries are found here a block at a time without a branch per entry, from the entries not
+// exchanged yet (between the bounds when their block is read), and the exchanges stop where the two would meet.
+void cutByBlocks(float* key, float p, int* i, int* j)
+{
+    constexpr int kBlock = 64;
+    uint8_t left[kBlock], right[kBlock];
+    int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
+    int leftFrom = *i, rightFrom = *j;  // the next entries to read on each side
+    int leftBase = 0, rightBase = 0;
+    for (;;) {
+        if (leftTaken == leftCount) {
+            if (leftFrom > *j) return;
+            const int count = std::min(kBlock, *j - leftFrom + 1);
+            leftBase = leftFrom, leftCount = leftTaken = 0;
+            for (int k = 0; k < count; ++k) {
+                left[leftCount] = uint8_t(k);
+                leftCount += !(key[leftFrom + k] > p);
+            }
+            leftFrom += count;
+            continue;
+        }
+        if (rightTaken == rightCount) {
+            if (rightFrom < *i) return;
+            const int count = std::min(kBlock, rightFrom - *i + 1);
+            rightBase = rightFrom, rightCount = rightTaken = 0;
+            for (int k = 0; k < count; ++k) {
+                right[rightCount] = uint8_t(k);
+                rightCount += !(key[rightFrom - k] < p);
+            }
+            rightFrom -= count;
+            continue;
+        }
+        const int a = leftBase + left[leftTaken], b = rightBase - right[rightTaken];
+        if (a >= b) return;
+        exchange(key, a, b);
+        *i = a + 1, *j = b - 1;
+        ++leftTaken, ++rightTaken;
+    }
+}
+
+// The shortest range worth cutting block by block.
+constexpr int kBlockLeast = 24;
+
 // One step of the sort on a range: a range of two entries is put in order, a longer one cut in two, the left part
 // pushed last (taken first from a stack, as the recursion takes it). A step touches its range alone.
 template <class Push>
@@ -273,21 +339,16 @@ void trieStep(float* key, SortRange r, Push push)
     const int lo = r.first, hi = r.last;
     if (hi <= lo) return;
     if (hi - lo == 1) {
-        if (key[hi] >= key[lo]) {
-            std::swap(pPriority[lo], pPriority[hi]);
-            std::swap(key[lo], key[hi]);
-        }
+        if (key[hi] >= key[lo]) exchange(key, lo, hi);
         return;
     }
     const float p = key[(lo + hi) / 2];
     int i = lo, j = hi;
+    if (hi - lo >= kBlockLeast) cutByBlocks(key, p, &i, &j);
     while (i <= j) {
         while (key[i] > p) ++i;
         while (key[j] < p) --j;
-        if (i < j) {
-            std::swap(pPriority[i], pPriority[j]);
-            std::swap(key[i], key[j]);
-        }
+        if (i < j) exchange(key, i, j);
         if (i <= j) ++i, --j;
     }
     if (i < hi) push(SortRange{i, hi});

@@ -35,8 +35,11 @@ float Hidden_EpsilonForUnit(int unitCode);
 // The facet of an entry, its node count and node words.
 inline FACET* Priority_Facet(int entry) { return &pPriority[entry].layer->pFacet[pPriority[entry].facet]; }
 
-// Room for count entries; 1, or 0 after a report (the list unchanged).
+// Room for count entries; 1, or 0 after a report or when a block cannot hold that many (the list unchanged).
 int Priority_Reserve(int count);
+// Room for more entries than the block holds: a quarter more (10,000 at least), so that entries added one by one
+// cost few copies of the list; 1, or 0 when no more can be had (the list unchanged).
+int Priority_Grow();
 
 // Fills the list with the facets of the layers in scope for the current view (perspective views clip by the view
 // pyramid); 1 when it holds entries, 0 when empty or on failure.

@@ -1,6 +1,9 @@
 // The hidden-surface methods on scenes built in eye coordinates with known answers, checked against a per-pixel
 // depth test: the painter's order and cuts, the partition tree's order, the fast sort, and the hidden wires.
+#include <sched.h>
+
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -306,52 +309,85 @@ TEST_F(Hidden, SortAndPlaneEquations) {
 }
 
 TEST_F(Hidden, ALongListSortsToTheOrderOfTheSortOneRangeAtATime) {
-    // Many equal keys (where the order depends on the way the ranges are cut), infinities, and a list long enough
-    // to be shared out among threads: the entries end in the order of the sort taking its ranges one at a time.
+    // Many equal keys (where the order depends on the way the ranges are cut), infinities, keys that are not numbers
+    // (which stop the cut's scans as the pivot does), and a list long enough to be shared out among threads: the
+    // entries end in the order of the plain sort taking its ranges one at a time, on one core as on several.
     constexpr int n = 300000;
-    std::mt19937 random(7);
-    std::vector<float> keys(n);
-    for (int i = 0; i < n; ++i)
-        keys[size_t(i)] = i % 97 == 0 ? (i % 2 ? INFINITY : -INFINITY) : float(random() % 5000) * 0.25f;
-    ASSERT_EQ(Priority_Reserve(n), 1);
-    for (int i = 0; i < n; ++i) pPriority[i] = PRIORITY{int16_t(i % 3), float(i), nullptr, i};
-    std::vector<float> expectedKeys = keys;
-    std::vector<int32_t> expected(n);
-    for (int i = 0; i < n; ++i) expected[size_t(i)] = i;
-    struct Range {
-        int lo, hi;
-    };
-    std::vector<Range> todo{{0, n - 1}};
-    float* key = expectedKeys.data();
-    while (!todo.empty()) {
-        auto [lo, hi] = todo.back();
-        todo.pop_back();
-        if (hi <= lo) continue;
-        if (hi - lo == 1) {
-            if (key[hi] >= key[lo]) std::swap(expected[size_t(lo)], expected[size_t(hi)]), std::swap(key[lo], key[hi]);
-            continue;
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
         }
-        const float p = key[(lo + hi) / 2];
-        int i = lo, j = hi;
-        while (i <= j) {
-            while (key[i] > p) ++i;
-            while (key[j] < p) --j;
-            if (i < j) std::swap(expected[size_t(i)], expected[size_t(j)]), std::swap(key[i], key[j]);
-            if (i <= j) ++i, --j;
+    for (const bool oneCore : {false, true}) {
+        SCOPED_TRACE(oneCore ? "one core" : "every core");
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, oneCore ? &one : &all), 0);
+        std::mt19937 random(7);
+        std::vector<float> keys(n);
+        for (int i = 0; i < n; ++i)
+            keys[size_t(i)] = i % 97 == 0   ? (i % 2 ? INFINITY : -INFINITY)
+                              : i % 89 == 0 ? NAN
+                                            : float(random() % 5000) * 0.25f;
+        ASSERT_EQ(Priority_Reserve(n), 1);
+        for (int i = 0; i < n; ++i) pPriority[i] = PRIORITY{int16_t(i % 3), float(i), nullptr, i};
+        std::vector<float> expectedKeys = keys;
+        std::vector<int32_t> expected(n);
+        for (int i = 0; i < n; ++i) expected[size_t(i)] = i;
+        struct Range {
+            int lo, hi;
+        };
+        std::vector<Range> todo{{0, n - 1}};
+        float* key = expectedKeys.data();
+        while (!todo.empty()) {
+            auto [lo, hi] = todo.back();
+            todo.pop_back();
+            if (hi <= lo) continue;
+            if (hi - lo == 1) {
+                if (key[hi] >= key[lo]) std::swap(expected[size_t(lo)], expected[size_t(hi)]), std::swap(key[lo], key[hi]);
+                continue;
+            }
+            const float p = key[(lo + hi) / 2];
+            int i = lo, j = hi;
+            while (i <= j) {
+                while (key[i] > p) ++i;
+                while (key[j] < p) --j;
+                if (i < j) std::swap(expected[size_t(i)], expected[size_t(j)]), std::swap(key[i], key[j]);
+                if (i <= j) ++i, --j;
+            }
+            if (i < hi) todo.push_back({i, hi});
+            if (j > lo) todo.push_back({lo, j});
         }
-        if (i < hi) todo.push_back({i, hi});
-        if (j > lo) todo.push_back({lo, j});
+        Peintre_Trie(keys.data(), 0, n - 1);
+        int moved = 0;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(pPriority[i].facet, expected[size_t(i)]) << "entry " << i;
+            ASSERT_EQ(pPriority[i].light, float(expected[size_t(i)]));
+            moved += pPriority[i].facet != i;
+        }
+        EXPECT_EQ(std::memcmp(keys.data(), expectedKeys.data(), n * sizeof(float)), 0);
+        EXPECT_GT(moved, n / 2);
+        Model_DisposePriorityList();
     }
-    Peintre_Trie(keys.data(), 0, n - 1);
-    int moved = 0;
-    for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(pPriority[i].facet, expected[size_t(i)]) << "entry " << i;
-        ASSERT_EQ(pPriority[i].light, float(expected[size_t(i)]));
-        moved += pPriority[i].facet != i;
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+TEST_F(Hidden, TheListGrowsByAQuarterKeepingItsEntries) {
+    // Cut pieces are added one by one: the block grows by a quarter (10,000 entries at least) and keeps what it
+    // held; a count no block size can hold is refused with the list unchanged.
+    for (const int start : {100, 200000}) {
+        ASSERT_EQ(Priority_Reserve(start), 1);
+        for (int i = 0; i < start; ++i) pPriority[i] = PRIORITY{0, float(i), nullptr, i};
+        ASSERT_EQ(Priority_Grow(), 1);
+        EXPECT_EQ(NbPrHndAlloue, start + std::max(10000, start / 4));
+        EXPECT_EQ(pPriority[start - 1].facet, start - 1);
+        EXPECT_EQ(Priority_Reserve(INT_MAX), 0);
+        EXPECT_EQ(NbPrHndAlloue, start + std::max(10000, start / 4));
+        EXPECT_EQ(pPriority[0].light, 0.0f);
+        Model_DisposePriorityList();
     }
-    EXPECT_EQ(keys, expectedKeys);
-    EXPECT_GT(moved, n / 2);
-    Model_DisposePriorityList();
 }
 
 TEST_F(Hidden, DispatchEdgeCases) {
