@@ -10,7 +10,7 @@
 #include "windowing/gdi.h"
 
 struct PRIORITY {
-    int16_t shade;     // shade level; the side mark while a partition tree is built
+    int16_t shade;     // shade level; 0 in the entries a partition tree orders
     float light;       // the unrounded shade value; a facet's bounding radius while a partition tree is built
     LAYER* layer;      // the layer of the facet (the ghost layer for cut pieces)
     int32_t facet;
