@@ -1329,18 +1329,16 @@ void Sweep::collect(int threads) const
         if (first[b] >= live * bounds.size() / size_t(parts) && first[b] > bounds.back()) bounds.push_back(first[b]);
     bounds.push_back(live);
     inParallel(threads, int(bounds.size()) - 1, [&](int part) {
+        // A bottom at a time (its run of the list from the counts), its records asked for, sorted, then read while
+        // they are at hand.
         const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
         for (size_t k = begin; k < end;) {
-            size_t next = k + 1;
-            while (next < end && refs[next]->wire.bottom == refs[k]->wire.bottom) ++next;
+            const size_t next = std::min<size_t>(end, *std::upper_bound(first.begin(), first.end(), uint32_t(k)));
+            for (size_t j = k; j < next; ++j) prefetchRecord(refs[j]);
             std::sort(refs.begin() + long(k), refs.begin() + long(next),
                       [](const Live* x, const Live* y) { return Live::before(*x, *y); });
+            for (size_t j = k; j < next; ++j) Fil[j] = refs[j]->wire;
             k = next;
-        }
-        constexpr size_t ahead = 16;
-        for (size_t k = begin; k < end; ++k) {
-            if (k + ahead < end) prefetchRecord(refs[k + ahead]);
-            Fil[k] = refs[k]->wire;
         }
     });
 }
