@@ -466,6 +466,54 @@ struct ScreenPolygon {
 
 ScreenPolygon outline;
 
+// A triangle's answer to contains for the ends that lie clearly inside or clearly outside it, from the equations of
+// its edges, without contains' own tests. Those tell an end within the tolerance of an edge or a corner, and then
+// count the crossings of the edges to its right. An end they take as near lies within 1.5 tolerances across the
+// lines of the edges at a corner, within 2 across an edge's line (its distance along x or y, never shorter than
+// the one across, or for an edge within the tolerance of upright, along x from the edge's start), and within 3.3
+// outside every edge's line (the edge's box widened by the tolerance reaches that far past its corners); so none
+// holds for an end 2.5 tolerances inside every edge's line, or 4 outside one. The crossings are then one inside
+// and none or two outside, as long as the end's y is none of the corners' (where it is, the crossings at that
+// corner are not counted, and contains is asked). Kept to triangles of moderate coordinates and edges not nearly
+// level, so that its products, and those of contains' crossings, round far less than the margins.
+struct ClearSides {
+    double px[3], py[3], a[3], b[3], in[3], out[3];
+    bool usable = false;
+    void set(int n, const float* xy)
+    {
+        usable = false;
+        if (n != 3) return;
+        constexpr double kLargest = 16384, kLeastRise = 1.0 / 16, kLeastArea = 1.0 / 64;
+        for (int k = 0; k < 6; ++k)
+            if (!(std::fabs(double(xy[k])) <= kLargest)) return;
+        const double area = (double(xy[2]) - xy[0]) * (double(xy[5]) - xy[1]) - (double(xy[3]) - xy[1]) * (double(xy[4]) - xy[0]);
+        if (!(std::fabs(area) >= kLeastArea)) return;
+        const double turn = area > 0 ? 1 : -1;
+        for (int k = 0; k < 3; ++k) {
+            const int m = k == 2 ? 0 : k + 1;
+            px[k] = xy[2 * k], py[k] = xy[2 * k + 1];
+            const double dx = double(xy[2 * m]) - px[k], dy = double(xy[2 * m + 1]) - py[k];
+            if (!(std::fabs(dy) >= kLeastRise)) return;
+            // Across the edge, inside positive: its length times the distance.
+            const double length = std::sqrt(dx * dx + dy * dy);
+            a[k] = -turn * dy, b[k] = turn * dx;
+            in[k] = 2.5 * epsilo3 * length, out[k] = -4 * epsilo3 * length;
+        }
+        usable = true;
+    }
+    // 1 inside, 2 outside, as contains answers; 0 where contains must be asked.
+    int side(double x, double y) const
+    {
+        if (!usable || y == py[0] || y == py[1] || y == py[2]) return 0;
+        const double f0 = a[0] * (x - px[0]) + b[0] * (y - py[0]);
+        const double f1 = a[1] * (x - px[1]) + b[1] * (y - py[1]);
+        const double f2 = a[2] * (x - px[2]) + b[2] * (y - py[2]);
+        if ((f0 > in[0]) & (f1 > in[1]) & (f2 > in[2])) return 1;
+        if ((f0 < out[0]) | (f1 < out[1]) | (f2 < out[2])) return 2;
+        return 0;
+    }
+};
+
 }  // namespace
 
 int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* w)
@@ -589,6 +637,15 @@ namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// What a piece keeps of its making, which orders its record among those of the facet by facet method (see
+// madeBefore): the facet that made it, by its own edge or by a cut; how far before it (among the records of its
+// block) the record of the piece it was cut from lies, 0 for an edge; the edge of that facet; and of a cut piece,
+// the store's cell in which the facet gathered the piece it was cut from (row by row), or kNone when that piece was
+// made by the same facet.
+struct Origin {
+    uint32_t born, back, edge, gatheredAt;
+};
+
 struct Piece {
     float x1, y1, x2, y2;
     int16_t left, right, top, bottom;                  // its box now
@@ -627,7 +684,7 @@ Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_
 // its cuts leave, then its own edges; among the pieces, by edge; at an edge, those cut from the pieces the facet
 // gathered (by their cell, then as those were made), then those cut from pieces it made itself (as those were
 // made).
-bool madeBefore(const Piece* a, const Piece* b)
+bool madeBefore(const Origin* a, const Origin* b)
 {
     while (a != b) {
         if (a->born != b->born) return a->born < b->born;
@@ -754,25 +811,27 @@ struct Sweep {
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
     std::vector<uint32_t> cornersFrom;  // where the corners of each facet of the sequence begin, and their end
-    // A live piece of a block: the first parts of its place in the list (see listLive), its bottom and the piece.
+    // A live piece of a block: its wire, the first parts of its place in the list (see keep) and its origin.
     struct Live {
-        uint64_t key;
+        WIRE wire;
         uint32_t gatheredAt;
-        int16_t bottom;
-        const Piece* piece;
+        uint64_t key;
+        const Origin* origin;
         // Whether x's record was made before y's, where both have the same bottom.
         static bool before(const Live& x, const Live& y)
         {
             if (x.key != y.key) return x.key < y.key;
             if (x.gatheredAt != y.gatheredAt) return x.gatheredAt < y.gatheredAt;
-            return madeBefore(x.piece - x.piece->back, y.piece - y.piece->back);
+            return madeBefore(x.origin - x.origin->back, y.origin - y.origin->back);
         }
     };
+    // What a block keeps of the pieces it made: its live pieces, and the origins of those and of the pieces they
+    // were cut from (the only ones the order asks for; most pieces made end gone, and with them their records).
     struct Block {
         int first = 0, end = 0;  // in sequence
-        std::vector<Piece> pieces;
+        std::vector<Origin> origins;
         std::vector<Live> live;
-        void listLive();
+        void keep(const std::vector<Piece>& pieces, std::vector<uint32_t>& at);
         std::atomic<int> done{0};
     };
     std::unique_ptr<Block[]> blocks;
@@ -811,7 +870,11 @@ struct Sweep {
         };
         std::vector<Box> live;
         ScreenPolygon outline;
-        size_t largestBlock = 0;  // the most pieces a block on this thread made
+        ClearSides clear;
+        // The pieces of the block at work, every one made (kept for the block's next facets, so that their pages
+        // are written once a thread), and where each is kept.
+        std::vector<Piece> pieces;
+        std::vector<uint32_t> keptAt;
     };
 
     void prepare(int wantedMode, int threads);
@@ -1180,16 +1243,23 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
             return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
         });
-        bool outlined = false, killed = false;
-        for (size_t h = 0; h < inside; ++h) {
-            const Scratch::Candidate& d = s.candidates[s.met[h]];
-            Piece& w = out[d.piece];
+        // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
+        // not tell.
+        bool outlined = false, cleared = false, killed = false;
+        auto within = [&](double x, double y) {
+            const int side = s.clear.side(x, y);
+            if (side != 0) return side == 1;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
                 outlined = true;
             }
-            if (s.outline.contains(w.x1, w.y1) != 2 && s.outline.contains(w.x2, w.y2) != 2)
-                w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
+            return s.outline.contains(x, y) != 2;
+        };
+        for (size_t h = 0; h < inside; ++h) {
+            const Scratch::Candidate& d = s.candidates[s.met[h]];
+            Piece& w = out[d.piece];
+            if (!cleared) s.clear.set(n, xy), cleared = true;
+            if (within(w.x1, w.y1) && within(w.x2, w.y2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
         }
         if (killed)
             s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),
@@ -1201,31 +1271,54 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
 // The live pieces of a block, each with the first parts of its place in the list, as madeBefore takes them: the
 // facet that made it, whether by its own edge, and the edge; then for a cut piece the cell in which the piece it
 // was cut from was gathered (none, the largest, for a piece cut from one the same facet made; an own edge's is none
-// too, and it is the only one of its key). Pieces equal in both are told apart by the pieces they were cut from.
-void Sweep::Block::listLive()
+// too, and it is the only one of its key). Pieces equal in both are told apart by the pieces they were cut from,
+// so the origins of the live pieces and of the pieces they come from are kept, in the order made.
+void Sweep::Block::keep(const std::vector<Piece>& pieces, std::vector<uint32_t>& at)
 {
+    at.assign(pieces.size(), kNone);
+    size_t alive = 0;
+    for (uint32_t q = 0; q < pieces.size(); ++q) {
+        if (!pieces[q].alive) continue;
+        ++alive;
+        for (uint32_t r = q; at[r] == kNone; r -= pieces[r].back) {
+            at[r] = 0;
+            if (pieces[r].back == 0) break;
+        }
+    }
+    uint32_t kept = 0;
+    for (uint32_t& a : at)
+        if (a != kNone) a = kept++;
+    origins.resize(kept);
     live.clear();
-    for (const Piece& p : pieces)
+    live.reserve(alive);
+    for (uint32_t q = 0; q < pieces.size(); ++q) {
+        if (at[q] == kNone) continue;
+        const Piece& p = pieces[q];
+        Origin& o = origins[at[q]];
+        o = Origin{p.born, p.back == 0 ? 0 : at[q] - at[q - p.back], p.edge, p.gatheredAt};
         if (p.alive)
-            live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, p.gatheredAt, p.bottom, &p});
+            live.push_back(Live{WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source}, p.gatheredAt,
+                                uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &o});
+    }
 }
 
 // The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
-// made (Live::before); the bottoms sorted on every thread. The wires are read from the pieces last, a few ahead.
+// made (Live::before); the bottoms sorted on every thread. The wires are read from the live records last, a few
+// ahead.
 void Sweep::collect(int threads) const
 {
     std::vector<uint32_t> first(65537, 0);
     size_t live = 0;
     for (int b = 0; b < blockCount; ++b)
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.bottom + 32768) + 1], ++live;
+            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.wire.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-    std::vector<Live> refs(live);
+    std::vector<const Live*> refs(live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
             if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.bottom + 32768)]++] = p;
+                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.wire.bottom + 32768)]++] = &p;
     }
     Fil.clear();
     Fil.resize(live);
@@ -1236,18 +1329,16 @@ void Sweep::collect(int threads) const
         if (first[b] >= live * bounds.size() / size_t(parts) && first[b] > bounds.back()) bounds.push_back(first[b]);
     bounds.push_back(live);
     inParallel(threads, int(bounds.size()) - 1, [&](int part) {
+        // A bottom at a time (its run of the list from the counts), its records asked for, sorted, then read while
+        // they are at hand.
         const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
         for (size_t k = begin; k < end;) {
-            size_t next = k + 1;
-            while (next < end && refs[next].bottom == refs[k].bottom) ++next;
-            std::sort(refs.begin() + long(k), refs.begin() + long(next), Live::before);
+            const size_t next = std::min<size_t>(end, *std::upper_bound(first.begin(), first.end(), uint32_t(k)));
+            for (size_t j = k; j < next; ++j) prefetchRecord(refs[j]);
+            std::sort(refs.begin() + long(k), refs.begin() + long(next),
+                      [](const Live* x, const Live* y) { return Live::before(*x, *y); });
+            for (size_t j = k; j < next; ++j) Fil[j] = refs[j]->wire;
             k = next;
-        }
-        constexpr size_t ahead = 16;
-        for (size_t k = begin; k < end; ++k) {
-            if (k + ahead < end) prefetchRecord(refs[k + ahead].piece);
-            const Piece& p = *refs[k].piece;
-            Fil[k] = WIRE{p.x1, p.y1, p.x2, p.y2, p.left, p.right, p.top, p.bottom, p.source};
         }
     });
 }
@@ -1283,15 +1374,12 @@ int HidenWires_Compute(int mode)
         if (b >= sweep.blockCount) return false;
         Sweep::Block& block = sweep.blocks[size_t(b)];
         try {
-            // Room for the block's pieces asked for at once, a quarter more than the thread's largest block so far
-            // (pages not written are not taken), so that they are seldom moved as they grow.
-            block.pieces.reserve(s.largestBlock + s.largestBlock / 4);
+            s.pieces.clear();
             for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i) {
-                sweep.runFacet(i, block.pieces, s);
+                sweep.runFacet(i, s.pieces, s);
             }
-            s.largestBlock = std::max(s.largestBlock, block.pieces.size());
             if (!stop.load()) {
-                block.listLive();
+                block.keep(s.pieces, s.keptAt);
                 block.done.store(1, std::memory_order_release);
                 facetsDone.fetch_add(block.end - block.first);
             }
@@ -1333,7 +1421,7 @@ int HidenWires_Compute(int mode)
                 for (int b = 0; b < sweep.blockCount; ++b)
                     if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
                         for (const Sweep::Live& p : sweep.blocks[size_t(b)].live)
-                            line(p.piece->x1, p.piece->y1, p.piece->x2, p.piece->y2);
+                            line(p.wire.x1, p.wire.y1, p.wire.x2, p.wire.y2);
             });
         }
         if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../../bench/hidden_steps.h"
@@ -583,6 +584,61 @@ TEST_F(Hidden, AnEdgeBesideANearerOutlineWithinTheToleranceIsHidden) {
             EXPECT_EQ(along, c.seen ? 1 : 0) << c.off << " px out, " << (&list == lists ? "by the steps" : "followed");
         }
         EXPECT_EQ(lists[0].size(), lists[1].size()) << c.off;
+    }
+}
+
+// A far triangle's wires within a near triangle's box, followed, are the list of the facet by facet steps wherever
+// its corners lie: clearly inside (hidden), at the height of the near triangle's middle corner (the outline test
+// counts no crossing at a corner, so those ends are taken as outside and the wires kept), and an edge or a corner
+// just within or just past the tolerance on either side of an edge. The facets are ordered far first, then put at the screen
+// points given.
+TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
+    using Screen = std::array<std::array<float, 2>, 3>;
+    const Screen nearCorners{{{10, 10}, {30, 20}, {10, 30}}};
+    struct Case {
+        Screen far;
+        int kept;  // wires of the far facet kept, -1 where it is left to the steps
+    };
+    std::vector<Case> cases{{{{{12, 19}, {26, 19.5f}, {18, 24}}}, 0}, {{{{12, 20}, {28, 20}, {18, 24}}}, 3}};
+    // An edge along the near edge from (30, 20) to (10, 30), moved across it (outwards along (1, 2) / sqrt 5) by
+    // some tolerances of the outline test, 0.0001 px, the far triangle's third corner inside; and a corner alone
+    // moved so.
+    for (const double across : {-6.0, -3.0, -2.0, -1.2, -0.5, -0.005, 0.005, 0.5, 1.2, 2.0, 3.0, 4.5, 8.0}) {
+        const double d = across * 0.0001 / std::sqrt(5.0);
+        cases.push_back({{{{14, 20}, {float(26 + d), float(22 + 2 * d)}, {float(14 + d), float(28 + 2 * d)}}}, -1});
+        cases.push_back({{{{14, 18}, {float(22 + d), float(24 + 2 * d)}, {12, 25}}}, -1});
+    }
+    auto same = [](const WIRE& a, const WIRE& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.left == b.left && a.right == b.right &&
+               a.top == b.top && a.bottom == b.bottom && a.source == b.source;
+    };
+    for (const Case& c : cases) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        const int far = Add({{-3, 0, 12}, {-2, 0, 12}, {-3, 1, 12}});
+        Add({{2, 0, 8}, {3, 0, 8}, {2, 1, 8}});
+        ASSERT_EQ(Order(2), 1);
+        ASSERT_EQ(iNbPriority, 2);
+        ASSERT_EQ(Origin(0), far);
+        for (int k = 0; k < 3; ++k) {
+            layer->pNode[k].xs = c.far[size_t(k)][0], layer->pNode[k].ys = c.far[size_t(k)][1];
+            layer->pNode[3 + k].xs = nearCorners[size_t(k)][0], layer->pNode[3 + k].ys = nearCorners[size_t(k)][1];
+        }
+        ASSERT_EQ(HiddenWiresBySteps(0), 0);
+        const std::vector<WIRE> expected = Fil;
+        HidenWires_End();
+        HidenWires_Threads = 1;
+        ASSERT_EQ(HidenWires_Compute(0), 0);
+        HidenWires_Threads = 0;
+        const std::string at = std::to_string(c.far[1][0]) + "," + std::to_string(c.far[1][1]);
+        ASSERT_EQ(Fil.size(), expected.size()) << at;
+        for (size_t k = 0; k < Fil.size(); ++k) EXPECT_TRUE(same(Fil[k], expected[k])) << at << " wire " << k;
+        if (c.kept >= 0) {
+            EXPECT_EQ(std::count_if(Fil.begin(), Fil.end(), [](const WIRE& w) { return (w.source & ~WIRE_CANDIDATE) == 0; }),
+                      c.kept) << at;
+        }
+        HidenWires_End();
     }
 }
 
