@@ -1783,11 +1783,112 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
     }
 }
 
+namespace {
+
+// What the painter fills of a small polygon of whole-pixel corners, aliased, taken from the painter itself once for
+// each shape: the corners' places from the top left corner of their box, which lies within kSmallFill pixels each
+// way, give the same pixels wherever the polygon lies wholly within a map (the painter's filling moves by whole
+// pixels with it). A shape's pixels are read from it filled over nothing in a scratch picture of the thread's own;
+// a shape whose pixels were not all struck whole, or struck outside its box (the pixels from its top left corner
+// up to those of its right and bottom corners, excluded), is left to the painter.
+constexpr int kSmallFill = 7;           // the box's extent each way: its pixels fit the 8 x 8 bits of a mask
+constexpr int kSmallFillCorners = 8;    // the corners' places fit the key's 52 bits
+constexpr size_t kSmallShapes = 4096;   // shapes kept by a thread (a power of two); a shape past them is painted
+struct SmallFills {
+    struct Shape {
+        uint64_t key = 0;   // the corners' count, then their places, 3 bits each; 0 for none
+        uint64_t mask = 0;  // the pixels struck, bit 8 y + x from the box's top left corner
+        bool usable = false;
+    };
+    std::vector<Shape> shapes = std::vector<Shape>(kSmallShapes);
+    size_t kept = 0;
+    QPainter::RenderHints hints{};  // those of the painter the shapes were read from
+    QImage scratch;
+};
+
+// The shape's entry, read from the painter when it is new; null when the table is full.
+const SmallFills::Shape* smallShape(const QPainter& painter, uint64_t key, const QPointF* corners, int count,
+                                    int left, int top, int width, int height) {
+    thread_local SmallFills fills;
+    if (painter.renderHints() != fills.hints) {
+        fills.shapes.assign(kSmallShapes, {});
+        fills.kept = 0;
+        fills.hints = painter.renderHints();
+    }
+    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSmallShapes - 1);
+    for (; fills.shapes[at].key != 0; at = (at + 1) & (kSmallShapes - 1))
+        if (fills.shapes[at].key == key) return &fills.shapes[at];
+    if (fills.kept >= kSmallShapes / 2) return nullptr;
+    constexpr int kAt = 8, kSide = 24;  // where the box's corner lies in the scratch picture, and its size
+    if (fills.scratch.isNull()) fills.scratch = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    fills.scratch.fill(0u);
+    {
+        QPainter p(&fills.scratch);
+        p.setRenderHints(fills.hints);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(Qt::white));
+        QPointF moved[kSmallFillCorners];
+        for (int i = 0; i < count; ++i) moved[i] = corners[i] + QPointF(kAt - left, kAt - top);
+        p.drawPolygon(moved, count, Qt::WindingFill);
+    }
+    SmallFills::Shape& shape = fills.shapes[at];
+    shape.key = key;
+    shape.usable = true;
+    ++fills.kept;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t v = reinterpret_cast<const uint32_t*>(fills.scratch.constScanLine(y))[x];
+            if (v == 0) continue;
+            const int dx = x - kAt, dy = y - kAt;
+            if (v != 0xFFFFFFFFu || dx < 0 || dy < 0 || dx >= width || dy >= height) shape.usable = false;
+            else shape.mask |= uint64_t(1) << (8 * dy + dx);
+        }
+    return &shape;
+}
+
+// A small polygon of whole-pixel corners within the map, filled aliased with an opaque plain colour (the painter's
+// non-zero winding): the pixels the painter strikes set to the colour.
+bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
+    if (count > kSmallFillCorners || c->painter.testRenderHint(QPainter::Antialiasing)) return false;
+    const QBrush& brush = c->fill;
+    if (brush.style() != Qt::SolidPattern || !brush.transform().isIdentity()) return false;
+    double x0 = corners[0].x(), x1 = x0, y0 = corners[0].y(), y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, corners[i].x()), x1 = std::max(x1, corners[i].x());
+        y0 = std::min(y0, corners[i].y()), y1 = std::max(y1, corners[i].y());
+    }
+    if (!(x1 - x0 <= kSmallFill && y1 - y0 <= kSmallFill) || !wholePixel(x0) || !wholePixel(y0)) return false;
+    uint64_t key = uint64_t(count);
+    for (int i = 0; i < count; ++i) {
+        const double dx = corners[i].x() - x0, dy = corners[i].y() - y0;
+        if (!wholePixel(dx) || !wholePixel(dy)) return false;
+        key |= (uint64_t(dx) | uint64_t(dy) << 3) << (4 + 6 * i);
+    }
+    const QRgba64 colour = brush.color().rgba64();
+    if (!colour.isOpaque()) return false;
+    DirectPixels d;
+    if (!directPixels(c, false, &d) || x0 < 0 || y0 < 0 || x1 > d.width || y1 > d.height) return false;
+    const SmallFills::Shape* shape =
+        smallShape(c->painter, key, corners, count, int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    if (!shape || !shape->usable) return false;
+    const uint32_t pixel = colour.toArgb32();
+    uint32_t* at = d.bits + size_t(y0) * size_t(d.stride) + size_t(x0);
+    for (uint64_t m = shape->mask; m; m &= m - 1) {
+        const int b = __builtin_ctzll(m);
+        at[size_t(b >> 3) * size_t(d.stride) + size_t(b & 7)] = pixel;
+    }
+    return true;
+}
+
+}  // namespace
+
 void FillPolygon(Context* c, const PointF* points, int count) {
     if (!c || count < 3) return;
     static thread_local QVector<QPointF> poly;
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
+    if (!c->xorMode && fillSmallPolygon(c, poly.constData(), count)) return;
     if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(c->noPen);
     if (c->xorMode) c->painter.setBrush(fillBrush(c));
     else c->painter.setBrush(c->fill);
