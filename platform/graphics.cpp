@@ -1703,8 +1703,35 @@ const ShortSegments& shortSegments(const QPen& pen, bool centred) {
 
 }  // namespace
 
-void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, int threads) {
-    if (!c || !xy || count == 0) return;
+namespace {
+
+// The straight writing of a context's short segments, its checks made (the painter's pen set to the context's): none
+// (fast null) when the context's painting is not plain or its pen not thin.
+struct StraightSegments {
+    const ShortSegments* fast = nullptr;
+    uint32_t* bits = nullptr;
+    size_t row = 0;
+    int width = 0, height = 0;
+    double at = 0;
+    bool opaque = false;  // each pixel struck is the pen's colour
+    // Whether the segment s (x0, y0, x1, y1) is written straight.
+    bool straight(const int16_t* s) const {
+        const int x0 = s[0], y0 = s[1], dx = s[2] - x0, dy = s[3] - y0;
+        return bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
+               y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment;
+    }
+    // The pixels of rows y0 to y1 (excluded) the straight segment s strikes.
+    void write(const int16_t* s, int y0, int y1) const {
+        const int x = s[0], y = s[1];
+        for (const auto& [ox, oy] : fast->touched[(s[3] - y + kShortSegment) * kShortSide + s[2] - x + kShortSegment])
+            if (y + oy >= y0 && y + oy < y1) {
+                uint32_t& px = bits[size_t(y + oy) * row + size_t(x + ox)];
+                px = opaque ? fast->colour : strokedOver(fast->colour, px);
+            }
+    }
+};
+
+StraightSegments straightSegments(Context* c, bool centred) {
     if (c->xorMode) c->painter.setPen(strokePen(c));
     else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
     QPainter& p = c->painter;
@@ -1714,37 +1741,48 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
                        p.deviceTransform().isIdentity() && !p.hasClipping() && pen.style() == Qt::SolidLine &&
                        pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
                        c->map->image.format() == QImage::Format_ARGB32_Premultiplied;
-    const ShortSegments* fast = plain ? &shortSegments(pen, centred) : nullptr;
-    const double at = centred ? 0.5 : 0;
-    if (fast && !fast->usable) fast = nullptr;
-    const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
-    uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
-    const size_t row = fast ? size_t(c->map->image.bytesPerLine() / 4) : 0;
-    auto straight = [&](const int16_t* s) {
-        const int x0 = s[0], y0 = s[1], dx = s[2] - x0, dy = s[3] - y0;
-        return bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
-               y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment;
-    };
-    // The pixels of rows y0 to y1 (excluded) the straight segment s strikes.
-    auto write = [&](const int16_t* s, int y0, int y1) {
-        const int x = s[0], y = s[1];
-        for (const auto& [ox, oy] : fast->touched[(s[3] - y + kShortSegment) * kShortSide + s[2] - x + kShortSegment])
-            if (y + oy >= y0 && y + oy < y1) {
-                uint32_t& px = bits[size_t(y + oy) * row + size_t(x + ox)];
-                px = strokedOver(fast->colour, px);
-            }
-    };
+    StraightSegments s;
+    s.at = centred ? 0.5 : 0;
+    s.fast = plain ? &shortSegments(pen, centred) : nullptr;
+    if (!s.fast || !s.fast->usable) {
+        s.fast = nullptr;
+        return s;
+    }
+    s.opaque = s.fast->colour >> 24 == 0xFF;
+    s.width = c->map->image.width(), s.height = c->map->image.height();
+    s.bits = PixelMapBits(c->map);
+    s.row = size_t(c->map->image.bytesPerLine() / 4);
+    return s;
+}
+
+// The segments of one call, one at a time: the straight ones written, the others through the painter (which strikes
+// a pixel where two segments of one call meet once only).
+void strokeEach(Context* c, const StraightSegments& s, const int16_t* xy, size_t count) {
+    for (size_t i = 0; i < count; ++i, xy += 4) {
+        if (s.straight(xy))
+            s.write(xy, 0, s.height);
+        else
+            c->painter.drawLine(QLineF(xy[0] + s.at, xy[1] + s.at, xy[2] + s.at, xy[3] + s.at));
+    }
+}
+
+}  // namespace
+
+void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, int threads) {
+    if (!c || !xy || count == 0) return;
+    const StraightSegments s = straightSegments(c, centred);
     // Many segments are written in bands of rows at once, each band on a thread of its own, the straight ones; the
     // others then through the painter. Every stroke over a pixel gives the one colour over what was there, the
     // pixel scaled by what the stroke leaves through, whatever came before: a pixel struck as many times, in any
     // order, is the same.
     constexpr size_t kBandsFrom = 1 << 14;
-    if (threads > 1 && bits && count >= kBandsFrom && height >= 4 * threads) {
+    const int height = s.height;
+    if (threads > 1 && s.bits && count >= kBandsFrom && height >= 4 * threads) {
         // Bands of about as many segments each: the small far ones crowd into few rows.
         std::vector<uint32_t> perRow(size_t(height), 0);
         size_t straights = 0;
         for (size_t i = 0; i < count; ++i)
-            if (straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
+            if (s.straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
         std::vector<int> first(size_t(threads) + 1, height);
         first[0] = 0;
         size_t before = 0;
@@ -1756,8 +1794,8 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
             const int y0 = first[size_t(t)], y1 = first[size_t(t) + 1];
             if (y0 >= y1) return;
             for (size_t i = 0; i < count; ++i)
-                if (const int16_t* s = xy + 4 * i; s[1] + kShortSegment >= y0 && s[1] - kShortSegment < y1 && straight(s))
-                    write(s, y0, y1);
+                if (const int16_t* g = xy + 4 * i; g[1] + kShortSegment >= y0 && g[1] - kShortSegment < y1 && s.straight(g))
+                    s.write(g, y0, y1);
         };
         std::vector<std::future<void>> others;
         for (int t = 1; t < threads; ++t) {
@@ -1770,17 +1808,10 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
         band(0);
         for (std::future<void>& f : others) f.get();
         for (size_t i = 0; i < count; ++i, xy += 4)
-            if (!straight(xy)) p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
+            if (!s.straight(xy)) c->painter.drawLine(QLineF(xy[0] + s.at, xy[1] + s.at, xy[2] + s.at, xy[3] + s.at));
         return;
     }
-    for (size_t i = 0; i < count; ++i, xy += 4) {
-        if (straight(xy)) {
-            write(xy, 0, height);
-        } else {
-            // One at a time: the painter strikes a pixel where two segments of one call meet once only.
-            p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
-        }
-    }
+    strokeEach(c, s, xy, count);
 }
 
 namespace {
@@ -1806,15 +1837,20 @@ struct SmallFills {
     QImage scratch;
 };
 
-// The shape's entry, read from the painter when it is new; null when the table is full.
-const SmallFills::Shape* smallShape(const QPainter& painter, uint64_t key, const QPointF* corners, int count,
-                                    int left, int top, int width, int height) {
+// This thread's shapes, for a painter of those hints.
+SmallFills& smallFills(const QPainter& painter) {
     thread_local SmallFills fills;
     if (painter.renderHints() != fills.hints) {
         fills.shapes.assign(kSmallShapes, {});
         fills.kept = 0;
         fills.hints = painter.renderHints();
     }
+    return fills;
+}
+
+// The shape's entry, read from the painter when it is new; null when the table is full.
+const SmallFills::Shape* smallShape(SmallFills& fills, uint64_t key, const int32_t* xy, int count, int left, int top,
+                                    int width, int height) {
     size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSmallShapes - 1);
     for (; fills.shapes[at].key != 0; at = (at + 1) & (kSmallShapes - 1))
         if (fills.shapes[at].key == key) return &fills.shapes[at];
@@ -1829,7 +1865,7 @@ const SmallFills::Shape* smallShape(const QPainter& painter, uint64_t key, const
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(Qt::white));
         QPointF moved[kSmallFillCorners];
-        for (int i = 0; i < count; ++i) moved[i] = corners[i] + QPointF(kAt - left, kAt - top);
+        for (int i = 0; i < count; ++i) moved[i] = QPointF(xy[2 * i] + kAt - left, xy[2 * i + 1] + kAt - top);
         p.drawPolygon(moved, count, Qt::WindingFill);
     }
     SmallFills::Shape& shape = fills.shapes[at];
@@ -1847,32 +1883,22 @@ const SmallFills::Shape* smallShape(const QPainter& painter, uint64_t key, const
     return &shape;
 }
 
-// A small polygon of whole-pixel corners within the map, filled aliased with an opaque plain colour (the painter's
-// non-zero winding): the pixels the painter strikes set to the colour.
-bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
-    if (count > kSmallFillCorners || c->painter.testRenderHint(QPainter::Antialiasing)) return false;
-    const QBrush& brush = c->fill;
-    if (brush.style() != Qt::SolidPattern || !brush.transform().isIdentity()) return false;
-    double x0 = corners[0].x(), x1 = x0, y0 = corners[0].y(), y1 = y0;
+// The polygon of count corners (x, y each), when small and within the map of d, filled with the opaque pixel as the
+// painter fills it aliased (non-zero winding); false, with nothing written, for any other.
+bool fillSmall(SmallFills& fills, const DirectPixels& d, const int32_t* xy, int count, uint32_t pixel) {
+    if (count < 3 || count > kSmallFillCorners) return false;
+    int32_t x0 = xy[0], x1 = x0, y0 = xy[1], y1 = y0;
     for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, corners[i].x()), x1 = std::max(x1, corners[i].x());
-        y0 = std::min(y0, corners[i].y()), y1 = std::max(y1, corners[i].y());
+        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
     }
-    if (!(x1 - x0 <= kSmallFill && y1 - y0 <= kSmallFill) || !wholePixel(x0) || !wholePixel(y0)) return false;
+    if (x0 < 0 || y0 < 0 || x1 > d.width || y1 > d.height || x1 - x0 > kSmallFill || y1 - y0 > kSmallFill)
+        return false;
     uint64_t key = uint64_t(count);
-    for (int i = 0; i < count; ++i) {
-        const double dx = corners[i].x() - x0, dy = corners[i].y() - y0;
-        if (!wholePixel(dx) || !wholePixel(dy)) return false;
-        key |= (uint64_t(dx) | uint64_t(dy) << 3) << (4 + 6 * i);
-    }
-    const QRgba64 colour = brush.color().rgba64();
-    if (!colour.isOpaque()) return false;
-    DirectPixels d;
-    if (!directPixels(c, false, &d) || x0 < 0 || y0 < 0 || x1 > d.width || y1 > d.height) return false;
-    const SmallFills::Shape* shape =
-        smallShape(c->painter, key, corners, count, int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    for (int i = 0; i < count; ++i)
+        key |= (uint64_t(xy[2 * i] - x0) | uint64_t(xy[2 * i + 1] - y0) << 3) << (4 + 6 * i);
+    const SmallFills::Shape* shape = smallShape(fills, key, xy, count, x0, y0, x1 - x0, y1 - y0);
     if (!shape || !shape->usable) return false;
-    const uint32_t pixel = colour.toArgb32();
     uint32_t* at = d.bits + size_t(y0) * size_t(d.stride) + size_t(x0);
     for (uint64_t m = shape->mask; m; m &= m - 1) {
         const int b = __builtin_ctzll(m);
@@ -1881,7 +1907,80 @@ bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
     return true;
 }
 
+// Whether the context's fills of an opaque plain colour are written straight.
+bool straightFills(Context* c) {
+    return !c->xorMode && !c->painter.testRenderHint(QPainter::Antialiasing);
+}
+
+// A small polygon of whole-pixel corners within the map, filled aliased with an opaque plain colour: the pixels the
+// painter strikes set to the colour.
+bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
+    if (count > kSmallFillCorners || !straightFills(c)) return false;
+    const QBrush& brush = c->fill;
+    if (brush.style() != Qt::SolidPattern || !brush.transform().isIdentity()) return false;
+    const QRgba64 colour = brush.color().rgba64();
+    if (!colour.isOpaque()) return false;
+    int32_t xy[2 * kSmallFillCorners];
+    for (int i = 0; i < count; ++i) {
+        const double x = corners[i].x(), y = corners[i].y();
+        if (!(std::fabs(x) < 32768 && std::fabs(y) < 32768)) return false;
+        xy[2 * i] = int32_t(x), xy[2 * i + 1] = int32_t(y);
+        if (xy[2 * i] != x || xy[2 * i + 1] != y) return false;
+    }
+    DirectPixels d;
+    return directPixels(c, false, &d) && fillSmall(smallFills(c->painter), d, xy, count, colour.toArgb32());
+}
+
 }  // namespace
+
+struct SmallFigures {
+    Context* fills = nullptr;
+    Context* lines = nullptr;
+    DirectPixels pixels;  // bits null when the fills are not written straight
+    SmallFills* shapes = nullptr;
+    StraightSegments segments;
+    Colour colour{-1, -1, -1, -1};  // the last fill colour and its pixel
+    uint32_t pixel = 0;
+};
+
+SmallFigures* BeginSmallFigures(Context* fills, Context* lines, bool centred) {
+    if (!fills || !lines || fills->map != lines->map) return nullptr;
+    auto* f = new SmallFigures;
+    f->fills = fills, f->lines = lines;
+    if (straightFills(fills) && directPixels(fills, false, &f->pixels)) f->shapes = &smallFills(fills->painter);
+    else f->pixels = {};
+    f->segments = straightSegments(lines, centred);
+    return f;
+}
+
+void EndSmallFigures(SmallFigures* f) { delete f; }
+
+void FillSmallPolygon(SmallFigures* f, const int32_t* xy, int count, const Colour& colour) {
+    if (!f || count < 3) return;
+    if (f->shapes && colour.a == 1) {
+        if (!(colour == f->colour)) f->colour = colour, f->pixel = qcolour(colour).rgba64().toArgb32();
+        if (fillSmall(*f->shapes, f->pixels, xy, count, f->pixel)) return;
+    }
+    PointF corners[kSmallFillCorners + 1];
+    std::vector<PointF> more;
+    PointF* at = corners;
+    if (count > kSmallFillCorners + 1) more.resize(size_t(count)), at = more.data();
+    for (int i = 0; i < count; ++i) at[i] = PointF{double(xy[2 * i]), double(xy[2 * i + 1])};
+    SetFillColour(f->fills, colour);
+    FillPolygon(f->fills, at, count);
+}
+
+void StrokeSmallSegments(SmallFigures* f, const int16_t* xy, size_t count) {
+    if (!f || !xy || count == 0) return;
+    if (f->segments.fast) {
+        // The painter's pen is the lines' own: the fills, when they are the same context, leave it so.
+        if (f->fills == f->lines && f->lines->painter.pen().style() == Qt::NoPen)
+            f->lines->painter.setPen(f->lines->pen);
+        strokeEach(f->lines, f->segments, xy, count);
+    } else {
+        StrokeSegments(f->lines, xy, count, f->segments.at != 0);
+    }
+}
 
 void FillPolygon(Context* c, const PointF* points, int count) {
     if (!c || count < 3) return;
