@@ -253,9 +253,9 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred = 
 // into the map's pixels straight.
 void FillPolygon(Context* c, const PointF* points, int count);
 // Many small figures of whole pixels in a row, filled through one context and stroked through another on the same
-// map (or the same context), with the checks of their straight writing made once: nothing else may be drawn on
-// either context, nor their state changed, between the begin and the end. Null when a context is null or the two
-// draw on different maps.
+// map (or the same context), with the checks of their straight writing made once: the contexts' state (pen, clip,
+// transformation, composition, anti-aliasing) may not change between the begin and the end. Null when a context is
+// null or the two draw on different maps.
 struct SmallFigures;
 SmallFigures* BeginSmallFigures(Context* fills, Context* lines, bool centred);
 void EndSmallFigures(SmallFigures* figures);

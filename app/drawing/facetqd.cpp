@@ -81,8 +81,8 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
     if (!bMillionColor) return PALETTEINDEX(16 * f->iColor + shade);
     RGBColor c = PALETTEINDEX(f->iColor);
     if (!shaded) return c;
-    // The facets of a list share few colours: the hue and saturation of the last one are kept (by each painting
-    // thread), and only its lightness changes.
+    // The facets of a list share few colours before their shading: the hue and saturation of the last one are kept
+    // (by each painting thread), and only its lightness changes.
     thread_local RGBColor last{};
     thread_local HSLColor lastHls{};
     thread_local bool known = false;
