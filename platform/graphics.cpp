@@ -1780,11 +1780,9 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
     if (threads > 1 && s.bits && count >= kBandsFrom && height >= 4 * threads) {
         // Bands of about as many segments each: the small far ones crowd into few rows.
         std::vector<uint32_t> perRow(size_t(height), 0);
-        std::vector<size_t> others;  // the segments left to the painter
         size_t straights = 0;
         for (size_t i = 0; i < count; ++i)
             if (s.straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
-            else others.push_back(i);
         std::vector<int> first(size_t(threads) + 1, height);
         first[0] = 0;
         size_t before = 0;
@@ -1799,20 +1797,18 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
                 if (const int16_t* g = xy + 4 * i; g[1] + kShortSegment >= y0 && g[1] - kShortSegment < y1 && s.straight(g))
                     s.write(g, y0, y1);
         };
-        std::vector<std::future<void>> bands;
+        std::vector<std::future<void>> others;
         for (int t = 1; t < threads; ++t) {
             try {
-                bands.push_back(std::async(std::launch::async, band, t));
+                others.push_back(std::async(std::launch::async, band, t));
             } catch (const std::exception&) {
                 band(t);  // no thread to be had: here
             }
         }
         band(0);
-        for (std::future<void>& f : bands) f.get();
-        for (const size_t i : others) {
-            const int16_t* g = xy + 4 * i;
-            c->painter.drawLine(QLineF(g[0] + s.at, g[1] + s.at, g[2] + s.at, g[3] + s.at));
-        }
+        for (std::future<void>& f : others) f.get();
+        for (size_t i = 0; i < count; ++i, xy += 4)
+            if (!s.straight(xy)) c->painter.drawLine(QLineF(xy[0] + s.at, xy[1] + s.at, xy[2] + s.at, xy[3] + s.at));
         return;
     }
     strokeEach(c, s, xy, count);

@@ -80,21 +80,7 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
     if (!(flags & POV_SHADING)) return PALETTEINDEX(f->iColor);
     if (!bMillionColor) return PALETTEINDEX(16 * f->iColor + shade);
     RGBColor c = PALETTEINDEX(f->iColor);
-    if (!shaded) return c;
-    // The facets of a list share few colours before their shading: the hue and saturation of the last one are kept
-    // (by each painting thread), and only its lightness changes.
-    thread_local RGBColor last{};
-    thread_local HSLColor lastHls{};
-    thread_local bool known = false;
-    if (!known || !Palette_IsColorEqual(&c, &last)) {
-        Palette_RGBtoHLS(&c, &lastHls);
-        last = c, known = true;
-    }
-    HSLColor hls = lastHls;
-    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
-    RGBColor out;
-    Palette_HLStoRGB(&hls, &out);
-    return out;
+    return shaded ? Palette_WithLightness(c, lightness) : c;
 }
 
 namespace {
@@ -561,22 +547,20 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     // off the screen, where no one could see it (looked at once for each frame's outlines).
     if (waiting.segments.empty()) waiting.shown = shownOverlay() != nullptr;
     if (!waiting.shown) return;
-    // Each corner towards zero to the whole pixel, within 16 bits; nothing for a facet with a corner off any screen.
-    auto whole = [](float v) { return int16_t(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : int32_t(v)); };
-    constexpr int kFew = 16;
-    int16_t few[2 * kFew];
-    std::vector<int16_t> many;
-    int16_t* at = few;
-    if (n > kFew) many.resize(2 * size_t(n)), at = many.data();
-    for (int i = 0; i < n; ++i) {
-        const NODE& nd = node(i);
-        if (!std::isfinite(nd.xs) || !std::isfinite(nd.ys)) return;
-        at[2 * i] = whole(nd.xs), at[2 * i + 1] = whole(nd.ys);
-    }
+    auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
     std::vector<int16_t>& out = waiting.segments;
     if (out.capacity() < out.size() + 4 * size_t(n)) out.reserve(std::max(out.capacity() * 2, size_t(1) << 16));
-    for (int i = 1; i < n; ++i)
-        if (!(w[i - 1] & NODEWORD_VIRTUAL)) out.insert(out.end(), at + 2 * (i - 1), at + 2 * i + 2);
+    int16_t x = whole(node(0).xs), y = whole(node(0).ys);
+    for (int i = 1; i < n; ++i) {
+        const int16_t nx = whole(node(i).xs), ny = whole(node(i).ys);
+        if (!(w[i - 1] & NODEWORD_VIRTUAL)) {
+            out.push_back(x), out.push_back(y);
+            out.push_back(nx), out.push_back(ny);
+        }
+        x = nx, y = ny;
+    }
     if (++iContourCount % 500 == 0 && std::chrono::steady_clock::now() - waiting.drawn >= kFrame) {
         drawWaitingContours();
         OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
