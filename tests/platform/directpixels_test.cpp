@@ -292,7 +292,8 @@ TEST(DirectPixels, SmallPolygonsAreThoseThePainterFills) {
                 bool byPainter = false;
                 auto draw = [&](plat::Context* c) {
                     plat::Context* lines = second ? plat::BeginSecondContext(c) : c;
-                    if (byPainter && lines != c) plat::ClipToRect(lines, plat::RectF{0, 0, double(kSide), double(kSide)});
+                    if (byPainter && lines != c)
+                        plat::ClipToRect(lines, plat::RectF{0, 0, double(kSide), double(kSide)});
                     plat::SetLineWidth(lines, pen.width);
                     plat::SetStrokeColour(lines, pen.colour);
                     plat::SmallFigures* figures = byPainter ? nullptr : plat::BeginSmallFigures(c, lines, true);
