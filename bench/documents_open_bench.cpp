@@ -15,8 +15,8 @@
 // window, the loop running meanwhile as it does for the user), the open's own return (open_ms), the reader alone
 // (read_ms) and the same reader over the whole file read into memory first (whole_read_ms), the three in turn in
 // every iteration, with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation
-// and the paint); drawn_share is the share of the window's pixels the frame drew. Run under xvfb-run: the
-// program's windows are real.
+// and the paint); drawn_share is the share of the window's pixels the frame drew, picture the low 32 bits of a
+// hash of them. Run under xvfb-run: the program's windows are real.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -281,6 +281,10 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   for (size_t i = 0; i + 3 < px.size(); i += 4)
     if (std::memcmp(&px[i], px.data(), 3) != 0) ++drawn;
   state.counters["drawn_share"] = px.empty() ? 0 : double(drawn) / double(px.size() / 4);
+  // The low 32 bits of a hash of the window's picture (FNV-1a over its bytes): a change of how it is painted keeps it.
+  uint64_t hash = 14695981039346656037ull;
+  for (const uint8_t b : px) hash = (hash ^ b) * 1099511628211ull;
+  state.counters["picture"] = double(hash & 0xffffffffu);
 }
 BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
 

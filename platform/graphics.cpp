@@ -1703,8 +1703,35 @@ const ShortSegments& shortSegments(const QPen& pen, bool centred) {
 
 }  // namespace
 
-void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, int threads) {
-    if (!c || !xy || count == 0) return;
+namespace {
+
+// The straight writing of a context's short segments, its checks made (the painter's pen set to the context's): none
+// (fast null) when the context's painting is not plain or its pen not thin.
+struct StraightSegments {
+    const ShortSegments* fast = nullptr;
+    uint32_t* bits = nullptr;
+    size_t row = 0;
+    int width = 0, height = 0;
+    double at = 0;
+    bool opaque = false;  // each pixel struck is the pen's colour
+    // Whether the segment s (x0, y0, x1, y1) is written straight.
+    bool straight(const int16_t* s) const {
+        const int x0 = s[0], y0 = s[1], dx = s[2] - x0, dy = s[3] - y0;
+        return bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
+               y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment;
+    }
+    // The pixels of rows y0 to y1 (excluded) the straight segment s strikes.
+    void write(const int16_t* s, int y0, int y1) const {
+        const int x = s[0], y = s[1];
+        for (const auto& [ox, oy] : fast->touched[(s[3] - y + kShortSegment) * kShortSide + s[2] - x + kShortSegment])
+            if (y + oy >= y0 && y + oy < y1) {
+                uint32_t& px = bits[size_t(y + oy) * row + size_t(x + ox)];
+                px = opaque ? fast->colour : strokedOver(fast->colour, px);
+            }
+    }
+};
+
+StraightSegments straightSegments(Context* c, bool centred) {
     if (c->xorMode) c->painter.setPen(strokePen(c));
     else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
     QPainter& p = c->painter;
@@ -1714,37 +1741,48 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
                        p.deviceTransform().isIdentity() && !p.hasClipping() && pen.style() == Qt::SolidLine &&
                        pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
                        c->map->image.format() == QImage::Format_ARGB32_Premultiplied;
-    const ShortSegments* fast = plain ? &shortSegments(pen, centred) : nullptr;
-    const double at = centred ? 0.5 : 0;
-    if (fast && !fast->usable) fast = nullptr;
-    const int width = c->map ? c->map->image.width() : 0, height = c->map ? c->map->image.height() : 0;
-    uint32_t* bits = fast ? PixelMapBits(c->map) : nullptr;
-    const size_t row = fast ? size_t(c->map->image.bytesPerLine() / 4) : 0;
-    auto straight = [&](const int16_t* s) {
-        const int x0 = s[0], y0 = s[1], dx = s[2] - x0, dy = s[3] - y0;
-        return bits && std::abs(dx) <= kShortSegment && std::abs(dy) <= kShortSegment && x0 >= kShortSegment &&
-               y0 >= kShortSegment && x0 < width - kShortSegment && y0 < height - kShortSegment;
-    };
-    // The pixels of rows y0 to y1 (excluded) the straight segment s strikes.
-    auto write = [&](const int16_t* s, int y0, int y1) {
-        const int x = s[0], y = s[1];
-        for (const auto& [ox, oy] : fast->touched[(s[3] - y + kShortSegment) * kShortSide + s[2] - x + kShortSegment])
-            if (y + oy >= y0 && y + oy < y1) {
-                uint32_t& px = bits[size_t(y + oy) * row + size_t(x + ox)];
-                px = strokedOver(fast->colour, px);
-            }
-    };
+    StraightSegments s;
+    s.at = centred ? 0.5 : 0;
+    s.fast = plain ? &shortSegments(pen, centred) : nullptr;
+    if (!s.fast || !s.fast->usable) {
+        s.fast = nullptr;
+        return s;
+    }
+    s.opaque = s.fast->colour >> 24 == 0xFF;
+    s.width = c->map->image.width(), s.height = c->map->image.height();
+    s.bits = PixelMapBits(c->map);
+    s.row = size_t(c->map->image.bytesPerLine() / 4);
+    return s;
+}
+
+// The segments of one call, one at a time: the straight ones written, the others through the painter (which strikes
+// a pixel where two segments of one call meet once only).
+void strokeEach(Context* c, const StraightSegments& s, const int16_t* xy, size_t count) {
+    for (size_t i = 0; i < count; ++i, xy += 4) {
+        if (s.straight(xy))
+            s.write(xy, 0, s.height);
+        else
+            c->painter.drawLine(QLineF(xy[0] + s.at, xy[1] + s.at, xy[2] + s.at, xy[3] + s.at));
+    }
+}
+
+}  // namespace
+
+void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, int threads) {
+    if (!c || !xy || count == 0) return;
+    const StraightSegments s = straightSegments(c, centred);
     // Many segments are written in bands of rows at once, each band on a thread of its own, the straight ones; the
     // others then through the painter. Every stroke over a pixel gives the one colour over what was there, the
     // pixel scaled by what the stroke leaves through, whatever came before: a pixel struck as many times, in any
     // order, is the same.
     constexpr size_t kBandsFrom = 1 << 14;
-    if (threads > 1 && bits && count >= kBandsFrom && height >= 4 * threads) {
+    const int height = s.height;
+    if (threads > 1 && s.bits && count >= kBandsFrom && height >= 4 * threads) {
         // Bands of about as many segments each: the small far ones crowd into few rows.
         std::vector<uint32_t> perRow(size_t(height), 0);
         size_t straights = 0;
         for (size_t i = 0; i < count; ++i)
-            if (straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
+            if (s.straight(xy + 4 * i)) ++perRow[size_t(xy[4 * i + 1])], ++straights;
         std::vector<int> first(size_t(threads) + 1, height);
         first[0] = 0;
         size_t before = 0;
@@ -1756,8 +1794,8 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
             const int y0 = first[size_t(t)], y1 = first[size_t(t) + 1];
             if (y0 >= y1) return;
             for (size_t i = 0; i < count; ++i)
-                if (const int16_t* s = xy + 4 * i; s[1] + kShortSegment >= y0 && s[1] - kShortSegment < y1 && straight(s))
-                    write(s, y0, y1);
+                if (const int16_t* g = xy + 4 * i; g[1] + kShortSegment >= y0 && g[1] - kShortSegment < y1 && s.straight(g))
+                    s.write(g, y0, y1);
         };
         std::vector<std::future<void>> others;
         for (int t = 1; t < threads; ++t) {
@@ -1770,16 +1808,177 @@ void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred, i
         band(0);
         for (std::future<void>& f : others) f.get();
         for (size_t i = 0; i < count; ++i, xy += 4)
-            if (!straight(xy)) p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
+            if (!s.straight(xy)) c->painter.drawLine(QLineF(xy[0] + s.at, xy[1] + s.at, xy[2] + s.at, xy[3] + s.at));
         return;
     }
-    for (size_t i = 0; i < count; ++i, xy += 4) {
-        if (straight(xy)) {
-            write(xy, 0, height);
-        } else {
-            // One at a time: the painter strikes a pixel where two segments of one call meet once only.
-            p.drawLine(QLineF(xy[0] + at, xy[1] + at, xy[2] + at, xy[3] + at));
+    strokeEach(c, s, xy, count);
+}
+
+namespace {
+
+// What the painter fills of a small polygon of whole-pixel corners, aliased, taken from the painter itself once for
+// each shape: the corners' places from the top left corner of their box, which lies within kSmallFill pixels each
+// way, give the same pixels wherever the polygon lies wholly within a map (the painter's filling moves by whole
+// pixels with it). A shape's pixels are read from it filled over nothing in a scratch picture of the thread's own;
+// a shape whose pixels were not all struck whole, or struck outside its box (the pixels from its top left corner
+// up to those of its right and bottom corners, excluded), is left to the painter.
+constexpr int kSmallFill = 7;           // the box's extent each way: its pixels fit the 8 x 8 bits of a mask
+constexpr int kSmallFillCorners = 8;    // the corners' places fit the key's 52 bits
+constexpr size_t kSmallShapes = 4096;   // shapes kept by a thread (a power of two); a shape past them is painted
+struct SmallFills {
+    struct Shape {
+        uint64_t key = 0;   // the corners' count, then their places, 3 bits each; 0 for none
+        uint64_t mask = 0;  // the pixels struck, bit 8 y + x from the box's top left corner
+        bool usable = false;
+    };
+    std::vector<Shape> shapes = std::vector<Shape>(kSmallShapes);
+    size_t kept = 0;
+    QPainter::RenderHints hints{};  // those of the painter the shapes were read from
+    QImage scratch;
+};
+
+// This thread's shapes, for a painter of those hints.
+SmallFills& smallFills(const QPainter& painter) {
+    thread_local SmallFills fills;
+    if (painter.renderHints() != fills.hints) {
+        fills.shapes.assign(kSmallShapes, {});
+        fills.kept = 0;
+        fills.hints = painter.renderHints();
+    }
+    return fills;
+}
+
+// The shape's entry, read from the painter when it is new; null when the table is full.
+const SmallFills::Shape* smallShape(SmallFills& fills, uint64_t key, const int32_t* xy, int count, int left, int top,
+                                    int width, int height) {
+    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSmallShapes - 1);
+    for (; fills.shapes[at].key != 0; at = (at + 1) & (kSmallShapes - 1))
+        if (fills.shapes[at].key == key) return &fills.shapes[at];
+    if (fills.kept >= kSmallShapes / 2) return nullptr;
+    constexpr int kAt = 8, kSide = 24;  // where the box's corner lies in the scratch picture, and its size
+    if (fills.scratch.isNull()) fills.scratch = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    fills.scratch.fill(0u);
+    {
+        QPainter p(&fills.scratch);
+        p.setRenderHints(fills.hints);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(Qt::white));
+        QPointF moved[kSmallFillCorners];
+        for (int i = 0; i < count; ++i) moved[i] = QPointF(xy[2 * i] + kAt - left, xy[2 * i + 1] + kAt - top);
+        p.drawPolygon(moved, count, Qt::WindingFill);
+    }
+    SmallFills::Shape& shape = fills.shapes[at];
+    shape.key = key;
+    shape.usable = true;
+    ++fills.kept;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t v = reinterpret_cast<const uint32_t*>(fills.scratch.constScanLine(y))[x];
+            if (v == 0) continue;
+            const int dx = x - kAt, dy = y - kAt;
+            if (v != 0xFFFFFFFFu || dx < 0 || dy < 0 || dx >= width || dy >= height) shape.usable = false;
+            else shape.mask |= uint64_t(1) << (8 * dy + dx);
         }
+    return &shape;
+}
+
+// The polygon of count corners (x, y each), when small and within the map of d, filled with the opaque pixel as the
+// painter fills it aliased (non-zero winding); false, with nothing written, for any other.
+bool fillSmall(SmallFills& fills, const DirectPixels& d, const int32_t* xy, int count, uint32_t pixel) {
+    if (count < 3 || count > kSmallFillCorners) return false;
+    int32_t x0 = xy[0], x1 = x0, y0 = xy[1], y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
+    }
+    if (x0 < 0 || y0 < 0 || x1 > d.width || y1 > d.height || x1 - x0 > kSmallFill || y1 - y0 > kSmallFill)
+        return false;
+    uint64_t key = uint64_t(count);
+    for (int i = 0; i < count; ++i)
+        key |= (uint64_t(xy[2 * i] - x0) | uint64_t(xy[2 * i + 1] - y0) << 3) << (4 + 6 * i);
+    const SmallFills::Shape* shape = smallShape(fills, key, xy, count, x0, y0, x1 - x0, y1 - y0);
+    if (!shape || !shape->usable) return false;
+    uint32_t* at = d.bits + size_t(y0) * size_t(d.stride) + size_t(x0);
+    for (uint64_t m = shape->mask; m; m &= m - 1) {
+        const int b = __builtin_ctzll(m);
+        at[size_t(b >> 3) * size_t(d.stride) + size_t(b & 7)] = pixel;
+    }
+    return true;
+}
+
+// Whether the context's fills of an opaque plain colour are written straight.
+bool straightFills(Context* c) {
+    return !c->xorMode && !c->painter.testRenderHint(QPainter::Antialiasing);
+}
+
+// A small polygon of whole-pixel corners within the map, filled aliased with an opaque plain colour: the pixels the
+// painter strikes set to the colour.
+bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
+    if (count > kSmallFillCorners || !straightFills(c)) return false;
+    const QBrush& brush = c->fill;
+    if (brush.style() != Qt::SolidPattern || !brush.transform().isIdentity()) return false;
+    const QRgba64 colour = brush.color().rgba64();
+    if (!colour.isOpaque()) return false;
+    int32_t xy[2 * kSmallFillCorners];
+    for (int i = 0; i < count; ++i) {
+        const double x = corners[i].x(), y = corners[i].y();
+        if (!(std::fabs(x) < 32768 && std::fabs(y) < 32768)) return false;
+        xy[2 * i] = int32_t(x), xy[2 * i + 1] = int32_t(y);
+        if (xy[2 * i] != x || xy[2 * i + 1] != y) return false;
+    }
+    DirectPixels d;
+    return directPixels(c, false, &d) && fillSmall(smallFills(c->painter), d, xy, count, colour.toArgb32());
+}
+
+}  // namespace
+
+struct SmallFigures {
+    Context* fills = nullptr;
+    Context* lines = nullptr;
+    DirectPixels pixels;  // bits null when the fills are not written straight
+    SmallFills* shapes = nullptr;
+    StraightSegments segments;
+    Colour colour{-1, -1, -1, -1};  // the last fill colour and its pixel
+    uint32_t pixel = 0;
+};
+
+SmallFigures* BeginSmallFigures(Context* fills, Context* lines, bool centred) {
+    if (!fills || !lines || fills->map != lines->map) return nullptr;
+    auto* f = new SmallFigures;
+    f->fills = fills, f->lines = lines;
+    if (straightFills(fills) && directPixels(fills, false, &f->pixels)) f->shapes = &smallFills(fills->painter);
+    else f->pixels = {};
+    f->segments = straightSegments(lines, centred);
+    return f;
+}
+
+void EndSmallFigures(SmallFigures* f) { delete f; }
+
+void FillSmallPolygon(SmallFigures* f, const int32_t* xy, int count, const Colour& colour) {
+    if (!f || count < 3) return;
+    if (f->shapes && colour.a == 1) {
+        if (!(colour == f->colour)) f->colour = colour, f->pixel = qcolour(colour).rgba64().toArgb32();
+        if (fillSmall(*f->shapes, f->pixels, xy, count, f->pixel)) return;
+    }
+    PointF corners[kSmallFillCorners + 1];
+    std::vector<PointF> more;
+    PointF* at = corners;
+    if (count > kSmallFillCorners + 1) more.resize(size_t(count)), at = more.data();
+    for (int i = 0; i < count; ++i) at[i] = PointF{double(xy[2 * i]), double(xy[2 * i + 1])};
+    SetFillColour(f->fills, colour);
+    FillPolygon(f->fills, at, count);
+}
+
+void StrokeSmallSegments(SmallFigures* f, const int16_t* xy, size_t count) {
+    if (!f || !xy || count == 0) return;
+    if (f->segments.fast) {
+        // The painter's pen is the lines' own: the fills, when they are the same context, leave it so.
+        if (f->fills == f->lines && f->lines->painter.pen().style() == Qt::NoPen)
+            f->lines->painter.setPen(f->lines->pen);
+        strokeEach(f->lines, f->segments, xy, count);
+    } else {
+        StrokeSegments(f->lines, xy, count, f->segments.at != 0);
     }
 }
 
@@ -1788,6 +1987,7 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     static thread_local QVector<QPointF> poly;
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
+    if (!c->xorMode && fillSmallPolygon(c, poly.constData(), count)) return;
     if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(c->noPen);
     if (c->xorMode) c->painter.setBrush(fillBrush(c));
     else c->painter.setBrush(c->fill);

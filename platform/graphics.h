@@ -249,6 +249,20 @@ void StrokeSegment(Context* c, double x0, double y0, double x1, double y1);
 // many segments all written straight are written on as many threads at once, a band of the map's rows each.
 void StrokeSegments(Context* c, const int16_t* xy, size_t count, bool centred = false, int threads = 1);
 // Fills the closed polygon with the current fill colour (non-zero winding); the current path is left as it is.
+// Aliased, a small polygon of whole-pixel corners filled with an opaque colour on a map drawn plainly is written
+// into the map's pixels straight.
 void FillPolygon(Context* c, const PointF* points, int count);
+// Many small figures of whole pixels in a row, filled through one context and stroked through another on the same
+// map (or the same context), with the checks of their straight writing made once: the contexts' state (pen, clip,
+// transformation, composition, anti-aliasing) may not change between the begin and the end. Null when a context is
+// null or the two draw on different maps.
+struct SmallFigures;
+SmallFigures* BeginSmallFigures(Context* fills, Context* lines, bool centred);
+void EndSmallFigures(SmallFigures* figures);
+// As SetFillColour(fills, colour) then FillPolygon(fills, ...) with count corners of whole pixels (x, y each); the
+// fill colour of the context is left as it was when the polygon is written straight.
+void FillSmallPolygon(SmallFigures* figures, const int32_t* xy, int count, const Colour& colour);
+// As StrokeSegments(lines, xy, count, centred).
+void StrokeSmallSegments(SmallFigures* figures, const int16_t* xy, size_t count);
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <cstring>
 #include <thread>
@@ -281,8 +282,11 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     plat::SetAntialias(lines, false);
     plat::SetLineWidth(lines, width);
     plat::SetStrokeColour(lines, ColourOfRGB(edge));
+    // Most facets cover a few pixels: they are written straight into them, the contexts' checks made once.
+    const std::unique_ptr<plat::SmallFigures, void (*)(plat::SmallFigures*)> figures(
+        plat::BeginSmallFigures(fills, lines, true), plat::EndSmallFigures);
     size_t done = 0;
-    std::vector<plat::PointF> pts;  // the facet's corners
+    std::vector<int32_t> xy;         // the facet's corners, x and y each
     std::vector<int16_t> segments;  // its outlined edges
     auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
     for (const Painted::Part& part : painted.parts) {
@@ -302,17 +306,15 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
                 __builtin_prefetch(&part.outlined[soon.first]);
             }
             const Painted::Facet& d = facet(k);
-            // The corners, the first repeated at the end.
-            pts.resize(d.count + 1);
-            for (uint32_t e = 0; e <= d.count; ++e) {
-                const Painted::Corner c = part.corner(d.first + (e < d.count ? e : 0));
-                pts[e] = plat::PointF{double(c.x), double(c.y)};
+            xy.resize(2 * size_t(d.count));
+            for (uint32_t e = 0; e < d.count; ++e) {
+                const Painted::Corner c = part.corner(d.first + e);
+                xy[2 * e] = c.x, xy[2 * e + 1] = c.y;
             }
             if (d.filled) {
                 plat::Colour colour = ColourOfRGB(d.colour);
                 colour.a = d.seeThrough ? 0.5 : 1;
-                plat::SetFillColour(fills, colour);
-                plat::FillPolygon(fills, pts.data(), int(d.count));
+                plat::FillSmallPolygon(figures.get(), xy.data(), int(d.count), colour);
             }
             // The outlined edges between the corners' pixel middles, in one call when every corner fits its
             // 16 bits (short edges are then written straight into the pixels).
@@ -321,18 +323,20 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             segments.clear();
             for (uint32_t e = 0; e < d.count; ++e)
                 if (outlined[e]) {
-                    const Painted::Corner a = part.corner(d.first + e),
-                                          b = part.corner(d.first + (e + 1 < d.count ? e + 1 : 0));
-                    small = small && fits16(a.x) && fits16(a.y) && fits16(b.x) && fits16(b.y);
-                    segments.insert(segments.end(), {int16_t(a.x), int16_t(a.y), int16_t(b.x), int16_t(b.y)});
+                    const uint32_t next = e + 1 < d.count ? e + 1 : 0;
+                    const int32_t ax = xy[2 * e], ay = xy[2 * e + 1], bx = xy[2 * next], by = xy[2 * next + 1];
+                    small = small && fits16(ax) && fits16(ay) && fits16(bx) && fits16(by);
+                    segments.insert(segments.end(), {int16_t(ax), int16_t(ay), int16_t(bx), int16_t(by)});
                 }
             if (small) {
-                if (!segments.empty()) plat::StrokeSegments(lines, segments.data(), segments.size() / 4, true);
+                if (!segments.empty()) plat::StrokeSmallSegments(figures.get(), segments.data(), segments.size() / 4);
             } else {
                 for (uint32_t e = 0; e < d.count; ++e)
-                    if (outlined[e])
-                        plat::StrokeSegment(lines, pts[e].x + 0.5, pts[e].y + 0.5, pts[e + 1].x + 0.5,
-                                            pts[e + 1].y + 0.5);
+                    if (outlined[e]) {
+                        const uint32_t next = e + 1 < d.count ? e + 1 : 0;
+                        plat::StrokeSegment(lines, xy[2 * e] + 0.5, xy[2 * e + 1] + 0.5, xy[2 * next] + 0.5,
+                                            xy[2 * next + 1] + 0.5);
+                    }
             }
         }
     }

@@ -1,8 +1,9 @@
 // The drawings a context writes straight into a map's pixels (plain rectangles, opaque pictures at their own size,
-// runs of digits) must give the pixels the painter gives: each case is drawn twice, once as it is and once with a clip
-// over the whole map, which leaves every drawing to the painter.
+// runs of digits, small polygons filled with an opaque colour) must give the pixels the painter gives: each case is
+// drawn twice, once as it is and once with a clip over the whole map, which leaves every drawing to the painter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -215,6 +216,112 @@ TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
     }
     plat::DisposePixelMap(opaque);
     plat::DisposePixelMap(translucent);
+}
+
+TEST(DirectPixels, SmallPolygonsAreThoseThePainterFills) {
+    EnsureTestApplication();
+    // Polygons of whole-pixel corners, each in a cell of its own (a wrong pixel is not hidden by the next one).
+    std::vector<std::vector<plat::PointF>> polygons = {
+        {{0, 0}, {1, 0}, {1, 1}},                    // a pixel's half
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}},            // one pixel
+        {{0, 0}, {7, 0}, {7, 7}, {0, 7}},            // the largest written straight
+        {{0, 0}, {8, 0}, {8, 3}, {0, 3}},            // too wide: the painter's
+        {{0, 0}, {3, 1}, {1, 3}},                    // thin slopes
+        {{2, 0}, {5, 5}, {0, 4}},                    // slopes of a third and of a fifth
+        {{0, 0}, {4, 2}, {0, 4}, {2, 2}},            // concave
+        {{0, 0}, {4, 4}, {4, 0}, {0, 4}},            // crossing itself
+        {{0, 0}, {3, 3}, {6, 6}},                    // its corners on a line
+        {{1, 1}, {1, 1}, {1, 1}},                    // one point
+        {{0, 0}, {5, 0}, {5, 0}, {0, 2}},            // a corner repeated
+        {{3, 0}, {6, 2}, {5, 6}, {1, 6}, {0, 2}},    // five corners
+        {{0, 2}, {2, 0}, {4, 0}, {6, 2}, {6, 4}, {4, 6}, {2, 6}, {0, 4}},  // eight
+        {{0, 2}, {2, 0}, {4, 0}, {6, 2}, {6, 4}, {4, 6}, {2, 6}, {0, 4}, {0, 3}},  // nine: the painter's
+        {{0.5, 0}, {3, 0}, {3, 3}},                  // a corner between pixels: the painter's
+    };
+    // Many more of three to five corners, at random within a box of up to 7 pixels each way.
+    std::mt19937 random(3);
+    for (int n = 0; n < 1200; ++n) {
+        std::vector<plat::PointF> p(size_t(3 + n % 3));
+        const int side = 1 + n % 7;
+        for (plat::PointF& corner : p) corner = {double(random() % (side + 1)), double(random() % (side + 1))};
+        polygons.push_back(p);
+    }
+    const plat::Colour colours[] = {{0.1, 0.7, 0.3, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0.5, 0.5, 0.5, 0.5}};
+    // Each polygon in turn, placed and coloured; the cells row by row, over and over at other offsets; the last row
+    // and column reach past the map's edges (the painter's), and so do those moved up and left.
+    auto eachPolygon = [&](const std::function<void(const std::vector<plat::PointF>&, const plat::Colour&)>& f) {
+        constexpr int kCell = 10, kCells = kSide / kCell;
+        for (size_t n = 0; n < polygons.size(); ++n) {
+            const size_t cell = n % (kCells * kCells), pass = n / (kCells * kCells);
+            const double x = double(cell % kCells) * kCell + double(pass % 4) - (cell % 7 == 0 ? 9 : 0);
+            const double y = double(cell / kCells) * kCell + double(pass / 4 % 4) + (cell % 11 == 0 ? 4 : 0);
+            std::vector<plat::PointF> placed;
+            for (const plat::PointF& corner : polygons[n]) placed.push_back({corner.x + x, corner.y + y});
+            // Opaque colours of every 16-bit part, and now and then a translucent one (the painter's).
+            plat::Colour colour = colours[n % 4];
+            auto part = [n](size_t k) { return double((n * 7919 + k * 104729) % 65536) / 65535; };
+            if (n % 4 == 0) colour = {part(0), part(1), part(2), 1};
+            f(placed, colour);
+        }
+    };
+    for (const Under& under : unders()) {
+        SCOPED_TRACE(under.what);
+        auto draw = [&](plat::Context* c) {
+            eachPolygon([c](const std::vector<plat::PointF>& placed, const plat::Colour& colour) {
+                plat::SetFillColour(c, colour);
+                plat::FillPolygon(c, placed.data(), int(placed.size()));
+            });
+        };
+        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                  drawn(under.transparent, under.paint, draw, true)),
+                  "same");
+    }
+    // The same polygons outlined, as the drawing pass paints its facets: filled and stroked in a row, the checks
+    // made once, through one context or a second one on the same map, in pens written straight (thin, opaque or
+    // translucent) and not (wide); against the fills and strokes of the painter.
+    struct Pen {
+        double width;
+        plat::Colour colour;
+    };
+    const Pen pens[] = {{1, {0, 0, 0, 1}}, {1, {0.8, 0.1, 0.2, 0.5}}, {2, {0.2, 0.2, 0.9, 1}}};
+    for (const Under& under : unders())
+        for (const Pen& pen : pens)
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(std::string(under.what) + ", pen of width " + std::to_string(pen.width) +
+                             (second ? ", a second context" : ""));
+                bool byPainter = false;
+                auto draw = [&](plat::Context* c) {
+                    plat::Context* lines = second ? plat::BeginSecondContext(c) : c;
+                    if (byPainter && lines != c)
+                        plat::ClipToRect(lines, plat::RectF{0, 0, double(kSide), double(kSide)});
+                    plat::SetLineWidth(lines, pen.width);
+                    plat::SetStrokeColour(lines, pen.colour);
+                    plat::SmallFigures* figures = byPainter ? nullptr : plat::BeginSmallFigures(c, lines, true);
+                    eachPolygon([&](const std::vector<plat::PointF>& placed, const plat::Colour& colour) {
+                        std::vector<int32_t> xy;
+                        std::vector<int16_t> edges;
+                        for (size_t k = 0; k < placed.size(); ++k) {
+                            const plat::PointF &a = placed[k], &b = placed[(k + 1) % placed.size()];
+                            xy.insert(xy.end(), {int32_t(a.x), int32_t(a.y)});
+                            edges.insert(edges.end(), {int16_t(a.x), int16_t(a.y), int16_t(b.x), int16_t(b.y)});
+                        }
+                        if (placed[0].x != std::floor(placed[0].x)) return;  // not of whole pixels
+                        if (byPainter) {
+                            plat::SetFillColour(c, colour);
+                            plat::FillPolygon(c, placed.data(), int(placed.size()));
+                            plat::StrokeSegments(lines, edges.data(), edges.size() / 4, true);
+                        } else {
+                            plat::FillSmallPolygon(figures, xy.data(), int(placed.size()), colour);
+                            plat::StrokeSmallSegments(figures, edges.data(), edges.size() / 4);
+                        }
+                    });
+                    plat::EndSmallFigures(figures);
+                    if (lines != c) plat::EndContext(lines);
+                };
+                const std::vector<uint32_t> straight = drawn(under.transparent, under.paint, draw, false);
+                byPainter = true;
+                EXPECT_EQ(firstDifference(straight, drawn(under.transparent, under.paint, draw, true)), "same");
+            }
 }
 
 }  // namespace
