@@ -1152,7 +1152,8 @@ static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, in
     while (done < count) {
         const int32_t end = static_cast<int32_t>(std::min<long long>(count, static_cast<long long>(done) + perRound));
         const long long bytes = static_cast<long long>(end - done) * record;
-        const int parts = static_cast<int>(std::clamp<long long>(bytes / kLeastPart, 1, std::min(usableCores(), kMostParts)));
+        const int most = std::min(usableCores(), kMostParts);
+        const int parts = static_cast<int>(std::clamp<long long>(bytes / kLeastPart, 1, most));
         int32_t stops[kMostParts];
         const int32_t from = done;
         onThreads(parts, [&](int k) {
@@ -1222,7 +1223,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
 
     int32_t vectors = r.I();
     if (vectors > 0) {
-        if (!Heap_NewForLargePages(&layer->pVector, static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR))) ||
+        const long long bytes = static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR));
+        if (!Heap_NewForLargePages(&layer->pVector, bytes) ||
             !Vector_AddNb(layer, vectors))
             return 0;
         // A bloc with its own pen table names its pens in that table: they are transposed below, not bound.
@@ -1266,7 +1268,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
 
     int32_t facets = r.I();
     if (facets > 0) {
-        if (!Heap_NewForLargePages(&layer->pFacet, static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET))) ||
+        const long long bytes = static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET));
+        if (!Heap_NewForLargePages(&layer->pFacet, bytes) ||
             !Facet_AddNb(layer, facets))
             return 0;
         const uint32_t shift = static_cast<uint32_t>(base);
@@ -1274,7 +1277,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         // asking for a block of its own) on several cores; the polygons and what follows the first one in turn.
         FACET* into = layer->pFacet + layer->iNbFacet;
         const uint8_t* stored = r.p;
-        const int32_t plain = ReadInParts(r, into, facets, 68, static_cast<int>(sizeof(FACET)), [&](int32_t first, int32_t end) {
+        const int record = static_cast<int>(sizeof(FACET));
+        const int32_t plain = ReadInParts(r, into, facets, 68, record, [&](int32_t first, int32_t end) {
             for (int32_t i = first; i < end; ++i) {
                 const uint8_t* s = stored + 68LL * i;
                 if (StoredFacetFlags(s, big) & FACET_POLYGON)
@@ -1292,11 +1296,11 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             return end;
         });
         layer->iNbFacet += plain;
-        FreshPages facetPages(into + plain, static_cast<long long>(facets - plain) * static_cast<long long>(sizeof(FACET)));
+        FreshPages facetPages(into + plain, static_cast<long long>(facets - plain) * record);
         for (int32_t i = plain; i < facets; ++i) {
             if (((i - plain) & 0xffff) == 0) {
                 r.Discard();
-                facetPages.Before(static_cast<long long>(i - plain) * static_cast<long long>(sizeof(FACET)));
+                facetPages.Before(static_cast<long long>(i - plain) * record);
             }
             FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);
