@@ -229,6 +229,47 @@ BENCHMARK(BM_OpenPeakMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A digest of the model the reader made: every user layer in turn, its number and counts, its nodes' places, its
+// vectors and its facets as read (flags, colour, attributes, the stored weights, the origin and the node words or a
+// polygon's list; the view's caches that the projection writes again are left out), so that a change of the
+// reader's method can be checked to read the same model.
+uint64_t ModelDigest() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return uint64_t(u);
+  };
+  for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+    const LAYER* layer = pLayer[l];
+    if (!layer) continue;
+    mix(uint64_t(layer->iNum)), mix(uint64_t(layer->iNbNode)), mix(uint64_t(layer->iNbVector));
+    mix(uint64_t(layer->iNbFacet));
+    for (int i = 0; i < layer->iNbNode; ++i) {
+      const NODE& n = layer->pNode[i];
+      mix(bits(n.x) | bits(n.y) << 32), mix(bits(n.z));
+    }
+    for (int i = 0; i < layer->iNbVector; ++i) {
+      const VECTOR& v = layer->pVector[i];
+      mix(uint64_t(uint32_t(v.iNode1)) | uint64_t(uint32_t(v.iNode2)) << 32), mix(v.dwStyle);
+    }
+    for (int i = 0; i < layer->iNbFacet; ++i) {
+      const FACET& f = layer->pFacet[i];
+      uint32_t head;
+      std::memcpy(&head, &f.wFlags, 4);
+      mix(head | uint64_t(uint32_t(f.iColor)) << 32);
+      mix(uint64_t(f.bAttr) | uint64_t(f.bState) << 8 | uint64_t(uint32_t(f.iOriginFacet)) << 32);
+      for (const float c : f.crease) mix(bits(c));
+      const uint32_t* w = f.wFlags & FACET_POLYGON ? f.poly.pNodeList : f.iNode;
+      const int k = FACET_NodeCount(&f);
+      mix(uint64_t(k));
+      for (int j = 0; w && j < k; ++j) mix(w[j]);
+    }
+  }
+  return h;
+}
+
 void BM_OpenToFirstFrame(benchmark::State& state) {
   const std::string& path = g_paths[state.range(0)];
   FSRef ref{};
@@ -265,7 +306,12 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     }
     ++turn;
   }
+  // The model the reader makes (digest, its low 32 bits: a change of the reader's method keeps it).
+  File_New();
+  Natif_LoadFromPath(path);
+  state.counters["digest"] = double(ModelDigest() & 0xffffffffu);
   // The frame of the last open is in the window.
+  File_New();
   File_Open(0, &ref);
   const double n = double(state.iterations());
   state.counters["seen_ms"] = seen / n;  // goal: under 500 (the grid: under 800)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <thread>
 
 #include "dimensions/cotstylefile.h"
 #include "documents/database.h"
@@ -831,9 +833,13 @@ namespace {
 
 // The chunks of a document file read in turn through a window that holds at least the current chunk, so that
 // opening never holds the whole file beside the model it makes.
+// When a chunk ends where the window's bytes end, the window's worth of bytes after it is read into a second window
+// on a thread of its own while the chunk is read (for windows of a few MB: a document's layers one after the other),
+// and the two windows change places when those bytes are wanted.
 class FILECHUNKS {
  public:
   FILECHUNKS(plat::FileHandle h, uint64_t size) : h_(h), size_(size) {}
+  ~FILECHUNKS() { TakeAhead(); }
   bool failed() const { return failed_; }
   int16_t error() const { return err_; }
 
@@ -850,16 +856,61 @@ class FILECHUNKS {
     if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
     chunk->payload = window_.get() + (pos_ - start_) + kChunkHeaderSize;
     pos_ = chunk->start + chunk->length;
+    if (pos_ == start_ + filled_) ReadAhead();
     return CHUNK_OK;
   }
 
  private:
   static constexpr size_t kBlock = size_t(4) << 20;
+  // Windows from this size to kAheadMost are read ahead: a second window of a larger one would add too much to what
+  // the open holds (and from that size on the reader gives the window's pages back as it goes).
+  static constexpr size_t kAheadLeast = size_t(1) << 20, kAheadMost = size_t(16) << 20;
+
+  void ReadAhead() {
+    const size_t ask = std::min(capacity_, size_t(size_ - pos_));
+    if (capacity_ < kAheadLeast || capacity_ > kAheadMost || ask == 0 || ahead_.thread.joinable()) return;
+    if (spareCapacity_ != capacity_) {
+      spare_.reset(new (std::nothrow) uint8_t[capacity_]);
+      spareCapacity_ = spare_ ? capacity_ : 0;
+      if (!spare_) return;
+      Heap_AdviseLargePages(spare_.get(), static_cast<long long>(capacity_));
+    }
+    ahead_ = Ahead{};
+    ahead_.from = pos_;
+    ahead_.ask = ask;
+    uint8_t* into = spare_.get();
+    try {
+      ahead_.thread = std::thread([this, into, ask] {
+        bool atEnd = false;
+        ahead_.ok = plat::FileRead(h_, into, ask, &ahead_.got, &atEnd, &ahead_.err) && ahead_.got == ask;
+      });
+    } catch (const std::exception&) {
+      // No thread to be had: the bytes are read when they are wanted.
+    }
+  }
+
+  // Waits for the bytes read ahead. True when they are those from pos_ on and hold the n bytes asked for: they become
+  // the window. Otherwise the file is put back where they began (the reading goes on from there, as without them).
+  bool TakeAhead(size_t n = 0) {
+    if (!ahead_.thread.joinable()) return false;
+    ahead_.thread.join();
+    if (n && ahead_.ok && ahead_.from == pos_ && start_ + filled_ == pos_ && ahead_.got >= n) {
+      std::swap(window_, spare_);
+      std::swap(capacity_, spareCapacity_);
+      start_ = pos_;
+      filled_ = ahead_.got;
+      return true;
+    }
+    int16_t err = plat::kErrNone;
+    plat::FileSeek(h_, int64_t(ahead_.from), plat::SeekFrom::Start, &err);
+    return false;
+  }
 
   // Makes the n bytes from pos_ lie in the window, reading on from the file.
   bool Hold(size_t n) {
     const size_t have = size_t(start_ + filled_ - pos_);
     if (have >= n) return true;
+    if (TakeAhead(n)) return true;
     const size_t keep = have;
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
     if (capacity_ < want) {
@@ -891,8 +942,16 @@ class FILECHUNKS {
   plat::FileHandle h_;
   uint64_t size_;
   uint64_t pos_ = 0, start_ = 0, filled_ = 0;
-  std::unique_ptr<uint8_t[]> window_;
-  size_t capacity_ = 0;
+  std::unique_ptr<uint8_t[]> window_, spare_;
+  size_t capacity_ = 0, spareCapacity_ = 0;
+  // The reading ahead: the bytes from `from` (ask of them) into spare_, got read.
+  struct Ahead {
+    std::thread thread;
+    uint64_t from = 0;
+    size_t ask = 0, got = 0;
+    bool ok = false;
+    int16_t err = plat::kErrNone;
+  } ahead_;
   bool failed_ = false;
   int16_t err_ = plat::kErrNone;
 };

@@ -18,6 +18,7 @@
 #include "display/scene.h"
 #include "documents/database.h"
 #include "documents/endian.h"
+#include "drawing/threads.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -1134,6 +1135,46 @@ static int MapColour(const BLOCPARAM* param, int colour)
     return param->colourMap[colour];
 }
 
+// Records of a fixed stored size read on several cores at once, each part writing its records straight into their
+// fresh places after asking for their pages, so that the system clears the pages side by side. The records go in
+// rounds of a few MB of the bloc's bytes: a reader that gives its read pages back gives them back after each round,
+// and the records made never lie beside all of the bytes not yet read. read(first, end) reads the records [first,
+// end), from r.p + stored * first, and returns the first it could not read so (end when it read them all); the
+// records before it are read and r.p is past them. The first record not read is returned (count when all were).
+template <class Read>
+static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, int record, Read read)
+{
+    constexpr int kMostParts = 8;
+    constexpr long long kRoundBytes = 4LL << 20, kLeastPart = 256LL << 10;
+    Heap_AdviseLargePages(fresh, static_cast<long long>(count) * record);
+    const int perRound = static_cast<int>(std::max<long long>(1, kRoundBytes / stored));
+    int32_t done = 0;
+    while (done < count) {
+        const int32_t end = static_cast<int32_t>(std::min<long long>(count, static_cast<long long>(done) + perRound));
+        const long long bytes = static_cast<long long>(end - done) * record;
+        const int most = std::min(usableCores(), kMostParts);
+        const int parts = static_cast<int>(std::clamp<long long>(bytes / kLeastPart, 1, most));
+        int32_t stops[kMostParts];
+        const int32_t from = done;
+        onThreads(parts, [&](int k) {
+            const int32_t a = from + static_cast<int32_t>(static_cast<long long>(end - from) * k / parts);
+            const int32_t b = from + static_cast<int32_t>(static_cast<long long>(end - from) * (k + 1) / parts);
+            Heap_Populate(static_cast<uint8_t*>(fresh) + static_cast<long long>(a) * record,
+                          static_cast<long long>(b - a) * record);
+            const int32_t stop = read(a, b);
+            stops[k] = stop == b ? end : stop;
+        });
+        // The parts after a record that could not be read began at a wrong place: the first stop is the true one.
+        const int32_t stop = *std::min_element(stops, stops + parts);
+        r.p += static_cast<long long>(stop - done) * stored;
+        done = stop;
+        r.Discard();
+        if (stop < end)
+            break;
+    }
+    return done;
+}
+
 // Reads one checked layer section; 0 when memory or the selection refused.
 static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int options, uint8_t* dimensionsRead)
 {
@@ -1145,20 +1186,21 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         return 0;
     const int base = layer->iNbNode;
     int32_t nodes = r.I();
-    if (!Node_AddNb(layer, nodes))
+    if (!Heap_NewForLargePages(&layer->pNode, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE))) ||
+        !Node_AddNb(layer, nodes))
         return 0;
     NODE* fresh = layer->pNode + base;
-    FreshPages nodePages(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
-    for (int32_t i = 0; i < nodes; ++i) {
-        if ((i & 0xffff) == 0) {
-            r.Discard();
-            nodePages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(NODE)));
+    const uint8_t* places = r.p;
+    ReadInParts(r, fresh, nodes, 12, static_cast<int>(sizeof(NODE)), [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
+            const uint8_t* s = places + 12LL * i;
+            std::memset(&fresh[i], 0, sizeof(NODE));
+            fresh[i].x = GetF(s, big);
+            fresh[i].y = GetF(s + 4, big);
+            fresh[i].z = GetF(s + 8, big);
         }
-        std::memset(&fresh[i], 0, sizeof(NODE));
-        fresh[i].x = r.F();
-        fresh[i].y = r.F();
-        fresh[i].z = r.F();
-    }
+        return end;
+    });
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
     const bool turns = param->transform && !param->skipDimensions &&
                        (param->rotation.x != 0 || param->rotation.y != 0 || param->rotation.z != 0);
@@ -1181,58 +1223,84 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
 
     int32_t vectors = r.I();
     if (vectors > 0) {
-        if (!Vector_AddNb(layer, vectors))
+        const long long bytes = static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR));
+        if (!Heap_NewForLargePages(&layer->pVector, bytes) ||
+            !Vector_AddNb(layer, vectors))
             return 0;
-        FreshPages vectorPages(layer->pVector + layer->iNbVector,
-                               static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR)));
-        for (int32_t i = 0; i < vectors; ++i) {
-            if ((i & 0xffff) == 0) {
-                r.Discard();
-                vectorPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(VECTOR)));
-            }
-            VECTOR v;
-            std::memcpy(&v, r.p, 12);
-            r.p += 12;
-            if (big)
-                Vector_ConvertEndian(&v);
-            int32_t a = v.iNode1 + base, b = v.iNode2 + base;
-            v.iNode1 = a < b ? a : b;
-            v.iNode2 = a < b ? b : a;
-            v.dwStyle &= ~VEC_FLAGGED;
-            // Line types and pens that this document does not have are brought to its last ones.
-            if (int((v.dwStyle & VEC_LINETYPEMASK) >> 16) > iNbLineStyle)
-                v.dwStyle = (v.dwStyle & ~VEC_LINETYPEMASK) | ((uint32_t(iNbLineStyle) & 0xff) << 16);
-            // A bloc with its own pen table names its pens in that table: they are transposed below, not bound.
-            const bool ownPens = param->transposeStyles && param->pens && param->penCount > 0;
-            if (!ownPens && tabUserPens.iNb > 0 && int((v.dwStyle & VEC_PENMASK) >> 24) >= tabUserPens.iNb)
-                v.dwStyle = (v.dwStyle & ~VEC_PENMASK) | ((uint32_t(tabUserPens.iNb - 1) & 0xf) << 24);
-            if (param->transposeStyles) {
-                uint32_t colour = (v.dwStyle & VEC_COLORMASK) >> 8;
-                uint32_t mapped = static_cast<uint32_t>(MapColour(param, static_cast<int>(colour))) & 0xff;
-                v.dwStyle = (v.dwStyle & ~VEC_COLORMASK) | (mapped << 8);
-                if (param->pens && param->penCount > 0) {
-                    USERPENSIZE source{};
-                    source.iNb = param->penCount > 16 ? 16 : param->penCount;
-                    std::memcpy(source.pen, param->pens, size_t(source.iNb) * sizeof(USERPEN));
-                    LineStyle_TransposePenOfVector(&v, &source, &tabUserPens);
-                }
-            }
-            layer->pVector[layer->iNbVector++] = v;
+        // A bloc with its own pen table names its pens in that table: they are transposed below, not bound.
+        const bool ownPens = param->transposeStyles && param->pens && param->penCount > 0;
+        USERPENSIZE source{};
+        if (ownPens) {
+            source.iNb = param->penCount > 16 ? 16 : param->penCount;
+            std::memcpy(source.pen, param->pens, size_t(source.iNb) * sizeof(USERPEN));
         }
+        VECTOR* into = layer->pVector + layer->iNbVector;
+        const uint8_t* stored = r.p;
+        ReadInParts(r, into, vectors, 12, static_cast<int>(sizeof(VECTOR)), [&](int32_t first, int32_t end) {
+            for (int32_t i = first; i < end; ++i) {
+                VECTOR v;
+                std::memcpy(&v, stored + 12LL * i, 12);
+                if (big)
+                    Vector_ConvertEndian(&v);
+                int32_t a = v.iNode1 + base, b = v.iNode2 + base;
+                v.iNode1 = a < b ? a : b;
+                v.iNode2 = a < b ? b : a;
+                v.dwStyle &= ~VEC_FLAGGED;
+                // Line types and pens that this document does not have are brought to its last ones.
+                if (int((v.dwStyle & VEC_LINETYPEMASK) >> 16) > iNbLineStyle)
+                    v.dwStyle = (v.dwStyle & ~VEC_LINETYPEMASK) | ((uint32_t(iNbLineStyle) & 0xff) << 16);
+                if (!ownPens && tabUserPens.iNb > 0 && int((v.dwStyle & VEC_PENMASK) >> 24) >= tabUserPens.iNb)
+                    v.dwStyle = (v.dwStyle & ~VEC_PENMASK) | ((uint32_t(tabUserPens.iNb - 1) & 0xf) << 24);
+                if (param->transposeStyles) {
+                    uint32_t colour = (v.dwStyle & VEC_COLORMASK) >> 8;
+                    uint32_t mapped = static_cast<uint32_t>(MapColour(param, static_cast<int>(colour))) & 0xff;
+                    v.dwStyle = (v.dwStyle & ~VEC_COLORMASK) | (mapped << 8);
+                    if (ownPens)
+                        LineStyle_TransposePenOfVector(&v, &source, &tabUserPens);
+                }
+                into[i] = v;
+            }
+            return end;
+        });
+        layer->iNbVector += vectors;
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     }
 
     int32_t facets = r.I();
     if (facets > 0) {
-        if (!Facet_AddNb(layer, facets))
+        const long long bytes = static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET));
+        if (!Heap_NewForLargePages(&layer->pFacet, bytes) ||
+            !Facet_AddNb(layer, facets))
             return 0;
-        FreshPages facetPages(layer->pFacet + layer->iNbFacet,
-                              static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
         const uint32_t shift = static_cast<uint32_t>(base);
-        for (int32_t i = 0; i < facets; ++i) {
-            if ((i & 0xffff) == 0) {
+        // The facets up to the first polygon (each record then 68 bytes, at a place known beforehand, and none
+        // asking for a block of its own) on several cores; the polygons and what follows the first one in turn.
+        FACET* into = layer->pFacet + layer->iNbFacet;
+        const uint8_t* stored = r.p;
+        const int record = static_cast<int>(sizeof(FACET));
+        const int32_t plain = ReadInParts(r, into, facets, 68, record, [&](int32_t first, int32_t end) {
+            for (int32_t i = first; i < end; ++i) {
+                const uint8_t* s = stored + 68LL * i;
+                if (StoredFacetFlags(s, big) & FACET_POLYGON)
+                    return i;
+                FACET& f = into[i];
+                FacetFromStored(&f, s, big);
+                if (shift) {
+                    const int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
+                    for (int j = 0; j < corners; ++j)
+                        f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + shift);
+                }
+                if (param->transposeStyles)
+                    f.iColor = MapColour(param, f.iColor);
+            }
+            return end;
+        });
+        layer->iNbFacet += plain;
+        FreshPages facetPages(into + plain, static_cast<long long>(facets - plain) * record);
+        for (int32_t i = plain; i < facets; ++i) {
+            if (((i - plain) & 0xffff) == 0) {
                 r.Discard();
-                facetPages.Before(static_cast<long long>(i) * static_cast<long long>(sizeof(FACET)));
+                facetPages.Before(static_cast<long long>(i - plain) * record);
             }
             FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);

@@ -144,6 +144,47 @@ void Heap_AdviseLargePages(void* start, long long bytes)
 #endif
 }
 
+#ifdef MADV_COLLAPSE
+static constexpr int kCollapse = MADV_COLLAPSE;
+#else
+static constexpr int kCollapse = 25;  // the system's value, where its headers are older than the call
+#endif
+
+int Heap_NewForLargePages(void* ppOwner, long long bytes)
+{
+    void** owner = static_cast<void**>(ppOwner);
+#ifdef MADV_HUGEPAGE
+    constexpr long long huge = 1LL << 21, tail = 4096;  // tail: room for the heap's own words beside the block
+    const long long mapping = (bytes + 4 + tail + huge - 1) & ~(huge - 1);
+    if (*owner || bytes < huge || mapping > INT32_MAX)
+        return 1;
+    // A mapping of whole large pages starts on a large page's boundary; the heap puts its header of a few words
+    // before the block, in its first page, and the block's size word at its end, in its last: the mapping is asked
+    // for as large pages before the size word is written. The last large page is left to small pages when much of it
+    // lies past the block: it would be held whole for the size word alone.
+    void* block = std::calloc(1, static_cast<size_t>(mapping - tail));
+    if (!block) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Allocation de pointeur impossible (Taille= %lld)\n", bytes);
+        HeapReport(text);
+        return 0;
+    }
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block), from = at & ~uintptr_t(huge - 1);
+    const long long large = mapping - bytes <= huge / 8 ? mapping : mapping - huge;
+    if (at - from < uintptr_t(tail) && from + uintptr_t(mapping) >= at + malloc_usable_size(block)) {
+        madvise(reinterpret_cast<void*>(from), static_cast<size_t>(large), MADV_HUGEPAGE);
+        // The header's page, touched already, is taken into a large page with the rest of the first one.
+        madvise(reinterpret_cast<void*>(from), static_cast<size_t>(huge), kCollapse);
+    }
+    WriteSizeWord(block, static_cast<int>(bytes));
+    *owner = block;
+#else
+    (void)owner;
+    (void)bytes;
+#endif
+    return 1;
+}
+
 void Heap_Populate(void* start, long long bytes)
 {
 #ifdef MADV_POPULATE_WRITE

@@ -19,6 +19,12 @@ int Heap_FitsBlock(long long size);
 // block when it holds none); a block with room already is left as it is. 1 on success; 0 after a report when
 // memory fails or the records would not fit in one block.
 int Heap_Reserve(void* ppOwner, int count, int more, int record);
+// A new block of `bytes` for *ppOwner when it holds none, laid out for large pages (for an array about to be
+// written whole, as a reader's fresh records): its mapping made of whole 2 MiB pages on their boundaries and asked
+// for as large pages before any of it is touched, but for a last page that would lie mostly past the block. Nothing
+// is done when the owner holds a block or when the block is smaller than a large page: the owner's block is then
+// made as before, by Heap_Reserve. 1 on success; 0 after a report when memory fails.
+int Heap_NewForLargePages(void* ppOwner, long long bytes);
 // Asks the system for the pages of a range about to be written whole (a large read into fresh records), in one
 // call rather than one fault a page, as large pages where it can; nothing changes when the system cannot.
 void Heap_Prefault(void* start, long long bytes);

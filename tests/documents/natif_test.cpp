@@ -652,6 +652,16 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   for (int i = 0; i < 500000; ++i) Node_AddLone(big, float(i), float(i % 7), 1, 1);
   const Bytes bigDoc = Save();
   ASSERT_GT(bigDoc.size(), size_t(5) << 20);  // beyond the 4 MB the window reads at a time
+  // Layers larger than the window, one after the other: the file's bytes after each are read ahead while it is
+  // read, into a window of its size, which holds the next layer of the same size, the beginning of a larger one, or
+  // a smaller one and what follows.
+  int layerCount = 0;
+  for (const int nodes : {420000, 420000, 520000, 150000}) {
+    LAYER* layer = LAY_Create(40 + layerCount++, 0, 0);
+    for (int i = 0; i < nodes; ++i) Node_AddLone(layer, float(i), float(layerCount), float(i % 5), 1);
+  }
+  const Bytes layersDoc = Save();
+  ASSERT_GT(layersDoc.size(), bigDoc.size() + (size_t(17) << 20));
   Bytes longer = doc;
   Endian_PutBE32(longer.data() + 8 + 38 + 4, 0x7FFFFFFF);
   Bytes inHeader = doc;
@@ -666,6 +676,10 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
       {"a layer larger than the window", bigDoc},
       {"cut inside a payload", Bytes(doc.begin(), doc.begin() + doc.size() / 2)},
       {"cut inside the big layer", Bytes(bigDoc.begin(), bigDoc.begin() + bigDoc.size() - 1000)},
+      {"layers read ahead", layersDoc},
+      {"cut inside a layer read ahead", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(9) << 20))},
+      {"cut inside the larger layer after it", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(4) << 20))},
+      {"cut after the last layer", Bytes(layersDoc.begin(), layersDoc.end() - 100)},
       {"a chunk longer than the file", longer},
       {"cut inside a chunk header", inHeader},
       {"a wrong first tag", wrong},

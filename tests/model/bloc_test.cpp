@@ -341,6 +341,69 @@ TEST_F(BlocTest, ReadingIntoAFilledLayerShiftsIndices)
     EXPECT_EQ(layer->selNode.iNb, nodes);
 }
 
+// A large layer is read in parts, on several cores, up to its first polygon and in turn after it: the records come
+// back the same wherever the polygons lie (none, the first facet, within the first round of parts, in a later round,
+// the last facet), in both byte orders, into an empty layer and into a layer that holds it already.
+TEST_F(BlocTest, LargeLayersReadInPartsAsInTurn)
+{
+    constexpr int kNodes = 90000, kFacets = 70000, kNone = -1;
+    for (const int polygonAt : {kNone, 0, 20001, 65000, kFacets - 1}) {
+        for (int big = 0; big <= 1; ++big) {
+            LAY_InitTable();
+            LAYER* layer = LAY_Create(4, 0, 0);
+            ASSERT_TRUE(Node_AddNb(layer, kNodes));
+            for (int i = 0; i < kNodes; ++i)
+                Node_AddLone(layer, float(i), float(i % 11), -0.25f * float(i % 17), 0);
+            ASSERT_TRUE(Vector_AddNb(layer, kNodes - 1));
+            for (int i = 0; i + 1 < kNodes; ++i)
+                Vector_Add(layer, i + 1, i, 0, nullptr, 0, 0);
+            ASSERT_TRUE(Facet_AddNb(layer, kFacets));
+            for (int i = 0; i < kFacets; ++i) {
+                const uint32_t a = uint32_t(i);
+                uint32_t* poly = nullptr;
+                const bool polygon = polygonAt != kNone && (i == polygonAt || i == polygonAt + 3 || i == kFacets - 1);
+                if (polygon) {
+                    AllocPtr2_(&poly, 0, 5 * 4);
+                    const uint32_t words[5] = {a, a + 1, (a + 2) | NODEWORD_VIRTUAL, a + 3, a + 4};
+                    std::memcpy(poly, words, sizeof words);
+                }
+                Facet_Add(layer, 1, 1 + i % 200, polygon ? 5 : 3 + i % 2, a, a + 1, a + 2, a + 3, poly, 0, 0);
+            }
+            layer->wFlags |= LAYER_MARKED;
+            const Snapshot once = Take(layer);
+            Bloc bloc;
+            bloc.size = big ? Model_LayerToBlocForFileSaving(&bloc.p, 0) : Model_LayerToBloc(&bloc.p, 0);
+            ASSERT_GT(bloc.size, 4 << 20);
+            LAY_InitTable();
+            BLOCPARAM param = Param(bloc.p);
+            ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, big), 1) << polygonAt << " " << big;
+            LAYER* read = LAY_GetPtr(4);
+            ASSERT_NE(read, nullptr);
+            ExpectSame(Take(read), once);
+            // Read again into the same layer: the second copy names its own nodes.
+            param = Param(bloc.p);
+            ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, big), 1) << polygonAt << " " << big;
+            ASSERT_EQ(read->iNbNode, 2 * kNodes);
+            ASSERT_EQ(read->iNbFacet, 2 * kFacets);
+            Snapshot twice = once;
+            for (int i = 0; i < kNodes; ++i)
+                twice.nodes.insert(twice.nodes.end(), {float(i), float(i % 11), -0.25f * float(i % 17)});
+            for (size_t i = 0; i < once.vectors.size(); i += 3)
+                twice.vectors.insert(twice.vectors.end(),
+                                     {once.vectors[i] + kNodes, once.vectors[i + 1] + kNodes, once.vectors[i + 2]});
+            for (int i = 0; i < kFacets; ++i) {
+                const FACET* f = &read->pFacet[i];
+                twice.facets.push_back(f->wFlags);
+                twice.facets.push_back(static_cast<uint32_t>(f->iColor));
+                const uint32_t* w = FACET_NodeWords(f);
+                for (int k = 0; k < FACET_NodeCount(f); ++k)
+                    twice.facets.push_back(w[k] + kNodes);
+            }
+            ExpectSame(Take(read), twice);
+        }
+    }
+}
+
 TEST_F(BlocTest, LayerMaps)
 {
     LAYER* a = Rich(3, 0);
