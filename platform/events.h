@@ -126,6 +126,11 @@ void FinishStartWork();
 // lock, so the first text the application's thread measures (the menu bar's titles) finds it filled. Only for a
 // program whose every end calls FinishStartWork: the thread works in the toolkit's caches, which go with the program.
 void PrepareFontDatabase();
+// Once the application object is made: connects to the session's bus on a thread of its own. The first window shown
+// asks that bus whether an accessibility service (a screen reader) listens, and waits for the toolkit to connect to
+// it first (milliseconds, more when no bus answers): the splash window then finds the connection made. Only for a
+// program whose every end calls FinishStartWork, as the toolkit's connection must not be half made when it ends.
+void PrepareSessionBus();
 bool ApplicationIsReady();
 bool HasDisplay();
 // True while one of the application's windows is the active window of the desktop.

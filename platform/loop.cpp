@@ -195,6 +195,13 @@ void PrepareFontDatabase() {
     });
 }
 
+void PrepareSessionBus() {
+    static bool started = false;
+    if (!g_app || started) return;
+    started = true;
+    StartWork([] { QDBusConnection::sessionBus(); });
+}
+
 void FinishStartWork() {
     // The threads of the start finish before the program ends: they work in the toolkit's caches, which go when the
     // program ends.
@@ -209,10 +216,6 @@ bool InitApplication(int& argc, char** argv) {
     // desktop menu, an answer the first menu bar would wait for.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     g_app = new QApplication(argc, argv);
-    // The first window shown asks the session's bus whether an accessibility service (a screen reader) listens, and
-    // waits for the toolkit to connect to that bus first (milliseconds, more when no bus answers). The connection is
-    // made here on a thread of its own while the start-up goes on, so the splash window finds it made.
-    StartWork([] { QDBusConnection::sessionBus(); });
     // The toolkit takes the user's locale for every category. Numbers in files (OBJ, STL, EPS, text models, the
     // preferences) are read and written by the C library, and must keep the point whatever the user's language.
     ::setlocale(LC_NUMERIC, "C");

@@ -370,6 +370,7 @@ int RunVornik(int argc, char** argv) {
     Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
+    plat::PrepareSessionBus();
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
         plat::LogLine("vornik runs already: the request went to it");
         plat::FinishStartWork();
