@@ -40,8 +40,8 @@ near() { echo "$1 $2" | awk '{ split($1, p, ","); split($2, q, ",")
 
 alerts=$(modal_count vornik)
 menu_choose "Render" "=sbsp"
-sleep 2
-shot "$home/partition.png"
+# The picture a loaded machine draws late: until the tilted square shows above the flat one.
+shot_until '! near "$(colour "$home/partition.png" 0 1.5)" "$(colour "$home/partition.png" 0 6)"' "$home/partition.png"
 flat=$(colour "$home/partition.png" 0 6)          # the flat square alone
 above=$(colour "$home/partition.png" 0 1.5)       # the tilted square above the flat one
 below=$(colour "$home/partition.png" 0 -1.5)      # the tilted square below it
@@ -56,8 +56,7 @@ near "$above" "$outside" && fail "the tilted square is not filled"
 near "$below" "$flat" || fail "the tilted square shows through the flat one: $below"
 
 menu_choose "Render" "=wirf"
-sleep 2
-shot "$home/wires.png"
+shot_until '! near "$(colour "$home/wires.png" 0 1.5)" "$above"' "$home/wires.png"
 wire=$(colour "$home/wires.png" 0 1.5)
 echo "wire view: $wire where the tilted square was filled"
 near "$wire" "$above" && fail "the wire view still shows the filled square"
