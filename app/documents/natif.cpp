@@ -901,8 +901,12 @@ class FILECHUNKS {
       filled_ = ahead_.got;
       return true;
     }
+    // A file that cannot be put back would be read on from the wrong place: the open fails instead.
     int16_t err = plat::kErrNone;
-    plat::FileSeek(h_, int64_t(ahead_.from), plat::SeekFrom::Start, &err);
+    if (plat::FileSeek(h_, int64_t(ahead_.from), plat::SeekFrom::Start, &err) < 0) {
+      failed_ = true;
+      err_ = err != plat::kErrNone ? err : plat::kErrPosition;
+    }
     return false;
   }
 
@@ -911,6 +915,7 @@ class FILECHUNKS {
     const size_t have = size_t(start_ + filled_ - pos_);
     if (have >= n) return true;
     if (TakeAhead(n)) return true;
+    if (failed_) return false;
     const size_t keep = have;
     const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
     if (capacity_ < want) {
