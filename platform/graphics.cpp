@@ -1931,6 +1931,14 @@ bool fillSmallPolygon(Context* c, const QPointF* corners, int count) {
     return directPixels(c, false, &d) && fillSmall(smallFills(c->painter), d, xy, count, colour.toArgb32());
 }
 
+// The polygon filled by the painter, without its outline.
+void paintPolygon(Context* c, const QPointF* corners, int count) {
+    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(c->noPen);
+    if (c->xorMode) c->painter.setBrush(fillBrush(c));
+    else c->painter.setBrush(c->fill);
+    c->painter.drawPolygon(corners, count, Qt::WindingFill);
+}
+
 }  // namespace
 
 struct SmallFigures {
@@ -1961,13 +1969,12 @@ void FillSmallPolygon(SmallFigures* f, const int32_t* xy, int count, const Colou
         if (!(colour == f->colour)) f->colour = colour, f->pixel = qcolour(colour).rgba64().toArgb32();
         if (fillSmall(*f->shapes, f->pixels, xy, count, f->pixel)) return;
     }
-    PointF corners[kSmallFillCorners + 1];
-    std::vector<PointF> more;
-    PointF* at = corners;
-    if (count > kSmallFillCorners + 1) more.resize(size_t(count)), at = more.data();
-    for (int i = 0; i < count; ++i) at[i] = PointF{double(xy[2 * i]), double(xy[2 * i + 1])};
+    // Not to be written straight: through the painter, without asking again.
+    static thread_local QVector<QPointF> poly;
+    poly.resize(count);
+    for (int i = 0; i < count; ++i) poly[i] = QPointF(double(xy[2 * i]), double(xy[2 * i + 1]));
     SetFillColour(f->fills, colour);
-    FillPolygon(f->fills, at, count);
+    paintPolygon(f->fills, poly.constData(), count);
 }
 
 void StrokeSmallSegments(SmallFigures* f, const int16_t* xy, size_t count) {
@@ -1987,11 +1994,8 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     static thread_local QVector<QPointF> poly;
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
-    if (!c->xorMode && fillSmallPolygon(c, poly.constData(), count)) return;
-    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(c->noPen);
-    if (c->xorMode) c->painter.setBrush(fillBrush(c));
-    else c->painter.setBrush(c->fill);
-    c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
+    if (fillSmallPolygon(c, poly.constData(), count)) return;
+    paintPolygon(c, poly.constData(), count);
 }
 
 }  // namespace plat
