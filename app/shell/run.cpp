@@ -370,7 +370,6 @@ int RunVornik(int argc, char** argv) {
     Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
-    plat::PrepareSessionBus();
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
         plat::LogLine("vornik runs already: the request went to it");
         plat::FinishStartWork();
@@ -378,6 +377,7 @@ int RunVornik(int argc, char** argv) {
     }
     // The fonts are readied while the splash window and the globals come up (every end below waits for them).
     plat::PrepareFontDatabase();
+    plat::PrepareSessionBus();
     LAY_PrepareIconFont();
     int failure = Shell_Startup(argc, argv);
     if (hwndSplash) {
