@@ -121,12 +121,20 @@ full_screen_button() {
 }
 
 full_screen_back() {
-  local before after way x y
+  local before after way x y placed
   before=$(win_geometry "$main")
+  full_screen_button || return 1
+  placed="$x $y"
   # Three rounds in, by the menu and by the button, and out by Escape; then the button both ways.
   for way in "menu Escape" "button Escape" "menu Escape" "button button"; do
     set -- $way
-    if [ "$1" = menu ]; then menu_choose View "Full screen"; else full_screen_button && click_at "$x" "$y"; fi
+    if [ "$1" = menu ]; then
+      menu_choose View "Full screen"
+    else
+      # The button is clicked once the toolbar, laid out again as the window came back, has logged it in its place.
+      wait_until '[ "$(grep -ao "test-hook button 322 [0-9]* [0-9]*" "$home/log" | tail -1 | cut -d" " -f4-)" = "$placed" ]' 50
+      full_screen_button && click_at "$x" "$y"
+    fi
     # Until the window covers the screen (late on a loaded machine).
     wait_until '[ "$(win_geometry "$main")" = "0 0 1600 1200" ]' 50
     echo "full screen by the $1: $(win_geometry "$main")"
