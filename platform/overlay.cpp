@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -211,36 +212,87 @@ void MeasureNoticeText(const std::string& utf8, const std::string& family, doubl
     if (descentAndLeading) *descentAndLeading = m.descent() + std::max(0.0, m.leading());
 }
 
+namespace {
+
+// A window's fade-in while it runs: a timer of its widget (and so gone with it) that raises the widget's opacity
+// towards the window's own. The window's opacity (GetWindowAlpha) is never changed by a fade: a window given
+// another opacity meanwhile fades in to that one.
+class FadeIn : public QTimer {
+public:
+    FadeIn(Window* w, double seconds) : QTimer(w->widget), window_(w), widget_(w->widget), seconds_(seconds) {
+        setInterval(16);
+        connect(this, &QTimer::timeout, this, &FadeIn::step);
+    }
+    // Ends the fade with the window at its own opacity (nothing left to do for a disposed window). The timer leaves
+    // the widget at once, so that a new fade can start before it is deleted.
+    void finish() {
+        stop();
+        if (owned()) widget_->setWindowOpacity(window_->alpha);
+        setParent(nullptr);
+        deleteLater();
+    }
+
+private:
+    bool owned() const { return IsValidWindow(window_) && window_->widget == widget_; }
+    void step() {
+        const double t = MonotonicSeconds() - t0_;
+        if (!owned() || !widget_->isVisible() || t >= seconds_) {
+            finish();
+            return;
+        }
+        widget_->setWindowOpacity(window_->alpha * t / seconds_);
+    }
+
+    Window* window_;
+    QWidget* widget_;  // the timer's parent
+    double seconds_;
+    double t0_ = MonotonicSeconds();
+};
+
+FadeIn* fadeInOf(const Window* w) { return w->widget->findChild<FadeIn*>(QString(), Qt::FindDirectChildrenOnly); }
+
+}  // namespace
+
 void FadeOutWindow(Window* w, double seconds) {
     if (!IsValidWindow(w)) return;
-    double start = GetWindowAlpha(w);
-    if (HasDisplay() && seconds > 0 && IsWindowVisible(w)) {
+    QWidget* widget = w->widget;
+    // A fade-in still running gives way: the fade-out starts from the opacity it had reached.
+    const double start = widget->windowOpacity();
+    if (FadeIn* in = fadeInOf(w)) in->finish();
+    // While the loop runs, the window may be disposed (and its widget with it, once deletions are run).
+    QPointer<QWidget> alive(widget);
+    auto owned = [&] { return alive && IsValidWindow(w) && w->widget == widget; };
+    if (HasDisplay() && seconds > 0 && widget->isVisible()) {
         double t0 = MonotonicSeconds();
-        for (double t = 0; t < seconds && IsValidWindow(w); t = MonotonicSeconds() - t0) {
-            SetWindowAlpha(w, std::max(0.0, start * (1 - t / seconds)));
+        for (double t = 0; t < seconds && owned() && widget->isVisible(); t = MonotonicSeconds() - t0) {
+            widget->setWindowOpacity(std::max(0.0, start * (1 - t / seconds)));
             RunLoopFor(0.016);
         }
     }
-    if (!IsValidWindow(w)) return;
+    if (!owned()) return;
     HideWindow(w);
-    SetWindowAlpha(w, start);
+    widget->setWindowOpacity(w->alpha);
 }
 
 void FadeInWindow(Window* w, double seconds) {
     if (!IsValidWindow(w)) return;
-    double target = GetWindowAlpha(w);
-    if (!HasDisplay() || seconds <= 0 || IsWindowVisible(w)) {
+    FadeIn* running = fadeInOf(w);
+    const bool shown = IsWindowVisible(w);
+    const bool fades = HasDisplay() && seconds > 0;
+    // A window hidden before its fade-in ended fades in anew.
+    if (running && (!shown || !fades)) {
+        running->finish();
+        running = nullptr;
+    }
+    // A window on the screen is only brought forward (its fade-in, when one runs, goes on).
+    if (shown || !fades) {
         ShowWindow(w);
         return;
     }
-    SetWindowAlpha(w, 0);
+    // Shown now, taking clicks and keys from the first moment, while its opacity rises on the loop's timer.
+    w->widget->setWindowOpacity(0);
+    (new FadeIn(w, seconds))->start();
     ShowWindow(w);
-    double t0 = MonotonicSeconds();
-    for (double t = 0; t < seconds && IsValidWindow(w); t = MonotonicSeconds() - t0) {
-        SetWindowAlpha(w, target * t / seconds);
-        RunLoopFor(0.016);
-    }
-    if (IsValidWindow(w)) SetWindowAlpha(w, target);
 }
 
 void ShowPuffAt(int x, int y) {

@@ -61,9 +61,12 @@ bool ReplaceNotice(Window* w, Notice notice);
 void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
                        double* width, double* height, double* descentAndLeading = nullptr);
 // Lowers the window's opacity to nothing over that time while the loop runs, then hides it and gives it back its
-// opacity for the next show; at once without a display.
+// opacity for the next show; at once without a display. A fade-in still running ends, the fade-out starting from
+// where it was.
 void FadeOutWindow(Window* w, double seconds);
-// Shows the window with its opacity raised from nothing over that time; at once without a display.
+// Shows the window at once, taking input from then on, with its opacity rising from nothing to its own
+// (GetWindowAlpha, which the fade leaves as it is) over that time on a timer of the event loop; the call does not
+// wait for it. A window hidden or disposed meanwhile ends its fade; shown plainly without a display.
 void FadeInWindow(Window* w, double seconds);
 // A short puff that fades out by itself at a global point (nothing without a display).
 void ShowPuffAt(int x, int y);
