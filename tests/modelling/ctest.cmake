@@ -63,3 +63,10 @@ add_test(NAME modelling_check_model
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/check_model_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_check_model PROPERTIES TIMEOUT 510)
+
+# The Rotation Step dialog from the Selection menu answered by keys the moment it is shown, while it still fades in,
+# and closed by Escape once its fade has ended, in the real program under a window manager.
+add_test(NAME modelling_step_answered_while_fading
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/modelling/step_answered_at_once.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_step_answered_while_fading PROPERTIES TIMEOUT 60)
