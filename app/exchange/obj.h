@@ -55,10 +55,10 @@ int OBJ_BillSize(int n);
 // 1 after OK (the bill holds the chosen indices), 0 after Cancel (layer and bill as the import left them).
 int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill);
 // Its two actions, on the selected bill entries: give them a new palette index, or their import index back.
-// `original` holds the import's indices, `importColours` the colours of the imported layer's facets as the import
-// left them.
-void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+// `original` holds the import's indices, `chosen` the index of each of its entries as chosen so far (what OK gives
+// the bill), `importColours` the colours of the imported layer's facets as the import left them.
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, std::vector<int32_t>& chosen,
                           const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows,
                           int newIndex);
-void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, std::vector<int32_t>& chosen,
                           const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows);

@@ -1,13 +1,11 @@
 // The recolouring dialog of an OBJ import: the materials in a list, the colour of the selection in a swatch,
 // a new palette colour for the selected materials or their import colour back, every change shown on the model.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "exchange/obj.h"
-#include "model/heap.h"
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/interface.h"
@@ -26,7 +24,7 @@ constexpr int kImportedSlot = 7;
 struct Dialog {
     HWND window = nullptr;
     BILLOFMATERIAL* original = nullptr;
-    BILLOFMATERIAL* working = nullptr;
+    std::vector<int32_t> chosen;  // each material's palette index as the user has chosen it so far
     int swatch = kNone;
     std::vector<int32_t> importColours;  // of the imported layer's facets, as the import left them
 };
@@ -79,7 +77,7 @@ void OnCommand(Dialog& d, uint32_t signature)
 {
     if (signature == kSigList) {
         std::vector<int> rows = SelectedRows(d);
-        d.swatch = rows.size() == 1 && rows[0] < d.working->count ? d.working->entries[rows[0]].iPaletteIndex : kNone;
+        d.swatch = rows.size() == 1 && size_t(rows[0]) < d.chosen.size() ? d.chosen[size_t(rows[0])] : kNone;
         ShowSwatch(d);
     } else if (signature == kSigSwatch) {
         int picked = Palette_Display(d.window, 1, hPalette, d.swatch, 0, nullptr);
@@ -88,16 +86,16 @@ void OnCommand(Dialog& d, uint32_t signature)
         d.swatch = picked;
         ShowSwatch(d);
         std::vector<int> rows = SelectedRows(d);
-        OBJ_RecolorMaterials(d.original, d.working, d.importColours, pLayer[kImportedSlot], rows.data(),
+        OBJ_RecolorMaterials(d.original, d.chosen, d.importColours, pLayer[kImportedSlot], rows.data(),
                              int(rows.size()), picked);
         AfterChange();
     } else if (signature == kSigBack) {
         std::vector<int> rows = SelectedRows(d);
         if (rows.empty())
             return;
-        OBJ_RestoreMaterials(d.original, d.working, d.importColours, pLayer[kImportedSlot], rows.data(),
+        OBJ_RestoreMaterials(d.original, d.chosen, d.importColours, pLayer[kImportedSlot], rows.data(),
                              int(rows.size()));
-        d.swatch = rows.size() == 1 ? d.working->entries[rows[0]].iPaletteIndex : kNone;
+        d.swatch = rows.size() == 1 && size_t(rows[0]) < d.chosen.size() ? d.chosen[size_t(rows[0])] : kNone;
         ShowSwatch(d);
         AfterChange();
     } else if (signature == kSigOK || signature == kSigCancel) {
@@ -110,35 +108,36 @@ void OnCommand(Dialog& d, uint32_t signature)
 namespace {
 
 // The selected materials take `to`, or (to -1) their import colour back.
-void SetMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const std::vector<int32_t>& importColours,
-                  LAYER* imported, const int* rows, int nbRows, int to)
+void SetMaterials(const BILLOFMATERIAL* original, std::vector<int32_t>& chosen,
+                  const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows, int to)
 {
-    if (!original || !working || !imported)
+    if (!original || !imported)
         return;
+    const int count = std::min(original->count, int(chosen.size()));
     for (int k = 0; k < nbRows; ++k) {
         int i = rows[k];
-        if (i < 0 || i >= working->count)
+        if (i < 0 || i >= count)
             continue;
         int h = original->entries[i].iPaletteIndex;
         int index = to < 0 ? h : to;
         Recolour(importColours, imported, h, index);
-        working->entries[i].iPaletteIndex = index;
+        chosen[size_t(i)] = index;
     }
 }
 
 }  // namespace
 
-void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, std::vector<int32_t>& chosen,
                           const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows,
                           int newIndex)
 {
-    SetMaterials(original, working, importColours, imported, rows, nbRows, newIndex);
+    SetMaterials(original, chosen, importColours, imported, rows, nbRows, newIndex);
 }
 
-void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, std::vector<int32_t>& chosen,
                           const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows)
 {
-    SetMaterials(original, working, importColours, imported, rows, nbRows, -1);
+    SetMaterials(original, chosen, importColours, imported, rows, nbRows, -1);
 }
 
 int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
@@ -148,14 +147,11 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
     Dialog d;
     if (!UTIL_GetDialogFromNIB("VRKNib_OBJColorizer", "OBJColorizer", &d.window))
         return 0;
-    int size = OBJ_BillSize(bill->count);
     d.original = bill;
-    if (!AllocPtr2_(&d.working, 0, size)) {
-        plat::DisposeWindow(d.window);
-        return 0;
-    }
-    Heap_Prefault(d.working, size);  // written whole: its pages had at once
-    std::memcpy(d.working, bill, size_t(size));
+    // Only the palette indices change while the dialog runs: the names stay in the bill.
+    d.chosen.resize(size_t(std::max(0, bill->count)));
+    for (size_t i = 0; i < d.chosen.size(); ++i)
+        d.chosen[i] = bill->entries[i].iPaletteIndex;
     if (hwndDraw)
         CenterDialog(d.window, hwndDraw);
     CommonDialog_DialogBox(1);
@@ -192,11 +188,10 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
         const int n = std::min(int(d.importColours.size()), back->iNbFacet);
         for (int j = 0; j < n; ++j)
             back->pFacet[j].iColor = d.importColours[size_t(j)];
-        AllocPtr2_(&d.working, 0, 0);
         AfterChange();
         return 0;
     }
-    std::memcpy(bill, d.working, size_t(size));
-    AllocPtr2_(&d.working, 0, 0);
+    for (size_t i = 0; i < d.chosen.size(); ++i)
+        bill->entries[i].iPaletteIndex = d.chosen[i];
     return 1;
 }

@@ -522,28 +522,29 @@ TEST_F(ObjImportTest, RecolouringFollowsTheImportColoursAndRestores)
     Tri(imported, 3, 0, 2, 3);
     Tri(imported, 2, 1, 2, 3);
     const std::vector<int32_t> copy = {2, 3, 2};  // the import's colours of the three facets
-    BILLOFMATERIAL *original = nullptr, *working = nullptr;
+    BILLOFMATERIAL* original = nullptr;
     ASSERT_TRUE(AllocPtr2_(&original, 0, OBJ_BillSize(2)));
-    ASSERT_TRUE(AllocPtr2_(&working, 0, OBJ_BillSize(2)));
-    original->count = working->count = 2;
-    original->entries[0].iPaletteIndex = working->entries[0].iPaletteIndex = 2;
-    original->entries[1].iPaletteIndex = working->entries[1].iPaletteIndex = 3;
+    original->count = 2;
+    original->entries[0].iPaletteIndex = 2;
+    original->entries[1].iPaletteIndex = 3;
+    std::vector<int32_t> working = {2, 3};
     int a[] = {0};
     OBJ_RecolorMaterials(original, working, copy, imported, a, 1, 9);
     OBJ_RecolorMaterials(original, working, copy, imported, a, 1, 12);
     EXPECT_EQ(imported->pFacet[0].iColor, 12);
     EXPECT_EQ(imported->pFacet[1].iColor, 3) << "the other material is untouched";
     EXPECT_EQ(imported->pFacet[2].iColor, 12);
-    EXPECT_EQ(working->entries[0].iPaletteIndex, 12);
+    EXPECT_EQ(working, (std::vector<int32_t>{12, 3}));
     int both[] = {0, 1};
     OBJ_RecolorMaterials(original, working, copy, imported, both, 2, 20);
     EXPECT_EQ(imported->pFacet[1].iColor, 20);
     OBJ_RestoreMaterials(original, working, copy, imported, a, 1);
     EXPECT_EQ(imported->pFacet[0].iColor, 2);
     EXPECT_EQ(imported->pFacet[1].iColor, 20) << "only the selected material goes back";
-    EXPECT_EQ(working->entries[0].iPaletteIndex, 2);
+    EXPECT_EQ(working, (std::vector<int32_t>{2, 20}));
+    EXPECT_EQ(original->entries[0].iPaletteIndex, 2) << "the bill itself waits for OK";
+    EXPECT_EQ(original->entries[1].iPaletteIndex, 3);
     AllocPtr2_(&original, 0, 0);
-    AllocPtr2_(&working, 0, 0);
 }
 
 }  // namespace
