@@ -659,11 +659,14 @@ public:
             room <<= 1;
         slots_.resize(room);
     }
+    static size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
     // The index of the name: `index` when the name is new (and then taken in), else the one it was given first.
-    std::pair<int, bool> Insert(std::string_view name, int index)
+    std::pair<int, bool> Insert(std::string_view name, int index) { return Insert(name, HashOf(name), index); }
+    // The same with the name's hash (HashOf) already made.
+    std::pair<int, bool> Insert(std::string_view name, size_t hash, int index)
     {
         const size_t mask = slots_.size() - 1;
-        for (size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (!slot.used) {
                 slot = Slot{name, index, true};
@@ -673,6 +676,9 @@ public:
                 return {slot.index, false};
         }
     }
+
+    // Asks memory for the slot where a name of that hash is looked for first, ahead of its Insert.
+    void Prefetch(size_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
 private:
     struct Slot {
@@ -693,12 +699,28 @@ std::vector<int> AddMaterialsOfLines(const std::vector<const char*>& lines, BILL
     for (int i = 0; i < bill->count; ++i)
         colourOf.Insert(bill->entries[i].name, bill->entries[i].iPaletteIndex);
     std::vector<int> colours(lines.size(), -1);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const char* p = lines[k];
-        if (!StartsWith(p, "usemtl"))
-            continue;
-        const std::string_view name = MaterialName(p);
-        const auto [colour, added] = colourOf.Insert(name, next);
+    // The names and their hashes first, then the table's slots asked for some names ahead of their turn: the table
+    // of 10^5 names is larger than the caches, and each name's first look would wait on memory.
+    struct Named {
+        size_t line;
+        std::string_view name;
+        size_t hash;
+    };
+    std::vector<Named> named;
+    named.reserve(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (StartsWith(lines[k], "usemtl")) {
+            const std::string_view name = MaterialName(lines[k]);
+            named.push_back({k, name, MaterialTable::HashOf(name)});
+        }
+    constexpr size_t kAhead = 16;
+    for (size_t j = 0; j < std::min(kAhead, named.size()); ++j)
+        colourOf.Prefetch(named[j].hash);
+    for (size_t j = 0; j < named.size(); ++j) {
+        if (j + kAhead < named.size())
+            colourOf.Prefetch(named[j + kAhead].hash);
+        const auto [k, name, hash] = named[j];
+        const auto [colour, added] = colourOf.Insert(name, hash, next);
         colours[k] = colour;
         if (!added)
             continue;

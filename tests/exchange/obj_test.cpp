@@ -353,6 +353,27 @@ TEST_F(ObjImportTest, TheBillWrapsAfterIndex255)
     AllocPtr2_(&bill, 0, 0);
 }
 
+// A name met again takes the index it was given the first time, however far back that was (next to it, or many
+// names before), and stays one entry of the bill.
+TEST_F(ObjImportTest, RepeatedNamesKeepTheirFirstIndex)
+{
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    std::vector<int> names;  // of the faces, in turn
+    for (int i = 0; i < 40; ++i)
+        names.insert(names.end(), {i, i});
+    for (int i = 39; i >= 0; --i)
+        names.push_back(i);
+    names.insert(names.end(), {0, 39, 17, 0});
+    for (int n : names)
+        text += "usemtl m" + std::to_string(n) + "\nf 1 2 3\n";
+    SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
+    ASSERT_EQ(Import(text), 1);
+    SetModalDialogResponder({});
+    ASSERT_EQ(pLayerCur->iNbFacet, int(names.size()));
+    for (size_t f = 0; f < names.size(); ++f)
+        EXPECT_EQ(pLayerCur->pFacet[f].iColor, 2 + names[f]) << "face " << f;  // a name taken twice shifts the rest
+}
+
 // Many material names: every face takes its own material's index, the bill holds them all, and the recolouring
 // dialog's list holds every name its 32768 bytes of text take, in bill order.
 TEST_F(ObjImportTest, ManyMaterialsImportWhole)
