@@ -4,8 +4,8 @@
 // call until the X server shows the model's picture in the drawing window, the loop running meanwhile as it does
 // for the user; open_ms until File > Open returns; report_ms until the notebook's report is laid out to its end.
 // The axis question of the import is answered "keep", as the file's axes are the model's. effects:1 is the program
-// as it starts, the dialog fading in (0.2 s, its window effects on) before it can be answered; effects:0 with the
-// window effects turned off in the preferences, the program's own work. picture, the low bits of a digest of the
+// as it starts, its window effects on: the dialog fades in (0.2 s) and is answered as soon as it is shown, as a
+// user's click may be; effects:0 with the window effects turned off in the preferences. picture, the low bits of a digest of the
 // drawing window as the screen shows it at the end: a change of method keeps the picture. Run under xvfb-run: the
 // program's windows are real. Goal: seen_ms under 300.
 #include <benchmark/benchmark.h>
