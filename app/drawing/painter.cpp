@@ -525,17 +525,27 @@ public:
         return true;
     }
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
-    // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry), until f answers true;
-    // false when the box reaches too many cells. It reads the index as built (before any entry is placed or cut)
-    // and changes nothing: several threads may ask it at once.
+    // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry, its farthest depth, its
+    // box's left, right, top and bottom as the facet keeps them), until f answers true; false when the box reaches
+    // too many cells. It reads the index as built (before any entry is placed or cut) and changes nothing: several
+    // threads may ask it at once.
     template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
     {
         const Cells p = cellsOf(std::min(bl, br), std::max(bl, br), std::min(bt, bb), std::max(bt, bb));
         if (p.many()) return false;
-        // The listings are in the list's order: those after self follow the first one after it.
+        // The listings are in the list's order: those after self follow the first one after it, found by halves
+        // without a branch.
         auto after = [&](const Listed* from, const Listed* to) {
-            return std::upper_bound(from, to, self, [](int e, const Listed& x) { return e < x.entry; });
+            size_t count = size_t(to - from);
+            while (count > 0) {
+                const size_t half = count / 2;
+                const bool past = from[half].entry <= self;
+                from = past ? from + half + 1 : from;
+                count = past ? count - half - 1 : half;
+            }
+            return from;
         };
+        auto take = [&](const Listed* x) { return f(x->entry, x->z, x->l, x->r, x->t, x->b); };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
@@ -544,13 +554,13 @@ public:
                 for (; x < end && x->z > zMinOf; ++x) {
                     // Taken in the first cell that both boxes reach.
                     if (i == std::max(p.i0, cx(std::min(x->l, x->r))) && j == std::max(p.j0, cy(std::min(x->t, x->b))) &&
-                        f(x->entry))
+                        take(x))
                         return true;
                 }
             }
         const Listed* end = wide.data() + wide.size();
         for (const Listed* x = after(wide.data(), end); x < end && x->z > zMinOf; ++x)
-            if (f(x->entry)) return true;
+            if (take(x)) return true;
         return true;
     }
 
@@ -704,10 +714,11 @@ void lookAhead(int first, int last)
             const float zMin = f->flZMin;
             const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
             bool met = false;
-            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q) {
-                const FACET* fq = Priority_Facet(q);
-                if (zMin >= fq->flZMax) return false;
-                if (pl > fq->sRight || pr < fq->sLeft || pt > fq->sBottom || pb < fq->sTop) return false;
+            // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
+            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q, float zMax, int32_t l, int32_t r,
+                                                                            int32_t t, int32_t b) {
+                if (zMin >= zMax) return false;
+                if (pl > r || pr < l || pt > b || pb < t) return false;
                 int cQ, cP;
                 Plane pq;
                 met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
