@@ -101,10 +101,10 @@ float toleranceOf(int entry, const Plane& g)
     return farthest + flEpsilon;
 }
 
-// The entries not yet placed, in list order, with the farthest depth and screen box of each one's facet: one array
-// a field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The box is kept
-// as the facet keeps it, in 16 bits, and the nearest depth is read from the facet where it is wanted (for the entry
-// at work alone). The entries
+// The entries not yet placed, in list order, with the farthest and nearest depths and the screen box of each one's
+// facet: one array a field, so that the scan for conflicts reads only the fields it tests, several entries at a time,
+// and an entry comes to work, and is placed when nothing meets it, without its facet being read. The box is kept as
+// the facet keeps it, in 16 bits. The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
 // place there, its id); the list is put in the order found at the end. The entries are stored in list order, but
 // not side by side: an entry moved forward goes to the room before the entry at work and leaves a hole where it
@@ -114,7 +114,7 @@ float toleranceOf(int entry, const Plane& g)
 // meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    std::vector<float> zMax;
+    std::vector<float> zMax, zMin;
     std::vector<int16_t> left, right, top, bottom;
     std::vector<int32_t> id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
@@ -183,7 +183,7 @@ public:
     bool inDepthOrder(int a, int b) const
     {
         auto number = [&](int k) {
-            return !std::isnan(zMax[size_t(k)]) && !std::isnan(Priority_Facet(id[size_t(k)])->flZMin);
+            return !std::isnan(zMax[size_t(k)]) && !std::isnan(zMin[size_t(k)]);
         };
         return number(a) && number(b) && !(zMax[size_t(a)] < zMax[size_t(b)]);
     }
@@ -200,7 +200,7 @@ public:
     {
         if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
         const FACET* f = Priority_Facet(entry);
-        zMax[size_t(k)] = f->flZMax;
+        zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
         left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
         id[size_t(k)] = entry;
         if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
@@ -284,19 +284,20 @@ private:
 
     bool nearestAreNumbers = true;  // the nearest depths of the entries as started
     struct Fields {
-        float zMax;
+        float zMax, zMin;
         int16_t left, right, top, bottom;
         int32_t id;
     };
-    Fields fieldsAt(size_t k) const { return Fields{zMax[k], left[k], right[k], top[k], bottom[k], id[k]}; }
+    Fields fieldsAt(size_t k) const { return Fields{zMax[k], zMin[k], left[k], right[k], top[k], bottom[k], id[k]}; }
     void putAt(size_t k, const Fields& f)
     {
-        zMax[k] = f.zMax, left[k] = f.left, right[k] = f.right, top[k] = f.top, bottom[k] = f.bottom, id[k] = f.id;
+        zMax[k] = f.zMax, zMin[k] = f.zMin, left[k] = f.left, right[k] = f.right, top[k] = f.top, bottom[k] = f.bottom;
+        id[k] = f.id;
         slot[size_t(f.id)] = int32_t(k);
     }
     void clear(size_t k)
     {
-        zMax[k] = NAN;
+        zMax[k] = zMin[k] = NAN;
         left[k] = top[k] = INT16_MAX;
         right[k] = bottom[k] = INT16_MIN;
         id[k] = -1;
@@ -310,7 +311,7 @@ private:
 
     template <class F> void each(F f)
     {
-        f(zMax), f(left), f(right), f(top), f(bottom), f(id);
+        f(zMax), f(zMin), f(left), f(right), f(top), f(bottom), f(id);
     }
     // The entries laid out again, with room before the entry at work, an eighth of the entries left.
     void compact()
@@ -900,7 +901,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The entry at work and the entry stored at Q compared; true when the search ends there: Q lies wholly in front
     // of the entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
     int pe = 0, sorted = 0;
+    // The entry at work as the tests read it, read from its facet once a test needs it.
     AtWork at;
+    bool taken = false;
     const Plane& pp = at.plane;
     float pzMin = 0;
     int32_t pl = 0, pr = 0, pt = 0, pb = 0;
@@ -912,6 +915,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (pzMin >= zMax) return Q >= sorted;
         if (pl > r || pr < l || pt > b || pb < t) return false;
         if (qe < 0) return false;  // a hole
+        if (!taken) at.take(pe), taken = true;
         int cQ, cP;
         Plane pq;
         if (!mustComeFirst(at, qe, flEpsilon2, flEpsilon3, outlineB, &cQ, &cP, &pq)) return false;
@@ -952,7 +956,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if ((counts.steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         const int P = work.front;
         pe = work.id[size_t(P)];
-        pzMin = Priority_Facet(pe)->flZMin;
+        pzMin = work.zMin[size_t(P)];
+        taken = false;
         pl = work.left[size_t(P)], pr = work.right[size_t(P)], pt = work.top[size_t(P)], pb = work.bottom[size_t(P)];
         if (!revisit) mark = pe;
         sorted = from(L);
@@ -979,7 +984,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {
             // Nothing to compare it with: placed as the comparisons would place it.
             ++counts.placedAhead;
-        } else if (at.take(pe); byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
+        } else if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
                       [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
@@ -995,8 +1000,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (const FACET* f = Priority_Facet(e);
-                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
+                if (const size_t k = size_t(work.slot[size_t(e)]);
+                    examine(int(k), e, work.zMax[k], work.left[k], work.right[k], work.top[k], work.bottom[k]))
                     break;
         } else {
             for (int Q = P + 1; Q < work.end && !done;) {
