@@ -101,10 +101,10 @@ float toleranceOf(int entry, const Plane& g)
     return farthest + flEpsilon;
 }
 
-// The entries not yet placed, in list order, with the farthest depth and screen box of each one's facet: one array
-// a field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The box is kept
-// as the facet keeps it, in 16 bits, and the nearest depth is read from the facet where it is wanted (for the entry
-// at work alone). The entries
+// The entries not yet placed, in list order, with the farthest and nearest depths and the screen box of each one's
+// facet: one array a field, so that the scan for conflicts reads only the fields it tests, several entries at a time,
+// and an entry comes to work, and is placed when nothing meets it, without its facet being read. The box is kept as
+// the facet keeps it, in 16 bits. The entries
 // themselves keep their places in the priority list while the order is worked out (an entry is known by its
 // place there, its id); the list is put in the order found at the end. The entries are stored in list order, but
 // not side by side: an entry moved forward goes to the room before the entry at work and leaves a hole where it
@@ -114,7 +114,7 @@ float toleranceOf(int entry, const Plane& g)
 // meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    std::vector<float> zMax;
+    std::vector<float> zMax, zMin;
     std::vector<int16_t> left, right, top, bottom;
     std::vector<int32_t> id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
@@ -183,7 +183,7 @@ public:
     bool inDepthOrder(int a, int b) const
     {
         auto number = [&](int k) {
-            return !std::isnan(zMax[size_t(k)]) && !std::isnan(Priority_Facet(id[size_t(k)])->flZMin);
+            return !std::isnan(zMax[size_t(k)]) && !std::isnan(zMin[size_t(k)]);
         };
         return number(a) && number(b) && !(zMax[size_t(a)] < zMax[size_t(b)]);
     }
@@ -200,7 +200,7 @@ public:
     {
         if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
         const FACET* f = Priority_Facet(entry);
-        zMax[size_t(k)] = f->flZMax;
+        zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
         left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
         id[size_t(k)] = entry;
         if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
@@ -284,19 +284,20 @@ private:
 
     bool nearestAreNumbers = true;  // the nearest depths of the entries as started
     struct Fields {
-        float zMax;
+        float zMax, zMin;
         int16_t left, right, top, bottom;
         int32_t id;
     };
-    Fields fieldsAt(size_t k) const { return Fields{zMax[k], left[k], right[k], top[k], bottom[k], id[k]}; }
+    Fields fieldsAt(size_t k) const { return Fields{zMax[k], zMin[k], left[k], right[k], top[k], bottom[k], id[k]}; }
     void putAt(size_t k, const Fields& f)
     {
-        zMax[k] = f.zMax, left[k] = f.left, right[k] = f.right, top[k] = f.top, bottom[k] = f.bottom, id[k] = f.id;
+        zMax[k] = f.zMax, zMin[k] = f.zMin, left[k] = f.left, right[k] = f.right, top[k] = f.top, bottom[k] = f.bottom;
+        id[k] = f.id;
         slot[size_t(f.id)] = int32_t(k);
     }
     void clear(size_t k)
     {
-        zMax[k] = NAN;
+        zMax[k] = zMin[k] = NAN;
         left[k] = top[k] = INT16_MAX;
         right[k] = bottom[k] = INT16_MIN;
         id[k] = -1;
@@ -310,7 +311,7 @@ private:
 
     template <class F> void each(F f)
     {
-        f(zMax), f(left), f(right), f(top), f(bottom), f(id);
+        f(zMax), f(zMin), f(left), f(right), f(top), f(bottom), f(id);
     }
     // The entries laid out again, with room before the entry at work, an eighth of the entries left.
     void compact()
@@ -525,17 +526,27 @@ public:
         return true;
     }
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
-    // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry), until f answers true;
-    // false when the box reaches too many cells. It reads the index as built (before any entry is placed or cut)
-    // and changes nothing: several threads may ask it at once.
+    // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry, its farthest depth, its
+    // box's left, right, top and bottom as the facet keeps them), until f answers true; false when the box reaches
+    // too many cells. It reads the index as built (before any entry is placed or cut) and changes nothing: several
+    // threads may ask it at once.
     template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
     {
         const Cells p = cellsOf(std::min(bl, br), std::max(bl, br), std::min(bt, bb), std::max(bt, bb));
         if (p.many()) return false;
-        // The listings are in the list's order: those after self follow the first one after it.
+        // The listings are in the list's order: those after self follow the first one after it, found by halves
+        // without a branch.
         auto after = [&](const Listed* from, const Listed* to) {
-            return std::upper_bound(from, to, self, [](int e, const Listed& x) { return e < x.entry; });
+            size_t count = size_t(to - from);
+            while (count > 0) {
+                const size_t half = count / 2;
+                const bool past = from[half].entry <= self;
+                from = past ? from + half + 1 : from;
+                count = past ? count - half - 1 : half;
+            }
+            return from;
         };
+        auto take = [&](const Listed* x) { return f(x->entry, x->z, x->l, x->r, x->t, x->b); };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
@@ -544,13 +555,13 @@ public:
                 for (; x < end && x->z > zMinOf; ++x) {
                     // Taken in the first cell that both boxes reach.
                     if (i == std::max(p.i0, cx(std::min(x->l, x->r))) && j == std::max(p.j0, cy(std::min(x->t, x->b))) &&
-                        f(x->entry))
+                        take(x))
                         return true;
                 }
             }
         const Listed* end = wide.data() + wide.size();
         for (const Listed* x = after(wide.data(), end); x < end && x->z > zMinOf; ++x)
-            if (f(x->entry)) return true;
+            if (take(x)) return true;
         return true;
     }
 
@@ -704,10 +715,11 @@ void lookAhead(int first, int last)
             const float zMin = f->flZMin;
             const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
             bool met = false;
-            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q) {
-                const FACET* fq = Priority_Facet(q);
-                if (zMin >= fq->flZMax) return false;
-                if (pl > fq->sRight || pr < fq->sLeft || pt > fq->sBottom || pb < fq->sTop) return false;
+            // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
+            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q, float zMax, int32_t l, int32_t r,
+                                                                            int32_t t, int32_t b) {
+                if (zMin >= zMax) return false;
+                if (pl > r || pr < l || pt > b || pb < t) return false;
                 int cQ, cP;
                 Plane pq;
                 met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
@@ -889,7 +901,9 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
     // The entry at work and the entry stored at Q compared; true when the search ends there: Q lies wholly in front
     // of the entry at work in the part of the list still in depth order, or the two conflict (then the list changed).
     int pe = 0, sorted = 0;
+    // The entry at work as the tests read it, read from its facet once a test needs it.
     AtWork at;
+    bool taken = false;
     const Plane& pp = at.plane;
     float pzMin = 0;
     int32_t pl = 0, pr = 0, pt = 0, pb = 0;
@@ -901,6 +915,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (pzMin >= zMax) return Q >= sorted;
         if (pl > r || pr < l || pt > b || pb < t) return false;
         if (qe < 0) return false;  // a hole
+        if (!taken) at.take(pe), taken = true;
         int cQ, cP;
         Plane pq;
         if (!mustComeFirst(at, qe, flEpsilon2, flEpsilon3, outlineB, &cQ, &cP, &pq)) return false;
@@ -941,7 +956,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if ((counts.steps++ & 63) == 0 && Hidden_DidWeStop()) return finish(1);
         const int P = work.front;
         pe = work.id[size_t(P)];
-        pzMin = Priority_Facet(pe)->flZMin;
+        pzMin = work.zMin[size_t(P)];
+        taken = false;
         pl = work.left[size_t(P)], pr = work.right[size_t(P)], pt = work.top[size_t(P)], pb = work.bottom[size_t(P)];
         if (!revisit) mark = pe;
         sorted = from(L);
@@ -968,7 +984,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {
             // Nothing to compare it with: placed as the comparisons would place it.
             ++counts.placedAhead;
-        } else if (at.take(pe); byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
+        } else if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
             // In list order, as the scan meets them.
             std::sort(found.begin(), found.end(),
                       [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
@@ -984,8 +1000,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                 }
             }
             for (const int32_t e : found)
-                if (const FACET* f = Priority_Facet(e);
-                    examine(work.slot[size_t(e)], e, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom))
+                if (const size_t k = size_t(work.slot[size_t(e)]);
+                    examine(int(k), e, work.zMax[k], work.left[k], work.right[k], work.top[k], work.bottom[k]))
                     break;
         } else {
             for (int Q = P + 1; Q < work.end && !done;) {
