@@ -805,8 +805,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         return -1;
     }
     for (const PartFindings& f : found) {
-        t.WidenBox(TqLoad(f.boxMin));
-        t.WidenBox(TqLoad(f.boxMax));
+        TqStore(t.boxMin, _mm_min_ps(TqLoad(t.boxMin), TqLoad(f.boxMin)));
+        TqStore(t.boxMax, _mm_max_ps(TqLoad(t.boxMax), TqLoad(f.boxMax)));
     }
     t.vertexCount = int32_t(V + E);
     t.edgeCount = int32_t(2 * E + 3 * F);
