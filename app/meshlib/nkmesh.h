@@ -502,6 +502,11 @@ struct NkMesh {
     // --- orientation ---
     void SetFacetsOrientation();
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
+    // The pieces of a level where a walk from facet to facet flips none: every side joins its facet's corners, no
+    // facet has a side twice, and a facet across a side runs it the other way. Each facet's piece, numbered in the
+    // order of their first facets, and the count of pieces; false for any other level and for one of more than
+    // `most` pieces.
+    bool AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const;
     void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
