@@ -1,4 +1,6 @@
 // Subdivision levels: linear splits, Stam-Loop smoothing, the closing of transitions and the adaptive settling.
+#include <sched.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -515,7 +517,8 @@ TEST_F(SubdivisionTest, RingsSummedWhileBuildingAreTheGatheredRings)
 namespace {
 
 // Every field of a built level and of what its source keeps of it, links as places in their arrays (0 for null,
-// place + 1 else), floats as their bits: two builds of one source are the same level when these are equal.
+// place + 1 else), floats as their bits: two builds of one source, or of two like sources, are the same level when
+// these are equal.
 std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRingSums* ring)
 {
     std::vector<uint64_t> d;
@@ -525,6 +528,9 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     auto vertex = [&](const NkMeshVertex* v) { return place(v, t.vertices, sizeof *v); };
     auto edge = [&](const NkMeshEdge* e) { return place(e, t.edges, sizeof *e); };
     auto facet = [&](const NkMeshFacet* f) { return place(f, t.facets, sizeof *f); };
+    auto sourceVertex = [&](const NkMeshVertex* v) { return place(v, source.vertices, sizeof *v); };
+    auto sourceEdge = [&](const NkMeshEdge* e) { return place(e, source.edges, sizeof *e); };
+    auto sourceFacet = [&](const NkMeshFacet* f) { return place(f, source.facets, sizeof *f); };
     auto bits = [](float f) {
         uint32_t b;
         std::memcpy(&b, &f, 4);
@@ -540,9 +546,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
                            vertex(v.child), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
                            uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
-                           uint64_t(reinterpret_cast<uintptr_t>(v.Parent())),
-                           uint64_t(reinterpret_cast<uintptr_t>(v.ParentEdge())),
-                           uint64_t(reinterpret_cast<uintptr_t>(v.ParentFacet()))});
+                           sourceVertex(v.Parent()), sourceEdge(v.ParentEdge()), sourceFacet(v.ParentFacet())});
         if (ring)
             d.insert(d.end(), {bits(ring[i].neighbours[0]), bits(ring[i].neighbours[1]), bits(ring[i].neighbours[2]),
                                uint64_t(ring[i].n), uint64_t(ring[i].t), uint64_t(ring[i].q)});
@@ -551,7 +555,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         const NkMeshEdge& e = t.edges[i];
         d.insert(d.end(), {vertex(e.end0), vertex(e.end1), facet(e.facet0), facet(e.facet1), edge(e.Next0()),
                            edge(e.Next1()), bits(e.crease), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
-                           uint64_t(e.mark), uint64_t(reinterpret_cast<uintptr_t>(static_cast<NkMeshEdge*>(e.parent)))});
+                           uint64_t(e.mark), sourceEdge(e.parent)});
     }
     for (int32_t i = 0; i < t.facetCount; ++i) {
         const NkMeshFacet& f = t.facets[i];
@@ -561,7 +565,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         d.insert(d.end(), {uint64_t(f.cornerAtEnd0), uint64_t(uint8_t(f.settled)), uint64_t(f.MadeBy()),
                            uint64_t(f.traits), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
                            uint64_t(uint32_t(traits.selected)), uint64_t(uint32_t(traits.fromPolygon)),
-                           uint64_t(reinterpret_cast<uintptr_t>(static_cast<NkMeshFacet*>(f.parent)))});
+                           sourceFacet(f.parent)});
         if (t.facetNormals)
             d.insert(d.end(), {bits(t.facetNormals[i].x), bits(t.facetNormals[i].y), bits(t.facetNormals[i].z)});
     }
@@ -686,4 +690,41 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
             }
         }
     }
+}
+
+// The levels of a large surface are built and smoothed in parts on the processors the process may use: the same
+// levels, to the bit, as on one processor, where every step runs element by element.
+TEST_F(SubdivisionTest, LevelsOnEveryProcessorAreTheLevelsOnOne)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    auto levels = [](const cpu_set_t& processors) {
+        EXPECT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+        std::vector<uint64_t> d;
+        NkPopContext();
+        NkPushContext();
+        // 65,536 vertices in the second level: as many as a level needs to be smoothed in parts.
+        if (triangleTorus(64, 64).generate() == 1 && NkSubdivideMeshStamLoop(2) == 2)
+            for (uint32_t l = 1; l <= 2; ++l) {
+                const std::vector<uint64_t> one = describe(level(l - 1), level(l), nullptr);
+                d.insert(d.end(), one.begin(), one.end());
+            }
+        return d;
+    };
+    const std::vector<uint64_t> alone = levels(one), everywhere = levels(all);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(everywhere.size(), alone.size());
+    size_t first = 0;
+    while (first < alone.size() && everywhere[first] == alone[first])
+        ++first;
+    EXPECT_EQ(first, alone.size()) << "first difference at " << first;
 }
