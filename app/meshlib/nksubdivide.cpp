@@ -1071,7 +1071,8 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 namespace {
 
 // A zeroed table the build writes all over (the ring sums): cut from the mesh arena with its pages backed in one
-// request, rather than faulted in one by one as the writes scatter over it; given back with its pages when it goes.
+// request for each part, rather than faulted in one by one as the writes scatter over it; given back with its pages
+// when it goes.
 template <class T>
 struct ZeroedTable {
     T* records = nullptr;
@@ -1087,8 +1088,16 @@ struct ZeroedTable {
         void* p = n ? NkArenaAllocate(n * sizeof(T)) : nullptr;
         if (!p)
             return false;
-        NkArenaPrepare(p, n * sizeof(T));
-        std::memset(p, 0, n * sizeof(T));
+        // A large table is backed and zeroed in parts side by side.
+        constexpr size_t kLargeTable = size_t(4) << 20;
+        const size_t bytes = n * sizeof(T);
+        const int parts = bytes >= kLargeTable ? std::min(NkProcessorCount(), 8) : 1;
+        NkInParts(parts, [&](int k) {
+            char* from = static_cast<char*>(p) + bytes * size_t(k) / size_t(parts);
+            char* to = static_cast<char*>(p) + bytes * size_t(k + 1) / size_t(parts);
+            NkArenaPrepare(from, size_t(to - from));
+            std::memset(from, 0, size_t(to - from));
+        });
         records = static_cast<T*>(p);
         return true;
     }
