@@ -711,8 +711,9 @@ TEST_F(SubdivisionTest, LevelsOnEveryProcessorAreTheLevelsOnOne)
         std::vector<uint64_t> d;
         NkPopContext();
         NkPushContext();
-        // 65,536 vertices in the second level: as many as a level needs to be smoothed in parts.
-        if (triangleTorus(64, 64).generate() == 1 && NkSubdivideMeshStamLoop(2) == 2)
+        // 262,144 vertices in the second level, enough for it to be smoothed in parts and for its ring sums'
+        // table to be zeroed in parts (in the second round, over pages the first gave back, which are not zeros).
+        if (triangleTorus(128, 128).generate() == 1 && NkSubdivideMeshStamLoop(2) == 2)
             for (uint32_t l = 1; l <= 2; ++l) {
                 const std::vector<uint64_t> one = describe(level(l - 1), level(l), nullptr);
                 d.insert(d.end(), one.begin(), one.end());
