@@ -668,6 +668,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             }
         }
     });
+    before.reset();  // given back before the inner edges and the children take their pages
     bool bad = false;
     uint64_t slots = 0;
     for (const PartFindings& f : found)
