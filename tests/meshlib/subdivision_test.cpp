@@ -602,8 +602,8 @@ MeshInput triangleTorus(int w, int h)
 // element makes, to the bit, whatever the number of parts (their edges cut anywhere, more parts than vertices
 // included), with the ring sums of the smoothing and without them, with the facets' normals and without them; on
 // closed and open surfaces, creased, hidden and grouped sides, several kinds of facet traits, and a level that was
-// itself subdivided. Levels it cannot build (a quadrangle among the triangles, a facet left unsplit) go element by
-// element whatever is asked.
+// itself subdivided. Levels it cannot build (a quadrangle among the triangles, a facet left unsplit, an edge without
+// a facet, which the parts only meet once they have begun) go element by element whatever is asked.
 TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
 {
     auto creasedTetrahedron = [] {
@@ -640,6 +640,7 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
         const char* name;
         MeshInput input;
         uint32_t levels;
+        bool looseEdge = false;  // an edge of no facet added to the source, found only once the parts have begun
     } cases[] = {{"creased tetrahedron", creasedTetrahedron(), 0},
                  {"creased tetrahedron smoothed", creasedTetrahedron(), 1},
                  {"open fan", openFan(), 0},
@@ -647,7 +648,8 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
                  {"torus", triangleTorus(9, 7), 0},
                  {"torus smoothed", triangleTorus(9, 7), 1},
                  {"with a quadrangle", withQuad(), 0},
-                 {"one facet unselected", oneUnselected(), 0}};
+                 {"one facet unselected", oneUnselected(), 0},
+                 {"torus with a loose edge", triangleTorus(9, 7), 0, true}};
     for (Case& c : cases) {
         NkPopContext();
         NkPushContext();
@@ -656,6 +658,10 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
             ASSERT_EQ(NkSubdivideMeshStamLoop(c.levels), int(c.levels)) << c.name;
         }
         NkMesh& source = level(c.levels);
+        if (c.looseEdge) {
+            ASSERT_LT(uint32_t(source.edgeCount), source.edgeCapacity);
+            source.NewEdge(&source.vertices[0], &source.vertices[source.vertexCount / 2], 0.0f, 0);
+        }
         const size_t room = size_t(source.vertexCount) + size_t(source.edgeCount) + size_t(source.quadCount);
         for (bool smoothing : {true, false}) {
             for (bool sums : {true, false}) {
