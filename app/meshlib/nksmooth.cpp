@@ -308,7 +308,8 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
     // Each vertex is smoothed from what the level held before the pass and writes its own record alone, so a large
     // level is smoothed in parts side by side: the positions are the same however it is cut.
     constexpr int32_t kLargeLevel = 1 << 16;
-    const int parts = vertexCount >= kLargeLevel ? std::min(NkProcessorCount(), 8) : 1;
+    constexpr int kMostParts = 8;
+    const int parts = vertexCount >= kLargeLevel ? std::min(NkProcessorCount(), kMostParts) : 1;
     const uint32_t count = uint32_t(vertexCount);
     NkInParts(parts, [&](int part) {
         for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
@@ -323,7 +324,9 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
     struct alignas(64) Box {
         __m128 lo, hi;
     };
-    std::vector<Box> boxes(size_t(parts), Box{_mm_set1_ps(1e20f), _mm_set1_ps(-1e20f)});
+    Box boxes[kMostParts];
+    for (Box& box : boxes)
+        box = {_mm_set1_ps(1e20f), _mm_set1_ps(-1e20f)};
     NkInParts(parts, [&](int part) {
         Box& box = boxes[size_t(part)];
         for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
@@ -335,7 +338,7 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
         }
     });
     EmptyBox();
-    for (const Box& box : boxes) {
+    for (const Box& box : boxes) {  // the parts not run add nothing
         TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), box.lo));
         TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), box.hi));
     }
