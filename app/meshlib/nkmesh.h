@@ -632,8 +632,8 @@ private:
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},
                          uint32_t parts = 1);
     // The build of a level of triangles that are all split, in parts (after the target's Construct): 1 when
-    // built, -1 when the level is not such a level or a part could not run (the target, its ring sums and this
-    // level's copies' links are then as before, for the build element by element).
+    // built, -1 when the level is not such a level or a part could not run (the target and its ring sums are then
+    // left as the build element by element expects them).
     int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts,
                               const std::vector<uint32_t>& childTraits);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);

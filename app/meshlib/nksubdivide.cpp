@@ -2,7 +2,6 @@
 // the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
 // the steps together with the smoothing.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -484,7 +483,7 @@ constexpr int kLastInnerAt[3] = {2, 1, 2};
 constexpr int kInnerNeighbours[3][2] = {{1, 2}, {0, 2}, {1, 0}};
 
 // What a part found: the box of the vertices it made, the facet slots of its edges, and whether the level is one
-// it cannot build (bad) or a table could not be had (failed).
+// it cannot build or a table of its own could not be had (bad).
 struct alignas(64) PartFindings {
     TqFloat4 boxMin{1e20f, 1e20f, 1e20f, 1e20f}, boxMax{-1e20f, -1e20f, -1e20f, -1e20f};
     uint64_t slots = 0;
