@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sched.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,15 +22,20 @@ inline int NkProcessorCount()
 
 // Runs work(part) for every part from 0 to parts - 1, part 0 on the calling thread and each other on a thread of
 // its own, and returns once all are done. A part no thread can be had for is run on the calling thread after its
-// own, so every part runs exactly once whatever the system grants.
+// own, so every part runs exactly once whatever the system grants. Every part computes under the calling thread's
+// floating-point controls (flushing to zero, rounding), so its results are those the caller would reach.
 template <class Work>
 void NkInParts(int parts, Work&& work)
 {
     std::vector<std::thread> helpers;
+    const unsigned controls = _mm_getcsr();
     int first = parts;  // the parts from here on run on helpers
     for (int p = parts - 1; p >= 1; --p) {
         try {
-            helpers.emplace_back([&work, p] { work(p); });
+            helpers.emplace_back([&work, p, controls] {
+                _mm_setcsr(controls);
+                work(p);
+            });
         } catch (const std::system_error&) {
             break;
         }

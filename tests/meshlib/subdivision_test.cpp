@@ -631,6 +631,14 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
         m.quad(4, 5, 6, 7);
         return m;
     };
+    // Coordinates so small that the midpoints and sums fall below the normal floats: the parts must flush them as
+    // the calling thread does.
+    auto tinyTorus = [] {
+        MeshInput m = triangleTorus(9, 7);
+        for (float& c : m.nodes)
+            c *= 1e-38f;
+        return m;
+    };
     auto oneUnselected = [] {
         MeshInput m = triangleTorus(6, 4);
         m.triangles[5].selected = 0;
@@ -647,6 +655,7 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
                  {"open fan smoothed", openFan(), 1},
                  {"torus", triangleTorus(9, 7), 0},
                  {"torus smoothed", triangleTorus(9, 7), 1},
+                 {"tiny torus", tinyTorus(), 0},
                  {"with a quadrangle", withQuad(), 0},
                  {"one facet unselected", oneUnselected(), 0},
                  {"torus with a loose edge", triangleTorus(9, 7), 0, true}};
