@@ -1,6 +1,6 @@
 #include "meshlib/nkarena.h"
+#include "meshlib/nkparts.h"
 
-#include <sched.h>
 #include <sys/mman.h>
 
 #include <chrono>
@@ -224,17 +224,6 @@ void NkArenaPrepare(void* p, size_t bytes)
         madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
 }
 
-namespace {
-
-bool severalProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
-}
-
-}  // namespace
-
 void NkArenaPreparer::Start(std::initializer_list<Part> list)
 {
     Wait();
@@ -247,7 +236,7 @@ void NkArenaPreparer::Start(std::initializer_list<Part> list)
     size_t bytes = 0;
     for (const Part& part : parts)
         bytes += part.p ? part.bytes : 0;
-    if (bytes >= kThreadBytes && severalProcessors()) {
+    if (bytes >= kThreadBytes && NkProcessorCount() > 1) {
         try {
             thread = std::thread(prepare);
             return;

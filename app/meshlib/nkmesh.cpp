@@ -650,6 +650,7 @@ struct SampleRay {
     int crossings = 0;
     float best = 1e20f;
     const NkMeshFacet* nearest = nullptr;
+    bool tied = false;  // another facet was met at the nearest distance
 
     static SampleRay Through(const NkMeshFacet& s, const TqFloat4& normal, const TqFloat4& boxMin)
     {
@@ -670,12 +671,11 @@ struct SampleRay {
     }
 };
 
-// Casts the rays against every facet of the piece (a quadrangle as its two triangles, one crossing at the nearer
-// hit). A facet whose extent across a ray's axis misses the ray is not tested for it.
-void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t count)
+// Casts the rays against one facet (a quadrangle as its two triangles, one crossing at the nearer hit). A facet
+// whose extent across a ray's axis misses the ray is not tested for it.
+void castAt(const NkMeshFacet& g, SampleRay* rays, size_t count)
 {
-    for (uint32_t q = 0; q < n; ++q) {
-        const NkMeshFacet& g = *piece[q];
+    {
         __m128 c[4];
         int gn = g.CornerCount();
         for (int k = 0; k < gn; ++k)
@@ -705,9 +705,20 @@ void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t cou
             if (t < ray.best) {
                 ray.best = t;
                 ray.nearest = &g;
+                ray.tied = false;
+            } else if (t == ray.best) {
+                ray.tied = true;
             }
         }
     }
+}
+
+// The same against every facet of the piece, in the piece's order: of facets met at the same nearest distance, the
+// first is the nearest.
+void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t count)
+{
+    for (uint32_t q = 0; q < n; ++q)
+        castAt(*piece[q], rays, count);
 }
 
 }  // namespace
@@ -729,10 +740,47 @@ void NkMesh::SetFacetsOrientation()
         return;
     }
     ++passStamp;
+    // On a level whose pieces agree, the walk would flip nothing, and the ray from a piece's first facet, its first
+    // sample, mostly decides: it is then cast over the piece in the order of the facets, without the walk. Where it
+    // does not decide, or meets two facets at the nearest distance (the walk's order would pick between them), the
+    // piece is walked as any other.
+    constexpr uint32_t kFewPieces = 4;
+    std::vector<uint32_t> pieceOf, pieceSize;
+    uint32_t pieces = 0;
+    bool agreeing = AgreeingPieces(pieceOf, pieces, kFewPieces);
+    if (agreeing) {
+        pieceSize.assign(pieces, 0);
+        for (uint32_t p : pieceOf)
+            ++pieceSize[p];
+    }
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* first = &facets[i];
         if (Stamp(*first) == passStamp)
             continue;
+        if (agreeing) {
+            const uint32_t p = pieceOf[size_t(i)];
+            bool decided = pieceSize[p] < 2, flip = false;  // a piece of one facet casts no ray
+            if (!decided) {
+                SampleRay ray = SampleRay::Through(*first, Normal(*first), boxMin);
+                for (int32_t j = i; j < facetCount; ++j) {
+                    if (j + kNkPrefetchAhead < facetCount)
+                        facets[j + kNkPrefetchAhead].PrefetchSides();
+                    if (pieceOf[size_t(j)] == p)
+                        castAt(facets[j], &ray, 1);
+                }
+                decided = ray.crossings % 2 == 0 && ray.nearest && !ray.tied;
+                flip = decided && TqDot(TqLoad(Normal(*ray.nearest)), ray.direction) >= 0.0f;
+            }
+            if (decided) {
+                for (int32_t j = i; j < facetCount; ++j)
+                    if (pieceOf[size_t(j)] == p) {
+                        Stamp(facets[j]) = passStamp;
+                        if (flip)
+                            FlipFacet(facets[j]);
+                    }
+                continue;
+            }
+        }
         uint32_t n = 0;
         SetFacetsOrientationFrom(first, piece, n);
         int budget = n <= 9 ? int(n) : 10;
@@ -762,6 +810,76 @@ void NkMesh::SetFacetsOrientation()
                 FlipFacet(*piece[q]);
     }
     delete[] piece;
+}
+
+bool NkMesh::AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const
+{
+    const size_t F = size_t(facetCount), E = size_t(edgeCount);
+    // Each edge's runs by its facets: bit 0 from end0 to end1, bit 1 the other way.
+    std::vector<uint8_t> runs;
+    std::vector<uint32_t> root;
+    try {
+        runs.assign(E, 0);
+        root.resize(F);
+        pieceOf.assign(F, ~0u);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_t sides = 0;
+    for (size_t i = 0; i < F; ++i) {
+        if (i + kNkPrefetchAhead < F)
+            facets[i + kNkPrefetchAhead].PrefetchSides();
+        const NkMeshFacet& f = facets[i];
+        const int n = f.CornerCount();
+        for (int k = 0; k < n; ++k) {
+            const NkMeshEdge* e = f.side[k];
+            const NkMeshEdge* next = f.side[(k + 1) % n];
+            if (!e || !next || (e->facet0 != &f && e->facet1 != &f) || e->facet0 == e->facet1 || e->end0 == e->end1)
+                return false;
+            for (int j = 0; j < k; ++j)
+                if (f.side[j] == e)
+                    return false;
+            const bool fromEnd0 = (f.cornerAtEnd0 >> k) & 1;
+            if ((fromEnd0 ? e->end1 : e->end0) != f.Corner((k + 1) % n))
+                return false;
+            uint8_t& r = runs[size_t(e - edges)];
+            const uint8_t bit = fromEnd0 ? 1 : 2;
+            if (r & bit)
+                return false;
+            r |= bit;
+            ++sides;
+        }
+    }
+    // The pieces: facets joined across their shared sides.
+    for (size_t i = 0; i < F; ++i)
+        root[i] = uint32_t(i);
+    auto find = [&](uint32_t x) {
+        while (root[x] != x)
+            x = root[x] = root[root[x]];
+        return x;
+    };
+    size_t slots = 0;
+    for (size_t s = 0; s < E; ++s) {
+        const NkMeshEdge& e = edges[s];
+        slots += (e.facet0 ? 1 : 0) + (e.facet1 ? 1 : 0);
+        if (e.facet0 && e.facet1) {
+            const uint32_t a = find(uint32_t(e.facet0 - facets)), b = find(uint32_t(e.facet1 - facets));
+            root[std::max(a, b)] = std::min(a, b);
+        }
+    }
+    if (slots != sides)
+        return false;  // an edge holds a facet that does not have it as a side
+    pieces = 0;
+    for (size_t i = 0; i < F; ++i) {
+        const uint32_t r = find(uint32_t(i));
+        if (pieceOf[r] == ~0u) {
+            if (pieces == most)
+                return false;
+            pieceOf[r] = pieces++;
+        }
+        pieceOf[i] = pieceOf[r];
+    }
+    return true;
 }
 
 uint32_t NkMesh::PaintNeighborhood(NkMeshFacet* facet)

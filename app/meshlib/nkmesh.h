@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "meshlib/nkarena.h"
 #include "meshlib/tq.h"
@@ -501,6 +502,11 @@ struct NkMesh {
     // --- orientation ---
     void SetFacetsOrientation();
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
+    // The pieces of a level where a walk from facet to facet flips none: every side joins its facet's corners, no
+    // facet has a side twice, and a facet across a side runs it the other way. Each facet's piece, numbered in the
+    // order of their first facets, and the count of pieces; false for any other level and for one of more than
+    // `most` pieces.
+    bool AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const;
     void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
@@ -524,7 +530,10 @@ struct NkMesh {
                                    const NkFacetTraits& from, int32_t madeBy);
 
     // --- subdivision (called on the source level with the level to build) ---
-    int SubdivideLinear(NkMesh& target);
+    // parts: a level of triangles only, every one of them split, is built in that many parts side by side (0: one
+    // for each processor the process may run on, at most 8); 1 builds it element by element, as any other level.
+    // Both give the same level to the bit.
+    int SubdivideLinear(NkMesh& target, uint32_t parts = 0);
     // The builds of a level that is smoothed next. Given ring (zeroed tables, room for one record per vertex the
     // target can hold: vertices + edges + quadrangles of this level; the opposite table may be null when this
     // level holds no quadrangle, as none is made then), each new edge and facet adds itself to the ring sums of
@@ -532,7 +541,7 @@ struct NkMesh {
     // the smoothing need not walk the level again.
     int SubdivideAdaptiveLinear(NkMesh& target, NkRings ring = {});
     // The linear build without the new facets' normals: its caller computes them on the smoothed positions.
-    int SubdivideLinearForSmoothing(NkMesh& target, NkRings ring = {});
+    int SubdivideLinearForSmoothing(NkMesh& target, NkRings ring = {}, uint32_t parts = 0);
     // Whether any facet of the level is a quadrangle.
     bool HoldsQuadrangles() const;
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
@@ -620,7 +629,13 @@ private:
     void FacetStampsOrStop();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
-    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {});
+    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},
+                         uint32_t parts = 1);
+    // The build of a level of triangles that are all split, in parts (after the target's Construct): 1 when
+    // built, -1 when the level is not such a level or a part could not run (the target and its ring sums are then
+    // left as the build element by element expects them).
+    int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts,
+                              const std::vector<uint32_t>& childTraits);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);

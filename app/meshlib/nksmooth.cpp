@@ -1,12 +1,14 @@
 // Stam-Loop smoothing of a freshly subdivided level: Catmull-Clark weights where quadrangles meet, Loop weights
 // where triangles meet, a blend with a low-valence correction where both meet, and the semi-sharp crease rules
 // driven by the edges' creases and the vertices' sharpness.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "meshlib/nkmesh.h"
+#include "meshlib/nkparts.h"
 
 namespace nusko {
 
@@ -303,24 +305,42 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
     }
     NkRingSums* const sums = ring.sums;
     smoothRings = streamed ? ring : NkRings{};
-    for (int32_t i = 0; i < vertexCount; ++i) {
-        uint32_t rule = 0;
-        const __m128 p = adaptive ? SmoothVertexAdaptiveStamLoop(&vertices[i], rule)
-                                  : SmoothVertexStamLoop(&vertices[i], rule);
-        storeSum(sums[size_t(i)].neighbours, p);
-    }
+    // Each vertex is smoothed from what the level held before the pass and writes its own record alone, so a large
+    // level is smoothed in parts side by side: the positions are the same however it is cut.
+    constexpr int32_t kLargeLevel = 1 << 16;
+    constexpr int kMostParts = 8;
+    const int parts = vertexCount >= kLargeLevel ? std::min(NkProcessorCount(), kMostParts) : 1;
+    const uint32_t count = uint32_t(vertexCount);
+    NkInParts(parts, [&](int part) {
+        for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
+            uint32_t rule = 0;
+            const __m128 p = adaptive ? SmoothVertexAdaptiveStamLoop(&vertices[i], rule)
+                                      : SmoothVertexStamLoop(&vertices[i], rule);
+            storeSum(sums[i].neighbours, p);
+        }
+    });
     smoothRings = {};
-    if (adaptive) {
-        const float tol = TqX(tolerance);
-        for (int32_t i = 0; i < vertexCount; ++i)
-            if (TqLength(_mm_sub_ps(loadSum(sums[size_t(i)].neighbours), TqLoad(vertices[i].position))) < tol)
+    const float tol = TqX(tolerance);
+    struct alignas(64) Box {
+        __m128 lo, hi;
+    };
+    Box boxes[kMostParts];
+    for (Box& box : boxes)
+        box = {_mm_set1_ps(1e20f), _mm_set1_ps(-1e20f)};
+    NkInParts(parts, [&](int part) {
+        Box& box = boxes[size_t(part)];
+        for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
+            const __m128 p = loadSum(sums[i].neighbours);
+            if (adaptive && TqLength(_mm_sub_ps(p, TqLoad(vertices[i].position))) < tol)
                 vertices[i].flags |= 2;
-    }
+            TqStore(vertices[i].position, p);
+            box.lo = _mm_min_ps(box.lo, p), box.hi = _mm_max_ps(box.hi, p);
+        }
+    });
     EmptyBox();
-    for (int32_t i = 0; i < vertexCount; ++i) {
-        const __m128 p = loadSum(sums[size_t(i)].neighbours);
-        TqStore(vertices[i].position, p);
-        WidenBox(p);
+    for (const Box& box : boxes) {  // the parts not run add nothing
+        TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), box.lo));
+        TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), box.hi));
     }
 }
 

@@ -1,13 +1,16 @@
 // Subdivision of a mesh level: the linear build (copies, halved edges, 1-to-4 splits of the facets to split),
 // the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
 // the steps together with the smoothing.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "meshlib/nkarena.h"
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nkmesh.h"
+#include "meshlib/nkparts.h"
 
 namespace nusko {
 
@@ -38,6 +41,56 @@ NkSideValues halfValues(const NkMesh& source, const NkMeshEdge* e, const NkMeshV
 {
     const NkMeshEdge* h = halfAt(source, e, c);
     return {h->crease, int32_t(h->hidden), int32_t(h->quadDiagonal)};
+}
+
+// The creases at a vertex as the smoothing reads them: the soft sum, the sum of all, the lowest, the soft and hard
+// counts, added edge by edge in the order of the edges.
+struct CreaseSums {
+    float soft, all, lowest;
+    uint32_t softCount, hardCount;
+
+    void Add(float s)
+    {
+        if (s < 1.0f) {
+            ++softCount;
+            soft += s;
+        } else {
+            ++hardCount;
+        }
+        all += s;
+        lowest = s < lowest ? s : lowest;
+    }
+    // The counts and sharpness of the copy c of v.
+    void SetCopy(const NkMeshVertex& v, NkMeshVertex& c, float& sharpness) const
+    {
+        c.hardCount = uint8_t(hardCount < 255 ? hardCount : 255);
+        c.softCount = uint8_t(softCount < 255 ? softCount : 255);
+        const uint32_t hard = hardCount, soft = softCount, total = hard + soft;
+        if (total >= 2)
+            sharpness = (soft >= 1 && hard <= 3) ? this->soft / float(soft) : all / float(total);
+        else if (total == 1)
+            sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
+    }
+};
+constexpr CreaseSums kNoCrease{0.0f, 0.0f, 100000.0f, 0, 0};
+
+// The copy c of a vertex v in the level built from v's level (its ring and crease counts still empty).
+void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
+{
+    std::memset(static_cast<void*>(&c), 0, sizeof c);
+    c.position = v.position;
+    c.SetParent(&v);
+    c.flags = v.flags;
+    c.originNode = v.originNode;
+    v.child = &c;
+}
+
+// The table of the sharpness of the copies of a level of count vertices; false when it cannot be had.
+bool allocateCopySharpness(NkMesh& t, uint32_t count)
+{
+    t.copySharpness = count > 0 ? static_cast<float*>(NkArenaAllocate(size_t(count) * sizeof(float))) : nullptr;
+    t.copyCount = count;
+    return count == 0 || t.copySharpness;
 }
 
 NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)}; }
@@ -104,14 +157,14 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
 // ---------------------------------------------------------------------------------------------------------------
 // Linear build
 
-int NkMesh::SubdivideLinear(NkMesh& target) { return BuildSubdivision(target, false); }
+int NkMesh::SubdivideLinear(NkMesh& target, uint32_t parts) { return BuildSubdivision(target, false, true, {}, parts); }
 int NkMesh::SubdivideAdaptiveLinear(NkMesh& target, NkRings ring) { return BuildSubdivision(target, true, true, ring); }
-int NkMesh::SubdivideLinearForSmoothing(NkMesh& target, NkRings ring)
+int NkMesh::SubdivideLinearForSmoothing(NkMesh& target, NkRings ring, uint32_t parts)
 {
-    return BuildSubdivision(target, false, false, ring);
+    return BuildSubdivision(target, false, false, ring, parts);
 }
 
-int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRings rings)
+int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRings rings, uint32_t parts)
 {
     NkRingSums* const ring = rings.sums;
     NkRingOpposite* const opposite = rings.opposite;
@@ -129,6 +182,21 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     bool everyFacet = true;
     for (int32_t i = 0; i < facetCount && everyFacet; ++i)
         everyFacet = toSplit(*this, facets[i], adaptive);
+    // The traits of the split facets' children: their parents' own, once for each distinct kind.
+    std::vector<uint32_t> childTraits;
+    try {
+        childTraits.resize(traitCount);
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    for (uint32_t k = 0; k < traitCount; ++k)
+        childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
+    if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
+        const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
+        if (n > 1 && SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
+            return 1;
+    }
     NkArenaPreparer prepared;
     if (everyFacet)
         prepared.Start({{t.vertices, size_t(V + E + Q) * sizeof(NkMeshVertex)},
@@ -167,29 +235,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     };
 
     // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
-    // pass over the edges (into a small table indexed like the vertices: soft sum, sum of all, lowest, the soft and
-    // hard counts), then turned into the copy's counts and sharpness.
-    struct CreaseSums {
-        float soft, all, lowest;
-        uint32_t softCount, hardCount;
-    };
-    // The table is only made once a creased edge is met: a level without creases gives every copy the sums of none.
-    constexpr CreaseSums kNoCrease{0.0f, 0.0f, 100000.0f, 0, 0};
+    // pass over the edges (into a small table indexed like the vertices), then turned into the copy's counts and
+    // sharpness. The table is only made once a creased edge is met: a level without creases gives every copy the
+    // sums of none.
     std::vector<CreaseSums> creases;
-    t.copySharpness = vertexCount > 0 ? static_cast<float*>(NkArenaAllocate(size_t(vertexCount) * sizeof(float))) : nullptr;
-    if (vertexCount > 0 && !t.copySharpness)
+    if (!allocateCopySharpness(t, uint32_t(vertexCount)))
         return drop();
-    t.copyCount = uint32_t(vertexCount);
     for (int32_t i = 0; i < vertexCount; ++i) {
-        NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = &t.vertices[t.vertexCount++];
-        std::memset(static_cast<void*>(c), 0, sizeof *c);
-        c->position = v.position;
-        c->SetParent(&v);
-        c->flags = v.flags;
-        c->originNode = v.originNode;
-        v.child = c;
-        t.WidenBox(TqLoad(c->position));
+        copyVertex(vertices[i], t.vertices[t.vertexCount++]);
+        t.WidenBox(TqLoad(t.vertices[i].position));
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
@@ -204,46 +258,19 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             }
         }
         for (NkMeshVertex* end : {e.end0, e.end1}) {
-            CreaseSums& sums = creases[size_t(end - vertices)];
-            if (s < 1.0f) {
-                ++sums.softCount;
-                sums.soft += s;
-            } else {
-                ++sums.hardCount;
-            }
-            sums.all += s;
-            sums.lowest = s < sums.lowest ? s : sums.lowest;
+            creases[size_t(end - vertices)].Add(s);
             if (e.end1 == e.end0)
                 break;  // a loop edge is once in its vertex's ring
         }
     }
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = &t.vertices[i];
-        const CreaseSums& sums = creases.empty() ? kNoCrease : creases[size_t(i)];
         float& sharpness = t.copySharpness[i];
         sharpness = 0.0f;
-        if (adaptive && v.flags)
-            continue;
-        c->hardCount = uint8_t(sums.hardCount < 255 ? sums.hardCount : 255);
-        c->softCount = uint8_t(sums.softCount < 255 ? sums.softCount : 255);
-        const uint32_t hard = sums.hardCount, soft = sums.softCount, total = hard + soft;
-        if (total >= 2)
-            sharpness = (soft >= 1 && hard <= 3) ? sums.soft / float(soft) : sums.all / float(total);
-        else if (total == 1)
-            sharpness = (v.hardCount + v.softCount < 2) ? sums.lowest : 0.0f;
+        if (!(adaptive && v.flags))
+            (creases.empty() ? kNoCrease : creases[size_t(i)]).SetCopy(v, t.vertices[i], sharpness);
     }
     std::vector<CreaseSums>().swap(creases);  // given back before the halves and the splits are made
-
-    // The traits of the split facets' children: their parents' own, once for each distinct kind.
-    std::vector<uint32_t> childTraits;
-    try {
-        childTraits.resize(traitCount);
-    } catch (const std::bad_alloc&) {
-        return drop();
-    }
-    for (uint32_t k = 0; k < traitCount; ++k)
-        childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
 
     // Halving of the edges next to a facet to split (which facets split is read once, into a byte each).
     std::vector<uint8_t> split;
@@ -431,6 +458,363 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 attach(kids[j]->side[k], kids[j]);
         }
     }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The build of a level of triangles that are all split, in parts side by side
+//
+// It makes the level the build above makes, to the bit, with each record worked out from the source level rather
+// than from the records made before it: copy i is at i, the midpoint of edge s at V + s, its halves at 2s and
+// 2s + 1, the three inner edges of facet f at 2E + 3f and its children at 4f. What the build above makes in turn,
+// the rings' links and the smoothing's sums, follows from the order it makes the edges in:
+// - a copy's edges are the halves at it of its vertex's edges, in the order of those edges; the parts go through
+//   every edge, each keeping its own vertices' links and sums;
+// - a midpoint's edges are its halves, then the inner edges of its edge's facets in the order of the facets, two of
+//   each (i01, i12, i20 are made in that order; the midpoint of side k lies on the two the tables below name).
+// Any level where a side could take a third facet, an edge has no facet or a facet is not a triangle is left to
+// the build above.
+
+namespace {
+
+constexpr int kFirstInnerAt[3] = {0, 0, 1};
+constexpr int kLastInnerAt[3] = {2, 1, 2};
+// The other midpoints at the midpoint of side k, in the order its two inner edges are made.
+constexpr int kInnerNeighbours[3][2] = {{1, 2}, {0, 2}, {1, 0}};
+
+// What a part found: the box of the vertices it made, the facet slots of its edges, and whether the level is one
+// it cannot build or a table of its own could not be had (bad).
+struct alignas(64) PartFindings {
+    TqFloat4 boxMin{1e20f, 1e20f, 1e20f, 1e20f}, boxMax{-1e20f, -1e20f, -1e20f, -1e20f};
+    uint64_t slots = 0;
+    bool bad = false;
+
+    void Widen(__m128 p)
+    {
+        TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), p));
+        TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), p));
+    }
+};
+
+__m128 midpointOf(const NkMeshEdge& e)
+{
+    const __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
+    return _mm_and_ps(p, TqTable().MASK_3);
+}
+
+void addTo(float* sum, const TqFloat3& p) { sum[0] += p.x, sum[1] += p.y, sum[2] += p.z; }
+
+}  // namespace
+
+int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, int parts,
+                                  const std::vector<uint32_t>& childTraits)
+{
+    NkRingSums* const ring = rings.sums;
+    const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
+    // The link of each half at its copy's end to the half made before it there (its place + 1, 0 for none).
+    std::unique_ptr<uint32_t[]> before(new (std::nothrow) uint32_t[size_t(2) * E]);
+    std::vector<PartFindings> found;
+    try {
+        found.resize(static_cast<size_t>(parts));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (!before || !allocateCopySharpness(t, V))
+        return -1;
+    NkMeshVertex* const copies = t.vertices;
+    NkMeshVertex* const mids = t.vertices + V;
+    NkMeshEdge* const inner = t.edges + size_t(2) * E;
+    auto at = [&](const NkMeshVertex* v) { return uint32_t(v - vertices); };
+    auto facetAt = [&](const NkMeshFacet* f) { return uint32_t(f - facets); };
+    auto edgeAt = [&](const NkMeshEdge* e) { return uint32_t(e - edges); };
+    // The facets of an edge in the order of the facets (the second null when it has one); false when it has none
+    // or both slots hold one facet.
+    auto facetsOf = [&](const NkMeshEdge& e, const NkMeshFacet*& lo, const NkMeshFacet*& hi) {
+        lo = e.facet0, hi = e.facet1;
+        if (!lo)
+            std::swap(lo, hi);
+        if (hi && facetAt(hi) < facetAt(lo))
+            std::swap(lo, hi);
+        return lo && lo != hi;
+    };
+
+    // The copies, each part those of its vertices, going through every edge for the halves at them.
+    NkInParts(parts, [&](int p) {
+        PartFindings& mine = found[size_t(p)];
+        const uint32_t from = NkPartStart(V, p, parts), to = NkPartStart(V, p + 1, parts);
+        NkArenaPrepare(copies + from, size_t(to - from) * sizeof(NkMeshVertex));
+        for (uint32_t i = from; i < to; ++i) {
+            copyVertex(vertices[i], copies[i]);
+            mine.Widen(TqLoad(copies[i].position));
+        }
+        std::vector<CreaseSums> creases;
+        std::vector<uint32_t> slots;
+        try {
+            slots.assign(to - from, 0);
+        } catch (const std::bad_alloc&) {
+            mine.bad = true;
+            return;
+        }
+        for (uint32_t s = 0; s < E; ++s) {
+            const NkMeshEdge& e = edges[s];
+            if (!e.end0 || !e.end1 || e.end0 == e.end1) {
+                mine.bad = true;
+                continue;
+            }
+            const uint32_t ends[2] = {at(e.end0), at(e.end1)};
+            const bool in0 = ends[0] - from < to - from, in1 = ends[1] - from < to - from;
+            if (!in0 && !in1)
+                continue;
+            TqFloat3 m;
+            TqStore(m, midpointOf(e));
+            const uint32_t facetSlots = (e.facet0 ? 1u : 0u) + (e.facet1 ? 1u : 0u);
+            if (e.crease > 0.0f && creases.empty()) {
+                try {
+                    creases.assign(to - from, kNoCrease);
+                } catch (const std::bad_alloc&) {
+                    mine.bad = true;
+                    return;
+                }
+            }
+            for (int j = 0; j < 2; ++j) {
+                if (!(j ? in1 : in0))
+                    continue;
+                const uint32_t v = ends[j];
+                NkMeshVertex& c = copies[v];
+                const NkMeshEdge* last = c.firstEdge;
+                before[2 * size_t(s) + size_t(j)] = last ? uint32_t(last - t.edges) + 1 : 0;
+                c.firstEdge = &t.edges[2 * size_t(s) + size_t(j)];
+                if (e.crease > 0.0f)
+                    creases[v - from].Add(e.crease);
+                slots[v - from] += facetSlots;
+                if (ring) {
+                    ++ring[v].n;
+                    addTo(ring[v].neighbours, m);
+                }
+            }
+        }
+        for (uint32_t i = from; i < to; ++i) {
+            float& sharpness = t.copySharpness[i];
+            sharpness = 0.0f;
+            (creases.empty() ? kNoCrease : creases[i - from]).SetCopy(vertices[i], copies[i], sharpness);
+            if (ring)
+                ring[i].t = uint16_t(ring[i].t + slots[i - from] / 2);
+        }
+    });
+
+    // The midpoints and the halves, each part those of its edges.
+    NkInParts(parts, [&](int p) {
+        PartFindings& mine = found[size_t(p)];
+        const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
+        NkArenaPrepare(mids + from, size_t(to - from) * sizeof(NkMeshVertex));
+        NkArenaPrepare(t.edges + 2 * size_t(from), size_t(to - from) * 2 * sizeof(NkMeshEdge));
+        for (uint32_t s = from; s < to; ++s) {
+            if (s + kNkPrefetchAhead < to) {
+                const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
+                NkPrefetch(ahead.end0), NkPrefetch(ahead.end1), NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
+            }
+            const NkMeshEdge& e = edges[s];
+            const NkMeshFacet *lo, *hi;
+            if (!e.end0 || !e.end1 || !facetsOf(e, lo, hi)) {
+                mine.bad = true;
+                continue;
+            }
+            const int kLo = SideOf(*lo, &e), kHi = hi ? SideOf(*hi, &e) : 0;
+            if (kLo < 0 || kHi < 0 || lo->side[3] || (hi && hi->side[3])) {
+                mine.bad = true;
+                continue;
+            }
+            mine.slots += hi ? 2 : 1;
+            const __m128 position = midpointOf(e);
+            NkMeshVertex& m = mids[s];
+            std::memset(static_cast<void*>(&m), 0, sizeof m);
+            TqStore(m.position, position);
+            m.originNode = -1;
+            m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
+            m.flags = int8_t(e.mark);
+            const NkMeshFacet* last = hi ? hi : lo;
+            m.firstEdge = &inner[3 * size_t(facetAt(last)) + size_t(kLastInnerAt[hi ? kHi : kLo])];
+            mine.Widen(position);
+            // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
+            auto child = [&](const NkMeshFacet* f, int k, int j) -> NkMeshFacet* {
+                if (!f)
+                    return nullptr;
+                const bool cornerIsEnd0 = (f->cornerAtEnd0 >> k) & 1;
+                const int corner = (cornerIsEnd0 == (j == 0)) ? k : (k + 1) % 3;
+                return &t.facets[4 * size_t(facetAt(f)) + size_t(corner)];
+            };
+            NkMeshEdge* halves2 = &t.edges[2 * size_t(s)];
+            for (int j = 0; j < 2; ++j) {
+                NkMeshEdge& h = halves2[j];
+                std::memset(static_cast<void*>(&h), 0, sizeof h);
+                NkMeshVertex* copy = &copies[at(j ? e.end1 : e.end0)];
+                h.end0 = j ? &m : copy;
+                h.end1 = j ? copy : &m;
+                h.crease = e.crease - 1.0f;
+                h.hidden = e.hidden;
+                h.mark = e.mark;
+                h.parent = const_cast<NkMeshEdge*>(&e);
+                const uint32_t b = before[2 * size_t(s) + size_t(j)];
+                NkMeshEdge* const previous = b ? &t.edges[b - 1] : nullptr;
+                if (j) {
+                    h.SetNext0(&halves2[0]);
+                    h.SetNext1(previous);
+                } else {
+                    h.SetNext0(previous);
+                }
+                h.facet0 = child(lo, kLo, j);
+                h.facet1 = child(hi, kHi, j);
+            }
+        }
+    });
+    before.reset();  // given back before the inner edges and the children take their pages
+    bool bad = false;
+    uint64_t slots = 0;
+    for (const PartFindings& f : found)
+        bad = bad || f.bad, slots += f.slots;
+
+    // The midpoints' sums, each part those of its edges, and the inner edges and children, those of its facets.
+    if (!bad && slots == uint64_t(3) * F)
+        NkInParts(parts, [&](int p) {
+            PartFindings& mine = found[size_t(p)];
+            if (ring) {
+                const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
+                for (uint32_t s = from; s < to; ++s) {
+                    if (s + kNkPrefetchAhead < to) {
+                        const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
+                        NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
+                    }
+                    const NkMeshEdge& e = edges[s];
+                    const NkMeshFacet *lo, *hi;
+                    facetsOf(e, lo, hi);
+                    NkRingSums& r = ring[V + s];
+                    const uint32_t n = hi ? 2 : 1;
+                    r.n += 2 + 2 * n;
+                    r.t = uint16_t(r.t + 3 * n);
+                    addTo(r.neighbours, e.end0->position);
+                    addTo(r.neighbours, e.end1->position);
+                    for (const NkMeshFacet* f : {lo, hi}) {
+                        if (!f)
+                            continue;
+                        const int k = SideOf(*f, &e);
+                        for (int o : kInnerNeighbours[k])
+                            addTo(r.neighbours, mids[edgeAt(f->side[o])].position);
+                    }
+                }
+            }
+            const uint32_t from = NkPartStart(F, p, parts), to = NkPartStart(F, p + 1, parts);
+            NkArenaPrepare(inner + 3 * size_t(from), size_t(to - from) * 3 * sizeof(NkMeshEdge));
+            NkArenaPrepare(t.facets + 4 * size_t(from), size_t(to - from) * 4 * sizeof(NkMeshFacet));
+            for (uint32_t i = from; i < to; ++i) {
+                if (i + kNkPrefetchAhead < to)
+                    facets[i + kNkPrefetchAhead].PrefetchSides();
+                const NkMeshFacet& f = facets[i];
+                const NkMeshEdge* side[3] = {f.side[0], f.side[1], f.side[2]};
+                if (!side[0] || !side[1] || !side[2] || f.side[3] || side[0] == side[1] || side[1] == side[2] ||
+                    side[2] == side[0]) {
+                    mine.bad = true;
+                    continue;
+                }
+                NkMeshVertex* c[3];
+                NkMeshVertex* m[3];
+                NkMeshEdge* g[3];  // the edge made before the first inner edge at each midpoint
+                bool cornerIsEnd0[3];
+                for (int k = 0; k < 3; ++k) {
+                    const NkMeshEdge& e = *side[k];
+                    cornerIsEnd0[k] = (f.cornerAtEnd0 >> k) & 1;
+                    c[k] = &copies[at(cornerIsEnd0[k] ? e.end0 : e.end1)];
+                    m[k] = &mids[edgeAt(&e)];
+                    const NkMeshFacet* other = e.OtherFacet(&f);
+                    if (e.facet0 != &f && e.facet1 != &f) {
+                        mine.bad = true;
+                        break;
+                    }
+                    if (!other || facetAt(other) > i) {
+                        g[k] = &t.edges[2 * size_t(edgeAt(&e)) + 1];
+                    } else {
+                        const int ko = SideOf(*other, &e);
+                        g[k] = &inner[3 * size_t(facetAt(other)) + size_t(kLastInnerAt[ko < 0 ? 0 : ko])];
+                    }
+                }
+                if (mine.bad)
+                    continue;
+                NkMeshEdge* in = &inner[3 * size_t(i)];
+                NkMeshFacet* kids = &t.facets[4 * size_t(i)];
+                const NkMeshVertex* innerEnds[3][2] = {{m[0], m[1]}, {m[1], m[2]}, {m[2], m[0]}};
+                for (int k = 0; k < 3; ++k) {
+                    NkMeshEdge& x = in[k];
+                    std::memset(static_cast<void*>(&x), 0, sizeof x);
+                    x.end0 = const_cast<NkMeshVertex*>(innerEnds[k][0]);
+                    x.end1 = const_cast<NkMeshVertex*>(innerEnds[k][1]);
+                    x.hidden = 1;
+                }
+                // At m0: i01 then i20; at m1: i01 then i12; at m2: i12 then i20.
+                in[0].SetNext0(g[0]), in[0].SetNext1(g[1]);
+                in[1].SetNext0(&in[kFirstInnerAt[1]]), in[1].SetNext1(g[2]);
+                in[2].SetNext0(&in[kFirstInnerAt[2]]), in[2].SetNext1(&in[kFirstInnerAt[0]]);
+                in[0].facet0 = &kids[1], in[0].facet1 = &kids[3];
+                in[1].facet0 = &kids[2], in[1].facet1 = &kids[3];
+                in[2].facet0 = &kids[0], in[2].facet1 = &kids[3];
+                // The half of side k at corner j (k or the next), and the vertex it starts at.
+                auto half = [&](int k, int j, const NkMeshVertex*& start) {
+                    const bool atEnd0 = (j == k) == cornerIsEnd0[k];
+                    start = atEnd0 ? c[j] : m[k];
+                    return &t.edges[2 * size_t(edgeAt(side[k])) + (atEnd0 ? 0 : 1)];
+                };
+                auto make = [&](int j, NkMeshVertex* v0, NkMeshVertex* v1, NkMeshVertex* v2, NkMeshEdge* const* s,
+                                const NkMeshVertex* const* starts) {
+                    NkMeshFacet& x = kids[j];
+                    std::memset(static_cast<void*>(&x), 0, sizeof x);
+                    const NkMeshVertex* corners[3] = {v0, v1, v2};
+                    for (int k = 0; k < 3; ++k) {
+                        x.side[k] = s[k];
+                        if (starts[k] == corners[k])
+                            x.cornerAtEnd0 |= uint8_t(1u << k);
+                    }
+                    x.parent = const_cast<NkMeshFacet*>(&f);
+                    x.traits = childTraits[f.traits];
+                    x.SetMadeBy(kKern);
+                    if (facetNormals)
+                        TqStore(t.Normal(x), FacetNormal(x));
+                };
+                const NkMeshVertex* st[3];
+                NkMeshEdge* s0[3] = {half(0, 0, st[0]), &in[2], half(2, 0, st[2])};
+                st[1] = m[2];
+                make(0, c[0], m[0], m[2], s0, st);
+                NkMeshEdge* s1[3] = {half(0, 1, st[0]), half(1, 1, st[1]), &in[0]};
+                st[2] = m[0];
+                make(1, m[0], c[1], m[1], s1, st);
+                NkMeshEdge* s2[3] = {&in[1], half(1, 2, st[1]), half(2, 2, st[2])};
+                st[0] = m[1];
+                make(2, m[2], m[1], c[2], s2, st);
+                NkMeshEdge* s3[3] = {&in[0], &in[1], &in[2]};
+                const NkMeshVertex* st3[3] = {m[0], m[1], m[2]};
+                make(3, m[0], m[1], m[2], s3, st3);
+            }
+        });
+    for (const PartFindings& f : found)
+        bad = bad || f.bad;
+    if (bad || slots != uint64_t(3) * F) {
+        // Left to the build element by element, from the state it expects.
+        if (ring)
+            std::memset(static_cast<void*>(ring), 0, size_t(V + E) * sizeof *ring);
+        NkArenaFree(t.copySharpness);
+        t.copySharpness = nullptr;
+        t.copyCount = 0;
+        t.EmptyBox();
+        return -1;
+    }
+    for (const PartFindings& f : found) {
+        TqStore(t.boxMin, _mm_min_ps(TqLoad(t.boxMin), TqLoad(f.boxMin)));
+        TqStore(t.boxMax, _mm_max_ps(TqLoad(t.boxMax), TqLoad(f.boxMax)));
+    }
+    t.vertexCount = int32_t(V + E);
+    t.edgeCount = int32_t(2 * E + 3 * F);
+    t.facetCount = int32_t(4 * F);
+    t.triangleCount = int32_t(4 * F);
+    t.quadCount = 0;
+    halves.Start(t.edges);
+    children.Start(t.facets);
     return 1;
 }
 
@@ -687,7 +1071,8 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 namespace {
 
 // A zeroed table the build writes all over (the ring sums): cut from the mesh arena with its pages backed in one
-// request, rather than faulted in one by one as the writes scatter over it; given back with its pages when it goes.
+// request for each part, rather than faulted in one by one as the writes scatter over it; given back with its pages
+// when it goes.
 template <class T>
 struct ZeroedTable {
     T* records = nullptr;
@@ -703,8 +1088,16 @@ struct ZeroedTable {
         void* p = n ? NkArenaAllocate(n * sizeof(T)) : nullptr;
         if (!p)
             return false;
-        NkArenaPrepare(p, n * sizeof(T));
-        std::memset(p, 0, n * sizeof(T));
+        // A large table is backed and zeroed in parts side by side.
+        constexpr size_t kLargeTable = size_t(4) << 20;
+        const size_t bytes = n * sizeof(T);
+        const int parts = bytes >= kLargeTable ? std::min(NkProcessorCount(), 8) : 1;
+        NkInParts(parts, [&](int k) {
+            char* from = static_cast<char*>(p) + bytes * size_t(k) / size_t(parts);
+            char* to = static_cast<char*>(p) + bytes * size_t(k + 1) / size_t(parts);
+            NkArenaPrepare(from, size_t(to - from));
+            std::memset(from, 0, size_t(to - from));
+        });
         records = static_cast<T*>(p);
         return true;
     }

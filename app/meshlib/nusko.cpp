@@ -5,15 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sched.h>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "meshlib/kvmemory.h"
 #include "meshlib/nkhierarchy.h"
+#include "meshlib/nkparts.h"
 #include "meshlib/ovtriangulate.h"
 
 using namespace nusko;
@@ -489,27 +487,8 @@ template <class Work>
 void inSlices(uint32_t count, Work work)
 {
     constexpr uint32_t kSmall = 1u << 16;
-    int slices = 1;
-    if (count >= kSmall) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) == 0)
-            slices = std::clamp(CPU_COUNT(&set), 1, 4);
-    }
-    std::vector<std::thread> helpers;
-    uint32_t done = count;  // the slices from here on run on helpers
-    for (int s = slices - 1; s >= 1; --s) {
-        const uint32_t from = uint32_t(uint64_t(count) * uint32_t(s) / uint32_t(slices));
-        try {
-            helpers.emplace_back(work, from, done);
-        } catch (const std::system_error&) {
-            break;  // no thread: the rest is done here
-        }
-        done = from;
-    }
-    work(0u, done);
-    for (std::thread& t : helpers)
-        t.join();
+    const int slices = count >= kSmall ? std::clamp(NkProcessorCount(), 1, 4) : 1;
+    NkInParts(slices, [&](int s) { work(NkPartStart(count, s, slices), NkPartStart(count, s + 1, slices)); });
 }
 
 // Backs the whole pages of a part of a new array about to be written from end to end, in one request rather than a

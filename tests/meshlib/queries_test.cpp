@@ -245,6 +245,57 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
     }
 }
 
+// A level whose pieces agree side by side is oriented without walking from facet to facet: each piece must end as
+// the walk leaves it. The same pieces are generated alone and beside a far pair of triangles that run their shared
+// side the same way, which sends the whole level through the walk (the pair lies past the pieces' box, so their rays
+// start where they did); the pieces' windings must be the same both ways.
+TEST_F(MeshLibTest, OrientationWithoutTheWalkIsTheWalks)
+{
+    auto quadsAsTriangles = [](const MeshInput& m) {
+        MeshInput t;
+        t.nodes = m.nodes;
+        for (const MESHQUAD& q : m.quads)
+            t.tri(q.index[0], q.index[1], q.index[2]), t.tri(q.index[0], q.index[2], q.index[3]);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        MeshInput input;
+    } cases[] = {{"cube inward", cube(0, 0, 0, true)},
+                 {"cube", cube()},
+                 {"triangles of an inward cube", quadsAsTriangles(cube(0, 0, 0, true))},
+                 {"torus inward", torus(12, 8)},
+                 {"two cubes, one inward", merged(cube(), cube(3, 0, 0, true))},
+                 {"three cubes and a torus", merged(merged(merged(cube(), cube(3, 0, 0, true)), cube(0, 3, 0)), torus(6, 4))}};
+    auto windings = [](MeshInput m, bool farPair) {
+        const uint32_t facets = uint32_t(m.quads.size() + m.triangles.size());
+        if (farPair) {  // of the input's kind, so that they come after its facets
+            const uint32_t a = m.node(100, 100, 100), b = m.node(101, 100, 100);
+            if (m.quads.empty()) {
+                m.tri(a, b, m.node(100, 101, 100));
+                m.tri(a, b, m.node(100, 100, 101));
+            } else {
+                m.quad(a, b, m.node(101, 101, 100), m.node(100, 101, 100));
+                m.quad(a, b, m.node(101, 100, 101), m.node(100, 100, 101));
+            }
+        }
+        std::vector<int32_t> w;
+        NkRemoveMeshes();
+        if (m.generate() != 1)
+            return w;
+        const nusko::NkMesh& l = level(0);
+        for (uint32_t i = 0; i < facets; ++i)
+            for (int k = 0; k < l.facets[i].CornerCount(); ++k)
+                w.push_back(l.facets[i].Corner(k)->originNode);
+        return w;
+    };
+    for (const Case& c : cases) {
+        const std::vector<int32_t> alone = windings(c.input, false), walked = windings(c.input, true);
+        ASSERT_FALSE(alone.empty()) << c.name;
+        EXPECT_EQ(alone, walked) << c.name;
+    }
+}
+
 TEST_F(MeshLibTest, QuadrangulationPairsGoodTriangles)
 {
     struct Case {

@@ -1,4 +1,6 @@
 // Subdivision levels: linear splits, Stam-Loop smoothing, the closing of transitions and the adaptive settling.
+#include <sched.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -510,4 +512,235 @@ TEST_F(SubdivisionTest, RingsSummedWhileBuildingAreTheGatheredRings)
             }
         }
     }
+}
+
+namespace {
+
+// Every field of a built level and of what its source keeps of it, links as places in their arrays (0 for null,
+// place + 1 else), floats as their bits: two builds of one source, or of two like sources, are the same level when
+// these are equal.
+std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRingSums* ring)
+{
+    std::vector<uint64_t> d;
+    auto place = [](const void* p, const void* first, size_t size) -> uint64_t {
+        return p ? uint64_t((static_cast<const char*>(p) - static_cast<const char*>(first)) / ptrdiff_t(size)) + 1 : 0;
+    };
+    auto vertex = [&](const NkMeshVertex* v) { return place(v, t.vertices, sizeof *v); };
+    auto edge = [&](const NkMeshEdge* e) { return place(e, t.edges, sizeof *e); };
+    auto facet = [&](const NkMeshFacet* f) { return place(f, t.facets, sizeof *f); };
+    auto sourceVertex = [&](const NkMeshVertex* v) { return place(v, source.vertices, sizeof *v); };
+    auto sourceEdge = [&](const NkMeshEdge* e) { return place(e, source.edges, sizeof *e); };
+    auto sourceFacet = [&](const NkMeshFacet* f) { return place(f, source.facets, sizeof *f); };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return uint64_t(b);
+    };
+    d.insert(d.end(), {uint64_t(t.vertexCount), uint64_t(t.edgeCount), uint64_t(t.facetCount),
+                       uint64_t(t.triangleCount), uint64_t(t.quadCount), uint64_t(t.topologyError),
+                       uint64_t(t.depth), uint64_t(t.copyCount), uint64_t(t.traitCount)});
+    for (const TqFloat4* b : {&t.boxMin, &t.boxMax})
+        d.insert(d.end(), {bits(b->x), bits(b->y), bits(b->z), bits(b->w)});
+    for (int32_t i = 0; i < t.vertexCount; ++i) {
+        const NkMeshVertex& v = t.vertices[i];
+        d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
+                           vertex(v.child), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
+                           uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
+                           sourceVertex(v.Parent()), sourceEdge(v.ParentEdge()), sourceFacet(v.ParentFacet())});
+        if (ring)
+            d.insert(d.end(), {bits(ring[i].neighbours[0]), bits(ring[i].neighbours[1]), bits(ring[i].neighbours[2]),
+                               uint64_t(ring[i].n), uint64_t(ring[i].t), uint64_t(ring[i].q)});
+    }
+    for (int32_t i = 0; i < t.edgeCount; ++i) {
+        const NkMeshEdge& e = t.edges[i];
+        d.insert(d.end(), {vertex(e.end0), vertex(e.end1), facet(e.facet0), facet(e.facet1), edge(e.Next0()),
+                           edge(e.Next1()), bits(e.crease), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
+                           uint64_t(e.mark), sourceEdge(e.parent)});
+    }
+    for (int32_t i = 0; i < t.facetCount; ++i) {
+        const NkMeshFacet& f = t.facets[i];
+        for (int k = 0; k < 4; ++k)
+            d.push_back(edge(f.side[k]));
+        const NkFacetTraits& traits = t.Traits(f);
+        d.insert(d.end(), {uint64_t(f.cornerAtEnd0), uint64_t(uint8_t(f.settled)), uint64_t(f.MadeBy()),
+                           uint64_t(f.traits), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
+                           uint64_t(uint32_t(traits.selected)), uint64_t(uint32_t(traits.fromPolygon)),
+                           sourceFacet(f.parent)});
+        if (t.facetNormals)
+            d.insert(d.end(), {bits(t.facetNormals[i].x), bits(t.facetNormals[i].y), bits(t.facetNormals[i].z)});
+    }
+    for (int32_t i = 0; i < source.vertexCount; ++i)
+        d.push_back(vertex(source.vertices[i].child));
+    for (int32_t i = 0; i < source.edgeCount; ++i)
+        d.push_back(edge(source.HalfA(source.edges[i])));
+    for (int32_t i = 0; i < source.facetCount; ++i)
+        d.push_back(facet(source.Child(source.facets[i], 0)));
+    return d;
+}
+
+// A closed surface of triangles: a torus of w x h quadrangles, each cut into two.
+MeshInput triangleTorus(int w, int h)
+{
+    MeshInput m;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const double u = 2 * M_PI * i / w, v = 2 * M_PI * j / h;
+            m.node(float((3 + std::cos(v)) * std::cos(u)), float((3 + std::cos(v)) * std::sin(u)), float(std::sin(v)));
+        }
+    auto at = [&](int i, int j) { return uint32_t(((j + h) % h) * w + (i + w) % w); };
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            m.tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            m.tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    return m;
+}
+
+}  // namespace
+
+// A level of triangles that are all split is built in parts side by side: it must be the level the build element by
+// element makes, to the bit, whatever the number of parts (their edges cut anywhere, more parts than vertices
+// included), with the ring sums of the smoothing and without them, with the facets' normals and without them; on
+// closed and open surfaces, creased, hidden and grouped sides, several kinds of facet traits, and a level that was
+// itself subdivided. Levels it cannot build (a quadrangle among the triangles, a facet left unsplit, an edge without
+// a facet, which the parts only meet once they have begun) go element by element whatever is asked.
+TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
+{
+    auto creasedTetrahedron = [] {
+        MeshInput m;
+        m.node(0, 0, 0), m.node(1, 0, 0.1f), m.node(0.2f, 1, 0), m.node(0.3f, 0.3f, 1);
+        m.tri(0, 2, 1).crease[0] = 0.5f;
+        MESHTRIANGLE& b = m.tri(0, 1, 3);
+        b.crease[1] = 2.0f, b.userWord = 7;
+        m.tri(1, 2, 3, 1).index[2] |= NK_HIDDEN_SIDE;
+        m.tri(2, 0, 3).crease[2] = 0.25f;
+        return m;
+    };
+    auto openFan = [] {
+        MeshInput m;
+        m.node(0, 0, 0.2f);
+        for (int k = 0; k < 7; ++k)
+            m.node(std::cos(float(k)), std::sin(float(k)), 0.1f * float(k % 2));
+        for (uint32_t k = 1; k < 7; ++k)
+            m.tri(0, k, k + 1).userWord = k % 3;
+        return m;
+    };
+    auto withQuad = [&] {
+        MeshInput m = creasedTetrahedron();
+        m.node(2, 2, 0), m.node(3, 2, 0), m.node(3, 3, 0), m.node(2, 3, 0);
+        m.quad(4, 5, 6, 7);
+        return m;
+    };
+    // Coordinates so small that the midpoints and sums fall below the normal floats: the parts must flush them as
+    // the calling thread does.
+    auto tinyTorus = [] {
+        MeshInput m = triangleTorus(9, 7);
+        for (float& c : m.nodes)
+            c *= 1e-38f;
+        return m;
+    };
+    auto oneUnselected = [] {
+        MeshInput m = triangleTorus(6, 4);
+        m.triangles[5].selected = 0;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MeshInput input;
+        uint32_t levels;
+        bool looseEdge = false;  // an edge of no facet added to the source, found only once the parts have begun
+    } cases[] = {{"creased tetrahedron", creasedTetrahedron(), 0},
+                 {"creased tetrahedron smoothed", creasedTetrahedron(), 1},
+                 {"open fan", openFan(), 0},
+                 {"open fan smoothed", openFan(), 1},
+                 {"torus", triangleTorus(9, 7), 0},
+                 {"torus smoothed", triangleTorus(9, 7), 1},
+                 {"tiny torus", tinyTorus(), 0},
+                 {"with a quadrangle", withQuad(), 0},
+                 {"one facet unselected", oneUnselected(), 0},
+                 {"torus with a loose edge", triangleTorus(9, 7), 0, true}};
+    for (Case& c : cases) {
+        NkPopContext();
+        NkPushContext();
+        ASSERT_EQ(c.input.generate(), 1) << c.name;
+        if (c.levels) {
+            ASSERT_EQ(NkSubdivideMeshStamLoop(c.levels), int(c.levels)) << c.name;
+        }
+        NkMesh& source = level(c.levels);
+        if (c.looseEdge) {
+            ASSERT_LT(uint32_t(source.edgeCount), source.edgeCapacity);
+            source.NewEdge(&source.vertices[0], &source.vertices[source.vertexCount / 2], 0.0f, 0);
+        }
+        const size_t room = size_t(source.vertexCount) + size_t(source.edgeCount) + size_t(source.quadCount);
+        for (bool smoothing : {true, false}) {
+            for (bool sums : {true, false}) {
+                if (!smoothing && sums)
+                    continue;  // the linear build gathers no sums
+                auto build = [&](uint32_t parts) {
+                    std::vector<NkRingSums> ring(sums ? room : 0);
+                    std::vector<NkRingOpposite> opposite(sums ? room : 0);
+                    NkMesh t{};
+                    t.Init();
+                    const int built = smoothing ? source.SubdivideLinearForSmoothing(
+                                                      t, {ring.empty() ? nullptr : ring.data(),
+                                                          opposite.empty() ? nullptr : opposite.data()},
+                                                      parts)
+                                                : source.SubdivideLinear(t, parts);
+                    std::vector<uint64_t> d = describe(source, t, ring.empty() ? nullptr : ring.data());
+                    d.push_back(uint64_t(built));
+                    t.Reset();
+                    return d;
+                };
+                const std::vector<uint64_t> alone = build(1);
+                for (uint32_t parts : {2u, 3u, 7u, 64u}) {
+                    SCOPED_TRACE(std::string(c.name) + (smoothing ? " to smooth" : " linear") +
+                                 (sums ? " with sums" : "") + ", parts " + std::to_string(parts));
+                    const std::vector<uint64_t> inParts = build(parts);
+                    ASSERT_EQ(inParts.size(), alone.size());
+                    size_t first = 0;
+                    while (first < alone.size() && inParts[first] == alone[first])
+                        ++first;
+                    EXPECT_EQ(first, alone.size()) << "first difference at " << first;
+                }
+            }
+        }
+    }
+}
+
+// The levels of a large surface are built and smoothed in parts on the processors the process may use: the same
+// levels, to the bit, as on one processor, where every step runs element by element.
+TEST_F(SubdivisionTest, LevelsOnEveryProcessorAreTheLevelsOnOne)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    auto levels = [](const cpu_set_t& processors) {
+        EXPECT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+        std::vector<uint64_t> d;
+        NkPopContext();
+        NkPushContext();
+        // 262,144 vertices in the second level, enough for it to be smoothed in parts and for its ring sums'
+        // table to be zeroed in parts (in the second round, over pages the first gave back, which are not zeros).
+        if (triangleTorus(128, 128).generate() == 1 && NkSubdivideMeshStamLoop(2) == 2)
+            for (uint32_t l = 1; l <= 2; ++l) {
+                const std::vector<uint64_t> one = describe(level(l - 1), level(l), nullptr);
+                d.insert(d.end(), one.begin(), one.end());
+            }
+        return d;
+    };
+    const std::vector<uint64_t> alone = levels(one), everywhere = levels(all);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(everywhere.size(), alone.size());
+    size_t first = 0;
+    while (first < alone.size() && everywhere[first] == alone[first])
+        ++first;
+    EXPECT_EQ(first, alone.size()) << "first difference at " << first;
 }
