@@ -208,19 +208,49 @@ void SetInt(std::string& out, int value, const char* op)
 
 void SetGray(std::string& out, int g) { NumbersOp(out, {std::min(g / 64.0, 1.0)}, "G"); }
 
-void SetRGBColor(std::string& out, const RGBColor& c)
+// The two digits of each number below 100, for the writers of numbers.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+uint64_t DigitPair(uint32_t v)
 {
-    NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "XA");
+    uint16_t two;
+    std::memcpy(&two, kPairs + 2 * v, 2);
+    return uint64_t(two);
 }
 
-// The fill colour written at p (room for 3 numbers and 8 more); returns the end.
-char* PutRGBFillColor(char* p, const RGBColor& c)
+// A colour's component as WriteNumber writes its share of full intensity (component / 65535), at p (room for 8
+// bytes); returns the end. The thousandths are rounded in integers: the exact share of a 16-bit component lies at
+// least 1/131070 of a thousandth away from a tie, far beyond the error of the division in doubles, so both round
+// alike and the text is the same.
+char* PutComponent(char* p, uint32_t component)
 {
-    return PutNumbersOp(p, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
+    const uint32_t units = (component * 2000 + 65535) / 131070;   // 0 to 1000
+    const uint32_t fraction = units % 1000;
+    const uint64_t text = uint64_t('0' + units / 1000) | uint64_t('.') << 8 | uint64_t('0' + fraction / 100) << 16 |
+                          DigitPair(fraction % 100) << 24 | uint64_t(' ') << 40;
+    std::memcpy(p, &text, 8);   // two bytes past the end, which what follows covers
+    return p + 6;
 }
 
-// The texts of the last keys (a number's or a few numbers' bits) by a hash of the key: entries of texts of at most
-// Size bytes, kept from one facet to the next on the thread that makes them.
+// A colour and its operator (of at most 7 letters) and its line's end, written at p (room for 32 bytes); returns
+// the end.
+char* PutColourOp(char* p, const RGBColor& c, const char* op)
+{
+    p = PutComponent(PutComponent(PutComponent(p, c.red), c.green), c.blue);
+    for (int k = 0; k < 7 && op[k]; ++k)
+        *p++ = op[k];
+    *p++ = '\r';
+    return p;
+}
+
+void SetRGBColor(std::string& out, const RGBColor& c) { eps::AppendColour(out, c.red, c.green, c.blue, "XA"); }
+
+// The texts of the last keys (a number's or a few numbers' bits): entries of texts of at most Size bytes, kept
+// from one facet to the next on the thread that makes them, each in the place of a number of the caller's (the
+// entry holds the key's text only when its key is the key).
 template <int Bits, size_t Size> class TextCache {
 public:
     struct Entry {
@@ -228,10 +258,7 @@ public:
         uint8_t size = 0;   // 0: an empty entry (no text cached is empty)
         char text[Size];
     };
-    // The entry of the key: its text when entry.size is set and entry.key is the key, else the place for it.
-    Entry& At(uint64_t key) { return entries_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits))]; }
-    // The same in the place of a number of the caller's instead of the key's hash (the entry holds the key's text
-    // only when its key is the key): the keys of numbers that follow one another lie side by side.
+    // The entry in the place of the number: the keys of numbers that follow one another lie side by side.
     Entry& InPlace(uint32_t number) { return entries_[number & ((uint32_t(1) << Bits) - 1)]; }
     static void Keep(Entry& e, uint64_t key, const char* text, size_t size)
     {
@@ -245,22 +272,6 @@ public:
 private:
     std::unique_ptr<Entry[]> entries_{new Entry[size_t(1) << Bits]};
 };
-
-// The fill colour through a cache of the last colours' texts (a facet's fill is one of the shades of a few dozen
-// colours under the lights of a view): the text is the colour's alone.
-char* PutRGBFillColorCached(char* p, const RGBColor& c)
-{
-    thread_local TextCache<10, 3 * kNumberMax + 8> cache;
-    const uint64_t key = uint64_t(c.red) | uint64_t(c.green) << 16 | uint64_t(c.blue) << 32;
-    auto& e = cache.At(key);
-    if (e.size && e.key == key) {
-        std::memcpy(p, e.text, e.size);
-        return p + e.size;
-    }
-    char* end = PutRGBFillColor(p, c);
-    cache.Keep(e, key, p, size_t(end - p));
-    return end;
-}
 
 // A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
 // corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in the
@@ -283,11 +294,7 @@ char* PutCorner(char* c, const float pt[2], uint32_t node)
     return end;
 }
 
-void SetRGBFillColor(std::string& out, const RGBColor& c)
-{
-    char text[3 * kNumberMax + 8];
-    out.append(text, size_t(PutRGBFillColor(text, c) - text));
-}
+void SetRGBFillColor(std::string& out, const RGBColor& c) { eps::AppendColour(out, c.red, c.green, c.blue, "Xa"); }
 
 void Pt(std::string& out, double x, double y, const char* op) { NumbersOp(out, {x, y}, op); }
 
@@ -504,80 +511,122 @@ RGBColor PencilColour()
 
 double PencilWidth() { return OutputWidth(pCurPov ? pCurPov->iPenWidth : 0); }
 
-void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
-{
-    LAYER* layer = entry.layer;
-    if (!layer || entry.facet < 0 || entry.facet >= layer->iNbFacet)
-        return;
-    FACET* f = &layer->pFacet[entry.facet];
-    const uint32_t* words = FACET_NodeWords(f);
-    const int n = words ? FACET_NodeCount(f) : 0;
-    if (n <= 0)
-        return;
-    // Each corner's text ("x y ", y negated) is made once: the outline and the edges write it again. The facet's
-    // text is made in a scratch of its own and appended at once. Both kept from facet to facet.
-    thread_local std::vector<char> corners, text;
-    thread_local std::vector<uint32_t> at;
-    corners.resize(size_t(n) * 2 * kNumberMax + kCopyRun);
-    at.resize(size_t(n) + 1);
-    char* c = corners.data();
-    for (int k = 0; k < n; ++k) {
-        float pt[2];
-        if (!ScreenPoint(layer, int32_t(words[k]), pt))
-            return;
-        at[size_t(k)] = uint32_t(c - corners.data());
-        c = PutCorner(c, pt, words[k] & NODEWORD_INDEX);
+// The corners' texts of one facet ("x y ", y negated), each made once: its outline and its edges write them again.
+// Kept from facet to facet on the thread that makes them.
+class FacetCorners {
+public:
+    // The texts of the n corners of words; false when one of them has no place on the screen.
+    bool Make(const LAYER* layer, const uint32_t* words, int n)
+    {
+        if (text_.size() < size_t(n) * 2 * kNumberMax + kCopyRun)
+            text_.resize(size_t(n) * 2 * kNumberMax + kCopyRun);
+        if (at_.size() < size_t(n) + 1)
+            at_.resize(size_t(n) + 1);
+        char* c = text_.data();
+        for (int k = 0; k < n; ++k) {
+            float pt[2];
+            if (!ScreenPoint(layer, int32_t(words[k]), pt))
+                return false;
+            at_[size_t(k)] = uint32_t(c - text_.data());
+            c = PutCorner(c, pt, words[k] & NODEWORD_INDEX);
+        }
+        at_[size_t(n)] = uint32_t(c - text_.data());
+        n_ = n;
+        return true;
     }
-    at[size_t(n)] = uint32_t(c - corners.data());
-    // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
-    text.resize(3 * size_t(at[size_t(n)]) + size_t(n) * 16 + 3 * kNumberMax + 16 + kCopyRun);
-    char* p = text.data();
-    auto corner = [&](int k, char op) {
-        const size_t from = at[size_t(k)], size = at[size_t(k) + 1] - from;
+    // The most bytes Facet writes: its outline (each corner and its operator), the fill colour, the edges with their
+    // solid pattern.
+    size_t FacetRoom() const { return 3 * size_t(at_[size_t(n_)]) + size_t(n_) * 16 + 64 + kCopyRun; }
+    // The outline: the path through the corners, at p; returns the end.
+    char* Outline(char* p) const
+    {
+        p = Corner(p, 0, 'm');
+        for (int k = 1; k < n_; ++k)
+            p = Corner(p, k, 'L');
+        return p;
+    }
+    // The facet's text of the corners made last, at p (room for FacetRoom): its outline filled with its colour
+    // unless it is transparent, then its edges but the hidden ones when the outlines are shown. Returns the end.
+    char* Facet(char* p, const FACET* f, const uint32_t* words, uint32_t flags, float light) const
+    {
+        auto put = [&](const char* op, size_t size) {
+            std::memcpy(p, op, size);
+            p += size;
+        };
+        if (!(f->wFlags & FACET_TRANSPARENT)) {
+            p = Outline(p);
+            RGBColor fillColour{0xffff, 0xffff, 0xffff};
+            if (flags & POV_COLOURS)
+                fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, light) : PALETTEINDEX(f->iColor);
+            p = PutColourOp(p, fillColour, "Xa");
+            put("F\r", 2);
+        }
+        if (flags & POV_OUTLINES) {
+            for (int k = 0; k < n_; ++k) {
+                if (words[k] & NODEWORD_VIRTUAL)
+                    continue;
+                p = PutSolidIfDashed(p);
+                p = Corner(p, k, 'm');
+                p = Corner(p, (k + 1) % n_, 'L');
+                put("S\r", 2);
+            }
+        }
+        return p;
+    }
+
+private:
+    char* Corner(char* p, int k, char op) const
+    {
+        const size_t from = at_[size_t(k)], size = at_[size_t(k) + 1] - from;
         // A short corner's text (the usual one) copied as a whole run, past its end too, which what follows covers.
         if (size <= kCopyRun)
-            std::memcpy(p, corners.data() + from, kCopyRun);
+            std::memcpy(p, text_.data() + from, kCopyRun);
         else
-            std::memcpy(p, corners.data() + from, size);
+            std::memcpy(p, text_.data() + from, size);
         p += size;
         *p++ = op;
         *p++ = '\r';
-    };
-    auto put = [&](const char* op) {
-        const size_t size = std::strlen(op);
-        std::memcpy(p, op, size);
-        p += size;
-    };
+        return p;
+    }
+
+    std::vector<char> text_;
+    std::vector<uint32_t> at_;   // where each corner's text begins, and the end of the last
+    int n_ = 0;
+};
+
+// The facet of a priority entry and its node words; null when it has none or no corner.
+const FACET* EntryFacet(const PRIORITY& entry, const uint32_t** words, int* n)
+{
+    const LAYER* layer = entry.layer;
+    if (!layer || entry.facet < 0 || entry.facet >= layer->iNbFacet)
+        return nullptr;
+    const FACET* f = &layer->pFacet[entry.facet];
+    *words = FACET_NodeWords(f);
+    *n = *words ? FACET_NodeCount(f) : 0;
+    return *n > 0 ? f : nullptr;
+}
+
+// Writes the text put at the string's end by write (given where to write, returning the end), with room for size
+// bytes.
+template <class Put> void AppendPut(std::string& out, size_t room, Put&& write)
+{
+    const size_t at = out.size();
+    out.resize(at + room);
+    out.resize(size_t(write(out.data() + at) - out.data()));
+}
+
+void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
+{
+    const uint32_t* words = nullptr;
+    int n = 0;
+    const FACET* f = EntryFacet(entry, &words, &n);
+    thread_local FacetCorners corners;
+    if (!f || !corners.Make(entry.layer, words, n))
+        return;
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
-    auto outline = [&] {
-        corner(0, 'm');
-        for (int k = 1; k < n; ++k)
-            corner(k, 'L');
-    };
-    if (!(f->wFlags & FACET_TRANSPARENT)) {
-        outline();
-        RGBColor fillColour{0xffff, 0xffff, 0xffff};
-        if (flags & POV_COLOURS)
-            fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
-        p = PutRGBFillColorCached(p, fillColour);
-        put("F\r");
-    }
-    if (flags & POV_OUTLINES) {
-        for (int k = 0; k < n; ++k) {
-            if (words[k] & NODEWORD_VIRTUAL)
-                continue;
-            p = PutSolidIfDashed(p);
-            corner(k, 'm');
-            corner((k + 1) % n, 'L');
-            put("S\r");
-        }
-    }
-    auto flush = [&] {
-        out.append(text.data(), size_t(p - text.data()));
-        p = text.data();
-    };
-    flush();
+    AppendPut(out, corners.FacetRoom(), [&](char* p) { return corners.Facet(p, f, words, flags, entry.light); });
     if (flags & POV_OBJECTWIREFRAMES) {
+        LAYER* layer = entry.layer;
         LAYER* origin = Facet_PieceOrigin(layer, entry.facet);
         const bool piece = origin != nullptr;
         LAYER* sourceLayer = piece ? origin : layer;
@@ -587,8 +636,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         if (!(sourceLayer->pFacet[sourceFacet].wFlags & FACET_WIREFRAME) || sourceLayer->iNbObject <= 0)
             return;
         if (piece) {
-            outline();
-            flush();
+            AppendPut(out, corners.FacetRoom(), [&](char* p) { return corners.Outline(p); });
             Op(out, "gsave");
             Op(out, "clip");
             EncapsulateFacetWireFrame(out, sourceFacet, sourceLayer);
@@ -677,7 +725,8 @@ bool EncapsulateFacetsOnCores(std::string& out)
     CPU_ZERO(&set);
     const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
     const int threads = std::min({processors - 1, 8, parts});
-    if (threads < 2 || bDashInForce || (pCurPov && (pCurPov->dwFlags & POV_OBJECTWIREFRAMES)))
+    const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    if (threads < 2 || bDashInForce || (flags & POV_OBJECTWIREFRAMES))
         return false;
     // A window of parts in making: those taken wait for the file, the next ones for a free place.
     const int window = 2 * threads;
@@ -700,10 +749,26 @@ bool EncapsulateFacetsOnCores(std::string& out)
         lock.unlock();
         bool ok = true;
         try {
+            // Each facet written straight into the part. The part's room is taken at once, but its size (whose
+            // growth clears the bytes added) grows a few pages at a time, just ahead of the facets written into it,
+            // so that the bytes cleared are still in the processor's cache when they are written.
             text.clear();
-            text.reserve(room);
-            for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
-                EncapsulateThisFace(text, pPriority[i]);
+            text.resize(room);
+            size_t used = 0;
+            thread_local FacetCorners corners;
+            for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i) {
+                const PRIORITY& entry = pPriority[i];
+                const uint32_t* words = nullptr;
+                int n = 0;
+                const FACET* f = EntryFacet(entry, &words, &n);
+                if (!f || !corners.Make(entry.layer, words, n))
+                    continue;
+                const size_t need = corners.FacetRoom();
+                if (text.size() - used < need)
+                    text.resize(std::max(text.size() + text.size() / 2, used + need));
+                used = size_t(corners.Facet(text.data() + used, f, words, flags, entry.light) - text.data());
+            }
+            text.resize(used);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
@@ -822,26 +887,18 @@ char* WriteNumber(char* p, double value)
         const double scaled = a * 1000.0;
         const double frac = scaled - double(int64_t(scaled));   // scaled >= 0: its integer part by truncation
         if (std::fabs(frac - 0.5) > 1e-6) {
-            static constexpr char kPairs[] =
-                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                "8081828384858687888990919293949596979899";
             const uint32_t units = uint32_t(int64_t(scaled + 0.5));   // below 10^8
             const uint32_t whole = units / 1000, fraction = units % 1000;
             // Five digits of the whole part, then the point, three decimals and the blank, each made in a register
             // (bytes in the order written); the whole part less as many leading zeros as it has fewer digits: no
             // branch on the digits (they vary) and no bytes stored to be read back.
-            auto pair = [](uint32_t v) {
-                uint16_t two;
-                std::memcpy(&two, kPairs + 2 * v, 2);
-                return uint64_t(two);
-            };
             const uint32_t high = whole / 100;
             const int skip = 4 - (whole >= 10) - (whole >= 100) - (whole >= 1000) - (whole >= 10000);
             const uint64_t digits =
-                (uint64_t('0' + high / 100) | pair(high % 100) << 8 | pair(whole % 100) << 24) >> (8 * skip);
+                (uint64_t('0' + high / 100) | DigitPair(high % 100) << 8 | DigitPair(whole % 100) << 24) >> (8 * skip);
             const uint64_t decimals =
-                uint64_t('.') | uint64_t('0' + fraction / 100) << 8 | pair(fraction % 100) << 16 | uint64_t(' ') << 32;
+                uint64_t('.') | uint64_t('0' + fraction / 100) << 8 | DigitPair(fraction % 100) << 16 |
+                uint64_t(' ') << 32;
             *p = '-';
             p += std::signbit(value);
             // Bytes past each part's end too, which what follows covers.
@@ -868,6 +925,12 @@ void AppendNumber(std::string& out, double value)
 {
     char text[kNumberMax];
     out.append(text, size_t(WriteNumber(text, value) - text));
+}
+
+void AppendColour(std::string& out, uint16_t red, uint16_t green, uint16_t blue, const char* op)
+{
+    char text[32];
+    out.append(text, size_t(PutColourOp(text, RGBColor{red, green, blue}, op) - text));
 }
 
 void ResetState() { bDashInForce = false; }
