@@ -749,9 +749,7 @@ bool EncapsulateFacetsOnCores(std::string& out)
         lock.unlock();
         bool ok = true;
         try {
-            // Each facet written straight into the part. The part's room is taken at once, but its size (whose
-            // growth clears the bytes added) grows a few pages at a time, just ahead of the facets written into it,
-            // so that the bytes cleared are still in the processor's cache when they are written.
+            // Each facet written straight into the part, which grows by half when the next might not fit.
             text.clear();
             text.resize(room);
             size_t used = 0;
