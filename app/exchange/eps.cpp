@@ -717,7 +717,9 @@ void EncapsulateWireFrame(std::string& out)
 // is in force. False, with nothing written, when they cannot be.
 bool EncapsulateFacetsOnCores(std::string& out)
 {
-    constexpr int kPart = 1024;   // facets a part
+    // Facets a part: about 100 KB of text, which stays in the cache of the processor making it, and fewer fresh
+    // pages for the parts waiting for the file than with larger parts.
+    constexpr int kPart = 512;
     const int parts = (iNbPriority + kPart - 1) / kPart;
     // The processors this process may run on, one of them left to the thread writing the file; this thread makes
     // parts as well while it waits for the next one to write.
