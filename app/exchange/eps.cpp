@@ -221,16 +221,27 @@ uint64_t DigitPair(uint32_t v)
     return uint64_t(two);
 }
 
+// The texts of the thousandths 0 to 1000 as three decimals ("0.000 " to "1.000 "), each in a word (bytes in the
+// order written).
+constexpr std::array<uint64_t, 1001> kThousandths = [] {
+    std::array<uint64_t, 1001> texts{};
+    for (uint32_t units = 0; units <= 1000; ++units) {
+        const uint32_t fraction = units % 1000;
+        const char text[6] = {char('0' + units / 1000), '.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                              char('0' + fraction % 10), ' '};
+        for (int k = 0; k < 6; ++k)
+            texts[units] |= uint64_t(uint8_t(text[k])) << (8 * k);
+    }
+    return texts;
+}();
+
 // A colour's component as WriteNumber writes its share of full intensity (component / 65535), at p (room for 8
 // bytes); returns the end. The thousandths are rounded in integers: the exact share of a 16-bit component lies at
 // least 1/131070 of a thousandth away from a tie, far beyond the error of the division in doubles, so both round
 // alike and the text is the same.
 char* PutComponent(char* p, uint32_t component)
 {
-    const uint32_t units = (component * 2000 + 65535) / 131070;   // 0 to 1000
-    const uint32_t fraction = units % 1000;
-    const uint64_t text = uint64_t('0' + units / 1000) | uint64_t('.') << 8 | uint64_t('0' + fraction / 100) << 16 |
-                          DigitPair(fraction % 100) << 24 | uint64_t(' ') << 40;
+    const uint64_t text = kThousandths[(component * 2000 + 65535) / 131070];
     std::memcpy(p, &text, 8);   // two bytes past the end, which what follows covers
     return p + 6;
 }
