@@ -72,8 +72,10 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
-    // Hands the text over once there is room in the queue; out gets back an empty buffer (one already written).
-    void hand(std::string& out)
+    // Hands the text over once there is room in the queue; out gets back a buffer already written (or a new one
+    // when none is free), emptied unless asked to keep its old bytes (for a caller that writes over them rather
+    // than appending).
+    void hand(std::string& out, bool emptied = true)
     {
         std::unique_lock<std::mutex> lock(m_);
         changed_.wait(lock, [&] { return queued_.size() < kQueued; });
@@ -82,6 +84,8 @@ public:
         if (!spare_.empty()) {
             out.swap(spare_.back());
             spare_.pop_back();
+            if (emptied)
+                out.clear();
         }
         changed_.notify_all();
     }
@@ -126,11 +130,10 @@ private:
                 startedTo_ = written_;
             }
             lock.lock();
+            // Every buffer written is kept for a later part until the end: the buffers in use stay as many as the
+            // parts on their way at once, each taken from the system once.
             for (std::string& text : writing)
-                if (spare_.size() < kQueued) {
-                    text.clear();
-                    spare_.push_back(std::move(text));
-                }
+                spare_.push_back(std::move(text));
             writing.clear();
             busy_ = false;
             changed_.notify_all();
@@ -751,20 +754,23 @@ bool EncapsulateFacetsOnCores(std::string& out)
     bool failed = false;
     // A part may be begun while fewer than the window wait for the file.
     auto canBegin = [&] { return next < parts && next < taken + window; };
-    // The largest part made so far: a new buffer (the writer still holds the written ones) takes that room at once
-    // rather than growing to it step by step, each step a copy.
+    // The largest part made so far: a buffer used before keeps its whole room when that part fits in it; a new one
+    // (the writer still holds the written ones), or one too small, takes the room of that part and an eighth at
+    // once rather than growing to it step by step, each step a copy.
     size_t largest = 0;
     // Makes the next part (the lock held on entry and on return; the part made without it).
     auto makeOne = [&](std::unique_lock<std::mutex>& lock) {
         const int part = next++;
         std::string text = std::move(texts[size_t(part % window)]);
-        const size_t room = largest + largest / 8;
+        const size_t room = largest && text.capacity() >= largest ? text.capacity() : largest + largest / 8;
         lock.unlock();
         bool ok = true;
         try {
-            // Each facet written straight into the part, which grows by half when the next might not fit.
-            text.clear();
-            text.resize(room);
+            // Each facet written straight into the part, over what the buffer held before (a string clears the
+            // bytes it grows by, so a buffer used again is not cleared again), growing by half when the next facet
+            // might not fit.
+            if (text.size() < room)
+                text.resize(room);
             size_t used = 0;
             thread_local FacetCorners corners;
             for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i) {
@@ -823,15 +829,23 @@ bool EncapsulateFacetsOnCores(std::string& out)
             break;
         std::string text = std::move(texts[slot]);
         lock.unlock();
-        if (out.empty())
-            out.swap(text);
-        else
-            out += text;
-        text.clear();
+        if (writer) {
+            // Each part to the file as it is, after what came before the parts; text gets back a written buffer
+            // with its bytes, which the part made in it next writes over.
+            if (!out.empty())
+                writer->hand(out);
+            writer->hand(text, false);
+        } else {
+            if (out.empty())
+                out.swap(text);
+            else
+                out += text;
+            text.clear();
+            Spill(out, true);   // each part to the file as it is (out empty again: the next part is taken, not copied)
+        }
         const int done = std::min(iNbPriority, (part + 1) * kPart);
         Progress(-1, done / 100);
         AvanceWatch(1);
-        Spill(out, true);   // each part to the file as it is (out empty again: the next part is taken, not copied)
         lock.lock();
         texts[slot] = std::move(text);   // its buffer for a later part
         ready[slot] = 0;
