@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
@@ -287,27 +288,6 @@ private:
     std::unique_ptr<Entry[]> entries_{new Entry[size_t(1) << Bits]};
 };
 
-// A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
-// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in the
-// place of the corner's node (the facets of a mesh take their nodes in runs, so the places looked at follow one
-// another in memory). Returns the end.
-char* PutCorner(char* c, const float pt[2], uint32_t node)
-{
-    thread_local TextCache<12, kCopyRun> cache;
-    uint32_t x, y;
-    std::memcpy(&x, &pt[0], 4);
-    std::memcpy(&y, &pt[1], 4);
-    const uint64_t key = uint64_t(x) | uint64_t(y) << 32;
-    auto& e = cache.InPlace(node);
-    if (e.size && e.key == key) {
-        std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
-        return c + e.size;
-    }
-    char* end = WriteNumber(WriteNumber(c, pt[0]), -pt[1]);
-    cache.Keep(e, key, c, size_t(end - c));
-    return end;
-}
-
 void SetRGBFillColor(std::string& out, const RGBColor& c) { eps::AppendColour(out, c.red, c.green, c.blue, "Xa"); }
 
 void Pt(std::string& out, double x, double y, const char* op) { NumbersOp(out, {x, y}, op); }
@@ -542,7 +522,7 @@ public:
             if (!ScreenPoint(layer, int32_t(words[k]), pt))
                 return false;
             at_[size_t(k)] = uint32_t(c - text_.data());
-            c = PutCorner(c, pt, words[k] & NODEWORD_INDEX);
+            c = PutCorner(c, pt[0], pt[1], words[k] & NODEWORD_INDEX);
         }
         at_[size_t(n)] = uint32_t(c - text_.data());
         n_ = n;
@@ -589,6 +569,25 @@ public:
     }
 
 private:
+    // A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through the cache of the last
+    // corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in
+    // the place of the corner's node (the facets of a mesh take their nodes in runs, so the places looked at follow
+    // one another in memory). Returns the end.
+    char* PutCorner(char* c, float x, float y, uint32_t node)
+    {
+        // The point's bits taken from its registers (bytes stored as floats and read back as a wider word would
+        // wait for the store).
+        const uint64_t key = uint64_t(std::bit_cast<uint32_t>(x)) | uint64_t(std::bit_cast<uint32_t>(y)) << 32;
+        auto& e = cache_.InPlace(node);
+        if (e.size && e.key == key) {
+            std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
+            return c + e.size;
+        }
+        char* end = WriteNumber(WriteNumber(c, x), -y);
+        cache_.Keep(e, key, c, size_t(end - c));
+        return end;
+    }
+
     char* Corner(char* p, int k, char op) const
     {
         const size_t from = at_[size_t(k)], size = at_[size_t(k) + 1] - from;
@@ -603,6 +602,7 @@ private:
         return p;
     }
 
+    TextCache<12, kCopyRun> cache_;
     std::vector<char> text_;
     std::vector<uint32_t> at_;   // where each corner's text begins, and the end of the last
     int n_ = 0;
