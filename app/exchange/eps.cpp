@@ -620,8 +620,8 @@ const FACET* EntryFacet(const PRIORITY& entry, const uint32_t** words, int* n)
     return *n > 0 ? f : nullptr;
 }
 
-// Writes the text put at the string's end by write (given where to write, returning the end), with room for size
-// bytes.
+// Appends what write puts at the string's end (given where to write, it returns the end of what it wrote), room
+// bytes at most.
 template <class Put> void AppendPut(std::string& out, size_t room, Put&& write)
 {
     const size_t at = out.size();
