@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
@@ -72,8 +73,10 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
-    // Hands the text over once there is room in the queue; out gets back an empty buffer (one already written).
-    void hand(std::string& out)
+    // Hands the text over once there is room in the queue; out gets back a buffer already written (or a new one
+    // when none is free), emptied unless asked to keep its old bytes (for a caller that writes over them rather
+    // than appending).
+    void hand(std::string& out, bool emptied = true)
     {
         std::unique_lock<std::mutex> lock(m_);
         changed_.wait(lock, [&] { return queued_.size() < kQueued; });
@@ -82,6 +85,8 @@ public:
         if (!spare_.empty()) {
             out.swap(spare_.back());
             spare_.pop_back();
+            if (emptied)
+                out.clear();
         }
         changed_.notify_all();
     }
@@ -126,11 +131,10 @@ private:
                 startedTo_ = written_;
             }
             lock.lock();
+            // Every buffer written is kept for a later part until the end: the buffers in use stay as many as the
+            // parts on their way at once, each taken from the system once.
             for (std::string& text : writing)
-                if (spare_.size() < kQueued) {
-                    text.clear();
-                    spare_.push_back(std::move(text));
-                }
+                spare_.push_back(std::move(text));
             writing.clear();
             busy_ = false;
             changed_.notify_all();
@@ -208,19 +212,60 @@ void SetInt(std::string& out, int value, const char* op)
 
 void SetGray(std::string& out, int g) { NumbersOp(out, {std::min(g / 64.0, 1.0)}, "G"); }
 
-void SetRGBColor(std::string& out, const RGBColor& c)
+// The two digits of each number below 100, for the writers of numbers.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+uint64_t DigitPair(uint32_t v)
 {
-    NumbersOp(out, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "XA");
+    uint16_t two;
+    std::memcpy(&two, kPairs + 2 * v, 2);
+    return uint64_t(two);
 }
 
-// The fill colour written at p (room for 3 numbers and 8 more); returns the end.
-char* PutRGBFillColor(char* p, const RGBColor& c)
+// The texts of the thousandths 0 to 1000 as three decimals ("0.000 " to "1.000 "), each in a word (bytes in the
+// order written).
+constexpr std::array<uint64_t, 1001> kThousandths = [] {
+    std::array<uint64_t, 1001> texts{};
+    for (uint32_t units = 0; units <= 1000; ++units) {
+        const uint32_t fraction = units % 1000;
+        const char text[6] = {char('0' + units / 1000), '.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                              char('0' + fraction % 10), ' '};
+        for (int k = 0; k < 6; ++k)
+            texts[units] |= uint64_t(uint8_t(text[k])) << (8 * k);
+    }
+    return texts;
+}();
+
+// A colour's component as WriteNumber writes its share of full intensity (component / 65535), at p (room for 8
+// bytes); returns the end. The thousandths are rounded in integers: the exact share of a 16-bit component lies at
+// least 1/131070 of a thousandth away from a tie, far beyond the error of the division in doubles, so both round
+// alike and the text is the same.
+char* PutComponent(char* p, uint32_t component)
 {
-    return PutNumbersOp(p, {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0}, "Xa");
+    const uint64_t text = kThousandths[(component * 2000 + 65535) / 131070];
+    std::memcpy(p, &text, 8);   // two bytes past the end, which what follows covers
+    return p + 6;
 }
 
-// The texts of the last keys (a number's or a few numbers' bits) by a hash of the key: entries of texts of at most
-// Size bytes, kept from one facet to the next on the thread that makes them.
+// A colour and its operator (of at most 7 letters) and its line's end, written at p (room for 32 bytes); returns
+// the end.
+char* PutColourOp(char* p, const RGBColor& c, const char* op)
+{
+    p = PutComponent(PutComponent(PutComponent(p, c.red), c.green), c.blue);
+    for (int k = 0; k < 7 && op[k]; ++k)
+        *p++ = op[k];
+    *p++ = '\r';
+    return p;
+}
+
+void SetRGBColor(std::string& out, const RGBColor& c) { eps::AppendColour(out, c.red, c.green, c.blue, "XA"); }
+
+// The texts of the last keys (a number's or a few numbers' bits): entries of texts of at most Size bytes, kept
+// from one facet to the next on the thread that makes them, each in the place of a number of the caller's (the
+// entry holds the key's text only when its key is the key).
 template <int Bits, size_t Size> class TextCache {
 public:
     struct Entry {
@@ -228,10 +273,7 @@ public:
         uint8_t size = 0;   // 0: an empty entry (no text cached is empty)
         char text[Size];
     };
-    // The entry of the key: its text when entry.size is set and entry.key is the key, else the place for it.
-    Entry& At(uint64_t key) { return entries_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - Bits))]; }
-    // The same in the place of a number of the caller's instead of the key's hash (the entry holds the key's text
-    // only when its key is the key): the keys of numbers that follow one another lie side by side.
+    // The entry in the place of the number: the keys of numbers that follow one another lie side by side.
     Entry& InPlace(uint32_t number) { return entries_[number & ((uint32_t(1) << Bits) - 1)]; }
     static void Keep(Entry& e, uint64_t key, const char* text, size_t size)
     {
@@ -246,48 +288,7 @@ private:
     std::unique_ptr<Entry[]> entries_{new Entry[size_t(1) << Bits]};
 };
 
-// The fill colour through a cache of the last colours' texts (a facet's fill is one of the shades of a few dozen
-// colours under the lights of a view): the text is the colour's alone.
-char* PutRGBFillColorCached(char* p, const RGBColor& c)
-{
-    thread_local TextCache<10, 3 * kNumberMax + 8> cache;
-    const uint64_t key = uint64_t(c.red) | uint64_t(c.green) << 16 | uint64_t(c.blue) << 32;
-    auto& e = cache.At(key);
-    if (e.size && e.key == key) {
-        std::memcpy(p, e.text, e.size);
-        return p + e.size;
-    }
-    char* end = PutRGBFillColor(p, c);
-    cache.Keep(e, key, p, size_t(end - p));
-    return end;
-}
-
-// A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through a cache of the last
-// corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in the
-// place of the corner's node (the facets of a mesh take their nodes in runs, so the places looked at follow one
-// another in memory). Returns the end.
-char* PutCorner(char* c, const float pt[2], uint32_t node)
-{
-    thread_local TextCache<12, kCopyRun> cache;
-    uint32_t x, y;
-    std::memcpy(&x, &pt[0], 4);
-    std::memcpy(&y, &pt[1], 4);
-    const uint64_t key = uint64_t(x) | uint64_t(y) << 32;
-    auto& e = cache.InPlace(node);
-    if (e.size && e.key == key) {
-        std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
-        return c + e.size;
-    }
-    char* end = WriteNumber(WriteNumber(c, pt[0]), -pt[1]);
-    cache.Keep(e, key, c, size_t(end - c));
-    return end;
-}
-
-void SetRGBFillColor(std::string& out, const RGBColor& c)
-{
-    char text[3 * kNumberMax + 8];
-    out.append(text, size_t(PutRGBFillColor(text, c) - text));
-}
+void SetRGBFillColor(std::string& out, const RGBColor& c) { eps::AppendColour(out, c.red, c.green, c.blue, "Xa"); }
 
 void Pt(std::string& out, double x, double y, const char* op) { NumbersOp(out, {x, y}, op); }
 
@@ -504,80 +505,142 @@ RGBColor PencilColour()
 
 double PencilWidth() { return OutputWidth(pCurPov ? pCurPov->iPenWidth : 0); }
 
-void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
-{
-    LAYER* layer = entry.layer;
-    if (!layer || entry.facet < 0 || entry.facet >= layer->iNbFacet)
-        return;
-    FACET* f = &layer->pFacet[entry.facet];
-    const uint32_t* words = FACET_NodeWords(f);
-    const int n = words ? FACET_NodeCount(f) : 0;
-    if (n <= 0)
-        return;
-    // Each corner's text ("x y ", y negated) is made once: the outline and the edges write it again. The facet's
-    // text is made in a scratch of its own and appended at once. Both kept from facet to facet.
-    thread_local std::vector<char> corners, text;
-    thread_local std::vector<uint32_t> at;
-    corners.resize(size_t(n) * 2 * kNumberMax + kCopyRun);
-    at.resize(size_t(n) + 1);
-    char* c = corners.data();
-    for (int k = 0; k < n; ++k) {
-        float pt[2];
-        if (!ScreenPoint(layer, int32_t(words[k]), pt))
-            return;
-        at[size_t(k)] = uint32_t(c - corners.data());
-        c = PutCorner(c, pt, words[k] & NODEWORD_INDEX);
+// The corners' texts of one facet ("x y ", y negated), each made once: its outline and its edges write them again.
+// Kept from facet to facet on the thread that makes them.
+class FacetCorners {
+public:
+    // The texts of the n corners of words; false when one of them has no place on the screen.
+    bool Make(const LAYER* layer, const uint32_t* words, int n)
+    {
+        if (text_.size() < size_t(n) * 2 * kNumberMax + kCopyRun)
+            text_.resize(size_t(n) * 2 * kNumberMax + kCopyRun);
+        if (at_.size() < size_t(n) + 1)
+            at_.resize(size_t(n) + 1);
+        char* c = text_.data();
+        for (int k = 0; k < n; ++k) {
+            float pt[2];
+            if (!ScreenPoint(layer, int32_t(words[k]), pt))
+                return false;
+            at_[size_t(k)] = uint32_t(c - text_.data());
+            c = PutCorner(c, pt[0], pt[1], words[k] & NODEWORD_INDEX);
+        }
+        at_[size_t(n)] = uint32_t(c - text_.data());
+        n_ = n;
+        return true;
     }
-    at[size_t(n)] = uint32_t(c - corners.data());
-    // The outline (each corner and its operator), the fill colour, the edges with their solid pattern: at most.
-    text.resize(3 * size_t(at[size_t(n)]) + size_t(n) * 16 + 3 * kNumberMax + 16 + kCopyRun);
-    char* p = text.data();
-    auto corner = [&](int k, char op) {
-        const size_t from = at[size_t(k)], size = at[size_t(k) + 1] - from;
+    // The most bytes Facet writes: its outline (each corner and its operator), the fill colour, the edges with their
+    // solid pattern.
+    size_t FacetRoom() const { return 3 * size_t(at_[size_t(n_)]) + size_t(n_) * 16 + 64 + kCopyRun; }
+    // The outline: the path through the corners, at p; returns the end.
+    char* Outline(char* p) const
+    {
+        p = Corner(p, 0, 'm');
+        for (int k = 1; k < n_; ++k)
+            p = Corner(p, k, 'L');
+        return p;
+    }
+    // The facet's text of the corners made last, at p (room for FacetRoom): its outline filled with its colour
+    // unless it is transparent, then its edges but the hidden ones when the outlines are shown. Returns the end.
+    char* Facet(char* p, const FACET* f, const uint32_t* words, uint32_t flags, float light) const
+    {
+        auto put = [&](const char* op, size_t size) {
+            std::memcpy(p, op, size);
+            p += size;
+        };
+        if (!(f->wFlags & FACET_TRANSPARENT)) {
+            p = Outline(p);
+            RGBColor fillColour{0xffff, 0xffff, 0xffff};
+            if (flags & POV_COLOURS)
+                fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, light) : PALETTEINDEX(f->iColor);
+            p = PutColourOp(p, fillColour, "Xa");
+            put("F\r", 2);
+        }
+        if (flags & POV_OUTLINES) {
+            for (int k = 0; k < n_; ++k) {
+                if (words[k] & NODEWORD_VIRTUAL)
+                    continue;
+                p = PutSolidIfDashed(p);
+                p = Corner(p, k, 'm');
+                p = Corner(p, (k + 1) % n_, 'L');
+                put("S\r", 2);
+            }
+        }
+        return p;
+    }
+
+private:
+    // A corner's text ("x y ", y negated) at c (room for 2 numbers and kCopyRun more), through the cache of the last
+    // corners' texts (a mesh's corners come back in the facets around them): the text is the point's alone, kept in
+    // the place of the corner's node (the facets of a mesh take their nodes in runs, so the places looked at follow
+    // one another in memory). Returns the end.
+    char* PutCorner(char* c, float x, float y, uint32_t node)
+    {
+        // The point's bits taken from its registers (bytes stored as floats and read back as a wider word would
+        // wait for the store).
+        const uint64_t key = uint64_t(std::bit_cast<uint32_t>(x)) | uint64_t(std::bit_cast<uint32_t>(y)) << 32;
+        auto& e = cache_.InPlace(node);
+        if (e.size && e.key == key) {
+            std::memcpy(c, e.text, kCopyRun);   // past the text's end too, which what follows covers
+            return c + e.size;
+        }
+        char* end = WriteNumber(WriteNumber(c, x), -y);
+        cache_.Keep(e, key, c, size_t(end - c));
+        return end;
+    }
+
+    char* Corner(char* p, int k, char op) const
+    {
+        const size_t from = at_[size_t(k)], size = at_[size_t(k) + 1] - from;
         // A short corner's text (the usual one) copied as a whole run, past its end too, which what follows covers.
         if (size <= kCopyRun)
-            std::memcpy(p, corners.data() + from, kCopyRun);
+            std::memcpy(p, text_.data() + from, kCopyRun);
         else
-            std::memcpy(p, corners.data() + from, size);
+            std::memcpy(p, text_.data() + from, size);
         p += size;
         *p++ = op;
         *p++ = '\r';
-    };
-    auto put = [&](const char* op) {
-        const size_t size = std::strlen(op);
-        std::memcpy(p, op, size);
-        p += size;
-    };
+        return p;
+    }
+
+    TextCache<12, kCopyRun> cache_;
+    std::vector<char> text_;
+    std::vector<uint32_t> at_;   // where each corner's text begins, and the end of the last
+    int n_ = 0;
+};
+
+// The facet of a priority entry and its node words; null when it has none or no corner.
+const FACET* EntryFacet(const PRIORITY& entry, const uint32_t** words, int* n)
+{
+    const LAYER* layer = entry.layer;
+    if (!layer || entry.facet < 0 || entry.facet >= layer->iNbFacet)
+        return nullptr;
+    const FACET* f = &layer->pFacet[entry.facet];
+    *words = FACET_NodeWords(f);
+    *n = *words ? FACET_NodeCount(f) : 0;
+    return *n > 0 ? f : nullptr;
+}
+
+// Appends what write puts at the string's end (given where to write, it returns the end of what it wrote), room
+// bytes at most.
+template <class Put> void AppendPut(std::string& out, size_t room, Put&& write)
+{
+    const size_t at = out.size();
+    out.resize(at + room);
+    out.resize(size_t(write(out.data() + at) - out.data()));
+}
+
+void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
+{
+    const uint32_t* words = nullptr;
+    int n = 0;
+    const FACET* f = EntryFacet(entry, &words, &n);
+    thread_local FacetCorners corners;
+    if (!f || !corners.Make(entry.layer, words, n))
+        return;
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
-    auto outline = [&] {
-        corner(0, 'm');
-        for (int k = 1; k < n; ++k)
-            corner(k, 'L');
-    };
-    if (!(f->wFlags & FACET_TRANSPARENT)) {
-        outline();
-        RGBColor fillColour{0xffff, 0xffff, 0xffff};
-        if (flags & POV_COLOURS)
-            fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
-        p = PutRGBFillColorCached(p, fillColour);
-        put("F\r");
-    }
-    if (flags & POV_OUTLINES) {
-        for (int k = 0; k < n; ++k) {
-            if (words[k] & NODEWORD_VIRTUAL)
-                continue;
-            p = PutSolidIfDashed(p);
-            corner(k, 'm');
-            corner((k + 1) % n, 'L');
-            put("S\r");
-        }
-    }
-    auto flush = [&] {
-        out.append(text.data(), size_t(p - text.data()));
-        p = text.data();
-    };
-    flush();
+    AppendPut(out, corners.FacetRoom(), [&](char* p) { return corners.Facet(p, f, words, flags, entry.light); });
     if (flags & POV_OBJECTWIREFRAMES) {
+        LAYER* layer = entry.layer;
         LAYER* origin = Facet_PieceOrigin(layer, entry.facet);
         const bool piece = origin != nullptr;
         LAYER* sourceLayer = piece ? origin : layer;
@@ -587,8 +650,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
         if (!(sourceLayer->pFacet[sourceFacet].wFlags & FACET_WIREFRAME) || sourceLayer->iNbObject <= 0)
             return;
         if (piece) {
-            outline();
-            flush();
+            AppendPut(out, corners.FacetRoom(), [&](char* p) { return corners.Outline(p); });
             Op(out, "gsave");
             Op(out, "clip");
             EncapsulateFacetWireFrame(out, sourceFacet, sourceLayer);
@@ -669,7 +731,9 @@ void EncapsulateWireFrame(std::string& out)
 // is in force. False, with nothing written, when they cannot be.
 bool EncapsulateFacetsOnCores(std::string& out)
 {
-    constexpr int kPart = 1024;   // facets a part
+    // Facets a part: about 100 KB of text, which stays in the cache of the processor making it, and fewer fresh
+    // pages for the parts waiting for the file than with larger parts.
+    constexpr int kPart = 512;
     const int parts = (iNbPriority + kPart - 1) / kPart;
     // The processors this process may run on, one of them left to the thread writing the file; this thread makes
     // parts as well while it waits for the next one to write.
@@ -677,7 +741,8 @@ bool EncapsulateFacetsOnCores(std::string& out)
     CPU_ZERO(&set);
     const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
     const int threads = std::min({processors - 1, 8, parts});
-    if (threads < 2 || bDashInForce || (pCurPov && (pCurPov->dwFlags & POV_OBJECTWIREFRAMES)))
+    const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    if (threads < 2 || bDashInForce || (flags & POV_OBJECTWIREFRAMES))
         return false;
     // A window of parts in making: those taken wait for the file, the next ones for a free place.
     const int window = 2 * threads;
@@ -689,21 +754,38 @@ bool EncapsulateFacetsOnCores(std::string& out)
     bool failed = false;
     // A part may be begun while fewer than the window wait for the file.
     auto canBegin = [&] { return next < parts && next < taken + window; };
-    // The largest part made so far: a new buffer (the writer still holds the written ones) takes that room at once
-    // rather than growing to it step by step, each step a copy.
+    // The largest part made so far: a buffer used before keeps its whole room when that part fits in it; a new one
+    // (the writer still holds the written ones), or one too small, takes the room of that part and an eighth at
+    // once rather than growing to it step by step, each step a copy.
     size_t largest = 0;
     // Makes the next part (the lock held on entry and on return; the part made without it).
     auto makeOne = [&](std::unique_lock<std::mutex>& lock) {
         const int part = next++;
         std::string text = std::move(texts[size_t(part % window)]);
-        const size_t room = largest + largest / 8;
+        const size_t room = largest && text.capacity() >= largest ? text.capacity() : largest + largest / 8;
         lock.unlock();
         bool ok = true;
         try {
-            text.clear();
-            text.reserve(room);
-            for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i)
-                EncapsulateThisFace(text, pPriority[i]);
+            // Each facet written straight into the part, over what the buffer held before (a string clears the
+            // bytes it grows by, so a buffer used again is not cleared again), growing by half when the next facet
+            // might not fit.
+            if (text.size() < room)
+                text.resize(room);
+            size_t used = 0;
+            thread_local FacetCorners corners;
+            for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i) {
+                const PRIORITY& entry = pPriority[i];
+                const uint32_t* words = nullptr;
+                int n = 0;
+                const FACET* f = EntryFacet(entry, &words, &n);
+                if (!f || !corners.Make(entry.layer, words, n))
+                    continue;
+                const size_t need = corners.FacetRoom();
+                if (text.size() - used < need)
+                    text.resize(std::max(text.size() + text.size() / 2, used + need));
+                used = size_t(corners.Facet(text.data() + used, f, words, flags, entry.light) - text.data());
+            }
+            text.resize(used);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
@@ -747,15 +829,23 @@ bool EncapsulateFacetsOnCores(std::string& out)
             break;
         std::string text = std::move(texts[slot]);
         lock.unlock();
-        if (out.empty())
-            out.swap(text);
-        else
-            out += text;
-        text.clear();
+        if (writer) {
+            // Each part to the file as it is, after what came before the parts; text gets back a written buffer
+            // with its bytes, which the part made in it next writes over.
+            if (!out.empty())
+                writer->hand(out);
+            writer->hand(text, false);
+        } else {
+            if (out.empty())
+                out.swap(text);
+            else
+                out += text;
+            text.clear();
+            Spill(out, true);   // each part to the file as it is (out empty again: the next part is taken, not copied)
+        }
         const int done = std::min(iNbPriority, (part + 1) * kPart);
         Progress(-1, done / 100);
         AvanceWatch(1);
-        Spill(out, true);   // each part to the file as it is (out empty again: the next part is taken, not copied)
         lock.lock();
         texts[slot] = std::move(text);   // its buffer for a later part
         ready[slot] = 0;
@@ -822,26 +912,18 @@ char* WriteNumber(char* p, double value)
         const double scaled = a * 1000.0;
         const double frac = scaled - double(int64_t(scaled));   // scaled >= 0: its integer part by truncation
         if (std::fabs(frac - 0.5) > 1e-6) {
-            static constexpr char kPairs[] =
-                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                "8081828384858687888990919293949596979899";
             const uint32_t units = uint32_t(int64_t(scaled + 0.5));   // below 10^8
             const uint32_t whole = units / 1000, fraction = units % 1000;
             // Five digits of the whole part, then the point, three decimals and the blank, each made in a register
             // (bytes in the order written); the whole part less as many leading zeros as it has fewer digits: no
             // branch on the digits (they vary) and no bytes stored to be read back.
-            auto pair = [](uint32_t v) {
-                uint16_t two;
-                std::memcpy(&two, kPairs + 2 * v, 2);
-                return uint64_t(two);
-            };
             const uint32_t high = whole / 100;
             const int skip = 4 - (whole >= 10) - (whole >= 100) - (whole >= 1000) - (whole >= 10000);
             const uint64_t digits =
-                (uint64_t('0' + high / 100) | pair(high % 100) << 8 | pair(whole % 100) << 24) >> (8 * skip);
+                (uint64_t('0' + high / 100) | DigitPair(high % 100) << 8 | DigitPair(whole % 100) << 24) >> (8 * skip);
             const uint64_t decimals =
-                uint64_t('.') | uint64_t('0' + fraction / 100) << 8 | pair(fraction % 100) << 16 | uint64_t(' ') << 32;
+                uint64_t('.') | uint64_t('0' + fraction / 100) << 8 | DigitPair(fraction % 100) << 16 |
+                uint64_t(' ') << 32;
             *p = '-';
             p += std::signbit(value);
             // Bytes past each part's end too, which what follows covers.
@@ -868,6 +950,12 @@ void AppendNumber(std::string& out, double value)
 {
     char text[kNumberMax];
     out.append(text, size_t(WriteNumber(text, value) - text));
+}
+
+void AppendColour(std::string& out, uint16_t red, uint16_t green, uint16_t blue, const char* op)
+{
+    char text[32];
+    out.append(text, size_t(PutColourOp(text, RGBColor{red, green, blue}, op) - text));
 }
 
 void ResetState() { bDashInForce = false; }

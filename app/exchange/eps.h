@@ -35,6 +35,9 @@ extern uint8_t bEpsImage;          // the view's picture as the file's preview
 namespace eps {
 // A number as the body writes it: three decimals (fewer from six integer digits on) and a blank.
 void AppendNumber(std::string& out, double value);
+// A colour as the body writes it: each component's share of full intensity as AppendNumber writes it, then the
+// operator ("XA" strokes, "Xa" fills) and the line's end.
+void AppendColour(std::string& out, uint16_t red, uint16_t green, uint16_t blue, const char* op);
 // One layer's part of the wire-frame body.
 void EncapsulateDimensions(std::string& out, LAYER* layer);
 void EncapsulateVectors(std::string& out, LAYER* layer);

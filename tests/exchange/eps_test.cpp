@@ -162,6 +162,22 @@ TEST_F(EpsTest, NumbersOfHardCasesKeepTheirText)
         }
 }
 
+// A colour's components are written as their shares of full intensity would be, every 16-bit value of each.
+TEST_F(EpsTest, ColoursAreTheirComponentsSharesAsNumbers)
+{
+    for (uint32_t c = 0; c <= 0xffff; ++c) {
+        const uint16_t red = uint16_t(c), green = uint16_t(0xffff - c), blue = uint16_t(c * 7919u);
+        for (const char* op : {"XA", "Xa"}) {
+            std::string out, expected;
+            eps::AppendColour(out, red, green, blue, op);
+            for (uint16_t v : {red, green, blue})
+                eps::AppendNumber(expected, v / 65535.0);
+            expected = expected + op + "\r";
+            ASSERT_EQ(out, expected) << red << " " << green << " " << blue;
+        }
+    }
+}
+
 // n triangles of the layer's nodes, facet k of nodes apart * k and the two after, every transparentEvery-th one
 // transparent, every hiddenEvery-th one with its edge from corner hidden (hidden), then all in the priority list
 // with their shades and lights (light + k % lights).
@@ -253,6 +269,8 @@ TEST_F(EpsTest, TheFacetsExportKeepsItsBytes)
         {3000, POV_COLOURS | POV_SHADING | POV_OUTLINES, 548017, 17230140672775219887ull},
         {3000, POV_COLOURS | POV_SHADING | POV_OUTLINES | POV_OBJECTWIREFRAMES, 548017, 17230140672775219887ull},
         {3000, POV_OUTLINES, 548017, 17902592256412280743ull},
+        {40000, POV_COLOURS | POV_SHADING | POV_OUTLINES, 7709413, 13414685828332302316ull},
+        {40000, POV_COLOURS | POV_SHADING | POV_OUTLINES | POV_OBJECTWIREFRAMES, 7709413, 13414685828332302316ull},
     };
     for (const auto& c : cases) {
         LAY_InitTable();
