@@ -291,8 +291,15 @@ struct IconPictures {
     const IconPictures* box = nullptr;  // boxed: the box of its number's length, whose `outside` it shares
     const std::vector<int>& outsidePixels() const { return box ? box->outside : outside; }
     std::vector<IconPicture> pictures;
-    // The pixels under the icon drawn with no picture, its picture made when idle: one pixel where all are the same.
-    std::vector<std::vector<uint32_t>> waiting;
+};
+
+// An icon a repaint drew with no picture of its look over the pixels under it: the picture is made when idle, the
+// look's entry with it. The pixels under it are kept in one array for all (`count` of them from `first`): a single
+// one where they are all the same (most often the window's background).
+struct WaitingPicture {
+    IconLook look;
+    int slot = 0;
+    uint32_t first = 0, count = 0;
 };
 
 // Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
@@ -313,21 +320,27 @@ struct IconCache {
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
     plat::Context* scratchContext = nullptr;  // open during a repaint that makes pictures
-    std::vector<std::pair<IconLook, int>> waiting;  // the looks with pictures to make, and their layer's slot
-    plat::TimerRef idle = nullptr;                   // makes them once the program is idle
+    std::vector<WaitingPicture> waiting;  // the pictures to make, in the order the repaints drew their icons
+    std::vector<uint32_t> waitingUnders;   // the pixels under them
+    plat::TimerRef idle = nullptr;         // makes them once the program is idle
     bool idleArmed = false;
 
-    void clear() {
+    // The looks' pictures and backs, when there are too many of them.
+    void clearLooks() {
         for (auto& [look, p] : looks)
             for (IconPicture& picture : p.pictures) plat::DisposePixelMap(picture.map);
         looks.clear();
         for (auto& [look, map] : backs) plat::DisposePixelMap(map);
         backs.clear();
+    }
+    void clear() {
+        clearLooks();
         for (auto& [state, map] : bareBacks) plat::DisposePixelMap(map);
         bareBacks.clear();
         ink = DigitInk{};
         for (IconPictures& box : boxes) box = IconPictures{};
         waiting.clear();
+        waitingUnders.clear();
     }
 };
 IconCache g_icons;
@@ -586,15 +599,36 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     return picture;
 }
 
-// The pixels under an icon as they wait for its picture: a single one when they are all the same (most often the
-// window's background), and the whole of them back from that.
-std::vector<uint32_t> keptUnder(const std::vector<uint32_t>& under) {
-    if (under.size() > 1 && std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; }))
-        return {under[0]};
-    return under;
+// At most this many pictures wait (two repaints of the most icons a window shows); the repaints after draw theirs
+// without making them wait.
+constexpr size_t kMostWaiting = 2 * kMostLooks;
+
+// Keeps the pixels under an icon drawn with no picture, for its picture to be made when idle.
+void waitForPicture(const IconLook& key, int slot, const std::vector<uint32_t>& under) {
+    if (g_icons.waiting.size() >= kMostWaiting) return;
+    if (g_icons.waiting.capacity() == 0) g_icons.waiting.reserve(kMostWaiting);
+    WaitingPicture w;
+    w.look = key, w.slot = slot;
+    w.first = uint32_t(g_icons.waitingUnders.size());
+    const bool same = std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; });
+    if (same && !under.empty()) {
+        g_icons.waitingUnders.push_back(under[0]);
+        w.count = 1;
+    } else {
+        g_icons.waitingUnders.insert(g_icons.waitingUnders.end(), under.begin(), under.end());
+        w.count = uint32_t(under.size());
+    }
+    g_icons.waiting.push_back(w);
 }
-std::vector<uint32_t> wholeUnder(const std::vector<uint32_t>& kept, size_t size) {
-    return kept.size() == 1 ? std::vector<uint32_t>(size, kept[0]) : kept;
+
+// The look's entry, made when it has none; null when it is too many (the looks' pictures are dropped then).
+IconPictures* lookEntry(const IconLook& key, const LAYER* layer) {
+    auto found = g_icons.looks.find(key);
+    if (found != g_icons.looks.end()) return &found->second;
+    if (g_icons.looks.size() >= kMostLooks) g_icons.clearLooks();
+    if (g_icons.looks.empty()) g_icons.looks.reserve(kMostLooks);
+    IconPictures boxed;
+    return &g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first->second;
 }
 
 void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
@@ -604,15 +638,14 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     plat::PixelMap* target = g_icons.enabled ? plat::ContextPixelMap(c) : nullptr;
     if (!target) return drawLayerAt(c, layer, r);
     const IconLook key = lookOf(layer);
-    auto found = g_icons.looks.find(key);
+    // A look with no entry yet and a box is drawn from it and its entry made when idle with its picture; one
+    // without a box is measured at once.
+    auto found = g_icons.looks.empty() ? g_icons.looks.end() : g_icons.looks.find(key);
     const bool measured = found == g_icons.looks.end();
-    if (measured) {
-        if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
-        if (g_icons.looks.empty()) g_icons.looks.reserve(kMostLooks);
-        IconPictures boxed;
-        found = g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first;
-    }
-    IconPictures& look = found->second;
+    IconPictures boxed;
+    IconPictures* entry = measured ? nullptr : &found->second;
+    if (measured && !boxLook(layer, &boxed)) entry = lookEntry(key, layer);
+    const IconPictures& look = entry ? *entry : boxed;
     const int left = r.left + look.bounds.left, top = r.top + look.bounds.top;
     const int right = r.left + look.bounds.right, bottom = r.top + look.bounds.bottom;
     if (look.drawn || left < 0 || top < 0 || right > plat::PixelMapWidth(target) || bottom > plat::PixelMapHeight(target))
@@ -631,18 +664,12 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
         // idle.
         drawOverBareBack(c, layer, r);
-        if (look.pictures.size() + look.waiting.size() < kMostUnders) {
-            std::vector<uint32_t> kept = keptUnder(under);
-            if (std::find(look.waiting.begin(), look.waiting.end(), kept) == look.waiting.end()) {
-                if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
-                look.waiting.push_back(std::move(kept));
-            }
-        }
+        if (look.pictures.size() < kMostUnders) waitForPicture(key, slot, under);
         return;
     }
     if (!picture && look.pictures.size() < kMostUnders) {
         IconPicture made = makePicture(layer, look, under, measured);
-        if (made.map) picture = &look.pictures.emplace_back(std::move(made));
+        if (made.map) picture = &entry->pictures.emplace_back(std::move(made));
     }
     if (!picture) return drawLayerAt(c, layer, r);
     plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)}, nullptr,
@@ -653,22 +680,24 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
 // whose layer changed or went since is passed over: a later repaint draws it again.
 bool makeWaitingPictures(size_t most) {
     size_t made = 0;
+    std::vector<uint32_t> under;
     while (!g_icons.waiting.empty() && made < most) {
-        const auto [key, slot] = g_icons.waiting.back();
+        const WaitingPicture w = g_icons.waiting.back();
         g_icons.waiting.pop_back();
-        auto found = g_icons.looks.find(key);
-        if (found == g_icons.looks.end()) continue;
-        IconPictures& look = found->second;
-        std::vector<std::vector<uint32_t>> unders = std::move(look.waiting);
-        look.waiting.clear();
-        const LAYER* layer = userLayers() && slot >= iFirstLayer && slot <= iLastLayer ? slotLayer(slot) : nullptr;
-        if (!layer || !(lookOf(layer) == key) || !openScratch()) continue;
-        for (const std::vector<uint32_t>& under : unders) {
-            if (look.pictures.size() >= kMostUnders) break;
-            IconPicture picture = makePicture(layer, look, wholeUnder(under, look.outsidePixels().size() / 2), false);
-            if (picture.map) look.pictures.push_back(std::move(picture));
-            ++made;
-        }
+        const uint32_t* kept = g_icons.waitingUnders.data() + w.first;
+        under.assign(kept, kept + w.count);
+        g_icons.waitingUnders.resize(w.first);
+        const LAYER* layer = userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer ? slotLayer(w.slot) : nullptr;
+        if (!layer || !(lookOf(layer) == w.look) || !openScratch()) continue;
+        IconPictures& look = *lookEntry(w.look, layer);
+        const size_t size = look.outsidePixels().size() / 2;
+        if (!look.boxed || look.pictures.size() >= kMostUnders || (under.size() != size && under.size() != 1)) continue;
+        if (under.size() != size) under.assign(size, under.front());
+        if (std::any_of(look.pictures.begin(), look.pictures.end(), [&](const IconPicture& p) { return p.under == under; }))
+            continue;
+        IconPicture picture = makePicture(layer, look, under, false);
+        if (picture.map) look.pictures.push_back(std::move(picture));
+        ++made;
     }
     plat::EndContext(g_icons.scratchContext);
     g_icons.scratchContext = nullptr;
