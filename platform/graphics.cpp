@@ -1342,6 +1342,74 @@ void PrepareDigitRuns(const std::string& family, double pointSize, const std::ve
     g_preparedRuns.store(p, std::memory_order_release);
 }
 
+// ---- Runs of digits drawn one after another (BeginDigitRuns).
+
+struct DigitRuns {
+    Context* context = nullptr;
+    DigitGlyphs* digits = nullptr;
+    DirectPixels target;
+    std::vector<QColor> colours;
+    std::vector<const InkColour*> inks;  // null for a colour whose runs DrawText draws
+    const QColor* last = nullptr;        // the colour of the last run drawn
+};
+
+namespace {
+// The run's digits blended over the pixels of the box, each of its pixels as the ink over it at its coverage (the
+// pixel itself at none, the colour at full).
+void overRun(const LaidRun& run, int y, const InkColour& ink, const DirectPixels& target, const PixelBox& box) {
+    for (size_t i = 0; i < run.count; ++i) {
+        const DigitInk& digit = *run.inks[i];
+        const int x0 = run.pixel[i] + digit.left, y0 = y + digit.top;
+        const int fromX = std::max(0, box.left - x0), toX = std::min(digit.width, box.right - x0);
+        const int toY = std::min(digit.height, box.bottom - y0);
+        for (int dy = std::max(0, box.top - y0); dy < toY; ++dy) {
+            const uint8_t* coverage = digit.coverage.data() + size_t(dy) * size_t(digit.width);
+            uint32_t* pixels = target.bits + size_t(y0 + dy) * size_t(target.stride) + x0;
+            for (int dx = fromX; dx < toX; ++dx)
+                pixels[dx] = strokedOver(ink.scaled[coverage[dx]], pixels[dx]);
+        }
+    }
+}
+}  // namespace
+
+DigitRuns* BeginDigitRuns(Context* c, const std::vector<Colour>& colours) {
+    if (!c || !c->painter.testRenderHint(QPainter::TextAntialiasing)) return nullptr;
+    auto runs = std::make_unique<DigitRuns>();
+    const DigitGlyphs* prepared = preparedDigits(c);
+    if (!prepared || !directPixels(c, false, &runs->target)) return nullptr;
+    runs->context = c;
+    runs->digits = const_cast<DigitGlyphs*>(prepared);
+    for (const Colour& colour : colours) {
+        const QRgba64 ink = runs->colours.emplace_back(qcolour(colour)).rgba64();
+        runs->inks.push_back(ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr);
+    }
+    return runs.release();
+}
+
+bool DrawDigitRun(DigitRuns* runs, double x, double y, const char* digits, size_t count, size_t colour) {
+    if (!runs || colour >= runs->inks.size() || !runs->inks[colour] || !wholePixel(y) || count == 0 ||
+        count > kMostDigits)
+        return false;
+    int run[kMostDigits];
+    for (size_t i = 0; i < count; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        run[i] = digits[i] - '0';
+    }
+    LaidRun laid;
+    if (!layRun(runs->digits, false, x, y, run, count, &laid)) return false;
+    const DirectPixels& t = runs->target;
+    const PixelBox box{std::max(0, laid.left), std::max(0, laid.top), std::min(t.width, laid.right),
+                       std::min(t.height, laid.bottom)};
+    if (box.left < box.right && box.top < box.bottom) overRun(laid, int(y), *runs->inks[colour], t, box);
+    runs->last = &runs->colours[colour];
+    return true;
+}
+
+void EndDigitRuns(DigitRuns* runs) {
+    if (runs && runs->last) runs->context->painter.setPen(QPen(*runs->last));
+    delete runs;
+}
+
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {
     if (!c) return;
     int align = justification == 0 ? Qt::AlignLeft : justification > 0 ? Qt::AlignHCenter : Qt::AlignRight;

@@ -190,10 +190,19 @@ double g_digitWidth = 5;
 // The layer's icon with its rectangle at r.
 // An icon is drawn in three parts: its back (the box and the empty layer's stroke), its number over it, and its front
 // (the colour bar and the lock marks) over both.
-plat::Colour numberColour(const LAYER* layer) {
-    if (layer == pLayerCur) return kWhite;
-    return (layer->wFlags & LAYER_VISIBLE) ? kBlack : kDarkGrey;
+// The numbers' colours: the current layer's, a shown and a hidden one's.
+const std::vector<plat::Colour>& numberColours() {
+    static const std::vector<plat::Colour> colours{kWhite, kBlack, kDarkGrey};
+    return colours;
 }
+size_t numberColour(const LAYER* layer) {
+    if (layer == pLayerCur) return 0;
+    return (layer->wFlags & LAYER_VISIBLE) ? 1 : 2;
+}
+
+// The numbers of the repaint under way, drawn in a row on its context.
+plat::Context* g_numbersContext = nullptr;
+plat::DigitRuns* g_numbers = nullptr;
 
 void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const plat::RectF f = rectF(r);
@@ -222,8 +231,11 @@ void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
 void drawIconNumber(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     char number[16];
     const int digits = numberText(layer, number);
-    plat::SetFillColour(c, numberColour(layer));
-    plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
+    const double x = r.left + 18 - digits * g_digitWidth, y = r.top + 13;
+    if (c == g_numbersContext && plat::DrawDigitRun(g_numbers, x, y, number, size_t(digits), numberColour(layer)))
+        return;
+    plat::SetFillColour(c, numberColours()[numberColour(layer)]);
+    plat::DrawText(c, x, y, number);
 }
 
 void drawIconFront(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
@@ -1473,6 +1485,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
         g_icons.digitWidth = g_digitWidth;
     }
     if (userLayers()) {
+        g_numbers = plat::BeginDigitRuns(c, numberColours());
+        g_numbersContext = g_numbers ? c : nullptr;
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             const LAYER* l = slotLayer(s);
             if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l, s);
@@ -1482,6 +1496,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
             pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
             drawLayer(c, pLayerCur, current);
         }
+        plat::EndDigitRuns(g_numbers);
+        g_numbers = nullptr, g_numbersContext = nullptr;
         plat::EndContext(g_icons.scratchContext);
         g_icons.scratchContext = nullptr;
         makePicturesWhenIdle();
@@ -1522,7 +1538,7 @@ void LAY_PrewarmIcons() {
 
 void LAY_PrepareIconFont() {
     // The numbers' colours: the current layer's, a shown and a hidden one's (the stacks' labels share the last two).
-    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, {kWhite, kBlack, kDarkGrey});
+    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, numberColours());
 }
 
 void LAY_PrewarmIconsWhenIdle() {

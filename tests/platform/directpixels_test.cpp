@@ -103,32 +103,44 @@ TEST(DirectPixels, RunsOfDigitsAreThoseThePainterDraws) {
 }
 
 // The digits of a font readied ahead on a thread of their own: the runs drawn and measured from them (the colours
-// readied and one that is not) are those of the painter and of the font's own measure.
+// readied and one that is not), one by one and many in a row, are those of the painter and of the font's own
+// measure.
 TEST(DirectPixels, RunsOfDigitsReadiedAheadAreThoseThePainterDraws) {
     EnsureTestApplication();
-    const plat::Colour colours[] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.33, 0.33, 0.33, 1}, {0.9, 0.2, 0.35, 1}};
+    const std::vector<plat::Colour> colours = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.33, 0.33, 0.33, 1}, {0.9, 0.2, 0.35, 1}};
     plat::PrepareDigitRuns("Helvetica", 9, {colours[0], colours[1], colours[2]});
-    for (const Under& under : unders()) {
-        SCOPED_TRACE(under.what);
-        auto draw = [&](plat::Context* c) {
-            plat::SetFont(c, "Helvetica", 9);
-            int n = 0;
-            // Right-aligned numbers on whole pixels (the pens the digits were readied for), others between, runs
-            // across the map's edges.
-            for (int row = 0; row < 14; ++row)
-                for (int column = 0; column < 6; ++column, ++n) {
-                    plat::SetFillColour(c, colours[n % 4]);
-                    const std::string number = std::to_string((n * 7919) % (n % 6 == 0 ? 10 : 999999));
-                    const double width = plat::MeasureText(c, number).width;
-                    const double right = 18 + 29 * column - (column == 0 ? 20 : 0);
-                    const double x = n % 5 == 4 ? right - width + 0.25 : n % 5 == 3 ? right - 2 : right - width;
-                    plat::DrawText(c, x, -3 + 13 * row, number);
-                }
-        };
-        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
-                                  drawn(under.transparent, under.paint, draw, true)),
-                  "same");
-    }
+    for (const Under& under : unders())
+        for (const bool inARow : {false, true}) {
+            SCOPED_TRACE(std::string(under.what) + (inARow ? ", in a row" : ""));
+            int runs = 0;
+            auto draw = [&](plat::Context* c) {
+                plat::SetFont(c, "Helvetica", 9);
+                plat::DigitRuns* row = inARow ? plat::BeginDigitRuns(c, colours) : nullptr;
+                int n = 0;
+                // Right-aligned numbers on whole pixels (the pens the digits were readied for), others between, runs
+                // across the map's edges.
+                for (int line = 0; line < 14; ++line)
+                    for (int column = 0; column < 6; ++column, ++n) {
+                        const std::string number = std::to_string((n * 7919) % (n % 6 == 0 ? 10 : 999999));
+                        const double width = plat::MeasureText(c, number).width;
+                        const double right = 18 + 29 * column - (column == 0 ? 20 : 0);
+                        const double x = n % 5 == 4 ? right - width + 0.25 : n % 5 == 3 ? right - 2 : right - width;
+                        if (plat::DrawDigitRun(row, x, -3 + 13 * line, number.data(), number.size(), size_t(n % 4))) {
+                            ++runs;
+                            continue;
+                        }
+                        plat::SetFillColour(c, colours[size_t(n % 4)]);
+                        plat::DrawText(c, x, -3 + 13 * line, number);
+                    }
+                plat::EndDigitRuns(row);
+            };
+            EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                      drawn(under.transparent, under.paint, draw, true)),
+                      "same");
+            if (inARow) {
+                EXPECT_GT(runs, 0) << "no run drawn in a row";
+            }
+        }
     // The measure of runs of digits, from the readied advances, is the font's own.
     plat::PixelMap* map = plat::NewPixelMap(8, 8);
     plat::Context* c = plat::BeginContext(map);
