@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -1344,19 +1345,63 @@ void PrepareDigitRuns(const std::string& family, double pointSize, const std::ve
 
 // ---- Runs of digits drawn one after another (BeginDigitRuns).
 
+namespace {
+// An ink's blend over the pixels it most often lies on (the inside of a box of one colour, say), looked up: a table of
+// the blend at every coverage for each of a few pixels, made once a pixel was blended over often enough.
+class InkOver {
+public:
+    explicit InkOver(const InkColour* ink) : ink_(ink) {}
+    const InkColour* ink() const { return ink_; }
+    uint32_t over(uint32_t under, uint8_t coverage) {
+        if (under != lastUnder_ || !last_) {
+            const uint32_t* table = tableOf(under);
+            if (!table) return missed(under, coverage);
+            lastUnder_ = under, last_ = table;
+        }
+        return last_[coverage];
+    }
+
+private:
+    static constexpr int kTables = 6, kSeen = 32, kOften = 24;
+    const uint32_t* tableOf(uint32_t under) const {
+        for (int i = 0; i < count_; ++i)
+            if (unders_[i] == under) return tables_[i].data();
+        return nullptr;
+    }
+    uint32_t missed(uint32_t under, uint8_t coverage) {
+        const size_t slot = (under * 0x9E3779B1u) >> 27;  // the top five bits: one of kSeen
+        if (seen_[slot] != under) seen_[slot] = under, times_[slot] = 0;
+        if (++times_[slot] == kOften && count_ < kTables) {
+            unders_[count_] = under;
+            for (uint32_t a = 0; a < 256; ++a) tables_[count_][a] = strokedOver(ink_->scaled[a], under);
+            ++count_;
+        }
+        return strokedOver(ink_->scaled[coverage], under);
+    }
+    const InkColour* ink_;
+    uint32_t lastUnder_ = 0;
+    const uint32_t* last_ = nullptr;
+    int count_ = 0;
+    uint32_t unders_[kTables] = {};
+    std::array<uint32_t, 256> tables_[kTables];
+    uint32_t seen_[kSeen] = {};
+    int times_[kSeen] = {};
+};
+}  // namespace
+
 struct DigitRuns {
     Context* context = nullptr;
     DigitGlyphs* digits = nullptr;
     DirectPixels target;
     std::vector<QColor> colours;
-    std::vector<const InkColour*> inks;  // null for a colour whose runs DrawText draws
-    const QColor* last = nullptr;        // the colour of the last run drawn
+    std::vector<std::unique_ptr<InkOver>> inks;  // null for a colour whose runs DrawText draws
+    const QColor* last = nullptr;                // the colour of the last run drawn
 };
 
 namespace {
 // The run's digits blended over the pixels of the box, each of its pixels as the ink over it at its coverage (the
 // pixel itself at none, the colour at full).
-void overRun(const LaidRun& run, int y, const InkColour& ink, const DirectPixels& target, const PixelBox& box) {
+void overRun(const LaidRun& run, int y, InkOver& ink, const DirectPixels& target, const PixelBox& box) {
     for (size_t i = 0; i < run.count; ++i) {
         const DigitInk& digit = *run.inks[i];
         const int x0 = run.pixel[i] + digit.left, y0 = y + digit.top;
@@ -1365,8 +1410,7 @@ void overRun(const LaidRun& run, int y, const InkColour& ink, const DirectPixels
         for (int dy = std::max(0, box.top - y0); dy < toY; ++dy) {
             const uint8_t* coverage = digit.coverage.data() + size_t(dy) * size_t(digit.width);
             uint32_t* pixels = target.bits + size_t(y0 + dy) * size_t(target.stride) + x0;
-            for (int dx = fromX; dx < toX; ++dx)
-                pixels[dx] = strokedOver(ink.scaled[coverage[dx]], pixels[dx]);
+            for (int dx = fromX; dx < toX; ++dx) pixels[dx] = ink.over(pixels[dx], coverage[dx]);
         }
     }
 }
@@ -1381,7 +1425,8 @@ DigitRuns* BeginDigitRuns(Context* c, const std::vector<Colour>& colours) {
     runs->digits = const_cast<DigitGlyphs*>(prepared);
     for (const Colour& colour : colours) {
         const QRgba64 ink = runs->colours.emplace_back(qcolour(colour)).rgba64();
-        runs->inks.push_back(ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr);
+        const InkColour* checked = ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr;
+        runs->inks.push_back(checked ? std::make_unique<InkOver>(checked) : nullptr);
     }
     return runs.release();
 }
