@@ -1343,7 +1343,7 @@ void PrepareDigitRuns(const std::string& family, double pointSize, const std::ve
     g_preparedRuns.store(p, std::memory_order_release);
 }
 
-// ---- Runs of digits drawn one after another (BeginDigitRuns).
+// ---- Small drawings one after another written straight into the pixels (BeginDirectRun).
 
 namespace {
 // An ink's blend over the pixels it most often lies on (the inside of a box of one colour, say), looked up: a table of
@@ -1389,10 +1389,11 @@ private:
 };
 }  // namespace
 
-struct DigitRuns {
+struct DirectRun {
     Context* context = nullptr;
-    DigitGlyphs* digits = nullptr;
     DirectPixels target;
+    bool antialiased = false;
+    DigitGlyphs* digits = nullptr;  // the font's digits readied ahead
     std::vector<QColor> colours;
     std::vector<std::unique_ptr<InkOver>> inks;  // null for a colour whose runs DrawText draws
     const QColor* last = nullptr;                // the colour of the last run drawn
@@ -1416,43 +1417,73 @@ void overRun(const LaidRun& run, int y, InkOver& ink, const DirectPixels& target
 }
 }  // namespace
 
-DigitRuns* BeginDigitRuns(Context* c, const std::vector<Colour>& colours) {
-    if (!c || !c->painter.testRenderHint(QPainter::TextAntialiasing)) return nullptr;
-    auto runs = std::make_unique<DigitRuns>();
-    const DigitGlyphs* prepared = preparedDigits(c);
-    if (!prepared || !directPixels(c, false, &runs->target)) return nullptr;
-    runs->context = c;
-    runs->digits = const_cast<DigitGlyphs*>(prepared);
-    for (const Colour& colour : colours) {
-        const QRgba64 ink = runs->colours.emplace_back(qcolour(colour)).rgba64();
-        const InkColour* checked = ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr;
-        runs->inks.push_back(checked ? std::make_unique<InkOver>(checked) : nullptr);
+DirectRun* BeginDirectRun(Context* c, const std::vector<Colour>& digitColours) {
+    auto run = std::make_unique<DirectRun>();
+    if (!c || !directPixels(c, false, &run->target)) return nullptr;
+    run->context = c;
+    run->antialiased = c->painter.testRenderHint(QPainter::Antialiasing);
+    const DigitGlyphs* prepared =
+        c->painter.testRenderHint(QPainter::TextAntialiasing) ? preparedDigits(c) : nullptr;
+    run->digits = const_cast<DigitGlyphs*>(prepared);
+    for (const Colour& colour : digitColours) {
+        const QRgba64 ink = run->colours.emplace_back(qcolour(colour)).rgba64();
+        const InkColour* checked = prepared && ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr;
+        run->inks.push_back(checked ? std::make_unique<InkOver>(checked) : nullptr);
     }
-    return runs.release();
+    return run.release();
 }
 
-bool DrawDigitRun(DigitRuns* runs, double x, double y, const char* digits, size_t count, size_t colour) {
-    if (!runs || colour >= runs->inks.size() || !runs->inks[colour] || !wholePixel(y) || count == 0 ||
+bool DirectDigits(DirectRun* run, double x, double y, const char* digits, size_t count, size_t colour) {
+    if (!run || colour >= run->inks.size() || !run->inks[colour] || !wholePixel(y) || count == 0 ||
         count > kMostDigits)
         return false;
-    int run[kMostDigits];
+    int laidDigits[kMostDigits];
     for (size_t i = 0; i < count; ++i) {
         if (digits[i] < '0' || digits[i] > '9') return false;
-        run[i] = digits[i] - '0';
+        laidDigits[i] = digits[i] - '0';
     }
     LaidRun laid;
-    if (!layRun(runs->digits, false, x, y, run, count, &laid)) return false;
-    const DirectPixels& t = runs->target;
+    if (!layRun(run->digits, false, x, y, laidDigits, count, &laid)) return false;
+    const DirectPixels& t = run->target;
     const PixelBox box{std::max(0, laid.left), std::max(0, laid.top), std::min(t.width, laid.right),
                        std::min(t.height, laid.bottom)};
-    if (box.left < box.right && box.top < box.bottom) overRun(laid, int(y), *runs->inks[colour], t, box);
-    runs->last = &runs->colours[colour];
+    if (box.left < box.right && box.top < box.bottom) overRun(laid, int(y), *run->inks[colour], t, box);
+    run->last = &run->colours[colour];
     return true;
 }
 
-void EndDigitRuns(DigitRuns* runs) {
-    if (runs && runs->last) runs->context->painter.setPen(QPen(*runs->last));
-    delete runs;
+bool DirectCopy(DirectRun* run, const PixelMap* map, int x, int y) {
+    if (!run || !map || map == run->context->map || map->image.format() != QImage::Format_RGB32) return false;
+    const DirectPixels& t = run->target;
+    const int width = map->image.width(), height = map->image.height();
+    const int left = std::max(0, x), right = std::min(t.width, x + width);
+    const int top = std::max(0, y), bottom = std::min(t.height, y + height);
+    const auto* from = reinterpret_cast<const uint32_t*>(map->image.constBits());
+    const size_t fromStride = size_t(map->image.bytesPerLine() / 4);
+    for (int row = top; row < bottom && left < right; ++row)
+        std::memcpy(t.bits + size_t(row) * size_t(t.stride) + left, from + size_t(row - y) * fromStride + (left - x),
+                    size_t(right - left) * 4);
+    return true;
+}
+
+bool DirectFill(DirectRun* run, const RectF& r, const Colour& colour) {
+    if (!run || run->antialiased || !wholePixel(r.left) || !wholePixel(r.top) || !wholePixel(r.right) ||
+        !wholePixel(r.bottom) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    const QRgba64 fill = qcolour(colour).rgba64();
+    if (!fill.isOpaque()) return false;
+    const DirectPixels& t = run->target;
+    const int left = std::max(0, int(r.left)), right = std::min(t.width, int(r.right));
+    const int top = std::max(0, int(r.top)), bottom = std::min(t.height, int(r.bottom));
+    const uint32_t pixel = fill.toArgb32();
+    for (int y = top; y < bottom && left < right; ++y)
+        std::fill_n(t.bits + size_t(y) * size_t(t.stride) + left, right - left, pixel);
+    return true;
+}
+
+void EndDirectRun(DirectRun* run) {
+    if (run && run->last) run->context->painter.setPen(QPen(*run->last));
+    delete run;
 }
 
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {

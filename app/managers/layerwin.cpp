@@ -200,9 +200,10 @@ size_t numberColour(const LAYER* layer) {
     return (layer->wFlags & LAYER_VISIBLE) ? 1 : 2;
 }
 
-// The numbers of the repaint under way, drawn in a row on its context.
-plat::Context* g_numbersContext = nullptr;
-plat::DigitRuns* g_numbers = nullptr;
+// The icons of the repaint under way written straight into its context's pixels, one after another.
+plat::Context* g_directContext = nullptr;
+plat::DirectRun* g_direct = nullptr;
+plat::DirectRun* directRun(plat::Context* c) { return c == g_directContext ? g_direct : nullptr; }
 
 void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const plat::RectF f = rectF(r);
@@ -232,20 +233,23 @@ void drawIconNumber(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     char number[16];
     const int digits = numberText(layer, number);
     const double x = r.left + 18 - digits * g_digitWidth, y = r.top + 13;
-    if (c == g_numbersContext && plat::DrawDigitRun(g_numbers, x, y, number, size_t(digits), numberColour(layer)))
-        return;
+    if (plat::DirectDigits(directRun(c), x, y, number, size_t(digits), numberColour(layer))) return;
     plat::SetFillColour(c, numberColours()[numberColour(layer)]);
     plat::DrawText(c, x, y, number);
 }
 
 void drawIconFront(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
-    plat::SetLineWidth(c, 1);
     // The colour bar in the layer's colour, paler on a hidden layer.
     plat::Colour bar = colourOf(PALETTEINDEX(layer->iColor));
     if (!visible && !current) bar = plat::Colour{(bar.r + 1) / 2, (bar.g + 1) / 2, (bar.b + 1) / 2, 1};
-    plat::SetFillColour(c, bar);
-    plat::FillRect(c, plat::RectF{double(r.left + 1), double(r.top + 1), double(r.left + 20), double(r.top + 3)});
+    const plat::RectF barRect{double(r.left + 1), double(r.top + 1), double(r.left + 20), double(r.top + 3)};
+    if (!plat::DirectFill(directRun(c), barRect, bar)) {
+        plat::SetFillColour(c, bar);
+        plat::FillRect(c, barRect);
+    }
+    if (!(layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED))) return;
+    plat::SetLineWidth(c, 1);
     // The lock marks: a closed padlock, and a small clock face for the temporary lock.
     if (layer->wFlags & LAYER_LOCKED) {
         plat::SetFillColour(c, kRed);
@@ -564,7 +568,7 @@ void drawBoxedLook(plat::Context* c, const LAYER* layer, const IconPictures& loo
 void drawOverBareBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     plat::PixelMap* bare = bareBackOf(layer);
     if (!bare) return drawLayerAt(c, layer, r);
-    plat::DrawPixelMap(c, bare, rectF(r), nullptr, false, 1);
+    if (!plat::DirectCopy(directRun(c), bare, r.left, r.top)) plat::DrawPixelMap(c, bare, rectF(r), nullptr, false, 1);
     drawIconNumber(c, layer, r);
     drawIconFront(c, layer, r);
 }
@@ -1485,8 +1489,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
         g_icons.digitWidth = g_digitWidth;
     }
     if (userLayers()) {
-        g_numbers = plat::BeginDigitRuns(c, numberColours());
-        g_numbersContext = g_numbers ? c : nullptr;
+        g_direct = plat::BeginDirectRun(c, numberColours());
+        g_directContext = g_direct ? c : nullptr;
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             const LAYER* l = slotLayer(s);
             if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l, s);
@@ -1496,8 +1500,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
             pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
             drawLayer(c, pLayerCur, current);
         }
-        plat::EndDigitRuns(g_numbers);
-        g_numbers = nullptr, g_numbersContext = nullptr;
+        plat::EndDirectRun(g_direct);
+        g_direct = nullptr, g_directContext = nullptr;
         plat::EndContext(g_icons.scratchContext);
         g_icons.scratchContext = nullptr;
         makePicturesWhenIdle();
