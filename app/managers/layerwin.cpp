@@ -310,8 +310,8 @@ struct IconPictures {
 };
 
 // An icon a repaint drew with no picture of its look over the pixels under it: the picture is made when idle, the
-// look's entry with it. The pixels under it are kept in one array for all (`count` of them from `first`): a single
-// one where they are all the same (most often the window's background).
+// look's entry with it. The pixels under it are `count` of one array for all from `first`, each distinct run of
+// them kept there once (most icons lie over the same few: the background and their neighbours' edges).
 struct WaitingPicture {
     IconLook look;
     int slot = 0;
@@ -338,6 +338,8 @@ struct IconCache {
     plat::Context* scratchContext = nullptr;  // open during a repaint that makes pictures
     std::vector<WaitingPicture> waiting;  // the pictures to make, in the order the repaints drew their icons
     std::vector<uint32_t> waitingUnders;   // the pixels under them
+    std::vector<uint64_t> underSlots;      // the runs in waitingUnders by their hash: first + 1 and count, or 0
+    size_t underRuns = 0;                  // how many there are
     plat::TimerRef idle = nullptr;         // makes them once the program is idle
     bool idleArmed = false;
 
@@ -357,6 +359,8 @@ struct IconCache {
         for (IconPictures& box : boxes) box = IconPictures{};
         waiting.clear();
         waitingUnders.clear();
+        underSlots.clear();
+        underRuns = 0;
     }
 };
 IconCache g_icons;
@@ -619,22 +623,37 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
 // without making them wait.
 constexpr size_t kMostWaiting = 2 * kMostLooks;
 
-// Keeps the pixels under an icon drawn with no picture, for its picture to be made when idle.
+// The table of the runs of pixels under the waiting icons: open, a power of two, at most half full.
+constexpr size_t kUnderSlots = 4096;
+
+// Keeps the pixels under an icon drawn with no picture, for its picture to be made when idle: where the same run
+// waits already, it is shared.
 void waitForPicture(const IconLook& key, int slot, const std::vector<uint32_t>& under) {
     if (g_icons.waiting.size() >= kMostWaiting) return;
     if (g_icons.waiting.capacity() == 0) g_icons.waiting.reserve(kMostWaiting);
+    if (g_icons.underSlots.empty()) g_icons.underSlots.assign(kUnderSlots, 0);
     WaitingPicture w;
     w.look = key, w.slot = slot;
-    w.first = uint32_t(g_icons.waitingUnders.size());
-    const bool same = std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; });
-    if (same && !under.empty()) {
-        g_icons.waitingUnders.push_back(under[0]);
-        w.count = 1;
-    } else {
-        g_icons.waitingUnders.insert(g_icons.waitingUnders.end(), under.begin(), under.end());
-        w.count = uint32_t(under.size());
+    w.count = uint32_t(under.size());
+    uint64_t h = 1469598103934665603ull ^ under.size();
+    for (uint32_t v : under) h = (h ^ v) * 1099511628211ull;
+    const uint32_t* pool = g_icons.waitingUnders.data();
+    size_t at = size_t(h ^ (h >> 29)) & (kUnderSlots - 1);
+    for (uint64_t run; (run = g_icons.underSlots[at]) != 0; at = (at + 1) & (kUnderSlots - 1)) {
+        const uint32_t first = uint32_t(run >> 32) - 1;
+        if (uint32_t(run) == w.count && std::equal(under.begin(), under.end(), pool + first)) {
+            w.first = first;
+            g_icons.waiting.push_back(w);
+            return;
+        }
     }
+    w.first = uint32_t(g_icons.waitingUnders.size());
+    g_icons.waitingUnders.insert(g_icons.waitingUnders.end(), under.begin(), under.end());
     g_icons.waiting.push_back(w);
+    if (g_icons.underRuns < kUnderSlots / 2) {
+        g_icons.underSlots[at] = uint64_t(w.first + 1) << 32 | w.count;
+        ++g_icons.underRuns;
+    }
 }
 
 // The look's entry, made when it has none; null when it is too many (the looks' pictures are dropped then).
@@ -702,13 +721,16 @@ bool makeWaitingPictures(size_t most) {
         g_icons.waiting.pop_back();
         const uint32_t* kept = g_icons.waitingUnders.data() + w.first;
         under.assign(kept, kept + w.count);
-        g_icons.waitingUnders.resize(w.first);
+        if (g_icons.waiting.empty()) {
+            g_icons.waitingUnders.clear();
+            g_icons.underSlots.clear();
+            g_icons.underRuns = 0;
+        }
         const LAYER* layer = userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer ? slotLayer(w.slot) : nullptr;
         if (!layer || !(lookOf(layer) == w.look) || !openScratch()) continue;
         IconPictures& look = *lookEntry(w.look, layer);
         const size_t size = look.outsidePixels().size() / 2;
-        if (!look.boxed || look.pictures.size() >= kMostUnders || (under.size() != size && under.size() != 1)) continue;
-        if (under.size() != size) under.assign(size, under.front());
+        if (!look.boxed || look.pictures.size() >= kMostUnders || under.size() != size) continue;
         if (std::any_of(look.pictures.begin(), look.pictures.end(), [&](const IconPicture& p) { return p.under == under; }))
             continue;
         IconPicture picture = makePicture(layer, look, under, false);
