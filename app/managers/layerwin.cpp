@@ -309,11 +309,12 @@ struct IconPictures {
     std::vector<IconPicture> pictures;
 };
 
-// An icon a repaint drew with no picture of its look over the pixels under it: the picture is made when idle, the
-// look's entry with it. The pixels under it are `count` of one array for all from `first`, each distinct run of
-// them kept there once (most icons lie over the same few: the background and their neighbours' edges).
+// An icon a repaint drew with no picture of its look over the pixels under it: the picture of its layer's look over
+// them is made when idle, the look's entry with it (a picture is the look drawn over the pixels it is kept for,
+// whatever look the layer had at the repaint). The pixels under it are `count` of one array for all from `first`,
+// each distinct run of them kept there once (most icons lie over the same few: the background and their
+// neighbours' edges).
 struct WaitingPicture {
-    IconLook look;
     int slot = 0;
     uint32_t first = 0, count = 0;
 };
@@ -628,12 +629,12 @@ constexpr size_t kUnderSlots = 4096;
 
 // Keeps the pixels under an icon drawn with no picture, for its picture to be made when idle: where the same run
 // waits already, it is shared.
-void waitForPicture(const IconLook& key, int slot, const std::vector<uint32_t>& under) {
+void waitForPicture(int slot, const std::vector<uint32_t>& under) {
     if (g_icons.waiting.size() >= kMostWaiting) return;
     if (g_icons.waiting.capacity() == 0) g_icons.waiting.reserve(kMostWaiting);
     if (g_icons.underSlots.empty()) g_icons.underSlots.assign(kUnderSlots, 0);
     WaitingPicture w;
-    w.look = key, w.slot = slot;
+    w.slot = slot;
     w.count = uint32_t(under.size());
     uint64_t h = 1469598103934665603ull ^ under.size();
     for (uint32_t v : under) h = (h ^ v) * 1099511628211ull;
@@ -699,7 +700,7 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
         // idle.
         drawOverBareBack(c, layer, r);
-        if (look.pictures.size() < kMostUnders) waitForPicture(key, slot, under);
+        if (look.pictures.size() < kMostUnders) waitForPicture(slot, under);
         return;
     }
     if (!picture && look.pictures.size() < kMostUnders) {
@@ -711,8 +712,8 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
                        false, 1);
 }
 
-// Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. A look
-// whose layer changed or went since is passed over: a later repaint draws it again.
+// Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. One whose
+// layer went since, or whose look now reaches other pixels, is passed over: a later repaint draws it again.
 bool makeWaitingPictures(size_t most) {
     size_t made = 0;
     std::vector<uint32_t> under;
@@ -727,8 +728,8 @@ bool makeWaitingPictures(size_t most) {
             g_icons.underRuns = 0;
         }
         const LAYER* layer = userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer ? slotLayer(w.slot) : nullptr;
-        if (!layer || !(lookOf(layer) == w.look) || !openScratch()) continue;
-        IconPictures& look = *lookEntry(w.look, layer);
+        if (!layer || !openScratch()) continue;
+        IconPictures& look = *lookEntry(lookOf(layer), layer);
         const size_t size = look.outsidePixels().size() / 2;
         if (!look.boxed || look.pictures.size() >= kMostUnders || under.size() != size) continue;
         if (std::any_of(look.pictures.begin(), look.pictures.end(), [&](const IconPicture& p) { return p.under == under; }))
