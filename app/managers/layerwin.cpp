@@ -708,13 +708,19 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         if (made.map) picture = &entry->pictures.emplace_back(std::move(made));
     }
     if (!picture) return drawLayerAt(c, layer, r);
-    plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)}, nullptr,
-                       false, 1);
+    if (!plat::DirectCopy(directRun(c), picture->map, left, top))
+        plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)},
+                           nullptr, false, 1);
 }
 
 // Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. One whose
 // layer went since, or whose look now reaches other pixels, is passed over: a later repaint draws it again.
 bool makeWaitingPictures(size_t most) {
+    // The looks' entries first, in the order of the icons, one after the other in memory, as the repaints look them
+    // up (their pictures' pixels come between them otherwise).
+    for (const WaitingPicture& w : g_icons.waiting)
+        if (userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer)
+            if (const LAYER* layer = slotLayer(w.slot)) lookEntry(lookOf(layer), layer);
     size_t made = 0;
     std::vector<uint32_t> under;
     while (!g_icons.waiting.empty() && made < most) {
