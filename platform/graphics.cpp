@@ -1351,7 +1351,6 @@ namespace {
 class InkOver {
 public:
     explicit InkOver(const InkColour* ink) : ink_(ink) {}
-    const InkColour* ink() const { return ink_; }
     uint32_t over(uint32_t under, uint8_t coverage) {
         if (under != lastUnder_ || !last_) {
             const uint32_t* table = tableOf(under);

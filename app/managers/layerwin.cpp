@@ -657,7 +657,7 @@ void waitForPicture(int slot, const std::vector<uint32_t>& under) {
     }
 }
 
-// The look's entry, made when it has none; null when it is too many (the looks' pictures are dropped then).
+// The look's entry, made when it has none (the looks' pictures dropped first when there are too many).
 IconPictures* lookEntry(const IconLook& key, const LAYER* layer) {
     auto found = g_icons.looks.find(key);
     if (found != g_icons.looks.end()) return &found->second;
