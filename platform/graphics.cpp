@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -1340,6 +1341,148 @@ void PrepareDigitRuns(const std::string& family, double pointSize, const std::ve
     for (const Colour& colour : colours) inks.push_back(qcolour(colour).rgba64().toArgb32());
     p->made = StartWork([family, pointSize, inks] { return prepareDigitRuns(family, pointSize, inks); }).share();
     g_preparedRuns.store(p, std::memory_order_release);
+}
+
+// ---- Small drawings one after another written straight into the pixels (BeginDirectRun).
+
+namespace {
+// An ink's blend over the pixels it most often lies on (the inside of a box of one colour, say), looked up: a table of
+// the blend at every coverage for each of a few pixels, made once a pixel was blended over often enough.
+class InkOver {
+public:
+    explicit InkOver(const InkColour* ink) : ink_(ink) {}
+    uint32_t over(uint32_t under, uint8_t coverage) {
+        if (under != lastUnder_ || !last_) {
+            const uint32_t* table = tableOf(under);
+            if (!table) return missed(under, coverage);
+            lastUnder_ = under, last_ = table;
+        }
+        return last_[coverage];
+    }
+
+private:
+    static constexpr int kTables = 6, kSeen = 32, kOften = 24;
+    const uint32_t* tableOf(uint32_t under) const {
+        for (int i = 0; i < count_; ++i)
+            if (unders_[i] == under) return tables_[i].data();
+        return nullptr;
+    }
+    uint32_t missed(uint32_t under, uint8_t coverage) {
+        const size_t slot = (under * 0x9E3779B1u) >> 27;  // the top five bits: one of kSeen
+        if (seen_[slot] != under) seen_[slot] = under, times_[slot] = 0;
+        if (++times_[slot] == kOften && count_ < kTables) {
+            unders_[count_] = under;
+            for (uint32_t a = 0; a < 256; ++a) tables_[count_][a] = strokedOver(ink_->scaled[a], under);
+            ++count_;
+        }
+        return strokedOver(ink_->scaled[coverage], under);
+    }
+    const InkColour* ink_;
+    uint32_t lastUnder_ = 0;
+    const uint32_t* last_ = nullptr;
+    int count_ = 0;
+    uint32_t unders_[kTables] = {};
+    std::array<uint32_t, 256> tables_[kTables];
+    uint32_t seen_[kSeen] = {};
+    int times_[kSeen] = {};
+};
+}  // namespace
+
+struct DirectRun {
+    Context* context = nullptr;
+    DirectPixels target;
+    bool antialiased = false;
+    DigitGlyphs* digits = nullptr;  // the font's digits readied ahead
+    std::vector<QColor> colours;
+    std::vector<std::unique_ptr<InkOver>> inks;  // null for a colour whose runs DrawText draws
+    const QColor* last = nullptr;                // the colour of the last run drawn
+};
+
+namespace {
+// The run's digits blended over the pixels of the box, each of its pixels as the ink over it at its coverage (the
+// pixel itself at none, the colour at full).
+void overRun(const LaidRun& run, int y, InkOver& ink, const DirectPixels& target, const PixelBox& box) {
+    for (size_t i = 0; i < run.count; ++i) {
+        const DigitInk& digit = *run.inks[i];
+        const int x0 = run.pixel[i] + digit.left, y0 = y + digit.top;
+        const int fromX = std::max(0, box.left - x0), toX = std::min(digit.width, box.right - x0);
+        const int toY = std::min(digit.height, box.bottom - y0);
+        for (int dy = std::max(0, box.top - y0); dy < toY; ++dy) {
+            const uint8_t* coverage = digit.coverage.data() + size_t(dy) * size_t(digit.width);
+            uint32_t* pixels = target.bits + size_t(y0 + dy) * size_t(target.stride) + x0;
+            for (int dx = fromX; dx < toX; ++dx) pixels[dx] = ink.over(pixels[dx], coverage[dx]);
+        }
+    }
+}
+}  // namespace
+
+DirectRun* BeginDirectRun(Context* c, const std::vector<Colour>& digitColours) {
+    auto run = std::make_unique<DirectRun>();
+    if (!c || !directPixels(c, false, &run->target)) return nullptr;
+    run->context = c;
+    run->antialiased = c->painter.testRenderHint(QPainter::Antialiasing);
+    const DigitGlyphs* prepared =
+        c->painter.testRenderHint(QPainter::TextAntialiasing) ? preparedDigits(c) : nullptr;
+    run->digits = const_cast<DigitGlyphs*>(prepared);
+    for (const Colour& colour : digitColours) {
+        const QRgba64 ink = run->colours.emplace_back(qcolour(colour)).rgba64();
+        const InkColour* checked = prepared && ink.isOpaque() ? checkedColour(*prepared, ink.toArgb32()) : nullptr;
+        run->inks.push_back(checked ? std::make_unique<InkOver>(checked) : nullptr);
+    }
+    return run.release();
+}
+
+bool DirectDigits(DirectRun* run, double x, double y, const char* digits, size_t count, size_t colour) {
+    if (!run || colour >= run->inks.size() || !run->inks[colour] || !wholePixel(y) || count == 0 ||
+        count > kMostDigits)
+        return false;
+    int laidDigits[kMostDigits];
+    for (size_t i = 0; i < count; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        laidDigits[i] = digits[i] - '0';
+    }
+    LaidRun laid;
+    if (!layRun(run->digits, false, x, y, laidDigits, count, &laid)) return false;
+    const DirectPixels& t = run->target;
+    const PixelBox box{std::max(0, laid.left), std::max(0, laid.top), std::min(t.width, laid.right),
+                       std::min(t.height, laid.bottom)};
+    if (box.left < box.right && box.top < box.bottom) overRun(laid, int(y), *run->inks[colour], t, box);
+    run->last = &run->colours[colour];
+    return true;
+}
+
+bool DirectCopy(DirectRun* run, const PixelMap* map, int x, int y) {
+    if (!run || !map || map == run->context->map || map->image.format() != QImage::Format_RGB32) return false;
+    const DirectPixels& t = run->target;
+    const int width = map->image.width(), height = map->image.height();
+    const int left = std::max(0, x), right = std::min(t.width, x + width);
+    const int top = std::max(0, y), bottom = std::min(t.height, y + height);
+    const auto* from = reinterpret_cast<const uint32_t*>(map->image.constBits());
+    const size_t fromStride = size_t(map->image.bytesPerLine() / 4);
+    for (int row = top; row < bottom && left < right; ++row)
+        std::memcpy(t.bits + size_t(row) * size_t(t.stride) + left, from + size_t(row - y) * fromStride + (left - x),
+                    size_t(right - left) * 4);
+    return true;
+}
+
+bool DirectFill(DirectRun* run, const RectF& r, const Colour& colour) {
+    if (!run || run->antialiased || !wholePixel(r.left) || !wholePixel(r.top) || !wholePixel(r.right) ||
+        !wholePixel(r.bottom) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    const QRgba64 fill = qcolour(colour).rgba64();
+    if (!fill.isOpaque()) return false;
+    const DirectPixels& t = run->target;
+    const int left = std::max(0, int(r.left)), right = std::min(t.width, int(r.right));
+    const int top = std::max(0, int(r.top)), bottom = std::min(t.height, int(r.bottom));
+    const uint32_t pixel = fill.toArgb32();
+    for (int y = top; y < bottom && left < right; ++y)
+        std::fill_n(t.bits + size_t(y) * size_t(t.stride) + left, right - left, pixel);
+    return true;
+}
+
+void EndDirectRun(DirectRun* run) {
+    if (run && run->last) run->context->painter.setPen(QPen(*run->last));
+    delete run;
 }
 
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {

@@ -174,6 +174,21 @@ void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int ju
 // measured or drawn in the font waits for it. Only for a program whose every end waits for its start's work
 // (FinishStartWork).
 void PrepareDigitRuns(const std::string& family, double pointSize, const std::vector<Colour>& colours);
+// Many small drawings on a map one after another (a window of numbered icons), written straight into its pixels:
+// runs of digits in the font readied so (in a few colours), opaque maps at their own size, plain opaque rectangles.
+// What the context's own drawings check for each is checked once. Null when the context's drawings are not written
+// so. Until the end the context's clip, transformation, opacity, mode, hints and font stay as they are; each drawing
+// gives the pixels the context's own gives, and false when it is not written so (the context's own then). The pen
+// is left as DrawText leaves it.
+struct DirectRun;
+DirectRun* BeginDirectRun(Context* c, const std::vector<Colour>& digitColours);
+// The run of `count` digits as DrawText draws it in digitColours[colour].
+bool DirectDigits(DirectRun* run, double x, double y, const char* digits, size_t count, size_t colour);
+// An opaque map (MarkPixelMapOpaque) as DrawPixelMap draws it at its own size with its top left corner at (x, y).
+bool DirectCopy(DirectRun* run, const PixelMap* map, int x, int y);
+// The rectangle as FillRect fills it in the colour.
+bool DirectFill(DirectRun* run, const RectF& r, const Colour& colour);
+void EndDirectRun(DirectRun* run);
 
 // Glyph outlines of one line of text in a font family at a size (in text units, one unit a pixel of the size):
 // one glyph per character of the text, in order, with its pen position along the line (x; y the offset from the

@@ -190,10 +190,20 @@ double g_digitWidth = 5;
 // The layer's icon with its rectangle at r.
 // An icon is drawn in three parts: its back (the box and the empty layer's stroke), its number over it, and its front
 // (the colour bar and the lock marks) over both.
-plat::Colour numberColour(const LAYER* layer) {
-    if (layer == pLayerCur) return kWhite;
-    return (layer->wFlags & LAYER_VISIBLE) ? kBlack : kDarkGrey;
+// The numbers' colours: the current layer's, a shown and a hidden one's.
+const std::vector<plat::Colour>& numberColours() {
+    static const std::vector<plat::Colour> colours{kWhite, kBlack, kDarkGrey};
+    return colours;
 }
+size_t numberColour(const LAYER* layer) {
+    if (layer == pLayerCur) return 0;
+    return (layer->wFlags & LAYER_VISIBLE) ? 1 : 2;
+}
+
+// The icons of the repaint under way written straight into its context's pixels, one after another.
+plat::Context* g_directContext = nullptr;
+plat::DirectRun* g_direct = nullptr;
+plat::DirectRun* directRun(plat::Context* c) { return c == g_directContext ? g_direct : nullptr; }
 
 void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const plat::RectF f = rectF(r);
@@ -222,18 +232,24 @@ void drawIconBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
 void drawIconNumber(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     char number[16];
     const int digits = numberText(layer, number);
-    plat::SetFillColour(c, numberColour(layer));
-    plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
+    const double x = r.left + 18 - digits * g_digitWidth, y = r.top + 13;
+    if (plat::DirectDigits(directRun(c), x, y, number, size_t(digits), numberColour(layer))) return;
+    plat::SetFillColour(c, numberColours()[numberColour(layer)]);
+    plat::DrawText(c, x, y, number);
 }
 
 void drawIconFront(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
-    plat::SetLineWidth(c, 1);
     // The colour bar in the layer's colour, paler on a hidden layer.
     plat::Colour bar = colourOf(PALETTEINDEX(layer->iColor));
     if (!visible && !current) bar = plat::Colour{(bar.r + 1) / 2, (bar.g + 1) / 2, (bar.b + 1) / 2, 1};
-    plat::SetFillColour(c, bar);
-    plat::FillRect(c, plat::RectF{double(r.left + 1), double(r.top + 1), double(r.left + 20), double(r.top + 3)});
+    const plat::RectF barRect{double(r.left + 1), double(r.top + 1), double(r.left + 20), double(r.top + 3)};
+    if (!plat::DirectFill(directRun(c), barRect, bar)) {
+        plat::SetFillColour(c, bar);
+        plat::FillRect(c, barRect);
+    }
+    if (!(layer->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED))) return;
+    plat::SetLineWidth(c, 1);
     // The lock marks: a closed padlock, and a small clock face for the temporary lock.
     if (layer->wFlags & LAYER_LOCKED) {
         plat::SetFillColour(c, kRed);
@@ -291,8 +307,16 @@ struct IconPictures {
     const IconPictures* box = nullptr;  // boxed: the box of its number's length, whose `outside` it shares
     const std::vector<int>& outsidePixels() const { return box ? box->outside : outside; }
     std::vector<IconPicture> pictures;
-    // The pixels under the icon drawn with no picture, its picture made when idle: one pixel where all are the same.
-    std::vector<std::vector<uint32_t>> waiting;
+};
+
+// An icon a repaint drew with no picture of its look over the pixels under it: the picture of its layer's look over
+// them is made when idle, the look's entry with it (a picture is the look drawn over the pixels it is kept for,
+// whatever look the layer had at the repaint). The pixels under it are `count` of one array for all from `first`,
+// each distinct run of them kept there once (most icons lie over the same few: the background and their
+// neighbours' edges).
+struct WaitingPicture {
+    int slot = 0;
+    uint32_t first = 0, count = 0;
 };
 
 // Where the digits' ink may lie, from the pen and the baseline of the text: left of the pen, right of its advance,
@@ -313,21 +337,31 @@ struct IconCache {
     bool enabled = true;
     plat::PixelMap* scratch = nullptr;
     plat::Context* scratchContext = nullptr;  // open during a repaint that makes pictures
-    std::vector<std::pair<IconLook, int>> waiting;  // the looks with pictures to make, and their layer's slot
-    plat::TimerRef idle = nullptr;                   // makes them once the program is idle
+    std::vector<WaitingPicture> waiting;  // the pictures to make, in the order the repaints drew their icons
+    std::vector<uint32_t> waitingUnders;   // the pixels under them
+    std::vector<uint64_t> underSlots;      // the runs in waitingUnders by their hash: first + 1 and count, or 0
+    size_t underRuns = 0;                  // how many there are
+    plat::TimerRef idle = nullptr;         // makes them once the program is idle
     bool idleArmed = false;
 
-    void clear() {
+    // The looks' pictures and backs, when there are too many of them.
+    void clearLooks() {
         for (auto& [look, p] : looks)
             for (IconPicture& picture : p.pictures) plat::DisposePixelMap(picture.map);
         looks.clear();
         for (auto& [look, map] : backs) plat::DisposePixelMap(map);
         backs.clear();
+    }
+    void clear() {
+        clearLooks();
         for (auto& [state, map] : bareBacks) plat::DisposePixelMap(map);
         bareBacks.clear();
         ink = DigitInk{};
         for (IconPictures& box : boxes) box = IconPictures{};
         waiting.clear();
+        waitingUnders.clear();
+        underSlots.clear();
+        underRuns = 0;
     }
 };
 IconCache g_icons;
@@ -539,7 +573,7 @@ void drawBoxedLook(plat::Context* c, const LAYER* layer, const IconPictures& loo
 void drawOverBareBack(plat::Context* c, const LAYER* layer, const LAYERRECT& r) {
     plat::PixelMap* bare = bareBackOf(layer);
     if (!bare) return drawLayerAt(c, layer, r);
-    plat::DrawPixelMap(c, bare, rectF(r), nullptr, false, 1);
+    if (!plat::DirectCopy(directRun(c), bare, r.left, r.top)) plat::DrawPixelMap(c, bare, rectF(r), nullptr, false, 1);
     drawIconNumber(c, layer, r);
     drawIconFront(c, layer, r);
 }
@@ -586,15 +620,51 @@ IconPicture makePicture(const LAYER* layer, const IconPictures& look, const std:
     return picture;
 }
 
-// The pixels under an icon as they wait for its picture: a single one when they are all the same (most often the
-// window's background), and the whole of them back from that.
-std::vector<uint32_t> keptUnder(const std::vector<uint32_t>& under) {
-    if (under.size() > 1 && std::all_of(under.begin(), under.end(), [&](uint32_t v) { return v == under[0]; }))
-        return {under[0]};
-    return under;
+// At most this many pictures wait (two repaints of the most icons a window shows); the repaints after draw theirs
+// without making them wait.
+constexpr size_t kMostWaiting = 2 * kMostLooks;
+
+// The table of the runs of pixels under the waiting icons: open, a power of two, at most half full.
+constexpr size_t kUnderSlots = 4096;
+
+// Keeps the pixels under an icon drawn with no picture, for its picture to be made when idle: where the same run
+// waits already, it is shared.
+void waitForPicture(int slot, const std::vector<uint32_t>& under) {
+    if (g_icons.waiting.size() >= kMostWaiting) return;
+    if (g_icons.waiting.capacity() == 0) g_icons.waiting.reserve(kMostWaiting);
+    if (g_icons.underSlots.empty()) g_icons.underSlots.assign(kUnderSlots, 0);
+    WaitingPicture w;
+    w.slot = slot;
+    w.count = uint32_t(under.size());
+    uint64_t h = 1469598103934665603ull ^ under.size();
+    for (uint32_t v : under) h = (h ^ v) * 1099511628211ull;
+    const uint32_t* pool = g_icons.waitingUnders.data();
+    size_t at = size_t(h ^ (h >> 29)) & (kUnderSlots - 1);
+    for (uint64_t run; (run = g_icons.underSlots[at]) != 0; at = (at + 1) & (kUnderSlots - 1)) {
+        const uint32_t first = uint32_t(run >> 32) - 1;
+        if (uint32_t(run) == w.count && std::equal(under.begin(), under.end(), pool + first)) {
+            w.first = first;
+            g_icons.waiting.push_back(w);
+            return;
+        }
+    }
+    w.first = uint32_t(g_icons.waitingUnders.size());
+    g_icons.waitingUnders.insert(g_icons.waitingUnders.end(), under.begin(), under.end());
+    g_icons.waiting.push_back(w);
+    if (g_icons.underRuns < kUnderSlots / 2) {
+        g_icons.underSlots[at] = uint64_t(w.first + 1) << 32 | w.count;
+        ++g_icons.underRuns;
+    }
 }
-std::vector<uint32_t> wholeUnder(const std::vector<uint32_t>& kept, size_t size) {
-    return kept.size() == 1 ? std::vector<uint32_t>(size, kept[0]) : kept;
+
+// The look's entry, made when it has none (the looks' pictures dropped first when there are too many).
+IconPictures* lookEntry(const IconLook& key, const LAYER* layer) {
+    auto found = g_icons.looks.find(key);
+    if (found != g_icons.looks.end()) return &found->second;
+    if (g_icons.looks.size() >= kMostLooks) g_icons.clearLooks();
+    if (g_icons.looks.empty()) g_icons.looks.reserve(kMostLooks);
+    IconPictures boxed;
+    return &g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first->second;
 }
 
 void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
@@ -604,15 +674,14 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
     plat::PixelMap* target = g_icons.enabled ? plat::ContextPixelMap(c) : nullptr;
     if (!target) return drawLayerAt(c, layer, r);
     const IconLook key = lookOf(layer);
-    auto found = g_icons.looks.find(key);
+    // A look with no entry yet and a box is drawn from it and its entry made when idle with its picture; one
+    // without a box is measured at once.
+    auto found = g_icons.looks.empty() ? g_icons.looks.end() : g_icons.looks.find(key);
     const bool measured = found == g_icons.looks.end();
-    if (measured) {
-        if (g_icons.looks.size() >= kMostLooks) g_icons.clear();
-        if (g_icons.looks.empty()) g_icons.looks.reserve(kMostLooks);
-        IconPictures boxed;
-        found = g_icons.looks.emplace(key, boxLook(layer, &boxed) ? std::move(boxed) : measureLook(layer)).first;
-    }
-    IconPictures& look = found->second;
+    IconPictures boxed;
+    IconPictures* entry = measured ? nullptr : &found->second;
+    if (measured && !boxLook(layer, &boxed)) entry = lookEntry(key, layer);
+    const IconPictures& look = entry ? *entry : boxed;
     const int left = r.left + look.bounds.left, top = r.top + look.bounds.top;
     const int right = r.left + look.bounds.right, bottom = r.top + look.bounds.bottom;
     if (look.drawn || left < 0 || top < 0 || right > plat::PixelMapWidth(target) || bottom > plat::PixelMapHeight(target))
@@ -631,44 +700,49 @@ void drawLayer(plat::Context* c, const LAYER* layer, int slot) {
         // Drawn on the target from the back of its state; its picture over these pixels is made when the program is
         // idle.
         drawOverBareBack(c, layer, r);
-        if (look.pictures.size() + look.waiting.size() < kMostUnders) {
-            std::vector<uint32_t> kept = keptUnder(under);
-            if (std::find(look.waiting.begin(), look.waiting.end(), kept) == look.waiting.end()) {
-                if (look.waiting.empty()) g_icons.waiting.emplace_back(key, slot);
-                look.waiting.push_back(std::move(kept));
-            }
-        }
+        if (look.pictures.size() < kMostUnders) waitForPicture(slot, under);
         return;
     }
     if (!picture && look.pictures.size() < kMostUnders) {
         IconPicture made = makePicture(layer, look, under, measured);
-        if (made.map) picture = &look.pictures.emplace_back(std::move(made));
+        if (made.map) picture = &entry->pictures.emplace_back(std::move(made));
     }
     if (!picture) return drawLayerAt(c, layer, r);
-    plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)}, nullptr,
-                       false, 1);
+    if (!plat::DirectCopy(directRun(c), picture->map, left, top))
+        plat::DrawPixelMap(c, picture->map, plat::RectF{double(left), double(top), double(right), double(bottom)},
+                           nullptr, false, 1);
 }
 
-// Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. A look
-// whose layer changed or went since is passed over: a later repaint draws it again.
+// Makes the pictures left waiting by the repaints, at most `most` of them; whether some are still waiting. One whose
+// layer went since, or whose look now reaches other pixels, is passed over: a later repaint draws it again.
 bool makeWaitingPictures(size_t most) {
+    // The looks' entries first, in the order of the icons, one after the other in memory, as the repaints look them
+    // up (their pictures' pixels come between them otherwise).
+    for (const WaitingPicture& w : g_icons.waiting)
+        if (userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer)
+            if (const LAYER* layer = slotLayer(w.slot)) lookEntry(lookOf(layer), layer);
     size_t made = 0;
+    std::vector<uint32_t> under;
     while (!g_icons.waiting.empty() && made < most) {
-        const auto [key, slot] = g_icons.waiting.back();
+        const WaitingPicture w = g_icons.waiting.back();
         g_icons.waiting.pop_back();
-        auto found = g_icons.looks.find(key);
-        if (found == g_icons.looks.end()) continue;
-        IconPictures& look = found->second;
-        std::vector<std::vector<uint32_t>> unders = std::move(look.waiting);
-        look.waiting.clear();
-        const LAYER* layer = userLayers() && slot >= iFirstLayer && slot <= iLastLayer ? slotLayer(slot) : nullptr;
-        if (!layer || !(lookOf(layer) == key) || !openScratch()) continue;
-        for (const std::vector<uint32_t>& under : unders) {
-            if (look.pictures.size() >= kMostUnders) break;
-            IconPicture picture = makePicture(layer, look, wholeUnder(under, look.outsidePixels().size() / 2), false);
-            if (picture.map) look.pictures.push_back(std::move(picture));
-            ++made;
+        const uint32_t* kept = g_icons.waitingUnders.data() + w.first;
+        under.assign(kept, kept + w.count);
+        if (g_icons.waiting.empty()) {
+            g_icons.waitingUnders.clear();
+            g_icons.underSlots.clear();
+            g_icons.underRuns = 0;
         }
+        const LAYER* layer = userLayers() && w.slot >= iFirstLayer && w.slot <= iLastLayer ? slotLayer(w.slot) : nullptr;
+        if (!layer || !openScratch()) continue;
+        IconPictures& look = *lookEntry(lookOf(layer), layer);
+        const size_t size = look.outsidePixels().size() / 2;
+        if (!look.boxed || look.pictures.size() >= kMostUnders || under.size() != size) continue;
+        if (std::any_of(look.pictures.begin(), look.pictures.end(), [&](const IconPicture& p) { return p.under == under; }))
+            continue;
+        IconPicture picture = makePicture(layer, look, under, false);
+        if (picture.map) look.pictures.push_back(std::move(picture));
+        ++made;
     }
     plat::EndContext(g_icons.scratchContext);
     g_icons.scratchContext = nullptr;
@@ -1444,6 +1518,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
         g_icons.digitWidth = g_digitWidth;
     }
     if (userLayers()) {
+        g_direct = plat::BeginDirectRun(c, numberColours());
+        g_directContext = g_direct ? c : nullptr;
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             const LAYER* l = slotLayer(s);
             if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l, s);
@@ -1453,6 +1529,8 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
             pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
             drawLayer(c, pLayerCur, current);
         }
+        plat::EndDirectRun(g_direct);
+        g_direct = nullptr, g_directContext = nullptr;
         plat::EndContext(g_icons.scratchContext);
         g_icons.scratchContext = nullptr;
         makePicturesWhenIdle();
@@ -1493,7 +1571,7 @@ void LAY_PrewarmIcons() {
 
 void LAY_PrepareIconFont() {
     // The numbers' colours: the current layer's, a shown and a hidden one's (the stacks' labels share the last two).
-    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, {kWhite, kBlack, kDarkGrey});
+    plat::PrepareDigitRuns(FontFamilyOfNumber(kIconFont), kIconFontSize, numberColours());
 }
 
 void LAY_PrewarmIconsWhenIdle() {

@@ -103,32 +103,44 @@ TEST(DirectPixels, RunsOfDigitsAreThoseThePainterDraws) {
 }
 
 // The digits of a font readied ahead on a thread of their own: the runs drawn and measured from them (the colours
-// readied and one that is not) are those of the painter and of the font's own measure.
+// readied and one that is not), one by one and many in a row, are those of the painter and of the font's own
+// measure.
 TEST(DirectPixels, RunsOfDigitsReadiedAheadAreThoseThePainterDraws) {
     EnsureTestApplication();
-    const plat::Colour colours[] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.33, 0.33, 0.33, 1}, {0.9, 0.2, 0.35, 1}};
+    const std::vector<plat::Colour> colours = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.33, 0.33, 0.33, 1}, {0.9, 0.2, 0.35, 1}};
     plat::PrepareDigitRuns("Helvetica", 9, {colours[0], colours[1], colours[2]});
-    for (const Under& under : unders()) {
-        SCOPED_TRACE(under.what);
-        auto draw = [&](plat::Context* c) {
-            plat::SetFont(c, "Helvetica", 9);
-            int n = 0;
-            // Right-aligned numbers on whole pixels (the pens the digits were readied for), others between, runs
-            // across the map's edges.
-            for (int row = 0; row < 14; ++row)
-                for (int column = 0; column < 6; ++column, ++n) {
-                    plat::SetFillColour(c, colours[n % 4]);
-                    const std::string number = std::to_string((n * 7919) % (n % 6 == 0 ? 10 : 999999));
-                    const double width = plat::MeasureText(c, number).width;
-                    const double right = 18 + 29 * column - (column == 0 ? 20 : 0);
-                    const double x = n % 5 == 4 ? right - width + 0.25 : n % 5 == 3 ? right - 2 : right - width;
-                    plat::DrawText(c, x, -3 + 13 * row, number);
-                }
-        };
-        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
-                                  drawn(under.transparent, under.paint, draw, true)),
-                  "same");
-    }
+    for (const Under& under : unders())
+        for (const bool inARow : {false, true}) {
+            SCOPED_TRACE(std::string(under.what) + (inARow ? ", in a row" : ""));
+            int runs = 0;
+            auto draw = [&](plat::Context* c) {
+                plat::SetFont(c, "Helvetica", 9);
+                plat::DirectRun* row = inARow ? plat::BeginDirectRun(c, colours) : nullptr;
+                int n = 0;
+                // Right-aligned numbers on whole pixels (the pens the digits were readied for), others between, runs
+                // across the map's edges.
+                for (int line = 0; line < 14; ++line)
+                    for (int column = 0; column < 6; ++column, ++n) {
+                        const std::string number = std::to_string((n * 7919) % (n % 6 == 0 ? 10 : 999999));
+                        const double width = plat::MeasureText(c, number).width;
+                        const double right = 18 + 29 * column - (column == 0 ? 20 : 0);
+                        const double x = n % 5 == 4 ? right - width + 0.25 : n % 5 == 3 ? right - 2 : right - width;
+                        if (plat::DirectDigits(row, x, -3 + 13 * line, number.data(), number.size(), size_t(n % 4))) {
+                            ++runs;
+                            continue;
+                        }
+                        plat::SetFillColour(c, colours[size_t(n % 4)]);
+                        plat::DrawText(c, x, -3 + 13 * line, number);
+                    }
+                plat::EndDirectRun(row);
+            };
+            EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                      drawn(under.transparent, under.paint, draw, true)),
+                      "same");
+            if (inARow) {
+                EXPECT_GT(runs, 0) << "no run drawn in a row";
+            }
+        }
     // The measure of runs of digits, from the readied advances, is the font's own.
     plat::PixelMap* map = plat::NewPixelMap(8, 8);
     plat::Context* c = plat::BeginContext(map);
@@ -173,7 +185,8 @@ TEST(DirectPixels, StrokedRectanglesAreThoseThePainterDraws) {
 
 TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
     EnsureTestApplication();
-    // A picture of opaque pixels at its own size, and one of translucent ones (drawn by the painter either way).
+    // A picture of opaque pixels at its own size, and one of translucent ones (drawn by the painter either way);
+    // drawn one by one and many in a row.
     auto picture = [](bool opaque) {
         plat::PixelMap* map = plat::NewPixelMap(23, 17, true);
         uint32_t* bits = plat::PixelMapBits(map);
@@ -188,32 +201,47 @@ TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
     };
     plat::PixelMap* opaque = picture(true);
     plat::PixelMap* translucent = picture(false);
-    for (const Under& under : unders()) {
-        SCOPED_TRACE(under.what);
-        auto draw = [&](plat::Context* c) {
-            const plat::RectF rects[] = {{10, 10, 40, 12}, {-5, 30, 20, 50}, {150, 150, 170, 175}, {60, 3, 60.5, 20},
-                                         {70.25, 40, 90, 60}, {30, 80, 30, 90}, {100, 100, 101, 101}};
-            const plat::Colour colours[] = {{0.1, 0.7, 0.3, 1}, {1, 1, 1, 1}, {0.5, 0.5, 0.5, 0.5}};
-            int n = 0;
-            for (const plat::RectF& r : rects)
-                for (const plat::Colour& colour : colours) {
-                    plat::SetFillColour(c, colour);
-                    plat::FillRect(c, plat::RectF{r.left + n, r.top, r.right + n, r.bottom});
-                    ++n;
+    for (const Under& under : unders())
+        for (const bool inARow : {false, true}) {
+            SCOPED_TRACE(std::string(under.what) + (inARow ? ", in a row" : ""));
+            int written = 0;
+            auto draw = [&](plat::Context* c) {
+                plat::DirectRun* row = inARow ? plat::BeginDirectRun(c, {}) : nullptr;
+                const plat::RectF rects[] = {{10, 10, 40, 12}, {-5, 30, 20, 50}, {150, 150, 170, 175}, {60, 3, 60.5, 20},
+                                             {70.25, 40, 90, 60}, {30, 80, 30, 90}, {100, 100, 101, 101}};
+                const plat::Colour colours[] = {{0.1, 0.7, 0.3, 1}, {1, 1, 1, 1}, {0.5, 0.5, 0.5, 0.5}};
+                int n = 0;
+                for (const plat::RectF& r : rects)
+                    for (const plat::Colour& colour : colours) {
+                        const plat::RectF moved{r.left + n, r.top, r.right + n, r.bottom};
+                        ++n;
+                        if (plat::DirectFill(row, moved, colour)) {
+                            ++written;
+                            continue;
+                        }
+                        plat::SetFillColour(c, colour);
+                        plat::FillRect(c, moved);
+                    }
+                const double places[][2] = {{5, 100}, {-7, 120}, {150, -4}, {80.5, 130}, {120, 140}};
+                for (const auto& p : places) {
+                    const bool whole = p[0] == int(p[0]);
+                    if (whole && plat::DirectCopy(row, opaque, int(p[0]), int(p[1]))) ++written;
+                    else plat::DrawPixelMap(c, opaque, plat::RectF{p[0], p[1], p[0] + 23, p[1] + 17}, nullptr, false, 1);
+                    if (!whole || !plat::DirectCopy(row, translucent, int(p[0]) + 3, int(p[1]) + 4))
+                        plat::DrawPixelMap(c, translucent, plat::RectF{p[0] + 3, p[1] + 4, p[0] + 26, p[1] + 21}, nullptr,
+                                           false, 1);
                 }
-            const double places[][2] = {{5, 100}, {-7, 120}, {150, -4}, {80.5, 130}, {120, 140}};
-            for (const auto& p : places) {
-                plat::DrawPixelMap(c, opaque, plat::RectF{p[0], p[1], p[0] + 23, p[1] + 17}, nullptr, false, 1);
-                plat::DrawPixelMap(c, translucent, plat::RectF{p[0] + 3, p[1] + 4, p[0] + 26, p[1] + 21}, nullptr,
-                                   false, 1);
+                plat::EndDirectRun(row);
+                plat::DrawPixelMap(c, opaque, plat::RectF{40, 140, 63, 157}, nullptr, false, 0.5);
+                plat::DrawPixelMap(c, opaque, plat::RectF{90, 20, 136, 54}, nullptr, true, 1);
+            };
+            EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
+                                      drawn(under.transparent, under.paint, draw, true)),
+                      "same");
+            if (inARow) {
+                EXPECT_GT(written, 0) << "nothing written in a row";
             }
-            plat::DrawPixelMap(c, opaque, plat::RectF{40, 140, 63, 157}, nullptr, false, 0.5);
-            plat::DrawPixelMap(c, opaque, plat::RectF{90, 20, 136, 54}, nullptr, true, 1);
-        };
-        EXPECT_EQ(firstDifference(drawn(under.transparent, under.paint, draw, false),
-                                  drawn(under.transparent, under.paint, draw, true)),
-                  "same");
-    }
+        }
     plat::DisposePixelMap(opaque);
     plat::DisposePixelMap(translucent);
 }
