@@ -1,10 +1,13 @@
 #include "drawing/stamp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "drawing/dispatch.h"
+#include "drawing/threads.h"
 #include "model/layer.h"
 #include "platform/graphics.h"
 #include "platform/frames.h"
@@ -65,21 +68,37 @@ bool imageBox(MODELRECT* E) {
     return true;
 }
 
-// Every cached screen point of the layers in scope through a transform.
+// Every cached screen point of the layers in scope through a transform, and each layer's box on the screen made
+// again; a layer a thread at a time on several threads when the nodes are many.
 template <class F>
 void transformCaches(F f) {
+    std::vector<LAYER*> layers;
+    int64_t nodes = 0;
     for (int s = 0; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbNode <= 0 || !LAY_Ok(l)) continue;
-        for (int i = 0; i < l->iNbNode; ++i)
-            if (!(l->pNode[i].bFlags & NODE_NOTDRAWN)) f(l->pNode[i].xs, l->pNode[i].ys);
-        for (int k = 0; l->pClipSeg && k < l->iNbClipSeg; ++k) {
-            float* seg = l->pClipSeg + 5 * k;
-            f(seg[0], seg[1]);
-            f(seg[2], seg[3]);
-        }
-        Model_CalculLayerImageExtrema(l);
+        layers.push_back(l);
+        nodes += l->iNbNode;
     }
+    std::atomic<size_t> next{0};
+    auto work = [&](int) {
+        for (size_t n; (n = next++) < layers.size();) {
+            LAYER* l = layers[n];
+            for (int i = 0; i < l->iNbNode; ++i)
+                if (!(l->pNode[i].bFlags & NODE_NOTDRAWN)) f(l->pNode[i].xs, l->pNode[i].ys);
+            for (int k = 0; l->pClipSeg && k < l->iNbClipSeg; ++k) {
+                float* seg = l->pClipSeg + 5 * k;
+                f(seg[0], seg[1]);
+                f(seg[2], seg[3]);
+            }
+            Model_CalculLayerImageExtrema(l);
+        }
+    };
+    const int threads = nodes < (1 << 16) ? 1 : std::min({usableCores(), 8, int(layers.size())});
+    if (threads <= 1)
+        work(0);
+    else
+        onThreads(threads, work);
 }
 
 void showAlpha(double a) {

@@ -801,6 +801,73 @@ static LAYER* MapTarget(const LAYERMAP* map, int32_t number)
     return nullptr;
 }
 
+// Whether each of `count` stored vectors from v names two of the section's nodes.
+static bool VectorsNameNodes(const uint8_t* v, int32_t count, int32_t nodes, bool big)
+{
+    for (int32_t i = 0; i < count; ++i, v += 12) {
+        const int32_t a = static_cast<int32_t>(Get32(v, big)), c = static_cast<int32_t>(Get32(v + 4, big));
+        if (a < 0 || a >= nodes || c < 0 || c >= nodes)
+            return false;
+    }
+    return true;
+}
+
+// The facets [first, end) of 68 bytes each from `stored`, up to the first polygon (whose node words follow its
+// record): the index of that polygon, end when there is none, or -1 when a corner of a facet before it names no
+// node of the section.
+static int32_t PlainFacetsNameNodes(const uint8_t* stored, int32_t first, int32_t end, int32_t nodes, bool big)
+{
+    for (int32_t f = first; f < end; ++f) {
+        const uint8_t* s = stored + 68LL * f;
+        const uint16_t flags = StoredFacetFlags(s, big);
+        if (flags & FACET_POLYGON)
+            return f;
+        const int32_t k = (flags & FACET_TRIANGLE) ? 3 : 4;
+        for (int32_t j = 0; j < k; ++j)
+            if ((Get32(s + 44 + 4 * j, big) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
+                return -1;
+    }
+    return end;
+}
+
+// The vectors and the facets up to the first polygon of a section, checked on several cores at once for a large
+// section: false when one names no node. *plain is the number of facets before the first polygon (all of them when
+// there is none). The bytes of both runs are known to be there.
+static bool RecordsNameNodes(const uint8_t* vectors, int32_t vectorCount, const uint8_t* facets, int32_t facetCount,
+                             int32_t nodes, bool big, int32_t* plain)
+{
+    constexpr int kMostParts = 8;
+    constexpr int32_t kLeastPart = 16384;  // records: fewer are checked in less time than a thread takes to start
+    const int32_t records = std::max(vectorCount, facetCount);
+    const int parts = records < 2 * kLeastPart ? 1 : std::clamp(std::min(usableCores(), int(records / kLeastPart)), 1, kMostParts);
+    bool vectorsGood[kMostParts];
+    int32_t stops[kMostParts];
+    auto share = [&](int32_t count, int k) { return static_cast<int32_t>(static_cast<long long>(count) * k / parts); };
+    auto part = [&](int k) {
+        const int32_t v0 = share(vectorCount, k), v1 = share(vectorCount, k + 1);
+        vectorsGood[k] = VectorsNameNodes(vectors + 12LL * v0, v1 - v0, nodes, big);
+        stops[k] = PlainFacetsNameNodes(facets, share(facetCount, k), share(facetCount, k + 1), nodes, big);
+    };
+    if (parts == 1)
+        part(0);
+    else
+        onThreads(parts, part);
+    for (int k = 0; k < parts; ++k)
+        if (!vectorsGood[k])
+            return false;
+    // The parts after the first polygon began at a wrong place: the first part that stops short gives it.
+    *plain = facetCount;
+    for (int k = 0; k < parts; ++k) {
+        if (stops[k] < 0)
+            return false;
+        if (stops[k] < share(facetCount, k + 1)) {
+            *plain = stops[k];
+            break;
+        }
+    }
+    return true;
+}
+
 static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map, bool dimsAnteA5 = false)
 {
     Reader r{b, b + size, big};
@@ -833,19 +900,19 @@ static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP*
         int32_t vectors = r.I();
         if (vectors < 0 || !r.Has(12LL * vectors))
             return kBlocDamaged;
-        for (int32_t v = 0; v < vectors; ++v) {
-            int32_t a = static_cast<int32_t>(Get32(r.p, big)), c = static_cast<int32_t>(Get32(r.p + 4, big));
-            r.p += 12;
-            if (a < 0 || a >= nodes || c < 0 || c >= nodes)
-                return kBlocDamaged;
-        }
+        const uint8_t* vectorsAt = r.p;
+        r.p += 12LL * vectors;
         if (!r.Has(4))
             return kBlocDamaged;
         int32_t facets = r.I();
         if (facets < 0 || !r.Has(68LL * facets))
             return kBlocDamaged;
         // Only the shape and the node words are looked at: the read decodes the rest.
-        for (int32_t f = 0; f < facets; ++f) {
+        int32_t plain = 0;
+        if (!RecordsNameNodes(vectorsAt, vectors, r.p, facets, nodes, big, &plain))
+            return kBlocDamaged;
+        r.p += 68LL * plain;
+        for (int32_t f = plain; f < facets; ++f) {
             if (!r.Has(68))
                 return kBlocDamaged;
             const uint16_t flags = StoredFacetFlags(r.p, big);
@@ -1135,28 +1202,45 @@ static int MapColour(const BLOCPARAM* param, int colour)
     return param->colourMap[colour];
 }
 
+// Whether an array of count records of `record` bytes is one that a new block lays out in large pages.
+static bool LargeArray(int32_t count, size_t record)
+{
+    constexpr long long kLargePage = 1LL << 21;
+    return count > 0 && static_cast<long long>(count) * static_cast<long long>(record) >= kLargePage;
+}
+
 // Records of a fixed stored size read on several cores at once, each part writing its records straight into their
 // fresh places after asking for their pages, so that the system clears the pages side by side. The records go in
 // rounds of a few MB of the bloc's bytes: a reader that gives its read pages back gives them back after each round,
 // and the records made never lie beside all of the bytes not yet read. read(first, end) reads the records [first,
 // end), from r.p + stored * first, and returns the first it could not read so (end when it read them all); the
 // records before it are read and r.p is past them. The first record not read is returned (count when all were).
+// meanwhile, when given, runs once on this thread while the parts of the first round run on the others (a part
+// fewer): work of this thread's own, such as making the next array's block, that would otherwise run alone.
 template <class Read>
-static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, int record, Read read)
+static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, int record, Read read,
+                           const std::function<void()>& meanwhile = {})
 {
     constexpr int kMostParts = 8;
     constexpr long long kRoundBytes = 4LL << 20, kLeastPart = 256LL << 10;
     Heap_AdviseLargePages(fresh, static_cast<long long>(count) * record);
     const int perRound = static_cast<int>(std::max<long long>(1, kRoundBytes / stored));
+    bool waiting = static_cast<bool>(meanwhile);
     int32_t done = 0;
     while (done < count) {
         const int32_t end = static_cast<int32_t>(std::min<long long>(count, static_cast<long long>(done) + perRound));
         const long long bytes = static_cast<long long>(end - done) * record;
         const int most = std::min(usableCores(), kMostParts);
-        const int parts = static_cast<int>(std::clamp<long long>(bytes / kLeastPart, 1, most));
+        const int alongside = waiting && most > 1 ? 1 : 0;
+        const int parts = static_cast<int>(std::clamp<long long>(bytes / kLeastPart, 1, most - alongside));
         int32_t stops[kMostParts];
         const int32_t from = done;
-        onThreads(parts, [&](int k) {
+        onThreads(parts + alongside, [&](int t) {
+            if (t < alongside) {
+                meanwhile();
+                return;
+            }
+            const int k = t - alongside;
             const int32_t a = from + static_cast<int32_t>(static_cast<long long>(end - from) * k / parts);
             const int32_t b = from + static_cast<int32_t>(static_cast<long long>(end - from) * (k + 1) / parts);
             Heap_Populate(static_cast<uint8_t*>(fresh) + static_cast<long long>(a) * record,
@@ -1164,6 +1248,7 @@ static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, in
             const int32_t stop = read(a, b);
             stops[k] = stop == b ? end : stop;
         });
+        waiting = waiting && !alongside;
         // The parts after a record that could not be read began at a wrong place: the first stop is the true one.
         const int32_t stop = *std::min_element(stops, stops + parts);
         r.p += static_cast<long long>(stop - done) * stored;
@@ -1172,6 +1257,8 @@ static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, in
         if (stop < end)
             break;
     }
+    if (waiting)
+        meanwhile();
     return done;
 }
 
@@ -1191,6 +1278,14 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         return 0;
     NODE* fresh = layer->pNode + base;
     const uint8_t* places = r.p;
+    // A block of large pages for the vectors is made while the nodes are read: its first page is cleared by this
+    // thread, a large page's worth of work the other cores can cover meanwhile. The same for the facets while the
+    // vectors are read. (The counts that follow the nodes and the vectors are known to be there: the bloc is checked.)
+    const int32_t vectorsAhead = static_cast<int32_t>(Get32(places + 12LL * nodes, big));
+    int vectorRoom = 1;
+    std::function<void()> vectorBlock;
+    if (LargeArray(vectorsAhead, sizeof(VECTOR)) && !layer->pVector)
+        vectorBlock = [&] { vectorRoom = Heap_NewForLargePages(&layer->pVector, static_cast<long long>(vectorsAhead) * sizeof(VECTOR)); };
     ReadInParts(r, fresh, nodes, 12, static_cast<int>(sizeof(NODE)), [&](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; ++i) {
             const uint8_t* s = places + 12LL * i;
@@ -1200,7 +1295,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             fresh[i].z = GetF(s + 8, big);
         }
         return end;
-    });
+    }, vectorBlock);
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
     const bool turns = param->transform && !param->skipDimensions &&
                        (param->rotation.x != 0 || param->rotation.y != 0 || param->rotation.z != 0);
@@ -1222,10 +1317,10 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     layer->iNbNode = base + nodes;
 
     int32_t vectors = r.I();
+    int facetRoom = 1;
     if (vectors > 0) {
         const long long bytes = static_cast<long long>(vectors) * static_cast<long long>(sizeof(VECTOR));
-        if (!Heap_NewForLargePages(&layer->pVector, bytes) ||
-            !Vector_AddNb(layer, vectors))
+        if (!vectorRoom || !Heap_NewForLargePages(&layer->pVector, bytes) || !Vector_AddNb(layer, vectors))
             return 0;
         // A bloc with its own pen table names its pens in that table: they are transposed below, not bound.
         const bool ownPens = param->transposeStyles && param->pens && param->penCount > 0;
@@ -1236,6 +1331,12 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         }
         VECTOR* into = layer->pVector + layer->iNbVector;
         const uint8_t* stored = r.p;
+        const int32_t facetsAhead = static_cast<int32_t>(Get32(stored + 12LL * vectors, big));
+        std::function<void()> facetBlock;
+        if (LargeArray(facetsAhead, sizeof(FACET)) && !layer->pFacet)
+            facetBlock = [&] {
+                facetRoom = Heap_NewForLargePages(&layer->pFacet, static_cast<long long>(facetsAhead) * sizeof(FACET));
+            };
         ReadInParts(r, into, vectors, 12, static_cast<int>(sizeof(VECTOR)), [&](int32_t first, int32_t end) {
             for (int32_t i = first; i < end; ++i) {
                 VECTOR v;
@@ -1261,7 +1362,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                 into[i] = v;
             }
             return end;
-        });
+        }, facetBlock);
         layer->iNbVector += vectors;
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     }
@@ -1269,8 +1370,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     int32_t facets = r.I();
     if (facets > 0) {
         const long long bytes = static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET));
-        if (!Heap_NewForLargePages(&layer->pFacet, bytes) ||
-            !Facet_AddNb(layer, facets))
+        if (!facetRoom || !Heap_NewForLargePages(&layer->pFacet, bytes) || !Facet_AddNb(layer, facets))
             return 0;
         const uint32_t shift = static_cast<uint32_t>(base);
         // The facets up to the first polygon (each record then 68 bytes, at a place known beforehand, and none

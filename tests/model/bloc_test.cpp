@@ -344,31 +344,41 @@ TEST_F(BlocTest, ReadingIntoAFilledLayerShiftsIndices)
 // A large layer is read in parts, on several cores, up to its first polygon and in turn after it: the records come
 // back the same wherever the polygons lie (none, the first facet, within the first round of parts, in a later round,
 // the last facet), in both byte orders, into an empty layer and into a layer that holds it already.
+// Layer 4 of a large bloc: kLargeNodes nodes, a vector between each two that follow, kLargeFacets triangles and
+// quadrangles, with polygons of 5 nodes at polygonAt, three after it and last (none for kNoPolygon).
+constexpr int kLargeNodes = 90000, kLargeFacets = 70000, kNoPolygon = -1;
+LAYER* LargeLayer(int polygonAt)
+{
+    LAYER* layer = LAY_Create(4, 0, 0);
+    Node_AddNb(layer, kLargeNodes);
+    for (int i = 0; i < kLargeNodes; ++i)
+        Node_AddLone(layer, float(i), float(i % 11), -0.25f * float(i % 17), 0);
+    Vector_AddNb(layer, kLargeNodes - 1);
+    for (int i = 0; i + 1 < kLargeNodes; ++i)
+        Vector_Add(layer, i + 1, i, 0, nullptr, 0, 0);
+    Facet_AddNb(layer, kLargeFacets);
+    for (int i = 0; i < kLargeFacets; ++i) {
+        const uint32_t a = uint32_t(i);
+        uint32_t* poly = nullptr;
+        const bool polygon = polygonAt != kNoPolygon && (i == polygonAt || i == polygonAt + 3 || i == kLargeFacets - 1);
+        if (polygon) {
+            AllocPtr2_(&poly, 0, 5 * 4);
+            const uint32_t words[5] = {a, a + 1, (a + 2) | NODEWORD_VIRTUAL, a + 3, a + 4};
+            std::memcpy(poly, words, sizeof words);
+        }
+        Facet_Add(layer, 1, 1 + i % 200, polygon ? 5 : 3 + i % 2, a, a + 1, a + 2, a + 3, poly, 0, 0);
+    }
+    return layer;
+}
+
 TEST_F(BlocTest, LargeLayersReadInPartsAsInTurn)
 {
-    constexpr int kNodes = 90000, kFacets = 70000, kNone = -1;
+    constexpr int kNodes = kLargeNodes, kFacets = kLargeFacets, kNone = kNoPolygon;
     for (const int polygonAt : {kNone, 0, 20001, 65000, kFacets - 1}) {
         for (int big = 0; big <= 1; ++big) {
             LAY_InitTable();
-            LAYER* layer = LAY_Create(4, 0, 0);
-            ASSERT_TRUE(Node_AddNb(layer, kNodes));
-            for (int i = 0; i < kNodes; ++i)
-                Node_AddLone(layer, float(i), float(i % 11), -0.25f * float(i % 17), 0);
-            ASSERT_TRUE(Vector_AddNb(layer, kNodes - 1));
-            for (int i = 0; i + 1 < kNodes; ++i)
-                Vector_Add(layer, i + 1, i, 0, nullptr, 0, 0);
-            ASSERT_TRUE(Facet_AddNb(layer, kFacets));
-            for (int i = 0; i < kFacets; ++i) {
-                const uint32_t a = uint32_t(i);
-                uint32_t* poly = nullptr;
-                const bool polygon = polygonAt != kNone && (i == polygonAt || i == polygonAt + 3 || i == kFacets - 1);
-                if (polygon) {
-                    AllocPtr2_(&poly, 0, 5 * 4);
-                    const uint32_t words[5] = {a, a + 1, (a + 2) | NODEWORD_VIRTUAL, a + 3, a + 4};
-                    std::memcpy(poly, words, sizeof words);
-                }
-                Facet_Add(layer, 1, 1 + i % 200, polygon ? 5 : 3 + i % 2, a, a + 1, a + 2, a + 3, poly, 0, 0);
-            }
+            LAYER* layer = LargeLayer(polygonAt);
+            ASSERT_EQ(layer->iNbFacet, kFacets);
             layer->wFlags |= LAYER_MARKED;
             const Snapshot once = Take(layer);
             Bloc bloc;
@@ -478,6 +488,65 @@ TEST_F(BlocTest, Transforms)
             EXPECT_NEAR(out->pNode[i].z, c.expect[3 * i + 2], 1e-5) << c.what << " node " << i;
         }
         LAY_Delete(out, 0);
+    }
+}
+
+// A large layer's vectors and facets are checked in parts: a node index past the nodes is found in any of them,
+// before and after the first polygon, and the facets after a polygon (which the parts after it read from the wrong
+// place) are still taken for what they are.
+TEST_F(BlocTest, LargeLayersAreCheckedWhole)
+{
+    constexpr int kNodes = kLargeNodes, kVectors = kLargeNodes - 1, kFacets = kLargeFacets;
+    struct Case {
+        const char* what;
+        int polygonAt;
+        int vector, facet;  // the record given a node index past the nodes (-1: none)
+    };
+    const Case cases[] = {
+        {"sound, no polygon", kNoPolygon, -1, -1},
+        {"sound, polygons from the middle", 35001, -1, -1},
+        {"first vector", kNoPolygon, 0, -1},
+        {"last vector", kNoPolygon, kVectors - 1, -1},
+        {"vector of a middle part", 20001, 41234, -1},
+        {"first facet", kNoPolygon, -1, 0},
+        {"last facet", kNoPolygon, -1, kFacets - 2},
+        {"facet of a middle part", kNoPolygon, -1, 41234},
+        {"facet just before the first polygon", 35001, -1, 35000},
+        {"facet of an earlier part than the first polygon", 65000, -1, 30000},
+        {"facet just after the first polygons", 20001, -1, 20010},
+        {"facet of a later part than the first polygon", 20001, -1, 50000},
+    };
+    for (const Case& c : cases) {
+        for (int big = 0; big <= 1; ++big) {
+            LAY_InitTable();
+            LargeLayer(c.polygonAt)->wFlags |= LAYER_MARKED;
+            Bloc bloc;
+            bloc.size = big ? Model_LayerToBlocForFileSaving(&bloc.p, 0) : Model_LayerToBloc(&bloc.p, 0);
+            uint8_t* bytes = reinterpret_cast<uint8_t*>(bloc.p);
+            auto put = [&](long long at, uint32_t v) {
+                if (big)
+                    v = __builtin_bswap32(v);
+                std::memcpy(bytes + at, &v, 4);
+            };
+            // The count and directory of one layer, its number and node count, the nodes and the vector count.
+            const long long vectors = 8 + 8 + 12LL * kNodes + 4, facets = vectors + 12LL * kVectors + 4;
+            if (c.vector >= 0)
+                put(vectors + 12LL * c.vector + 4, uint32_t(kNodes));
+            if (c.facet >= 0) {
+                // Each polygon before it holds its 5 node words after its record.
+                const int polygonsBefore = c.polygonAt == kNoPolygon || c.facet <= c.polygonAt ? 0
+                                           : c.facet <= c.polygonAt + 3                         ? 1
+                                                                                                : 2;
+                put(facets + 68LL * c.facet + 20LL * polygonsBefore + 44 + 8, uint32_t(kNodes + 5));
+            }
+            const bool sound = c.vector < 0 && c.facet < 0;
+            EXPECT_EQ(Model_BlocIsReadable(bloc.p, bloc.size, big, nullptr), sound ? 1 : 0) << c.what << " " << big;
+            LAY_InitTable();
+            BLOCPARAM param = Param(bloc.p);
+            EXPECT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, big), sound ? 1 : 0) << c.what << " " << big;
+            const LAYER* read = LAY_GetPtr(4);
+            EXPECT_EQ(read ? read->iNbFacet : 0, sound ? kFacets : 0) << c.what << " " << big;
+        }
     }
 }
 

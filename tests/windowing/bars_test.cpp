@@ -870,6 +870,49 @@ TEST_F(BarsTest, TheStampPaintsThroughTheDrawingCachesAndGivesThemBack) {
     LAY_Delete(l, 0);
 }
 
+// Layers of many nodes go through the stamp's transform a layer a thread at a time: each comes back, and the stamp's
+// picture is the box of them all.
+TEST_F(BarsTest, TheStampTakesEveryLargeLayerThroughAndBack) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND w = hwndStampDialogbar;
+    ASSERT_TRUE(w);
+    plat::SetWindowContentBounds(w, plat::Rect{300, 300, 400, 400});  // 100 x 100
+    constexpr int kLayers = 3, kNodes = 30000;
+    std::vector<LAYER*> layers;
+    for (int k = 0; k < kLayers; ++k) {
+        LAYER* l = LAY_Create(5 + k, 0, 0);
+        ASSERT_TRUE(l);
+        ASSERT_TRUE(Node_AddNb(l, kNodes));
+        for (int i = 0; i < kNodes; ++i) {
+            Node_AddLone(l, float(i), 0, 0, 0);
+            // Layer k on the screen from x = 100 + 200 k to 100 pixels right of it, from y = 200 to 300.
+            l->pNode[i].xs = 100.0f + 200.0f * float(k) + float(i % 101);
+            l->pNode[i].ys = 200.0f + float(i % 97) * 100.0f / 96.0f;
+            l->pNode[i].bFlags = 0;
+        }
+        Model_CalculLayerImageExtrema(l);
+        layers.push_back(l);
+    }
+    LAY_ChangeCur(layers[0], 0);
+    Stamp_OnPaint(w);
+    // The box of the three, 500 pixels wide, fitted to the stamp.
+    EXPECT_FLOAT_EQ(stamp_flScaleRatio, 95.0f / 500.0f);
+    EXPECT_EQ(rectStampImage.left, int(std::floor((100 - 350) * 95.0f / 500.0f + 50)));
+    EXPECT_EQ(rectStampImage.right, int(std::floor((600 - 350) * 95.0f / 500.0f + 50)));
+    for (int k = 0; k < kLayers; ++k) {
+        const LAYER* l = layers[size_t(k)];
+        int wrong = 0;
+        for (int i = 0; i < kNodes; ++i)
+            wrong += std::fabs(l->pNode[i].xs - (100.0f + 200.0f * float(k) + float(i % 101))) > 1e-3f ||
+                     std::fabs(l->pNode[i].ys - (200.0f + float(i % 97) * 100.0f / 96.0f)) > 1e-3f;
+        EXPECT_EQ(wrong, 0) << "layer " << k;
+        EXPECT_EQ(l->screenBox[0], 100 + 200 * k) << "layer " << k;
+        EXPECT_EQ(l->screenBox[1], 200 + 200 * k) << "layer " << k;
+    }
+    for (LAYER* l : layers) LAY_Delete(l, 0);
+}
+
 TEST_F(BarsTest, TheSnapOptionsUnfoldAndTheFrontBarHides) {
     EnvImage img = Environement_BuiltIn();
     ASSERT_TRUE(Environement_Apply(img));
