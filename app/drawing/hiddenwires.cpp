@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <thread>
 #include <tuple>
 
@@ -365,11 +366,14 @@ namespace {
 template <class Candidate, class Misses>
 size_t listMet(const std::vector<Candidate>& candidates, std::vector<uint32_t>& met, Misses misses)
 {
-    met.resize(candidates.size());
+    const size_t count = candidates.size();
+    if (met.size() < count) met.resize(2 * count);  // only grown: its first count entries are written
+    const Candidate* in = candidates.data();
+    uint32_t* out = met.data();
     size_t n = 0;
-    for (size_t c = 0; c < candidates.size(); ++c) {
-        met[n] = uint32_t(c);
-        n += !misses(candidates[c]);
+    for (size_t c = 0; c < count; ++c) {
+        out[n] = uint32_t(c);
+        n += !misses(in[c]);
     }
     return n;
 }
@@ -797,15 +801,18 @@ struct Sweep {
     std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
     // The facets that cut, by the cells the box of their corners covers (wider by twice the tolerance, in whole
     // pixels rounded down), each cell's in the list's order, with the first column and row of that box (a facet is
-    // taken in the first of a box's cells that lists it).
+    // taken in the first of a box's cells that lists it) and its gathering box: 16 bytes a listing, so that the
+    // scans of the cells read few lines. Each facet's near record is kept once, in nears.
     StoreCells facetCells;
     static int pixel(double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); }
     struct Entry {
-        Near near;
+        uint32_t facet;
         uint16_t col, row;
+        int16_t left, right, top, bottom;
     };
     std::vector<uint32_t> cellStart;
     std::vector<Entry> entries;
+    std::vector<Near> nears;
 
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
@@ -839,7 +846,8 @@ struct Sweep {
 
     struct Scratch {
         std::vector<Piece> own;
-        std::vector<Near> later, everyLater, merged;
+        std::vector<Near> later, everyLater;
+        std::vector<uint32_t> laterFacets, merged;
         std::vector<size_t> runEnds;  // where each cell's facets end in later
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
@@ -890,7 +898,7 @@ struct Sweep {
                    Math_Min(p.y1, p.y2) >= minY && Math_Max(p.y1, p.y2) <= maxY;
         }
     };
-    bool follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later, std::vector<Piece>& out,
+    bool follow(const std::vector<Piece>& wires, const Reach* reach, std::span<const Near> later, std::vector<Piece>& out,
                 Scratch& s) const;
     void collect(int threads) const;
 };
@@ -965,11 +973,13 @@ void Sweep::prepare(int wantedMode, int threads)
     facetCells.set(all.left - 1, all.top - 1, all.right + 1, all.bottom + 1, count);
     // The order of the facets: by the cell of their box's corner along a Z curve (bits of column and row
     // interleaved), in the list's order within a cell; counted where the curve is short, else sorted.
-    auto z = [](uint32_t col, uint32_t row) {
-        uint32_t k = 0;
-        for (int bit = 0; bit < 16; ++bit) k |= ((col >> bit) & 1) << (2 * bit) | ((row >> bit) & 1) << (2 * bit + 1);
-        return k;
+    auto spread = [](uint32_t v) {  // the low 16 bits of v to the even bits
+        v &= 0xffffu;
+        v = (v | v << 8) & 0x00ff00ffu, v = (v | v << 4) & 0x0f0f0f0fu;
+        v = (v | v << 2) & 0x33333333u, v = (v | v << 1) & 0x55555555u;
+        return v;
     };
+    auto z = [&](uint32_t col, uint32_t row) { return spread(col) | spread(row) << 1; };
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     uint32_t longest = 0;
     for (int f = 0; f < count; ++f) {
@@ -1031,10 +1041,11 @@ void Sweep::prepare(int wantedMode, int threads)
         uint16_t col0, col1, row0, row1;
     };
     std::vector<Span> spans(static_cast<size_t>(count));
+    nears.resize(size_t(count));
     inParallel(threads, chunks, [&](int part) {
         for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
             const Cutter& c = cutters[size_t(f)];
-            const Near g = c.near(uint32_t(f));
+            const Near g = nears[size_t(f)] = c.near(uint32_t(f));
             spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(g.x0()))), uint16_t(facetCells.cx(pixel(g.x1()))),
                                                             uint16_t(facetCells.cy(pixel(g.y0()))), uint16_t(facetCells.cy(pixel(g.y1())))}
                                                      : Span{1, 0, 1, 0};
@@ -1058,7 +1069,8 @@ void Sweep::prepare(int wantedMode, int threads)
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     inParallel(threads, bands, [&](int band) {
         inBand(band, [&](int f, const Span& x, size_t cell) {
-            entries[fill[cell]++] = Entry{cutters[size_t(f)].near(uint32_t(f)), x.col0, x.row0};
+            const Near& g = nears[size_t(f)];
+            entries[fill[cell]++] = Entry{uint32_t(f), x.col0, x.row0, g.left, g.right, g.top, g.bottom};
         });
     });
     constexpr int kFacetsPerBlock = 128;
@@ -1096,8 +1108,12 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
     reach.box.left = int16_t(l), reach.box.right = int16_t(r), reach.box.top = int16_t(t), reach.box.bottom = int16_t(b);
     reach.minX = minX - kSlack, reach.maxX = maxX + kSlack, reach.minY = minY - kSlack, reach.maxY = maxY + kSlack;
     if (std::isfinite(reach.minX) && std::isfinite(reach.maxX) && std::isfinite(reach.minY) && std::isfinite(reach.maxY)) {
-        // The facets after this one whose corners' box meets the wires' reach, from the cells of the reach.
-        s.later.clear(), s.runEnds.clear();
+        // The facets after this one whose box meets the wires', from the cells of the reach; then of those, the
+        // ones whose corners' box meets the reach.
+        s.runEnds.clear();
+        // The work lists are only grown (never filled): their first entries, as counted, are the lists.
+        std::vector<uint32_t>& facets = s.laterFacets;
+        size_t found = 0;
         const int c0 = facetCells.cx(pixel(reach.minX)), c1 = facetCells.cx(pixel(reach.maxX));
         const int r0 = facetCells.cy(pixel(reach.minY)), r1 = facetCells.cy(pixel(reach.maxY));
         for (int row = r0; row <= r1; ++row)
@@ -1105,37 +1121,42 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
                 const Entry* end = entries.data() + cellStart[cell + 1];
                 const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                                  [](uint32_t f, const Entry& x) { return f < x.near.facet; });
+                                                  [](uint32_t f, const Entry& x) { return f < x.facet; });
                 // Each entry after this facet's written in turn, and kept without a branch (most are not).
-                size_t n = s.later.size();
-                s.later.resize(n + size_t(end - e));
+                if (facets.size() < found + size_t(end - e)) facets.resize(2 * (found + size_t(end - e)));
+                uint32_t* kept = facets.data();
                 for (; e < end; ++e) {
-                    const Near& g = e->near;
-                    s.later[n] = g;
+                    kept[found] = e->facet;
                     const int firstCol = std::max(int(e->col), c0), firstRow = std::max(int(e->row), r0);
-                    const bool meets = g.meets(l, r, t, b);
-                    const double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
-                    n += (firstCol == col) & (firstRow == row) & meets & (x1 >= reach.minX) & (x0 <= reach.maxX) &
-                         (y1 >= reach.minY) & (y0 <= reach.maxY);
+                    found += (firstCol == col) & (firstRow == row) & (e->left <= r) & (e->right >= l) & (e->top <= b) &
+                             (e->bottom >= t);
                 }
-                s.later.resize(n);
-                if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
+                if (found > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(found);
             }
         // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
         // merged one after another; those of a box over many cells, sorted.
-        auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+        uint32_t* const begin = facets.data();
         if (s.runEnds.size() > 8) {
-            std::sort(s.later.begin(), s.later.end(), byFacet);
+            std::sort(begin, begin + found);
         } else {
+            if (s.merged.size() < found) s.merged.resize(2 * found);
             for (size_t k = 1; k < s.runEnds.size(); ++k) {
-                const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
-                s.merged.resize(s.runEnds[k]);
-                std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
-                std::copy(s.merged.begin(), s.merged.end(), begin);
+                uint32_t *const middle = begin + s.runEnds[k - 1], *const end = begin + s.runEnds[k];
+                std::merge(begin, middle, middle, end, s.merged.data());
+                std::copy(s.merged.data(), s.merged.data() + s.runEnds[k], begin);
             }
         }
-        for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
-        if (follow(s.own, &reach, s.later, out, s)) return;
+        if (s.later.size() < found) s.later.resize(2 * found);
+        Near* const later = s.later.data();
+        size_t n = 0;
+        for (size_t k = 0; k < found; ++k) {
+            if (k + kFacetAhead < found) __builtin_prefetch(&nears[begin[k + kFacetAhead]]);
+            const Near& g = nears[begin[k]];
+            later[n] = g;
+            n += (g.x1() >= reach.minX) & (g.x0() <= reach.maxX) & (g.y1() >= reach.minY) & (g.y0() <= reach.maxY);
+        }
+        for (size_t k = 0; k < n; ++k) __builtin_prefetch(&points[2 * size_t(later[k].first)]);
+        if (follow(s.own, &reach, std::span<const Near>(later, n), out, s)) return;
     }
     // A cut that rounds a piece out of the wires' reach (a wire of a thousandth of a pixel) may bring it to facets
     // the reach does not meet, and ends not numbers have none: the wires are followed again through every facet
@@ -1151,7 +1172,7 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
 
 // A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
 // the wires (reach), false as soon as a piece leaves their reach (it may meet a facet not given).
-bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later,
+bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::span<const Near> later,
                    std::vector<Piece>& out, Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
@@ -1187,8 +1208,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
                    (b.maxX < x0) | (b.minX > x1) | (b.maxY < y0) | (b.minY > y1);
         });
         if (meeting == 0) continue;
-        s.candidates.resize(meeting);
-        size_t kept = 0;
+        s.candidates.clear();
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
@@ -1198,10 +1218,9 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates[kept++] = {b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom};
+            s.candidates.push_back({b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom});
         }
-        s.candidates.resize(kept);
-        if (kept == 0) continue;
+        if (s.candidates.empty()) continue;
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
