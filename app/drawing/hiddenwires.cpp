@@ -703,6 +703,52 @@ bool madeBefore(const Origin* a, const Origin* b)
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
+// A box as the sifts compare it: its larger x, its smaller x negated, its larger y, its smaller y negated. It misses
+// another box where one of its four is below the other's larger x, smaller x negated... in the same order (see
+// below), and lies within one where each of its four is at most the other's.
+struct alignas(16) Sides {
+    float v[4];
+    static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
+    template <class P> static Sides of(const P& p)
+    {
+        return of(Math_Min(p.x1, p.x2), Math_Max(p.x1, p.x2), Math_Min(p.y1, p.y2), Math_Max(p.y1, p.y2));
+    }
+    // The four a box misses this one's by: (its larger x) below this one's smaller x, (its smaller x negated) below
+    // this one's larger x negated, and so for y.
+    Sides missedBelow() const { return Sides{{-v[1], -v[0], -v[3], -v[2]}}; }
+    // Whether any of the four is below the other's.
+    bool anyBelow(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(v), _mm_load_ps(o.v))) != 0;
+#else
+        return (v[0] < o.v[0]) | (v[1] < o.v[1]) | (v[2] < o.v[2]) | (v[3] < o.v[3]);
+#endif
+    }
+    // Whether each of the four is at most the other's.
+    bool allAtMost(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(v), _mm_load_ps(o.v))) == 15;
+#else
+        return (v[0] <= o.v[0]) & (v[1] <= o.v[1]) & (v[2] <= o.v[2]) & (v[3] <= o.v[3]);
+#endif
+    }
+};
+
+// The least float at or above v, and the largest at or below: a float f is below v (or at most v) exactly when it
+// is below (at most) floatAtLeast(v), and above (at least) v exactly when it is above (at least) floatAtMost(v).
+float floatAtLeast(double v)
+{
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, INFINITY) : f;
+}
+float floatAtMost(double v)
+{
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+
 // How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
 constexpr int kFacetAhead = 16, kNodesAhead = 8;
 
@@ -772,16 +818,12 @@ struct Sweep {
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
     // to 16 bits, which keeps every comparison with a wire's box and every cell of it), the box of its corners
     // (infinite where a corner is not a number), its number and its corners in the table of points.
+    // The box of the corners is kept wider by twice the tolerance, as it sifts the pieces (see follow), rounded
+    // outwards to floats: a float compares with it as with the box in doubles.
     struct Near {
         int16_t left, right, top, bottom;
-        float minX, maxX, minY, maxY;
+        float x0, x1, y0, y1;
         uint32_t facet, first, count;
-        bool meets(int l, int r, int t, int b) const { return (left <= r) & (right >= l) & (top <= b) & (bottom >= t); }
-        // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
-        double x0() const { return double(minX) - 2 * epsilo3; }
-        double x1() const { return double(maxX) + 2 * epsilo3; }
-        double y0() const { return double(minY) - 2 * epsilo3; }
-        double y1() const { return double(maxY) + 2 * epsilo3; }
     };
     // A facet whole: its gathering box, the box of its corners, its corners in the table of points.
     struct Cutter {
@@ -790,10 +832,14 @@ struct Sweep {
         uint32_t first, count;
         bool cuts;       // not transparent
         uint8_t hidden;  // of a facet of four corners at most: bit m, no wire on the edge from corner m
+        double x0() const { return double(minX) - 2 * epsilo3; }
+        double x1() const { return double(maxX) + 2 * epsilo3; }
+        double y0() const { return double(minY) - 2 * epsilo3; }
+        double y1() const { return double(maxY) + 2 * epsilo3; }
         Near near(uint32_t facet) const
         {
-            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), minX, maxX, minY, maxY,
-                        facet, first, count};
+            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), floatAtLeast(x0()), floatAtMost(x1()),
+                        floatAtLeast(y0()), floatAtMost(y1()), facet, first, count};
         }
     };
     std::vector<Cutter> cutters;
@@ -851,12 +897,12 @@ struct Sweep {
         std::vector<size_t> runEnds;  // where each cell's facets end in later
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
-            float minX, maxX, minY, maxY;
+            Sides ends;
             uint32_t piece, slot;
             int16_t bottom;  // the piece's
             void set(const Piece& p)
             {
-                minX = Math_Min(p.x1, p.x2), maxX = Math_Max(p.x1, p.x2), minY = Math_Min(p.y1, p.y2), maxY = Math_Max(p.y1, p.y2);
+                ends = Sides::of(p);
                 bottom = p.bottom;
             }
         };
@@ -865,14 +911,12 @@ struct Sweep {
         // The live pieces of the wires followed, with their boxes (slots of the candidates): the piece's box and
         // its ends' smaller and larger x and y, and whether it strayed.
         struct Box {
-            float minX, maxX, minY, maxY;
+            Sides ends;
             int16_t left, right, top, bottom;
             uint32_t piece;
             uint16_t strayed;
             Box(const Piece& p, uint32_t q)
-                : minX(Math_Min(p.x1, p.x2)), maxX(Math_Max(p.x1, p.x2)), minY(Math_Min(p.y1, p.y2)),
-                  maxY(Math_Max(p.y1, p.y2)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q),
-                  strayed(p.strayed)
+                : ends(Sides::of(p)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q), strayed(p.strayed)
             {
             }
         };
@@ -1045,9 +1089,9 @@ void Sweep::prepare(int wantedMode, int threads)
     inParallel(threads, chunks, [&](int part) {
         for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
             const Cutter& c = cutters[size_t(f)];
-            const Near g = nears[size_t(f)] = c.near(uint32_t(f));
-            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(g.x0()))), uint16_t(facetCells.cx(pixel(g.x1()))),
-                                                            uint16_t(facetCells.cy(pixel(g.y0()))), uint16_t(facetCells.cy(pixel(g.y1())))}
+            nears[size_t(f)] = c.near(uint32_t(f));
+            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(c.x0()))), uint16_t(facetCells.cx(pixel(c.x1()))),
+                                                            uint16_t(facetCells.cy(pixel(c.y0()))), uint16_t(facetCells.cy(pixel(c.y1())))}
                                                      : Span{1, 0, 1, 0};
         }
     });
@@ -1153,7 +1197,7 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
             if (k + kFacetAhead < found) __builtin_prefetch(&nears[begin[k + kFacetAhead]]);
             const Near& g = nears[begin[k]];
             later[n] = g;
-            n += (g.x1() >= reach.minX) & (g.x0() <= reach.maxX) & (g.y1() >= reach.minY) & (g.y0() <= reach.maxY);
+            n += (g.x1 >= reach.minX) & (g.x0 <= reach.maxX) & (g.y1 >= reach.minY) & (g.y0 <= reach.maxY);
         }
         for (size_t k = 0; k < n; ++k) __builtin_prefetch(&points[2 * size_t(later[k].first)]);
         if (follow(s.own, &reach, std::span<const Near>(later, n), out, s)) return;
@@ -1190,22 +1234,24 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         // small facets: most of the pieces gathered end here, and most of the facets near end at the wires' reach.
         // The facet's box of its corners is that one, but where a corner is not a number (the box then infinite),
         // of the corners that are.
-        double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
+        float x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
         if (x0 == -INFINITY && x1 == INFINITY && y0 == -INFINITY && y1 == INFINITY) {
-            x0 = y0 = INFINITY, x1 = y1 = -INFINITY;
+            double a0 = INFINITY, a1 = -INFINITY, b0 = INFINITY, b1 = -INFINITY;
             for (int k = 0; k < n; ++k)
-                x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-                y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-            x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+                a0 = Math_Min<double>(a0, xy[2 * k]), a1 = Math_Max<double>(a1, xy[2 * k]),
+                b0 = Math_Min<double>(b0, xy[2 * k + 1]), b1 = Math_Max<double>(b1, xy[2 * k + 1]);
+            x0 = floatAtLeast(a0 - 2 * epsilo3), x1 = floatAtMost(a1 + 2 * epsilo3);
+            y0 = floatAtLeast(b0 - 2 * epsilo3), y1 = floatAtMost(b1 + 2 * epsilo3);
         }
         if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
+        const Sides box = Sides::of(x0, x1, y0, y1), near = box.missedBelow();
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it), and of those the candidates, near the
         // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
         const uint32_t made = uint32_t(out.size());
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
-                   (b.maxX < x0) | (b.minX > x1) | (b.maxY < y0) | (b.minY > y1);
+                   b.ends.anyBelow(near);
         });
         if (meeting == 0) continue;
         s.candidates.clear();
@@ -1218,7 +1264,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back({b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom});
+            s.candidates.push_back({b.ends, b.piece, k, b.bottom});
         }
         if (s.candidates.empty()) continue;
         for (int e = 0; e < n; ++e) {
@@ -1226,11 +1272,10 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
             // The edge's box in floats, as its ends are: the same comparisons as in doubles, without converting
             // each candidate's.
-            const float eMinX = Math_Min(xy[2 * e], xy[2 * m]), eMaxX = Math_Max(xy[2 * e], xy[2 * m]);
-            const float eMinY = Math_Min(xy[2 * e + 1], xy[2 * m + 1]), eMaxY = Math_Max(xy[2 * e + 1], xy[2 * m + 1]);
-            auto misses = [&](const Scratch::Candidate& d) {
-                return (d.maxX < eMinX) | (d.minX > eMaxX) | (d.maxY < eMinY) | (d.minY > eMaxY) | (d.bottom < top);
-            };
+            const Sides edgeBox = Sides::of(Math_Min(xy[2 * e], xy[2 * m]), Math_Max(xy[2 * e], xy[2 * m]),
+                                            Math_Min(xy[2 * e + 1], xy[2 * m + 1]), Math_Max(xy[2 * e + 1], xy[2 * m + 1]))
+                                      .missedBelow();
+            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(edgeBox) | (d.bottom < top); };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
             // piece cut), then taken in order, the pieces the cuts add at the end after them.
             const size_t listed = s.candidates.size();
@@ -1260,7 +1305,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
         // and larger x and y.
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
-            return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
+            return (d.bottom < top) | !d.ends.allAtMost(box);
         });
         // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
         // not tell.
