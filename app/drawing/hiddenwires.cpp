@@ -709,9 +709,21 @@ int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 struct alignas(16) Sides {
     float v[4];
     static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
+    // Of the ends of a segment, the smaller and larger as Math_Min and Math_Max answer (the smaller negated is the
+    // larger of the ends negated).
     template <class P> static Sides of(const P& p)
     {
+#if defined(__SSE2__)
+        const __m128 negate = _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+        const __m128 a = _mm_xor_ps(_mm_set_ps(p.y1, p.y1, p.x1, p.x1), negate);
+        const __m128 b = _mm_xor_ps(_mm_set_ps(p.y2, p.y2, p.x2, p.x2), negate);
+        const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
+        Sides s;
+        _mm_store_ps(s.v, _mm_max_ps(b, _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a))));
+        return s;
+#else
         return of(Math_Min(p.x1, p.x2), Math_Max(p.x1, p.x2), Math_Min(p.y1, p.y2), Math_Max(p.y1, p.y2));
+#endif
     }
     // The four a box misses this one's by: (its larger x) below this one's smaller x, (its smaller x negated) below
     // this one's larger x negated, and so for y.
@@ -900,11 +912,6 @@ struct Sweep {
             Sides ends;
             uint32_t piece, slot;
             int16_t bottom;  // the piece's
-            void set(const Piece& p)
-            {
-                ends = Sides::of(p);
-                bottom = p.bottom;
-            }
         };
         std::vector<Candidate> candidates;
         std::vector<uint32_t> met;  // the candidates an edge's box meets
@@ -915,10 +922,11 @@ struct Sweep {
             int16_t left, right, top, bottom;
             uint32_t piece;
             uint16_t strayed;
-            Box(const Piece& p, uint32_t q)
-                : ends(Sides::of(p)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q), strayed(p.strayed)
+            Box(const Piece& p, uint32_t q, const Sides& e)
+                : ends(e), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q), strayed(p.strayed)
             {
             }
+            Box(const Piece& p, uint32_t q) : Box(p, q, Sides::of(p)) {}
         };
         std::vector<Box> live;
         ScreenPolygon outline;
@@ -936,11 +944,9 @@ struct Sweep {
     struct Reach {
         Piece box;
         float minX, maxX, minY, maxY;
-        bool holds(const Piece& p) const
-        {
-            return p.within(box) && Math_Min(p.x1, p.x2) >= minX && Math_Max(p.x1, p.x2) <= maxX &&
-                   Math_Min(p.y1, p.y2) >= minY && Math_Max(p.y1, p.y2) <= maxY;
-        }
+        Sides sides;  // of the box of the ends
+        // Of a piece and the sides of its ends.
+        bool holds(const Piece& p, const Sides& ends) const { return p.within(box) && ends.allAtMost(sides); }
     };
     bool follow(const std::vector<Piece>& wires, const Reach* reach, std::span<const Near> later, std::vector<Piece>& out,
                 Scratch& s) const;
@@ -1151,6 +1157,7 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
     Reach reach{};
     reach.box.left = int16_t(l), reach.box.right = int16_t(r), reach.box.top = int16_t(t), reach.box.bottom = int16_t(b);
     reach.minX = minX - kSlack, reach.maxX = maxX + kSlack, reach.minY = minY - kSlack, reach.maxY = maxY + kSlack;
+    reach.sides = Sides::of(reach.minX, reach.maxX, reach.minY, reach.maxY);
     if (std::isfinite(reach.minX) && std::isfinite(reach.maxX) && std::isfinite(reach.minY) && std::isfinite(reach.maxY)) {
         // The facets after this one whose box meets the wires', from the cells of the reach; then of those, the
         // ones whose corners' box meets the reach.
@@ -1288,18 +1295,19 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
-                d.set(w);
-                s.live[d.slot] = Scratch::Box(w, q);
+                const Sides kept = Sides::of(w);
+                d.ends = kept, d.bottom = w.bottom;
+                s.live[d.slot] = Scratch::Box(w, q, kept);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
-                if (reach && (!reach->holds(w) || !reach->holds(cut))) return false;
+                const Sides cutEnds = Sides::of(cut);
+                if (reach && (!reach->holds(w, kept) || !reach->holds(cut, cutEnds))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.live.emplace_back(cut, uint32_t(out.size() - 1));
-                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), 0});
-                s.candidates.back().set(cut);
+                s.live.emplace_back(cut, uint32_t(out.size() - 1), cutEnds);
+                s.candidates.push_back({cutEnds, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), cut.bottom});
             }
         }
         // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
