@@ -59,6 +59,70 @@ const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w
 
 int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
 
+#if defined(__SSE2__)
+// box16 of the smaller and larger x and y given ({x, y} each), as left, right, top and bottom.
+void box16Of(__m128d least, __m128d most, int16_t box[4])
+{
+    const __m128d low = _mm_set1_pd(-32768), high = _mm_set1_pd(32767), huge = _mm_set1_pd(9223372036854775808.0);
+    auto held = [&](__m128d v) {
+        // At 2^63 or past, and not a number, box16's conversion gives the least integer, held to -32768.
+        const __m128d lowest = _mm_cmpnlt_pd(v, huge);
+        const __m128d c = _mm_min_pd(_mm_max_pd(v, low), high);
+        return _mm_cvttpd_epi32(_mm_or_pd(_mm_andnot_pd(lowest, c), _mm_and_pd(lowest, low)));
+    };
+    const __m128i v = _mm_unpacklo_epi32(held(least), held(most));
+    alignas(16) int16_t out[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(v, v));
+    std::copy(out, out + 4, box);
+}
+#endif
+
+// A box as the sifts compare it: its larger x, its smaller x negated, its larger y, its smaller y negated. It misses
+// another box where one of its four is below the other's larger x, smaller x negated... in the same order (see
+// below), and lies within one where each of its four is at most the other's.
+struct alignas(16) Sides {
+    float v[4];
+    static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
+    // Of the ends of a segment, the smaller and larger as Math_Min and Math_Max answer (the smaller negated is the
+    // larger of the ends negated).
+    template <class P> static Sides of(const P& p)
+    {
+#if defined(__SSE2__)
+        const __m128 negate = _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+        const __m128 a = _mm_xor_ps(_mm_set_ps(p.y1, p.y1, p.x1, p.x1), negate);
+        const __m128 b = _mm_xor_ps(_mm_set_ps(p.y2, p.y2, p.x2, p.x2), negate);
+        const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
+        Sides s;
+        _mm_store_ps(s.v, _mm_max_ps(b, _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a))));
+        return s;
+#else
+        return of(Math_Min(p.x1, p.x2), Math_Max(p.x1, p.x2), Math_Min(p.y1, p.y2), Math_Max(p.y1, p.y2));
+#endif
+    }
+    // The four a box misses this one's by: (its larger x) below this one's smaller x, (its smaller x negated) below
+    // this one's larger x negated, and so for y.
+    Sides missedBelow() const { return Sides{{-v[1], -v[0], -v[3], -v[2]}}; }
+    // Whether any of the four is below the other's.
+    bool anyBelow(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(v), _mm_load_ps(o.v))) != 0;
+#else
+        return (v[0] < o.v[0]) | (v[1] < o.v[1]) | (v[2] < o.v[2]) | (v[3] < o.v[3]);
+#endif
+    }
+    // Whether each of the four is at most the other's.
+    bool allAtMost(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(v), _mm_load_ps(o.v))) == 15;
+#else
+        return (v[0] <= o.v[0]) & (v[1] <= o.v[1]) & (v[2] <= o.v[2]) & (v[3] <= o.v[3]);
+#endif
+    }
+};
+
+
 // The cells of the store of wires: a grid over the screen box of the facets, sized from their number. A cell is
 // found without a division (a quotient from the reciprocal, put right by one step where the product rounds
 // across a multiple: every wire placed asks for four).
@@ -667,19 +731,38 @@ struct Piece {
     {
         return left >= w.left && right <= w.right && top >= w.top && bottom <= w.bottom;
     }
-    void setBox()
+    // From the sides of its ends (see Sides).
+    void setBox(const Sides& ends)
     {
-        left = box16(Math_Min(x1, x2)), right = box16(Math_Max(x1, x2));
-        top = box16(Math_Min(y1, y2)), bottom = box16(Math_Max(y1, y2));
+#if defined(__SSE2__)
+        const __m128 v = _mm_shuffle_ps(_mm_load_ps(ends.v), _mm_load_ps(ends.v), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128d negate = _mm_set1_pd(-0.0);
+        int16_t box[4];
+        box16Of(_mm_xor_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), negate), _mm_cvtps_pd(v), box);
+        left = box[0], right = box[1], top = box[2], bottom = box[3];
+#else
+        left = box16(-ends.v[1]), right = box16(ends.v[0]), top = box16(-ends.v[3]), bottom = box16(ends.v[2]);
+#endif
         strayed |= left < madeLeft || right > madeRight || top < madeTop || bottom > madeBottom;
     }
 };
 
 Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_t edge, uint32_t source)
 {
+#if defined(__SSE2__)
+    Piece p{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, 0, 0, 0, 0, born, 0, edge, kNone, source | WIRE_CANDIDATE, 1, 0};
+    // The smaller and larger of the ends as Math_Min and Math_Max answer, x and y at once.
+    const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2, x2);
+    const __m128d pick = _mm_and_pd(_mm_cmpunord_pd(a, a), _mm_cmpord_pd(b, b));
+    const __m128d first = _mm_or_pd(_mm_and_pd(pick, b), _mm_andnot_pd(pick, a));
+    int16_t box[4];
+    box16Of(_mm_min_pd(b, first), _mm_max_pd(b, first), box);
+    p.left = box[0], p.right = box[1], p.top = box[2], p.bottom = box[3];
+#else
     Piece p{float(x1), float(y1), float(x2), float(y2), box16(Math_Min(x1, x2)), box16(Math_Max(x1, x2)),
             box16(Math_Min(y1, y2)), box16(Math_Max(y1, y2)), 0, 0, 0, 0, born, 0, edge, kNone,
             source | WIRE_CANDIDATE, 1, 0};
+#endif
     p.madeLeft = p.left, p.madeRight = p.right, p.madeTop = p.top, p.madeBottom = p.bottom;
     return p;
 }
@@ -702,51 +785,6 @@ bool madeBefore(const Origin* a, const Origin* b)
 }
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
-
-// A box as the sifts compare it: its larger x, its smaller x negated, its larger y, its smaller y negated. It misses
-// another box where one of its four is below the other's larger x, smaller x negated... in the same order (see
-// below), and lies within one where each of its four is at most the other's.
-struct alignas(16) Sides {
-    float v[4];
-    static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
-    // Of the ends of a segment, the smaller and larger as Math_Min and Math_Max answer (the smaller negated is the
-    // larger of the ends negated).
-    template <class P> static Sides of(const P& p)
-    {
-#if defined(__SSE2__)
-        const __m128 negate = _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f);
-        const __m128 a = _mm_xor_ps(_mm_set_ps(p.y1, p.y1, p.x1, p.x1), negate);
-        const __m128 b = _mm_xor_ps(_mm_set_ps(p.y2, p.y2, p.x2, p.x2), negate);
-        const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
-        Sides s;
-        _mm_store_ps(s.v, _mm_max_ps(b, _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a))));
-        return s;
-#else
-        return of(Math_Min(p.x1, p.x2), Math_Max(p.x1, p.x2), Math_Min(p.y1, p.y2), Math_Max(p.y1, p.y2));
-#endif
-    }
-    // The four a box misses this one's by: (its larger x) below this one's smaller x, (its smaller x negated) below
-    // this one's larger x negated, and so for y.
-    Sides missedBelow() const { return Sides{{-v[1], -v[0], -v[3], -v[2]}}; }
-    // Whether any of the four is below the other's.
-    bool anyBelow(const Sides& o) const
-    {
-#if defined(__SSE2__)
-        return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(v), _mm_load_ps(o.v))) != 0;
-#else
-        return (v[0] < o.v[0]) | (v[1] < o.v[1]) | (v[2] < o.v[2]) | (v[3] < o.v[3]);
-#endif
-    }
-    // Whether each of the four is at most the other's.
-    bool allAtMost(const Sides& o) const
-    {
-#if defined(__SSE2__)
-        return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(v), _mm_load_ps(o.v))) == 15;
-#else
-        return (v[0] <= o.v[0]) & (v[1] <= o.v[1]) & (v[2] <= o.v[2]) & (v[3] <= o.v[3]);
-#endif
-    }
-};
 
 // The least float at or above v, and the largest at or below: a float f is below v (or at most v) exactly when it
 // is below (at most) floatAtLeast(v), and above (at least) v exactly when it is above (at least) floatAtMost(v).
@@ -1294,8 +1332,8 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
                 Piece& w = out[q];
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
-                w.setBox();
                 const Sides kept = Sides::of(w);
+                w.setBox(kept);
                 d.ends = kept, d.bottom = w.bottom;
                 s.live[d.slot] = Scratch::Box(w, q, kept);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
