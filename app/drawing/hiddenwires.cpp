@@ -1211,15 +1211,29 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const Entry* end = entries.data() + cellStart[cell + 1];
                 const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
                                                   [](uint32_t f, const Entry& x) { return f < x.facet; });
-                // Each entry after this facet's written in turn, and kept without a branch (most are not).
+                // Each entry after this facet's written in turn, and kept without a branch (most are not). A facet
+                // listed here begins at this cell's column or before; it is taken here when it begins at it or the
+                // reach does (and so for the rows).
                 if (facets.size() < found + size_t(end - e)) facets.resize(2 * (found + size_t(end - e)));
                 uint32_t* kept = facets.data();
+                const int16_t colFrom = col == c0 ? INT16_MIN : int16_t(col), rowFrom = row == r0 ? INT16_MIN : int16_t(row);
+#if defined(__SSE2__)
+                static_assert(sizeof(Entry) == 16);
+                // The entry as eight 16-bit lanes: its facet (two), column, row, left, right, top and bottom.
+                const __m128i least = _mm_setr_epi16(INT16_MIN, INT16_MIN, colFrom, rowFrom, INT16_MIN, int16_t(l), INT16_MIN, int16_t(t));
+                const __m128i most = _mm_setr_epi16(INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, int16_t(r), INT16_MAX, int16_t(b), INT16_MAX);
                 for (; e < end; ++e) {
                     kept[found] = e->facet;
-                    const int firstCol = std::max(int(e->col), c0), firstRow = std::max(int(e->row), r0);
-                    found += (firstCol == col) & (firstRow == row) & (e->left <= r) & (e->right >= l) & (e->top <= b) &
-                             (e->bottom >= t);
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+                    found += _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(x, least), _mm_cmpgt_epi16(x, most))) == 0;
                 }
+#else
+                for (; e < end; ++e) {
+                    kept[found] = e->facet;
+                    found += (int16_t(e->col) >= colFrom) & (int16_t(e->row) >= rowFrom) & (e->left <= r) & (e->right >= l) &
+                             (e->top <= b) & (e->bottom >= t);
+                }
+#endif
                 if (found > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(found);
             }
         // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
