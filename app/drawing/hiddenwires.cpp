@@ -61,7 +61,7 @@ int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768),
 
 #if defined(__SSE2__)
 // box16 of the smaller and larger x and y given ({x, y} each), as left, right, top and bottom.
-void box16Of(__m128d least, __m128d most, int16_t box[4])
+[[gnu::always_inline]] inline void box16Of(__m128d least, __m128d most, int16_t box[4])
 {
     const __m128d low = _mm_set1_pd(-32768), high = _mm_set1_pd(32767), huge = _mm_set1_pd(9223372036854775808.0);
     auto held = [&](__m128d v) {
@@ -402,8 +402,8 @@ struct CuttingEdge {
         const double ox = double(wx1) - x1, oy = double(wy1) - y1;
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
         // The signs first, in one branch (most wires fail here): a quotient below 0 (t) or at most 0 (u) fails
-        // whatever its size, and so does no quotient.
-        if ((den == 0) | ((den > 0) & ((nt < 0) | (nu <= 0))) | ((den < 0) & ((nt > 0) | (nu >= 0)))) return false;
+        // whatever its size, and so does no quotient (one that is not a number fails below).
+        if (!(((den > 0) & (nt >= 0) & (nu > 0)) | ((den < 0) & (nt <= 0) & (nu < 0)))) return false;
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
