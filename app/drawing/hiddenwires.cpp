@@ -1336,12 +1336,11 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
                                       .missedBelow();
             auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(edgeBox) | (d.bottom < top); };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
-            // piece cut), then taken in order, the pieces the cuts add at the end after them.
-            const size_t listed = s.candidates.size();
-            const size_t met = listMet(s.candidates, s.met, misses);
-            for (size_t j = 0, k; (k = j < met ? s.met[j] : listed + (j - met)) < s.candidates.size(); ++j) {
-                Scratch::Candidate& d = s.candidates[k];
-                if (k >= listed && misses(d)) continue;
+            // piece cut), then taken in order, the pieces the cuts add that meet it listed after them as they are
+            // made (nothing changes them before they are taken).
+            size_t met = listMet(s.candidates, s.met, misses);
+            for (size_t j = 0; j < met; ++j) {
+                Scratch::Candidate& d = s.candidates[s.met[j]];
                 const uint32_t q = d.piece;
                 Piece& w = out[q];
                 double piece[4];
@@ -1360,6 +1359,10 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
                 out.push_back(cut);
                 s.live.emplace_back(cut, uint32_t(out.size() - 1), cutEnds);
                 s.candidates.push_back({cutEnds, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), cut.bottom});
+                if (!misses(s.candidates.back())) {
+                    if (s.met.size() == met) s.met.resize(2 * met);
+                    s.met[met++] = uint32_t(s.candidates.size() - 1);
+                }
             }
         }
         // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
