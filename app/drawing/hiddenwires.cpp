@@ -77,9 +77,9 @@ int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768),
 }
 #endif
 
-// A box as the sifts compare it: its larger x, its smaller x negated, its larger y, its smaller y negated. It misses
-// another box where one of its four is below the other's larger x, smaller x negated... in the same order (see
-// below), and lies within one where each of its four is at most the other's.
+// A box as the sifts compare it: its larger x, its smaller x negated, its larger y and its smaller y negated. A box
+// lies within another where each of its four is at most the other's, and misses another where one of its four is
+// below the other's missedBelow().
 struct alignas(16) Sides {
     float v[4];
     static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
@@ -121,7 +121,6 @@ struct alignas(16) Sides {
 #endif
     }
 };
-
 
 // The cells of the store of wires: a grid over the screen box of the facets, sized from their number. A cell is
 // found without a division (a quotient from the reciprocal, put right by one step where the product rounds
@@ -867,9 +866,9 @@ struct Sweep {
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
     // to 16 bits, which keeps every comparison with a wire's box and every cell of it), the box of its corners
-    // (infinite where a corner is not a number), its number and its corners in the table of points.
-    // The box of the corners is kept wider by twice the tolerance, as it sifts the pieces (see follow), rounded
-    // outwards to floats: a float compares with it as with the box in doubles.
+    // (infinite where a corner is not a number) wider by twice the tolerance, as it sifts the pieces (see follow),
+    // rounded outwards to floats (a float compares with it as with the box in doubles), its number and its corners
+    // in the table of points.
     struct Near {
         int16_t left, right, top, bottom;
         float x0, x1, y0, y1;
@@ -1219,7 +1218,8 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const int16_t colFrom = col == c0 ? INT16_MIN : int16_t(col), rowFrom = row == r0 ? INT16_MIN : int16_t(row);
 #if defined(__SSE2__)
                 static_assert(sizeof(Entry) == 16);
-                // The entry as eight 16-bit lanes: its facet (two), column, row, left, right, top and bottom.
+                // The entry as eight 16-bit lanes: its facet (two), column, row (fewer than 2^15 cells a side), left,
+                // right, top and bottom.
                 const __m128i least = _mm_setr_epi16(INT16_MIN, INT16_MIN, colFrom, rowFrom, INT16_MIN, int16_t(l), INT16_MIN, int16_t(t));
                 const __m128i most = _mm_setr_epi16(INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, int16_t(r), INT16_MAX, int16_t(b), INT16_MAX);
                 for (; e < end; ++e) {
