@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <thread>
 #include <tuple>
 
@@ -57,6 +58,69 @@ void outOfMemory()
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
 int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
+
+#if defined(__SSE2__)
+// box16 of the smaller and larger x and y given ({x, y} each), as left, right, top and bottom.
+[[gnu::always_inline]] inline void box16Of(__m128d least, __m128d most, int16_t box[4])
+{
+    const __m128d low = _mm_set1_pd(-32768), high = _mm_set1_pd(32767), huge = _mm_set1_pd(9223372036854775808.0);
+    auto held = [&](__m128d v) {
+        // At 2^63 or past, and not a number, box16's conversion gives the least integer, held to -32768.
+        const __m128d lowest = _mm_cmpnlt_pd(v, huge);
+        const __m128d c = _mm_min_pd(_mm_max_pd(v, low), high);
+        return _mm_cvttpd_epi32(_mm_or_pd(_mm_andnot_pd(lowest, c), _mm_and_pd(lowest, low)));
+    };
+    const __m128i v = _mm_unpacklo_epi32(held(least), held(most));
+    alignas(16) int16_t out[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(v, v));
+    std::copy(out, out + 4, box);
+}
+#endif
+
+// A box as the sifts compare it: its larger x, its smaller x negated, its larger y and its smaller y negated. A box
+// lies within another where each of its four is at most the other's, and misses another where one of its four is
+// below the other's missedBelow().
+struct alignas(16) Sides {
+    float v[4];
+    static Sides of(float minX, float maxX, float minY, float maxY) { return Sides{{maxX, -minX, maxY, -minY}}; }
+    // Of the ends of a segment, the smaller and larger as Math_Min and Math_Max answer (the smaller negated is the
+    // larger of the ends negated).
+    template <class P> static Sides of(const P& p)
+    {
+#if defined(__SSE2__)
+        const __m128 negate = _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+        const __m128 a = _mm_xor_ps(_mm_set_ps(p.y1, p.y1, p.x1, p.x1), negate);
+        const __m128 b = _mm_xor_ps(_mm_set_ps(p.y2, p.y2, p.x2, p.x2), negate);
+        const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
+        Sides s;
+        _mm_store_ps(s.v, _mm_max_ps(b, _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a))));
+        return s;
+#else
+        return of(Math_Min(p.x1, p.x2), Math_Max(p.x1, p.x2), Math_Min(p.y1, p.y2), Math_Max(p.y1, p.y2));
+#endif
+    }
+    // The four a box misses this one's by: (its larger x) below this one's smaller x, (its smaller x negated) below
+    // this one's larger x negated, and so for y.
+    Sides missedBelow() const { return Sides{{-v[1], -v[0], -v[3], -v[2]}}; }
+    // Whether any of the four is below the other's.
+    bool anyBelow(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(v), _mm_load_ps(o.v))) != 0;
+#else
+        return (v[0] < o.v[0]) | (v[1] < o.v[1]) | (v[2] < o.v[2]) | (v[3] < o.v[3]);
+#endif
+    }
+    // Whether each of the four is at most the other's.
+    bool allAtMost(const Sides& o) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(v), _mm_load_ps(o.v))) == 15;
+#else
+        return (v[0] <= o.v[0]) & (v[1] <= o.v[1]) & (v[2] <= o.v[2]) & (v[3] <= o.v[3]);
+#endif
+    }
+};
 
 // The cells of the store of wires: a grid over the screen box of the facets, sized from their number. A cell is
 // found without a division (a quotient from the reciprocal, put right by one step where the product rounds
@@ -337,8 +401,8 @@ struct CuttingEdge {
         const double ox = double(wx1) - x1, oy = double(wy1) - y1;
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
         // The signs first, in one branch (most wires fail here): a quotient below 0 (t) or at most 0 (u) fails
-        // whatever its size, and so does no quotient.
-        if ((den == 0) | ((den > 0) & ((nt < 0) | (nu <= 0))) | ((den < 0) & ((nt > 0) | (nu >= 0)))) return false;
+        // whatever its size, and so does no quotient (one that is not a number fails below).
+        if (!(((den > 0) & (nt >= 0) & (nu > 0)) | ((den < 0) & (nt <= 0) & (nu < 0)))) return false;
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
@@ -365,11 +429,14 @@ namespace {
 template <class Candidate, class Misses>
 size_t listMet(const std::vector<Candidate>& candidates, std::vector<uint32_t>& met, Misses misses)
 {
-    met.resize(candidates.size());
+    const size_t count = candidates.size();
+    if (met.size() < count) met.resize(2 * count);  // only grown: its first count entries are written
+    const Candidate* in = candidates.data();
+    uint32_t* out = met.data();
     size_t n = 0;
-    for (size_t c = 0; c < candidates.size(); ++c) {
-        met[n] = uint32_t(c);
-        n += !misses(candidates[c]);
+    for (size_t c = 0; c < count; ++c) {
+        out[n] = uint32_t(c);
+        n += !misses(in[c]);
     }
     return n;
 }
@@ -663,19 +730,38 @@ struct Piece {
     {
         return left >= w.left && right <= w.right && top >= w.top && bottom <= w.bottom;
     }
-    void setBox()
+    // From the sides of its ends (see Sides).
+    void setBox(const Sides& ends)
     {
-        left = box16(Math_Min(x1, x2)), right = box16(Math_Max(x1, x2));
-        top = box16(Math_Min(y1, y2)), bottom = box16(Math_Max(y1, y2));
+#if defined(__SSE2__)
+        const __m128 v = _mm_shuffle_ps(_mm_load_ps(ends.v), _mm_load_ps(ends.v), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128d negate = _mm_set1_pd(-0.0);
+        int16_t box[4];
+        box16Of(_mm_xor_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), negate), _mm_cvtps_pd(v), box);
+        left = box[0], right = box[1], top = box[2], bottom = box[3];
+#else
+        left = box16(-ends.v[1]), right = box16(ends.v[0]), top = box16(-ends.v[3]), bottom = box16(ends.v[2]);
+#endif
         strayed |= left < madeLeft || right > madeRight || top < madeTop || bottom > madeBottom;
     }
 };
 
 Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_t edge, uint32_t source)
 {
+#if defined(__SSE2__)
+    Piece p{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, 0, 0, 0, 0, born, 0, edge, kNone, source | WIRE_CANDIDATE, 1, 0};
+    // The smaller and larger of the ends as Math_Min and Math_Max answer, x and y at once.
+    const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2, x2);
+    const __m128d pick = _mm_and_pd(_mm_cmpunord_pd(a, a), _mm_cmpord_pd(b, b));
+    const __m128d first = _mm_or_pd(_mm_and_pd(pick, b), _mm_andnot_pd(pick, a));
+    int16_t box[4];
+    box16Of(_mm_min_pd(b, first), _mm_max_pd(b, first), box);
+    p.left = box[0], p.right = box[1], p.top = box[2], p.bottom = box[3];
+#else
     Piece p{float(x1), float(y1), float(x2), float(y2), box16(Math_Min(x1, x2)), box16(Math_Max(x1, x2)),
             box16(Math_Min(y1, y2)), box16(Math_Max(y1, y2)), 0, 0, 0, 0, born, 0, edge, kNone,
             source | WIRE_CANDIDATE, 1, 0};
+#endif
     p.madeLeft = p.left, p.madeRight = p.right, p.madeTop = p.top, p.madeBottom = p.bottom;
     return p;
 }
@@ -698,6 +784,19 @@ bool madeBefore(const Origin* a, const Origin* b)
 }
 
 int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
+
+// The least float at or above v, and the largest at or below: a float f is below v (or at most v) exactly when it
+// is below (at most) floatAtLeast(v), and above (at least) v exactly when it is above (at least) floatAtMost(v).
+float floatAtLeast(double v)
+{
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, INFINITY) : f;
+}
+float floatAtMost(double v)
+{
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
 
 // How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
 constexpr int kFacetAhead = 16, kNodesAhead = 8;
@@ -767,17 +866,13 @@ struct Sweep {
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
     // to 16 bits, which keeps every comparison with a wire's box and every cell of it), the box of its corners
-    // (infinite where a corner is not a number), its number and its corners in the table of points.
+    // (infinite where a corner is not a number) wider by twice the tolerance, as it sifts the pieces (see follow),
+    // rounded outwards to floats (a float compares with it as with the box in doubles), its number and its corners
+    // in the table of points.
     struct Near {
         int16_t left, right, top, bottom;
-        float minX, maxX, minY, maxY;
+        float x0, x1, y0, y1;
         uint32_t facet, first, count;
-        bool meets(int l, int r, int t, int b) const { return (left <= r) & (right >= l) & (top <= b) & (bottom >= t); }
-        // The box of the corners wider by twice the tolerance, as it sifts the pieces (see follow).
-        double x0() const { return double(minX) - 2 * epsilo3; }
-        double x1() const { return double(maxX) + 2 * epsilo3; }
-        double y0() const { return double(minY) - 2 * epsilo3; }
-        double y1() const { return double(maxY) + 2 * epsilo3; }
     };
     // A facet whole: its gathering box, the box of its corners, its corners in the table of points.
     struct Cutter {
@@ -786,10 +881,14 @@ struct Sweep {
         uint32_t first, count;
         bool cuts;       // not transparent
         uint8_t hidden;  // of a facet of four corners at most: bit m, no wire on the edge from corner m
+        double x0() const { return double(minX) - 2 * epsilo3; }
+        double x1() const { return double(maxX) + 2 * epsilo3; }
+        double y0() const { return double(minY) - 2 * epsilo3; }
+        double y1() const { return double(maxY) + 2 * epsilo3; }
         Near near(uint32_t facet) const
         {
-            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), minX, maxX, minY, maxY,
-                        facet, first, count};
+            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), floatAtLeast(x0()), floatAtMost(x1()),
+                        floatAtLeast(y0()), floatAtMost(y1()), facet, first, count};
         }
     };
     std::vector<Cutter> cutters;
@@ -797,15 +896,18 @@ struct Sweep {
     std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
     // The facets that cut, by the cells the box of their corners covers (wider by twice the tolerance, in whole
     // pixels rounded down), each cell's in the list's order, with the first column and row of that box (a facet is
-    // taken in the first of a box's cells that lists it).
+    // taken in the first of a box's cells that lists it) and its gathering box: 16 bytes a listing, so that the
+    // scans of the cells read few lines. Each facet's near record is kept once, in nears.
     StoreCells facetCells;
     static int pixel(double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); }
     struct Entry {
-        Near near;
+        uint32_t facet;
         uint16_t col, row;
+        int16_t left, right, top, bottom;
     };
     std::vector<uint32_t> cellStart;
     std::vector<Entry> entries;
+    std::vector<Near> nears;
 
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
@@ -839,34 +941,29 @@ struct Sweep {
 
     struct Scratch {
         std::vector<Piece> own;
-        std::vector<Near> later, everyLater, merged;
+        std::vector<Near> later, everyLater;
+        std::vector<uint32_t> laterFacets, merged;
         std::vector<size_t> runEnds;  // where each cell's facets end in later
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
-            float minX, maxX, minY, maxY;
+            Sides ends;
             uint32_t piece, slot;
             int16_t bottom;  // the piece's
-            void set(const Piece& p)
-            {
-                minX = Math_Min(p.x1, p.x2), maxX = Math_Max(p.x1, p.x2), minY = Math_Min(p.y1, p.y2), maxY = Math_Max(p.y1, p.y2);
-                bottom = p.bottom;
-            }
         };
         std::vector<Candidate> candidates;
         std::vector<uint32_t> met;  // the candidates an edge's box meets
         // The live pieces of the wires followed, with their boxes (slots of the candidates): the piece's box and
         // its ends' smaller and larger x and y, and whether it strayed.
         struct Box {
-            float minX, maxX, minY, maxY;
+            Sides ends;
             int16_t left, right, top, bottom;
             uint32_t piece;
             uint16_t strayed;
-            Box(const Piece& p, uint32_t q)
-                : minX(Math_Min(p.x1, p.x2)), maxX(Math_Max(p.x1, p.x2)), minY(Math_Min(p.y1, p.y2)),
-                  maxY(Math_Max(p.y1, p.y2)), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q),
-                  strayed(p.strayed)
+            Box(const Piece& p, uint32_t q, const Sides& e)
+                : ends(e), left(p.left), right(p.right), top(p.top), bottom(p.bottom), piece(q), strayed(p.strayed)
             {
             }
+            Box(const Piece& p, uint32_t q) : Box(p, q, Sides::of(p)) {}
         };
         std::vector<Box> live;
         ScreenPolygon outline;
@@ -884,13 +981,11 @@ struct Sweep {
     struct Reach {
         Piece box;
         float minX, maxX, minY, maxY;
-        bool holds(const Piece& p) const
-        {
-            return p.within(box) && Math_Min(p.x1, p.x2) >= minX && Math_Max(p.x1, p.x2) <= maxX &&
-                   Math_Min(p.y1, p.y2) >= minY && Math_Max(p.y1, p.y2) <= maxY;
-        }
+        Sides sides;  // of the box of the ends
+        // Of a piece and the sides of its ends.
+        bool holds(const Piece& p, const Sides& ends) const { return p.within(box) && ends.allAtMost(sides); }
     };
-    bool follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later, std::vector<Piece>& out,
+    bool follow(const std::vector<Piece>& wires, const Reach* reach, std::span<const Near> later, std::vector<Piece>& out,
                 Scratch& s) const;
     void collect(int threads) const;
 };
@@ -965,11 +1060,13 @@ void Sweep::prepare(int wantedMode, int threads)
     facetCells.set(all.left - 1, all.top - 1, all.right + 1, all.bottom + 1, count);
     // The order of the facets: by the cell of their box's corner along a Z curve (bits of column and row
     // interleaved), in the list's order within a cell; counted where the curve is short, else sorted.
-    auto z = [](uint32_t col, uint32_t row) {
-        uint32_t k = 0;
-        for (int bit = 0; bit < 16; ++bit) k |= ((col >> bit) & 1) << (2 * bit) | ((row >> bit) & 1) << (2 * bit + 1);
-        return k;
+    auto spread = [](uint32_t v) {  // the low 16 bits of v to the even bits
+        v &= 0xffffu;
+        v = (v | v << 8) & 0x00ff00ffu, v = (v | v << 4) & 0x0f0f0f0fu;
+        v = (v | v << 2) & 0x33333333u, v = (v | v << 1) & 0x55555555u;
+        return v;
     };
+    auto z = [&](uint32_t col, uint32_t row) { return spread(col) | spread(row) << 1; };
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     uint32_t longest = 0;
     for (int f = 0; f < count; ++f) {
@@ -1031,12 +1128,13 @@ void Sweep::prepare(int wantedMode, int threads)
         uint16_t col0, col1, row0, row1;
     };
     std::vector<Span> spans(static_cast<size_t>(count));
+    nears.resize(size_t(count));
     inParallel(threads, chunks, [&](int part) {
         for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
             const Cutter& c = cutters[size_t(f)];
-            const Near g = c.near(uint32_t(f));
-            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(g.x0()))), uint16_t(facetCells.cx(pixel(g.x1()))),
-                                                            uint16_t(facetCells.cy(pixel(g.y0()))), uint16_t(facetCells.cy(pixel(g.y1())))}
+            nears[size_t(f)] = c.near(uint32_t(f));
+            spans[size_t(f)] = c.cuts && c.count > 0 ? Span{uint16_t(facetCells.cx(pixel(c.x0()))), uint16_t(facetCells.cx(pixel(c.x1()))),
+                                                            uint16_t(facetCells.cy(pixel(c.y0()))), uint16_t(facetCells.cy(pixel(c.y1())))}
                                                      : Span{1, 0, 1, 0};
         }
     });
@@ -1058,7 +1156,8 @@ void Sweep::prepare(int wantedMode, int threads)
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     inParallel(threads, bands, [&](int band) {
         inBand(band, [&](int f, const Span& x, size_t cell) {
-            entries[fill[cell]++] = Entry{cutters[size_t(f)].near(uint32_t(f)), x.col0, x.row0};
+            const Near& g = nears[size_t(f)];
+            entries[fill[cell]++] = Entry{uint32_t(f), x.col0, x.row0, g.left, g.right, g.top, g.bottom};
         });
     });
     constexpr int kFacetsPerBlock = 128;
@@ -1095,9 +1194,14 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
     Reach reach{};
     reach.box.left = int16_t(l), reach.box.right = int16_t(r), reach.box.top = int16_t(t), reach.box.bottom = int16_t(b);
     reach.minX = minX - kSlack, reach.maxX = maxX + kSlack, reach.minY = minY - kSlack, reach.maxY = maxY + kSlack;
+    reach.sides = Sides::of(reach.minX, reach.maxX, reach.minY, reach.maxY);
     if (std::isfinite(reach.minX) && std::isfinite(reach.maxX) && std::isfinite(reach.minY) && std::isfinite(reach.maxY)) {
-        // The facets after this one whose corners' box meets the wires' reach, from the cells of the reach.
-        s.later.clear(), s.runEnds.clear();
+        // The facets after this one whose box meets the wires', from the cells of the reach; then of those, the
+        // ones whose corners' box meets the reach.
+        s.runEnds.clear();
+        // The work lists are only grown (never filled): their first entries, as counted, are the lists.
+        std::vector<uint32_t>& facets = s.laterFacets;
+        size_t found = 0;
         const int c0 = facetCells.cx(pixel(reach.minX)), c1 = facetCells.cx(pixel(reach.maxX));
         const int r0 = facetCells.cy(pixel(reach.minY)), r1 = facetCells.cy(pixel(reach.maxY));
         for (int row = r0; row <= r1; ++row)
@@ -1105,37 +1209,57 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
                 const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
                 const Entry* end = entries.data() + cellStart[cell + 1];
                 const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                                  [](uint32_t f, const Entry& x) { return f < x.near.facet; });
-                // Each entry after this facet's written in turn, and kept without a branch (most are not).
-                size_t n = s.later.size();
-                s.later.resize(n + size_t(end - e));
+                                                  [](uint32_t f, const Entry& x) { return f < x.facet; });
+                // Each entry after this facet's written in turn, and kept without a branch (most are not). A facet
+                // listed here begins at this cell's column or before; it is taken here when it begins at it or the
+                // reach does (and so for the rows).
+                if (facets.size() < found + size_t(end - e)) facets.resize(2 * (found + size_t(end - e)));
+                uint32_t* kept = facets.data();
+                const int16_t colFrom = col == c0 ? INT16_MIN : int16_t(col), rowFrom = row == r0 ? INT16_MIN : int16_t(row);
+#if defined(__SSE2__)
+                static_assert(sizeof(Entry) == 16);
+                // The entry as eight 16-bit lanes: its facet (two), column, row (fewer than 2^15 cells a side), left,
+                // right, top and bottom.
+                const __m128i least = _mm_setr_epi16(INT16_MIN, INT16_MIN, colFrom, rowFrom, INT16_MIN, int16_t(l), INT16_MIN, int16_t(t));
+                const __m128i most = _mm_setr_epi16(INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, int16_t(r), INT16_MAX, int16_t(b), INT16_MAX);
                 for (; e < end; ++e) {
-                    const Near& g = e->near;
-                    s.later[n] = g;
-                    const int firstCol = std::max(int(e->col), c0), firstRow = std::max(int(e->row), r0);
-                    const bool meets = g.meets(l, r, t, b);
-                    const double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
-                    n += (firstCol == col) & (firstRow == row) & meets & (x1 >= reach.minX) & (x0 <= reach.maxX) &
-                         (y1 >= reach.minY) & (y0 <= reach.maxY);
+                    kept[found] = e->facet;
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+                    found += _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(x, least), _mm_cmpgt_epi16(x, most))) == 0;
                 }
-                s.later.resize(n);
-                if (s.later.size() > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(s.later.size());
+#else
+                for (; e < end; ++e) {
+                    kept[found] = e->facet;
+                    found += (int16_t(e->col) >= colFrom) & (int16_t(e->row) >= rowFrom) & (e->left <= r) & (e->right >= l) &
+                             (e->top <= b) & (e->bottom >= t);
+                }
+#endif
+                if (found > (s.runEnds.empty() ? 0 : s.runEnds.back())) s.runEnds.push_back(found);
             }
         // Each cell gives its facets in the list's order, and a facet in one cell only: the runs of a few cells are
         // merged one after another; those of a box over many cells, sorted.
-        auto byFacet = [](const Near& a, const Near& b) { return a.facet < b.facet; };
+        uint32_t* const begin = facets.data();
         if (s.runEnds.size() > 8) {
-            std::sort(s.later.begin(), s.later.end(), byFacet);
+            std::sort(begin, begin + found);
         } else {
+            if (s.merged.size() < found) s.merged.resize(2 * found);
             for (size_t k = 1; k < s.runEnds.size(); ++k) {
-                const auto begin = s.later.begin(), middle = begin + long(s.runEnds[k - 1]), end = begin + long(s.runEnds[k]);
-                s.merged.resize(s.runEnds[k]);
-                std::merge(begin, middle, middle, end, s.merged.begin(), byFacet);
-                std::copy(s.merged.begin(), s.merged.end(), begin);
+                uint32_t *const middle = begin + s.runEnds[k - 1], *const end = begin + s.runEnds[k];
+                std::merge(begin, middle, middle, end, s.merged.data());
+                std::copy(s.merged.data(), s.merged.data() + s.runEnds[k], begin);
             }
         }
-        for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
-        if (follow(s.own, &reach, s.later, out, s)) return;
+        if (s.later.size() < found) s.later.resize(2 * found);
+        Near* const later = s.later.data();
+        size_t n = 0;
+        for (size_t k = 0; k < found; ++k) {
+            if (k + kFacetAhead < found) __builtin_prefetch(&nears[begin[k + kFacetAhead]]);
+            const Near& g = nears[begin[k]];
+            later[n] = g;
+            n += (g.x1 >= reach.minX) & (g.x0 <= reach.maxX) & (g.y1 >= reach.minY) & (g.y0 <= reach.maxY);
+        }
+        for (size_t k = 0; k < n; ++k) __builtin_prefetch(&points[2 * size_t(later[k].first)]);
+        if (follow(s.own, &reach, std::span<const Near>(later, n), out, s)) return;
     }
     // A cut that rounds a piece out of the wires' reach (a wire of a thousandth of a pixel) may bring it to facets
     // the reach does not meet, and ends not numbers have none: the wires are followed again through every facet
@@ -1151,7 +1275,7 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
 
 // A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
 // the wires (reach), false as soon as a piece leaves their reach (it may meet a facet not given).
-bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const std::vector<Near>& later,
+bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::span<const Near> later,
                    std::vector<Piece>& out, Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
@@ -1169,26 +1293,27 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
         // small facets: most of the pieces gathered end here, and most of the facets near end at the wires' reach.
         // The facet's box of its corners is that one, but where a corner is not a number (the box then infinite),
         // of the corners that are.
-        double x0 = g.x0(), x1 = g.x1(), y0 = g.y0(), y1 = g.y1();
+        float x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
         if (x0 == -INFINITY && x1 == INFINITY && y0 == -INFINITY && y1 == INFINITY) {
-            x0 = y0 = INFINITY, x1 = y1 = -INFINITY;
+            double a0 = INFINITY, a1 = -INFINITY, b0 = INFINITY, b1 = -INFINITY;
             for (int k = 0; k < n; ++k)
-                x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
-                y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
-            x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+                a0 = Math_Min<double>(a0, xy[2 * k]), a1 = Math_Max<double>(a1, xy[2 * k]),
+                b0 = Math_Min<double>(b0, xy[2 * k + 1]), b1 = Math_Max<double>(b1, xy[2 * k + 1]);
+            x0 = floatAtLeast(a0 - 2 * epsilo3), x1 = floatAtMost(a1 + 2 * epsilo3);
+            y0 = floatAtLeast(b0 - 2 * epsilo3), y1 = floatAtMost(b1 + 2 * epsilo3);
         }
         if (reach && ((x1 < reach->minX) | (x0 > reach->maxX) | (y1 < reach->minY) | (y0 > reach->maxY))) continue;
+        const Sides box = Sides::of(x0, x1, y0, y1), near = box.missedBelow();
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it), and of those the candidates, near the
         // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
         const uint32_t made = uint32_t(out.size());
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
-                   (b.maxX < x0) | (b.minX > x1) | (b.maxY < y0) | (b.minY > y1);
+                   b.ends.anyBelow(near);
         });
         if (meeting == 0) continue;
-        s.candidates.resize(meeting);
-        size_t kept = 0;
+        s.candidates.clear();
         for (size_t h = 0; h < meeting; ++h) {
             const uint32_t k = s.met[h];
             const Scratch::Box& b = s.live[k];
@@ -1198,50 +1323,52 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, const st
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates[kept++] = {b.minX, b.maxX, b.minY, b.maxY, b.piece, k, b.bottom};
+            s.candidates.push_back({b.ends, b.piece, k, b.bottom});
         }
-        s.candidates.resize(kept);
-        if (kept == 0) continue;
+        if (s.candidates.empty()) continue;
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
             // The edge's box in floats, as its ends are: the same comparisons as in doubles, without converting
             // each candidate's.
-            const float eMinX = Math_Min(xy[2 * e], xy[2 * m]), eMaxX = Math_Max(xy[2 * e], xy[2 * m]);
-            const float eMinY = Math_Min(xy[2 * e + 1], xy[2 * m + 1]), eMaxY = Math_Max(xy[2 * e + 1], xy[2 * m + 1]);
-            auto misses = [&](const Scratch::Candidate& d) {
-                return (d.maxX < eMinX) | (d.minX > eMaxX) | (d.maxY < eMinY) | (d.minY > eMaxY) | (d.bottom < top);
-            };
+            const Sides edgeBox = Sides::of(Math_Min(xy[2 * e], xy[2 * m]), Math_Max(xy[2 * e], xy[2 * m]),
+                                            Math_Min(xy[2 * e + 1], xy[2 * m + 1]), Math_Max(xy[2 * e + 1], xy[2 * m + 1]))
+                                      .missedBelow();
+            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(edgeBox) | (d.bottom < top); };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
-            // piece cut), then taken in order, the pieces the cuts add at the end after them.
-            const size_t listed = s.candidates.size();
-            const size_t met = listMet(s.candidates, s.met, misses);
-            for (size_t j = 0, k; (k = j < met ? s.met[j] : listed + (j - met)) < s.candidates.size(); ++j) {
-                Scratch::Candidate& d = s.candidates[k];
-                if (k >= listed && misses(d)) continue;
+            // piece cut), then taken in order, the pieces the cuts add that meet it listed after them as they are
+            // made (nothing changes them before they are taken).
+            size_t met = listMet(s.candidates, s.met, misses);
+            for (size_t j = 0; j < met; ++j) {
+                Scratch::Candidate& d = s.candidates[s.met[j]];
                 const uint32_t q = d.piece;
                 Piece& w = out[q];
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
-                w.setBox();
-                d.set(w);
-                s.live[d.slot] = Scratch::Box(w, q);
+                const Sides kept = Sides::of(w);
+                w.setBox(kept);
+                d.ends = kept, d.bottom = w.bottom;
+                s.live[d.slot] = Scratch::Box(w, q, kept);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
-                if (reach && (!reach->holds(w) || !reach->holds(cut))) return false;
+                const Sides cutEnds = Sides::of(cut);
+                if (reach && (!reach->holds(w, kept) || !reach->holds(cut, cutEnds))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.live.emplace_back(cut, uint32_t(out.size() - 1));
-                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), 0});
-                s.candidates.back().set(cut);
+                s.live.emplace_back(cut, uint32_t(out.size() - 1), cutEnds);
+                s.candidates.push_back({cutEnds, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1), cut.bottom});
+                if (!misses(s.candidates.back())) {
+                    if (s.met.size() == met) s.met.resize(2 * met);
+                    s.met[met++] = uint32_t(s.candidates.size() - 1);
+                }
             }
         }
         // Those with both ends within the facet's box listed first without a branch each, from their ends' smaller
         // and larger x and y.
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
-            return (d.bottom < top) | !(d.minX >= x0) | !(d.maxX <= x1) | !(d.minY >= y0) | !(d.maxY <= y1);
+            return (d.bottom < top) | !d.ends.allAtMost(box);
         });
         // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
         // not tell.

@@ -589,8 +589,9 @@ TEST_F(Hidden, AnEdgeBesideANearerOutlineWithinTheToleranceIsHidden) {
 
 // A far triangle's wires within a near triangle's box, followed, are the list of the facet by facet steps wherever
 // its corners lie: clearly inside (hidden), at the height of the near triangle's middle corner (the outline test
-// counts no crossing at a corner, so those ends are taken as outside and the wires kept), and an edge or a corner
-// just within or just past the tolerance on either side of an edge. The facets are ordered far first, then put at the screen
+// counts no crossing at a corner, so those ends are taken as outside and the wires kept), an edge or a corner
+// just within or just past the tolerance on either side of an edge, and a corner far off the screen (past the
+// 16-bit boxes, past 2^63, at an infinity) or not a number, the wires' boxes as well. The facets are ordered far first, then put at the screen
 // points given.
 TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
     using Screen = std::array<std::array<float, 2>, 3>;
@@ -608,9 +609,19 @@ TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
         cases.push_back({{{{14, 20}, {float(26 + d), float(22 + 2 * d)}, {float(14 + d), float(28 + 2 * d)}}}, -1});
         cases.push_back({{{{14, 18}, {float(22 + d), float(24 + 2 * d)}, {12, 25}}}, -1});
     }
+    const float inf = INFINITY, nan = NAN;
+    for (const std::array<float, 2> corner : {std::array<float, 2>{40000, 25}, {-40000, 25}, {1e19f, 25}, {-1e19f, 25},
+                                              {inf, 25}, {-inf, 25}, {nan, 25}, {20, 1e19f}, {20, -inf}, {20, nan},
+                                              {3e38f, -3e38f}})
+        cases.push_back({{{{12, 20}, {28, 21}, corner}}, -1});
     auto same = [](const WIRE& a, const WIRE& b) {
-        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.left == b.left && a.right == b.right &&
-               a.top == b.top && a.bottom == b.bottom && a.source == b.source;
+        auto bits = [](float v) {
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            return u;
+        };
+        return bits(a.x1) == bits(b.x1) && bits(a.y1) == bits(b.y1) && bits(a.x2) == bits(b.x2) && bits(a.y2) == bits(b.y2) &&
+               a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom && a.source == b.source;
     };
     for (const Case& c : cases) {
         LAY_InitTable();
@@ -631,7 +642,8 @@ TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
         HidenWires_Threads = 1;
         ASSERT_EQ(HidenWires_Compute(0), 0);
         HidenWires_Threads = 0;
-        const std::string at = std::to_string(c.far[1][0]) + "," + std::to_string(c.far[1][1]);
+        const std::string at = std::to_string(c.far[1][0]) + "," + std::to_string(c.far[1][1]) + " " +
+                               std::to_string(c.far[2][0]) + "," + std::to_string(c.far[2][1]);
         ASSERT_EQ(Fil.size(), expected.size()) << at;
         for (size_t k = 0; k < Fil.size(); ++k) EXPECT_TRUE(same(Fil[k], expected[k])) << at << " wire " << k;
         if (c.kept >= 0) {
