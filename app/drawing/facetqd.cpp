@@ -158,11 +158,13 @@ struct Painted {
             return b;
         }
         // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
-        // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets.
+        // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets (a
+        // part painted in tiles has at most kTiledPart entries).
         std::vector<uint32_t> starting, ending;
-        std::vector<std::vector<uint32_t>> inTile;
+        std::vector<std::vector<uint16_t>> inTile;
     };
     std::vector<Part> parts;
+    static constexpr int kTiledPart = 1 << 16;
 };
 
 // The tiles a long list is painted in at once on several cores (see paintInTiles): bands of rows of about as many
@@ -233,7 +235,7 @@ struct Tiles {
         forTiles(*part, [&](size_t t, uint32_t) { ++count[t]; });
         part->inTile.assign(tiles.size(), {});
         for (size_t t = 0; t < tiles.size(); ++t) part->inTile[t].reserve(count[t]);
-        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(k); });
+        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(uint16_t(k)); });
     }
     // Each tile the box of each of the part's facets (widened by the margin) reaches, with the facet's place.
     template <class F>
@@ -327,7 +329,7 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     std::vector<int16_t> segments;  // its outlined edges
     auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
     for (const Painted::Part& part : painted.parts) {
-        const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
+        const std::vector<uint16_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
         // A tile's facets lie far apart in the list: each one's record, then its corners and edges, are asked of
         // memory some facets ahead of its painting.
@@ -408,7 +410,7 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     Painted painted;
-    const int parts = 4 * threads;
+    const int parts = std::max(4 * threads, iNbPriority / Painted::kTiledPart + 1);
     painted.parts.resize(size_t(parts));
     std::atomic<int> nextPart{0}, nextPlaced{0}, painters{0};
     std::atomic<size_t> next{0};
@@ -607,7 +609,11 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     }
 }
 
-void Facet_ShowContours() { drawWaitingContours(); }
+void Facet_ShowContours() {
+    drawWaitingContours();
+    // The order has ended: the room its frames' outlines took goes too, before its list is painted.
+    std::vector<int16_t>().swap(waiting.segments);
+}
 
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
     if (!c || !pLayer) return 1;

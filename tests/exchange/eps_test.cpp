@@ -672,6 +672,21 @@ TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInACornerIsTheSameOnSeveralThreads)
     ExpectTheSamePreviewOnSeveralThreads(this);
 }
 
+// A list of more facets than the painting threads' parts of it would hold (it is cut into more parts): the
+// preview painted on two threads is the one painted on one.
+TEST_F(EpsTest, ThePreviewOfALongListIsTheSameOnTwoThreads)
+{
+    PaintedCrowd(600000, 31337, 0, 900, [](int k) { return k % 101 == 0 ? 60.0f : 3.0f; });
+    const uint8_t savedImage = bEpsImage;
+    bEpsImage = 1;
+    Facet_DrawThreads = 1;
+    const uint64_t alone = PreviewDigest();
+    Facet_DrawThreads = 2;
+    EXPECT_EQ(PreviewDigest(), alone);
+    Facet_DrawThreads = 0;
+    bEpsImage = savedImage;
+}
+
 // Polygons of 5 to 16 corners crowded over the picture, some large, some transparent, every third with one of its
 // edges hidden (past the eighth corner in the larger ones): the preview is the picture it has always been, byte for
 // byte, on one thread and on several.
