@@ -294,7 +294,8 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
         for (size_t k = 0; k < count; ++k)
             part->add(int32_t(p.pts[k].x), int32_t(p.pts[k].y));
-        if (count > Painted::kMarked) part->apart.emplace_back(uint32_t(part->facets.size()), uint32_t(part->marks.size()));
+        if (count > Painted::kMarked)
+            part->apart.emplace_back(uint32_t(part->facets.size()), uint32_t(part->marks.size()));
         for (uint32_t k = 0; k < count; ++k) {
             const bool outlined = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
             if (count > Painted::kMarked) part->marks.push_back(outlined);
