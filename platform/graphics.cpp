@@ -224,6 +224,14 @@ PixelMap* newPixelMap(int width, int height, bool transparent, bool aside) {
 PixelMap* NewPixelMap(int width, int height, bool transparent) { return newPixelMap(width, height, transparent, false); }
 
 void DisposePixelMap(PixelMap* map) { delete map; }
+
+bool GivePixelMapPagesBack(PixelMap* m) {
+    if (!m || !m->transparent || !m->mapped || m->image.constBits() != m->mapped) return false;
+    const size_t size = size_t(m->image.bytesPerLine()) * size_t(m->image.height());
+    if (::madvise(const_cast<uchar*>(m->mapped), size, MADV_DONTNEED) != 0) return false;
+    m->blank = true;
+    return true;
+}
 int PixelMapWidth(const PixelMap* m) { return m ? m->image.width() : 0; }
 int PixelMapHeight(const PixelMap* m) { return m ? m->image.height() : 0; }
 int PixelMapRowBytes(const PixelMap* m) { return m ? int(m->image.bytesPerLine()) : 0; }

@@ -31,6 +31,10 @@ struct PixelMap;
 // A new map erased to white (opaque) or to nothing (transparent). Null for a size below 1 or beyond 16384.
 PixelMap* NewPixelMap(int width, int height, bool transparent = false);
 void DisposePixelMap(PixelMap* map);
+// A transparent map whose pixels are mapped from the system (a large one) erased back to nothing by giving its pages
+// back: it holds no memory again until it is drawn into. A context may be drawing into it, between two drawings.
+// False, with nothing changed, for any other map.
+bool GivePixelMapPagesBack(PixelMap* map);
 int PixelMapWidth(const PixelMap* map);
 int PixelMapHeight(const PixelMap* map);
 int PixelMapRowBytes(const PixelMap* map);

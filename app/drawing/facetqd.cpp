@@ -85,18 +85,27 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
 
 namespace {
 
-// The facets of the list as the pass paints them: each one's rounded corners (the first repeated at the end), which
-// of its edges are outlined, its fill colour (none for a see-through facet without colour) and its box. They are
-// made in parts (on several threads, see paintInTiles), a run of the list each, the parts in the list's order.
+// The facets of the list as the pass paints them: each one's rounded corners, which of its edges are outlined and
+// its fill colour (none for a see-through facet without colour). They are made in parts (on several threads, see
+// paintInTiles), a run of the list each, the parts in the list's order. A long list has as many of them as the
+// window shows facets: each is kept in 16 bytes beside its corners.
 struct Painted {
+    // The edges outlined of a facet of up to kMarked corners are bits of its own; those of a larger one are kept
+    // apart in its part.
+    static constexpr uint32_t kMarked = 8;
     struct Facet {
-        uint32_t first, count;  // its corners in its part's corners, and as many marks in outlined
-        bool filled, seeThrough;
+        uint32_t first;          // its first corner in its part's corners
+        uint32_t count : 30;     // its corners
+        uint32_t filled : 1, seeThrough : 1;
         RGBColor colour;         // painted half covering when see-through
-        int16_t top, bottom, left, right;
+        uint8_t outlined;        // with up to kMarked corners, bit e: the edge from corner e to the next is outlined
     };
+    static_assert(sizeof(Facet) == 16, "a painted facet is 16 bytes");
     struct Corner {
         int32_t x, y;  // rounded to the pixel
+    };
+    struct Box {
+        int32_t top, bottom, left, right;
     };
     struct Part {
         // The corners in 16 bits each while every one of the part's fits them (nearly always), else in 32.
@@ -125,14 +134,37 @@ struct Painted {
                 wide.push_back(Corner{x, y});
             }
         }
-        std::vector<uint8_t> outlined;  // by corner, the edge from it to the next (the last one's to the first)
-        std::vector<Facet> facets;      // the painted entries of the run, in order
+        std::vector<Facet> facets;  // the painted entries of the run, in order
+        // The facets of more than kMarked corners: their places in facets (increasing) and the place of their
+        // marks in marks, one a corner (the edge from it to the next, the last one's to the first, is outlined).
+        std::vector<std::pair<uint32_t, uint32_t>> apart;
+        std::vector<uint8_t> marks;
+        // Whether facet k's edge from corner e to the next is outlined.
+        bool outlined(uint32_t k, uint32_t e) const {
+            const Facet& d = facets[k];
+            if (d.count <= kMarked) return (d.outlined >> e) & 1;
+            const auto at = std::lower_bound(apart.begin(), apart.end(), std::pair<uint32_t, uint32_t>{k, 0});
+            return marks[at->second + e] != 0;
+        }
+        // The facet's box, its corners' least and greatest rows and columns.
+        Box box(const Facet& d) const {
+            const Corner c = corner(d.first);
+            Box b{c.y, c.y, c.x, c.x};
+            for (uint32_t e = 1; e < d.count; ++e) {
+                const Corner o = corner(d.first + e);
+                b.top = std::min(b.top, o.y), b.bottom = std::max(b.bottom, o.y);
+                b.left = std::min(b.left, o.x), b.right = std::max(b.right, o.x);
+            }
+            return b;
+        }
         // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
-        // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets.
+        // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets (a
+        // part painted in tiles has at most kTiledPart entries).
         std::vector<uint32_t> starting, ending;
-        std::vector<std::vector<uint32_t>> inTile;
+        std::vector<std::vector<uint16_t>> inTile;
     };
     std::vector<Part> parts;
+    static constexpr int kTiledPart = 1 << 16;
 };
 
 // The tiles a long list is painted in at once on several cores (see paintInTiles): bands of rows of about as many
@@ -148,7 +180,7 @@ struct Tiles {
     std::vector<int> bandOfRow;           // by row
     std::vector<int> firstTile, columns;  // by band: its first tile and its count of columns
     // The rows of the map the facet's box (widened by the margin) reaches, clamped to the map; false for none.
-    bool reaches(const Painted::Facet& d) const {
+    bool reaches(const Painted::Box& d) const {
         return d.bottom + margin >= 0 && d.top - margin < height && d.right + margin >= 0 && d.left - margin < width;
     }
     int row(int y) const { return std::clamp(y, 0, height - 1); }
@@ -203,13 +235,13 @@ struct Tiles {
         forTiles(*part, [&](size_t t, uint32_t) { ++count[t]; });
         part->inTile.assign(tiles.size(), {});
         for (size_t t = 0; t < tiles.size(); ++t) part->inTile[t].reserve(count[t]);
-        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(k); });
+        forTiles(*part, [&](size_t t, uint32_t k) { part->inTile[t].push_back(uint16_t(k)); });
     }
     // Each tile the box of each of the part's facets (widened by the margin) reaches, with the facet's place.
     template <class F>
     void forTiles(const Painted::Part& part, F f) const {
         for (size_t k = 0; k < part.facets.size(); ++k) {
-            const Painted::Facet& d = part.facets[k];
+            const Painted::Box d = part.box(part.facets[k]);
             if (!reaches(d)) continue;
             for (int b = bandOfRow[size_t(row(d.top - margin))], last = bandOfRow[size_t(row(d.bottom + margin))];
                  b <= last; ++b)
@@ -232,7 +264,6 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         if (listed(e)) corners += size_t(FACET_NodeCount(&e.layer->pFacet[e.facet]));
     }
     part->narrow.reserve(corners);
-    part->outlined.reserve(corners);
     part->facets.reserve(size_t(end - begin));
     if (tiles) {
         part->starting.assign(size_t(tiles->height), 0);
@@ -258,15 +289,24 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         const FACET* f = &e.layer->pFacet[e.facet];
         if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
         const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-        Painted::Facet d{uint32_t(part->corners()), uint32_t(p.words.size()), !(seeThrough && f->iColor == 1),
-                         seeThrough, {}, p.box.top, p.box.bottom, p.box.left, p.box.right};
+        const uint32_t count = uint32_t(p.words.size());
+        Painted::Facet d{uint32_t(part->corners()), count, !(seeThrough && f->iColor == 1), seeThrough, {}, 0};
         if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
-        for (size_t k = 0; k < p.words.size(); ++k)
+        for (size_t k = 0; k < count; ++k)
             part->add(int32_t(p.pts[k].x), int32_t(p.pts[k].y));
-        for (const uint32_t w : p.words) part->outlined.push_back(outlines && !(w & NODEWORD_VIRTUAL));
-        if (tiles && tiles->reaches(d)) {
-            ++part->starting[size_t(tiles->row(d.top - tiles->margin))];
-            ++part->ending[size_t(tiles->row(d.bottom + tiles->margin))];
+        if (count > Painted::kMarked)
+            part->apart.emplace_back(uint32_t(part->facets.size()), uint32_t(part->marks.size()));
+        for (uint32_t k = 0; k < count; ++k) {
+            const bool outlined = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
+            if (count > Painted::kMarked) part->marks.push_back(outlined);
+            else d.outlined = uint8_t(d.outlined | uint32_t(outlined) << k);
+        }
+        if (tiles) {
+            const Painted::Box box{p.box.top, p.box.bottom, p.box.left, p.box.right};
+            if (tiles->reaches(box)) {
+                ++part->starting[size_t(tiles->row(box.top - tiles->margin))];
+                ++part->ending[size_t(tiles->row(box.bottom + tiles->margin))];
+            }
         }
         part->facets.push_back(d);
     }
@@ -290,12 +330,13 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
     std::vector<int16_t> segments;  // its outlined edges
     auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
     for (const Painted::Part& part : painted.parts) {
-        const std::vector<uint32_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
+        const std::vector<uint16_t>* only = tile < 0 ? nullptr : &part.inTile[size_t(tile)];
         const size_t count = only ? only->size() : part.facets.size();
         // A tile's facets lie far apart in the list: each one's record, then its corners and edges, are asked of
         // memory some facets ahead of its painting.
         constexpr size_t kAhead = 8, kNear = 4;
-        auto facet = [&](size_t k) -> const Painted::Facet& { return part.facets[only ? (*only)[k] : k]; };
+        auto place = [&](size_t k) { return uint32_t(only ? (*only)[k] : k); };
+        auto facet = [&](size_t k) -> const Painted::Facet& { return part.facets[place(k)]; };
         for (size_t k = 0; k < count; ++k) {
             if (done++ % 100 == 99 && stop()) return false;
             if (k + kAhead < count) __builtin_prefetch(&facet(k + kAhead));
@@ -303,9 +344,9 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
                 const Painted::Facet& soon = facet(k + kNear);
                 __builtin_prefetch(part.cornerAddress(soon.first));
                 __builtin_prefetch(part.cornerAddress(soon.first + soon.count - 1));
-                __builtin_prefetch(&part.outlined[soon.first]);
             }
-            const Painted::Facet& d = facet(k);
+            const uint32_t at = place(k);
+            const Painted::Facet& d = part.facets[at];
             xy.resize(2 * size_t(d.count));
             for (uint32_t e = 0; e < d.count; ++e) {
                 const Painted::Corner c = part.corner(d.first + e);
@@ -318,11 +359,11 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             }
             // The outlined edges between the corners' pixel middles, in one call when every corner fits its
             // 16 bits (short edges are then written straight into the pixels).
-            const uint8_t* outlined = &part.outlined[d.first];
+            auto outlined = [&](uint32_t e) { return part.outlined(at, e); };
             bool small = true;
             segments.clear();
             for (uint32_t e = 0; e < d.count; ++e)
-                if (outlined[e]) {
+                if (outlined(e)) {
                     const uint32_t next = e + 1 < d.count ? e + 1 : 0;
                     const int32_t ax = xy[2 * e], ay = xy[2 * e + 1], bx = xy[2 * next], by = xy[2 * next + 1];
                     small = small && fits16(ax) && fits16(ay) && fits16(bx) && fits16(by);
@@ -332,7 +373,7 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
                 if (!segments.empty()) plat::StrokeSmallSegments(figures.get(), segments.data(), segments.size() / 4);
             } else {
                 for (uint32_t e = 0; e < d.count; ++e)
-                    if (outlined[e]) {
+                    if (outlined(e)) {
                         const uint32_t next = e + 1 < d.count ? e + 1 : 0;
                         plat::StrokeSegment(lines, xy[2 * e] + 0.5, xy[2 * e + 1] + 0.5, xy[2 * next] + 0.5,
                                             xy[2 * next + 1] + 0.5);
@@ -370,7 +411,7 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
     const size_t rowBytes = size_t(plat::PixelMapRowBytes(map));
     uint8_t* bits = reinterpret_cast<uint8_t*>(plat::PixelMapBits(map));
     Painted painted;
-    const int parts = 4 * threads;
+    const int parts = std::max(4 * threads, iNbPriority / Painted::kTiledPart + 1);
     painted.parts.resize(size_t(parts));
     std::atomic<int> nextPart{0}, nextPlaced{0}, painters{0};
     std::atomic<size_t> next{0};
@@ -391,8 +432,8 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
         int mine = 0;
         for (int t; (t = nextPart++) < parts; ++mine) makePart(clip, tiles, parts, t, &painted.parts[size_t(t)]);
         // Its pixels are the map's wherever it paints (each tile's are copied in first): made as a transparent map
-        // is, of the system's zeroed pages, it takes only the pages of the tiles it paints and of the facets
-        // reaching out of them.
+        // is, of the system's zeroed pages, it takes only the pages of the tile it paints and of the facets reaching
+        // out of it.
         plat::PixelMap* copy = plat::NewPixelMap(tiles->width, tiles->height, true);
         plat::Context* c =
             copy && size_t(plat::PixelMapRowBytes(copy)) == rowBytes ? plat::BeginContext(copy) : nullptr;
@@ -411,6 +452,8 @@ bool paintInTiles(plat::PixelMap* map, const MODELRECT* clip, Tiles* tiles, int 
                     return bool(stopped);
                 });
                 copyTile(tiles->tiles[k], bits, own);
+                // The copy's pages go back once the tile is in the map: it holds the pages of one tile at a time.
+                plat::GivePixelMapPagesBack(copy);
                 if (!whole) break;
             }
         }
@@ -567,7 +610,11 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     }
 }
 
-void Facet_ShowContours() { drawWaitingContours(); }
+void Facet_ShowContours() {
+    drawWaitingContours();
+    // The order has ended: the room its frames' outlines took goes too, before its list is painted.
+    std::vector<int16_t>().swap(waiting.segments);
+}
 
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
     if (!c || !pLayer) return 1;

@@ -11,6 +11,7 @@
 #include "drawing/editline.h"
 #include "drawing/facetqd.h"
 #include "drawing/priority.h"
+#include "model/heap.h"
 #include "model/facet.h"
 #include "platform/files.h"
 #include "exchange/eps.h"
@@ -623,11 +624,9 @@ static void PaintedCrowd(int n, uint32_t seed, float top, float rows, float (*si
     pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
 }
 
-// The preview of a crowd of filled facets with their outlines (small and large ones, some transparent, some
-// with a hidden edge, in thin and thick lines) is the picture it has always been, byte for byte.
-TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
+// The preview's digest in thin lines (thin) and in thick ones (thick), painted on one thread and on several.
+static void ExpectThePreviewDigests(EpsTest* test, uint64_t thin, uint64_t thick)
 {
-    PaintedCrowd(30000, 12345, 0, 900, [](int k) { return k % 97 == 0 ? 400.0f : k % 11 == 0 ? 40.0f : 8.0f; });
     const uint8_t savedImage = bEpsImage;
     const int savedPen = pCurPov->iPenWidth;
     bEpsImage = 1;
@@ -635,15 +634,24 @@ TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
         int penWidth;
         uint64_t digest;
     };
-    for (const Case& c : {Case{0, 143312702969736947ull}, Case{120, 6862158294757779521ull}})
+    for (const Case& c : {Case{0, thin}, Case{120, thick}})
         for (int threads : {1, 3, 0}) {
             Facet_DrawThreads = threads;
             pCurPov->iPenWidth = c.penWidth;
-            EXPECT_EQ(PreviewDigest(), c.digest) << "pen width " << c.penWidth << ", painted on " << threads << " threads";
+            EXPECT_EQ(test->PreviewDigest(), c.digest)
+                << "pen width " << c.penWidth << ", painted on " << threads << " threads";
         }
     Facet_DrawThreads = 0;
     bEpsImage = savedImage;
     pCurPov->iPenWidth = savedPen;
+}
+
+// The preview of a crowd of filled facets with their outlines (small and large ones, some transparent, some
+// with a hidden edge, in thin and thick lines) is the picture it has always been, byte for byte.
+TEST_F(EpsTest, ThePreviewOfCrowdedFacetsStaysTheSame)
+{
+    PaintedCrowd(30000, 12345, 0, 900, [](int k) { return k % 97 == 0 ? 400.0f : k % 11 == 0 ? 40.0f : 8.0f; });
+    ExpectThePreviewDigests(this, 143312702969736947ull, 6862158294757779521ull);
 }
 
 // Painted on several threads, the preview of the document is the one painted facet by facet on one, in thin and
@@ -680,6 +688,64 @@ TEST_F(EpsTest, ThePreviewOfFacetsCrowdedInACornerIsTheSameOnSeveralThreads)
 {
     PaintedCrowd(40000, 4242, 860, 60, [](int k) { return k % 173 == 0 ? 250.0f : 4.0f; }, 1120, 100);
     ExpectTheSamePreviewOnSeveralThreads(this);
+}
+
+// A list of more facets than the painting threads' parts of it would hold (it is cut into more parts): the
+// preview painted on two threads is the one painted on one.
+TEST_F(EpsTest, ThePreviewOfALongListIsTheSameOnTwoThreads)
+{
+    PaintedCrowd(600000, 31337, 0, 900, [](int k) { return k % 101 == 0 ? 60.0f : 3.0f; });
+    const uint8_t savedImage = bEpsImage;
+    bEpsImage = 1;
+    Facet_DrawThreads = 1;
+    const uint64_t alone = PreviewDigest();
+    Facet_DrawThreads = 2;
+    EXPECT_EQ(PreviewDigest(), alone);
+    Facet_DrawThreads = 0;
+    bEpsImage = savedImage;
+}
+
+// Polygons of 5 to 16 corners crowded over the picture, some large, some transparent, every third with one of its
+// edges hidden (past the eighth corner in the larger ones): the preview is the picture it has always been, byte for
+// byte, on one thread and on several.
+TEST_F(EpsTest, ThePreviewOfCrowdedPolygonsWithHiddenEdgesStaysTheSame)
+{
+    constexpr int n = 6000;
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int k = 0; k < n; ++k) {
+        const int count = 5 + k % 12;
+        const float x = next() * 1200, y = next() * 900, radius = k % 59 == 0 ? 150.0f : 2.0f + 6.0f * next();
+        uint32_t* corners = nullptr;  // the facet's own block
+        ASSERT_EQ(AllocPtr2_(&corners, 0, count * int(sizeof(uint32_t))), 1);
+        for (int c = 0; c < count; ++c) {
+            const float angle = 6.2831853f * float(c) / float(count);
+            const float px = x + radius * std::cos(angle), py = y + radius * std::sin(angle);
+            corners[c] = uint32_t(l->iNbNode);
+            Node_AddLone(l, px, -py, 0, 1);
+            l->pNode[l->iNbNode - 1].xs = px, l->pNode[l->iNbNode - 1].ys = py;
+        }
+        ASSERT_EQ(Facet_Add(l, 1, 3 + k % 40, count, 0, 0, 0, 0, corners, 0, 0), 1);
+        FACET* f = &l->pFacet[l->iNbFacet - 1];
+        if (k % 13 == 0)
+            f->wFlags |= FACET_TRANSPARENT;
+        if (k % 3 == 0)
+            FACET_NodeWords(f)[(k / 3) % count] |= NODEWORD_VIRTUAL;
+    }
+    Model_CalculAllLayerImageExtrema();
+    Model_DisposePriorityList();
+    ASSERT_EQ(Priority_Reserve(n), 1);
+    for (int k = 0; k < n; ++k)
+        pPriority[k] = PRIORITY{int16_t(k % 16), 16000.0f + float(k % 1000), l, k};
+    iNbPriority = n;
+    pCurPov->iRenderType = 2;
+    pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
+    ExpectThePreviewDigests(this, 16022390670482462511ull, 8866210559427360393ull);
 }
 
 }  // namespace
