@@ -220,14 +220,17 @@ namespace {
 class FadeIn : public QTimer {
 public:
     FadeIn(Window* w, double seconds) : QTimer(w->widget), window_(w), widget_(w->widget), seconds_(seconds) {
+        setObjectName(kName);
         setInterval(16);
         connect(this, &QTimer::timeout, this, &FadeIn::step);
     }
-    // Ends the fade with the window at its own opacity (nothing left to do for a disposed window). The timer leaves
-    // the widget at once, so that a new fade can start before it is deleted.
-    void finish() {
+    static constexpr const char* kName = "vornik.fadeIn";
+    // Ends the fade, with the window at its own opacity unless a fade-out takes over from the opacity reached
+    // (nothing left to do for a disposed window). The timer leaves the widget at once, so that a new fade can start
+    // before it is deleted.
+    void finish(bool toItsOwnOpacity = true) {
         stop();
-        if (owned()) widget_->setWindowOpacity(window_->alpha);
+        if (toItsOwnOpacity && owned()) widget_->setWindowOpacity(window_->alpha);
         setParent(nullptr);
         deleteLater();
     }
@@ -249,7 +252,12 @@ private:
     double t0_ = MonotonicSeconds();
 };
 
-FadeIn* fadeInOf(const Window* w) { return w->widget->findChild<FadeIn*>(QString(), Qt::FindDirectChildrenOnly); }
+// Found by its name: the widget has other timers of its own (the end of a drag, a modal loop's look), and without
+// a meta-object of its own a fade would be taken for any of them.
+FadeIn* fadeInOf(const Window* w) {
+    return static_cast<FadeIn*>(
+        w->widget->findChild<QTimer*>(QString::fromLatin1(FadeIn::kName), Qt::FindDirectChildrenOnly));
+}
 
 }  // namespace
 
@@ -258,7 +266,7 @@ void FadeOutWindow(Window* w, double seconds) {
     QWidget* widget = w->widget;
     // A fade-in still running gives way: the fade-out starts from the opacity it had reached.
     const double start = widget->windowOpacity();
-    if (FadeIn* in = fadeInOf(w)) in->finish();
+    if (FadeIn* in = fadeInOf(w)) in->finish(false);
     // While the loop runs, the window may be disposed (and its widget with it, once deletions are run).
     QPointer<QWidget> alive(widget);
     auto owned = [&] { return alive && IsValidWindow(w) && w->widget == widget; };

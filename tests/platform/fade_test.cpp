@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QTimer>
+
 #include "main_env.h"
 #include "platform/overlay.h"
 #include "platform/windows.h"
@@ -52,6 +54,34 @@ TEST_F(WindowFade, TheWindowTakesItsAnswerWhileItFadesIn) {
     EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(w), 1.0);
     plat::DisposeWindow(w);
     plat::DeleteDisposedWindows();
+}
+
+// A window's widget holds timers of its own (a moved window's end of drag, a modal loop's look): a fade is not
+// taken for one of them, nor one of them for a fade.
+TEST_F(WindowFade, AWindowsOwnTimersAreNotItsFade) {
+    for (const bool fadingIn : {false, true}) {
+        SCOPED_TRACE(fadingIn ? "while it fades in" : "before any fade");
+        plat::Window* w = window();
+        ASSERT_NE(w, nullptr);
+        auto* own = new QTimer(w->widget);
+        own->setSingleShot(true);
+        own->start(60000);
+        if (fadingIn) {
+            plat::FadeInWindow(w, 1.0);
+            plat::RunLoopFor(0.05);
+            ASSERT_LT(shown(w), 0.5);
+        } else {
+            plat::ShowWindow(w);
+        }
+        plat::FadeOutWindow(w, 0.1);
+        EXPECT_FALSE(plat::IsWindowVisible(w));
+        plat::FadeInWindow(w, 0.1);
+        EXPECT_TRUE(runUntil([&] { return std::abs(shown(w) - 1.0) < 0.005; }));
+        EXPECT_EQ(own->parent(), w->widget);
+        EXPECT_TRUE(own->isActive());
+        plat::DisposeWindow(w);
+        plat::DeleteDisposedWindows();
+    }
 }
 
 // A fade-out of a window still fading in, its opacity looked at all along: it only goes down (the fade-in gave
