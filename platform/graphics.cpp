@@ -229,7 +229,8 @@ bool GivePixelMapPagesBack(PixelMap* m) {
     if (!m || !m->transparent || !m->mapped || m->image.constBits() != m->mapped) return false;
     const size_t size = size_t(m->image.bytesPerLine()) * size_t(m->image.height());
     if (::madvise(const_cast<uchar*>(m->mapped), size, MADV_DONTNEED) != 0) return false;
-    m->blank = true;
+    // Clear now; but a context still open on it may paint it again without saying so.
+    m->blank = m->contexts == 0;
     return true;
 }
 int PixelMapWidth(const PixelMap* m) { return m ? m->image.width() : 0; }

@@ -146,7 +146,8 @@ struct Painted {
             const auto at = std::lower_bound(apart.begin(), apart.end(), std::pair<uint32_t, uint32_t>{k, 0});
             return marks[at->second + e] != 0;
         }
-        // The facet's box, its corners' least and greatest rows and columns.
+        // The facet's box, its corners' least and greatest rows and columns, held to the 16 bits of the screen's
+        // places (a corner far off the map then stays far off it when the box is widened by the margin).
         Box box(const Facet& d) const {
             const Corner c = corner(d.first);
             Box b{c.y, c.y, c.x, c.x};
@@ -155,7 +156,8 @@ struct Painted {
                 b.top = std::min(b.top, o.y), b.bottom = std::max(b.bottom, o.y);
                 b.left = std::min(b.left, o.x), b.right = std::max(b.right, o.x);
             }
-            return b;
+            auto held = [](int v) { return std::clamp(v, -32768, 32767); };
+            return Box{held(b.top), held(b.bottom), held(b.left), held(b.right)};
         }
         // For the painting in tiles: by row of the map, how many of its facets reach no row above it (starting) or
         // none below it (ending), their boxes widened by the margin; then by tile, its facets' places in facets (a
