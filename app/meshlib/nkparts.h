@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -30,13 +30,19 @@ void NkInParts(int parts, Work&& work)
     std::vector<std::thread> helpers;
     const unsigned controls = _mm_getcsr();
     int first = parts;  // the parts from here on run on helpers
-    for (int p = parts - 1; p >= 1; --p) {
+    int helped = parts - 1;  // the last part a helper may be had for
+    try {
+        helpers.reserve(size_t(std::max(parts - 1, 0)));
+    } catch (const std::exception&) {
+        helped = 0;  // no room even to list helpers: every part on this thread
+    }
+    for (int p = helped; p >= 1; --p) {
         try {
             helpers.emplace_back([&work, p, controls] {
                 _mm_setcsr(controls);
                 work(p);
             });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {  // no thread (or no room for one) to be had
             break;
         }
         first = p;

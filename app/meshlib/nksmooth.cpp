@@ -306,10 +306,12 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
     NkRingSums* const sums = ring.sums;
     smoothRings = streamed ? ring : NkRings{};
     // Each vertex is smoothed from what the level held before the pass and writes its own record alone, so a large
-    // level is smoothed in parts side by side: the positions are the same however it is cut.
+    // level is smoothed in parts side by side: the positions are the same however it is cut. That holds for the
+    // ring sums gathered ahead only: a vertex's ring walked through its facets marks them, and a facet is shared
+    // by the vertices of several parts, so that walk stays on this thread.
     constexpr int32_t kLargeLevel = 1 << 16;
     constexpr int kMostParts = 8;
-    const int parts = vertexCount >= kLargeLevel ? std::min(NkProcessorCount(), kMostParts) : 1;
+    const int parts = streamed && vertexCount >= kLargeLevel ? std::min(NkProcessorCount(), kMostParts) : 1;
     const uint32_t count = uint32_t(vertexCount);
     NkInParts(parts, [&](int part) {
         for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
@@ -323,10 +325,11 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
     const float tol = TqX(tolerance);
     struct alignas(64) Box {
         __m128 lo, hi;
+        int unordered;  // a coordinate not a number was met
     };
     Box boxes[kMostParts];
     for (Box& box : boxes)
-        box = {_mm_set1_ps(1e20f), _mm_set1_ps(-1e20f)};
+        box = {_mm_set1_ps(1e20f), _mm_set1_ps(-1e20f), 0};
     NkInParts(parts, [&](int part) {
         Box& box = boxes[size_t(part)];
         for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
@@ -335,12 +338,23 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
                 vertices[i].flags |= 2;
             TqStore(vertices[i].position, p);
             box.lo = _mm_min_ps(box.lo, p), box.hi = _mm_max_ps(box.hi, p);
+            box.unordered |= _mm_movemask_ps(_mm_cmpunord_ps(p, p));
         }
     });
+    // The parts' boxes joined in their order are the box widened vertex after vertex, to the bit; but a coordinate
+    // not a number, which that widening passes on to the next vertex, is taken as it takes it.
     EmptyBox();
-    for (const Box& box : boxes) {  // the parts not run add nothing
-        TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), box.lo));
-        TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), box.hi));
+    bool unordered = false;
+    for (int part = 0; part < parts; ++part)
+        unordered = unordered || boxes[part].unordered;
+    if (unordered) {
+        for (uint32_t i = 0; i < count; ++i)
+            WidenBox(loadSum(sums[i].neighbours));
+        return;
+    }
+    for (int part = 0; part < parts; ++part) {
+        TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), boxes[part].lo));
+        TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), boxes[part].hi));
     }
 }
 

@@ -482,17 +482,22 @@ constexpr int kLastInnerAt[3] = {2, 1, 2};
 // The other midpoints at the midpoint of side k, in the order its two inner edges are made.
 constexpr int kInnerNeighbours[3][2] = {{1, 2}, {0, 2}, {1, 0}};
 
-// What a part found: the box of the vertices it made, the facet slots of its edges, and whether the level is one
-// it cannot build or a table of its own could not be had (bad).
+// What a part found: the boxes of the copies and of the midpoints it made, the facet slots of its edges, and
+// whether the level is one it cannot build or a table of its own could not be had (bad).
 struct alignas(64) PartFindings {
-    TqFloat4 boxMin{1e20f, 1e20f, 1e20f, 1e20f}, boxMax{-1e20f, -1e20f, -1e20f, -1e20f};
+    struct Box {
+        TqFloat4 min{1e20f, 1e20f, 1e20f, 1e20f}, max{-1e20f, -1e20f, -1e20f, -1e20f};
+    };
+    Box copies, midpoints;
     uint64_t slots = 0;
     bool bad = false;
+    bool unordered = false;  // a coordinate not a number was met
 
-    void Widen(__m128 p)
+    void Widen(Box& box, __m128 p)
     {
-        TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), p));
-        TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), p));
+        TqStore(box.min, _mm_min_ps(TqLoad(box.min), p));
+        TqStore(box.max, _mm_max_ps(TqLoad(box.max), p));
+        unordered |= _mm_movemask_ps(_mm_cmpunord_ps(p, p)) != 0;
     }
 };
 
@@ -545,7 +550,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         NkArenaPrepare(copies + from, size_t(to - from) * sizeof(NkMeshVertex));
         for (uint32_t i = from; i < to; ++i) {
             copyVertex(vertices[i], copies[i]);
-            mine.Widen(TqLoad(copies[i].position));
+            mine.Widen(mine.copies, TqLoad(copies[i].position));
         }
         std::vector<CreaseSums> creases;
         std::vector<uint32_t> slots;
@@ -634,7 +639,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             m.flags = int8_t(e.mark);
             const NkMeshFacet* last = hi ? hi : lo;
             m.firstEdge = &inner[3 * size_t(facetAt(last)) + size_t(kLastInnerAt[hi ? kHi : kLo])];
-            mine.Widen(position);
+            mine.Widen(mine.midpoints, position);
             // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
             auto child = [&](const NkMeshFacet* f, int k, int j) -> NkMeshFacet* {
                 if (!f)
@@ -804,9 +809,22 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         t.EmptyBox();
         return -1;
     }
-    for (const PartFindings& f : found) {
-        TqStore(t.boxMin, _mm_min_ps(TqLoad(t.boxMin), TqLoad(f.boxMin)));
-        TqStore(t.boxMax, _mm_max_ps(TqLoad(t.boxMax), TqLoad(f.boxMax)));
+    // The box as the build element by element widens it, the copies in their order and then the midpoints: each
+    // kind's parts follow one another, and joined in turn they give the same box to the bit (of two equal bounds, a
+    // zero's sign included, the later one). A coordinate not a number, which the widening in turn passes on to the
+    // next, is taken as the build takes it, vertex after vertex.
+    bool unordered = false;
+    for (const PartFindings& f : found)
+        unordered = unordered || f.unordered;
+    if (unordered) {
+        for (uint32_t i = 0; i < V + E; ++i)
+            t.WidenBox(TqLoad(t.vertices[i].position));
+    } else {
+        for (auto kind : {&PartFindings::copies, &PartFindings::midpoints})
+            for (const PartFindings& f : found) {
+                TqStore(t.boxMin, _mm_min_ps(TqLoad(t.boxMin), TqLoad((f.*kind).min)));
+                TqStore(t.boxMax, _mm_max_ps(TqLoad(t.boxMax), TqLoad((f.*kind).max)));
+            }
     }
     t.vertexCount = int32_t(V + E);
     t.edgeCount = int32_t(2 * E + 3 * F);

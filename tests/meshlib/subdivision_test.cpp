@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -639,6 +640,13 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
             c *= 1e-38f;
         return m;
     };
+    // A coordinate not a number, which the box's widening vertex after vertex passes on to the next: the box of a
+    // level built in parts is still that one.
+    auto notANumber = [] {
+        MeshInput m = triangleTorus(9, 7);
+        m.nodes[3 * 20 + 1] = std::numeric_limits<float>::quiet_NaN();
+        return m;
+    };
     auto oneUnselected = [] {
         MeshInput m = triangleTorus(6, 4);
         m.triangles[5].selected = 0;
@@ -656,6 +664,7 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
                  {"torus", triangleTorus(9, 7), 0},
                  {"torus smoothed", triangleTorus(9, 7), 1},
                  {"tiny torus", tinyTorus(), 0},
+                 {"a coordinate not a number", notANumber(), 0},
                  {"with a quadrangle", withQuad(), 0},
                  {"one facet unselected", oneUnselected(), 0},
                  {"torus with a loose edge", triangleTorus(9, 7), 0, true}};
