@@ -608,6 +608,13 @@ private:
     int n_ = 0;
 };
 
+// The corners' texts of the facets this thread makes, one for the export facet by facet and in parts.
+FacetCorners& ThreadCorners()
+{
+    thread_local FacetCorners corners;
+    return corners;
+}
+
 // The facet of a priority entry and its node words; null when it has none or no corner.
 const FACET* EntryFacet(const PRIORITY& entry, const uint32_t** words, int* n)
 {
@@ -634,7 +641,7 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     const uint32_t* words = nullptr;
     int n = 0;
     const FACET* f = EntryFacet(entry, &words, &n);
-    thread_local FacetCorners corners;
+    FacetCorners& corners = ThreadCorners();
     if (!f || !corners.Make(entry.layer, words, n))
         return;
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
@@ -772,7 +779,7 @@ bool EncapsulateFacetsOnCores(std::string& out)
             if (text.size() < room)
                 text.resize(room);
             size_t used = 0;
-            thread_local FacetCorners corners;
+            FacetCorners& corners = ThreadCorners();
             for (int i = part * kPart; i < std::min(iNbPriority, (part + 1) * kPart); ++i) {
                 const PRIORITY& entry = pPriority[i];
                 const uint32_t* words = nullptr;
