@@ -744,6 +744,30 @@ bool directPixels(Context* c, bool copyToo, DirectPixels* d) {
 // Whether v is a whole number a pixel coordinate can be.
 bool wholePixel(double v) { return v == std::floor(v) && std::fabs(v) < 1e7; }
 
+// The pixels from (left, top) to (right, bottom), the ends excluded, set to the pixel: those within the map (none
+// for a box wholly beside it).
+void fillBox(const DirectPixels& d, int left, int top, int right, int bottom, uint32_t pixel) {
+    left = std::max(0, left), right = std::min(d.width, right);
+    top = std::max(0, top), bottom = std::min(d.height, bottom);
+    if (left >= right) return;
+    // The library's fill of 32-bit words, as wide as the processor's stores.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    for (int y = top; y < bottom; ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * size_t(d.stride) + left), wchar_t(pixel),
+                     size_t(right - left));
+}
+
+// The rows of a picture of 32-bit pixels copied with its top left at (x, y): those within the map.
+void copyRows(const DirectPixels& d, const QImage& from, int x, int y) {
+    const int left = std::max(0, x), right = std::min(d.width, x + from.width());
+    const int top = std::max(0, y), bottom = std::min(d.height, y + from.height());
+    if (left >= right) return;
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(d.bits + size_t(row) * size_t(d.stride) + left,
+                    reinterpret_cast<const uint32_t*>(from.constScanLine(row - y)) + (left - x),
+                    size_t(right - left) * 4);
+}
+
 // A rectangle with whole corners filled with an opaque plain colour, aliased: its pixels set to the colour.
 bool fillPixels(Context* c, const RectF& r) {
     const QBrush& brush = c->fill;
@@ -754,13 +778,7 @@ bool fillPixels(Context* c, const RectF& r) {
         return false;
     DirectPixels d;
     if (!directPixels(c, true, &d)) return false;
-    const int left = std::max(0, int(r.left)), right = std::min(d.width, int(r.right));
-    const int top = std::max(0, int(r.top)), bottom = std::min(d.height, int(r.bottom));
-    const uint32_t pixel = colour.toArgb32();
-    // The library's fill of 32-bit words, as wide as the processor's stores.
-    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-    for (int y = top; y < bottom; ++y)
-        std::wmemset(reinterpret_cast<wchar_t*>(d.bits + size_t(y) * d.stride + left), wchar_t(pixel), size_t(right - left));
+    fillBox(d, int(r.left), int(r.top), int(r.right), int(r.bottom), colour.toArgb32());
     return true;
 }
 
@@ -1462,15 +1480,7 @@ bool DirectDigits(DirectRun* run, double x, double y, const char* digits, size_t
 
 bool DirectCopy(DirectRun* run, const PixelMap* map, int x, int y) {
     if (!run || !map || map == run->context->map || map->image.format() != QImage::Format_RGB32) return false;
-    const DirectPixels& t = run->target;
-    const int width = map->image.width(), height = map->image.height();
-    const int left = std::max(0, x), right = std::min(t.width, x + width);
-    const int top = std::max(0, y), bottom = std::min(t.height, y + height);
-    const auto* from = reinterpret_cast<const uint32_t*>(map->image.constBits());
-    const size_t fromStride = size_t(map->image.bytesPerLine() / 4);
-    for (int row = top; row < bottom && left < right; ++row)
-        std::memcpy(t.bits + size_t(row) * size_t(t.stride) + left, from + size_t(row - y) * fromStride + (left - x),
-                    size_t(right - left) * 4);
+    copyRows(run->target, map->image, x, y);
     return true;
 }
 
@@ -1480,12 +1490,7 @@ bool DirectFill(DirectRun* run, const RectF& r, const Colour& colour) {
         return false;
     const QRgba64 fill = qcolour(colour).rgba64();
     if (!fill.isOpaque()) return false;
-    const DirectPixels& t = run->target;
-    const int left = std::max(0, int(r.left)), right = std::min(t.width, int(r.right));
-    const int top = std::max(0, int(r.top)), bottom = std::min(t.height, int(r.bottom));
-    const uint32_t pixel = fill.toArgb32();
-    for (int y = top; y < bottom && left < right; ++y)
-        std::fill_n(t.bits + size_t(y) * size_t(t.stride) + left, right - left, pixel);
+    fillBox(run->target, int(r.left), int(r.top), int(r.right), int(r.bottom), fill.toArgb32());
     return true;
 }
 
@@ -1510,13 +1515,7 @@ bool copyOpaquePixels(Context* c, const PixelMap* map, const RectF& to) {
         return false;
     DirectPixels d;
     if (c->map == map || !directPixels(c, true, &d)) return false;
-    const int x = int(to.left), y = int(to.top);
-    const int left = std::max(0, x), right = std::min(d.width, x + from.width());
-    const int top = std::max(0, y), bottom = std::min(d.height, y + from.height());
-    for (int row = top; row < bottom; ++row)
-        std::memcpy(d.bits + size_t(row) * d.stride + left,
-                    reinterpret_cast<const uint32_t*>(from.constScanLine(row - y)) + (left - x),
-                    size_t(std::max(0, right - left)) * 4);
+    copyRows(d, from, int(to.left), int(to.top));
     return true;
 }
 }  // namespace

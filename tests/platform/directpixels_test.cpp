@@ -208,7 +208,8 @@ TEST(DirectPixels, PlainRectanglesAndOpaquePicturesAreThoseThePainterDraws) {
             auto draw = [&](plat::Context* c) {
                 plat::DirectRun* row = inARow ? plat::BeginDirectRun(c, {}) : nullptr;
                 const plat::RectF rects[] = {{10, 10, 40, 12}, {-5, 30, 20, 50}, {150, 150, 170, 175}, {60, 3, 60.5, 20},
-                                             {70.25, 40, 90, 60}, {30, 80, 30, 90}, {100, 100, 101, 101}};
+                                             {70.25, 40, 90, 60}, {30, 80, 30, 90}, {100, 100, 101, 101},
+                                             {-60, 10, -40, 20}, {400, 10, 420, 20}};
                 const plat::Colour colours[] = {{0.1, 0.7, 0.3, 1}, {1, 1, 1, 1}, {0.5, 0.5, 0.5, 0.5}};
                 int n = 0;
                 for (const plat::RectF& r : rects)
