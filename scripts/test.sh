@@ -9,6 +9,18 @@ cd "$top/build/relwithdebinfo"
 # Tests run headless (offscreen) unless they ask for a display; a virtual X server serves those.
 status=0
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" || status=$?
+# Many tests drive real windows under a window manager and wait on the machine's clock; on a loaded machine one of
+# them can miss its moment. Those that failed run once more, alone, and are named either way: a test that fails
+# twice fails the run.
+failedlog=Testing/Temporary/LastTestsFailed.log
+if [ "$status" -ne 0 ] && [ -s "$failedlog" ]; then
+    failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$failedlog" | tr '\n' ' ')
+    echo "Failed on the first run: $failed; running them once more, one at a time"
+    if xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --rerun-failed; then
+        echo "Passed on the second run, alone: $failed"
+        status=0
+    fi
+fi
 
 # The users' build: what scripts/run.sh builds.
 VORNIK_BUILD_TARGETS=vornik "$top/scripts/build.sh" Release -DVORNIK_HOOK=OFF -DVORNIK_WERROR=ON

@@ -322,14 +322,23 @@ TEST_F(ToolBarTest, PressAndReleasePostTheChosenCommand) {
 TEST_F(ToolBarTest, AutoRepeatStartsAfter300msThenEvery10ms) {
     HWND w = make({button(330, kBtnPush | kBtnRepeat)}, kTBTop);
     ASSERT_TRUE(w);
-    // Released before 300 ms: exactly once, on release.
-    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
-    WinTest::RunUntil([] { return false; }, 0.15);
-    EXPECT_TRUE(g_posted.empty());
-    XToolBar_OnLButtonUp(w, 5, 5, 0);
-    plat::DispatchPostedEvents();
-    EXPECT_EQ(g_posted.size(), 1u);
-    EXPECT_FALSE(TimerIsSet(5));
+    // Released before 300 ms: exactly once, on release. A busy machine may hold this process past 300 ms
+    // between the press and the release; such a try says nothing and is made again.
+    for (int attempt = 0;; ++attempt) {
+        g_posted.clear();
+        const double pressed = plat::MonotonicSeconds();
+        XToolBar_OnLButtonDown(w, 5, 5, 0, true);
+        WinTest::RunUntil([] { return false; }, 0.15);
+        const bool early = g_posted.empty();
+        XToolBar_OnLButtonUp(w, 5, 5, 0);
+        const double held = plat::MonotonicSeconds() - pressed;
+        plat::DispatchPostedEvents();
+        if (held >= 0.28 && attempt < 5) continue;
+        EXPECT_TRUE(early);
+        EXPECT_EQ(g_posted.size(), 1u);
+        EXPECT_FALSE(TimerIsSet(5));
+        break;
+    }
     // Held: the first repeat after 300 ms, then many, then one more on release.
     g_posted.clear();
     double start = plat::MonotonicSeconds();

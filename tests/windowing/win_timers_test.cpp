@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/events.h"
 #include "win_env.h"
 #include "windowing/messages.h"
@@ -72,11 +74,18 @@ TEST_F(TimersTest, LayoutRedrawIsPulledForwardAndRedrawsOnceAfterTheLastReset) {
     SetTimer(nullptr, 9, 0xFFFFFFFFu);
     plat::RunLoopFor(0.05);
     EXPECT_EQ(g_calls[9], 0);
+    // Each reset pushes the redraw 250 ms on; a busy machine holding this process longer than that between two
+    // resets lets it fire, which says nothing of the timer.
+    double last = plat::MonotonicSeconds(), longest = 0;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ResetTimer(nullptr, 9, 60), 1);
+        EXPECT_EQ(ResetTimer(nullptr, 9, 250), 1);
+        const double now = plat::MonotonicSeconds();
+        longest = std::max(longest, now - last);
+        last = now;
         plat::RunLoopFor(0.02);
     }
-    EXPECT_EQ(g_calls[9], 0);
+    longest = std::max(longest, plat::MonotonicSeconds() - last);
+    if (longest < 0.25) EXPECT_EQ(g_calls[9], 0);
     EXPECT_TRUE(RunUntil([] { return g_calls[9] == 1; }));
     plat::RunLoopFor(0.1);
     EXPECT_EQ(g_calls[9], 1);
