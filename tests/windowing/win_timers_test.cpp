@@ -85,7 +85,9 @@ TEST_F(TimersTest, LayoutRedrawIsPulledForwardAndRedrawsOnceAfterTheLastReset) {
         plat::RunLoopFor(0.02);
     }
     longest = std::max(longest, plat::MonotonicSeconds() - last);
-    if (longest < 0.25) EXPECT_EQ(g_calls[9], 0);
+    if (longest < 0.25) {
+        EXPECT_EQ(g_calls[9], 0);
+    }
     EXPECT_TRUE(RunUntil([] { return g_calls[9] == 1; }));
     plat::RunLoopFor(0.1);
     EXPECT_EQ(g_calls[9], 1);
