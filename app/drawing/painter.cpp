@@ -4,8 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <numbers>
+
+#include <sys/mman.h>
 
 #include "drawing/bsp.h"
 #include "drawing/facetqd.h"
@@ -13,6 +17,7 @@
 #include "drawing/shading.h"
 #include "drawing/threads.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
@@ -33,6 +38,41 @@ bool Hidden_DidWeStop()
 }
 
 namespace {
+
+// The allocator of the order's large arrays: a block of a large page or more is mapped apart, from a large page's
+// boundary, and its whole large pages are asked for as such before it is touched (the pages of a last one that the
+// block does not fill are small pages, as before). The order reads its arrays, as the model's, at places far apart:
+// on small pages nearly every such read also misses the processor's table of pages, which on a virtual machine
+// costs a walk through two tables, and every fresh small page is a fault of its own. Mapped apart, the block's pages
+// go back to the system as soon as it is freed.
+template <class T> struct OnLargePages {
+    using value_type = T;
+    static constexpr size_t kLarge = size_t(1) << 21, kPage = 4096;
+    OnLargePages() = default;
+    template <class U> OnLargePages(const OnLargePages<U>&) {}
+    static size_t mapped(size_t n) { return (n * sizeof(T) + kPage - 1) & ~(kPage - 1); }
+    T* allocate(size_t n)
+    {
+        if (n > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
+        if (n * sizeof(T) < kLarge) return static_cast<T*>(::operator new(n * sizeof(T)));
+        // Mapped with a large page's room to spare, then cut to the block from the first boundary on.
+        const size_t bytes = mapped(n);
+        void* room = mmap(nullptr, bytes + kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED) throw std::bad_alloc();
+        const uintptr_t at = reinterpret_cast<uintptr_t>(room), from = (at + kLarge - 1) & ~(kLarge - 1);
+        if (from > at) munmap(room, from - at);
+        if (const size_t after = at + kLarge - from; after > 0) munmap(reinterpret_cast<void*>(from + bytes), after);
+        Heap_AdviseLargePages(reinterpret_cast<void*>(from), static_cast<long long>(bytes));
+        return reinterpret_cast<T*>(from);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) < kLarge) ::operator delete(p);
+        else munmap(p, mapped(n));
+    }
+    template <class U> bool operator==(const OnLargePages<U>&) const { return true; }
+};
+template <class T> using LargeArray = std::vector<T, OnLargePages<T>>;
 
 struct Plane {
     float n[3], d;
@@ -114,11 +154,11 @@ float toleranceOf(int entry, const Plane& g)
 // meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    std::vector<float> zMax, zMin;
-    std::vector<int16_t> left, right, top, bottom;
-    std::vector<int32_t> id;
-    std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
-    std::vector<int32_t> slot;    // the storage index of each entry not yet placed, by id
+    LargeArray<float> zMax, zMin;
+    LargeArray<int16_t> left, right, top, bottom;
+    LargeArray<int32_t> id;
+    LargeArray<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
+    LargeArray<int32_t> slot;    // the storage index of each entry not yet placed, by id
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
@@ -273,7 +313,7 @@ public:
     }
     // The ids from the first entry to the last in their final order; the placed ones are handed over, not copied
     // (the work list is released next).
-    void order(std::vector<int32_t>& out)
+    void order(LargeArray<int32_t>& out)
     {
         out.swap(placed);
         for (int k = front; k < end; k = next(k)) out.push_back(id[size_t(k)]);
@@ -343,7 +383,7 @@ private:
     using V4i = int32_t __attribute__((vector_size(16)));
     using V4s = int16_t __attribute__((vector_size(8)));
     // Four 16-bit box sides from storage index k on, widened.
-    static V4i sides(const std::vector<int16_t>& v, int k)
+    static V4i sides(const LargeArray<int16_t>& v, int k)
     {
         V4s s;
         std::memcpy(&s, &v[size_t(k)], sizeof s);
@@ -586,8 +626,8 @@ private:
         uint32_t head, end, extra;
     };
     int ox = 0, oy = 0, shiftX = 0, shiftY = 0, nx = 1, ny = 1;
-    std::vector<Cell> cell;
-    std::vector<Listed> listed;  // the cells' listings made with the index
+    LargeArray<Cell> cell;
+    LargeArray<Listed> listed;  // the cells' listings made with the index
     // The listings made since (cut entries), of the few cells that have any.
     std::vector<std::vector<Listed>> extra;
     std::vector<Listed>& newExtra(size_t c)
@@ -831,7 +871,7 @@ void applyOrder(int first, int last)
     boxes.release();
     std::vector<uint8_t>().swap(clearAhead);
     std::vector<uint8_t>().swap(cutCells);
-    std::vector<int32_t> ids;
+    LargeArray<int32_t> ids;
     work.order(ids);
     work.release();
     byBoxes = false;
@@ -839,7 +879,7 @@ void applyOrder(int first, int last)
     if (n != size_t(last - first + 1)) return;  // which the work never gives
     for (const int32_t id : ids)
         if (id < first || id > last) return;  // which the work never gives: the list as it was
-    std::vector<PRIORITY> entries(n);
+    LargeArray<PRIORITY> entries(n);
     inParts(int(n), 1 << 16, [&](int begin, int end) {
         constexpr int kAhead = 16;
         for (int i = begin; i < end; ++i) {
@@ -871,7 +911,7 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        std::vector<float> depth(static_cast<size_t>(last + 1));
+        LargeArray<float> depth(static_cast<size_t>(last + 1));
         for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
         Peintre_Trie(depth.data(), first, last);
     }

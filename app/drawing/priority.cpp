@@ -55,7 +55,9 @@ int Priority_Reserve(int count)
     if (count > kMostEntries) return 0;
     const int bytes = count * int(sizeof(PRIORITY));
     if (!pPriority) {
-        if (!AllocPtr2_(&pPriority, 0, bytes)) return 0;
+        // A new list on large pages where it fills one: the orders read its entries at places far apart.
+        if (!Heap_NewForLargePages(&pPriority, bytes)) return 0;
+        if (!pPriority && !AllocPtr2_(&pPriority, 0, bytes)) return 0;
     } else if (!AllocPtr2_(&pPriority, -1, bytes)) {
         return 0;
     }
