@@ -157,8 +157,8 @@ public:
     LargeArray<float> zMax, zMin;
     LargeArray<int16_t> left, right, top, bottom;
     LargeArray<int32_t> id;
-    LargeArray<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
-    LargeArray<int32_t> slot;    // the storage index of each entry not yet placed, by id
+    std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
+    LargeArray<int32_t> slot;     // the storage index of each entry not yet placed, by id
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
@@ -313,7 +313,7 @@ public:
     }
     // The ids from the first entry to the last in their final order; the placed ones are handed over, not copied
     // (the work list is released next).
-    void order(LargeArray<int32_t>& out)
+    void order(std::vector<int32_t>& out)
     {
         out.swap(placed);
         for (int k = front; k < end; k = next(k)) out.push_back(id[size_t(k)]);
@@ -871,7 +871,7 @@ void applyOrder(int first, int last)
     boxes.release();
     std::vector<uint8_t>().swap(clearAhead);
     std::vector<uint8_t>().swap(cutCells);
-    LargeArray<int32_t> ids;
+    std::vector<int32_t> ids;
     work.order(ids);
     work.release();
     byBoxes = false;
