@@ -10,13 +10,14 @@
 // memory is the program's and that opening's alone (the picture painted; with over 1 it is opened a second time
 // over the first, the open document put away while the new one is read): peak_rss_mb, rss_over_file (over the
 // file's size) and rss_growth_over_file (the growth from start-up over the file's size), every figure in MB of
-// 10^6 bytes. BM_OpenToFirstFrame times the open to the
-// frame on the screen (seen_ms: from the call until the X server shows the document's picture in the drawing
-// window, the loop running meanwhile as it does for the user), the open's own return (open_ms), the reader alone
-// (read_ms) and the same reader over the whole file read into memory first (whole_read_ms), the three in turn in
-// every iteration, with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation
-// and the paint); drawn_share is the share of the window's pixels the frame drew, picture the low 32 bits of a
-// hash of them. Run under xvfb-run: the program's windows are real.
+// 10^6 bytes. BM_OpenToFirstFrame times the open to the frame on the screen (seen_ms: from the call until the X
+// server shows the document's picture in the drawing window, the loop running meanwhile as it does for the user,
+// the screen watched through an X connection of the bench's own on a thread of its own, so that what the program
+// does after it sent the picture is not counted), the open's own return (open_ms), the reader alone (read_ms) and
+// the same reader over the whole file read into memory first (whole_read_ms), the three in turn in every
+// iteration, with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation and
+// the paint); drawn_share is the share of the window's pixels the frame drew, picture the low 32 bits of a hash of
+// them. Run under xvfb-run: the program's windows are real.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "priority_digest.h"
 #include "shown.h"
@@ -281,17 +283,18 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
       const int which = (k + turn) % 3;
       // Each from a new document, as after start-up (over an open document, opening first keeps a copy of it).
       File_New();
-      std::vector<uint8_t> empty;
+      std::optional<bench::ShownChangeWatch> watch;
       if (which == 0) {
         plat::RunLoopFor(0.2);  // the new document on the screen
-        empty = bench::ShownMiddle();
+        watch.emplace();
       }
       const auto t0 = std::chrono::steady_clock::now();
       if (which == 0) {
         if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
         open += Ms(t0, std::chrono::steady_clock::now());
-        if (!bench::WaitForShownChange(empty)) state.SkipWithError("the document's picture did not come on the screen");
-        seen += Ms(t0, std::chrono::steady_clock::now());
+        std::chrono::steady_clock::time_point shown;
+        if (!watch->Wait(&shown)) state.SkipWithError("the document's picture did not come on the screen");
+        seen += Ms(t0, shown);
       } else if (which == 1) {
         benchmark::DoNotOptimize(Natif_LoadFromPath(path));
         read += Ms(t0, std::chrono::steady_clock::now());

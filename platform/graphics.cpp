@@ -1589,12 +1589,14 @@ public:
     bool invalidated = true;  // the content must be drawn again at the next paint
     bool overlayOnly = false; // an overlay layer inside the window asked for the next paint
     bool drawnAhead = false;  // the port holds the content the next paint would draw
+    bool flushed = false;     // what was drawn into the port outside a paint waits for a paint to be shown
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (obj != widget_) return false;
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show) invalidated = true;
         if (e->type() != QEvent::Paint) return false;
+        flushed = false;
         // The widget's own painting first (it sends the draw-content event, whose handlers draw into the port),
         // then the port over it.
         painting = true;
@@ -1700,6 +1702,8 @@ void NoteWindowInvalidated(Window* w) {
 void FlushWindowPort(Window* w) {
     if (!IsValidWindow(w) || insideItsPaint(w) || shownByItsOwnersPaint(w)) return;
     noteOverlayFlush(w);
+    if (w->cls != WindowClass::Overlay)
+        if (auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly)) k->flushed = true;
     w->content->update();
 }
 
@@ -1710,7 +1714,7 @@ void PaintWindowNow(Window* w) {
 bool WindowContentWaits(Window* w) {
     if (!IsValidWindow(w) || !w->content->isVisible() || insideItsPaint(w)) return false;
     auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
-    return k && (k->invalidated || k->drawnAhead);
+    return k && (k->invalidated || k->drawnAhead || k->flushed);
 }
 
 // ---- The screen.

@@ -1269,6 +1269,25 @@ TEST_F(Mouse, AMoveOverAWindowWaitingForItsPaintPaintsItFirst) {
     EXPECT_FALSE(plat::WindowContentWaits(hwndDraw));
     EXPECT_NEAR(mouse.x, 2, 0.5f);
     EXPECT_TRUE(vectorCursorAsked());
+    // Drawn into its port and flushed outside a paint, as the redraw of an open draws it (its paint's request taken
+    // meanwhile by a paint during the long steps): the picture goes to the screen before the snap too.
+    plat::RunLoopFor(0.1);
+    ASSERT_FALSE(plat::WindowContentWaits(hwndDraw));
+    plat::Context* c = plat::BeginWindowContext(hwndDraw);
+    ASSERT_NE(c, nullptr);
+    plat::EndContext(c);
+    plat::FlushWindowPort(hwndDraw);
+    EXPECT_TRUE(plat::WindowContentWaits(hwndDraw));
+    seen.clear();
+    mouse.x = -77;
+    move(sx, sy);
+    EXPECT_EQ(seen, (std::vector<float>{-77}));
+    EXPECT_FALSE(plat::WindowContentWaits(hwndDraw));
+    EXPECT_NEAR(mouse.x, 2, 0.5f);
+    // Its paint shows the port: nothing waits any more, and the next move paints nothing.
+    seen.clear();
+    move(sx + 1, sy);
+    EXPECT_TRUE(seen.empty());
     plat::RemoveEventHandler(painted);
 }
 
