@@ -286,6 +286,11 @@ void attachTo(QWidget* widget, QWidget* owner) {
     if (shown) widget->show();
 }
 
+// A window's paints come in rounds: the toolkit paints the windows a change touched, and may paint the same window
+// twice in one round (once for itself, once more below a translucent layer within it). The round changes with any
+// other event a window is given and with any invalidation.
+uint64_t g_paintRound = 1;
+
 template <class Base>
 class PlatformWidget : public Base {
 public:
@@ -294,6 +299,7 @@ public:
 
 protected:
     bool event(QEvent* e) override {
+        if (e->type() != QEvent::Paint) ++g_paintRound;
         if (e->type() == QEvent::Close && owner) {
             if (RequestWindowClose(owner)) {
                 e->ignore();  // the handler decided (it hides or disposes the window itself)
@@ -305,9 +311,21 @@ protected:
     }
     void paintEvent(QPaintEvent* pe) override {
         Base::paintEvent(pe);
-        if (owner && TakeDrawContentRequest(owner)) {
-            Event ev(kEventClassWindow, kEventWindowDrawContent);
-            SendEventToTarget(ev, owner->target);
+        // The port holds the content after a paint that drew it, and after one that showed it as it was (drawn
+        // ahead, or only a layer within it changed). A second paint in the same round, over no more than that,
+        // shows the port as it is: nothing asked for the content again meanwhile.
+        if (owner) {
+            const uint64_t round = g_paintRound;
+            const bool current =
+                shownRound_ == round && shownSize_ == this->size() && (pe->region() - shownRegion_).isEmpty();
+            if (TakeDrawContentRequest(owner) && !current) {
+                Event ev(kEventClassWindow, kEventWindowDrawContent);
+                SendEventToTarget(ev, owner->target);
+            }
+            if (shownRound_ != round || shownSize_ != this->size()) shownRegion_ = QRegion();
+            shownRound_ = round;
+            shownRegion_ += pe->region();
+            shownSize_ = this->size();
         }
         if (owner && owner == g_main) {
             g_mainPainted = true;
@@ -315,6 +333,11 @@ protected:
             if (!g_inPaintRequest) logFirstFrame();
         }
     }
+
+private:
+    uint64_t shownRound_ = 0;  // the round of the last paint, what the paints of that round showed, at which size
+    QRegion shownRegion_;
+    QSize shownSize_;
 };
 
 // The first frame of the main window is the moment a user sees the program (the start-up test and benchmark read
@@ -782,12 +805,14 @@ bool GetWindowPropertyValue(const Window* w, uint32_t creator, uint32_t tag, uin
 
 void InvalidateWindow(Window* w) {
     if (!IsValidWindow(w)) return;
+    ++g_paintRound;
     NoteWindowInvalidated(w);
     w->widget->update();
 }
 
 void InvalidateWindowRect(Window* w, const Rect& r) {
     if (!IsValidWindow(w)) return;
+    ++g_paintRound;
     NoteWindowInvalidated(w);
     w->content->update(QRect(r.left, r.top, r.width(), r.height()));
 }

@@ -17,6 +17,7 @@
 #include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/windowpaint.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/fold.h"
@@ -388,8 +389,12 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
         plat::Rect c = plat::GetWindowContentBounds(window);
         r = plat::Rect{0, 0, c.width(), c.height()};
     }
+    // The drawing window shown draws at once into its port as its paint would, and its paint to come then only
+    // shows the port: a draw asked for now is drawn once, not again by the paint that the invalidation asks for,
+    // nor by the paint of the overlay layers over it, which the window's own paint shows with it.
+    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window);
     if (flags & RDW_ERASENOW) {
-        OVERLAY_EraseOverlayOfWindow(window, 0);
+        OVERLAY_EraseOverlayOfWindow(window, 0, !ahead);
         GrafPtr previous = GetDC(window);
         Rect e{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
         EraseRect(&e);
@@ -398,6 +403,14 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
     if (flags & RDW_INVALIDATE) plat::InvalidateWindowRect(window, r);
     if (flags & RDW_DROPGHOSTS) {
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
+    }
+    if (ahead) {
+        if (!(flags & RDW_INVALIDATE)) plat::InvalidateWindowRect(window, r);
+        if (plat::WindowContentWaits(window)) {
+            plat::DrawWindowContentAhead(window);
+            return;
+        }
+        if (flags & RDW_ERASENOW) OVERLAY_FlushOverlayOfWindow(window, 0);
     }
     if (flags & RDW_UPDATENOW) {
         WNDEVENTPROC proc = nullptr;
