@@ -286,10 +286,11 @@ void attachTo(QWidget* widget, QWidget* owner) {
     if (shown) widget->show();
 }
 
-// A window's paints come in rounds: the toolkit paints the windows a change touched, and may paint the same window
-// twice in one round (once for itself, once more below a translucent layer within it). The round changes with any
-// other event a window is given and with any invalidation.
+// The toolkit paints a top-level window's changes in one request, and may paint the same window twice in it: once for
+// itself, once more below a translucent layer within it that changed too. A round is such a request until anything
+// else happens: it changes with any other event a window is given and with any invalidation.
 uint64_t g_paintRound = 1;
+int g_paintRequests = 0;  // the paint requests of top-level windows being handled
 
 template <class Base>
 class PlatformWidget : public Base {
@@ -300,14 +301,14 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() != QEvent::Paint) ++g_paintRound;
-        if (e->type() == QEvent::Close && owner) {
-            if (RequestWindowClose(owner)) {
-                e->ignore();  // the handler decided (it hides or disposes the window itself)
-                return true;
-            }
+        if (e->type() == QEvent::UpdateRequest && this->isWindow()) {
+            ++g_paintRequests;
+            const bool done = deliverOrHandle(e);
+            --g_paintRequests;
+            ++g_paintRound;
+            return done;
         }
-        if (deliver(owner, e)) return true;
-        return Base::event(e);
+        return deliverOrHandle(e);
     }
     void paintEvent(QPaintEvent* pe) override {
         Base::paintEvent(pe);
@@ -316,8 +317,8 @@ protected:
         // shows the port as it is: nothing asked for the content again meanwhile.
         if (owner) {
             const uint64_t round = g_paintRound;
-            const bool current =
-                shownRound_ == round && shownSize_ == this->size() && (pe->region() - shownRegion_).isEmpty();
+            const bool current = g_paintRequests > 0 && shownRound_ == round && shownSize_ == this->size() &&
+                                 (pe->region() - shownRegion_).isEmpty();
             if (TakeDrawContentRequest(owner) && !current) {
                 Event ev(kEventClassWindow, kEventWindowDrawContent);
                 SendEventToTarget(ev, owner->target);
@@ -335,6 +336,16 @@ protected:
     }
 
 private:
+    bool deliverOrHandle(QEvent* e) {
+        if (e->type() == QEvent::Close && owner) {
+            if (RequestWindowClose(owner)) {
+                e->ignore();  // the handler decided (it hides or disposes the window itself)
+                return true;
+            }
+        }
+        if (deliver(owner, e)) return true;
+        return Base::event(e);
+    }
     uint64_t shownRound_ = 0;  // the round of the last paint, what the paints of that round showed, at which size
     QRegion shownRegion_;
     QSize shownSize_;

@@ -392,7 +392,11 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
     // The drawing window shown draws at once into its port as its paint would, and its paint to come then only
     // shows the port: a draw asked for now is drawn once, not again by the paint that the invalidation asks for,
     // nor by the paint of the overlay layers over it, which the window's own paint shows with it.
-    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window);
+    // (The draw goes through the window's own handler, which must be its descriptor's procedure.)
+    WNDEVENTPROC own = nullptr;
+    uintptr_t ownUser = 0;
+    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window) &&
+                       GetWindowEventProc(window, &own, &ownUser) && own == &DRAW_WindowProc;
     if (flags & RDW_ERASENOW) {
         OVERLAY_EraseOverlayOfWindow(window, 0, !ahead);
         GrafPtr previous = GetDC(window);
