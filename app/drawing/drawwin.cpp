@@ -17,8 +17,10 @@
 #include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/media.h"
 #include "platform/windowpaint.h"
 #include "platform/windows.h"
+#include "shell/appevents.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "drawing/mouse.h"
@@ -175,6 +177,17 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
                                      : kWinAttrStandardHandler);
     // Its port is shown from the first paint; its pixels are made meanwhile.
     plat::PrepareWindowPort(w);
+    // The pointer's first moves over the window sound its snaps: their player is readied once the start-up has
+    // handed over to the loop, off the way to the first frame and the usable screen.
+    static bool soundsAsked = false;
+    if (!soundsAsked) {
+        soundsAsked = true;
+        plat::InstallTimer(0.1, 0.1, [](plat::TimerRef t, void*) {
+            if (!bApplicationOK) return;
+            plat::RemoveTimer(t);
+            plat::PrepareSounds();
+        }, nullptr);
+    }
     GrafPtr port = GetWindowPort(w);
     port->txFont = 21;
     port->txSize = 12;
