@@ -316,15 +316,15 @@ protected:
         // ahead, or only a layer within it changed). A second paint in the same round, over no more than that,
         // shows the port as it is: nothing asked for the content again meanwhile.
         if (owner) {
-            const uint64_t round = g_paintRound;
-            const bool current = g_paintRequests > 0 && shownRound_ == round && shownSize_ == this->size() &&
+            const uint64_t thisRound = g_paintRound;
+            const bool current = g_paintRequests > 0 && shownRound_ == thisRound && shownSize_ == this->size() &&
                                  (pe->region() - shownRegion_).isEmpty();
             if (TakeDrawContentRequest(owner) && !current) {
                 Event ev(kEventClassWindow, kEventWindowDrawContent);
                 SendEventToTarget(ev, owner->target);
             }
-            if (shownRound_ != round || shownSize_ != this->size()) shownRegion_ = QRegion();
-            shownRound_ = round;
+            if (shownRound_ != thisRound || shownSize_ != this->size()) shownRegion_ = QRegion();
+            shownRound_ = thisRound;
             shownRegion_ += pe->region();
             shownSize_ = this->size();
         }
