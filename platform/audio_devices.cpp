@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -308,8 +309,20 @@ void stopListening(SpeechRecognizer* r) {
 
 bool isListening(const SpeechRecognizer* r) { return r && r->listening; }
 
+// The first look for the output connects to the sound server, or finds there is none; the plays after it find the
+// answer kept. Done ahead at start-up, what the toolkit says of a missing server goes to the log with the start-up's
+// other lines, not onto the user's terminal.
+void prepare() {
+    if (!QCoreApplication::instance()) return;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { LogNote(text.toStdString()); });
+    (void)QMediaDevices::defaultAudioOutput();
+    qInstallMessageHandler(previous);
+}
+
 const AudioModuleTable kTable = {play,          releaseSounds, playingCount, audioInputConnected, recognizerOpen,
-                                  recognizerClose, setPhrases, startListening, stopListening, isListening, recognise};
+                                  recognizerClose, setPhrases, startListening, stopListening, isListening, recognise,
+                                  prepare};
 
 }  // namespace
 

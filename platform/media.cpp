@@ -1,5 +1,5 @@
 // Sounds: the files asked for are recorded here when a test asked for it; playing them, through Qt Multimedia's
-// audio output, is the audio module's (platform/audio_devices.cpp), loaded at the first sound.
+// audio output, is the audio module's (platform/audio_devices.cpp), loaded at the first sound or readied ahead.
 #include "platform/media.h"
 #include "platform/media_internal.h"
 #include "platform/modules.h"
@@ -7,11 +7,15 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <mutex>
 
+#include "platform/events.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace plat {
 
@@ -70,6 +74,19 @@ bool PlaySoundFile(const std::string& path) {
     if (!ReadWav(path, &wav)) return false;
     if (const AudioModuleTable* m = Module<AudioModuleTable>("audio")) m->play(path);
     return true;
+}
+
+void PrepareSounds() {
+    static bool asked = false;
+    if (asked || !QCoreApplication::instance()) return;
+    asked = true;
+    static std::future<const void*> loading;
+    loading = StartWork([] { return ModuleTable("audio"); });
+    InstallTimer(0.02, 0.02, [](TimerRef t, void*) {
+        if (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        RemoveTimer(t);
+        if (const auto* m = static_cast<const AudioModuleTable*>(loading.get())) m->prepare();
+    }, nullptr);
 }
 
 void ReleaseSounds() {

@@ -35,6 +35,7 @@ struct AudioModuleTable {
     void (*stopListening)(SpeechRecognizer* r);
     bool (*isListening)(const SpeechRecognizer* r);
     bool (*recognise)(SpeechRecognizer* r, const std::vector<int16_t>& samples, int rate, SpeechResult* out);
+    void (*prepare)();  // the audio output found (on the application's thread), as the first sound would find it
 };
 
 }  // namespace plat

@@ -286,6 +286,12 @@ void attachTo(QWidget* widget, QWidget* owner) {
     if (shown) widget->show();
 }
 
+// The toolkit paints a top-level window's changes in one request, and may paint the same window twice in it: once for
+// itself, once more below a translucent layer within it that changed too. A round is such a request until anything
+// else happens: it changes with any other event a window is given and with any invalidation.
+uint64_t g_paintRound = 1;
+int g_paintRequests = 0;  // the paint requests of top-level windows being handled
+
 template <class Base>
 class PlatformWidget : public Base {
 public:
@@ -294,6 +300,43 @@ public:
 
 protected:
     bool event(QEvent* e) override {
+        if (e->type() != QEvent::Paint) ++g_paintRound;
+        if (e->type() == QEvent::UpdateRequest && this->isWindow()) {
+            ++g_paintRequests;
+            const bool done = deliverOrHandle(e);
+            --g_paintRequests;
+            ++g_paintRound;
+            return done;
+        }
+        return deliverOrHandle(e);
+    }
+    void paintEvent(QPaintEvent* pe) override {
+        Base::paintEvent(pe);
+        // The port holds the content after a paint that drew it, and after one that showed it as it was (drawn
+        // ahead, or only a layer within it changed). A second paint in the same round, over no more than that,
+        // shows the port as it is: nothing asked for the content again meanwhile.
+        if (owner) {
+            const uint64_t thisRound = g_paintRound;
+            const bool current = g_paintRequests > 0 && shownRound_ == thisRound && shownSize_ == this->size() &&
+                                 (pe->region() - shownRegion_).isEmpty();
+            if (TakeDrawContentRequest(owner) && !current) {
+                Event ev(kEventClassWindow, kEventWindowDrawContent);
+                SendEventToTarget(ev, owner->target);
+            }
+            if (shownRound_ != thisRound || shownSize_ != this->size()) shownRegion_ = QRegion();
+            shownRound_ = thisRound;
+            shownRegion_ += pe->region();
+            shownSize_ = this->size();
+        }
+        if (owner && owner == g_main) {
+            g_mainPainted = true;
+            // Outside a watched paint request (none watched, or a paint of its own) the paint is the frame.
+            if (!g_inPaintRequest) logFirstFrame();
+        }
+    }
+
+private:
+    bool deliverOrHandle(QEvent* e) {
         if (e->type() == QEvent::Close && owner) {
             if (RequestWindowClose(owner)) {
                 e->ignore();  // the handler decided (it hides or disposes the window itself)
@@ -303,18 +346,9 @@ protected:
         if (deliver(owner, e)) return true;
         return Base::event(e);
     }
-    void paintEvent(QPaintEvent* pe) override {
-        Base::paintEvent(pe);
-        if (owner && TakeDrawContentRequest(owner)) {
-            Event ev(kEventClassWindow, kEventWindowDrawContent);
-            SendEventToTarget(ev, owner->target);
-        }
-        if (owner && owner == g_main) {
-            g_mainPainted = true;
-            // Outside a watched paint request (none watched, or a paint of its own) the paint is the frame.
-            if (!g_inPaintRequest) logFirstFrame();
-        }
-    }
+    uint64_t shownRound_ = 0;  // the round of the last paint, what the paints of that round showed, at which size
+    QRegion shownRegion_;
+    QSize shownSize_;
 };
 
 // The first frame of the main window is the moment a user sees the program (the start-up test and benchmark read
@@ -782,12 +816,14 @@ bool GetWindowPropertyValue(const Window* w, uint32_t creator, uint32_t tag, uin
 
 void InvalidateWindow(Window* w) {
     if (!IsValidWindow(w)) return;
+    ++g_paintRound;
     NoteWindowInvalidated(w);
     w->widget->update();
 }
 
 void InvalidateWindowRect(Window* w, const Rect& r) {
     if (!IsValidWindow(w)) return;
+    ++g_paintRound;
     NoteWindowInvalidated(w);
     w->content->update(QRect(r.left, r.top, r.width(), r.height()));
 }

@@ -17,7 +17,10 @@
 #include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/media.h"
+#include "platform/windowpaint.h"
 #include "platform/windows.h"
+#include "shell/appevents.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "drawing/mouse.h"
@@ -174,6 +177,17 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
                                      : kWinAttrStandardHandler);
     // Its port is shown from the first paint; its pixels are made meanwhile.
     plat::PrepareWindowPort(w);
+    // The pointer's first moves over the window sound its snaps: their player is readied once the start-up has
+    // handed over to the loop, off the way to the first frame and the usable screen.
+    static bool soundsAsked = false;
+    if (!soundsAsked) {
+        soundsAsked = true;
+        plat::InstallTimer(0.1, 0.1, [](plat::TimerRef t, void*) {
+            if (!bApplicationOK) return;
+            plat::RemoveTimer(t);
+            plat::PrepareSounds();
+        }, nullptr);
+    }
     GrafPtr port = GetWindowPort(w);
     port->txFont = 21;
     port->txSize = 12;
@@ -388,8 +402,16 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
         plat::Rect c = plat::GetWindowContentBounds(window);
         r = plat::Rect{0, 0, c.width(), c.height()};
     }
+    // The drawing window shown draws at once into its port as its paint would, and its paint to come then only
+    // shows the port: a draw asked for now is drawn once, not again by the paint that the invalidation asks for,
+    // nor by the paint of the overlay layers over it, which the window's own paint shows with it.
+    // (The draw goes through the window's own handler, which must be its descriptor's procedure.)
+    WNDEVENTPROC own = nullptr;
+    uintptr_t ownUser = 0;
+    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window) &&
+                       GetWindowEventProc(window, &own, &ownUser) && own == &DRAW_WindowProc;
     if (flags & RDW_ERASENOW) {
-        OVERLAY_EraseOverlayOfWindow(window, 0);
+        OVERLAY_EraseOverlayOfWindow(window, 0, !ahead);
         GrafPtr previous = GetDC(window);
         Rect e{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
         EraseRect(&e);
@@ -398,6 +420,14 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
     if (flags & RDW_INVALIDATE) plat::InvalidateWindowRect(window, r);
     if (flags & RDW_DROPGHOSTS) {
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
+    }
+    if (ahead) {
+        if (!(flags & RDW_INVALIDATE)) plat::InvalidateWindowRect(window, r);
+        if (plat::WindowContentWaits(window)) {
+            plat::DrawWindowContentAhead(window);
+            return;
+        }
+        if (flags & RDW_ERASENOW) OVERLAY_FlushOverlayOfWindow(window, 0);
     }
     if (flags & RDW_UPDATENOW) {
         WNDEVENTPROC proc = nullptr;

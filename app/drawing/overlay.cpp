@@ -41,11 +41,11 @@ Layer layerOf(OVERLAYINFO* o, int kind) {
     }
 }
 
-void clearLayer(OVERLAYINFO* o, int kind) {
+void clearLayer(OVERLAYINFO* o, int kind, bool show = true) {
     Layer l = layerOf(o, kind);
     if (!l.hwnd || !*l.ctx) return;
     plat::ClearRect(*l.ctx, rectOf(*l.rect));
-    plat::FlushWindowPort(*l.hwnd);
+    if (show) plat::FlushWindowPort(*l.hwnd);
 }
 
 }  // namespace
@@ -139,9 +139,9 @@ plat::Context* OVERLAY_GetOverlayContext(HWND owner, int kind) {
 
 OVERLAYINFO* OVERLAY_GetOverlayInfoPtr(HWND owner) { return infoOf(owner); }
 
-void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind) {
+void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind, bool show) {
     if (kind == 1) DISPLAY_TEXT_NEAR_MOUSE_Erase(owner);  // a label near the mouse belongs to the transient layer
-    if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind);
+    if (OVERLAYINFO* o = infoOf(owner)) clearLayer(o, kind, show);
 }
 
 void OVERLAY_FlushOverlayOfWindow(HWND owner, int kind) {

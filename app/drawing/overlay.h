@@ -32,7 +32,9 @@ void OVERLAY_DisposeOverlayWindow(HWND owner);
 void OVERLAY_AttachOverlay(HWND owner, OVERLAYINFO* info);
 plat::Context* OVERLAY_GetOverlayContext(HWND owner, int kind);
 OVERLAYINFO* OVERLAY_GetOverlayInfoPtr(HWND owner);
-void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind);
+// Clears one layer; with show false its clear pixels are shown by the owner's next paint (which paints its layers
+// with it), not by a paint of the layer's own.
+void OVERLAY_EraseOverlayOfWindow(HWND owner, int kind, bool show = true);
 void OVERLAY_FlushOverlayOfWindow(HWND owner, int kind);
 void OVERLAY_ResizeOverlayOfWindow(HWND owner, int width, int height);
 void OVERLAY_ToggleNodetInOverlayOfWindow(HWND owner, float x, float y, uint8_t show);

@@ -90,6 +90,44 @@ TEST_F(DrawWin, RedrawFlagsInvalidateOrPaintAtOnce) {
     d->pfnEvent = DRAW_WindowProc;
 }
 
+// A redraw at once of the shown drawing window draws its content once: the paints it asks for (the window's, and its
+// erased overlay layer's) show what it drew. The transient ink of that layer is gone from the screen.
+TEST_F(DrawWin, ARedrawAtOnceIsDrawnOnceByItsPaints) {
+    static int draws;
+    draws = 0;
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(hwndDraw), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+        [](plat::HandlerCall*, plat::Event&, void*) -> plat::OSStatus {
+            ++draws;
+            return plat::eventNotHandledErr;  // the window's own handler draws
+        },
+        nullptr);
+    plat::RunLoopFor(0.05);
+    plat::Context* c0 = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    ASSERT_NE(c0, nullptr);
+    for (int flags : {13, 14, int(RDW_UPDATENOW)}) {
+        SCOPED_TRACE(flags);
+        plat::SetFillColour(c0, {0, 0, 1, 1});
+        plat::FillRect(c0, {0, 0, 10, 10});
+        plat::FlushWindowPort(OverlayWindow(hwndDraw, 0));
+        plat::RunLoopFor(0.05);
+        draws = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, flags);
+        EXPECT_EQ(draws, 1);
+        plat::PaintWindowNow(hwndDraw);
+        plat::RunLoopFor(0.05);
+        EXPECT_EQ(draws, 1);
+        if (flags & RDW_ERASENOW) {
+            int w = 0, h = 0;
+            const std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+            ASSERT_GT(w, 10);
+            const uint8_t* p = &px[size_t(5 * w + 5) * 4];
+            EXPECT_FALSE(p[0] == 0 && p[1] == 0 && p[2] == 255) << "the erased layer's ink is still shown";
+        }
+    }
+    plat::RemoveEventHandler(h);
+}
+
 TEST_F(DrawWin, EventsReachTheirHandlers) {
     static std::vector<int> calls;
     calls.clear();

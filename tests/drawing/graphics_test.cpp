@@ -596,6 +596,56 @@ TEST_F(Graphics, ContentDrawnAheadIsShownByTheNextPaint) {
     plat::DisposeWindow(w);
 }
 
+// One paint request of a window whose content and a translucent layer inside it both changed paints the window twice
+// (once for itself, once below the layer): its content is drawn once, and the second paint shows the port. The next
+// request draws again, and so does a paint outside a request (a grab). Drawn ahead, the request draws nothing.
+TEST_F(Graphics, APaintRequestDrawsTheContentOnceBelowALayerThatChangedToo) {
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "once");
+    ASSERT_NE(w, nullptr);
+    plat::ShowWindow(w);
+    plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+    ASSERT_NE(child, nullptr);
+    plat::Window* layer = plat::CreateWindow(plat::WindowClass::Overlay, plat::GetWindowContentBounds(child), "", child);
+    ASSERT_NE(layer, nullptr);
+    plat::ShowWindow(layer);
+    plat::Context* ink = plat::BeginWindowContext(layer);
+    ASSERT_NE(ink, nullptr);
+    plat::SetFillColour(ink, {0, 0, 1, 1});
+    static int draws;
+    draws = 0;
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+        [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
+            ++draws;
+            PaintLeftHalfRed(static_cast<plat::Window*>(user));
+            return plat::noErr;
+        },
+        child);
+    plat::RunLoopFor(0.1);
+    struct Case {
+        bool ahead;
+        int drawn;  // by the request
+    };
+    for (const Case& c : {Case{false, 1}, Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.ahead);
+        plat::InvalidateWindow(child);
+        if (c.ahead) plat::DrawWindowContentAhead(child);
+        plat::FillRect(ink, {140, 100, 150, 110});
+        plat::FlushWindowPort(layer);
+        draws = 0;
+        plat::PaintWindowNow(child);
+        EXPECT_EQ(draws, c.drawn);
+        const Grabbed g = GrabWindow(child);
+        EXPECT_EQ(draws, c.drawn + 1);
+        EXPECT_EQ(g.At(10, 10), 0xFF0000u);
+        EXPECT_EQ(g.At(145, 105), 0x0000FFu);
+        EXPECT_EQ(g.At(150, 10), kWhite);
+    }
+    plat::RemoveEventHandler(h);
+    plat::EndContext(ink);
+    plat::DisposeWindow(w);
+}
+
 TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
     plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
     ASSERT_NE(w, nullptr);

@@ -21,9 +21,11 @@
 #include "main_env.h"
 #include "platform/alerts.h"
 #include "platform/drag.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/media.h"
+#include "platform/modules.h"
 #include "platform/movie.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
@@ -197,6 +199,20 @@ TEST(Recorders, KeepNothingUntilATestTurnsThemOn) {
     SetDragResponder({});
     std::remove(click.c_str());
     rmdir(tmpl);
+}
+
+// The player readied ahead: its module comes loaded (on a thread of its own) while the loop runs, asking again does
+// nothing more, and a sound then plays as ever.
+TEST(Sounds, ThePlayerReadiedAheadIsLoadedAndPlays) {
+    EnsureTestApplication();
+    PrepareSounds();
+    PrepareSounds();
+    const double end = MonotonicSeconds() + 20;
+    while (!LoadedModuleTable("audio") && MonotonicSeconds() < end) RunLoopFor(0.02);
+    ASSERT_NE(LoadedModuleTable("audio"), nullptr) << "the audio module was not loaded";
+    RunLoopFor(0.1);  // the output found on the loop's thread
+    EXPECT_TRUE(PlaySoundFile(VORNIK_TEST_DATA "/../../resources/sounds/clic-128.wav"));
+    ReleaseSounds();
 }
 
 TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {
