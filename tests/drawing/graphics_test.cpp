@@ -57,6 +57,20 @@ void PaintLeftHalfRed(plat::Window* w) {
     plat::EndContext(c);
 }
 
+// The draws of a window's content, each painting its left half red, counted in g_draws.
+int g_draws;
+plat::HandlerRef CountRedDraws(plat::Window* w) {
+    g_draws = 0;
+    return plat::InstallEventHandler(
+        plat::GetWindowEventTarget(w), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+        [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
+            ++g_draws;
+            PaintLeftHalfRed(static_cast<plat::Window*>(user));
+            return plat::noErr;
+        },
+        w);
+}
+
 }  // namespace
 
 class Graphics : public DrawTest {};
@@ -570,16 +584,8 @@ TEST_F(Graphics, ContentDrawnAheadIsShownByTheNextPaint) {
         plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
         ASSERT_NE(child, nullptr);
         plat::PrepareWindowPort(child);
-        static int draws;
-        draws = 0;
-        plat::HandlerRef h = plat::InstallEventHandler(
-            plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
-            [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
-                ++draws;
-                PaintLeftHalfRed(static_cast<plat::Window*>(user));
-                return plat::noErr;
-            },
-            child);
+        int& draws = g_draws;
+        plat::HandlerRef h = CountRedDraws(child);
         plat::DrawWindowContentAhead(child);
         EXPECT_EQ(draws, 1);
         if (resized) plat::SizeWindow(child, 150, 110);
@@ -611,16 +617,8 @@ TEST_F(Graphics, APaintRequestDrawsTheContentOnceBelowALayerThatChangedToo) {
     plat::Context* ink = plat::BeginWindowContext(layer);
     ASSERT_NE(ink, nullptr);
     plat::SetFillColour(ink, {0, 0, 1, 1});
-    static int draws;
-    draws = 0;
-    plat::HandlerRef h = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(child), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
-        [](plat::HandlerCall*, plat::Event&, void* user) -> plat::OSStatus {
-            ++draws;
-            PaintLeftHalfRed(static_cast<plat::Window*>(user));
-            return plat::noErr;
-        },
-        child);
+    int& draws = g_draws;
+    plat::HandlerRef h = CountRedDraws(child);
     plat::RunLoopFor(0.1);
     struct Case {
         bool ahead;
