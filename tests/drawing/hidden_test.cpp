@@ -14,6 +14,7 @@
 
 #include "../../bench/hidden_steps.h"
 #include "../../bench/priority_digest.h"
+#include "../cores.h"
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
@@ -314,15 +315,9 @@ TEST_F(Hidden, ALongListSortsToTheOrderOfTheSortOneRangeAtATime) {
     // (which stop the cut's scans as the pivot does), and a list long enough to be shared out among threads: the
     // entries end in the order of the plain sort taking its ranges one at a time, on one core as on several.
     constexpr int n = 300000;
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
+    const ProcessorSets processors;
+    ASSERT_TRUE(processors.ok);
+    const cpu_set_t &all = processors.all, &one = processors.one;
     for (const bool oneCore : {false, true}) {
         SCOPED_TRACE(oneCore ? "one core" : "every core");
         ASSERT_EQ(sched_setaffinity(0, sizeof one, oneCore ? &one : &all), 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../cores.h"
 #include "opsfixture.h"
 
 using namespace nusko;
@@ -720,16 +721,9 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
 // levels, to the bit, as on one processor, where every step runs element by element.
 TEST_F(SubdivisionTest, LevelsOnEveryProcessorAreTheLevelsOnOne)
 {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
+    const ProcessorSets processors;
+    ASSERT_TRUE(processors.ok);
+    const cpu_set_t &all = processors.all, &one = processors.one;
     auto levels = [](const cpu_set_t& processors) {
         EXPECT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
         std::vector<uint64_t> d;
