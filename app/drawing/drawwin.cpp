@@ -17,10 +17,8 @@
 #include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
-#include "platform/media.h"
 #include "platform/windowpaint.h"
 #include "platform/windows.h"
-#include "shell/appevents.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "drawing/mouse.h"
@@ -177,17 +175,6 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
                                      : kWinAttrStandardHandler);
     // Its port is shown from the first paint; its pixels are made meanwhile.
     plat::PrepareWindowPort(w);
-    // The pointer's first moves over the window sound its snaps: their player is readied once the start-up has
-    // handed over to the loop, off the way to the first frame and the usable screen.
-    static bool soundsAsked = false;
-    if (!soundsAsked) {
-        soundsAsked = true;
-        plat::InstallTimer(0.1, 0.1, [](plat::TimerRef t, void*) {
-            if (!bApplicationOK) return;
-            plat::RemoveTimer(t);
-            plat::PrepareSounds();
-        }, nullptr);
-    }
     GrafPtr port = GetWindowPort(w);
     port->txFont = 21;
     port->txSize = 12;
@@ -406,10 +393,11 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
     // shows the port: a draw asked for now is drawn once, not again by the paint that the invalidation asks for,
     // nor by the paint of the overlay layers over it, which the window's own paint shows with it.
     // (The draw goes through the window's own handler, which must be its descriptor's procedure.)
-    WNDEVENTPROC own = nullptr;
-    uintptr_t ownUser = 0;
-    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window) &&
-                       GetWindowEventProc(window, &own, &ownUser) && own == &DRAW_WindowProc;
+    WNDEVENTPROC proc = nullptr;
+    uintptr_t user = 0;
+    const bool described = GetWindowEventProc(window, &proc, &user);
+    const bool ahead = (flags & RDW_UPDATENOW) && window == hwndDraw && plat::IsWindowVisible(window) && described &&
+                       proc == &DRAW_WindowProc;
     if (flags & RDW_ERASENOW) {
         OVERLAY_EraseOverlayOfWindow(window, 0, !ahead);
         GrafPtr previous = GetDC(window);
@@ -417,12 +405,11 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
         EraseRect(&e);
         ReleaseDC(window, previous);
     }
-    if (flags & RDW_INVALIDATE) plat::InvalidateWindowRect(window, r);
+    if ((flags & RDW_INVALIDATE) || ahead) plat::InvalidateWindowRect(window, r);
     if (flags & RDW_DROPGHOSTS) {
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
     }
     if (ahead) {
-        if (!(flags & RDW_INVALIDATE)) plat::InvalidateWindowRect(window, r);
         if (plat::WindowContentWaits(window)) {
             plat::DrawWindowContentAhead(window);
             return;
@@ -430,9 +417,7 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
         if (flags & RDW_ERASENOW) OVERLAY_FlushOverlayOfWindow(window, 0);
     }
     if (flags & RDW_UPDATENOW) {
-        WNDEVENTPROC proc = nullptr;
-        uintptr_t user = 0;
-        if (GetWindowEventProc(window, &proc, &user)) {
+        if (described) {
             if (proc) {
                 plat::Event update(plat::kEventClassWindow, plat::kEventWindowDrawContent);
                 update.set(kParamCommandAttributes, kCommandAttrUserEvent);
