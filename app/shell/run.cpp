@@ -328,6 +328,12 @@ int Shell_Startup(int argc, char** argv) {
     }, nullptr);
     // What the layer window's first repaint would otherwise load, made ready once the loop runs.
     LAY_PrewarmIconsWhenIdle();
+    // The pointer's first moves over the drawing window sound its snaps: their player is readied a moment after the
+    // loop runs, off the way to the first frame and the usable screen.
+    plat::InstallTimer(0.1, 0.1, [](plat::TimerRef t, void*) {
+        plat::RemoveTimer(t);
+        plat::PrepareSounds();
+    }, nullptr);
     g_started = true;
     return 0;
 }
