@@ -1624,9 +1624,14 @@ private:
     std::future<PixelMap*> ahead_;
 };
 
+// The keeper of a window's port, when the port was made.
+PortKeeper* keeperFound(const Window* w) {
+    return w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+}
+
 PortKeeper* keeperOf(Window* w) {
     if (!IsValidWindow(w)) return nullptr;
-    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    auto* k = keeperFound(w);
     if (!k) k = new PortKeeper(w->content, w->cls == WindowClass::Overlay);
     return k;
 }
@@ -1646,7 +1651,7 @@ void PrepareWindowPort(Window* w) {
 
 void DrawWindowContentAhead(Window* w) {
     if (!IsValidWindow(w) || !w->content->isVisible()) return;
-    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    auto* k = keeperFound(w);
     if (!k || k->painting || !k->invalidated) return;
     // Drawn as inside the paint: what the handlers flush is shown by the paint to come, which is asked for once.
     k->invalidated = false;
@@ -1662,7 +1667,7 @@ Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 
 namespace {
 bool insideItsPaint(Window* w) {
-    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    auto* k = keeperFound(w);
     return k && k->painting;
 }
 }  // namespace
@@ -1678,14 +1683,14 @@ namespace {
 // An overlay layer inside its owner asks the owner for a paint that only shows the owner's port.
 void noteOverlayFlush(Window* w) {
     if (w->cls != WindowClass::Overlay || w->widget->isWindow() || !w->parent || !IsValidWindow(w->parent)) return;
-    if (auto* k = w->parent->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly))
+    if (auto* k = keeperFound(w->parent))
         k->overlayOnly = true;
 }
 }  // namespace
 
 bool TakeDrawContentRequest(Window* w) {
     if (!IsValidWindow(w)) return false;
-    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    auto* k = keeperFound(w);
     if (!k) return true;
     // A paint that only an overlay layer asked for shows the port as it is: drawing the content again would clear
     // the layers, whose feedback is what changed. So does the paint after the content was drawn ahead.
@@ -1696,14 +1701,14 @@ bool TakeDrawContentRequest(Window* w) {
 
 void NoteWindowInvalidated(Window* w) {
     if (!IsValidWindow(w)) return;
-    if (auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly)) k->invalidated = true;
+    if (auto* k = keeperFound(w)) k->invalidated = true;
 }
 
 void FlushWindowPort(Window* w) {
     if (!IsValidWindow(w) || insideItsPaint(w) || shownByItsOwnersPaint(w)) return;
     noteOverlayFlush(w);
     if (w->cls != WindowClass::Overlay)
-        if (auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly)) k->flushed = true;
+        if (auto* k = keeperFound(w)) k->flushed = true;
     w->content->update();
 }
 
@@ -1713,7 +1718,7 @@ void PaintWindowNow(Window* w) {
 
 bool WindowContentWaits(Window* w) {
     if (!IsValidWindow(w) || !w->content->isVisible() || insideItsPaint(w)) return false;
-    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    auto* k = keeperFound(w);
     return k && (k->invalidated || k->drawnAhead || k->flushed);
 }
 
