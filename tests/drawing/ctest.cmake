@@ -1,12 +1,5 @@
 # The drawing window of the real start-up needs a display: a virtual X server of its own.
-add_test(NAME drawing_window
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh $<TARGET_FILE:test_drawing> --gtest_filter=DrawWindow.*
-         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set(DRAWING_WINDOW_ENV "QT_QPA_PLATFORM=xcb")
-if(VORNIK_SANITIZE)
-  list(APPEND DRAWING_WINDOW_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-endif()
-set_tests_properties(drawing_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
+vornik_display_cases(drawing_window test_drawing DrawWindow.* 90)
 
 # The path-based pass painting a test document into the program's drawing window, on a display of its own.
 add_test(NAME drawing_quartz_window

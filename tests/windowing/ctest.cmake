@@ -1,12 +1,5 @@
 # The windowing demonstration needs a real display: a virtual X server of its own.
-add_test(NAME windowing_demo
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh -screen 1280x1024x24 $<TARGET_FILE:test_windowing> --gtest_filter=WinDemo.*
-         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set(WINDOWING_DEMO_ENV "QT_QPA_PLATFORM=xcb")
-if(VORNIK_SANITIZE)
-  list(APPEND WINDOWING_DEMO_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-endif()
-set_tests_properties(windowing_demo PROPERTIES ENVIRONMENT "${WINDOWING_DEMO_ENV}" TIMEOUT 60)
+vornik_display_cases(windowing_demo test_windowing WinDemo.* 60 -screen 1280x1024x24)
 
 # The running program under a virtual display shows its default toolbars docked, checked on a screenshot.
 add_test(NAME vornik_toolbars_shown
