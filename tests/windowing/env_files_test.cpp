@@ -156,7 +156,7 @@ std::vector<uint8_t> oldFile(int version, bool withFastBar) {
 }
 
 std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = plat::TempFolder() + "/" + name;
+    std::string path = WinTestFolder() + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
@@ -225,7 +225,7 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
     int statusHeight = SBAR_GetHeight(hStatusBar);
     pCtrl->rgbHighlight = RGBColor{0x1234, 0x5678, 0x9ABC};
     EnvImage before = Environement_Capture();
-    std::string path = plat::TempFolder() + "/roundtrip.env";
+    std::string path = WinTestFolder() + "/roundtrip.env";
     ASSERT_TRUE(Environement_SaveFile(path));
     // Changed again: the standard arrangement and another colour.
     ASSERT_TRUE(Environement_LoadFile(303, ""));
@@ -298,7 +298,7 @@ TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
         // Where the bar is now (a bar moved near an edge or another bar is snapped to it).
         const plat::Rect placed = plat::GetWindowContentBounds(c.window());
         EXPECT_NE(placed.left, was.left) << c.id;
-        std::string path = plat::TempFolder() + "/ownerbar.env";
+        std::string path = WinTestFolder() + "/ownerbar.env";
         ASSERT_TRUE(Environement_SaveFile(path));
         ASSERT_TRUE(Environement_LoadFile(303, ""));
         EXPECT_EQ(c.window(), nullptr) << c.id;
@@ -491,7 +491,7 @@ TEST_F(EnvFilesTest, TheUsersPalettesComeBackAndTheFirstIsTheStandardPalette) {
     pPalette[1].palette[100] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
     Pal_ChangeCur(1, 0);
     const std::vector<uint8_t> block = Pal_ListBlock();
-    const std::string path = plat::TempFolder() + "/palettes.env";
+    const std::string path = WinTestFolder() + "/palettes.env";
     ASSERT_TRUE(Environement_SaveFile(path));
     // In the file, the palette section is the documents' block, before the highlight colour and the view bounds.
     std::vector<uint8_t> bytes;

@@ -222,7 +222,7 @@ TEST_F(ToolBarManagerTest, TheResultIsKeptByTheEnvironmentFile) {
     XSetup_ToggleToolBar(others[0]);
     XSetup_DeleteToolBar(others[1]);
     const std::vector<int32_t> mine = commands(w), standardAfter = commands(standard);
-    const std::string path = plat::TempFolder() + "/toolbars.env";
+    const std::string path = WinTestFolder() + "/toolbars.env";
     ASSERT_TRUE(Environement_SaveFile(path));
     ASSERT_TRUE(Environement_LoadFile(303, ""));  // back to the standard arrangement
     auto titled = [](const char* title) -> HWND {

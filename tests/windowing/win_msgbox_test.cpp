@@ -116,7 +116,7 @@ TEST_F(MsgBoxTest, ShakeLeavesTheWindowWhereItWas) {
 
 TEST_F(MsgBoxTest, FileErrorClosesTheFileFirstAndShowsTheCode) {
     FSRef tmp;
-    std::string folder = plat::TempFolder();
+    const std::string& folder = WinTestFolder();
     ASSERT_TRUE(UTIL_PathNameToFSRef(folder.c_str(), &tmp));
     FSSPEC spec;
     ASSERT_TRUE(UTIL_MakeFSSPEC(&tmp, "win-file-error.bin", &spec));
