@@ -1297,11 +1297,9 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     }
     std::string out;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY)) {
-        double box[4];
-        Print_GroupScreenBox(box);   // with the dimensions drawn beside the model
+    // The model's drawing with the dimensions drawn beside it; nothing when the model draws nothing.
+    if (double box[4]; Print_GroupScreenBox(box))
         minX = float(box[0]), minY = float(box[1]), maxX = float(box[2]), maxY = float(box[3]);
-    }
     if (!(minX <= maxX && minY <= maxY))
         minX = minY = maxX = maxY = 0;   // nothing drawn: an empty page
     if (!WriteResource(500, out)) {

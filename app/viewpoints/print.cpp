@@ -148,9 +148,10 @@ void ensureSettings(DOCUMENTPRINTDATA* r) {
 
 }  // namespace
 
-void Print_GroupScreenBox(double box[4]) {
+bool Print_GroupScreenBox(double box[4]) {
     float l = 0, t = 0, r = 0, b = 0;
-    if (Model_CalculGroupImageFloatExtrema(&l, &t, &r, &b)) {
+    const bool drawn = Model_CalculGroupImageFloatExtrema(&l, &t, &r, &b);
+    if (drawn) {
         box[0] = l, box[1] = t, box[2] = r, box[3] = b;
     } else {
         MODELRECT g{};
@@ -163,6 +164,7 @@ void Print_GroupScreenBox(double box[4]) {
         box[0] = std::min(box[0], d[0]), box[1] = std::min(box[1], d[1]);
         box[2] = std::max(box[2], d[2]), box[3] = std::max(box[3], d[3]);
     }
+    return drawn;
 }
 
 int Print_ReducedResolution(int f) {

@@ -57,8 +57,9 @@ std::vector<float> Print_KeepScreen();
 void Print_RestoreScreen(const std::vector<float>& kept);
 
 // The screen box of the layers in scope {left, top, right, bottom} in floats (a drawing far larger than the window
-// does not wrap as the 16-bit extents would); the plane grid's box when no layer has a drawn point.
-void Print_GroupScreenBox(double box[4]);
+// does not wrap as the 16-bit extents would); the plane grid's box when no layer has a drawn point. Whether one
+// has.
+bool Print_GroupScreenBox(double box[4]);
 
 // While a job draws: a point laid out as a node (x, y, z, screen x, screen y) from screen to page coordinates
 // and back; float extents by the horizontal scale; the scale of scale-dependent sizes.
