@@ -1,13 +1,13 @@
 // File > Open of an OBJ file of 10^5 material names (a face after each) in the running program, to the model's
 // picture on the screen: the reading, the recolouring dialog on the file's materials (filled, and answered at once
 // as the user's click would), the notebook's report and the view's computation and paint. seen_ms runs from the
-// call until the X server shows the model's picture in the drawing window, the loop running meanwhile as it does
-// for the user; open_ms until File > Open returns; report_ms until the notebook's report is laid out to its end.
-// The axis question of the import is answered "keep", as the file's axes are the model's. effects:1 is the program
-// as it starts, its window effects on: the dialog fades in (0.2 s) and is answered as soon as it is shown, as a
-// user's click may be; effects:0 with the window effects turned off in the preferences. picture, the low bits of a digest of the
-// drawing window as the screen shows it at the end: a change of method keeps the picture. Run under xvfb-run: the
-// program's windows are real. Goal: seen_ms under 300.
+// call until the X server shows the model's picture in the drawing window (watched on a thread of the bench's own),
+// the loop running meanwhile as it does for the user; open_ms until File > Open returns; report_ms until the
+// notebook's report is laid out to its end. The axis question of the import is answered "keep", as the file's axes
+// are the model's. effects:1 is the program as it starts, its window effects on: the dialog fades in (0.2 s) and is
+// answered as soon as it is shown, as a user's click may be; effects:0 with the window effects turned off in the
+// preferences. picture, the low bits of a digest of the drawing window as the screen shows it at the end: a change
+// of method keeps the picture. Run under xvfb-run: the program's windows are real. Goal: seen_ms under 300.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -56,14 +56,15 @@ void BM_ObjMaterialsOpenToFirstFrame(benchmark::State& state)
         // Each from a new document, as after start-up.
         File_New();
         plat::RunLoopFor(0.3);  // the new document on the screen
-        const std::vector<uint8_t> empty = bench::ShownMiddle();
+        bench::ShownChangeWatch watch;
         const auto t0 = std::chrono::steady_clock::now();
         if (File_Open(0, &ref) != 1)
             state.SkipWithError("the file did not open");
         open += Ms(t0, std::chrono::steady_clock::now());
-        if (!bench::WaitForShownChange(empty))
+        std::chrono::steady_clock::time_point shown;
+        if (!watch.Wait(&shown))
             state.SkipWithError("the model's picture did not come on the screen");
-        seen += Ms(t0, std::chrono::steady_clock::now());
+        seen += Ms(t0, shown);
         const plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 2);
         for (int turn = 0; turn < 6000 && view && plat::RichTextLayoutPending(view); ++turn)
             plat::RunLoopFor(0.005);
