@@ -30,6 +30,7 @@
 #include <cwchar>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -1814,10 +1815,7 @@ struct ShortSegments {
     std::vector<std::pair<int8_t, int8_t>> touched[kShortSide * kShortSide];
 };
 
-const ShortSegments& shortSegments(const QPen& pen, bool centred) {
-    thread_local ShortSegments both[2];
-    ShortSegments& s = both[centred ? 1 : 0];
-    if (s.made && s.pen == pen) return s;
+void makeShortSegments(ShortSegments& s, const QPen& pen, bool centred) {
     s.pen = pen;
     s.at = centred ? 0.5 : 0;
     s.made = true;
@@ -1839,10 +1837,10 @@ const ShortSegments& shortSegments(const QPen& pen, bool centred) {
     int px = 0, py = 0;
     for (int k = 1; k < side * side && pixel(px, py) == 0; ++k) px = k % side, py = k / side;
     s.colour = pixel(px, py);
-    if (s.colour == 0) return s;
+    if (s.colour == 0) return;
     for (const uint32_t under : {0x80402010u, 0xff123456u, 0x20100804u, 0xffffffffu}) {
         stroke(length, 0, under);
-        if (pixel(px, py) != strokedOver(s.colour, under)) return s;
+        if (pixel(px, py) != strokedOver(s.colour, under)) return;
     }
     for (int dy = -kShortSegment; dy <= kShortSegment; ++dy)
         for (int dx = -kShortSegment; dx <= kShortSegment; ++dx) {
@@ -1853,12 +1851,32 @@ const ShortSegments& shortSegments(const QPen& pen, bool centred) {
                 for (int x = 0; x < side; ++x) {
                     const uint32_t v = pixel(x, y);
                     if (v == 0) continue;
-                    if (v != s.colour) return s;  // a pixel struck twice or in part: left to the painter
+                    if (v != s.colour) return;  // a pixel struck twice or in part: left to the painter
                     touched.emplace_back(int8_t(x - mid), int8_t(y - mid));
                 }
         }
     s.usable = true;
-    return s;
+}
+
+// The pixels of the pen's short segments, made once for the process and shared by its threads (the painting
+// threads are new for each picture): each thread keeps the last it asked for, centred or not; the process keeps
+// the last few pens'.
+const ShortSegments& shortSegments(const QPen& pen, bool centred) {
+    thread_local std::shared_ptr<const ShortSegments> both[2];
+    std::shared_ptr<const ShortSegments>& mine = both[centred ? 1 : 0];
+    if (mine && mine->pen == pen) return *mine;
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const ShortSegments>> kept;
+    constexpr size_t kKept = 8;
+    const std::lock_guard<std::mutex> hold(lock);
+    const double at = centred ? 0.5 : 0;
+    for (const std::shared_ptr<const ShortSegments>& k : kept)
+        if (k->at == at && k->pen == pen) return *(mine = k);
+    auto made = std::make_shared<ShortSegments>();
+    makeShortSegments(*made, pen, centred);
+    if (kept.size() == kKept) kept.erase(kept.begin());
+    kept.push_back(made);
+    return *(mine = made);
 }
 
 }  // namespace
@@ -1995,25 +2013,73 @@ struct SmallFills {
     size_t kept = 0;
     QPainter::RenderHints hints{};  // those of the painter the shapes were read from
     QImage scratch;
+    bool begun = false;   // the shapes the process knows taken in
+    size_t shared = 0;    // of kept, those the process knows
 };
+
+// The shapes read by the threads of the process, for a painter of those hints: a new thread starts from them (the
+// painting threads are new for each picture), and a thread's own are added to them once its figures end.
+struct SharedFills {
+    std::mutex lock;
+    std::vector<SmallFills::Shape> shapes;
+    size_t kept = 0;
+    QPainter::RenderHints hints{};
+};
+SharedFills& sharedFills() {
+    static SharedFills shared;
+    return shared;
+}
+
+// The shape's place in a table of kSmallShapes: where its key lies, or the free place its search ends on.
+size_t shapePlace(const std::vector<SmallFills::Shape>& shapes, uint64_t key) {
+    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSmallShapes - 1);
+    while (shapes[at].key != 0 && shapes[at].key != key) at = (at + 1) & (kSmallShapes - 1);
+    return at;
+}
 
 // This thread's shapes, for a painter of those hints.
 SmallFills& smallFills(const QPainter& painter) {
     thread_local SmallFills fills;
-    if (painter.renderHints() != fills.hints) {
-        fills.shapes.assign(kSmallShapes, {});
-        fills.kept = 0;
+    if (!fills.begun || painter.renderHints() != fills.hints) {
+        fills.begun = true;
         fills.hints = painter.renderHints();
+        SharedFills& shared = sharedFills();
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        if (shared.kept && shared.hints == fills.hints) {
+            fills.shapes = shared.shapes;
+            fills.kept = shared.kept;
+        } else {
+            fills.shapes.assign(kSmallShapes, {});
+            fills.kept = 0;
+        }
+        fills.shared = fills.kept;
     }
     return fills;
+}
+
+// The shapes this thread read that the process does not know yet, added to those it knows.
+void shareFills(SmallFills& fills) {
+    if (fills.kept == fills.shared) return;
+    SharedFills& shared = sharedFills();
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    if (shared.hints != fills.hints || shared.shapes.empty()) {
+        shared.shapes.assign(kSmallShapes, {});
+        shared.kept = 0;
+        shared.hints = fills.hints;
+    }
+    for (const SmallFills::Shape& shape : fills.shapes) {
+        if (shape.key == 0 || shared.kept >= kSmallShapes / 2) continue;
+        const size_t at = shapePlace(shared.shapes, shape.key);
+        if (shared.shapes[at].key == 0) shared.shapes[at] = shape, ++shared.kept;
+    }
+    fills.shared = fills.kept;
 }
 
 // The shape's entry, read from the painter when it is new; null when the table is full.
 const SmallFills::Shape* smallShape(SmallFills& fills, uint64_t key, const int32_t* xy, int count, int left, int top,
                                     int width, int height) {
-    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSmallShapes - 1);
-    for (; fills.shapes[at].key != 0; at = (at + 1) & (kSmallShapes - 1))
-        if (fills.shapes[at].key == key) return &fills.shapes[at];
+    const size_t at = shapePlace(fills.shapes, key);
+    if (fills.shapes[at].key == key) return &fills.shapes[at];
     if (fills.kept >= kSmallShapes / 2) return nullptr;
     constexpr int kAt = 8, kSide = 24;  // where the box's corner lies in the scratch picture, and its size
     if (fills.scratch.isNull()) fills.scratch = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
@@ -2099,6 +2165,28 @@ void paintPolygon(Context* c, const QPointF* corners, int count) {
     c->painter.drawPolygon(corners, count, Qt::WindingFill);
 }
 
+// The pixel of an opaque colour as the painter writes it. A part that is a whole number of 65,535ths (as every
+// colour of 16 bits a part is) is taken from a table of the painter's own conversions of each, made once; any other
+// part through the painter's colour.
+uint32_t opaquePixel(const Colour& colour) {
+    static const std::vector<uint8_t> byPart = [] {
+        std::vector<uint8_t> t(65536);
+        for (size_t k = 0; k < t.size(); ++k)
+            t[k] = uint8_t(qcolour(Colour{double(k) / 65535, 0, 0, 1}).rgba64().toArgb32() >> 16);
+        return t;
+    }();
+    uint32_t pixel = 0xFF000000u;
+    int shift = 16;
+    for (const double v : {colour.r, colour.g, colour.b}) {
+        const double held = std::clamp(v, 0.0, 1.0);
+        const size_t k = size_t(held * 65535 + 0.5);
+        if (double(k) / 65535 != held) return qcolour(colour).rgba64().toArgb32();
+        pixel |= uint32_t(byPart[k]) << shift;
+        shift -= 8;
+    }
+    return pixel;
+}
+
 }  // namespace
 
 struct SmallFigures {
@@ -2121,12 +2209,15 @@ SmallFigures* BeginSmallFigures(Context* fills, Context* lines, bool centred) {
     return f;
 }
 
-void EndSmallFigures(SmallFigures* f) { delete f; }
+void EndSmallFigures(SmallFigures* f) {
+    if (f && f->shapes) shareFills(*f->shapes);
+    delete f;
+}
 
 void FillSmallPolygon(SmallFigures* f, const int32_t* xy, int count, const Colour& colour) {
     if (!f || count < 3) return;
     if (f->shapes && colour.a == 1) {
-        if (!(colour == f->colour)) f->colour = colour, f->pixel = qcolour(colour).rgba64().toArgb32();
+        if (!(colour == f->colour)) f->colour = colour, f->pixel = opaquePixel(colour);
         if (fillSmall(*f->shapes, f->pixels, xy, count, f->pixel)) return;
     }
     // Not to be written straight: through the painter, without asking again.

@@ -64,9 +64,66 @@ bool polyOf(const LAYER* l, const FACET* f, Poly* p) {
     return true;
 }
 
-}  // namespace
+// The nearest whole number to v, halves away from zero, as std::lround gives it (and as its int does far off).
+int rounded(float v) {
+    if (!(std::fabs(v) < 1e9f)) return int(std::lround(v));
+    const float whole = std::trunc(v);
+    return int(whole) + (std::fabs(v - whole) >= 0.5f ? (v < 0 ? -1 : 1) : 0);
+}
 
-RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
+// The facet's corners of its node words rounded to the pixel (x and y each) and their box, held to 16 bits; false for
+// fewer than three, a node past the layer's or a place that is no number.
+bool cornersOf(const LAYER* l, const uint32_t* w, int n, std::vector<int32_t>* xy, MODELRECT* box) {
+    if (!w || n < 3) return false;
+    xy->resize(2 * size_t(n));
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t node = w[i] & NODEWORD_INDEX;
+        if (int(node) >= l->iNbNode) return false;
+        const NODE& nd = l->pNode[node];
+        if (!std::isfinite(nd.xs) || !std::isfinite(nd.ys)) return false;
+        const int x = rounded(nd.xs), y = rounded(nd.ys);
+        (*xy)[2 * size_t(i)] = x, (*xy)[2 * size_t(i) + 1] = y;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    auto c16 = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
+    *box = MODELRECT{c16(y0), c16(x0), c16(y1), c16(x1)};
+    return true;
+}
+
+// The shaded colours met by a run of facets, by their palette colour and lightness: each one worked out (through
+// hue, lightness and saturation and back) once for all the facets of the run that share it.
+struct Shades {
+    struct Entry {
+        uint64_t key = 0;
+        bool used = false;
+        RGBColor colour{};
+    };
+    static constexpr size_t kEntries = 1024;  // a power of two
+    std::vector<Entry> entries = std::vector<Entry>(kEntries);
+    // The last palette colour's hue and saturation.
+    RGBColor last{};
+    HSLColor hls{};
+    bool any = false;
+    RGBColor of(const RGBColor& base, int lightness) {
+        lightness = std::clamp(lightness, 0, 65535);
+        const uint64_t key = uint64_t(base.red) | uint64_t(base.green) << 16 | uint64_t(base.blue) << 32 |
+                             uint64_t(lightness) << 48;
+        Entry& e = entries[size_t((key * 0x9E3779B97F4A7C15ull) >> 54) & (kEntries - 1)];
+        if (e.used && e.key == key) return e.colour;
+        if (!any || !(base.red == last.red && base.green == last.green && base.blue == last.blue)) {
+            Palette_RGBtoHLS(&base, &hls);
+            last = base, any = true;
+        }
+        HSLColor shaded = hls;
+        shaded.lightness = uint16_t(lightness);
+        e = Entry{key, true, {}};
+        Palette_HLStoRGB(&shaded, &e.colour);
+        return e.colour;
+    }
+};
+
+RGBColor priorityColour(const FACET* f, float light, int shade, Shades* shades) {
     const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
     const bool shaded = (flags & POV_SHADING) && !(f->wFlags & FACET_UNSHADED);
     const int lightness = int(light * 2.00003051851);
@@ -80,8 +137,13 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
     if (!(flags & POV_SHADING)) return PALETTEINDEX(f->iColor);
     if (!bMillionColor) return PALETTEINDEX(16 * f->iColor + shade);
     RGBColor c = PALETTEINDEX(f->iColor);
-    return shaded ? Palette_WithLightness(c, lightness) : c;
+    if (!shaded) return c;
+    return shades ? shades->of(c, lightness) : Palette_WithLightness(c, lightness);
 }
+
+}  // namespace
+
+RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) { return priorityColour(f, light, shade, nullptr); }
 
 namespace {
 
@@ -188,7 +250,8 @@ struct Tiles {
     int row(int y) const { return std::clamp(y, 0, height - 1); }
     // Column x of band b lies in the column x * columns / width (rounded down).
     int columnOf(int b, int x) const {
-        return int(int64_t(std::clamp(x, 0, width - 1)) * columns[size_t(b)] / width);
+        const int n = columns[size_t(b)];
+        return n == 1 ? 0 : int(int64_t(std::clamp(x, 0, width - 1)) * n / width);
     }
     // The tiles, the parts' counts of the facets by row summed, cut in about shares of as many facets each.
     void cut(const std::vector<Painted::Part>& parts, int shares) {
@@ -271,7 +334,8 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         part->starting.assign(size_t(tiles->height), 0);
         part->ending.assign(size_t(tiles->height), 0);
     }
-    Poly p;
+    std::vector<int32_t> xy;  // a facet's corners, x and y each
+    Shades shades;
     // The list is in depth order, not the layers': each entry's facet, then its corners, are asked of memory some
     // entries ahead of their reading.
     constexpr int kAhead = 16, kNear = 8;
@@ -289,25 +353,29 @@ void makePart(const MODELRECT* clip, const Tiles* tiles, int parts, int t, Paint
         const PRIORITY& e = pPriority[i];
         if (!listed(e)) continue;
         const FACET* f = &e.layer->pFacet[e.facet];
-        if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        const uint32_t* words = FACET_NodeWords(f);
+        MODELRECT box;
+        if (!cornersOf(e.layer, words, FACET_NodeCount(f), &xy, &box) ||
+            !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &box, clip))
+            continue;
         const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
-        const uint32_t count = uint32_t(p.words.size());
+        const uint32_t count = uint32_t(xy.size() / 2);
         Painted::Facet d{uint32_t(part->corners()), count, !(seeThrough && f->iColor == 1), seeThrough, {}, 0};
-        if (d.filled) d.colour = Facet_PriorityColour(f, e.light, e.shade);
+        if (d.filled) d.colour = priorityColour(f, e.light, e.shade, &shades);
         for (size_t k = 0; k < count; ++k)
-            part->add(int32_t(p.pts[k].x), int32_t(p.pts[k].y));
+            part->add(xy[2 * k], xy[2 * k + 1]);
         if (count > Painted::kMarked)
             part->apart.emplace_back(uint32_t(part->facets.size()), uint32_t(part->marks.size()));
         for (uint32_t k = 0; k < count; ++k) {
-            const bool outlined = outlines && !(p.words[k] & NODEWORD_VIRTUAL);
+            const bool outlined = outlines && !(words[k] & NODEWORD_VIRTUAL);
             if (count > Painted::kMarked) part->marks.push_back(outlined);
             else d.outlined = uint8_t(d.outlined | uint32_t(outlined) << k);
         }
         if (tiles) {
-            const Painted::Box box{p.box.top, p.box.bottom, p.box.left, p.box.right};
-            if (tiles->reaches(box)) {
-                ++part->starting[size_t(tiles->row(box.top - tiles->margin))];
-                ++part->ending[size_t(tiles->row(box.bottom + tiles->margin))];
+            const Painted::Box reach{box.top, box.bottom, box.left, box.right};
+            if (tiles->reaches(reach)) {
+                ++part->starting[size_t(tiles->row(reach.top - tiles->margin))];
+                ++part->ending[size_t(tiles->row(reach.bottom + tiles->margin))];
             }
         }
         part->facets.push_back(d);
@@ -363,16 +431,18 @@ bool paintFacets(plat::Context* fills, plat::Context* lines, const Painted& pain
             // 16 bits (short edges are then written straight into the pixels).
             auto outlined = [&](uint32_t e) { return part.outlined(at, e); };
             bool small = true;
-            segments.clear();
+            if (segments.size() < 4 * size_t(d.count)) segments.resize(4 * size_t(d.count));
+            size_t edges = 0;
             for (uint32_t e = 0; e < d.count; ++e)
                 if (outlined(e)) {
                     const uint32_t next = e + 1 < d.count ? e + 1 : 0;
                     const int32_t ax = xy[2 * e], ay = xy[2 * e + 1], bx = xy[2 * next], by = xy[2 * next + 1];
                     small = small && fits16(ax) && fits16(ay) && fits16(bx) && fits16(by);
-                    segments.insert(segments.end(), {int16_t(ax), int16_t(ay), int16_t(bx), int16_t(by)});
+                    int16_t* g = &segments[4 * edges++];
+                    g[0] = int16_t(ax), g[1] = int16_t(ay), g[2] = int16_t(bx), g[3] = int16_t(by);
                 }
             if (small) {
-                if (!segments.empty()) plat::StrokeSmallSegments(figures.get(), segments.data(), segments.size() / 4);
+                if (edges) plat::StrokeSmallSegments(figures.get(), segments.data(), edges);
             } else {
                 for (uint32_t e = 0; e < d.count; ++e)
                     if (outlined(e)) {

@@ -95,16 +95,7 @@ void planeGridBox(MODELEXTREMA* e)
     Model_ExtremaFinish(e);
 }
 
-struct FloatBox {
-    float minX = kBig, minY = kBig, maxX = -kBig, maxY = -kBig;
-    void add(float x, float y)
-    {
-        if (x < minX) minX = x;
-        if (x > maxX) maxX = x;
-        if (y < minY) minY = y;
-        if (y > maxY) maxY = y;
-    }
-};
+using FloatBox = ImagePlaces;
 
 // The ghost working layer's facets' nodes, their flag bit ignored.
 void addGhostFacets(const LAYER* l, FloatBox& box)
@@ -121,16 +112,34 @@ void addGhostFacets(const LAYER* l, FloatBox& box)
     }
 }
 
-void addDrawnNodesAndSegments(const LAYER* l, FloatBox& box)
+void addSegments(const LAYER* l, FloatBox& box)
 {
-    for (int i = 0; i < l->iNbNode; ++i)
-        if (!(l->pNode[i].bFlags & NODE_NOTDRAWN))
-            box.add(l->pNode[i].xs, l->pNode[i].ys);
     for (int s = 0; s < l->iNbClipSeg; ++s) {
         const float* seg = l->pClipSeg + 5 * s;
         box.add(seg[0], seg[1]);
         box.add(seg[2], seg[3]);
     }
+}
+
+void addDrawnNodesAndSegments(const LAYER* l, FloatBox& box)
+{
+    for (int i = 0; i < l->iNbNode; ++i)
+        if (!(l->pNode[i].bFlags & NODE_NOTDRAWN))
+            box.add(l->pNode[i].xs, l->pNode[i].ys);
+    addSegments(l, box);
+}
+
+// The layer's screen box of the places gathered: none when there is none.
+void setScreenBox(LAYER* layer, const FloatBox& box)
+{
+    if (box.minX == kBig) {
+        layer->screenBox[0] = INT_MAX;
+        return;
+    }
+    layer->screenBox[0] = Math_ClampToInt(box.minX);
+    layer->screenBox[1] = Math_ClampToInt(box.maxX);
+    layer->screenBox[2] = Math_ClampToInt(box.minY);
+    layer->screenBox[3] = Math_ClampToInt(box.maxY);
 }
 
 void widenRect(MODELRECT* r, int left, int top, int right, int bottom)
@@ -182,14 +191,15 @@ void Model_CalculLayerImageExtrema(LAYER* layer)
     } else {
         addDrawnNodesAndSegments(layer, box);
     }
-    if (box.minX == kBig) {
-        layer->screenBox[0] = INT_MAX;
+    setScreenBox(layer, box);
+}
+
+void Model_SetLayerImageExtrema(LAYER* layer, ImagePlaces drawnNodes)
+{
+    if (!layer || layer->iNbNode <= 0 || coneOut(layer))
         return;
-    }
-    layer->screenBox[0] = Math_ClampToInt(box.minX);
-    layer->screenBox[1] = Math_ClampToInt(box.maxX);
-    layer->screenBox[2] = Math_ClampToInt(box.minY);
-    layer->screenBox[3] = Math_ClampToInt(box.maxY);
+    addSegments(layer, drawnNodes);
+    setScreenBox(layer, drawnNodes);
 }
 
 void Model_CalculLayerExtrema(LAYER* layer)

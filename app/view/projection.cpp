@@ -301,6 +301,7 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             }
         }
     }
+    std::vector<LAYER*> extremesMade;  // the layers whose image extremes were made as their nodes were placed
     // 2. The priority list.
     if (F & CALC_DROPPRIORITY)
         Model_DisposePriorityList();
@@ -360,17 +361,27 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             }
             layers.swap(seen);
         }
+        // Each piece gathers the screen places of its nodes drawn (and, below, of those left drawn by the cone),
+        // from which the layers' image extremes are made.
         const int64_t total = piecesOf(layers, pieces);
+        const std::vector<NodePiece> placed = pieces;
+        std::vector<ImagePlaces> drawn(pieces.size());
         eachPiece(pieces, total, [&](size_t k) {
             const NodePiece& piece = pieces[k];
             NODE* nodes = piece.layer->pNode;
+            ImagePlaces box;
             for (int i = piece.begin; i < piece.end; ++i) {
                 const float* e = piece.layer->pEye + 3 * i;
                 eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
                 bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
-                if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
-                else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
+                if (out) {
+                    nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
+                } else {
+                    nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
+                    box.add(nodes[i].xs, nodes[i].ys);
+                }
             }
+            drawn[k] = box;
         });
         // Each layer against the view's cone; the nodes of those partly in it, in pieces on several threads, each
         // out of it marked as not drawn; then the clipped segments of those drawn as lines, a layer a thread.
@@ -394,13 +405,20 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
         }
         const int64_t inPart = piecesOf(partly, pieces);
         std::vector<uint8_t> anyOut(pieces.size(), 0);
+        std::vector<ImagePlaces> inCone(pieces.size());
         eachPiece(pieces, inPart, [&](size_t k) {
             const NodePiece& piece = pieces[k];
-            for (int i = piece.begin; i < piece.end; ++i)
+            ImagePlaces box;
+            for (int i = piece.begin; i < piece.end; ++i) {
+                NODE& nd = piece.layer->pNode[i];
                 if (!Model_NodeInCone(piece.layer->pEye + 3 * i)) {
-                    piece.layer->pNode[i].bFlags |= NODE_NOTDRAWN;
+                    nd.bFlags |= NODE_NOTDRAWN;
                     anyOut[k] = 1;
+                } else if (!(nd.bFlags & NODE_NOTDRAWN)) {
+                    box.add(nd.xs, nd.ys);
                 }
+            }
+            inCone[k] = box;
         });
         size_t k = 0;
         for (LAYER* l : partly) {
@@ -413,6 +431,21 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
                 clipped.push_back(l);
         }
         Model_ClipLayers(clipped, R);
+        // The image extremes of the layers placed: those of their nodes drawn, within the cone for those partly in
+        // it (both lists of pieces are in the layers' order).
+        size_t first = 0, firstInPart = 0;
+        for (LAYER* l : layers) {
+            ImagePlaces box;
+            const bool part = (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_PART;
+            for (; first < placed.size() && placed[first].layer == l; ++first)
+                if (!part) box.add(drawn[first]);
+            for (; firstInPart < pieces.size() && pieces[firstInPart].layer == l; ++firstInPart)
+                if (part) box.add(inCone[firstInPart]);
+            if (l != pLayer[LAYER_SLOT_GHOST] && LAY_Ok(l)) {
+                Model_SetLayerImageExtrema(l, box);
+                extremesMade.push_back(l);
+            }
+        }
     } else {
         float mx = a, my = b;
         for (int s = 0; s <= iLastLayer; ++s) {
@@ -426,9 +459,11 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             }
         }
     }
+    std::sort(extremesMade.begin(), extremesMade.end());
     Interactive_RecalculNode();
     for (int s = 0; s <= iLastLayer; ++s)
-        if (pLayer[s] && pLayer[s]->iNbNode > 0 && (s == LAYER_SLOT_GHOST || LAY_Ok(pLayer[s])))
+        if (pLayer[s] && pLayer[s]->iNbNode > 0 && (s == LAYER_SLOT_GHOST || LAY_Ok(pLayer[s])) &&
+            !std::binary_search(extremesMade.begin(), extremesMade.end(), pLayer[s]))
             Model_CalculLayerImageExtrema(pLayer[s]);
 }
 

@@ -42,6 +42,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/gdi.h"
 
 namespace {
 
@@ -904,6 +905,54 @@ TEST_F(Quartz, PixelPortFacetsAndSelection) {
     EXPECT_NEAR(int(red & 0xFF), 127, 2);
     sel->selFacet.iNb = 0;
     LAY_FreeTable();
+    DisposeGWorld(world);
+}
+
+// The pass's facets shaded in millions of colours, each one's colour its palette colour at its light's lightness
+// (many facets of the same few lightnesses, and of two colours in turn) and its corners rounded to the nearest pixel
+// (halves away from zero): the same pixels as each facet filled in turn by the painter with that colour and those
+// corners.
+TEST_F(Quartz, PixelPortShadedFacetsAreTheirColoursAtTheirCorners) {
+    GWorldPtr world = NewGWorld(Rect{0, 0, 200, 200});
+    ASSERT_NE(world, nullptr);
+    FixtureLayer f;
+    const float halves[] = {0.5f, 0.49999997f, 0.50000006f, 0.25f, 0.75f, 0};
+    for (int n = 0; n < 120; ++n) {
+        const float x = float(n % 12 * 16) + halves[n % 6], y = float(n / 12 * 19) + halves[(n + 3) % 6];
+        const int a = f.node(x, y), b = f.node(x + 11.5f, y + 1), cc = f.node(x + 9, y + 12.5f);
+        if (n % 3 == 0) f.facet({a, b, cc}, 2 + n % 2);
+        else f.facet({a, b, cc, f.node(x - 0.5f, y + 10)}, 2 + n % 2);
+    }
+    LAYER* l = f.get();
+    std::vector<PRIORITY> list;
+    for (int n = 0; n < 120; ++n) list.push_back(PRIORITY{0, float((n * 7 % 5) * 6000 + n % 2 * 1000 + 3000), l, n});
+    PRIORITY* savedList = pPriority;
+    const int savedCount = iNbPriority;
+    const uint8_t savedMillion = bMillionColor;
+    pPriority = list.data(), iNbPriority = int(list.size());
+    pCurPov->dwFlags = POV_COLOURS | POV_SHADING;
+    pCurPov->iRenderType = 2;
+    bMillionColor = 1;
+    EXPECT_EQ(Facet_DrawPriority(world, &all, &all, DRAWF_SCREEN), 1);
+    for (const PRIORITY& e : list) {
+        const FACET& facet = l->pFacet[e.facet];
+        std::vector<plat::PointF> corners;
+        for (int k = 0; k < FACET_NodeCount(&facet); ++k) {
+            const NODE& nd = l->pNode[facet.iNode[k]];
+            corners.push_back({double(std::lround(nd.xs)), double(std::lround(nd.ys))});
+        }
+        plat::SetFillColour(c, ColourOfRGB(Palette_WithLightness(PALETTEINDEX(facet.iColor), int(e.light * 2.00003051851))));
+        plat::FillPolygon(c, corners.data(), int(corners.size()));
+    }
+    finish();
+    plat::PixelMap* m = GetGWorldPixMap(world);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) differ += Rgb(m, x, y) != Rgb(map, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(Rgb(map, 5, 5), Rgb(map, 21, 5));  // of other colours
+    pPriority = savedList, iNbPriority = savedCount;
+    bMillionColor = savedMillion;
     DisposeGWorld(world);
 }
 

@@ -3,11 +3,13 @@
 // drawn twice, once as it is and once with a clip over the whole map, which leaves every drawing to the painter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main_env.h"
@@ -351,6 +353,79 @@ TEST(DirectPixels, SmallPolygonsAreThoseThePainterFills) {
                 byPainter = true;
                 EXPECT_EQ(firstDifference(straight, drawn(under.transparent, under.paint, draw, true)), "same");
             }
+}
+
+// Every value of 16 bits of each part of an opaque colour: a pixel each, filled straight and by the painter.
+TEST(DirectPixels, SmallPolygonsTakeThePaintersPixelOfEveryColour) {
+    EnsureTestApplication();
+    constexpr int kPixels = kSide * kSide;
+    for (int first = 0; first < 65536; first += kPixels) {
+        auto draw = [first](plat::Context* c) {
+            plat::SmallFigures* figures = plat::BeginSmallFigures(c, c, true);
+            for (int k = first; k < std::min(first + kPixels, 65536); ++k) {
+                const int x = (k - first) % kSide, y = (k - first) / kSide;
+                const int32_t xy[8] = {x, y, x + 1, y, x + 1, y + 1, x, y + 1};
+                const plat::Colour colour{k / 65535.0, (k * 40503 % 65536) / 65535.0, (65535 - k) / 65535.0, 1};
+                plat::FillSmallPolygon(figures, xy, 4, colour);
+            }
+            plat::EndSmallFigures(figures);
+        };
+        SCOPED_TRACE(first);
+        EXPECT_EQ(firstDifference(drawn(false, [](plat::Context*) {}, draw, false),
+                                  drawn(false, [](plat::Context*) {}, draw, true)),
+                  "same");
+    }
+}
+
+// The shapes of small polygons and the pixels of short segments read by one thread serve the threads after it (the
+// painting threads are new for each picture): each new thread draws the same pixels as the painter.
+TEST(DirectPixels, SmallFiguresOfNewThreadsAreThoseThePainterDraws) {
+    EnsureTestApplication();
+    std::mt19937 random(5);
+    std::vector<std::vector<int32_t>> polygons;
+    for (int n = 0; n < 600; ++n) {
+        std::vector<int32_t> p;
+        const int side = 1 + n % 7, x = n % 16 * 10, y = n / 16 % 16 * 10;
+        for (int k = 0; k < 3 + n % 3; ++k) p.insert(p.end(), {x + int(random() % (side + 1)), y + int(random() % (side + 1))});
+        polygons.push_back(p);
+    }
+    auto figuresOn = [&](plat::Context* c, bool byPainter) {
+        plat::SetLineWidth(c, 1);
+        plat::SetStrokeColour(c, plat::Colour{0.2, 0.1, 0.6, 1});
+        plat::SmallFigures* figures = byPainter ? nullptr : plat::BeginSmallFigures(c, c, true);
+        for (size_t n = 0; n < polygons.size(); ++n) {
+            const std::vector<int32_t>& p = polygons[n];
+            const int count = int(p.size() / 2);
+            std::vector<int16_t> edges;
+            for (int k = 0; k < count; ++k) {
+                const int next = (k + 1) % count;
+                edges.insert(edges.end(), {int16_t(p[2 * k]), int16_t(p[2 * k + 1]), int16_t(p[2 * next]),
+                                           int16_t(p[2 * next + 1])});
+            }
+            const plat::Colour colour{double(n * 977 % 65536) / 65535, double(n * 131 % 65536) / 65535, 0.5, 1};
+            if (byPainter) {
+                std::vector<plat::PointF> corners;
+                for (int k = 0; k < count; ++k) corners.push_back({double(p[2 * k]), double(p[2 * k + 1])});
+                plat::SetFillColour(c, colour);
+                plat::FillPolygon(c, corners.data(), count);
+                plat::StrokeSegments(c, edges.data(), edges.size() / 4, true);
+            } else {
+                plat::FillSmallPolygon(figures, p.data(), count, colour);
+                plat::StrokeSmallSegments(figures, edges.data(), edges.size() / 4);
+            }
+        }
+        plat::EndSmallFigures(figures);
+    };
+    const std::vector<uint32_t> byPainter =
+        drawn(false, [](plat::Context*) {}, [&](plat::Context* c) { figuresOn(c, true); }, true);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<uint32_t> straight;
+        std::thread([&] {
+            straight = drawn(false, [](plat::Context*) {}, [&](plat::Context* c) { figuresOn(c, false); }, false);
+        }).join();
+        EXPECT_EQ(firstDifference(straight, byPainter), "same");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/system.h"
+#include "model/vector.h"
 #include "view/clip.h"
 
 TEST_F(ViewTest, ExtremaOfOneNodeAndOfAnEmptyDocument)
@@ -106,6 +108,63 @@ TEST_F(ViewTest, NodesBehindTheEyeAreFlaggedAndLayersBehindTheNearPlaneAreOut)
     p.flNear = 1;
     Project(5);
     EXPECT_EQ(behind->wFlags & LAYER_VIEWCONEMASK, LAYER_VIEWCONE_OUT);
+}
+
+// Layers of many nodes (in pieces on several threads), one partly in the camera's cone with nodes behind the eye and
+// places that are no number, one wholly in it, one wholly out of it: each node's screen place and flags, and each
+// layer's image extremes, are those of its eye coordinates one node at a time, whether the eye coordinates are made
+// again or not.
+TEST_F(ViewTest, CameraNodesAndImageExtremesAreThoseOfEachNode)
+{
+    auto grid = [](int num, float x0, float y0, int side) {
+        LAYER* layer = LAY_Create(num, 0, 0);
+        for (int i = 0; i < side * side; ++i)
+            Node_AddLone(layer, x0 + float(i % side) * 0.25f, y0 + float(i / side) * 0.25f, i % 997 == 5 ? NAN : 0, 0);
+        Model_CalculLayerExtrema(layer);
+        return layer;
+    };
+    LAYER* partly = grid(1, -40, -40, 320);  // 102,400 nodes, wider than the view, some behind the eye
+    LAYER* inside = grid(2, -1, -1, 8);
+    LAYER* outside = grid(3, 500, 0, 8);
+    Vector_Add(partly, 0, 319, 0, nullptr, 0, 0);  // a line leaving the cone: clipped
+    ASSERT_EQ(partly->iNbVector, 1);
+    POV& p = povPers;
+    p.flTargetX = 0, p.flTargetY = 0, p.flTargetZ = 0;
+    p.flDistance = 30, p.flAzimuth = 90, p.flElevation = 75, p.flRoll = 0, p.flFocal = 500, p.flNear = 0, p.flFar = 0;
+    p.iRenderType = 0;
+    Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+    iLastShow = 4;
+    for (const int flags : {5, 0}) {
+        SCOPED_TRACE(flags);
+        Project(flags);
+        EXPECT_EQ(partly->wFlags & LAYER_VIEWCONEMASK, LAYER_VIEWCONE_PART);
+        EXPECT_EQ(inside->wFlags & LAYER_VIEWCONEMASK, 0);
+        EXPECT_EQ(outside->wFlags & LAYER_VIEWCONEMASK, LAYER_VIEWCONE_OUT);
+        int behind = 0, outOfCone = 0;
+        for (LAYER* l : {partly, inside}) {
+            const bool part = l == partly;
+            for (int i = 0; i < l->iNbNode; ++i) {
+                const float* e = l->pEye + 3 * i;
+                float xs, ys;
+                Model_EyeToScreen(e, &rectDrawWin, &xs, &ys);
+                const NODE& n = l->pNode[i];
+                ASSERT_TRUE((std::isnan(xs) && std::isnan(n.xs)) || xs == n.xs) << i;
+                ASSERT_TRUE((std::isnan(ys) && std::isnan(n.ys)) || ys == n.ys) << i;
+                const bool depthOut = e[2] <= 0 || e[2] <= p.flNear;
+                const bool cut = part && !Model_NodeInCone(e);
+                behind += depthOut, outOfCone += cut && !depthOut;
+                ASSERT_EQ(n.bFlags & (NODE_NOTDRAWN | NODE_DEPTHOUT),
+                          (depthOut ? NODE_NOTDRAWN | NODE_DEPTHOUT : 0) | (cut ? NODE_NOTDRAWN : 0))
+                    << i;
+            }
+            const int box[4] = {l->screenBox[0], l->screenBox[1], l->screenBox[2], l->screenBox[3]};
+            Model_CalculLayerImageExtrema(l);  // from the nodes' flags and places, one by one
+            EXPECT_EQ(std::vector<int>(box, box + 4), std::vector<int>(l->screenBox, l->screenBox + 4));
+        }
+        EXPECT_GT(behind, 0);
+        EXPECT_GT(outOfCone, 0);
+        EXPECT_GT(partly->iNbClipSeg, 0);
+    }
 }
 
 TEST_F(ViewTest, PyramidClippingOfPointsAndSegments)
