@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -45,11 +46,21 @@ namespace {
 // on small pages nearly every such read also misses the processor's table of pages, which on a virtual machine
 // costs a walk through two tables, and every fresh small page is a fault of its own. Mapped apart, the block's pages
 // go back to the system as soon as it is freed.
-template <class T> struct OnLargePages {
+// With kUnset, the items a vector grows by are left as they are until written (the array's user writes each one
+// before reading it), so that growing it writes nothing and its pages are first touched where it is filled.
+template <class T, bool kUnset = false> struct OnLargePages {
     using value_type = T;
+    template <class U> struct rebind {
+        using other = OnLargePages<U, kUnset>;
+    };
     static constexpr size_t kLarge = size_t(1) << 21, kPage = 4096;
     OnLargePages() = default;
-    template <class U> OnLargePages(const OnLargePages<U>&) {}
+    template <class U> OnLargePages(const OnLargePages<U, kUnset>&) {}
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        if constexpr (kUnset && sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+        else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
     static size_t mapped(size_t n) { return (n * sizeof(T) + kPage - 1) & ~(kPage - 1); }
     T* allocate(size_t n)
     {
@@ -70,9 +81,23 @@ template <class T> struct OnLargePages {
         if (n * sizeof(T) < kLarge) ::operator delete(p);
         else munmap(p, mapped(n));
     }
-    template <class U> bool operator==(const OnLargePages<U>&) const { return true; }
+    template <class U> bool operator==(const OnLargePages<U, kUnset>&) const { return true; }
 };
 template <class T> using LargeArray = std::vector<T, OnLargePages<T>>;
+template <class T> using UnsetLargeArray = std::vector<T, OnLargePages<T, true>>;
+
+// The fewest entries worth sharing a stage of the order out among threads, and the most threads for one.
+constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
+// The most numbers of 4 bytes kept by cell of the index for all threads at once (their counts as it is made, their
+// places found as the order is worked out ahead).
+constexpr size_t kMostCounts = size_t(1) << 20;
+
+// f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
+template <class F> void inStorage(int threads, int from, int to, F f)
+{
+    const int64_t span = int64_t(to) - from;
+    onThreads(threads, [&](int t) { f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads)); });
+}
 
 struct Plane {
     float n[3], d;
@@ -430,24 +455,45 @@ WorkList work;
 // boxes reach many cells are kept in one list of their own that every search reads.
 class BoxIndex {
 public:
-    // Lists the entries first..last, stored side by side in the work list.
+    // Lists the entries first..last, stored side by side in the work list. On several cores, where the cells are
+    // few enough for each thread to count its own, the entries are shared out in parts of the list: each thread
+    // counts the listings of its part in each cell, the part's listings of a cell follow those of the parts before
+    // it, and each thread then lists its part, so that every cell lists its entries in the same order as on one
+    // core.
     void build(int first, int last)
     {
         const int n = last - first + 1;
-        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        double w = 0, h = 0;
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const size_t k = size_t(i);
-            const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
-            const int t = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
-            x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
-            w += r - l + 1, h += b - t + 1;
+        const int from = work.front, to = work.end;
+        int threads = n < kPartsLeast ? 1 : std::clamp(usableCores(), 1, kMostParts);
+        struct Extent {
+            int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+            int64_t w = 0, h = 0;
+        };
+        std::vector<Extent> extents(static_cast<size_t>(threads));
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            Extent e;
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const size_t k = size_t(i);
+                const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
+                const int top = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
+                e.x0 = std::min(e.x0, l), e.x1 = std::max(e.x1, r), e.y0 = std::min(e.y0, top), e.y1 = std::max(e.y1, b);
+                e.w += r - l + 1, e.h += b - top + 1;
+            }
+            extents[size_t(t)] = e;
+        });
+        Extent all;
+        for (const Extent& e : extents) {
+            all.x0 = std::min(all.x0, e.x0), all.x1 = std::max(all.x1, e.x1);
+            all.y0 = std::min(all.y0, e.y0), all.y1 = std::max(all.y1, e.y1);
+            all.w += e.w, all.h += e.h;
         }
+        const int x0 = all.x0, y0 = all.y0, x1 = all.x1, y1 = all.y1;
         // Cells of four times the mean box's sides (rounded to powers of two), fewer when there would be more than
         // two an entry: an entry reaches one or two, and the cells read while the order works at a depth stay in
         // the cache.
         auto log2Of = [](double v) { return std::clamp(int(std::lround(std::log2(std::max(1.0, v)))), 0, 20); };
-        shiftX = log2Of(w / n) + kCoarser, shiftY = log2Of(h / n) + kCoarser;
+        shiftX = log2Of(double(all.w) / n) + kCoarser, shiftY = log2Of(double(all.h) / n) + kCoarser;
         const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1, most = 2.0 * n + 16;
         for (bool wider = true; std::ceil(std::ldexp(spanX, -shiftX)) * std::ceil(std::ldexp(spanY, -shiftY)) > most;
              wider = !wider)
@@ -455,24 +501,64 @@ public:
         ox = x0, oy = y0;
         nx = int(std::ldexp(spanX, -shiftX)) + 1, ny = int(std::ldexp(spanY, -shiftY)) + 1;
         const size_t count = size_t(nx) * size_t(ny);
-        cell.assign(count, Cell{0, 0, 0});
+        cell.resize(count);
         extra.clear();
         wide.clear();
         wideHead = 0;
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const Cells q = cellsAt(size_t(i));
-            if (q.many()) continue;
-            q.each(nx, [&](size_t c) { ++cell[c].end; });
+        if (count * size_t(threads) > kMostCounts) threads = 1;
+        if (threads == 1) {
+            // The cells count their own listings, then the listings are made in turn.
+            for (size_t c = 0; c < count; ++c) cell[c] = Cell{0, 0, 0};
+            for (int i = from; i < to; i = work.next(i)) {
+                const Cells q = cellsAt(size_t(i));
+                if (!q.many()) q.each(nx, [&](size_t c) { ++cell[c].end; });
+            }
+            uint32_t total = 0;
+            for (Cell& c : cell) c.head = total, total += c.end, c.end = c.head;
+            listed.resize(total);
+            for (int i = from; i < to; i = work.next(i)) {
+                const Listed x = listingAt(size_t(i));
+                const Cells q = cellsAt(size_t(i));
+                if (q.many()) wide.push_back(x);
+                else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
+            }
+            return;
         }
+        // Each part's count of listings in each cell, then where its listings of the cell go.
+        std::vector<std::vector<uint32_t>> at(static_cast<size_t>(threads));
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            std::vector<uint32_t> counts(count, 0);
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const Cells q = cellsAt(size_t(i));
+                if (!q.many()) q.each(nx, [&](size_t c) { ++counts[c]; });
+            }
+            at[size_t(t)].swap(counts);
+        });
         uint32_t total = 0;
-        for (Cell& c : cell) c.head = total, total += c.end, c.end = c.head;
-        listed.resize(total);
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const Listed x = listingAt(size_t(i));
-            const Cells q = cellsAt(size_t(i));
-            if (q.many()) wide.push_back(x);
-            else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
+        for (size_t c = 0; c < count; ++c) {
+            cell[c] = Cell{total, 0, 0};
+            for (std::vector<uint32_t>& part : at) {
+                const uint32_t here = part[c];
+                part[c] = total;
+                total += here;
+            }
+            cell[c].end = total;
         }
+        // Each listing is written by the thread of its part, which is the first to touch most of its pages.
+        listed.resize(total);
+        std::vector<std::vector<Listed>> wideOf(static_cast<size_t>(threads));
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            std::vector<uint32_t>& next = at[size_t(t)];
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const Listed x = listingAt(size_t(i));
+                const Cells q = cellsAt(size_t(i));
+                if (q.many()) wideOf[size_t(t)].push_back(x);
+                else q.each(nx, [&](size_t c) { listed[next[c]++] = x; });
+            }
+        });
+        for (const std::vector<Listed>& part : wideOf) wide.insert(wide.end(), part.begin(), part.end());
     }
     void release()
     {
@@ -570,14 +656,19 @@ public:
     // box's left, right, top and bottom as the facet keeps them), until f answers true; false when the box reaches
     // too many cells. It reads the index as built (before any entry is placed or cut) and changes nothing: several
     // threads may ask it at once.
-    template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
+    // With hints (cells() + 1 of them, zeros at first, one caller's own), the place found in each cell (the last
+    // one for the wide entries) is kept there, and a later search for an entry after self starts from it, by
+    // steps that double, then by halves: a caller taking its entries in the list's order reads the listings before
+    // them once, instead of reading a few all over each cell for every entry.
+    template <class F>
+    bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f,
+                   uint32_t* hints = nullptr) const
     {
         const Cells p = cellsOf(std::min(bl, br), std::max(bl, br), std::min(bt, bb), std::max(bt, bb));
         if (p.many()) return false;
         // The listings are in the list's order: those after self follow the first one after it, found by halves
         // without a branch.
-        auto after = [&](const Listed* from, const Listed* to) {
-            size_t count = size_t(to - from);
+        auto halves = [&](const Listed* from, size_t count) {
             while (count > 0) {
                 const size_t half = count / 2;
                 const bool past = from[half].entry <= self;
@@ -586,12 +677,23 @@ public:
             }
             return from;
         };
+        auto after = [&](const Listed* base, const Listed* from, const Listed* to, uint32_t* hint) {
+            if (!hint) return halves(from, size_t(to - from));
+            // Every listing before the hint is of an entry before self.
+            from = std::max(from, base + *hint);
+            size_t step = 1;
+            while (size_t(to - from) >= step && from[step - 1].entry <= self) from += step, step *= 2;
+            const Listed* x = halves(from, std::min(step - 1, size_t(to - from)));
+            *hint = uint32_t(x - base);
+            return x;
+        };
         auto take = [&](const Listed* x) { return f(x->entry, x->z, x->l, x->r, x->t, x->b); };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
                 const Listed* end = listed.data() + cell[c].end;
-                const Listed* x = after(listed.data() + (c ? cell[c - 1].end : 0), end);
+                const Listed* x =
+                    after(listed.data(), listed.data() + (c ? cell[c - 1].end : 0), end, hints ? hints + c : nullptr);
                 for (; x < end && x->z > zMinOf; ++x) {
                     // Taken in the first cell that both boxes reach.
                     if (i == std::max(p.i0, cx(std::min(x->l, x->r))) && j == std::max(p.j0, cy(std::min(x->t, x->b))) &&
@@ -600,7 +702,8 @@ public:
                 }
             }
         const Listed* end = wide.data() + wide.size();
-        for (const Listed* x = after(wide.data(), end); x < end && x->z > zMinOf; ++x)
+        for (const Listed* x = after(wide.data(), wide.data(), end, hints ? hints + cells() : nullptr);
+             x < end && x->z > zMinOf; ++x)
             if (take(x)) return true;
         return true;
     }
@@ -626,8 +729,8 @@ private:
         uint32_t head, end, extra;
     };
     int ox = 0, oy = 0, shiftX = 0, shiftY = 0, nx = 1, ny = 1;
-    LargeArray<Cell> cell;
-    LargeArray<Listed> listed;  // the cells' listings made with the index
+    UnsetLargeArray<Cell> cell;
+    UnsetLargeArray<Listed> listed;  // the cells' listings made with the index
     // The listings made since (cut entries), of the few cells that have any.
     std::vector<std::vector<Listed>> extra;
     std::vector<Listed>& newExtra(size_t c)
@@ -749,6 +852,9 @@ void lookAhead(int first, int last)
     inPartsOnCores(last - first + 1, kAheadLeast, 64, [&](int begin, int end) {
         AtWork p;
         ScreenOutline outline;
+        // The places found in the cells, where they are few enough to be kept for each thread.
+        std::vector<uint32_t> hints;
+        if (boxes.cells() * size_t(usableCores()) <= kMostCounts) hints.assign(boxes.cells() + 1, 0);
         for (int e = first + begin; e < first + end; ++e) {
             p.take(e);
             const FACET* f = p.facet;
@@ -756,15 +862,17 @@ void lookAhead(int first, int last)
             const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
             bool met = false;
             // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
-            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q, float zMax, int32_t l, int32_t r,
-                                                                            int32_t t, int32_t b) {
-                if (zMin >= zMax) return false;
-                if (pl > r || pr < l || pt > b || pb < t) return false;
-                int cQ, cP;
-                Plane pq;
-                met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
-                return met;
-            });
+            const bool listed = boxes.eachAfter(
+                e, zMin, pl, pr, pt, pb,
+                [&](int q, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
+                    if (zMin >= zMax) return false;
+                    if (pl > r || pr < l || pt > b || pb < t) return false;
+                    int cQ, cP;
+                    Plane pq;
+                    met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
+                    return met;
+                },
+                hints.empty() ? nullptr : hints.data());
             clearAhead[size_t(e)] = listed && !met ? kClear : 0;
         }
     });
@@ -911,8 +1019,10 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        LargeArray<float> depth(static_cast<size_t>(last + 1));
-        for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
+        UnsetLargeArray<float> depth(static_cast<size_t>(last + 1));
+        inParts(last - first + 1, kPartsLeast, [&](int begin, int end) {
+            for (int i = first + begin; i < first + end; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
+        });
         Peintre_Trie(depth.data(), first, last);
     }
     work.start(first, last);
