@@ -179,19 +179,25 @@ float toleranceOf(int entry, const Plane& g)
 // meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    LargeArray<float> zMax, zMin;
-    LargeArray<int16_t> left, right, top, bottom;
-    LargeArray<int32_t> id;
+    // Made without their items written, so that the set-up writes them on several cores; grown with zeros.
+    UnsetLargeArray<float> zMax, zMin;
+    UnsetLargeArray<int16_t> left, right, top, bottom;
+    UnsetLargeArray<int32_t> id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
-    LargeArray<int32_t> slot;     // the storage index of each entry not yet placed, by id
+    UnsetLargeArray<int32_t> slot;  // the storage index of each entry not yet placed, by id
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
     void start(int first, int last)
     {
         const int n = last - first + 1, gap = n / 8 + 64;
-        each([&](auto& v) { v.assign(size_t(gap) + spread(n) + pieceRoom(n), {}); });
+        const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
+        each([&](auto& v) { v.resize(size); });
         if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1 + pieceRoom(n));
+        inParts(int(size), 1 << 16, [&](int begin, int end) {
+            each([&](auto& v) { std::fill(v.begin() + begin, v.begin() + end, 0); });
+        });
+        inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
         std::atomic<bool> numbers{true};
         // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
         // entries ahead of its reading. On several cores, each entry in its own places.
@@ -263,12 +269,12 @@ public:
     // The storage index k holds the entry of that id, its fields read from its facet.
     void load(int k, int entry)
     {
-        if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
+        if (size_t(k) >= id.size()) each([&](auto& v) { grow(v, std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
         const FACET* f = Priority_Facet(entry);
         zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
         left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
         id[size_t(k)] = entry;
-        if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
+        if (size_t(entry) >= slot.size()) grow(slot, std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
         slot[size_t(entry)] = k;
     }
     // A new entry after the last one.
@@ -325,7 +331,7 @@ public:
             putAt(to, held);
         } else {
             if (up == end) {
-                if (size_t(end) >= id.size()) each([&](auto& v) { v.resize(v.size() + v.size() / 2 + 1); });
+                if (size_t(end) >= id.size()) each([&](auto& v) { grow(v, v.size() + v.size() / 2 + 1); });
                 ++end;
             } else {
                 --holes;
@@ -374,6 +380,8 @@ private:
             if (id[k] >= 0) slot[size_t(id[k])] = int32_t(k);
     }
 
+    // The array grown to size, its new items zeros.
+    template <class V> static void grow(V& v, size_t size) { v.resize(size, 0); }
     template <class F> void each(F f)
     {
         f(zMax), f(zMin), f(left), f(right), f(top), f(bottom), f(id);
@@ -383,7 +391,7 @@ private:
     {
         const int n = end - front - holes, gap = n / 8 + 64;
         each([&](auto& v) {  // the ids last, since they tell the holes
-            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n) + pieceRoom(n));
+            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n) + pieceRoom(n), 0);
             int i = 0;
             for (int k = front; k < end; ++k)
                 if (!isHole(k)) w[size_t(gap + i + i / kSpread)] = v[size_t(k)], ++i;
@@ -408,7 +416,7 @@ private:
     using V4i = int32_t __attribute__((vector_size(16)));
     using V4s = int16_t __attribute__((vector_size(8)));
     // Four 16-bit box sides from storage index k on, widened.
-    static V4i sides(const LargeArray<int16_t>& v, int k)
+    static V4i sides(const UnsetLargeArray<int16_t>& v, int k)
     {
         V4s s;
         std::memcpy(&s, &v[size_t(k)], sizeof s);
