@@ -330,72 +330,13 @@ void cutByBlocks(float* key, float p, int* i, int* j)
     }
 }
 
-// The shortest range whose cut is shared out among threads.
-constexpr int kCutOnThreadsLeast = 1 << 17;
-
-// The exchanges of the cut of a long range around p made on several threads: the entries whose keys are not above
-// p (from the left) and those whose keys are not below p (from the right) are counted in pieces of the range, the
-// count of exchanges the plain cut makes is found where the two counts meet, the places of the entries to exchange
-// are written by rank, and the exchanges made, all at once (no two share an entry). *i and *j are left where the
-// plain cut leaves them after its last exchange, which the plain cut goes on from.
-void cutOnThreads(float* key, float p, int threads, int* i, int* j)
-{
-    const int lo = *i, hi = *j;
-    const int pieces = 8 * threads;
-    auto pieceFrom = [&](int k) { return lo + int(int64_t(hi - lo + 1) * k / pieces); };
-    auto isLeft = [&](int x) { return !(key[x] > p); };
-    auto isRight = [&](int x) { return !(key[x] < p); };
-    std::vector<int> left(static_cast<size_t>(pieces) + 1, 0), right(static_cast<size_t>(pieces) + 1, 0);  // counts, then first ranks
-    std::atomic<int> next{0};
-    onThreads(threads, [&](int) {
-        for (int k; (k = next++) < pieces;) {
-            int l = 0, r = 0;
-            for (int x = pieceFrom(k), end = pieceFrom(k + 1); x < end; ++x) l += isLeft(x), r += isRight(x);
-            left[size_t(k) + 1] = l, right[size_t(k)] = r;
-        }
-    });
-    // Prefix counts: left[k], the left entries before piece k; right[k], the right entries from piece k on.
-    for (int k = 0; k < pieces; ++k) left[size_t(k) + 1] += left[size_t(k)];
-    for (int k = pieces - 1; k >= 0; --k) right[size_t(k)] += right[size_t(k) + 1];
-    // The k-th left entry (from 1) lies before the k-th right entry while k is at most the greatest, over the
-    // places x, of the lesser of the left entries before x and the right entries from x on: found in the piece
-    // where the first count passes the second.
-    int crossing = 0;
-    while (crossing < pieces && left[size_t(crossing) + 1] <= right[size_t(crossing) + 1]) ++crossing;
-    int exchanges = std::min(left[size_t(crossing)], right[size_t(crossing)]);
-    if (crossing < pieces) {
-        int l = left[size_t(crossing)], r = right[size_t(crossing)];
-        for (int x = pieceFrom(crossing), end = pieceFrom(crossing + 1); x < end; ++x) {
-            l += isLeft(x), r -= isRight(x);
-            exchanges = std::max(exchanges, std::min(l, r));
-        }
-    }
-    if (exchanges == 0) return;
-    std::vector<int> at(static_cast<size_t>(exchanges)), with(static_cast<size_t>(exchanges));  // the k-th left and right entries
-    next = 0;
-    onThreads(threads, [&](int) {
-        for (int k; (k = next++) < pieces;) {
-            const int from = pieceFrom(k), end = pieceFrom(k + 1);
-            for (int x = from, rank = left[size_t(k)]; x < end && rank < exchanges; ++x)
-                if (isLeft(x)) at[size_t(rank++)] = x;
-            for (int x = end - 1, rank = right[size_t(k) + 1]; x >= from && rank < exchanges; --x)
-                if (isRight(x)) with[size_t(rank++)] = x;
-        }
-    });
-    inPartsOnCores(exchanges, 1 << 14, threads, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) exchange(key, at[size_t(k)], with[size_t(k)]);
-    });
-    *i = at[size_t(exchanges) - 1] + 1, *j = with[size_t(exchanges) - 1] - 1;
-}
-
 // The shortest range worth cutting block by block.
 constexpr int kBlockLeast = 24;
 
 // One step of the sort on a range: a range of two entries is put in order, a longer one cut in two, the left part
-// pushed last (taken first from a stack, as the recursion takes it). A step touches its range alone. A long range is
-// cut on as many threads as given.
+// pushed last (taken first from a stack, as the recursion takes it). A step touches its range alone.
 template <class Push>
-void trieStep(float* key, SortRange r, Push push, int threads = 1)
+void trieStep(float* key, SortRange r, Push push)
 {
     const int lo = r.first, hi = r.last;
     if (hi <= lo) return;
@@ -405,8 +346,7 @@ void trieStep(float* key, SortRange r, Push push, int threads = 1)
     }
     const float p = key[(lo + hi) / 2];
     int i = lo, j = hi;
-    if (threads > 1 && hi - lo + 1 >= kCutOnThreadsLeast) cutOnThreads(key, p, threads, &i, &j);
-    else if (hi - lo >= kBlockLeast) cutByBlocks(key, p, &i, &j);
+    if (hi - lo >= kBlockLeast) cutByBlocks(key, p, &i, &j);
     while (i <= j) {
         while (key[i] > p) ++i;
         while (key[j] < p) --j;
@@ -447,13 +387,10 @@ void Peintre_Trie(float* key, int first, int last)
         std::pop_heap(ranges.begin(), ranges.end(), longer);
         const SortRange r = ranges.back();
         ranges.pop_back();
-        trieStep(
-            key, r,
-            [&](SortRange part) {
-                ranges.push_back(part);
-                std::push_heap(ranges.begin(), ranges.end(), longer);
-            },
-            threads);
+        trieStep(key, r, [&](SortRange part) {
+            ranges.push_back(part);
+            std::push_heap(ranges.begin(), ranges.end(), longer);
+        });
     }
     std::sort(ranges.begin(), ranges.end(), [&](SortRange a, SortRange b) { return longer(b, a); });
     std::atomic<size_t> next{0};
