@@ -856,32 +856,39 @@ void lookAhead(int first, int last)
     clearAhead.assign(size_t(last) + 1, 0);
     cutCells.assign(boxes.cells(), 0);
     firstNotPlaced = first;
-    // On every core the process may use: the order waits for the whole of it.
-    inPartsOnCores(last - first + 1, kAheadLeast, 64, [&](int begin, int end) {
+    // On every core the process may use: the order waits for the whole of it. The threads take runs of entries in
+    // turn, each thread its runs in the list's order, so that none waits idle for another's harder part.
+    const int threads = std::clamp(usableCores(), 1, 64);
+    constexpr int kRun = 1 << 12;
+    const int runs = (last - first + kRun) / kRun;
+    std::atomic<int> nextRun{0};
+    onThreads(threads, [&](int) {
         AtWork p;
         ScreenOutline outline;
         // The places found in the cells, where they are few enough to be kept for each thread.
         std::vector<uint32_t> hints;
-        if (boxes.cells() * size_t(usableCores()) <= kMostCounts) hints.assign(boxes.cells() + 1, 0);
-        for (int e = first + begin; e < first + end; ++e) {
-            p.take(e);
-            const FACET* f = p.facet;
-            const float zMin = f->flZMin;
-            const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
-            bool met = false;
-            // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
-            const bool listed = boxes.eachAfter(
-                e, zMin, pl, pr, pt, pb,
-                [&](int q, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
-                    if (zMin >= zMax) return false;
-                    if (pl > r || pr < l || pt > b || pb < t) return false;
-                    int cQ, cP;
-                    Plane pq;
-                    met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
-                    return met;
-                },
-                hints.empty() ? nullptr : hints.data());
-            clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+        if (boxes.cells() * size_t(threads) <= kMostCounts) hints.assign(boxes.cells() + 1, 0);
+        for (int run; (run = nextRun++) < runs;) {
+            for (int e = first + run * kRun, end = std::min(last + 1, e + kRun); e < end; ++e) {
+                p.take(e);
+                const FACET* f = p.facet;
+                const float zMin = f->flZMin;
+                const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
+                bool met = false;
+                // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
+                const bool listed = boxes.eachAfter(
+                    e, zMin, pl, pr, pt, pb,
+                    [&](int q, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
+                        if (zMin >= zMax) return false;
+                        if (pl > r || pr < l || pt > b || pb < t) return false;
+                        int cQ, cP;
+                        Plane pq;
+                        met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
+                        return met;
+                    },
+                    hints.empty() ? nullptr : hints.data());
+                clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+            }
         }
     });
 }
