@@ -532,41 +532,51 @@ public:
             }
             return;
         }
-        // Each part's count of listings in each cell, then where its listings of the cell go.
-        std::vector<std::vector<uint32_t>> at(static_cast<size_t>(threads));
+        // Each part's count of listings in each cell (the last count, of its wide entries), then where its
+        // listings of the cell go. Made here, not on the threads, so that the threads leave no memory of their own
+        // behind.
+        const size_t stride = count + 1;
+        std::vector<uint32_t> at(stride * size_t(threads), 0);
         inStorage(threads, from, to, [&](int t, int begin, int end) {
-            std::vector<uint32_t> counts(count, 0);
+            uint32_t* counts = at.data() + stride * size_t(t);
             for (int i = begin; i < end; ++i) {
                 if (work.isHole(i)) continue;
                 const Cells q = cellsAt(size_t(i));
-                if (!q.many()) q.each(nx, [&](size_t c) { ++counts[c]; });
+                if (q.many()) ++counts[count];
+                else q.each(nx, [&](size_t c) { ++counts[c]; });
             }
-            at[size_t(t)].swap(counts);
         });
         uint32_t total = 0;
         for (size_t c = 0; c < count; ++c) {
             cell[c] = Cell{total, 0, 0};
-            for (std::vector<uint32_t>& part : at) {
-                const uint32_t here = part[c];
-                part[c] = total;
+            for (int t = 0; t < threads; ++t) {
+                uint32_t& part = at[stride * size_t(t) + c];
+                const uint32_t here = part;
+                part = total;
                 total += here;
             }
             cell[c].end = total;
         }
+        uint32_t wideTotal = 0;
+        for (int t = 0; t < threads; ++t) {
+            uint32_t& part = at[stride * size_t(t) + count];
+            const uint32_t here = part;
+            part = wideTotal;
+            wideTotal += here;
+        }
         // Each listing is written by the thread of its part, which is the first to touch most of its pages.
         listed.resize(total);
-        std::vector<std::vector<Listed>> wideOf(static_cast<size_t>(threads));
+        wide.resize(wideTotal);
         inStorage(threads, from, to, [&](int t, int begin, int end) {
-            std::vector<uint32_t>& next = at[size_t(t)];
+            uint32_t* next = at.data() + stride * size_t(t);
             for (int i = begin; i < end; ++i) {
                 if (work.isHole(i)) continue;
                 const Listed x = listingAt(size_t(i));
                 const Cells q = cellsAt(size_t(i));
-                if (q.many()) wideOf[size_t(t)].push_back(x);
+                if (q.many()) wide[next[count]++] = x;
                 else q.each(nx, [&](size_t c) { listed[next[c]++] = x; });
             }
         });
-        for (const std::vector<Listed>& part : wideOf) wide.insert(wide.end(), part.begin(), part.end());
     }
     void release()
     {
@@ -862,12 +872,14 @@ void lookAhead(int first, int last)
     constexpr int kRun = 1 << 12;
     const int runs = (last - first + kRun) / kRun;
     std::atomic<int> nextRun{0};
-    onThreads(threads, [&](int) {
+    // Made here, not on the threads, so that the threads leave no memory of their own behind.
+    std::vector<uint32_t> hintsOf;
+    if (boxes.cells() * size_t(threads) <= kMostCounts) hintsOf.assign((boxes.cells() + 1) * size_t(threads), 0);
+    onThreads(threads, [&](int thread) {
         AtWork p;
         ScreenOutline outline;
         // The places found in the cells, where they are few enough to be kept for each thread.
-        std::vector<uint32_t> hints;
-        if (boxes.cells() * size_t(threads) <= kMostCounts) hints.assign(boxes.cells() + 1, 0);
+        uint32_t* hints = hintsOf.empty() ? nullptr : hintsOf.data() + (boxes.cells() + 1) * size_t(thread);
         for (int run; (run = nextRun++) < runs;) {
             for (int e = first + run * kRun, end = std::min(last + 1, e + kRun); e < end; ++e) {
                 p.take(e);
@@ -886,7 +898,7 @@ void lookAhead(int first, int last)
                         met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
                         return met;
                     },
-                    hints.empty() ? nullptr : hints.data());
+                    hints);
                 clearAhead[size_t(e)] = listed && !met ? kClear : 0;
             }
         }
