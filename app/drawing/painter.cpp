@@ -1046,10 +1046,8 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        UnsetLargeArray<float> depth(static_cast<size_t>(last + 1));
-        inParts(last - first + 1, kPartsLeast, [&](int begin, int end) {
-            for (int i = first + begin; i < first + end; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
-        });
+        LargeArray<float> depth(static_cast<size_t>(last + 1));
+        for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
         Peintre_Trie(depth.data(), first, last);
     }
     work.start(first, last);
