@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -45,11 +46,21 @@ namespace {
 // on small pages nearly every such read also misses the processor's table of pages, which on a virtual machine
 // costs a walk through two tables, and every fresh small page is a fault of its own. Mapped apart, the block's pages
 // go back to the system as soon as it is freed.
-template <class T> struct OnLargePages {
+// With kUnset, the items a vector grows by are left as they are until written (the array's user writes each one
+// before reading it), so that growing it writes nothing and its pages are first touched where it is filled.
+template <class T, bool kUnset = false> struct OnLargePages {
     using value_type = T;
+    template <class U> struct rebind {
+        using other = OnLargePages<U, kUnset>;
+    };
     static constexpr size_t kLarge = size_t(1) << 21, kPage = 4096;
     OnLargePages() = default;
-    template <class U> OnLargePages(const OnLargePages<U>&) {}
+    template <class U> OnLargePages(const OnLargePages<U, kUnset>&) {}
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        if constexpr (kUnset && sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+        else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
     static size_t mapped(size_t n) { return (n * sizeof(T) + kPage - 1) & ~(kPage - 1); }
     T* allocate(size_t n)
     {
@@ -70,9 +81,23 @@ template <class T> struct OnLargePages {
         if (n * sizeof(T) < kLarge) ::operator delete(p);
         else munmap(p, mapped(n));
     }
-    template <class U> bool operator==(const OnLargePages<U>&) const { return true; }
+    template <class U> bool operator==(const OnLargePages<U, kUnset>&) const { return true; }
 };
 template <class T> using LargeArray = std::vector<T, OnLargePages<T>>;
+template <class T> using UnsetLargeArray = std::vector<T, OnLargePages<T, true>>;
+
+// The fewest entries worth sharing a stage of the order out among threads, and the most threads for one.
+constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
+// The most numbers of 4 bytes kept by cell of the index for all threads at once (their counts as it is made, their
+// places found as the order is worked out ahead).
+constexpr size_t kMostCounts = size_t(1) << 20;
+
+// f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
+template <class F> void inStorage(int threads, int from, int to, F f)
+{
+    const int64_t span = int64_t(to) - from;
+    onThreads(threads, [&](int t) { f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads)); });
+}
 
 struct Plane {
     float n[3], d;
@@ -154,19 +179,25 @@ float toleranceOf(int entry, const Plane& g)
 // meet no entry (no depth, an empty box). Room for a few cut pieces is kept past the last entry.
 class WorkList {
 public:
-    LargeArray<float> zMax, zMin;
-    LargeArray<int16_t> left, right, top, bottom;
-    LargeArray<int32_t> id;
+    // Made without their items written, so that the set-up writes them on several cores; grown with zeros.
+    UnsetLargeArray<float> zMax, zMin;
+    UnsetLargeArray<int16_t> left, right, top, bottom;
+    UnsetLargeArray<int32_t> id;
     std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
-    LargeArray<int32_t> slot;     // the storage index of each entry not yet placed, by id
+    UnsetLargeArray<int32_t> slot;  // the storage index of each entry not yet placed, by id
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
     void start(int first, int last)
     {
         const int n = last - first + 1, gap = n / 8 + 64;
-        each([&](auto& v) { v.assign(size_t(gap) + spread(n) + pieceRoom(n), {}); });
+        const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
+        each([&](auto& v) { v.resize(size); });
         if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1 + pieceRoom(n));
+        inParts(int(size), 1 << 16, [&](int begin, int end) {
+            each([&](auto& v) { std::fill(v.begin() + begin, v.begin() + end, 0); });
+        });
+        inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
         std::atomic<bool> numbers{true};
         // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
         // entries ahead of its reading. On several cores, each entry in its own places.
@@ -238,12 +269,12 @@ public:
     // The storage index k holds the entry of that id, its fields read from its facet.
     void load(int k, int entry)
     {
-        if (size_t(k) >= id.size()) each([&](auto& v) { v.resize(std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
+        if (size_t(k) >= id.size()) each([&](auto& v) { grow(v, std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
         const FACET* f = Priority_Facet(entry);
         zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
         left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
         id[size_t(k)] = entry;
-        if (size_t(entry) >= slot.size()) slot.resize(std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
+        if (size_t(entry) >= slot.size()) grow(slot, std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
         slot[size_t(entry)] = k;
     }
     // A new entry after the last one.
@@ -300,7 +331,7 @@ public:
             putAt(to, held);
         } else {
             if (up == end) {
-                if (size_t(end) >= id.size()) each([&](auto& v) { v.resize(v.size() + v.size() / 2 + 1); });
+                if (size_t(end) >= id.size()) each([&](auto& v) { grow(v, v.size() + v.size() / 2 + 1); });
                 ++end;
             } else {
                 --holes;
@@ -349,6 +380,8 @@ private:
             if (id[k] >= 0) slot[size_t(id[k])] = int32_t(k);
     }
 
+    // The array grown to size, its new items zeros.
+    template <class V> static void grow(V& v, size_t size) { v.resize(size, 0); }
     template <class F> void each(F f)
     {
         f(zMax), f(zMin), f(left), f(right), f(top), f(bottom), f(id);
@@ -358,7 +391,7 @@ private:
     {
         const int n = end - front - holes, gap = n / 8 + 64;
         each([&](auto& v) {  // the ids last, since they tell the holes
-            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n) + pieceRoom(n));
+            std::remove_reference_t<decltype(v)> w(size_t(gap) + spread(n) + pieceRoom(n), 0);
             int i = 0;
             for (int k = front; k < end; ++k)
                 if (!isHole(k)) w[size_t(gap + i + i / kSpread)] = v[size_t(k)], ++i;
@@ -383,7 +416,7 @@ private:
     using V4i = int32_t __attribute__((vector_size(16)));
     using V4s = int16_t __attribute__((vector_size(8)));
     // Four 16-bit box sides from storage index k on, widened.
-    static V4i sides(const LargeArray<int16_t>& v, int k)
+    static V4i sides(const UnsetLargeArray<int16_t>& v, int k)
     {
         V4s s;
         std::memcpy(&s, &v[size_t(k)], sizeof s);
@@ -430,24 +463,45 @@ WorkList work;
 // boxes reach many cells are kept in one list of their own that every search reads.
 class BoxIndex {
 public:
-    // Lists the entries first..last, stored side by side in the work list.
+    // Lists the entries first..last, stored side by side in the work list. On several cores, where the cells are
+    // few enough for each thread to count its own, the entries are shared out in parts of the list: each thread
+    // counts the listings of its part in each cell, the part's listings of a cell follow those of the parts before
+    // it, and each thread then lists its part, so that every cell lists its entries in the same order as on one
+    // core.
     void build(int first, int last)
     {
         const int n = last - first + 1;
-        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        double w = 0, h = 0;
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const size_t k = size_t(i);
-            const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
-            const int t = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
-            x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
-            w += r - l + 1, h += b - t + 1;
+        const int from = work.front, to = work.end;
+        int threads = n < kPartsLeast ? 1 : std::clamp(usableCores(), 1, kMostParts);
+        struct Extent {
+            int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+            int64_t w = 0, h = 0;
+        };
+        std::vector<Extent> extents(static_cast<size_t>(threads));
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            Extent e;
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const size_t k = size_t(i);
+                const int l = std::min(work.left[k], work.right[k]), r = std::max(work.left[k], work.right[k]);
+                const int top = std::min(work.top[k], work.bottom[k]), b = std::max(work.top[k], work.bottom[k]);
+                e.x0 = std::min(e.x0, l), e.x1 = std::max(e.x1, r), e.y0 = std::min(e.y0, top), e.y1 = std::max(e.y1, b);
+                e.w += r - l + 1, e.h += b - top + 1;
+            }
+            extents[size_t(t)] = e;
+        });
+        Extent all;
+        for (const Extent& e : extents) {
+            all.x0 = std::min(all.x0, e.x0), all.x1 = std::max(all.x1, e.x1);
+            all.y0 = std::min(all.y0, e.y0), all.y1 = std::max(all.y1, e.y1);
+            all.w += e.w, all.h += e.h;
         }
+        const int x0 = all.x0, y0 = all.y0, x1 = all.x1, y1 = all.y1;
         // Cells of four times the mean box's sides (rounded to powers of two), fewer when there would be more than
         // two an entry: an entry reaches one or two, and the cells read while the order works at a depth stay in
         // the cache.
         auto log2Of = [](double v) { return std::clamp(int(std::lround(std::log2(std::max(1.0, v)))), 0, 20); };
-        shiftX = log2Of(w / n) + kCoarser, shiftY = log2Of(h / n) + kCoarser;
+        shiftX = log2Of(double(all.w) / n) + kCoarser, shiftY = log2Of(double(all.h) / n) + kCoarser;
         const double spanX = double(x1) - x0 + 1, spanY = double(y1) - y0 + 1, most = 2.0 * n + 16;
         for (bool wider = true; std::ceil(std::ldexp(spanX, -shiftX)) * std::ceil(std::ldexp(spanY, -shiftY)) > most;
              wider = !wider)
@@ -455,24 +509,74 @@ public:
         ox = x0, oy = y0;
         nx = int(std::ldexp(spanX, -shiftX)) + 1, ny = int(std::ldexp(spanY, -shiftY)) + 1;
         const size_t count = size_t(nx) * size_t(ny);
-        cell.assign(count, Cell{0, 0, 0});
+        cell.resize(count);
         extra.clear();
         wide.clear();
         wideHead = 0;
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const Cells q = cellsAt(size_t(i));
-            if (q.many()) continue;
-            q.each(nx, [&](size_t c) { ++cell[c].end; });
+        if (count * size_t(threads) > kMostCounts) threads = 1;
+        if (threads == 1) {
+            // The cells count their own listings, then the listings are made in turn.
+            for (size_t c = 0; c < count; ++c) cell[c] = Cell{0, 0, 0};
+            for (int i = from; i < to; i = work.next(i)) {
+                const Cells q = cellsAt(size_t(i));
+                if (!q.many()) q.each(nx, [&](size_t c) { ++cell[c].end; });
+            }
+            uint32_t total = 0;
+            for (Cell& c : cell) c.head = total, total += c.end, c.end = c.head;
+            listed.resize(total);
+            for (int i = from; i < to; i = work.next(i)) {
+                const Listed x = listingAt(size_t(i));
+                const Cells q = cellsAt(size_t(i));
+                if (q.many()) wide.push_back(x);
+                else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
+            }
+            return;
         }
+        // Each part's count of listings in each cell (the last count, of its wide entries), then where its
+        // listings of the cell go. Made here, not on the threads, so that the threads leave no memory of their own
+        // behind.
+        const size_t stride = count + 1;
+        std::vector<uint32_t> at(stride * size_t(threads), 0);
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            uint32_t* counts = at.data() + stride * size_t(t);
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const Cells q = cellsAt(size_t(i));
+                if (q.many()) ++counts[count];
+                else q.each(nx, [&](size_t c) { ++counts[c]; });
+            }
+        });
         uint32_t total = 0;
-        for (Cell& c : cell) c.head = total, total += c.end, c.end = c.head;
-        listed.resize(total);
-        for (int i = work.front; i < work.end; i = work.next(i)) {
-            const Listed x = listingAt(size_t(i));
-            const Cells q = cellsAt(size_t(i));
-            if (q.many()) wide.push_back(x);
-            else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
+        for (size_t c = 0; c < count; ++c) {
+            cell[c] = Cell{total, 0, 0};
+            for (int t = 0; t < threads; ++t) {
+                uint32_t& part = at[stride * size_t(t) + c];
+                const uint32_t here = part;
+                part = total;
+                total += here;
+            }
+            cell[c].end = total;
         }
+        uint32_t wideTotal = 0;
+        for (int t = 0; t < threads; ++t) {
+            uint32_t& part = at[stride * size_t(t) + count];
+            const uint32_t here = part;
+            part = wideTotal;
+            wideTotal += here;
+        }
+        // Each listing is written by the thread of its part, which is the first to touch most of its pages.
+        listed.resize(total);
+        wide.resize(wideTotal);
+        inStorage(threads, from, to, [&](int t, int begin, int end) {
+            uint32_t* next = at.data() + stride * size_t(t);
+            for (int i = begin; i < end; ++i) {
+                if (work.isHole(i)) continue;
+                const Listed x = listingAt(size_t(i));
+                const Cells q = cellsAt(size_t(i));
+                if (q.many()) wide[next[count]++] = x;
+                else q.each(nx, [&](size_t c) { listed[next[c]++] = x; });
+            }
+        });
     }
     void release()
     {
@@ -570,14 +674,19 @@ public:
     // box's left, right, top and bottom as the facet keeps them), until f answers true; false when the box reaches
     // too many cells. It reads the index as built (before any entry is placed or cut) and changes nothing: several
     // threads may ask it at once.
-    template <class F> bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f) const
+    // With hints (cells() + 1 of them, zeros at first, one caller's own), the place found in each cell (the last
+    // one for the wide entries) is kept there, and a later search for an entry after self starts from it, by
+    // steps that double, then by halves: a caller taking its entries in the list's order reads the listings before
+    // them once, instead of reading a few all over each cell for every entry.
+    template <class F>
+    bool eachAfter(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, F f,
+                   uint32_t* hints = nullptr) const
     {
         const Cells p = cellsOf(std::min(bl, br), std::max(bl, br), std::min(bt, bb), std::max(bt, bb));
         if (p.many()) return false;
         // The listings are in the list's order: those after self follow the first one after it, found by halves
         // without a branch.
-        auto after = [&](const Listed* from, const Listed* to) {
-            size_t count = size_t(to - from);
+        auto halves = [&](const Listed* from, size_t count) {
             while (count > 0) {
                 const size_t half = count / 2;
                 const bool past = from[half].entry <= self;
@@ -586,12 +695,23 @@ public:
             }
             return from;
         };
+        auto after = [&](const Listed* base, const Listed* from, const Listed* to, uint32_t* hint) {
+            if (!hint) return halves(from, size_t(to - from));
+            // Every listing before the hint is of an entry before self.
+            from = std::max(from, base + *hint);
+            size_t step = 1;
+            while (size_t(to - from) >= step && from[step - 1].entry <= self) from += step, step *= 2;
+            const Listed* x = halves(from, std::min(step - 1, size_t(to - from)));
+            *hint = uint32_t(x - base);
+            return x;
+        };
         auto take = [&](const Listed* x) { return f(x->entry, x->z, x->l, x->r, x->t, x->b); };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
                 const Listed* end = listed.data() + cell[c].end;
-                const Listed* x = after(listed.data() + (c ? cell[c - 1].end : 0), end);
+                const Listed* x =
+                    after(listed.data(), listed.data() + (c ? cell[c - 1].end : 0), end, hints ? hints + c : nullptr);
                 for (; x < end && x->z > zMinOf; ++x) {
                     // Taken in the first cell that both boxes reach.
                     if (i == std::max(p.i0, cx(std::min(x->l, x->r))) && j == std::max(p.j0, cy(std::min(x->t, x->b))) &&
@@ -600,7 +720,8 @@ public:
                 }
             }
         const Listed* end = wide.data() + wide.size();
-        for (const Listed* x = after(wide.data(), end); x < end && x->z > zMinOf; ++x)
+        for (const Listed* x = after(wide.data(), wide.data(), end, hints ? hints + cells() : nullptr);
+             x < end && x->z > zMinOf; ++x)
             if (take(x)) return true;
         return true;
     }
@@ -626,8 +747,8 @@ private:
         uint32_t head, end, extra;
     };
     int ox = 0, oy = 0, shiftX = 0, shiftY = 0, nx = 1, ny = 1;
-    LargeArray<Cell> cell;
-    LargeArray<Listed> listed;  // the cells' listings made with the index
+    UnsetLargeArray<Cell> cell;
+    UnsetLargeArray<Listed> listed;  // the cells' listings made with the index
     // The listings made since (cut entries), of the few cells that have any.
     std::vector<std::vector<Listed>> extra;
     std::vector<Listed>& newExtra(size_t c)
@@ -745,27 +866,41 @@ void lookAhead(int first, int last)
     clearAhead.assign(size_t(last) + 1, 0);
     cutCells.assign(boxes.cells(), 0);
     firstNotPlaced = first;
-    // On every core the process may use: the order waits for the whole of it.
-    inPartsOnCores(last - first + 1, kAheadLeast, 64, [&](int begin, int end) {
+    // On every core the process may use: the order waits for the whole of it. The threads take runs of entries in
+    // turn, each thread its runs in the list's order, so that none waits idle for another's harder part.
+    const int threads = std::clamp(usableCores(), 1, 64);
+    constexpr int kRun = 1 << 12;
+    const int runs = (last - first + kRun) / kRun;
+    std::atomic<int> nextRun{0};
+    // Made here, not on the threads, so that the threads leave no memory of their own behind.
+    std::vector<uint32_t> hintsOf;
+    if (boxes.cells() * size_t(threads) <= kMostCounts) hintsOf.assign((boxes.cells() + 1) * size_t(threads), 0);
+    onThreads(threads, [&](int thread) {
         AtWork p;
         ScreenOutline outline;
-        for (int e = first + begin; e < first + end; ++e) {
-            p.take(e);
-            const FACET* f = p.facet;
-            const float zMin = f->flZMin;
-            const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
-            bool met = false;
-            // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
-            const bool listed = boxes.eachAfter(e, zMin, pl, pr, pt, pb, [&](int q, float zMax, int32_t l, int32_t r,
-                                                                            int32_t t, int32_t b) {
-                if (zMin >= zMax) return false;
-                if (pl > r || pr < l || pt > b || pb < t) return false;
-                int cQ, cP;
-                Plane pq;
-                met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
-                return met;
-            });
-            clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+        // The places found in the cells, where they are few enough to be kept for each thread.
+        uint32_t* hints = hintsOf.empty() ? nullptr : hintsOf.data() + (boxes.cells() + 1) * size_t(thread);
+        for (int run; (run = nextRun++) < runs;) {
+            for (int e = first + run * kRun, end = std::min(last + 1, e + kRun); e < end; ++e) {
+                p.take(e);
+                const FACET* f = p.facet;
+                const float zMin = f->flZMin;
+                const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
+                bool met = false;
+                // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
+                const bool listed = boxes.eachAfter(
+                    e, zMin, pl, pr, pt, pb,
+                    [&](int q, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
+                        if (zMin >= zMax) return false;
+                        if (pl > r || pr < l || pt > b || pb < t) return false;
+                        int cQ, cP;
+                        Plane pq;
+                        met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
+                        return met;
+                    },
+                    hints);
+                clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+            }
         }
     });
 }

@@ -1194,45 +1194,53 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
         {"a large crowd", [&] { Crowd(5, 20000, 0.1f); }, 1900025107516768935ull},
     };
     const double tolerance = flPlanarityCoeff;
-    for (const Scene& s : scenes)
-        // With no quadrangle taken as plane, the order it has always had; with the planarity tolerance, the same
-        // order by the scan and by the index.
-        for (const double degrees : {-1.0, tolerance}) {
-            flPlanarityCoeff = degrees;
-            LAY_InitTable();
-            layer = LAY_Create(1, 0, 0);
-            eyes.clear();
-            s.build();
-            PainterCounts byScan{};
-            uint64_t scanned = 0;
-            for (int byIndex : {0, 1}) {
-                Peintre_SearchByIndex = byIndex;
-                ASSERT_EQ(Order(2), 1) << s.name;
-                const uint64_t digest = PriorityDigest();
-                if (degrees < 0) {
-                    EXPECT_EQ(digest, s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
-                                                << iNbPriority << " entries";
+    // On every core (the index made in parts on several threads, the look-ahead on them) and on one.
+    const ProcessorSets processors;
+    ASSERT_TRUE(processors.ok);
+    for (const bool oneCore : {false, true}) {
+        SCOPED_TRACE(oneCore ? "one core" : "every core");
+        ASSERT_EQ(sched_setaffinity(0, sizeof processors.one, oneCore ? &processors.one : &processors.all), 0);
+        for (const Scene& s : scenes)
+            // With no quadrangle taken as plane, the order it has always had; with the planarity tolerance, the same
+            // order by the scan and by the index.
+            for (const double degrees : {-1.0, tolerance}) {
+                flPlanarityCoeff = degrees;
+                LAY_InitTable();
+                layer = LAY_Create(1, 0, 0);
+                eyes.clear();
+                s.build();
+                PainterCounts byScan{};
+                uint64_t scanned = 0;
+                for (int byIndex : {0, 1}) {
+                    Peintre_SearchByIndex = byIndex;
+                    ASSERT_EQ(Order(2), 1) << s.name;
+                    const uint64_t digest = PriorityDigest();
+                    if (degrees < 0) {
+                        EXPECT_EQ(digest, s.digest) << s.name << (byIndex ? " by the index, " : " by the scan, ")
+                                                    << iNbPriority << " entries";
+                    }
+                    // The same work either way.
+                    const PainterCounts& c = Peintre_LastCounts;
+                    EXPECT_GT(c.steps, 0) << s.name;
+                    if (!byIndex) {
+                        byScan = c;
+                        scanned = digest;
+                        continue;
+                    }
+                    EXPECT_EQ(digest, scanned) << s.name << ", tolerance " << degrees;
+                    // Worked out ahead only where there are other cores to do it on.
+                    if (iNbPriority > 16384 && severalCores()) {
+                        EXPECT_GT(c.placedAhead, 0) << s.name;
+                    }
+                    EXPECT_EQ(c.steps, byScan.steps) << s.name;
+                    EXPECT_EQ(c.moves, byScan.moves) << s.name;
+                    EXPECT_EQ(c.crossingCuts, byScan.crossingCuts) << s.name;
+                    EXPECT_EQ(c.cycleCuts, byScan.cycleCuts) << s.name;
+                    EXPECT_EQ(c.forcedMoves, byScan.forcedMoves) << s.name;
                 }
-                // The same work either way.
-                const PainterCounts& c = Peintre_LastCounts;
-                EXPECT_GT(c.steps, 0) << s.name;
-                if (!byIndex) {
-                    byScan = c;
-                    scanned = digest;
-                    continue;
-                }
-                EXPECT_EQ(digest, scanned) << s.name << ", tolerance " << degrees;
-                // Worked out ahead only where there are other cores to do it on.
-                if (iNbPriority > 16384 && severalCores()) {
-                    EXPECT_GT(c.placedAhead, 0) << s.name;
-                }
-                EXPECT_EQ(c.steps, byScan.steps) << s.name;
-                EXPECT_EQ(c.moves, byScan.moves) << s.name;
-                EXPECT_EQ(c.crossingCuts, byScan.crossingCuts) << s.name;
-                EXPECT_EQ(c.cycleCuts, byScan.cycleCuts) << s.name;
-                EXPECT_EQ(c.forcedMoves, byScan.forcedMoves) << s.name;
             }
-        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof processors.all, &processors.all), 0);
     flPlanarityCoeff = tolerance;
     Peintre_SearchByIndex = 1;
 }
