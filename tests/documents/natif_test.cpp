@@ -649,6 +649,8 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   const Bytes doc = doc_;
   ASSERT_EQ(Load(doc), 1);
   LAYER* big = LAY_GetPtr(0);
+  // The nodes' room is made first, once: the fixtures are made in linear time, under the sanitizers too.
+  ASSERT_EQ(Node_AddNb(big, 500000), 1);
   for (int i = 0; i < 500000; ++i) Node_AddLone(big, float(i), float(i % 7), 1, 1);
   const Bytes bigDoc = Save();
   ASSERT_GT(bigDoc.size(), size_t(5) << 20);  // beyond the 4 MB the window reads at a time
@@ -658,6 +660,7 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   int layerCount = 0;
   for (const int nodes : {420000, 420000, 520000, 150000}) {
     LAYER* layer = LAY_Create(40 + layerCount++, 0, 0);
+    ASSERT_EQ(Node_AddNb(layer, nodes), 1);
     for (int i = 0; i < nodes; ++i) Node_AddLone(layer, float(i), float(layerCount), float(i % 5), 1);
   }
   const Bytes layersDoc = Save();
@@ -670,6 +673,7 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   ClearDocument();
   for (const int number : {40, 41, 42}) {
     LAYER* layer = LAY_Create(number, 0, 0);
+    ASSERT_EQ(Node_AddNb(layer, 400000), 1);
     for (int i = 0; i < 400000; ++i) Node_AddLone(layer, float(i), float(number), float(i % 3), 1);
   }
   const Bytes sameDoc = Save();
