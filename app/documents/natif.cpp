@@ -929,7 +929,21 @@ class FILECHUNKS {
     try {
       ahead_.thread = std::thread([this, into, ask] {
         bool atEnd = false;
-        ahead_.ok = plat::FileRead(h_, into, ask, &ahead_.got, &atEnd, &ahead_.err) && ahead_.got == ask;
+        if (ask <= kChunkHeaderSize) {
+          ahead_.ok = plat::FileRead(h_, into, ask, &ahead_.got, &atEnd, &ahead_.err) && ahead_.got == ask;
+          return;
+        }
+        // A large chunk that the window holds whole is read alone, so that it ends the window (its layer can then
+        // be read on a thread of its own while the next chunk is read); the bytes after a small one fill the window.
+        size_t head = 0, rest = 0;
+        if (!plat::FileRead(h_, into, kChunkHeaderSize, &head, &atEnd, &ahead_.err) || head != kChunkHeaderSize) {
+          ahead_.got = head;
+          return;
+        }
+        const uint64_t whole = kChunkHeaderSize + uint64_t(Endian_GetBE32(into + 4));
+        const size_t upto = whole <= ask && whole >= kAheadLeast ? size_t(whole) : ask;
+        ahead_.ok = plat::FileRead(h_, into + head, upto - head, &rest, &atEnd, &ahead_.err) && rest == upto - head;
+        ahead_.got = head + rest;
       });
     } catch (const std::exception&) {
       // No thread to be had: the bytes are read when they are wanted.
