@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 #include "dimensions/cotstylefile.h"
 #include "documents/database.h"
@@ -785,9 +786,24 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
   return Natif_EndRead(rs, 1);
 }
 
-// Reads a document from its chunks, next() giving each in turn (its payload valid until the next call).
-template <typename Next>
-static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
+namespace {
+// The reading of a document whose layer chunks are all read in turn.
+struct INTURN {
+  bool Start(NATIFREADSTATE&, const CHUNK&) { return false; }
+  bool Settle(size_t) { return true; }
+};
+}  // namespace
+
+// Reads a document from its chunks, next() giving each in turn (its payload valid until the next call). `side` may
+// take a layer chunk to read it on a thread of its own (Start: true when it took it), and ends those readings
+// (Settle: until no more than that many are under way; false when one failed, told as the reading in turn tells it).
+// No other chunk is handled while a layer is read so: only the layers are read side by side, each into its own layer.
+template <typename Next, typename Side = INTURN>
+static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false, Side* side = nullptr) {
+  INTURN inTurn;
+  if constexpr (std::is_same_v<Side, INTURN>) {
+    if (!side) side = &inTurn;
+  }
   DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
@@ -805,7 +821,11 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
   // The layers the table of layer headers promises, and the layer chunks that came (an empty layer has one too).
   uint32_t layersPromised = 0, layerChunks = 0;
   for (;;) {
+    // One layer goes on being read while the next chunk is read.
+    if (!side->Settle(1)) return Natif_EndRead(rs, 0);
     const ChunkStatus st = next(&c);
+    const bool layerChunk = st == CHUNK_OK && c.tag == GEOM;
+    if (!layerChunk && !side->Settle(0)) return Natif_EndRead(rs, 0);
     // A document of any version goes on after its first chunk and brings a layer chunk for each layer its table
     // names; one of the current revision also ends with its grid. Chunks that stop before, even at a chunk's
     // boundary, are what is left of a file cut short. A document of an earlier revision that ends at a boundary
@@ -816,7 +836,10 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false) {
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) return Natif_CutShort(rs);
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
-    if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+    if (!layerChunk || !side->Start(rs, c)) {
+      if (layerChunk && !side->Settle(0)) return Natif_EndRead(rs, 0);
+      if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+    }
     if (c.tag == LYDT && c.length >= 4) layersPromised = Endian_GetBE32(c.payload);
     if (c.tag == GEOM) ++layerChunks;
     more = true;
@@ -842,6 +865,26 @@ class FILECHUNKS {
   ~FILECHUNKS() { TakeAhead(); }
   bool failed() const { return failed_; }
   int16_t error() const { return err_; }
+
+  // Whether the window that holds the chunk last given can be taken away: the chunk ends it, and the bytes after it
+  // are being read into the other window.
+  bool WindowEndsWith(const CHUNK& chunk) const {
+    return window_ && ahead_.thread.joinable() && ahead_.from == pos_ && start_ + filled_ == pos_ &&
+           chunk.payload + chunk.length == window_.get() + filled_;
+  }
+  // That window, the caller's from then on (its bytes where they lie), with its size.
+  std::unique_ptr<uint8_t[]> TakeWindow(size_t* capacity) {
+    *capacity = capacity_;
+    capacity_ = 0;
+    start_ = pos_;
+    filled_ = 0;
+    return std::move(window_);
+  }
+  // A window taken away whose bytes are read: kept to read ahead into, instead of a new one of that size.
+  void GiveBack(std::unique_ptr<uint8_t[]> window, size_t capacity) {
+    free_ = std::move(window);
+    freeCapacity_ = capacity;
+  }
 
   ChunkStatus Next(CHUNK* chunk) {
     const uint64_t remaining = size_ - pos_;
@@ -869,7 +912,11 @@ class FILECHUNKS {
   void ReadAhead() {
     const size_t ask = std::min(capacity_, size_t(size_ - pos_));
     if (capacity_ < kAheadLeast || capacity_ > kAheadMost || ask == 0 || ahead_.thread.joinable()) return;
-    if (spareCapacity_ != capacity_) {
+    if (spareCapacity_ != capacity_ && freeCapacity_ == capacity_) {
+      spare_ = std::move(free_);
+      spareCapacity_ = freeCapacity_;
+      freeCapacity_ = 0;
+    } else if (spareCapacity_ != capacity_) {
       spare_.reset(new (std::nothrow) uint8_t[capacity_]);
       spareCapacity_ = spare_ ? capacity_ : 0;
       if (!spare_) return;
@@ -882,7 +929,21 @@ class FILECHUNKS {
     try {
       ahead_.thread = std::thread([this, into, ask] {
         bool atEnd = false;
-        ahead_.ok = plat::FileRead(h_, into, ask, &ahead_.got, &atEnd, &ahead_.err) && ahead_.got == ask;
+        if (ask <= kChunkHeaderSize) {
+          ahead_.ok = plat::FileRead(h_, into, ask, &ahead_.got, &atEnd, &ahead_.err) && ahead_.got == ask;
+          return;
+        }
+        // A large chunk that the window holds whole is read alone, so that it ends the window (its layer can then
+        // be read on a thread of its own while the next chunk is read); the bytes after a small one fill the window.
+        size_t head = 0, rest = 0;
+        if (!plat::FileRead(h_, into, kChunkHeaderSize, &head, &atEnd, &ahead_.err) || head != kChunkHeaderSize) {
+          ahead_.got = head;
+          return;
+        }
+        const uint64_t whole = kChunkHeaderSize + uint64_t(Endian_GetBE32(into + 4));
+        const size_t upto = whole <= ask && whole >= kAheadLeast ? size_t(whole) : ask;
+        ahead_.ok = plat::FileRead(h_, into + head, upto - head, &rest, &atEnd, &ahead_.err) && rest == upto - head;
+        ahead_.got = head + rest;
       });
     } catch (const std::exception&) {
       // No thread to be had: the bytes are read when they are wanted.
@@ -947,8 +1008,8 @@ class FILECHUNKS {
   plat::FileHandle h_;
   uint64_t size_;
   uint64_t pos_ = 0, start_ = 0, filled_ = 0;
-  std::unique_ptr<uint8_t[]> window_, spare_;
-  size_t capacity_ = 0, spareCapacity_ = 0;
+  std::unique_ptr<uint8_t[]> window_, spare_, free_;
+  size_t capacity_ = 0, spareCapacity_ = 0, freeCapacity_ = 0;
   // The reading ahead: the bytes from `from` (ask of them) into spare_, got read.
   struct Ahead {
     std::thread thread;
@@ -959,6 +1020,74 @@ class FILECHUNKS {
   } ahead_;
   bool failed_ = false;
   int16_t err_ = plat::kErrNone;
+};
+
+// The layer chunks of a document file read side by side: each on a thread of its own, in the window of the file that
+// holds it, taken from the file's reader until the layer is read. The progress is shown as each layer's reading
+// begins, and the readings end, with what they share with the rest of the program, in the order of their chunks.
+class LAYERREADS {
+ public:
+  explicit LAYERREADS(FILECHUNKS& chunks) : chunks_(chunks) {}
+  ~LAYERREADS() { Drop(); }
+  // A layer failed to read.
+  bool refused() const { return refused_; }
+
+  bool Start(NATIFREADSTATE& rs, const CHUNK& c) {
+    const uint32_t rev = iNatifFileRevisionLevel;
+    // What the reading in turn refuses, it refuses itself.
+    if (rev <= 5 || c.length == 0 || !Natif_CheckPayload(GEOM, c.payload, c.length, rev, rs.nbPov)) return false;
+    const uint32_t size = Endian_GetBE32(c.payload);
+    if (size == 0 || size > uint32_t(INT32_MAX) || !chunks_.WindowEndsWith(c)) return false;
+    BLOCPARAM param;
+    memset(&param, 0, sizeof param);
+    param.blocSize = int32_t(size);
+    param.keepObjectIdentity = 1;
+    param.bloc = const_cast<int32_t*>(reinterpret_cast<const int32_t*>(c.payload + 4));
+    LAYER* layer = Model_BlocOnlyLayer(&param, 1);
+    for (const Reading& r : readings_)
+      if (r.layer == layer) return false;
+    BLOCREAD* read = layer ? Model_StartBlocRead(&param, 1, BLOC_READ_DISCARD) : nullptr;
+    if (!read) return false;
+    const int layers = std::max(1, iLastLayer + 1 - iFirstLayer);
+    Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
+    Reading r{read, layer, nullptr, 0};
+    r.window = chunks_.TakeWindow(&r.capacity);
+    readings_.push_back(std::move(r));
+    return true;
+  }
+
+  bool Settle(size_t most) {
+    while (readings_.size() > most) {
+      Reading r = std::move(readings_.front());
+      readings_.erase(readings_.begin());
+      BLOCPARAM param;
+      memset(&param, 0, sizeof param);
+      if (!Model_EndBlocRead(r.read, 0, &param, nullptr)) {
+        refused_ = true;
+        Drop();
+        return false;
+      }
+      chunks_.GiveBack(std::move(r.window), r.capacity);
+    }
+    return true;
+  }
+
+ private:
+  struct Reading {
+    BLOCREAD* read;
+    LAYER* layer;
+    std::unique_ptr<uint8_t[]> window;
+    size_t capacity;
+  };
+  // The readings under way waited for, nothing told: the layers are dropped.
+  void Drop() {
+    for (Reading& r : readings_) Model_EndBlocRead(r.read, 1, nullptr, nullptr);
+    readings_.clear();
+  }
+
+  FILECHUNKS& chunks_;
+  std::vector<Reading> readings_;
+  bool refused_ = false;
 };
 
 }  // namespace
@@ -985,8 +1114,10 @@ int Natif_LoadFromHandle(plat::FileHandle h) {
     return 0;
   }
   FILECHUNKS chunks(h, uint64_t(size));
-  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); }, true);
-  if (chunks.failed()) Natif_FileError(1, chunks.error());
+  LAYERREADS layers(chunks);
+  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); }, true, &layers);
+  // A layer that failed ended the reading before the chunks after it would have been read in turn.
+  if (chunks.failed() && !layers.refused()) Natif_FileError(1, chunks.error());
   return ok;
 }
 

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -34,6 +37,7 @@
 #include "view/selection.h"
 #include "windowing/clipboard.h"
 #include "windowing/messages.h"
+#include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
 
@@ -1262,16 +1266,24 @@ static int32_t ReadInParts(Reader& r, void* fresh, int32_t count, int stored, in
     return done;
 }
 
-// Reads one checked layer section; 0 when memory or the selection refused.
-static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int options, uint8_t* dimensionsRead)
+// What the records of a section leave to the rest of its reading.
+struct SectionRecords {
+    LAYER* layer = nullptr;
+    int base = 0;                // the layer's nodes before the section's
+    bool turns = false;          // the dimensions turn with the nodes, from `unturned`
+    bool facetsRead = false;
+    std::vector<NODE> unturned;
+};
+
+// The records of a checked layer section, from its node count on, into its layer: the nodes, the vectors and the
+// facets, then the layer's extrema (but with BLOC_READ_FAST). Nothing else is touched but the selection, when the
+// nodes read are selected. 0 when memory or the selection refused.
+static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionRecords& s)
 {
-    const bool fast = (options & BLOC_READ_FAST) != 0, legacy = (options & BLOC_READ_LEGACY) != 0;
+    const bool fast = (options & BLOC_READ_FAST) != 0;
     const bool big = r.big;
-    int32_t number = r.I();
-    LAYER* layer = TargetLayer(param, map, number);
-    if (!layer)
-        return 0;
-    const int base = layer->iNbNode;
+    LAYER* layer = s.layer;
+    const int base = s.base = layer->iNbNode;
     int32_t nodes = r.I();
     if (!Heap_NewForLargePages(&layer->pNode, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE))) ||
         !Node_AddNb(layer, nodes))
@@ -1297,9 +1309,9 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         return end;
     }, vectorBlock);
     // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
-    const bool turns = param->transform && !param->skipDimensions &&
+    const bool turns = s.turns = param->transform && !param->skipDimensions &&
                        (param->rotation.x != 0 || param->rotation.y != 0 || param->rotation.z != 0);
-    std::vector<NODE> unturned;
+    std::vector<NODE>& unturned = s.unturned;
     if (turns) {
         unturned.assign(fresh, fresh + nodes);
         BLOCPARAM scaleOnly = *param;
@@ -1425,12 +1437,28 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         }
         r.Discard(true);
         layer->wFlags |= LAYER_FACETSCHANGED;
+        s.facetsRead = true;
+    }
+    // Neither the objects nor the dimensions move a node or change what is drawn of the nodes.
+    if (!fast)
+        Model_CalculLayerExtrema(layer);
+    return 1;
+}
+
+// The rest of a section whose records are read: what it shares with the rest of the program (the drawing's caches,
+// the objects and their names, the dimensions, the status line). 0 when memory refused.
+static int ReadSectionRest(Reader& r, BLOCPARAM* param, int options, uint8_t* dimensionsRead, SectionRecords& s)
+{
+    const bool fast = (options & BLOC_READ_FAST) != 0, legacy = (options & BLOC_READ_LEGACY) != 0;
+    const bool big = r.big;
+    LAYER* layer = s.layer;
+    const int base = s.base;
+    if (s.facetsRead) {
         if (!param->keepDisplayCaches)
             Model_DisposePriorityList();
         if (!legacy)
             tvScene.built = 0;
     }
-
     uint8_t* pos = const_cast<uint8_t*>(r.p);
     if (param->skipObjects)
         Object_SkipBloc(&pos, 0, big);
@@ -1448,8 +1476,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             unit = Metrics_CalculCurrentModelUnitToCm(param->unitCode) / flCurrentModelUnitToCm;
         if (!Cotation_BlocToLayer(layer, &pos, size_t(r.end - r.p), base, big, unit, dimsAnteA5, 1) && pos == r.p)
             Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
-        if (turns && layer->iNbCotation > before)
-            TurnDimensions(layer, before, base, unturned, param);
+        if (s.turns && layer->iNbCotation > before)
+            TurnDimensions(layer, before, base, s.unturned, param);
         if (param->transposeStyles) {
             int32_t table[256];
             for (int c = 0; c < 256; ++c)
@@ -1461,11 +1489,46 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             *dimensionsRead = 1;
     }
     r.p = pos;
-    if (!fast) {
-        Model_CalculLayerExtrema(layer);
+    if (!fast)
         LAY_SetPointCount();
-    }
     return 1;
+}
+
+// Reads one checked layer section; 0 when memory or the selection refused.
+static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int options, uint8_t* dimensionsRead)
+{
+    SectionRecords s;
+    s.layer = TargetLayer(param, map, r.I());
+    if (!s.layer)
+        return 0;
+    return ReadSectionRecords(r, param, options, s) && ReadSectionRest(r, param, options, dimensionsRead, s);
+}
+
+// A check's answer told as the readers tell it: true when the bloc can be read.
+static bool CheckPassed(int check)
+{
+    if (check == kBlocNoNodes) {
+        Error(__FILE__, __LINE__);
+        return false;
+    }
+    if (check != kBlocOk) {
+        Sound(1);
+        return false;
+    }
+    return true;
+}
+
+// A reader of the bloc's sections, past its layer list. Only a large bloc gives its pages back: a small one's buffer
+// is read again for the next bloc, and faulting its pages in anew would cost more than holding them.
+static Reader SectionsReader(const uint8_t* b, long long size, bool big, int options)
+{
+    constexpr long long kDiscardFrom = 16LL << 20;
+    Reader r{b, b + size, big};
+    if ((options & BLOC_READ_DISCARD) && size >= kDiscardFrom)
+        r.kept = b;
+    const int32_t n = r.I();
+    r.p += 4LL * n;
+    return r;
 }
 
 int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead)
@@ -1477,27 +1540,94 @@ int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int opt
     }
     long long size = param->blocSize > 0 ? param->blocSize : _msize(param->bloc);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(param->bloc);
-    int check = CheckBloc(b, size, big, map, (options & BLOC_READ_DIMSANTEA5) != 0);
-    if (check == kBlocNoNodes) {
-        Error(__FILE__, __LINE__);
+    if (!CheckPassed(CheckBloc(b, size, big, map, (options & BLOC_READ_DIMSANTEA5) != 0)))
         return 0;
-    }
-    if (check != kBlocOk) {
-        Sound(1);
-        return 0;
-    }
     Object_NameDictionnary(1);
-    Reader r{b, b + size, big};
-    // Only a large bloc gives its pages back: a small one's buffer is read again for the next bloc, and faulting
-    // its pages in anew would cost more than holding them.
-    constexpr long long kDiscardFrom = 16LL << 20;
-    if ((options & BLOC_READ_DISCARD) && size >= kDiscardFrom)
-        r.kept = b;
-    int32_t n = r.I();
-    r.p += 4LL * n;
+    Reader r = SectionsReader(b, size, big, options);
+    const int32_t n = static_cast<int32_t>(Get32(b, big));
     int result = 1;
     for (int32_t s = 0; s < n && result; ++s)
         result = ReadSection(r, param, map, options, dimensionsRead);
+    Object_NameDictionnary(0);
+    return result;
+}
+
+struct BLOCREAD {
+    BLOCPARAM param;
+    int options = 0;
+    bool big = true;
+    SectionRecords section;
+    Reader r{nullptr, nullptr, true};
+    int check = kBlocOk;
+    int recordsRead = 0;
+    std::string heapReport;  // the heap's report of a failure, told when the reading ends
+    std::thread thread;
+
+    void Run()
+    {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(param.bloc);
+        check = CheckBloc(b, param.blocSize, big, nullptr, (options & BLOC_READ_DIMSANTEA5) != 0);
+        if (check != kBlocOk)
+            return;
+        Heap_HoldReports(&heapReport);
+        r = SectionsReader(b, param.blocSize, big, options);
+        r.I();  // the section's layer number: its layer is known
+        try {
+            recordsRead = ReadSectionRecords(r, &param, options, section);
+        } catch (const std::bad_alloc&) {
+            recordsRead = 0;
+        }
+        Heap_HoldReports(nullptr);
+    }
+};
+
+LAYER* Model_BlocOnlyLayer(const BLOCPARAM* param, int bigEndian)
+{
+    const bool big = bigEndian != 0;
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(param->bloc);
+    // One section, its number after the layer list of one entry.
+    if (!b || param->blocSize < 12 || Get32(b, big) != 1)
+        return nullptr;
+    return LAY_GetPtr(static_cast<int32_t>(Get32(b + 8, big)));
+}
+
+BLOCREAD* Model_StartBlocRead(const BLOCPARAM* param, int bigEndian, int options)
+{
+    const bool big = bigEndian != 0;
+    LAYER* layer = Model_BlocOnlyLayer(param, bigEndian);
+    if (!layer || param->selectResult || Model_BlocLayerMaker)
+        return nullptr;
+    auto read = std::make_unique<BLOCREAD>();
+    read->param = *param;
+    read->param.lastLayerNumber = layer->iNum;
+    read->options = options;
+    read->big = big;
+    read->section.layer = layer;
+    try {
+        read->thread = std::thread([r = read.get()] { r->Run(); });
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return read.release();
+}
+
+int Model_EndBlocRead(BLOCREAD* read, int drop, BLOCPARAM* param, uint8_t* dimensionsRead)
+{
+    std::unique_ptr<BLOCREAD> owned(read);
+    read->thread.join();
+    if (drop)
+        return 0;
+    if (param)
+        param->lastLayerNumber = read->param.lastLayerNumber;
+    if (!CheckPassed(read->check))
+        return 0;
+    if (!read->recordsRead) {
+        if (!read->heapReport.empty())
+            GeneralError(read->heapReport.c_str());
+        return 0;
+    }
+    Object_NameDictionnary(1);
+    const int result = ReadSectionRest(read->r, &read->param, read->options, dimensionsRead, read->section);
     Object_NameDictionnary(0);
     return result;
 }

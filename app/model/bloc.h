@@ -73,6 +73,21 @@ int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int
 // that a large layer is not held twice, as bytes and as the records made of them.
 enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2, BLOC_READ_DIMSANTEA5 = 4, BLOC_READ_DISCARD = 8 };
 int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead);
+// A layer's bloc read on a thread of its own, so that the blocs of several layers are read side by side: there the
+// bloc is checked and its records read (the nodes, vectors and facets, and the layer's extrema); what the reading
+// shares with the rest of the program (the objects and their names, the dimensions, the drawing's caches, the status
+// line) is read by Model_EndBlocRead on the thread that started it, the readings ended in the order they were started.
+// Only a bloc of one layer section, read without a layer map or a layer maker into a layer of the table, the nodes
+// not selected: null otherwise, or when no thread could be had (Model_ReadBloc reads it then). The bloc's bytes stay
+// as they are until the reading ends, and nothing else touches its layer or the layer table meanwhile.
+struct BLOCREAD;
+BLOCREAD* Model_StartBlocRead(const BLOCPARAM* param, int bigEndian, int options);
+// The layer of the table that a bloc of one section names (null for any other bloc), unchecked.
+LAYER* Model_BlocOnlyLayer(const BLOCPARAM* param, int bigEndian);
+// Waits for the reading and ends it: Model_ReadBloc's answer, its failures told as it tells them, param's last layer
+// number set. With drop, it is only waited for and nothing is told (0): a reading before it failed, and the layers
+// are dropped.
+int Model_EndBlocRead(BLOCREAD* read, int drop, BLOCPARAM* param, uint8_t* dimensionsRead);
 // The check alone: 1 when the bloc of that size can be read (with that map, when one is given).
 int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map);
 

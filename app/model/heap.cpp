@@ -15,8 +15,20 @@
 
 static const char kNullPointer[] = "Tentative de création ou libération d'un pointeur NULL";
 
+static thread_local std::string* heldReports = nullptr;
+
+void Heap_HoldReports(std::string* into)
+{
+    heldReports = into;
+}
+
 static void HeapReport(const char* text)
 {
+    if (heldReports) {
+        if (heldReports->empty())
+            *heldReports = text;
+        return;
+    }
     GeneralError(text);
 }
 

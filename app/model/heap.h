@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // One routine for the three operations, chosen by the sizes (in bytes):
 //   new size 0: the owner's block is freed and the owner set to null;
@@ -11,6 +12,10 @@
 // ppOwner is the address of the pointer variable that owns the block. 1 on success, 0 on failure
 // (reported; the owner is left as it was).
 int AllocPtr2_(void* ppOwner, int oldSize, int newSize);
+
+// While a string is given, the calling thread's failures are not shown: the first one's text is kept in it, for the
+// thread that tells the user (a thread of its own may not show a message). Null: they are shown again.
+void Heap_HoldReports(std::string* into);
 
 // 1 when a block of that many bytes can be asked for; 0 after a report when it passes the largest block.
 int Heap_FitsBlock(long long size);

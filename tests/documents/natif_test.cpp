@@ -649,6 +649,8 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   const Bytes doc = doc_;
   ASSERT_EQ(Load(doc), 1);
   LAYER* big = LAY_GetPtr(0);
+  // The nodes' room is made first, once: the fixtures are made in linear time, under the sanitizers too.
+  ASSERT_EQ(Node_AddNb(big, 500000), 1);
   for (int i = 0; i < 500000; ++i) Node_AddLone(big, float(i), float(i % 7), 1, 1);
   const Bytes bigDoc = Save();
   ASSERT_GT(bigDoc.size(), size_t(5) << 20);  // beyond the 4 MB the window reads at a time
@@ -658,10 +660,35 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   int layerCount = 0;
   for (const int nodes : {420000, 420000, 520000, 150000}) {
     LAYER* layer = LAY_Create(40 + layerCount++, 0, 0);
+    ASSERT_EQ(Node_AddNb(layer, nodes), 1);
     for (int i = 0; i < nodes; ++i) Node_AddLone(layer, float(i), float(layerCount), float(i % 5), 1);
   }
   const Bytes layersDoc = Save();
   ASSERT_GT(layersDoc.size(), bigDoc.size() + (size_t(17) << 20));
+  // Layers of one size, larger than the first window, one after the other: each ends the window read ahead, and they
+  // are read side by side, each on a thread of its own. One of them damaged is refused as when they are read in turn,
+  // the layers read beside it dropped with the rest; a layer's chunk twice is read into its layer in turn. Where each
+  // layer chunk starts and ends in the file, by its layer's number (a layer chunk's payload: the bloc's size, its
+  // layer list of one entry, then the section's number and node count).
+  ClearDocument();
+  for (const int number : {40, 41, 42}) {
+    LAYER* layer = LAY_Create(number, 0, 0);
+    ASSERT_EQ(Node_AddNb(layer, 400000), 1);
+    for (int i = 0; i < 400000; ++i) Node_AddLone(layer, float(i), float(number), float(i % 3), 1);
+  }
+  const Bytes sameDoc = Save();
+  std::map<uint32_t, std::pair<size_t, size_t>> layerAt;
+  DOCSOURCE in{sameDoc.data(), sameDoc.size(), 0};
+  for (CHUNK c; Chunk_Next(in, &c) == CHUNK_OK;)
+    if (c.tag == natif_tag::GEOM) layerAt[Endian_GetBE32(c.payload + 12)] = {c.start - 8, c.start + c.length};
+  ASSERT_EQ(layerAt.count(40) + layerAt.count(41) + layerAt.count(42), 3u);
+  auto nodesAt = [&](uint32_t number) { return layerAt[number].first + 8 + 16; };
+  Bytes badVectors = sameDoc, noNodes = sameDoc, twice = sameDoc;
+  const size_t vectorsAt = nodesAt(40) + 4 + 12 * size_t(Endian_GetBE32(sameDoc.data() + nodesAt(40)));
+  Endian_PutBE32(badVectors.data() + vectorsAt, 0x10000000);
+  Endian_PutBE32(noNodes.data() + nodesAt(41), 0);
+  twice.insert(twice.begin() + long(layerAt[41].second), sameDoc.begin() + long(layerAt[41].first),
+               sameDoc.begin() + long(layerAt[41].second));
   Bytes longer = doc;
   Endian_PutBE32(longer.data() + 8 + 38 + 4, 0x7FFFFFFF);
   Bytes inHeader = doc;
@@ -680,6 +707,10 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
       {"cut inside a layer read ahead", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(9) << 20))},
       {"cut inside the larger layer after it", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(4) << 20))},
       {"cut after the last layer", Bytes(layersDoc.begin(), layersDoc.end() - 100)},
+      {"layers of one size", sameDoc},
+      {"a layer read beside the next one with more vectors than bytes", badVectors},
+      {"a layer read beside the ones around it with no node", noNodes},
+      {"a layer's chunk twice", twice},
       {"a chunk longer than the file", longer},
       {"cut inside a chunk header", inHeader},
       {"a wrong first tag", wrong},
@@ -689,15 +720,25 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   for (const auto& c : cases) {
     int16_t err;
     ASSERT_TRUE(plat::WriteFileSafely(path, c.bytes.data(), c.bytes.size(), &err)) << c.what;
+    int beeps = plat::BeepCount();
     const int fromBytes = Load(c.bytes);
     const int incomplete = bNatifLoadIncomplete;
     const Bytes read = fromBytes ? Save() : Bytes();
-    const size_t alerts = plat::TakeAlertRecord().size();
+    const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
+    const int beepsFromBytes = plat::BeepCount() - beeps;
     ClearDocument();
+    beeps = plat::BeepCount();
     EXPECT_EQ(Natif_LoadFromPath(path), fromBytes) << c.what;
+    EXPECT_EQ(plat::BeepCount() - beeps, beepsFromBytes) << c.what;
     EXPECT_EQ(bNatifLoadIncomplete, incomplete) << c.what;
-    EXPECT_EQ(plat::TakeAlertRecord().size(), alerts) << c.what;
-    if (fromBytes) { EXPECT_TRUE(Save() == read) << c.what; }
+    const std::vector<plat::AlertSpec> fileAlerts = plat::TakeAlertRecord();
+    ASSERT_EQ(fileAlerts.size(), alerts.size()) << c.what;
+    for (size_t i = 0; i < alerts.size(); ++i) EXPECT_EQ(fileAlerts[i].explanation, alerts[i].explanation) << c.what;
+    if (fromBytes) {
+      EXPECT_TRUE(Save() == read) << c.what;
+    } else {
+      EXPECT_EQ(Model_IsEmpty(), 1) << c.what << ": nothing of the layers read is left";
+    }
   }
   plat::FileDelete(path);
 }

@@ -2,6 +2,8 @@
 #include "fixture.h"
 
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #include "model/facet.h"
 #include "model/facetsplit.h"
@@ -49,6 +51,26 @@ TEST_F(RefusalTest, MessagesByNumber)
     char* none = nullptr;
     EXPECT_EQ(AllocPtr2_(&none, 0, 0), 0);
     EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);   // the null-pointer report
+}
+
+// A thread that may not show a message keeps the heap's first report for the thread that tells the user, and
+// shows nothing; once it stops keeping them, they are shown again.
+TEST_F(RefusalTest, AThreadsHeapReportsAreKeptWhileItHoldsThem)
+{
+    plat::TakeAlertRecord();
+    std::string kept;
+    std::thread([&] {
+        Heap_HoldReports(&kept);
+        char* none = nullptr;
+        EXPECT_EQ(AllocPtr2_(&none, 0, 0), 0);
+        EXPECT_EQ(Heap_FitsBlock(-1), 0);
+        Heap_HoldReports(nullptr);
+    }).join();
+    EXPECT_TRUE(plat::TakeAlertRecord().empty());
+    char* none = nullptr;
+    EXPECT_EQ(AllocPtr2_(&none, 0, 0), 0);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+    EXPECT_FALSE(kept.empty());
 }
 
 TEST_F(RefusalTest, FailedDivisionSounds)
