@@ -37,33 +37,6 @@ int iContourCount = 0;
 
 namespace {
 
-struct Poly {
-    std::vector<plat::PointF> pts;  // rounded, the first repeated at the end
-    std::vector<uint32_t> words;
-    MODELRECT box{};
-};
-
-bool polyOf(const LAYER* l, const FACET* f, Poly* p) {
-    const uint32_t* w = FACET_NodeWords(f);
-    const int n = FACET_NodeCount(f);
-    if (!w || n < 3) return false;
-    p->pts.clear();
-    p->words.assign(w, w + n);
-    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-    for (int i = 0; i <= n; ++i) {
-        uint32_t node = w[i % n] & NODEWORD_INDEX;
-        if (int(node) >= l->iNbNode) return false;
-        const NODE& nd = l->pNode[node];
-        if (!std::isfinite(nd.xs) || !std::isfinite(nd.ys)) return false;
-        int x = int(std::lround(nd.xs)), y = int(std::lround(nd.ys));
-        p->pts.push_back({double(x), double(y)});
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-    auto c16 = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
-    p->box = MODELRECT{c16(y0), c16(x0), c16(y1), c16(x1)};
-    return true;
-}
-
 // The nearest whole number to v, halves away from zero, as std::lround gives it (and as its int does far off).
 int rounded(float v) {
     if (!(std::fabs(v) < 1e9f)) return int(std::lround(v));
@@ -690,7 +663,8 @@ void Facet_ShowContours() {
 
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
     if (!c || !pLayer) return 1;
-    Poly p;
+    std::vector<int32_t> xy;  // a facet's corners, x and y each
+    MODELRECT box;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->selFacet.iNb <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT) continue;
@@ -708,8 +682,8 @@ int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
                 uint32_t node = w[i] & NODEWORD_INDEX;
                 hidden |= int(node) >= l->iNbNode || (l->pNode[node].bFlags & NODE_NOTDRAWN);
             }
-            if (hidden || !polyOf(l, f, &p)) continue;
-            if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+            if (hidden || !cornersOf(l, w, FACET_NodeCount(f), &xy, &box)) continue;
+            if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &box, clip)) continue;
             const bool planar = (f->wFlags & FACET_TRIANGLE) || !(f->bState & FACET_STATE_NOTPLANAR);
             plat::SetFillColour(c, planar ? plat::Colour{0, 0, 1, 0.25} : plat::Colour{1, 0, 0, 0.5});
             plat::BeginPath(c);
@@ -739,14 +713,15 @@ void DRAW_SelectedVectorsAndFacets(plat::Context* c, LAYER* l, const MODELRECT* 
     plat::SaveState(c);
     plat::SetAntialias(c, true);
     plat::SetFillColour(c, {0, 0, 1, 0.25});
-    Poly p;
+    std::vector<int32_t> xy;  // a facet's corners, x and y each
+    MODELRECT box;
     for (int i = 0; i < l->iNbFacet; ++i) {
         const FACET* f = &l->pFacet[i];
         const uint32_t* w = FACET_NodeWords(f);
         bool all = w && !inFacetSelection[size_t(i)];
         for (int k = 0; all && k < FACET_NodeCount(f); ++k) all = shown(w[k] & NODEWORD_INDEX);
-        if (!all || !polyOf(l, f, &p)) continue;
-        if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        if (!all || !cornersOf(l, w, FACET_NodeCount(f), &xy, &box)) continue;
+        if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &box, clip)) continue;
         plat::BeginPath(c);
         for (int k = 0; k < FACET_NodeCount(f); ++k) {
             const NODE& nd = l->pNode[w[k] & NODEWORD_INDEX];
