@@ -95,10 +95,9 @@ void planeGridBox(MODELEXTREMA* e)
     Model_ExtremaFinish(e);
 }
 
-using FloatBox = ImagePlaces;
 
 // The ghost working layer's facets' nodes, their flag bit ignored.
-void addGhostFacets(const LAYER* l, FloatBox& box)
+void addGhostFacets(const LAYER* l, ImagePlaces& box)
 {
     for (int f = 0; f < l->iNbFacet; ++f) {
         const FACET* facet = &l->pFacet[f];
@@ -112,7 +111,7 @@ void addGhostFacets(const LAYER* l, FloatBox& box)
     }
 }
 
-void addSegments(const LAYER* l, FloatBox& box)
+void addSegments(const LAYER* l, ImagePlaces& box)
 {
     for (int s = 0; s < l->iNbClipSeg; ++s) {
         const float* seg = l->pClipSeg + 5 * s;
@@ -121,7 +120,7 @@ void addSegments(const LAYER* l, FloatBox& box)
     }
 }
 
-void addDrawnNodesAndSegments(const LAYER* l, FloatBox& box)
+void addDrawnNodesAndSegments(const LAYER* l, ImagePlaces& box)
 {
     for (int i = 0; i < l->iNbNode; ++i)
         if (!(l->pNode[i].bFlags & NODE_NOTDRAWN))
@@ -130,7 +129,7 @@ void addDrawnNodesAndSegments(const LAYER* l, FloatBox& box)
 }
 
 // The layer's screen box of the places gathered: none when there is none.
-void setScreenBox(LAYER* layer, const FloatBox& box)
+void setScreenBox(LAYER* layer, const ImagePlaces& box)
 {
     if (box.minX == kBig) {
         layer->screenBox[0] = INT_MAX;
@@ -181,7 +180,7 @@ void Model_CalculLayerImageExtrema(LAYER* layer)
 {
     if (!layer || layer->iNbNode <= 0 || coneOut(layer))
         return;
-    FloatBox box;
+    ImagePlaces box;
     if (pLayer && layer == pLayer[LAYER_SLOT_GHOST]) {
         if (layer->iNbFacet == 0) {
             layer->screenBox[0] = INT_MAX;
@@ -301,7 +300,7 @@ int Model_CalculSelectionExtrema(MODELEXTREMA* out)
 
 int Model_CalculSelectionImageExtrema(MODELRECT* out)
 {
-    FloatBox box;
+    ImagePlaces box;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbNode <= 0 || coneOut(l) || !LAY_Ok(l) || !l->selNode.pList)
@@ -368,7 +367,7 @@ int Model_CalculGroupImageExtrema(MODELRECT* out, const MODELRECT* viewRect)
 
 int Model_CalculGroupImageFloatExtrema(float* minX, float* minY, float* maxX, float* maxY)
 {
-    FloatBox box;
+    ImagePlaces box;
     for (int s = 0; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbNode <= 0 || coneOut(l) || !hasScreenBox(l) || !inScope(s))
