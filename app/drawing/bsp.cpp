@@ -12,6 +12,7 @@
 #endif
 
 #include "drawing/facetqd.h"
+#include "drawing/painter.h"
 #include "drawing/shading.h"
 #include "drawing/threads.h"
 #include "model/facet.h"
@@ -949,7 +950,7 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
             if (top.state == kSentinel) return 0;
             if (top.state == kFrontUnderWay) {
                 P.nodes[size_t(top.node)].front = finished;
-                if (UTIL_DidWeStop()) {
+                if (Hidden_DidWeStop()) {
                     stack.push_back(top);
                     return abandon(254);
                 }

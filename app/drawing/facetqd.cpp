@@ -570,16 +570,51 @@ int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* vie
 
 namespace {
 
-// The outlines of the placed facets in the pixel-port pass, in whole pixels, waiting to be drawn into the overlay:
-// they are drawn a frame at a time (every 500th outline, once a frame's time has gone by since the last drawing), so
-// that the screen shows them as it can show them at all, and the rest when the order ends.
+// The outlines of the placed facets in the pixel-port pass, in whole pixels, drawn into the overlay a frame at a
+// time (looked at every 500th outline: once a frame's time has gone by since the last drawing, or sooner when many
+// wait), so that the screen shows them as it can show them at all, and the rest when the order ends. A frame's
+// outlines are drawn on a thread of their own while the order goes on: the facets of the model's layers are handed to it as they are placed, and it reads
+// their corners itself (those layers do not change while the order runs); a cut piece's corners are read here, as
+// the ghost layer that holds them grows under the order. The overlay's picture is read only by its paint, which
+// comes when the order looks at the window system's events: Facet_WaitContours is called before that, and before
+// anything else draws into the overlay.
+struct ContourFrame {
+    std::vector<int16_t> segments;  // x0, y0, x1, y1 each: the cut pieces' edges
+    // The model's placed facets, whose edges are gathered by the drawing thread: each facet's place in its layer and
+    // its layer's place in `layers`.
+    struct Placed {
+        uint32_t facet, layer;
+    };
+    std::vector<Placed> facets;
+    std::vector<const LAYER*> layers;
+    bool empty() const { return segments.empty() && facets.empty(); }
+    void add(const LAYER* l, const FACET* f) {
+        if (layers.empty() || layers.back() != l) layers.push_back(l);
+        facets.push_back({uint32_t(f - l->pFacet), uint32_t(layers.size() - 1)});
+    }
+    void clear() {
+        segments.clear();
+        facets.clear();
+        layers.clear();
+    }
+};
 struct WaitingContours {
-    std::vector<int16_t> segments;  // x0, y0, x1, y1 each
+    ContourFrame frame;  // gathered here
     std::chrono::steady_clock::time_point drawn{};
     bool shown = false;  // the overlay was on the screen when the first of them came
+    // The frame being drawn and its thread.
+    ContourFrame drawing;
+    std::thread thread;
+    std::atomic<bool> busy{false};  // until the thread has drawn it
+    ~WaitingContours() {
+        if (thread.joinable()) thread.join();
+    }
 };
 WaitingContours waiting;
 constexpr auto kFrame = std::chrono::microseconds(16667);
+// The outlines that make a frame however little time has gone by, and those it gathers at most while the one before
+// it is still being drawn.
+constexpr size_t kFrameOutlines = size_t(1) << 14, kFrameMost = size_t(1) << 17;
 
 // The overlay's main layer, when it is on the screen.
 plat::Context* shownOverlay() {
@@ -587,37 +622,124 @@ plat::Context* shownOverlay() {
     return o && o->ctx0 && o->hwnd0 && plat::IsWindowVisible(o->hwnd0) ? o->ctx0 : nullptr;
 }
 
-void drawWaitingContours() {
-    if (plat::Context* c = waiting.segments.empty() ? nullptr : shownOverlay()) {
+// The edges of a facet in whole pixels, virtual edges skipped, written from `at`: the end of what it wrote, or null
+// when they do not fit before `end`. None for a facet with a corner past its layer's nodes or off the numbers.
+int16_t* edgesOf(const LAYER* l, const FACET* f, int16_t* at, const int16_t* end) {
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    if (!w || n < 2) return at;
+    for (int i = 0; i < n; ++i)
+        if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return at;
+    auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return at;
+    if (end - at < 4 * (n - 1)) return nullptr;
+    auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
+    int16_t x = whole(node(0).xs), y = whole(node(0).ys);
+    for (int i = 1; i < n; ++i) {
+        const int16_t nx = whole(node(i).xs), ny = whole(node(i).ys);
+        if (!(w[i - 1] & NODEWORD_VIRTUAL)) at[0] = x, at[1] = y, at[2] = nx, at[3] = ny, at += 4;
+        x = nx, y = ny;
+    }
+    return at;
+}
+
+void gatherEdges(const LAYER* l, const FACET* f, std::vector<int16_t>& out) {
+    const size_t was = out.size(), n = size_t(std::max(FACET_NodeCount(f), 0));
+    if (out.capacity() < was + 4 * n) out.reserve(std::max(out.capacity() * 2, size_t(1) << 16));
+    out.resize(was + 4 * n);
+    out.resize(size_t(edgesOf(l, f, out.data() + was, out.data() + out.size()) - out.data()));
+}
+
+void drawFrame(plat::Context* c, ContourFrame& frame) {
+    // The edges gathered after the pieces' in parts on the other cores (the order keeps one): each part writes into
+    // its own room, four edges a facet, and a facet that does not fit there into a list of its own.
+    const size_t count = frame.facets.size(), base = frame.segments.size(), room = 16;
+    const int parts = count < 8192 ? 1 : std::max(1, drawingCores() - 1);
+    std::vector<size_t> written(size_t(parts), 0);
+    std::vector<std::vector<int16_t>> more(static_cast<size_t>(parts));
+    frame.segments.resize(base + room * count);
+    onThreads(parts, [&](int t) {
+        const size_t from = count * size_t(t) / size_t(parts), to = count * size_t(t + 1) / size_t(parts);
+        int16_t *const first = frame.segments.data() + base + room * from, *at = first;
+        const int16_t* end = frame.segments.data() + base + room * to;
+        for (size_t i = from; i < to; ++i) {
+            const LAYER* l = frame.layers[frame.facets[i].layer];
+            const FACET* f = &l->pFacet[frame.facets[i].facet];
+            if (int16_t* next = edgesOf(l, f, at, end)) at = next;
+            else gatherEdges(l, f, more[size_t(t)]);
+        }
+        written[size_t(t)] = size_t(at - first);
+    });
+    size_t to = base;
+    for (int t = 0; t < parts; ++t) {
+        const int16_t* part = frame.segments.data() + base + room * (count * size_t(t) / size_t(parts));
+        std::memmove(frame.segments.data() + to, part, written[size_t(t)] * sizeof(int16_t));
+        to += written[size_t(t)];
+    }
+    frame.segments.resize(to);
+    for (const std::vector<int16_t>& part : more) frame.segments.insert(frame.segments.end(), part.begin(), part.end());
+    if (c && !frame.segments.empty()) {
         plat::SetLineWidth(c, 0.5);
         plat::SetLineDash(c, {}, 0);
         plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
         plat::SetAntialias(c, false);
-        plat::StrokeSegments(c, waiting.segments.data(), waiting.segments.size() / 4, false, drawingCores());
+        plat::StrokeSegments(c, frame.segments.data(), frame.segments.size() / 4, false, drawingCores());
     }
-    waiting.segments.clear();
+    frame.clear();
+}
+
+// The frame gathered so far drawn: on a thread of its own, or here when `here` or no thread can be had.
+void drawWaitingContours(bool here) {
+    Facet_WaitContours();
+    plat::Context* c = waiting.frame.empty() ? nullptr : shownOverlay();
+    std::swap(waiting.drawing, waiting.frame);
     waiting.shown = false;
     waiting.drawn = std::chrono::steady_clock::now();
+    if (!c) {
+        waiting.drawing.clear();
+        return;
+    }
+    if (!here) {
+        waiting.busy.store(true);
+        try {
+            waiting.thread = std::thread([c] {
+                try {
+                    drawFrame(c, waiting.drawing);
+                } catch (const std::exception&) {
+                    waiting.drawing.clear();  // no room for its edges: the frame is not shown, the order goes on
+                }
+                waiting.busy.store(false, std::memory_order_release);
+            });
+            return;
+        } catch (const std::exception&) {
+            waiting.busy.store(false);
+        }
+    }
+    drawFrame(c, waiting.drawing);
 }
 
 }  // namespace
 
+bool Facet_ContoursBeingDrawn() { return waiting.busy.load(std::memory_order_acquire); }
+
+void Facet_WaitContours() {
+    if (waiting.thread.joinable()) waiting.thread.join();
+}
+
 void Facet_AfficherContour(LAYER* l, const FACET* f) {
     if (!l || !f || !bShowCutFacet) return;
     const bool smooth = bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ));
-    // The pixel-port pass gathers a frame's outlines for the overlay it found with the first of them (and looks for
-    // again when it draws them): with the next ones of the frame it is not looked for again.
-    const bool gathering = !smooth && !waiting.segments.empty();
-    plat::Context* c = gathering ? nullptr : OVERLAY_GetOverlayContext(hwndDraw, 0);
-    if (!c && !gathering) return;
-    const uint32_t* w = FACET_NodeWords(f);
-    const int n = FACET_NodeCount(f);
-    if (!w || n < 2) return;
-    for (int i = 0; i < n; ++i)
-        if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
-    auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
     if (smooth) {
         // The path-based pass outlines smoothly.
+        plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
+        if (!c) return;
+        const uint32_t* w = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        if (!w || n < 2) return;
+        for (int i = 0; i < n; ++i)
+            if (int(w[i] & NODEWORD_INDEX) >= l->iNbNode) return;
+        auto node = [&](int i) -> const NODE& { return l->pNode[w[i] & NODEWORD_INDEX]; };
         plat::SetLineWidth(c, 0.5);
         plat::SetLineDash(c, {}, 0);
         plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
@@ -633,32 +755,29 @@ void Facet_AfficherContour(LAYER* l, const FACET* f) {
     }
     // The pixel-port pass in whole pixels, line by line, as its own lines are drawn; nothing while the overlay is
     // off the screen, where no one could see it (looked at once for each frame's outlines).
-    if (waiting.segments.empty()) waiting.shown = shownOverlay() != nullptr;
-    if (!waiting.shown) return;
-    auto whole = [](float v) { return int16_t(std::clamp(std::trunc(v), -32768.0f, 32767.0f)); };
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(node(i).xs) || !std::isfinite(node(i).ys)) return;
-    std::vector<int16_t>& out = waiting.segments;
-    if (out.capacity() < out.size() + 4 * size_t(n)) out.reserve(std::max(out.capacity() * 2, size_t(1) << 16));
-    int16_t x = whole(node(0).xs), y = whole(node(0).ys);
-    for (int i = 1; i < n; ++i) {
-        const int16_t nx = whole(node(i).xs), ny = whole(node(i).ys);
-        if (!(w[i - 1] & NODEWORD_VIRTUAL)) {
-            out.push_back(x), out.push_back(y);
-            out.push_back(nx), out.push_back(ny);
-        }
-        x = nx, y = ny;
+    if (waiting.frame.empty()) {
+        if (!OVERLAY_GetOverlayContext(hwndDraw, 0)) return;
+        waiting.shown = shownOverlay() != nullptr;
     }
-    if (++iContourCount % 500 == 0 && std::chrono::steady_clock::now() - waiting.drawn >= kFrame) {
-        drawWaitingContours();
+    if (!waiting.shown) return;
+    if (pLayer && l == pLayer[LAYER_SLOT_GHOST]) gatherEdges(l, f, waiting.frame.segments);
+    else waiting.frame.add(l, f);
+    // A frame is drawn once a frame's time has gone by or many outlines wait (so that their room stays small), and
+    // the one before it is drawn (meanwhile it gathers more, up to a bound).
+    const size_t gathered = waiting.frame.facets.size();
+    if (++iContourCount % 500 == 0 &&
+        (gathered >= kFrameOutlines || std::chrono::steady_clock::now() - waiting.drawn >= kFrame) &&
+        (!Facet_ContoursBeingDrawn() || gathered >= kFrameMost)) {
+        drawWaitingContours(false);
         OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
     }
 }
 
 void Facet_ShowContours() {
-    drawWaitingContours();
+    drawWaitingContours(true);
     // The order has ended: the room its frames' outlines took goes too, before its list is painted.
-    std::vector<int16_t>().swap(waiting.segments);
+    waiting.frame = ContourFrame{};
+    waiting.drawing = ContourFrame{};
 }
 
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {

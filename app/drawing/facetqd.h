@@ -16,9 +16,13 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade);
 
 // The contour of a cut piece (nodes in loop order, virtual edges skipped) in the drawing window's overlay. In the
 // pixel-port pass the contours are drawn a frame at a time, and not at all while the overlay is off the screen:
-// Facet_ShowContours draws those still waiting, at the end of the work that placed them.
+// Facet_ShowContours draws those still waiting, at the end of the work that placed them. A frame is drawn on a thread
+// of its own while the work goes on: Facet_WaitContours waits for it, and the work calls it before it lets the window
+// system's events (among them the overlay's paint) be handled; Facet_ContoursBeingDrawn says whether it would wait.
 extern int iContourCount;
 void Facet_AfficherContour(LAYER* layer, const FACET* f);
+void Facet_WaitContours();
+bool Facet_ContoursBeingDrawn();
 void Facet_ShowContours();
 // The selected facets of the user layers filled translucently into the context (blue for planar ones, red for the
 // others); 0 when a selection count has no list.

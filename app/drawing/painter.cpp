@@ -34,7 +34,11 @@ bool Hidden_DidWeStop()
     static clock::time_point last{};
     const clock::time_point now = clock::now();
     if (now - last < std::chrono::milliseconds(20)) return false;
+    // The events, among them the overlay's paint, wait while a frame of the placed facets' outlines is drawn into
+    // it: they are looked at once it is drawn, at the latest a fifth of a second after the last look.
+    if (Facet_ContoursBeingDrawn() && now - last < std::chrono::milliseconds(200)) return false;
     last = now;
+    Facet_WaitContours();
     return UTIL_DidWeStop();
 }
 
@@ -1138,19 +1142,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         sorted = from(L);
         conflict = done = false;
         // The facet and cells of the entries after it, most often the next at work, asked of memory while this one
-        // is worked; with a port, whose outline is drawn as it is placed, the corners of the next one and the facet
-        // of the one after it too.
+        // is worked.
         if (const int after = work.next(P); after < work.end) {
             __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
             const int then = work.next(after);
-            if (port) {
-                const PRIORITY& soon = pPriority[work.id[size_t(after)]];
-                const FACET* f = &soon.layer->pFacet[soon.facet];
-                const uint32_t* w = FACET_NodeWords(f);
-                for (int k = 0, n = w ? std::min(FACET_NodeCount(f), 4) : 0; k < n; ++k)
-                    __builtin_prefetch(&soon.layer->pNode[w[k] & NODEWORD_INDEX]);
-                if (then < work.end) __builtin_prefetch(Priority_Facet(work.id[size_t(then)]));
-            }
             if (byBoxes) {
                 boxes.prefetch(after, true);
                 if (then < work.end) boxes.prefetch(then, false);

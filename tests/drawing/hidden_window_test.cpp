@@ -1,9 +1,12 @@
 // The program's drawing window on a display, in a hidden-surface view: a far red square and a near blue square
 // (the near one made first) ordered by the painter's algorithm through the window's own paint, the screenshot
 // checked where each square shows; then the hidden-wires command turns the view into a layer of visible edges.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "draw_env.h"
@@ -11,6 +14,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/facetqd.h"
 #include "drawing/overlay.h"
+#include "drawing/painter.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -309,6 +313,29 @@ TEST_F(DrawHiddenWindow, APaintAskedDuringTheOrderWaitsForThePaintInProgress) {
     for (int y = 90; y < 200; ++y)
         for (int x = 90; x < 200; ++x) left += plat::GetPixel(overlay, x, y) != 0;
     EXPECT_EQ(left, 0);
+
+    // The outlines of the whole grid, their frames drawn on threads of their own while more come and the stop is
+    // looked at, give the overlay the pixels of the outlines drawn one by one (one colour struck over a pixel gives it
+    // the same colour whatever the order): no frame, part of a frame or edge lost.
+    auto outlined = [&](bool inFrames) {
+        OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+        for (int i = 0; i < l->iNbFacet; ++i) {
+            Facet_AfficherContour(l, &l->pFacet[i]);
+            if (!inFrames) Facet_ShowContours();
+            else if (i % 10000 == 9999) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(17));
+                EXPECT_FALSE(Hidden_DidWeStop());
+            }
+        }
+        Facet_ShowContours();
+        std::vector<uint32_t> px;
+        for (int y = 0; y < plat::PixelMapHeight(overlay); ++y)
+            for (int x = 0; x < plat::PixelMapWidth(overlay); ++x) px.push_back(plat::GetPixel(overlay, x, y));
+        return px;
+    };
+    const std::vector<uint32_t> inFrames = outlined(true), oneByOne = outlined(false);
+    EXPECT_GT(std::count_if(oneByOne.begin(), oneByOne.end(), [](uint32_t p) { return p != 0; }), 100000);
+    EXPECT_TRUE(inFrames == oneByOne);
     Shell_Shutdown();
     plat::SetAlertResponder({});
 }
