@@ -1,6 +1,7 @@
 #include "drawing/painter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -219,7 +220,9 @@ public:
         nearestAreNumbers = numbers;
         lay(gap, n);
         placed.clear();
-        placed.reserve(size_t(n));
+        // With room for the pieces of cuts, a tenth of the entries most often: the pages not reached are never
+        // touched, where growing past the room would copy the whole list.
+        placed.reserve(size_t(n) + size_t(n) / 4);
     }
     void release()
     {
@@ -474,6 +477,7 @@ public:
     // core.
     void build(int first, int last)
     {
+        notedFor = -1;
         const int n = last - first + 1;
         const int from = work.front, to = work.end;
         int threads = n < kPartsLeast ? 1 : std::clamp(usableCores(), 1, kMostParts);
@@ -586,10 +590,12 @@ public:
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
         drop(cell), drop(listed), drop(extra), drop(wide);
+        notedFor = -1;
     }
     // The entry placed, or about to be cut: its listings no longer count.
     void unlist(int entry)
     {
+        notedFor = -1;
         const size_t k = size_t(work.slot[size_t(entry)]);
         const float z = work.zMax[k];
         const Cells q = cellsAt(k);
@@ -611,11 +617,28 @@ public:
             strike(more.data(), more.data() + more.size(), z, entry);
         });
     }
-    void place(int entry) { unlist(entry); }
+    // The entry placed. Where the last search was for it and the index has not changed since, the search has
+    // passed over its listing in each of its cells: those are struck out with no search of their own.
+    void place(int entry)
+    {
+        if (entry != notedFor || notedCount != notedCells) {
+            unlist(entry);
+            return;
+        }
+        notedFor = -1;
+        for (int n = 0; n < notedCount; ++n) {
+            noted[size_t(n)].at->entry = -1;
+            if (const uint32_t c = noted[size_t(n)].cell; c != kInExtra) {
+                Cell& at = cell[c];
+                while (at.head < at.end && listed[at.head].entry < 0) ++at.head;
+            }
+        }
+    }
 
     // The entry (new, or cut) listed anew from its fields in the work list.
     void relist(int entry)
     {
+        notedFor = -1;
         const size_t k = size_t(work.slot[size_t(entry)]);
         const Listed item = listingAt(k);
         auto into = [&](std::vector<Listed>& v, size_t from) {
@@ -643,34 +666,52 @@ public:
     bool gather(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, std::vector<int32_t>& found)
     {
         found.clear();
+        notedFor = -1;
         const int32_t l0 = std::min(bl, br), r0 = std::max(bl, br), t0 = std::min(bt, bb), b0 = std::max(bt, bb);
         const Cells p = cellsOf(l0, r0, t0, b0);
         if (p.many()) return false;
-        // Each entry is taken in the first cell that both boxes reach (that it reaches, for a wide one).
-        auto take = [&](const Listed& x, int i, int j) {
-            if (x.entry == self || x.entry < 0) return;
-            const int32_t l = std::min(x.l, x.r), r = std::max(x.l, x.r), t = std::min(x.t, x.b), b = std::max(x.t, x.b);
-            if (r0 < l || l0 > r || b0 < t || t0 > b) return;
-            if (i >= 0 && (i != std::max(p.i0, cx(l)) || j != std::max(p.j0, cy(t)))) return;
-            found.push_back(x.entry);
+        notedCount = 0;
+        notedCells = (p.i1 - p.i0 + 1) * (p.j1 - p.j0 + 1);
+        // Each entry is taken in the first cell that both boxes reach (that it reaches, for a wide one): a listing
+        // of cell (i, j) lies in no cell before i (j) when that is the search's first column (row), else when its box
+        // starts at the cell's left (top) side or after it, xFrom (yFrom). The listings' boxes are taken as they are
+        // kept: one whose sides are the wrong way round (its corners have no numbers for places) meets nothing the
+        // tests compare (they take the sides as they are too), and at worst it is found twice.
+        // Self's listing in the cell c (kInExtra: among its later listings) is noted as it is passed.
+        auto scan = [this, self, zMinOf, l0, r0, t0, b0, &found](Listed* x, const Listed* end, int64_t xFrom,
+                                                                int64_t yFrom, uint32_t c) {
+            for (; x < end && x->z > zMinOf; ++x) {
+                const Listed v = *x;
+                if (v.entry == self) {
+                    if (c != kInWide && notedCount < kWide) noted[size_t(notedCount++)] = Noted{x, c};
+                    continue;
+                }
+                if (v.entry < 0) continue;
+                if (r0 < v.l || l0 > v.r || b0 < v.t || t0 > v.b || v.l < xFrom || v.t < yFrom) continue;
+                found.push_back(v.entry);
+            }
         };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
+                const int64_t xFrom = i == p.i0 ? INT64_MIN : ox + (int64_t(i) << shiftX);
+                const int64_t yFrom = j == p.j0 ? INT64_MIN : oy + (int64_t(j) << shiftY);
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
                 Cell& at = cell[c];
-                uint32_t k = at.head;
-                while (k < at.end && listed[k].entry < 0) ++k;
-                at.head = k;
-                for (; k < at.end && listed[k].z > zMinOf; ++k) take(listed[k], i, j);
+                Listed* x = listed.data() + at.head;
+                const Listed* end = listed.data() + at.end;
+                while (x < end && x->entry < 0) ++x;
+                at.head = uint32_t(x - listed.data());
+                scan(x, end, xFrom, yFrom, uint32_t(c));
                 if (!at.extra) continue;
                 std::vector<Listed>& more = extra[at.extra - 1];
                 size_t front = 0;
                 while (front < more.size() && more[front].entry < 0) ++front;
                 if (front) more.erase(more.begin(), more.begin() + std::ptrdiff_t(front));
-                for (size_t m = 0; m < more.size() && more[m].z > zMinOf; ++m) take(more[m], i, j);
+                scan(more.data(), more.data() + more.size(), xFrom, yFrom, kInExtra);
             }
         while (wideHead < wide.size() && wide[wideHead].entry < 0) ++wideHead;
-        for (size_t m = wideHead; m < wide.size() && wide[m].z > zMinOf; ++m) take(wide[m], -1, -1);
+        scan(wide.data() + wideHead, wide.data() + wide.size(), INT64_MIN, INT64_MIN, kInWide);
+        notedFor = self;
         return true;
     }
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
@@ -763,6 +804,15 @@ private:
     }
     std::vector<Listed> wide;
     size_t wideHead = 0;
+    // The listings of the entry the last search was for (notedFor, -1: none, or the index changed since), in the
+    // cells it reaches (notedCells of them), as the search passed them, with their cells (or kInExtra).
+    static constexpr uint32_t kInExtra = UINT32_MAX, kInWide = UINT32_MAX - 1;
+    struct Noted {
+        Listed* at;
+        uint32_t cell;
+    };
+    std::array<Noted, kWide> noted{};
+    int notedFor = -1, notedCount = 0, notedCells = 0;
 
     // The listing of the entry at storage index k, from its fields in the work list (its box as the facet keeps it).
     static Listed listingAt(size_t k)
@@ -786,8 +836,15 @@ private:
         return false;
     }
 
-    int cx(int x) const { return int(std::clamp((int64_t(x) - ox) >> shiftX, int64_t(0), int64_t(nx - 1))); }
-    int cy(int y) const { return int(std::clamp((int64_t(y) - oy) >> shiftY, int64_t(0), int64_t(ny - 1))); }
+    // Inlined where they are asked for: each step of the order works out the cells of a few entries.
+    [[gnu::always_inline]] int cx(int x) const
+    {
+        return int(std::clamp((int64_t(x) - ox) >> shiftX, int64_t(0), int64_t(nx - 1)));
+    }
+    [[gnu::always_inline]] int cy(int y) const
+    {
+        return int(std::clamp((int64_t(y) - oy) >> shiftY, int64_t(0), int64_t(ny - 1)));
+    }
     struct Cells {
         int i0, i1, j0, j1;
         bool many() const { return int64_t(i1 - i0 + 1) * (j1 - j0 + 1) > kWide; }
@@ -797,8 +854,11 @@ private:
                 for (int i = i0; i <= i1; ++i) f(size_t(j) * size_t(nx) + size_t(i));
         }
     };
-    Cells cellsOf(int32_t l, int32_t r, int32_t t, int32_t b) const { return Cells{cx(l), cx(r), cy(t), cy(b)}; }
-    Cells cellsAt(size_t k) const
+    [[gnu::always_inline]] Cells cellsOf(int32_t l, int32_t r, int32_t t, int32_t b) const
+    {
+        return Cells{cx(l), cx(r), cy(t), cy(b)};
+    }
+    [[gnu::always_inline]] Cells cellsAt(size_t k) const
     {
         const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
         return cellsOf(std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b));

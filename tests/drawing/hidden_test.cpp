@@ -122,8 +122,9 @@ protected:
         Crowd(seed, count, spread, reach, polygons);
         return Order(2);
     }
-    // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
-    int Order(int render) {
+    // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type;
+    // placed, when given, runs once the positions are set, before the order.
+    int Order(int render, const std::function<void()>& placed = {}) {
         AllocPtr2_(&layer->pEye, layer->pEye ? -1 : 0, layer->iNbNode * 12);
         for (int i = 0; i < layer->iNbNode; ++i) {
             float* e = layer->pEye + 3 * i;
@@ -136,6 +137,7 @@ protected:
             nd.bFlags = 0;
         }
         layer->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+        if (placed) placed();
         Model_DisposePriorityList();
         pCurPov->iRenderType = render;
         return DRAW_InitPriority(nullptr, nullptr, 0, &kRect);
@@ -1242,6 +1244,54 @@ TEST_F(Hidden, ThePaintersOrderOfFixedScenesStaysTheSame) {
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof processors.all, &processors.all), 0);
     flPlanarityCoeff = tolerance;
+    Peintre_SearchByIndex = 1;
+}
+
+// Facets whose corners have no numbers for their screen places (in x, in y, or in both) get screen boxes whose
+// sides are the wrong way round; the index of screen boxes finds for each entry what the scan compares, on one core
+// and on every core, so that both give the same order with the same work.
+TEST_F(Hidden, FacetsWithNoScreenPlacesAreOrderedAlikeByTheScanAndTheIndex) {
+    const ProcessorSets processors;
+    ASSERT_TRUE(processors.ok);
+    const struct {
+        int every;  // one facet in so many loses its places
+        bool x, y;
+    } cases[] = {{7, true, false}, {11, false, true}, {5, true, true}};
+    for (const bool oneCore : {false, true}) {
+        ASSERT_EQ(sched_setaffinity(0, sizeof processors.one, oneCore ? &processors.one : &processors.all), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(oneCore ? "one core" : "every core") + ", one in " + std::to_string(c.every));
+            LAY_InitTable();
+            layer = LAY_Create(1, 0, 0);
+            eyes.clear();
+            Crowd(31, 20000, 0.1f);
+            auto lose = [&] {
+                for (int f = 0; f < layer->iNbFacet; f += c.every) {
+                    const FACET* facet = &layer->pFacet[f];
+                    const uint32_t* w = FACET_NodeWords(facet);
+                    for (int k = 0; k < FACET_NodeCount(facet); ++k) {
+                        NODE& nd = layer->pNode[w[k] & NODEWORD_INDEX];
+                        if (c.x) nd.xs = NAN;
+                        if (c.y) nd.ys = NAN;
+                    }
+                }
+            };
+            uint64_t digests[2] = {};
+            PainterCounts counts[2] = {};
+            for (int byIndex : {0, 1}) {
+                Peintre_SearchByIndex = byIndex;
+                ASSERT_EQ(Order(2, lose), 1);
+                digests[byIndex] = PriorityDigest();
+                counts[byIndex] = Peintre_LastCounts;
+            }
+            EXPECT_EQ(digests[1], digests[0]);
+            EXPECT_GT(counts[0].steps, 0);
+            EXPECT_EQ(counts[1].steps, counts[0].steps);
+            EXPECT_EQ(counts[1].moves, counts[0].moves);
+            EXPECT_EQ(counts[1].crossingCuts + counts[1].cycleCuts, counts[0].crossingCuts + counts[0].cycleCuts);
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof processors.all, &processors.all), 0);
     Peintre_SearchByIndex = 1;
 }
 
