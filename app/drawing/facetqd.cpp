@@ -646,7 +646,6 @@ int16_t* edgesOf(const LAYER* l, const FACET* f, int16_t* at, const int16_t* end
 
 void gatherEdges(const LAYER* l, const FACET* f, std::vector<int16_t>& out) {
     const size_t was = out.size(), n = size_t(std::max(FACET_NodeCount(f), 0));
-    if (out.capacity() < was + 4 * n) out.reserve(std::max(out.capacity() * 2, size_t(1) << 16));
     out.resize(was + 4 * n);
     out.resize(size_t(edgesOf(l, f, out.data() + was, out.data() + out.size()) - out.data()));
 }
