@@ -5,7 +5,9 @@
 // lines; grid 2, the same grid drawn with filled facets, seen whole in the standard perspective the program proposes
 // for it: its current point of view is stored in the older record of 364 bytes, which the reader takes with its
 // render type (the current record's render type is read as the plain drawing, which draws no facet), here the
-// painter's, as a document of an older version keeps it.
+// painter's, as a document of an older version keeps it. Grid 3 is grid 2 with the fast sort's render type: its
+// facets are painted in the list's order of depths, with none of the painter's work arrays, so that its peak is the
+// floor any order of grid 2 stands on (the document, its eye coordinates, the list and the paint).
 // BM_OpenPeakMemory opens each once in a new run of the program after its start-up, so that its peak resident
 // memory is the program's and that opening's alone (the picture painted; with over 1 it is opened a second time
 // over the first, the open document put away while the new one is read): peak_rss_mb, rss_over_file (over the
@@ -66,7 +68,8 @@ constexpr int kLayers = 20;
 constexpr int kSide = 250;  // grid columns; (kSide + 1) x (kRows + 1) nodes a layer
 constexpr int kRows = 199;  // 20 x 251 x 200 = 1,004,000 nodes
 
-std::string g_paths[3];  // the document of 20 layers, the grid document, the grid drawn with filled facets
+std::string g_paths[4];  // the document of 20 layers, the grid document, the grid drawn with filled facets by the
+                         // painter's order and by the fast sort
 std::string g_self;      // this program
 
 // In MB of 10^6 bytes, as the file's size (the kernel counts in KiB).
@@ -226,6 +229,7 @@ BENCHMARK(BM_OpenPeakMemory)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({2, 0})
+    ->Args({3, 0})
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
@@ -430,8 +434,14 @@ int main(int argc, char** argv) {
   }
   int made = 0;
   waitpid(maker, &made, 0);
-  constexpr uint32_t kPainter = 2;  // the render type of the painter's algorithm
-  if (!WIFEXITED(made) || WEXITSTATUS(made) != 0 || !WithOlderPointOfView(proposed, g_paths[2], kPainter)) {
+  constexpr uint32_t kPainter = 2, kFastSort = 1;  // the render types of the painter's algorithm and the fast sort
+  g_paths[3] = folder + "/filled-fast.vrxx";
+  const std::string proposedFast = folder + "/proposed-fast.vrxx";
+  std::error_code copied;
+  if (!WIFEXITED(made) || WEXITSTATUS(made) != 0 ||
+      !std::filesystem::copy_file(proposed, proposedFast, copied) ||
+      !WithOlderPointOfView(proposedFast, g_paths[3], kFastSort) ||
+      !WithOlderPointOfView(proposed, g_paths[2], kPainter)) {
     std::filesystem::remove_all(folder);
     return 1;
   }
