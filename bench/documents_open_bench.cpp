@@ -221,7 +221,7 @@ void BM_OpenPeakMemory(benchmark::State& state) {
   state.counters["file_mb"] = fileMb;
   state.counters["startup_rss_mb"] = before;
   state.counters["peak_rss_mb"] = peak;
-  state.counters["rss_over_file"] = peak / fileMb;  // goal: at most 2
+  state.counters["rss_over_file"] = peak / fileMb;  // goal: at most 1.9
   state.counters["rss_growth_over_file"] = (peak - before) / fileMb;
 }
 BENCHMARK(BM_OpenPeakMemory)
