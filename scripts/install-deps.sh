@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that vornik's build, the program and its tests need.
+# Installs the Debian packages that vornik's build, the program and its tests need; with --program, only those
+# the program needs to be built, run and installed.
 # Idempotent: only what is missing is installed, and the package lists are refreshed only then.
 set -euo pipefail
 
-PACKAGES=(
+# What the program needs to be built, to run and to be installed for the desktop (scripts/run.sh asks only for these).
+PROGRAM_PACKAGES=(
   # toolchain and build
   g++ cmake ninja-build pkg-config git
   # libraries the build links
@@ -12,7 +14,22 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # movie files
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  # tests and benchmarks
+  # PDF pages shown in layout views, and put whole into the sheets printed to PDF
+  libpoppler-qt6-dev libqpdf-dev
+  # spoken commands: the recogniser with its English model, and the speech synthesis
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
+  # fonts for text in windows, and the font configuration, loaded early at start-up
+  fonts-dejavu-core libfontconfig-dev
+  # the window manager's folding of windows to their title bars, watched and asked for on X11
+  libxcb1-dev
+  # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
+  qt6-image-formats-plugins
+  # the desktop's databases of document types and programs, brought up to date after `cmake --install`
+  shared-mime-info desktop-file-utils
+)
+
+# What only the tests and the benchmarks use.
+TEST_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # the tests of the running program: a window manager, window properties and screenshots, and the keyboard map
   # that gives the letters they type beyond it keys of their own (xkbcomp)
@@ -31,24 +48,16 @@ PACKAGES=(
   libqhull-dev
   # the independent astronomy library the solar position is checked against
   python3-astropy
-  # PDF pages shown in layout views, and the readers that check the PDF files layouts print
-  libpoppler-qt6-dev poppler-utils
-  # PDF pages of layout views put whole into the sheets printed to PDF
-  libqpdf-dev
-  # spoken commands: the recogniser with its English model, the speech synthesis (also the voice of the tests'
-  # spoken phrases)
-  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
+  # the readers that check the PDF files layouts print
+  poppler-utils
   # the sound server of the spoken-command tests, whose default input hears what the tests play into it
   pulseaudio pulseaudio-utils
-  # fonts for text in windows and in off-screen tests, and the font configuration, loaded early at start-up
-  fonts-dejavu-core libfontconfig-dev
-  # the window manager's folding of windows to their title bars, watched and asked for on X11
-  libxcb1-dev
-  # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
-  qt6-image-formats-plugins
   # the sources of a locale that writes numbers with a comma, made by the test that files keep their points
   locales
 )
+
+PACKAGES=("${PROGRAM_PACKAGES[@]}")
+if [ "${1:-}" != --program ]; then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
