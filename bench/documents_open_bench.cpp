@@ -21,6 +21,8 @@
 // the paint); drawn_share is the share of the window's pixels the frame drew, picture the low 32 bits of a hash of
 // them. Run under xvfb-run: the program's windows are real.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,8 @@
 #include <iterator>
 #include <optional>
 
+#include "desktop.h"
+#include "paired.h"
 #include "priority_digest.h"
 #include "shown.h"
 #include "documents/byteorder.h"
@@ -341,6 +345,164 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// What the user meets: File > Open in a freshly started program, timed from the Return that answers the Open panel
+// to the drawing window's final picture on the screen. The program is the one beside this bench (the test build), or
+// the one VORNIK_PROGRAM names (the users' build, build/release/bin/vornik), started for each iteration as a process
+// of its own under openbox, from a copy of the same home (as its first start left it). Once its window is up and its
+// start-up done, the bench presses Ctrl+O, types the document's path into the panel and starts the clock as it sends
+// the Return (the key reaches the server a few milliseconds later: the figure is never less than what the user
+// waits); the screen's middle of the program's window is watched through an X connection of the bench's own, and the
+// final picture is the one that stays for 1.5 s, timed at its first showing. Counters: seen_ms (median; goal: the
+// grid, grid:2, under 800, the document of 171 MB, grid:0, under 250), seen_min_ms and seen_max_ms. Then the program
+// is asked to quit (SIGTERM) and its home removed.
+std::string g_program;  // the program started by BM_OpenFromPanel
+std::string g_homes;    // the folder of its homes
+
+// `command`'s first line of output, empty when it printed none.
+std::string FirstLine(const std::string& command) {
+  std::string line;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512] = {};
+    if (std::fgets(buffer, sizeof buffer, p)) line = buffer;
+    pclose(p);
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+bool LogHas(const std::string& home, const std::string& words) {
+  std::ifstream log(home + "/state/vornik/vornik.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  return text.find(words) != std::string::npos;
+}
+
+// The program started with its homes under `home`; its main window's id once its start-up is done (empty when it
+// did not come within 60 s).
+pid_t StartProgram(const std::string& home, std::string* window) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    setpgid(0, 0);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("VORNIK_TEST_HOOK");
+    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  window->clear();
+  for (int i = 0; i < 600 && !LogHas(home, "Main window shown"); ++i) usleep(100000);
+  // The splash gone and the start-up's idle work done, as when the user reaches for the menu.
+  usleep(2000000);
+  *window = FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+                      " --name '^[Vv]ornik' 2>/dev/null");
+  return child;
+}
+
+void EndProgram(pid_t child) {
+  kill(child, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (waitpid(child, &status, WNOHANG) == child) return;
+    usleep(50000);
+  }
+  kill(-child, SIGKILL);
+  waitpid(child, &status, 0);
+}
+
+// A home as the program's first start left it, copied for each run.
+std::string FreshHome(int run) {
+  const std::string home = g_homes + "/run" + std::to_string(run);
+  std::filesystem::remove_all(home);
+  std::filesystem::copy(g_homes + "/template", home, std::filesystem::copy_options::recursive);
+  return home;
+}
+
+void BM_OpenFromPanel(benchmark::State& state) {
+  const std::string& path = g_paths[state.range(0)];
+  bench::WindowManager wm;
+  if (!wm.Ready()) {
+    state.SkipWithError("openbox did not start");
+    return;
+  }
+  if (!std::filesystem::exists(g_homes + "/template")) {
+    std::string window;
+    const pid_t first = StartProgram(g_homes + "/template", &window);
+    EndProgram(first);
+    if (window.empty()) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+  }
+  std::vector<double> seen;
+  int run = 0;
+  for (auto _ : state) {
+    const std::string home = FreshHome(run++);
+    std::string window;
+    const pid_t program = StartProgram(home, &window);
+    if (window.empty()) {
+      EndProgram(program);
+      state.SkipWithError("the program's window did not come");
+      break;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::string geometry = FirstLine("xdotool getwindowgeometry " + window + " | tr -d '\\n' | sed "
+                                           "'s/.*Position: \\([0-9]*\\),\\([0-9]*\\).*Geometry: \\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2 \\3 \\4/'");
+    if (std::sscanf(geometry.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w < 400 || h < 400) {
+      EndProgram(program);
+      state.SkipWithError("the program's window has no place on the screen");
+      break;
+    }
+    // The middle of the program's window lies in its drawing window.
+    bench::ScreenWatch watch(x + w / 2 - 100, y + h / 2 - 100, 200, 200);
+    std::system(("xdotool windowactivate --sync " + window + " key ctrl+o 2>/dev/null").c_str());
+    std::string panel;
+    for (int i = 0; i < 100; ++i) {
+      panel = FirstLine("xdotool getactivewindow 2>/dev/null");
+      if (!panel.empty() && panel != window) break;
+      usleep(50000);
+    }
+    if (panel.empty() || panel == window) {
+      EndProgram(program);
+      state.SkipWithError("the Open panel did not come");
+      break;
+    }
+    std::system(("xdotool key ctrl+a type --delay 0 '" + path + "'").c_str());
+    usleep(500000);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::system("xdotool key Return");
+    // The final picture: the one that stays for 1.5 s (at most 60 s in all).
+    std::chrono::steady_clock::time_point last;
+    for (int i = 0; i < 1200; ++i) {
+      usleep(50000);
+      last = watch.LastChange();
+      if (last > t0 && std::chrono::steady_clock::now() - last > std::chrono::milliseconds(1500)) break;
+    }
+    watch.Stop();
+    const bool opened = LogHas(home, "Opened " + path);
+    if (!opened || last <= t0)  // what the program said, for the error below
+      std::system(("tail -n 15 '" + home + "/state/vornik/vornik.log' >&2").c_str());
+    EndProgram(program);
+    // The document's lock goes with the program; a program that had to be killed leaves it.
+    const std::filesystem::path doc(path);
+    std::filesystem::remove(doc.parent_path() / (".~lock." + doc.filename().string() + "#"));
+    std::filesystem::remove_all(home);
+    if (!opened || last <= t0) {
+      state.SkipWithError("the document did not open from the panel");
+      break;
+    }
+    seen.push_back(Ms(t0, last));
+  }
+  if (seen.empty()) return;
+  state.counters["seen_ms"] = bench::MedianOf(seen);  // goal: grid:2 under 800, grid:0 under 250
+  state.counters["seen_min_ms"] = *std::min_element(seen.begin(), seen.end());
+  state.counters["seen_max_ms"] = *std::max_element(seen.begin(), seen.end());
+}
+BENCHMARK(BM_OpenFromPanel)->ArgName("grid")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The drawing window as the screen shows it, drawn anew: the list made again and painted.
 std::vector<uint8_t> ShownPicture() {
   Model_DisposePriorityList();
@@ -403,6 +565,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--peak-over") == 0) return PeakChild(argv[2], true);
   g_self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const char* program = std::getenv("VORNIK_PROGRAM");
+  g_program = program && *program ? std::string(program)
+                                   : (std::filesystem::path(g_self).parent_path() / "vornik").string();
   // The run's own folder, removed at the end.
   std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
   if (!mkdtemp(folder.data())) return 1;
@@ -410,6 +575,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
   setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+  g_homes = folder + "/homes";
   g_paths[0] = folder + "/big.vrxx";
   g_paths[1] = folder + "/grid.vrxx";
   for (int d = 0; d < 2; ++d) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "paired.h"
 
 namespace {
@@ -108,53 +109,6 @@ std::string freshHome(int run)
     return home;
 }
 
-// openbox on the display while it lives, once it manages windows (it sets the supporting-check window on the root).
-class WindowManager {
-public:
-    WindowManager()
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            setpgid(0, 0);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && pid_ > 0; ++i) {
-            if (FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r")) {
-                char buffer[256] = {};
-                const bool managing = std::fgets(buffer, sizeof buffer, p) && std::strstr(buffer, "window id");
-                pclose(p);
-                if (managing) {
-                    ready_ = true;
-                    break;
-                }
-            }
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            usleep(100000);
-        }
-    }
-    ~WindowManager()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    bool Ready() const { return ready_; }
-
-private:
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
 // Pairs of the program up to `marker` against the bare window up to its first frame.
 void againstBareWindow(benchmark::State& state, const char* marker)
 {
@@ -191,7 +145,7 @@ BENCHMARK(BM_StartUpAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iteration
 
 void underWindowManager(benchmark::State& state, const char* marker)
 {
-    WindowManager wm;
+    bench::WindowManager wm;
     if (!wm.Ready()) {
         state.SkipWithError("openbox did not start");
         return;
