@@ -3,9 +3,10 @@
 # mouse: opened from the Render menu, the colour's control shows the colour wheel's cursor over its left half and
 # the palette's over its right half; a click left of its middle (at 15 of its 36 pixels) opens the colour picker
 # headed by the string table's prompt, where a colour typed and OK become the pencil's colour; a click right of its
-# middle opens the palette, whose hovered entry the control shows until the palette closes without a choice, and a
-# click on an entry makes it the pencil's colour. Each light's spot carries its dark grey half circle of radius 15
-# on the side away from its view's centre; the sliders' tips name the lights as the string table does.
+# middle opens the palette, whose hovered entry the control and the shaded view's edges show until the palette
+# closes without a choice, and a click on an entry makes it the pencil's colour; with the pencil off the control is
+# grey and opens nothing. Each light's spot carries its dark grey half circle of radius 15 on the side away from its
+# view's centre; the sliders' tips name the lights as the string table does.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox convert; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -22,7 +23,11 @@ wait_shown() {  # PATTERN WHAT-FAILED
 spot() { shown | sed 's/.* spots //; s/ content .*//' | tr ' ' '\n' | sed -n "$(($1 + 1))p" | tr ',' ' '; }
 content() { shown | sed 's/.* content //' | tr ',' ' '; }
 
-app_start lights
+# Two boxes seen from the top, drawn shaded by the fast sort with their edges in the pencil's colour, the live
+# preview on.
+cp "$(dirname "$0")/../data/documents/two-boxes.vrxx" "$home/"
+app_start lights "$home/two-boxes.vrxx"
+menu_choose "Render" "=srap"
 menu_choose "Render" "Light Sources.*"
 modal_wait "Light Sources"
 dialog=$(win_wait "^Light Sources$")
@@ -37,12 +42,17 @@ wait_swatch() {  # R,G,B WHAT-FAILED
   for _ in $(seq 1 30); do now=$(swatch); [ "$now" = "$1" ] && return 0; sleep 0.2; done
   fail "$2: the control shows $now"
 }
-wait_swatch 0,0,0 "the pencil's colour is not a new document's black"
+wait_swatch 0,0,0 "the pencil's colour is not the document's black"
+# The pixels of a colour in the view right of the dialog (above where the palette opens).
+in_view() {  # R G B
+  shot "$home/view.png"
+  count_colour "$home/view.png" $((cx + 405)) 150 $((1450 - cx - 405)) $((cy + 350 - 150)) "$1" "$2" "$3" 60
+}
 
 # ---- The cursors: the wheel's over the left half, the palette's over the right half, the arrow beside.
 for at in 2:c130 15:c130 17:c130 19:c129 33:c129; do
   xdotool mousemove --window "$dialog" $((210 + ${at%%:*})) 369
-  wait_shown " cursor cursors/${at#*:}.png " "the pointer at $((${at%%:*})) of the control's 36 pixels did not show ${at#*:}"
+  wait_shown " cursor cursors/${at#*:}.png " "the pointer at ${at%%:*} of the control's 36 pixels did not show ${at#*:}"
 done
 xdotool mousemove --window "$dialog" 300 369
 wait_shown " cursor arrow " "the arrow did not come back beside the control"
@@ -79,10 +89,15 @@ magenta=$(grep -P "^test-hook palettecell\t[0-9]+\t255 0 255\t" "$home/log" | ta
 read -r x y <<<"$(cell "$magenta")"
 xdotool mousemove $((x - 1)) "$y"; sleep 0.2; xdotool mousemove "$x" "$y"
 wait_swatch 255,0,255 "the hovered entry $magenta is not shown in the control"
+edges=$(in_view 255 0 255)
+[ "$edges" -gt 100 ] || fail "the hovered entry $magenta is not shown in the view's edges ($edges pixels)"
 keys Escape
 modal_closed "Palette"
 wait_swatch 0,255,0 "the palette closed without a choice did not give the control its colour back"
-echo "the palette's hovered entry $magenta showed in the control; Escape put the green back"
+left=$(in_view 255 0 255)
+[ "$left" -eq 0 ] || fail "the view kept the hovered entry's colour after the palette closed ($left pixels)"
+echo "the palette's hovered entry $magenta showed in the control and in $edges pixels of the view's edges;" \
+  "Escape put the green back"
 # A click on another entry: the pencil takes it.
 open_palette
 red=$(grep -P "^test-hook palettecell\t[0-9]+\t255 0 0\t" "$home/log" | tail -256 | head -1 | cut -f2)
@@ -150,4 +165,4 @@ echo "the sliders' tips: \"$(text_of 409)\", \"$(text_of 410)\" and \"$(text_of 
 
 modal_click "Light Sources" "Cancel"
 win_gone "^Light Sources$"
-echo "vornik: the light sources dialog's pencil colour, its spots' half circles and its sliders' tips are as the user expects"
+echo "vornik: the light sources dialog's pencil colour, its spots' half circles and its sliders' tips answer the user"
