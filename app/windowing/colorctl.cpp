@@ -16,12 +16,14 @@ void store(ControlRef c, const RGBColor& colour, int32_t index) {
     plat::SetControlProperty(c, kXWKR, kPropColourIndex, &index, sizeof index);
 }
 
-void paintProc(plat::Control* c, plat::Context* ctx, void*) {
+// What the swatch holds, drawn in the composited form or the plain one; false when it holds neither property.
+bool paintHeld(plat::Control* control, plat::Context* context, bool composited) {
     RGBColor colour;
     int32_t index = -1;
-    if (!UTIL_GetColorControl(c, &colour, &index)) return;
-    float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
-    UTIL_PaintColorControl(ctx, c, index, rgb, &colour, true);
+    if (!UTIL_GetColorControl(control, &colour, &index)) return false;
+    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
+    UTIL_PaintColorControl(context, control, index, rgb, &colour, composited);
+    return true;
 }
 
 void mouseProc(plat::Control* c, plat::PaneMouse kind, plat::PointF where, uint32_t button, uint32_t modifiers,
@@ -32,8 +34,7 @@ void mouseProc(plat::Control* c, plat::PaneMouse kind, plat::PointF where, uint3
     if (kind == plat::PaneMouse::Down) {
         UTIL_ColorControlClick(c, where.x, where.y, button, modifiers);
     } else if (kind == plat::PaneMouse::Entered || kind == plat::PaneMouse::Moved) {
-        SetCursor(UTIL_ColorControlArea(c, where.x, where.y) == 1 ? GetCCursor(kCursorColourWheel)
-                                                                  : GetCCursor(kCursorColourPalette));
+        UTIL_ColorControlCursor(c, where.x, where.y);
     } else if (kind == plat::PaneMouse::Exited) {
         SetCursorArrow();
     }
@@ -44,8 +45,14 @@ void mouseProc(plat::Control* c, plat::PaneMouse kind, plat::PointF where, uint3
 void UTIL_InstallColorControl(HWND, ControlRef control, const RGBColor* colour, int32_t paletteIndex) {
     if (!control) return;
     store(control, colour ? *colour : COLOR_BLACK, paletteIndex);
-    plat::SetUserPaneProcs(control, paintProc, mouseProc, nullptr);
+    plat::SetUserPaneProcs(control, UTIL_PaintColorControlPane, mouseProc, nullptr);
     plat::EnableControl(control, true);
+}
+
+void UTIL_SetColorControl(ControlRef control, const RGBColor& colour, int32_t paletteIndex) {
+    if (!control) return;
+    store(control, colour, paletteIndex);
+    plat::InvalidateControl(control);
 }
 
 bool UTIL_GetColorControl(ControlRef control, RGBColor* colour, int32_t* paletteIndex) {
@@ -66,6 +73,11 @@ int UTIL_ColorControlArea(ControlRef control, double x, double y) {
     // Wide swatches: the left half is the wheel's; tall ones: the lower half.
     if (b.width() >= b.height()) return x < b.width() / 2.0 ? 1 : 0;
     return y >= b.height() / 2.0 ? 1 : 0;
+}
+
+void UTIL_ColorControlCursor(ControlRef control, double x, double y) {
+    SetCursor(UTIL_ColorControlArea(control, x, y) == 1 ? GetCCursor(kCursorColourWheel)
+                                                        : GetCCursor(kCursorColourPalette));
 }
 
 void UTIL_ColorControlClick(ControlRef control, double x, double, uint32_t button, uint32_t modifiers) {
@@ -89,16 +101,15 @@ void UTIL_ColorControlClick(ControlRef control, double x, double, uint32_t butto
     } else {
         UTIL_PickSomeColor(&colour, nullptr, nullptr);  // the index stays as it was
     }
-    store(control, colour, index);
-    plat::InvalidateControl(control);
+    UTIL_SetColorControl(control, colour, index);
 }
 
 void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, void*) {
-    RGBColor colour;
-    int32_t index = -1;
-    if (!UTIL_GetColorControl(control, &colour, &index)) return;
-    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
-    UTIL_PaintColorControl(context, control, index, rgb, &colour, true);
+    paintHeld(control, context, true);
+}
+
+bool UTIL_PaintColorControlPlain(plat::Control* control, plat::Context* context) {
+    return paintHeld(control, context, false);
 }
 
 void UTIL_PaintColorControl(plat::Context* c, ControlRef control, int32_t index, const float rgb[3],
@@ -151,7 +162,7 @@ void UTIL_PaintColorControl(plat::Context* c, ControlRef control, int32_t index,
     plat::RestoreState(c);
 }
 
-int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data) {
+int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data, const char* prompt) {
     if (!colour) return -50;
     plat::Colour chosen;
     std::function<void(const plat::Colour&)> live;
@@ -160,7 +171,7 @@ int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data)
             RGBColor rgb = RGBOfColour(c);
             procedure(&rgb, data);
         };
-    if (!plat::PickColour(ColourOfRGB(*colour), "Colours", &chosen, live)) return -128;
+    if (!plat::PickColour(ColourOfRGB(*colour), prompt && *prompt ? prompt : "Colours", &chosen, live)) return -128;
     *colour = RGBOfColour(chosen);
     return 0;
 }

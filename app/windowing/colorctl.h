@@ -20,18 +20,26 @@ extern PALETTEDISPLAYPROC pfnPaletteDisplay;
 extern int32_t iInhibitCompositing;
 
 void UTIL_InstallColorControl(HWND window, ControlRef control, const RGBColor* colour, int32_t paletteIndex);
+// Gives a swatch a colour and its palette index (-1 for no colour) and redraws it.
+void UTIL_SetColorControl(ControlRef control, const RGBColor& colour, int32_t paletteIndex);
 // What a swatch holds; false when it has neither property.
 bool UTIL_GetColorControl(ControlRef control, RGBColor* colour, int32_t* paletteIndex);
 // The swatch's events: a press at a point of the control (its own coordinates) with the button and modifiers.
 void UTIL_ColorControlClick(ControlRef control, double x, double y, uint32_t button, uint32_t modifiers);
 // The tracking area under a point of the control: 1 the colour-wheel area, 0 the palette area.
 int UTIL_ColorControlArea(ControlRef control, double x, double y);
+// The cursor of the area under a point of the control: the colour wheel's over area 1, the palette's over area 0.
+void UTIL_ColorControlCursor(ControlRef control, double x, double y);
 // Draws the swatch into a context over the control's area (colour components 0 .. 1).
 void UTIL_PaintColorControl(plat::Context* context, ControlRef control, int32_t paletteIndex, const float rgb[3],
                             const RGBColor* colour, bool hasContext);
 // A user pane's drawing procedure for a swatch: draws what the swatch holds (nothing when it holds neither).
 void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, void*);
-// Opens the system colour picker on the colour; the procedure (may be null) sees each colour moved to. Answers 0
-// (no error) and copies the chosen colour, or -128 (the user cancelled) leaving it.
+// The same in the plain form: the colour framed in black while the control is enabled, light grey framed in dark
+// grey while it is not; false, with nothing drawn, when the swatch holds neither property.
+bool UTIL_PaintColorControlPlain(plat::Control* control, plat::Context* context);
+// Opens the system colour picker on the colour, headed by the prompt (UTF-8; null: "Colours"); the procedure (may
+// be null) sees each colour moved to. Answers 0 (no error) and copies the chosen colour, or -128 (the user
+// cancelled) leaving it.
 using COLORCHANGEDPROC = void (*)(const RGBColor* colour, void* data);
-int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data);
+int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data, const char* prompt = nullptr);

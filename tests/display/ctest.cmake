@@ -61,3 +61,14 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_lights_dialog PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The light sources dialog's pencil colour by the pointer (its halves' cursors, the colour picker and the palette
+# with its preview), its spots' half circles and its sliders' tips.
+add_test(NAME display_lights_colour
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/lights_colour.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_lights_colour PROPERTIES TIMEOUT 150)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_lights_colour PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

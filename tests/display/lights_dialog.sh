@@ -2,8 +2,9 @@
 # The light sources dialog under a window manager, as a user meets it with the mouse: opened from the Render menu,
 # the wheel over its empty space makes it more or less see-through (with the translucency cursor, never below a
 # tenth), over light 2's slider it moves the slider by 254 a notch, over light 2's azimuth arrows it steps the
-# angle, over the edge pen's arrows it steps the width within their range; the pointer over a light's spot shows
-# that light's cursor (the highest-numbered one where spots lie on one another), the arrow elsewhere.
+# angle (clicks on them go round a full turn from 359 to 0 and back), over the edge pen's arrows it steps the width
+# within their range; the pointer over a light's spot shows that light's cursor (the highest-numbered one where
+# spots lie on one another), the arrow elsewhere.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -61,6 +62,18 @@ wait_shown "azimuths 45 3 0 0 " "three notches over light 2's azimuth arrows did
 wheel 200 215 5 1
 wait_shown "azimuths 45 2 0 0 " "a notch towards the user did not step light 2's azimuth back to 2"
 echo "the wheel over light 2's azimuth arrows: 0, 3, then 2 degrees"
+# Past a full turn by clicks on the arrows: 358 typed, then up to 359, 0 (a full turn shows as 0) and 1, and down
+# again to 0 and 359.
+win_click "$dialog" 232 214
+keys ctrl+a
+xdotool type --delay 40 358
+keys Tab
+wait_shown "azimuths 45 358 0 0 " "the typed azimuth 358 was not taken"
+for step in 209:359 209:0 209:1 221:0 221:359; do
+  win_click "$dialog" 200 "${step%%:*}"
+  wait_shown "azimuths 45 ${step#*:} 0 0 " "a click on light 2's azimuth arrow did not step it to ${step#*:}"
+done
+echo "light 2's azimuth by its arrows: 358, 359, 0, 1, then 0 and 359"
 
 # The edge pen's width typed as 37, beyond its arrows' 1 to 10: a notch away from the user over the arrows brings it
 # to their 10, one towards the user to 9.

@@ -144,6 +144,25 @@ void paintTower(plat::Context* ctx, double cx, double cy, double halfWidth, doub
     plat::FillPath(ctx);
 }
 
+// Around spot i at (x, y), a half circle of radius 15 in dark grey, as thick as the light's number: it starts where
+// the spot's height over its view's centre places it and turns 180 degrees counter-clockwise on the screen.
+void paintSpotArc(plat::Context* ctx, int i, int x, int y) {
+    const int cx = i < 4 ? kPlanX : kElevX, cy = i < 4 ? kPlanY : kElevY;
+    const int d = std::abs(y - cy) * 15 / 35;
+    const int rise = int(std::sqrt(225.0 - d * d));
+    const int startX = y > cy ? x - d : x + d, startY = x > cx ? y + rise : y - rise;
+    const double start = std::atan2(double(startY - y), double(startX - x));
+    plat::SaveState(ctx);
+    plat::SetAntialias(ctx, false);
+    plat::SetStrokeColour(ctx, ColourOfRGB(COLOR_DKGRAY));
+    plat::SetLineWidth(ctx, i % 4 + 1);
+    plat::BeginPath(ctx);
+    // Counter-clockwise on a screen whose y grows downwards: towards the smaller angles.
+    plat::AddArc(ctx, x, y, 15, start, start - M_PI, true);
+    plat::StrokePath(ctx);
+    plat::RestoreState(ctx);
+}
+
 void paintPicture(plat::Control*, plat::Context* ctx, void*) {
     if (!pCurPov) return;
     // The plan view shows the tower from above, the elevation view from the side.
@@ -166,8 +185,7 @@ void paintPicture(plat::Control*, plat::Context* ctx, void*) {
         plat::BeginPath(ctx);
         plat::AddEllipse(ctx, plat::RectF{x - 9.0, y - 9.0, x + 9.0, y + 9.0});
         plat::FillAndStrokePath(ctx);
-        plat::SetStrokeColour(ctx, plat::Colour{0.3, 0.3, 0.3, 1});
-        plat::SetLineWidth(ctx, i % 4 + 1);
+        paintSpotArc(ctx, i, x, y);
         char n[4];
         std::snprintf(n, sizeof n, "%d", i % 4 + 1);
         plat::SetFillColour(ctx, plat::Colour{0, 0, 0, 1});
@@ -251,12 +269,65 @@ void pictureMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32
     liveUpdate();
 }
 
-void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
-    if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
-    UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
-    getValues();
+// The pencil colour from the point of view onto its control, with the palette's entry nearest to it.
+void showPencilColour(ControlRef c) {
+    if (!c || !pCurPov) return;
+    const RGBColor colour{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
+    UTIL_SetColorControl(c, colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
+}
+
+void setPencilColour(const RGBColor& colour) {
+    pCurPov->edgeColor[0] = colour.red;
+    pCurPov->edgeColor[1] = colour.green;
+    pCurPov->edgeColor[2] = colour.blue;
+}
+
+// The pencil colour's control, its two halves split at its middle: the left half edits the colour in the system
+// colour picker, the right half picks it in the palette, which shows the entry under the pointer in the control
+// and, with live preview, in the view.
+void pickPencilColour(ControlRef c, bool left, uint32_t modifiers) {
+    if (!pCurPov) return;
+    RGBColor colour{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
+    if (left) {
+        if (UTIL_PickSomeColor(&colour, nullptr, nullptr, UTIL_MacRomanToUtf8(LS(418)).c_str()) == 0)
+            setPencilColour(colour);
+    } else {
+        const int picked = Palette_Display(LightDialog, (modifiers & plat::kModControl) ? 1 : 0, hPalette,
+                                           Palette_GetNearestPaletteIndex(hPalette, &colour), 1,
+                                           Sources_TestDrawWindow);
+        if (picked >= 0) setPencilColour(PALETTEINDEX(picked));
+    }
+    showPencilColour(c);
     refreshBar();
     liveUpdate();
+}
+
+// The pencil colour's control: its colour framed in black while the pencil is on, light grey framed in dark grey
+// while it is off, with a white light along its top and left edges.
+void paintPencilColour(plat::Control* c, plat::Context* ctx, void*) {
+    if (!UTIL_PaintColorControlPlain(c, ctx)) return;
+    const plat::Rect b = plat::GetControlBounds(c);
+    plat::SaveState(ctx);
+    plat::SetAntialias(ctx, false);
+    plat::SetStrokeColour(ctx, ColourOfRGB(COLOR_WHITE));
+    plat::SetLineWidth(ctx, 1);
+    plat::BeginPath(ctx);
+    plat::MoveTo(ctx, b.width() - 3 + 0.5, 0.5);
+    plat::LineTo(ctx, 0.5, 0.5);
+    plat::LineTo(ctx, 0.5, b.height() - 2 + 0.5);
+    plat::StrokePath(ctx);
+    plat::RestoreState(ctx);
+}
+
+// Over the enabled control, the colour wheel's cursor on its left half and the palette's on its right half.
+void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t modifiers, void*) {
+    if (kind == plat::PaneMouse::Exited || !plat::IsControlEnabled(c)) {
+        SetCursorArrow();
+        return;
+    }
+    const bool left = UTIL_ColorControlArea(c, p.x, p.y) == 1;
+    if (kind == plat::PaneMouse::Down) pickPencilColour(c, left, modifiers);
+    else UTIL_ColorControlCursor(c, p.x, p.y);
 }
 
 void closeDialog() {
@@ -329,9 +400,9 @@ void onCommand(int n) {
             break;
         case 11: case 12: case 13: case 14: case 15: {
             levelText(n);
-            char tip[64];
-            static const char* names[] = {"Ambient light", "Sun", "Light 2", "Light 3", "Light 4"};
-            std::snprintf(tip, sizeof tip, "%s: %i", names[n - 11], value(n));
+            // Lights 1 to 4 are the sliders of references 0 to 3 (items 12 to 15), the ambient light reference 4.
+            char tip[300];
+            std::snprintf(tip, sizeof tip, "%s: %i", LS(409 + (n == 11 ? 4 : n - 12)), value(n));
             SBAR_Action(0x801000, 3, tip, 0, &COLOR_TIPYELLOW, 0, nullptr);
             getValues();
             redrawPicture();
@@ -427,6 +498,18 @@ plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
 
 HWND Sources_Dialog() { return LightDialog; }
 
+void Sources_TestDrawWindow(PALETEVENTDATA* hovered) {
+    ControlRef c = item(9);
+    if (!hovered || !c || !pCurPov) return;
+    const RGBColor kept{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
+    setPencilColour(hovered->colour);
+    showPencilColour(c);
+    liveUpdate();
+    // The view has been drawn with the hovered colour; the control paints after this returns and keeps showing it
+    // while the palette is open: the pick, or no pick, then sets the control from the point of view.
+    setPencilColour(kept);
+}
+
 void Sources_SpotCentre(int spot, int* x, int* y) { spotCentre(std::clamp(spot, 0, 7), x, y); }
 
 int Sources_DialogMain() {
@@ -464,7 +547,7 @@ int Sources_DialogMain() {
     if (ControlRef c = item(9)) {
         const RGBColor colour{pov.edgeColor[0], pov.edgeColor[1], pov.edgeColor[2]};
         UTIL_InstallColorControl(w, c, &colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
-        plat::SetUserPaneProcs(c, UTIL_PaintColorControlPane, swatchMouse, nullptr);
+        plat::SetUserPaneProcs(c, paintPencilColour, swatchMouse, nullptr);
         plat::EnableControl(c, (pov.dwFlags & POV_OUTLINES) != 0);
     }
     for (int k = 0; k < 4; ++k) setValue(12 + k, pov.iLightIntensity[k]);

@@ -85,10 +85,7 @@ void showPencilColour() {
     if (!pCurPov) return;
     if (ControlRef c = item(16)) {
         const RGBColor colour{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
-        const int32_t index = Palette_GetNearestPaletteIndex(hPalette, &colour);
-        plat::SetControlProperty(c, kXWKR, kPropColour, &colour, sizeof colour);
-        plat::SetControlProperty(c, kXWKR, kPropColourIndex, &index, sizeof index);
-        plat::InvalidateControl(c);
+        UTIL_SetColorControl(c, colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
     }
 }
 

@@ -42,6 +42,9 @@ void Sources2_Install();
 // The light sources dialog (modeless): opened by command 583.
 int Sources_DialogMain();
 HWND Sources_Dialog();
+// The palette's preview while it is open from the dialog's pencil colour: the hovered entry shown in the colour's
+// control and, with live preview in a shaded view, in the view; the point of view keeps its colour.
+void Sources_TestDrawWindow(struct PALETEVENTDATA* hovered);
 // Where the spot of a light's azimuth (0 to 3) or elevation (4 to 7) lies in the dialog's picture, in the
 // picture's own coordinates.
 void Sources_SpotCentre(int spot, int* x, int* y);
