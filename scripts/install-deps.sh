@@ -42,8 +42,9 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   # fonts for text in windows and in off-screen tests, and the font configuration, loaded early at start-up
   fonts-dejavu-core libfontconfig-dev
-  # the window manager's folding of windows to their title bars, watched and asked for on X11
-  libxcb1-dev
+  # the window manager's folding of windows to their title bars, watched and asked for on X11; the loss of the
+  # display, told by the X library
+  libxcb1-dev libx11-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
   qt6-image-formats-plugins
   # the sources of a locale that writes numbers with a comma, made by the test that files keep their points
