@@ -45,6 +45,8 @@ PACKAGES=(
   # the window manager's folding of windows to their title bars, watched and asked for on X11; the loss of the
   # display, told by the X library
   libxcb1-dev libx11-dev
+  # the session tests' own desktop session manager, which ends a session as the desktop's does
+  libsm-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
   qt6-image-formats-plugins
   # the sources of a locale that writes numbers with a comma, made by the test that files keep their points

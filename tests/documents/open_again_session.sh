@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The open document asked for again by a later launch, in the running program under a window manager: its window
-# comes back from the dock and says the document is open already (also for a link to its file), with no merge; once
+# comes back from the dock and says the document is open already (also for a link to its file, and for the file
+# dropped on the drawing window from the tests' drag source, the stand-in for a file manager), with no merge; once
 # its file was written by someone else, it offers to revert, and Keep leaves the document as it is while Revert reads
 # the file as it is now. Another document handed over still goes to the merge dialog.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
+source_program=$4
 . "$(dirname "$0")/work.sh"
 docs=$home/docs plan=$home/docs/plan.vrxx big=$home/docs/big.vrxx
 title=vornik
@@ -41,8 +43,18 @@ for path in "$plan" "$docs/link.vrxx"; do
   modal_click "$title" "OK"
   modal_closed "$title"
 done
+# Dropped on the drawing window from the desktop: the same message, and the document is not read again.
+read -r mx my mw mh <<<"$(win_geometry "$main")"
+opened=$(grep -ac "^Opened $plan\$" "$home/log")
+drag_file "$plan" $((mx + mw / 3)) $((my + mh / 2))
+modal_wait "$title"
+said "“plan.vrxx” is already open\."
+modal_click "$title" "OK"
+modal_closed "$title"
+[ "$(grep -ac "^Opened $plan\$" "$home/log")" = "$opened" ] || fail "the dropped document was read over itself"
 [ "$(modal_count "Merge a document")" = "$merges" ] || fail "the open document was offered as a merge into itself"
 [ "$(lastcount)" = 11 ] || fail "the document changed ($(lastcount) nodes)"
+[ "$(md5sum <"$plan")" = "$before" ] || fail "the document's file was written"
 
 # Its file written by another program: Keep leaves the document as it is, Revert reads the file.
 cp "$big" "$docs/plan.new" && mv "$docs/plan.new" "$plan"

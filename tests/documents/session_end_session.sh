@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The ends of a run that are not a quit, in the running program under a window manager: Ctrl+C in the terminal
-# (SIGINT), the terminal closed (SIGHUP) and the display server stopped, each with unsaved changes in a named
-# document. Each leaves a recovery copy and no lock of its own; the next start offers the copy, one click on Open
-# brings the work back under the document's name, and the document's file is the one saved before.
+# (SIGINT), the terminal closed (SIGHUP), the desktop session's end told by its session manager (the test's own,
+# tests/tools/sessionmanager.cpp) and the display server stopped, each with unsaved changes in a named document.
+# Each leaves a recovery copy and no lock of its own; the next start offers the copy, one click on Open brings the
+# work back under the document's name, and the document's file is the one saved before.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
+session_manager=$3
 . "$(dirname "$0")/work.sh"
 docs=$home/docs cube=$home/docs/cube.vrxx lock=$home/docs/.~lock.cube.vrxx#
 copy=$XDG_DATA_HOME/vornik/Recovery/cube.vrzz
@@ -58,6 +60,28 @@ for signal in INT HUP; do
   offer_taken "SIG$signal"
 done
 
+# The desktop session ends: its manager asks the program to save itself for the end, then tells it to die.
+"$session_manager" "$home/sm.address" >"$home/sm.log" 2>&1 &
+manager_pid=$!
+wait_until '[ -s "$home/sm.address" ]' 50 || fail "the session manager did not start: $(cat "$home/sm.log")"
+export SESSION_MANAGER=$(cat "$home/sm.address")
+app_restart "$cube"
+waitlog "test-hook layer: nodes 11 " || fail "cube.vrxx was not opened in the session"
+wait_until 'grep -q "^registered" "$home/sm.log"' 50 || fail "the program did not join the session: $(cat "$home/sm.log")"
+change 22
+ended=$pid
+from=$(wc -l <"$home/log")
+kill -USR1 "$manager_pid"
+app_wait_exit 150
+grep -q "^save yourself done" "$home/sm.log" || fail "the program did not answer the session's end: $(cat "$home/sm.log")"
+tail -n +"$from" "$home/log" | grep -aq "^The desktop session is ending" || fail "the session's end was not told"
+tail -n +"$from" "$home/log" | grep -aq "^Recovery copy written: $copy" || fail "the session's end wrote no recovery copy"
+kill "$manager_pid" 2>/dev/null
+wait "$manager_pid" 2>/dev/null
+unset SESSION_MANAGER
+lock_released "$ended"
+offer_taken "the session's end"
+
 # The display server stopped under the program: a server of this test's own, with its window manager.
 display=$DISPLAY server=$xserver manager=$wm
 xserver=""
@@ -78,4 +102,4 @@ tail -n +"$from" "$home/log" | grep -aq "^Recovery copy written: $copy" || fail 
 lock_released "$ended"
 DISPLAY=$display xserver=$server wm=$manager
 offer_taken "the display's end"
-echo "SIGINT, SIGHUP and the display's end keep the work for the next start"
+echo "SIGINT, SIGHUP, the session's end and the display's end keep the work for the next start"
