@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The ends of a run that are not a quit, in the running program under a window manager: Ctrl+C in the terminal
-# (SIGINT), the terminal closed (SIGHUP), the desktop session's end told by its session manager (the test's own,
-# tests/tools/sessionmanager.cpp) and the display server stopped, each with unsaved changes in a named document.
-# Each leaves a recovery copy and no lock of its own; the next start offers the copy, one click on Open brings the
-# work back under the document's name, and the document's file is the one saved before.
+# The ends of a run that are not a quit, in the running program under a window manager: a logout or a kill
+# (SIGTERM), Ctrl+C in the terminal (SIGINT), the terminal closed (SIGHUP), the desktop session's end told by its
+# session manager (the test's own, tests/tools/sessionmanager.cpp) and the display server stopped, each with unsaved
+# changes in a named document. Each leaves a recovery copy and no lock of its own; the next start offers the copy,
+# one click on Open brings the work back under the document's name, and the document's file is the one saved
+# before.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 session_manager=$3
@@ -47,7 +48,7 @@ offer_taken() {  # WHAT
   return 0
 }
 
-for signal in INT HUP; do
+for signal in TERM INT HUP; do
   app_restart "$cube"
   waitlog "test-hook layer: nodes 11 " || fail "cube.vrxx was not opened"
   change 22
@@ -102,4 +103,4 @@ tail -n +"$from" "$home/log" | grep -aq "^Recovery copy written: $copy" || fail 
 lock_released "$ended"
 DISPLAY=$display xserver=$server wm=$manager
 offer_taken "the display's end"
-echo "SIGINT, SIGHUP, the session's end and the display's end keep the work for the next start"
+echo "SIGTERM, SIGINT, SIGHUP, the session's end and the display's end keep the work for the next start"
