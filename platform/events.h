@@ -159,7 +159,14 @@ void ClearUserCancel();
 // Asks for a cancel as the keyboard would (used by the cancel button of a progress gauge).
 void RequestUserCancel();
 
-// Quit requests from outside (SIGTERM, SIGINT, the session manager) call this procedure on the main thread.
+// Quit requests from outside (SIGTERM, SIGINT, SIGHUP, the session manager's quit) call this procedure on the main
+// thread.
 void SetQuitRequestHandler(std::function<void()> handler);
+// The desktop session is ending: the session manager asks the program to keep its work before it decides (the end
+// may still be cancelled; its quit comes as a quit request). Called on the main thread.
+void SetSessionEndingHandler(std::function<void()> handler);
+// The program is ended from under its event loop (the toolkit ends it when the connection to the display is
+// lost): the procedure runs once on the way out, on the main thread, with no window to show anything in.
+void SetAbruptEndHandler(std::function<void()> handler);
 
 }  // namespace plat

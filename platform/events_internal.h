@@ -13,6 +13,11 @@ namespace plat::detail {
 // then when nobody started it).
 void WaitForFontConfiguration();
 
+// The connection to the display is lost (the program ends from under its loop): nothing is asked of it any more.
+extern bool g_displayLost;
+// On X11, `lost` is called when the X library finds the connection to the display lost, before it ends the program.
+void WatchDisplayLoss(void (*lost)());
+
 using WakeProc = void (*)();
 // Called after every post, from any thread: the loop driver schedules a drain of the queue.
 extern WakeProc g_wake;

@@ -1,6 +1,8 @@
 // The loop driver: Qt's application object runs the loop; our posted queue is drained from a high-priority event,
 // timers are single-shot QTimers that re-arm themselves with their interval, and quit requests from signals come
-// back to the main thread through a socket pair.
+// back to the main thread through a socket pair. The end of the desktop session comes as the session manager's
+// request to keep the work, then its quit; the loss of the display ends the program from under its loop (the
+// toolkit calls exit), which is caught on the way out.
 #include <clocale>
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWindow>
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -39,6 +43,8 @@
 #include "platform/windows_internal.h"
 
 namespace plat {
+
+bool detail::g_displayLost = false;
 
 namespace {
 
@@ -66,6 +72,9 @@ public:
 QApplication* g_app = nullptr;
 Dispatcher* g_dispatcher = nullptr;
 std::function<void()> g_quitHandler;
+std::function<void()> g_sessionEndingHandler;
+std::function<void()> g_abruptEndHandler;
+bool g_inLoop = false;  // the application's own loop runs: an exit now comes from under it
 int g_signalFds[2] = {-1, -1};
 QSocketNotifier* g_signalNotifier = nullptr;
 
@@ -83,6 +92,36 @@ bool g_quitPending = false;                      // a quit request waits for the
 int g_quitLevel = 0;                             // the loop level the outermost session was opened from
 
 void runQuitHandler();
+void quitRequested();
+
+// The session manager's quit (its "die" message, once the session's end is decided) reaches the application
+// object as a quit event, which the toolkit would answer by closing every window, each with its questions. It goes
+// the way of every quit asked from outside instead. The program's own quits end the loop without such an event.
+class QuitEventFilter : public QObject {
+public:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::Quit || target != g_app) return false;
+        quitRequested();
+        return true;
+    }
+};
+
+// The connection to the display is lost while the loop runs: the X library then ends the program (after its I/O
+// error handler), and the toolkit's own check of the connection calls exit. The handler keeps what it can first,
+// once, on the main thread only (another thread's end leaves the main thread's work half done under it).
+void displayLost() {
+    if (!g_inLoop || !g_abruptEndHandler) return;
+    g_inLoop = false;
+    detail::g_displayLost = true;
+    if (!g_app || QThread::currentThread() != g_app->thread()) return;
+    auto handler = std::move(g_abruptEndHandler);
+    g_abruptEndHandler = nullptr;
+    handler();
+}
+
+// exit() from under the loop (the toolkit's check): registered as the loop begins, so that it runs before the
+// toolkit's own objects made at start-up are destroyed on the way out.
+void onExitFromLoop() { displayLost(); }
 
 // A quit request: with modal sessions running, the innermost is cancelled and the request waits (see ModalSession).
 void quitRequested() {
@@ -243,13 +282,21 @@ bool InitApplication(int& argc, char** argv) {
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
+        // A logout or a kill (SIGTERM), Ctrl+C in the terminal (SIGINT), the terminal closed (SIGHUP).
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
     }
     // A file that grows past the size the system allows its files makes the write fail (EFBIG), which the save
     // tells, instead of ending the program with the work in it.
     ::signal(SIGXFSZ, SIG_IGN);
-    QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
+    // The desktop session ends: the work is kept before the session manager decides (another program may still
+    // cancel the end); its quit follows as a quit event.
+    QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+        if (g_sessionEndingHandler) g_sessionEndingHandler();
+    });
+    g_app->installEventFilter(new QuitEventFilter);
+    detail::WatchDisplayLoss(displayLost);
     InstallWindowFoldWatcher();
     AskStartKeyModifiers();
     return true;
@@ -270,7 +317,12 @@ bool IsApplicationActive() {
 
 int RunApplicationEventLoop() {
     if (!g_app) return -1;
-    return g_app->exec();
+    static const bool watched = std::atexit(onExitFromLoop) == 0;
+    (void)watched;
+    g_inLoop = true;
+    const int code = g_app->exec();
+    g_inLoop = false;
+    return code;
 }
 
 void QuitApplicationEventLoop(int code) {
@@ -293,6 +345,10 @@ void ProcessPendingEvents() {
 }
 
 void SetQuitRequestHandler(std::function<void()> handler) { g_quitHandler = std::move(handler); }
+
+void SetSessionEndingHandler(std::function<void()> handler) { g_sessionEndingHandler = std::move(handler); }
+
+void SetAbruptEndHandler(std::function<void()> handler) { g_abruptEndHandler = std::move(handler); }
 
 namespace {
 void runQuitHandler() {

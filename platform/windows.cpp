@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "platform/events.h"
+#include "platform/events_internal.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -933,7 +934,8 @@ double MainScreenScale() {
 
 std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height) {
     std::vector<uint8_t> out;
-    if (!IsValidWindow(w)) return out;
+    // Drawn anew to be grabbed: a window whose display is gone has nothing to draw with.
+    if (!IsValidWindow(w) || detail::g_displayLost) return out;
     QImage img = w->content->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
     if (width) *width = img.width();
     if (height) *height = img.height();

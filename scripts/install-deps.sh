@@ -20,8 +20,9 @@ PROGRAM_PACKAGES=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   # fonts for text in windows, and the font configuration, loaded early at start-up
   fonts-dejavu-core libfontconfig-dev
-  # the window manager's folding of windows to their title bars, watched and asked for on X11
-  libxcb1-dev
+  # the window manager's folding of windows to their title bars, watched and asked for on X11; the loss of the
+  # display, told by the X library
+  libxcb1-dev libx11-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
   qt6-image-formats-plugins
   # the desktop's databases of document types and programs, brought up to date after `cmake --install`
@@ -54,6 +55,8 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   # the sources of a locale that writes numbers with a comma, made by the test that files keep their points
   locales
+  # the session tests' own desktop session manager, which ends a session as the desktop's does
+  libsm-dev
 )
 
 PACKAGES=("${PROGRAM_PACKAGES[@]}")

@@ -715,6 +715,22 @@ int AskBeforeReplacingChanged(const std::string& path, int* saved)
     }
 }
 
+// A file another copy of the program has open is replaced only when the user says so, knowing who has it: that copy
+// keeps working on what it read, and its next save would replace this one. *held tells whether it is held.
+bool ReplaceHeldAccepted(const std::string& path, bool* held)
+{
+    DOCLOCKHOLDER holder;
+    *held = DocGuard_HeldElsewhere(path, &holder);
+    if (!*held)
+        return true;
+    plat::LogLine("Save over a document open elsewhere: " + path + " (" + HolderText(holder) + ")");
+    return Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
+               "It was opened by " + HolderText(holder) +
+                   ". Replacing it loses what was saved there, and a save there would replace what you save here. "
+                   "Choose another name to keep both.",
+               {"Replace", "Cancel"}, 2, 2) == 1;
+}
+
 // A name the program completed after the panel (an extension added, a project folder) is another file than the one
 // the panel asked about: one that exists is replaced only when the user says so.
 bool ReplaceAccepted(const std::string& path)
@@ -1133,6 +1149,31 @@ int File_Revert()
     return ReadFile(path, type, creator);
 }
 
+bool File_TellIfAlreadyOpen(const std::string& path)
+{
+    if (IsUntitled() || bDocMustBeSavedAsNatif)
+        return false;
+    const std::string own = szCurFileName;
+    // The same file by whatever name it was given (a link, another path to its folder).
+    const DISKSTAMP asked = DocGuard_StampOf(path), open = DocGuard_StampOf(own);
+    if (!asked.exists || !open.exists || asked.device != open.device || asked.inode != open.inode)
+        return false;
+    const std::string name = "\u201c" + Shown(own) + "\u201d";
+    if (!DocGuard_ChangedOnDisk(own)) {
+        plat::LogLine("Already open: " + own);
+        Ask(name + " is already open.", "It is the document in this window.", {"OK"}, 1, 1);
+        return true;
+    }
+    plat::LogLine("Already open, changed on disk: " + own);
+    const std::string lost = File_NeedToBeSaved() == 1 ? " The changes made here since are lost." : "";
+    if (Ask(name + " is already open, and its file was changed on disk since Vornik opened or saved it here.",
+            "It was written on " + WhenText(DocGuard_StampOf(own).modifiedNs / 1000000000) +
+                ". Revert opens the file as it is now." + lost + " Keep leaves the document in this window as it is.",
+            {"Keep", "Revert"}, 1, 1) == 2)
+        File_Revert();
+    return true;
+}
+
 int File_Save()
 {
     if (IsUntitled() || bDocMustBeSavedAsNatif || gOpenReadOnly)
@@ -1206,6 +1247,9 @@ int File_SaveAs(int noRecent, unsigned saveAs)
         if (!ReplaceAccepted(path))
             return 1;
     }
+    bool held = false;
+    if (!ReplaceHeldAccepted(path, &held))
+        return 1;
     FSSPEC spec;
     const bool document = type == K("YMDL") || type == K("YZDL");
     int saved = 0;
@@ -1238,7 +1282,8 @@ int File_SaveAs(int noRecent, unsigned saveAs)
             SetCurrentName(path);
             bDocMustBeSavedAsNatif = 0;
             szAutoSaveFileName[0] = 0;
-            gOpenReadOnly = false;
+            // Written over a file another copy holds, the document stays read-only here: the lock is that copy's.
+            gOpenReadOnly = held;
             FollowDocument();
             Model_SetWindowTitle();
         }

@@ -66,6 +66,10 @@ int File_Save();
 int File_SaveAs(int noRecent, unsigned saveAs);
 // Reopens the document's own file with the reader of its kind, discarding the changes after the save question.
 int File_Revert();
+// A document asked to be opened again (by a later launch, the desktop, a drop) that is the file of the open
+// document: the user is told that it is open already and, when its file was written since it was read or saved
+// here, offered to revert to it. False when the path is not the open document's file (nothing is said).
+bool File_TellIfAlreadyOpen(const std::string& path);
 // Opens an autosave copy kept through a crash in place of the document: it comes in under the document's own name
 // (`documentUtf8`, untitled when empty), marked changed, and the session's record of unsaved work names the copy.
 // 1 when it was read.

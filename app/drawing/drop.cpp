@@ -73,6 +73,9 @@ int openDroppedFile(const std::string& path) {
     if (!opensDroppedFile(path)) return 1;
     // An open mesh palette is left first, so the question and the save see the document's own layers.
     SCULPT3D_LeaveMeshPalettes();
+    // The open document's own file is not read over it: the user is told it is open (and offered to revert to a
+    // file changed on disk).
+    if (File_TellIfAlreadyOpen(path)) return 0;
     if (!File_IsDocumentEmpty() && File_SaveAsNeeded(0) != 1) return 1;
     if (File_Open(-1, &ref) != 1) {
         SBAR_Action(0x800000, 3, "Cannot open that file", 0, nullptr, 0, nullptr);

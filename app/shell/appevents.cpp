@@ -449,18 +449,20 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     }
     ++g_openRequests;
     g_lastOpen = path;
-    // A document with a name of its own takes the file in through the merge dialog; an untitled one is replaced by
-    // it (after the save question).
+    // The open document's own file is told as open already; another document, when the open one has a name of its
+    // own, comes in through the merge dialog; an untitled one is replaced by it (after the save question).
     bOdocPending = 0;
     plat::LogLine("Open request for " + path);
     FSRef ref{};
     if (path.size() < sizeof ref.path) {
         std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
         SCULPT3D_LeaveMeshPalettes();
-        if (std::strcmp(szCurFileName, LS(3)) != 0)
-            File_Merge(&ref);
-        else if (File_SaveAsNeeded(0) == 1)
-            File_Open(0, &ref);
+        if (!File_TellIfAlreadyOpen(path)) {
+            if (std::strcmp(szCurFileName, LS(3)) != 0)
+                File_Merge(&ref);
+            else if (File_SaveAsNeeded(0) == 1)
+                File_Open(0, &ref);
+        }
     }
     bOdocPending = 0;
     return true;
@@ -514,6 +516,8 @@ bool MAIN_InstallMainWindow() {
                                                    nullptr));
     Main_InstallApplicationHandler();
     plat::SetQuitRequestHandler(Shell_SystemQuit);
+    plat::SetSessionEndingHandler(Shell_SessionEnding);
+    plat::SetAbruptEndHandler(Shell_KeepWorkAtAbruptEnd);
     return true;
 }
 
@@ -573,4 +577,6 @@ void MAIN_RemoveHandlers() {
     for (plat::HandlerRef h : g_handlers) plat::RemoveEventHandler(h);
     g_handlers.clear();
     plat::SetQuitRequestHandler({});
+    plat::SetSessionEndingHandler({});
+    plat::SetAbruptEndHandler({});
 }

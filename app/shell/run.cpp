@@ -178,6 +178,25 @@ void Shell_SystemQuit() {
     Shell_RequestQuit();
 }
 
+void Shell_SessionEnding() {
+    // A save or a load in progress writes its own file; the copy waits for the quit that follows.
+    if (bFlag[5] || bFileIsLoading) return;
+    plat::LogLine("The desktop session is ending");
+    if (File_NeedToBeSaved() == 1) File_WriteRecoveryCopy();
+    File_SaveMRUtoPrefs();
+}
+
+void Shell_KeepWorkAtAbruptEnd() {
+    if (!g_started) return;
+    g_started = false;
+    plat::LogLine("The program is ended from under its loop (the display was lost)");
+    const bool changed = File_NeedToBeSaved() == 1;
+    // Halfway through a save or a load the document is not whole: the record keeps the last copy it names.
+    if (changed && !bFlag[5] && !bFileIsLoading) File_WriteRecoveryCopy();
+    Recovery_EndSession(changed);
+    File_SaveMRUtoPrefs();
+}
+
 void Shell_LayOutDrawWindow() {
     if (!hwndMain || !hwndDraw) return;
     plat::Rect c = plat::GetWindowContentBounds(hwndMain);

@@ -18,9 +18,15 @@ void Shell_Shutdown();
 
 // Ends the event loop: the last step of quitting (the Quit command, the close box).
 void Shell_RequestQuit();
-// A quit asked by the system (a logout, SIGTERM): no question; a document with unsaved changes is written to a
-// recovery copy first, which the next start offers. The program then ends with status 0.
+// A quit asked by the system (a logout, SIGTERM, SIGINT, SIGHUP, the session manager): no question; a document with
+// unsaved changes is written to a recovery copy first, which the next start offers. The program then ends with
+// status 0.
 void Shell_SystemQuit();
+// The desktop session is ending (its quit may follow, or not): unsaved changes go to a recovery copy now.
+void Shell_SessionEnding();
+// The program is ended from under its loop (the display lost): unsaved changes go to a recovery copy, which the
+// next start offers, and the session's record is kept for it.
+void Shell_KeepWorkAtAbruptEnd();
 // Places the drawing window over the main window's content.
 void Shell_LayOutDrawWindow();
 

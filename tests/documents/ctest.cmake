@@ -139,3 +139,19 @@ add_test(NAME documents_two_programs_session
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_two_programs_session PROPERTIES TIMEOUT 300)
+
+# Sessions in the real program under a window manager, with the lattice's fixtures:
+# - session_end: the ends of a run that are not a quit (SIGINT, SIGHUP, the session manager's end of the session,
+#   the display server stopped) keep the unsaved work; the next start offers it, and the lock is released or taken
+#   over;
+# - open_again: the open document handed over again by a later launch, or dropped on the drawing window, comes
+#   forward and says so, offering to revert a file changed on disk; another document still goes to the merge dialog.
+# (Each is given the tests' session manager and drag source.)
+foreach(session session_end open_again)
+  add_test(NAME documents_${session}_session
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/${session}_session.sh
+                   $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data $<TARGET_FILE:vornik_sessionmanager>
+                   $<TARGET_FILE:vornik_dragsource>
+           WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+  set_tests_properties(documents_${session}_session PROPERTIES TIMEOUT 360)
+endforeach()

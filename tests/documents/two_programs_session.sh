@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two programs on one document, in the running program under a window manager: two copies of vornik (two sessions,
 # each with its own settings, on one display) open the same file. The second is told at open who has it, and opens
-# it read-only (Save asks for another place) or as a copy; a save over the file by the copy is noticed by the first
+# it read-only (Save asks for another place; Save As onto the file asks first, naming who has it) or as a copy; a
+# save over the file by the copy, past the same question, stays read-only there and is noticed by the first
 # at its Save, whose question is answered by each of its buttons; a lock left by a program that was killed is taken
 # over without a word. Each file is checked on disk and by opening it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -63,6 +64,25 @@ waitlog "^Opened $plan\$" 100 || fail "the read-only document did not open"
 [ "$(sed -n 's/^pid=//p' "$lock")" = "$first" ] || fail "the read-only copy took the lock"
 before=$(md5sum <"$plan")
 change 22
+# Save As onto the document's own name: past the panel's question about replacing, the program's own says who has
+# the file, and Cancel writes nothing; the copy stays read-only.
+win_focus "$second_main"
+keys ctrl+shift+s
+panel "Save.*" "$plan"
+sleep 1
+xdotool key alt+y
+modal_wait "$title"
+said "“plan.vrxx” is open in another copy of Vornik\."
+waitlog "^Alert: “plan.vrxx” is open in another copy of Vornik\. — It was opened by $(id -un) on $(hostname) since " 50 ||
+  fail "the question at Save As did not say who has the document"
+shot "$home/save-as-held.png"
+modal_click "$title" "Cancel"
+modal_closed "$title"
+sleep 1
+[ "$(md5sum <"$plan")" = "$before" ] || fail "Cancel at Save As replaced the document another copy holds"
+[ "$(sed -n 's/^pid=//p' "$lock")" = "$first" ] || fail "Cancel at Save As took the lock"
+[[ "$(xdotool getwindowname "$second_main")" == *"(plan.vrxx)"*"Read-Only"* ]] ||
+  fail "after Cancel at Save As the copy is no longer read-only: $(xdotool getwindowname "$second_main")"
 keys ctrl+s
 panel "Save.*" "$docs/plan-b.vrxx"
 for _ in $(seq 1 50); do [ -s "$docs/plan-b.vrxx" ] && break; sleep 0.1; done
@@ -87,12 +107,20 @@ change 88
 win_focus "$second_main"
 keys ctrl+s
 panel "Save.*" "$plan"
-# The panel asks about replacing the file it was given: answered by its Yes key.
+# The panel asks about replacing the file it was given: answered by its Yes key; then the program's question about
+# the copy that has it, answered by Replace. The copy then holds the file's name read-only: the lock is the first's.
 sleep 1
 xdotool key alt+y
+modal_wait "$title"
+said "“plan.vrxx” is open in another copy of Vornik\."
+modal_click "$title" "Replace"
+modal_closed "$title"
 for _ in $(seq 1 50); do [ "$(md5sum <"$plan")" != "$before" ] && break; sleep 0.1; done
 [ "$(md5sum <"$plan")" != "$before" ] || fail "the copy was not saved over the document's file"
 theirs=$(md5sum <"$plan")
+[[ "$(xdotool getwindowname "$second_main")" == *"(plan.vrxx)"*"Read-Only"* ]] ||
+  fail "the copy saved over a held file is not read-only: $(xdotool getwindowname "$second_main")"
+[ "$(sed -n 's/^pid=//p' "$lock")" = "$first" ] || fail "the copy took the first program's lock"
 
 # The first program saves: the file is no longer the one it wrote. Cancel writes nothing; Save As… writes elsewhere;
 # Replace writes the file.
