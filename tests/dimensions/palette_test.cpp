@@ -272,6 +272,64 @@ TEST_F(PaletteTest, TheSelectionIsShownWithItsDifferencesMixed)
     EXPECT_EQ(Cotation_GetCurrentType(), 2);
 }
 
+// The enlarged text hangs as a sheet of the palette with the palette's text: OK gives the palette the text of its
+// field, an empty one too; Cancel leaves the palette's text as it was.
+TEST_F(PaletteTest, TheEnlargedTextGivesItsTextOnOKOnly)
+{
+    Type("\\M \\U", 19);
+    struct Case {
+        const char* typed;
+        int press;   // 1 OK, 2 Cancel
+        const char* after;
+    };
+    for (const Case& c : {Case{"\\Z", 2, "\\M \\U"}, Case{"", 1, ""}, Case{"\\D \\T", 1, "\\D \\T"}}) {
+        const std::string before = Text(19);
+        std::string shown;
+        plat::WindowClass cls = plat::WindowClass::Document;
+        SetModalDialogResponder([&](HWND w) {
+            cls = plat::GetWindowClass(w);
+            char t[100] = "";
+            Edit_GetTextCtl(GETDITEM(w, 3), t, sizeof t);
+            shown = t;
+            Edit_SetTextCtl(GETDITEM(w, 3), c.typed);
+            plat::PressControl(GETDITEM(w, c.press));
+        });
+        EXPECT_EQ(Cotation_EnlargedTextDialogMain(hwndCotationDialogbar), c.press);
+        EXPECT_EQ(cls, plat::WindowClass::Sheet);
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(Text(19), c.after) << c.typed;
+    }
+    SetModalDialogResponder({});
+}
+
+// A wild card chosen from the menu takes the place of the field's selection; nothing chosen, or the variables'
+// item itself, changes nothing.
+TEST_F(PaletteTest, AChosenWildCardTakesTheSelectionsPlace)
+{
+    ControlRef field = Cotation_Item(19);
+    Type("L = xx", 19);
+    plat::SetControlSelection(field, 4, 6);
+    int choose = -1;
+    std::vector<std::string> offered;
+    plat::SetPopUpResponder([&](const std::vector<std::string>& items, int, int) {
+        offered = items;
+        return choose;
+    });
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = xx");
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.back(), "Variables");
+    choose = int(offered.size()) - 1;
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = xx");
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i].rfind("\\U - ", 0) == 0)
+            choose = int(i);
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = \\U ");
+    plat::SetPopUpResponder({});
+}
+
 // The palette's settings outlive it: written into the preferences, a new palette shows them again, text included;
 // a stored record of another size is passed over.
 TEST_F(PaletteTest, TheLastSettingsComeBackFromThePreferences)
