@@ -113,6 +113,25 @@ done
 xdotool type --delay 20 'xy'
 keys shift+Left shift+Left
 wild_card_in_text "xdotool keydown Super_L click 1 keyup Super_L" '\S - the view scale'
+keys bar
+# The variable from the menu's last item: its name goes in whole.
+eval "$(xdotool getwindowgeometry --shell "$modal")"
+before=$(grep -c "^test-hook menushown	Variables$" "$home/log")
+xdotool mousemove $((X + 200)) $((Y + 80)); sleep 0.3
+xdotool click 3
+sleep 0.8
+at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 == "Variables" { p = $6 } END { print p }' "$home/log")
+[ -n "$at" ] || fail "the wild-card menu has no item Variables"
+# shellcheck disable=SC2086
+xdotool mousemove $at; sleep 0.3; xdotool click 1
+for _ in $(seq 1 50); do
+  [ "$(grep -c "^test-hook menushown	Variables$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+done
+at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Variables" && $3 == "Distance" { p = $6 } END { print p }' "$home/log")
+[ -n "$at" ] || fail "the variables' submenu does not list the variable Distance"
+read -r vx vy <<<"$at"
+xdotool mousemove $((vx - 20)) "$vy"; sleep 0.3
+click "$vx" "$vy"
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
 # The palette's text as a pattern of the log.
@@ -122,7 +141,7 @@ waittext() {
   for _ in $(seq 1 50); do stylelog | grep -q -- "text '$pattern'" && return 0; sleep 0.1; done
   return 1
 }
-template='L = \M |\m |\U |\u |\X |\Y |\Z |\∆ |\% |\D |\d |\T |\t |\F |\f |\I |\O |\S '
+template='L = \M |\m |\U |\u |\X |\Y |\Z |\∆ |\% |\D |\d |\T |\t |\F |\f |\I |\O |\S |Distance'
 waittext "$template" || fail "the enlarged text did not reach the palette: $(stylelog)"
 # A right click on the palette's text field: the wild-card menu at the pointer; the unit chosen goes in at the caret.
 # shellcheck disable=SC2046
@@ -164,7 +183,7 @@ waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not 
 shown=$(grep "^test-hook last dimension shows: '" "$home/log" | tail -1 | sed "s/^test-hook last dimension shows: '\(.*\)'\$/\1/")
 echo "the dimension shows: $shown"
 IFS='|' read -r -a part <<<"${shown#L = }"
-[ "${#part[@]}" = 18 ] || fail "the dimension shows ${#part[@]} parts, not 18: $shown"
+[ "${#part[@]}" = 19 ] || fail "the dimension shows ${#part[@]} parts, not 19: $shown"
 for i in "${!part[@]}"; do part[i]=${part[i]% }; done
 number='^-?[0-9]+(\.[0-9]*)?$'
 shows() {  # INDEX WHAT TEST
@@ -181,7 +200,8 @@ shows 12 "the twelve-hour time" "^($(date -d '-1 min' +%I:%M%P)|$(date +%I:%M%P)
 [ -n "${part[13]}" ] && [ "${part[14]}" = "$(basename "${part[13]%.*}")" ] ||
   fail "the document's file and name show '${part[13]}' and '${part[14]}'"
 shows 15 "the automatic index" '^[[:alnum:]]+$'
-shows 17 "the view scale (then the unit chosen in the palette's field)" '^(1/)?[0-9]+(\.[0-9]*)? [[:alpha:]]+$'
+shows 17 "the view scale" '^(1/)?[0-9]+(\.[0-9]*)?$'
+shows 18 "the variable's name (then the unit chosen in the palette's field)" '^Distance[[:alpha:]]+$'
 [[ $shown != *\\* ]] || fail "a wild card of the menu is left in the dimension's text: $shown"
 rgb=$(stylelog | sed 's/.* rgb \([0-9,]*\).*/\1/')
 shot_until '[ "$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)" -gt 40 ]' "$home/made.png"
