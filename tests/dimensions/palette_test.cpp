@@ -302,6 +302,42 @@ TEST_F(PaletteTest, TheEnlargedTextGivesItsTextOnOKOnly)
     SetModalDialogResponder({});
 }
 
+// Over the enlarged text the pointer is the arrow; a click beside its controls takes the keyboard from the text, a
+// click in the text leaves it there.
+TEST_F(PaletteTest, TheEnlargedTextSetsTheArrowAndDropsTheKeyboardBesideItsControls)
+{
+    std::string cursor;
+    bool focusFirst = false, focusAfterText = false, focusAfterGap = true;
+    SetModalDialogResponder([&](HWND w) {
+        ControlRef text = GETDITEM(w, 3);
+        focusFirst = plat::GetKeyboardFocus(w) == text;
+        plat::SetThemeCursor(plat::ThemeCursor::Cross);
+        plat::Event moved(plat::kEventClassMouse, plat::kEventMouseMoved);
+        moved.set(plat::kParamWindowMouseLocation, plat::PointF{200, 217});
+        plat::SendEventToTarget(moved, plat::GetWindowEventTarget(w));
+        cursor = plat::CurrentCursorName();
+        auto press = [&](float x, float y) {
+            plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+            down.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+            down.set(plat::kParamMouseButton, uint32_t(1));
+            down.set(plat::kParamKeyModifiers, uint32_t(0));
+            plat::SendEventToTarget(down, plat::GetWindowEventTarget(w));
+        };
+        const plat::Rect b = plat::GetControlBounds(text);
+        press(float(b.left + 20), float(b.top + 20));
+        focusAfterText = plat::GetKeyboardFocus(w) == text;
+        press(float(b.left + 20), float(b.bottom + 5));
+        focusAfterGap = plat::GetKeyboardFocus(w) != nullptr;
+        plat::PressControl(GETDITEM(w, 2));
+    });
+    EXPECT_EQ(Cotation_EnlargedTextDialogMain(hwndCotationDialogbar), 2);
+    SetModalDialogResponder({});
+    EXPECT_TRUE(focusFirst);
+    EXPECT_EQ(cursor, "arrow");
+    EXPECT_TRUE(focusAfterText);
+    EXPECT_FALSE(focusAfterGap);
+}
+
 // A wild card chosen from the menu takes the place of the field's selection; nothing chosen, or the variables'
 // item itself, changes nothing.
 TEST_F(PaletteTest, AChosenWildCardTakesTheSelectionsPlace)
