@@ -82,16 +82,14 @@ void SetMenuTitle(Menu* m, const std::string& titleUtf8) {
     if (m) m->menu->setTitle(QString::fromStdString(titleUtf8));
 }
 
-Menu* MenuFromInterface(const std::string& file, const std::string& name) {
-    std::unique_ptr<QWidget> top = detail::LoadInterfaceFile(file);
-    if (!top) return nullptr;
-    QString qname = QString::fromStdString(name);
-    QMenu* found = top->objectName() == qname ? qobject_cast<QMenu*>(top.get()) : top->findChild<QMenu*>(qname);
-    if (!found) return nullptr;
-    // A copy of the items: the file's widgets go with it.
+namespace {
+
+// A copy of the file's menu, its title, number and items, its submenus copied as the items' own.
+Menu* copyOfMenu(const QMenu* found) {
     Menu* m = NewMenu();
     if (!m) return nullptr;
     m->menu->setTitle(found->title());
+    m->menu->setProperty("menuId", found->property("menuId"));
     for (QAction* a : found->actions()) {
         if (a->isSeparator()) {
             m->menu->addSeparator();
@@ -102,8 +100,22 @@ Menu* MenuFromInterface(const std::string& file, const std::string& name) {
         b->setEnabled(a->isEnabled());
         b->setCheckable(a->isCheckable());
         b->setChecked(a->isChecked());
+        if (a->menu())
+            if (Menu* sub = copyOfMenu(a->menu())) SetMenuItemSubmenuOwned(m, MenuItemCount(m) - 1, sub);
     }
     return m;
+}
+
+}  // namespace
+
+Menu* MenuFromInterface(const std::string& file, const std::string& name) {
+    std::unique_ptr<QWidget> top = detail::LoadInterfaceFile(file);
+    if (!top) return nullptr;
+    QString qname = QString::fromStdString(name);
+    QMenu* found = top->objectName() == qname ? qobject_cast<QMenu*>(top.get()) : top->findChild<QMenu*>(qname);
+    if (!found) return nullptr;
+    // A copy: the file's widgets go with it.
+    return copyOfMenu(found);
 }
 
 void DisposeMenu(Menu* m) {

@@ -17,7 +17,8 @@ namespace plat {
 
 struct Menu;
 
-// A new menu with the items of menu `name` of interface file `file`; null when either is missing.
+// A new menu with the items of menu `name` of interface file `file`, its submenus copied as its items' own (each
+// reached by MenuItemSubmenu, its number kept); null when either is missing.
 Menu* MenuFromInterface(const std::string& file, const std::string& name);
 Menu* NewMenu();
 void SetMenuTitle(Menu* m, const std::string& titleUtf8);  // the title a submenu shows itself with

@@ -494,6 +494,18 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
     return w;
 }
 
+void MakeSheetOfWindow(Window* w, Window* parent) {
+    if (!IsValidWindow(w) || !IsValidWindow(parent) || w == parent || w->widget->isVisible()) return;
+    const QSize size = w->widget->size();
+    w->widget->setParent(parent->widget->window(), Qt::Dialog);
+    w->widget->setWindowModality(Qt::WindowModal);
+    w->widget->resize(size);
+    w->cls = WindowClass::Sheet;
+    w->parent = parent;
+    const Rect under = GetWindowContentBounds(parent);
+    MoveWindowTo(w, under.left + (under.width() - size.width()) / 2, under.top);
+}
+
 Window* CreateChildWindow(Window* parent, const Rect& r) {
     if (!IsValidWindow(parent)) return nullptr;
     auto* pw = new PlatformWidget<QWidget>(parent->content);

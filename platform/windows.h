@@ -38,6 +38,10 @@ struct Rect {
 // manager keeps it above it, and it goes with it.
 Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::string& titleUtf8 = {},
                      Window* parent = nullptr);
+// Makes a window of an interface file, not shown yet, a sheet of `parent`: window-modal on it (the parent and the
+// windows it belongs to take no input while the sheet is shown) and placed as a sheet is, its top against the top of
+// the parent's content, centred across it.
+void MakeSheetOfWindow(Window* w, Window* parent);
 // The application's main window: the floating, plain and dialog windows made before and after belong to it.
 void SetMainWindow(Window* w);
 void DisposeWindow(Window* w);

@@ -598,43 +598,66 @@ void CotationStyle_Edit_SelectFromStyle()
 
 namespace {
 
-// The wild cards a dimension text knows, each with what it stands for after " - ".
-const char* const kWildCards[] = {
-    "\\M - the measured value", "\\U - the unit",          "\\N - the automatic index",
-    "\\A - the area",           "\\P - the perimeter",     "\\Z - the altitude",
-    "\\D - the date",           "\\L - the layer's name",  "\\T - the tolerance",
-};
+// A menu item's text goes through a buffer of 100 bytes.
+constexpr size_t kMenuTextChars = 99;
+
+// The first `count` characters of a text (UTF-8).
+std::string FirstCharacters(const std::string& text, size_t count)
+{
+    size_t at = 0;
+    for (size_t n = 0; at < text.size() && n < count; ++n)
+        for (++at; at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; ++at) {
+        }
+    return text.substr(0, at);
+}
+
+int CharacterCount(const std::string& text)
+{
+    return int(std::count_if(text.begin(), text.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 }  // namespace
 
+std::string Cotation_WildCardOfItem(const std::string& item)
+{
+    return FirstCharacters(item.substr(0, item.find('-')), kMenuTextChars);
+}
+
 void Cotation_WildCardMenu(ControlRef field, int x, int y)
 {
-    // The wild cards, then the document's variables.
-    plat::Menu* menu = plat::NewMenu();
-    plat::SetMenuTitle(menu, "Wild cards");
-    for (const char* item : kWildCards)
-        plat::AppendMenuItem(menu, item, 0);
-    if (pVar && iNbVar > 0)
-        plat::AppendMenuItem(menu, "-", 0);
-    Variable_FillPopupMenu(menu, 0);
-    const int chosen = plat::PopUpMenuObjectAt(menu, x, y, 0);
-    std::string text = chosen >= 0 ? plat::MenuItemAt(menu, chosen).title : "-";
-    plat::DisposeMenu(menu);
-    if (text == "-")
+    // The wild cards of the interface file; its last item holds the document's variables, filled anew each time.
+    MenuRef menu = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpMetaChars", nullptr);
+    if (!menu)
         return;
-    if (size_t(chosen) < std::size(kWildCards)) {
-        const size_t dash = text.find('-');
-        if (dash != std::string::npos)
-            text = text.substr(0, dash > 0 && text[dash - 1] == ' ' ? dash - 1 : dash);
+    const int last = GetMenuItemCount(menu) - 1;
+    MenuRef variables = plat::MenuItemSubmenu(menu, last);
+    if (variables) {
+        plat::DeleteMenuItems(variables, 0, -1);
+        Variable_FillPopupMenu(variables, 0);
     }
+    const int chosen = plat::PopUpMenuObjectAt(menu, x, y, 0);
+    const int inVariables = plat::PopUpMenuLastSubmenuItem();
+    std::string text;
+    if (chosen == last && variables && inVariables >= 0)
+        text = FirstCharacters(plat::MenuItemAt(variables, inVariables).title, kMenuTextChars);   // a name, whole
+    else if (chosen >= 0 && chosen != last)
+        text = Cotation_WildCardOfItem(plat::MenuItemAt(menu, chosen).title);
+    plat::DisposeMenu(menu);
+    if (text.empty())
+        return;
+    // The selection counts characters; the texts are UTF-8.
     int start = 0, end = 0;
     plat::GetControlSelection(field, &start, &end);
+    if (end < start)
+        std::swap(start, end);
     std::string now = plat::GetControlText(field);
-    start = std::clamp(start, 0, int(now.size()));
-    end = std::clamp(end, start, int(now.size()));
-    now.replace(size_t(start), size_t(end - start), text);
+    const size_t from = FirstCharacters(now, size_t(std::max(start, 0))).size();
+    const size_t to = std::max(from, FirstCharacters(now, size_t(std::max(end, 0))).size());
+    now.replace(from, to - from, text);
     plat::SetControlText(field, now);
-    plat::SetControlSelection(field, start + int(text.size()), start + int(text.size()));
+    const int caret = CharacterCount(now.substr(0, from + text.size()));
+    plat::SetControlSelection(field, caret, caret);
     if (field == Cotation_Item(19))
         bTextIndeterminate = 0;
     Cotation_AfterChange();
@@ -642,67 +665,91 @@ void Cotation_WildCardMenu(ControlRef field, int x, int y)
 
 namespace {
 
-plat::OSStatus EnlargedHandler(plat::HandlerCall*, plat::Event& e, void* user)
+enum : int { kEnlargedOK = 1, kEnlargedCancel = 2, kEnlargedText = 3 };
+
+}  // namespace
+
+int Cotation_EnlargedTextOnInitDialog(HWND dialog, HWND)
+{
+    ControlRef field = GETDITEM(dialog, kEnlargedText);
+    plat::SetKeyboardFocus(dialog, field);
+    CDS s;
+    Cotation_CDSInit(&s);
+    Cotation_GetStyle(&s);
+    Edit_SetTextCtl(field, s.pszText ? s.pszText : "");
+    Cotation_CDSFree(&s);
+    return 1;
+}
+
+plat::OSStatus Cotation_EnlargedTextWndProc(plat::HandlerCall*, plat::Event& e, void* user)
 {
     HWND w = static_cast<HWND>(user);
-    if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
-        const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
-        if (sig == kSigOK) {
+    const uint32_t cls = e.eventClass(), kind = e.eventKind();
+    if (cls == plat::kEventClassControl && kind == plat::kEventControlHit) {
+        const int item = DialogItemOfControlEvent(w, e);
+        if (item == kEnlargedOK) {
             char text[5000] = "";
-            Edit_GetTextCtl(Ctl(w, "Text"), text, sizeof text);
+            Edit_GetTextCtl(GETDITEM(w, kEnlargedText), text, sizeof text);
             if (ControlRef field = Cotation_Item(19))
                 Edit_SetTextCtl(field, text);
             bTextIndeterminate = 0;
             UTIL_EndModalDialog(w, 1);
-            return plat::noErr;
-        }
-        if (sig == kSigCancel) {
+        } else if (item == kEnlargedCancel) {
             UTIL_EndModalDialog(w, 2);
-            return plat::noErr;
         }
-        if (sig == FC("Wild")) {
-            const plat::Rect r = plat::GetControlBounds(Ctl(w, "Wild"));
-            const plat::Rect win = plat::GetWindowContentBounds(w);
-            Cotation_WildCardMenu(Ctl(w, "Text"), win.left + r.left, win.top + r.bottom);
-            return plat::noErr;
-        }
+        return plat::noErr;
     }
-    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseDown) {
+    if (cls == plat::kEventClassWindow &&
+        (kind == plat::kEventWindowBoundsChanging || kind == plat::kEventWindowDragCompleted))
+        return plat::noErr;   // a sheet stays where it hangs
+    if (cls == plat::kEventClassMouse && kind == plat::kEventMouseMoved) {
+        SetCursorArrow();
+        return plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassMouse && kind == plat::kEventMouseDown) {
+        ControlRef under = UTIL_ControlUnderMouse(w, e);
+        if (!under) {
+            // A click beside the controls takes the keyboard from the text.
+            plat::SetKeyboardFocus(w, nullptr);
+            return plat::eventNotHandledErr;
+        }
         // A right click or a Control click in the text: the wild-card menu at the pointer, its choice in place of
         // the selection. Other clicks are the field's own.
         const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton);
         const uint32_t mods = e.value<uint32_t>(plat::kParamKeyModifiers);
-        ControlRef text = Ctl(w, "Text");
-        if (text && UTIL_ControlUnderMouse(w, e) == text && (button == 2 || (mods & plat::kModControl))) {
+        if (under == GETDITEM(w, kEnlargedText) && (button == 2 || (mods & plat::kModControl))) {
             const plat::PointF at = e.value<plat::PointF>(plat::kParamMouseLocation);
-            Cotation_WildCardMenu(text, int(at.x), int(at.y));
+            Cotation_WildCardMenu(under, int(at.x), int(at.y));
             return plat::noErr;
         }
     }
     return plat::eventNotHandledErr;
 }
 
-}  // namespace
-
-int Cotation_EnlargedTextDialogMain(HWND)
+int Cotation_EnlargedTextDialogMain(HWND parent)
 {
     HWND w = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_DimStyleText", "DimStyleText", &w))
         return 2;
-    CDS s;
-    std::memset(&s, 0, sizeof s);
-    Cotation_GetStyle(&s);
-    Edit_SetTextCtl(Ctl(w, "Text"), s.pszText ? s.pszText : "");
-    Cotation_CDSFree(&s);
+    // A sheet of the palette: the palette and the windows it belongs to wait for its answer.
+    if (parent)
+        plat::MakeSheetOfWindow(w, parent);
+    UTIL_MoveDialogWindowWithinVisibleArea(w);
+    // Its handler sees the pointer over its content and the moves it refuses.
+    plat::DeliverInputOfInterfaceWindow(w);
+    plat::DeliverBoundsOfInterfaceWindow(w);
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                                    {{plat::kEventClassControl, plat::kEventControlHit},
-                                                    {plat::kEventClassMouse, plat::kEventMouseDown}},
-                                                   EnlargedHandler, w);
-    plat::SetControlReportsContextClicks(Ctl(w, "Text"));
-    if (hwndCotationDialogbar)
-        CenterDialog(w, hwndCotationDialogbar);
-    plat::SetKeyboardFocus(w, Ctl(w, "Text"));
-    const int result = UTIL_ShowModalDialog(w, false);
+                                                    {plat::kEventClassWindow, plat::kEventWindowBoundsChanging},
+                                                    {plat::kEventClassWindow, plat::kEventWindowDragCompleted},
+                                                    {plat::kEventClassMouse, plat::kEventMouseMoved},
+                                                    {plat::kEventClassMouse, plat::kEventMouseDown},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                                                   Cotation_EnlargedTextWndProc, w);
+    plat::SetControlReportsContextClicks(GETDITEM(w, kEnlargedText));
+    Cotation_EnlargedTextOnInitDialog(w, w);
+    UTIL_ShowModalDialog(w, false);
+    const int result = int(int64_t(plat::GetWindowRefCon(w)));
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(w, false);
     return result == 1 ? 1 : 2;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dimensions/cotstyle.h"
+#include "platform/events.h"
 #include "windowing/window.h"
 
 constexpr int kDimStyleStoredSize = 1004;
@@ -111,9 +112,15 @@ extern uint32_t iStyleSelectCriteria;
 bool CotationStyle_Matches(const CDS& palette, const CDS& dimension, uint32_t criteria);
 int CotationStyle_SelectFromStyle(bool toggle);
 void CotationStyle_Edit_SelectFromStyle();
-// The palette's text in a large field with the wild-card menu: 1 after OK (the palette's text replaced), else 2.
+// The palette's text in a large field with the wild-card menu, as a sheet of the palette (parent): 1 after OK (the
+// palette's text replaced), else 2. Its first fill (the palette's text, the keyboard in the field; answers 1) and
+// its handler.
 int Cotation_EnlargedTextDialogMain(HWND parent);
+int Cotation_EnlargedTextOnInitDialog(HWND dialog, HWND window);
+plat::OSStatus Cotation_EnlargedTextWndProc(plat::HandlerCall* call, plat::Event& e, void* dialog);
 // The menu of the wild cards and the document's variables at a global point: the chosen one replaces the field's
-// selection (a wild card without what follows its " - ").
+// selection. A wild card's item gives its text up to its first "-" (all of it without one), a variable's its name
+// whole, each at most 99 characters.
 namespace plat { struct Control; }
 void Cotation_WildCardMenu(plat::Control* field, int x, int y);
+std::string Cotation_WildCardOfItem(const std::string& item);

@@ -63,21 +63,26 @@ colour=$(stylelog | awk '{ print $7 }')
 click $(item 57)
 keys Down Down Down Down Down Down Return
 sleep 0.5
-# The enlarged text window: the text typed there becomes the palette's.
+# The enlarged text window, a sheet of the palette: the text typed there becomes the palette's.
 # shellcheck disable=SC2046
 click $(item 191)
 modal_wait "Dimension Text"
+palette_win=$(xdotool search --onlyvisible --name '^Dimensions$' | head -1)
+owner=$(xprop -id "$modal" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+[ -n "$owner" ] && [ "$((owner))" = "$palette_win" ] || fail "the enlarged text is no sheet of the palette ($owner)"
 keys ctrl+a
 xdotool type --delay 20 'L = '
-# The wild cards' menu: its first, the measure, goes in at the caret.
-modal_click "Dimension Text" "Wild Cards…"
-sleep 0.8
-keys Down Return
-sleep 0.4
-# The same menu at the pointer, by a right click in the text: the unit goes in at the caret; then, the unit
-# selected, by a Control click (Super here): the area takes the selection's place. The menu's item for a wild card
-# is clicked where the menu shows it.
-wild_card_in_text() {  # CLICK-COMMAND WILD-CARD-LETTER
+# A click beside the controls takes the keyboard from the text: what is typed then goes nowhere.
+# The gap lies between the text and the row of the buttons and the hint, half a button's height above their middle.
+read -r hx hy < <(awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Dimension Text" { p = $5 } END { print p }' "$home/log")
+[ -n "${hy:-}" ] || fail "the enlarged text shows no hint"
+click "$hx" $((hy - 18))
+xdotool type --delay 20 'zz'
+# A plain click at the end of the text's line only puts the caret there.
+click $((X + 400)) $((Y + 20))
+# Each wild card of the menu, by a right click in the text (or a Control click, Super here) and a click on its item
+# where the menu shows it; a bar typed after each.
+wild_card_in_text() {  # CLICK-COMMAND ITEM-TITLE
   local before at
   eval "$(xdotool getwindowgeometry --shell "$modal")"
   before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
@@ -86,23 +91,58 @@ wild_card_in_text() {  # CLICK-COMMAND WILD-CARD-LETTER
   for _ in $(seq 1 50); do
     [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
   done
-  at=$(awk -F'\t' -v w="^.$2 - " '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ w { p = $6 } END { print p }' \
-    "$home/log")
+  at=$(ITEM="$2" awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 == ENVIRON["ITEM"] { p = $6 }
+    END { print p }' "$home/log")
   [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && [ -n "$at" ] ||
-    fail "\"$1\" in the enlarged text showed no wild-card menu"
+    fail "\"$1\" in the enlarged text showed no item \"$2\""
   sleep 0.3
   # shellcheck disable=SC2086
   click $at
 }
-# A plain click at the end of the text's line only puts the caret there.
-eval "$(xdotool getwindowgeometry --shell "$modal")"
-click $((X + 400)) $((Y + 20))
-wild_card_in_text "xdotool click 3" U
+wild_cards=('\M - the measure' '\m - the measure in the second unit' '\U - the unit' '\u - the second unit'
+  '\X - the x of the first point' '\Y - the y of the first point' '\Z - the height of the first point'
+  '\∆ - the height between the end points' '\% - the slope between the end points, in percent'
+  '\D - the date, day/month/year' '\d - the date, month.day.year' '\T - the time, 24-hour clock'
+  '\t - the time, 12-hour clock' '\F - the document'"'"'s file' '\f - the document'"'"'s name'
+  '\I - the automatic index' '\O - the operator')
+for w in "${wild_cards[@]}"; do
+  wild_card_in_text "xdotool click 3" "$w"
+  keys bar
+done
+# The view scale by a Control click, in place of the selection.
+xdotool type --delay 20 'xy'
 keys shift+Left shift+Left
-wild_card_in_text "xdotool keydown Super_L click 1 keyup Super_L" A
+wild_card_in_text "xdotool keydown Super_L click 1 keyup Super_L" '\S - the view scale'
+keys bar
+# The variable from the menu's last item: its name goes in whole.
+eval "$(xdotool getwindowgeometry --shell "$modal")"
+before=$(grep -c "^test-hook menushown	Variables$" "$home/log")
+xdotool mousemove $((X + 200)) $((Y + 80)); sleep 0.3
+xdotool click 3
+sleep 0.8
+at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 == "Variables" { p = $6 } END { print p }' "$home/log")
+[ -n "$at" ] || fail "the wild-card menu has no item Variables"
+# shellcheck disable=SC2086
+xdotool mousemove $at; sleep 0.3; xdotool click 1
+for _ in $(seq 1 50); do
+  [ "$(grep -c "^test-hook menushown	Variables$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+done
+at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Variables" && $3 == "Distance" { p = $6 } END { print p }' "$home/log")
+[ -n "$at" ] || fail "the variables' submenu does not list the variable Distance"
+read -r vx vy <<<"$at"
+xdotool mousemove $((vx - 20)) "$vy"; sleep 0.3
+click "$vx" "$vy"
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
-waitstyle "text 'L = \\\\M\\\\A'" || fail "the enlarged text did not reach the palette: $(stylelog)"
+# The palette's text as a pattern of the log.
+waittext() {
+  local pattern
+  pattern=$(printf '%s' "$1" | sed -e 's/\\/\\\\/g')
+  for _ in $(seq 1 50); do stylelog | grep -q -- "text '$pattern'" && return 0; sleep 0.1; done
+  return 1
+}
+template='L = \M |\m |\U |\u |\X |\Y |\Z |\∆ |\% |\D |\d |\T |\t |\F |\f |\I |\O |\S |Distance'
+waittext "$template" || fail "the enlarged text did not reach the palette: $(stylelog)"
 # A right click on the palette's text field: the wild-card menu at the pointer; the unit chosen goes in at the caret.
 # shellcheck disable=SC2046
 click $(item 19)
@@ -118,7 +158,7 @@ unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ /^.U
 sleep 0.3
 # shellcheck disable=SC2086
 click $unit
-waitstyle "text 'L = \\\\M\\\\A\\\\U'" || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
+waittext "$template\U " || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
 
 # A dimension by clicks: node 0, a long press on node 2, then the line's place.
 dimension() {
@@ -137,6 +177,32 @@ dimension() {
 }
 dimension
 waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the palette's settings: $(stylelog)"
+# What each wild card chosen shows in the dimension: numbers for the measures, coordinates, height and slope, the
+# units' names, today's date and the clock's time in their forms, the document's file and its name, the index, the
+# view scale; no wild card left over.
+shown=$(grep "^test-hook last dimension shows: '" "$home/log" | tail -1 | sed "s/^test-hook last dimension shows: '\(.*\)'\$/\1/")
+echo "the dimension shows: $shown"
+IFS='|' read -r -a part <<<"${shown#L = }"
+[ "${#part[@]}" = 19 ] || fail "the dimension shows ${#part[@]} parts, not 19: $shown"
+for i in "${!part[@]}"; do part[i]=${part[i]% }; done
+number='^-?[0-9]+(\.[0-9]*)?$'
+shows() {  # INDEX WHAT TEST
+  [[ ${part[$1]} =~ $3 ]] || fail "the wild card of $2 shows '${part[$1]}': $shown"
+}
+for i in 0 1 4 5 6 7; do shows "$i" "${wild_cards[i]}" "$number"; done
+shows 2 "the unit" '^[[:alpha:]]+$'
+shows 3 "the second unit" '^[[:alpha:]]+$'
+shows 8 "the slope" '^[0-9]+(\.[0-9]*)? %$'
+shows 9 "the date" "^$(date +%d/%m/%Y)\$"
+shows 10 "the date" "^$(date +%m.%d.%y)\$"
+shows 11 "the time" "^($(date -d '-1 min' +%H:%M)|$(date +%H:%M))\$"
+shows 12 "the twelve-hour time" "^($(date -d '-1 min' +%I:%M%P)|$(date +%I:%M%P))\$"
+[ -n "${part[13]}" ] && [ "${part[14]}" = "$(basename "${part[13]%.*}")" ] ||
+  fail "the document's file and name show '${part[13]}' and '${part[14]}'"
+shows 15 "the automatic index" '^[[:alnum:]]+$'
+shows 17 "the view scale" '^(1/)?[0-9]+(\.[0-9]*)?$'
+shows 18 "the variable's name (then the unit chosen in the palette's field)" '^Distance[[:alpha:]]+$'
+[[ $shown != *\\* ]] || fail "a wild card of the menu is left in the dimension's text: $shown"
 rgb=$(stylelog | sed 's/.* rgb \([0-9,]*\).*/\1/')
 shot_until '[ "$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)" -gt 40 ]' "$home/made.png"
 ink=$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)

@@ -272,6 +272,100 @@ TEST_F(PaletteTest, TheSelectionIsShownWithItsDifferencesMixed)
     EXPECT_EQ(Cotation_GetCurrentType(), 2);
 }
 
+// The enlarged text hangs as a sheet of the palette with the palette's text: OK gives the palette the text of its
+// field, an empty one too; Cancel leaves the palette's text as it was.
+TEST_F(PaletteTest, TheEnlargedTextGivesItsTextOnOKOnly)
+{
+    Type("\\M \\U", 19);
+    struct Case {
+        const char* typed;
+        int press;   // 1 OK, 2 Cancel
+        const char* after;
+    };
+    for (const Case& c : {Case{"\\Z", 2, "\\M \\U"}, Case{"", 1, ""}, Case{"\\D \\T", 1, "\\D \\T"}}) {
+        const std::string before = Text(19);
+        std::string shown;
+        plat::WindowClass cls = plat::WindowClass::Document;
+        SetModalDialogResponder([&](HWND w) {
+            cls = plat::GetWindowClass(w);
+            char t[100] = "";
+            Edit_GetTextCtl(GETDITEM(w, 3), t, sizeof t);
+            shown = t;
+            Edit_SetTextCtl(GETDITEM(w, 3), c.typed);
+            plat::PressControl(GETDITEM(w, c.press));
+        });
+        EXPECT_EQ(Cotation_EnlargedTextDialogMain(hwndCotationDialogbar), c.press);
+        EXPECT_EQ(cls, plat::WindowClass::Sheet);
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(Text(19), c.after) << c.typed;
+    }
+    SetModalDialogResponder({});
+}
+
+// Over the enlarged text the pointer is the arrow; a click beside its controls takes the keyboard from the text, a
+// click in the text leaves it there.
+TEST_F(PaletteTest, TheEnlargedTextSetsTheArrowAndDropsTheKeyboardBesideItsControls)
+{
+    std::string cursor;
+    bool focusFirst = false, focusAfterText = false, focusAfterGap = true;
+    SetModalDialogResponder([&](HWND w) {
+        ControlRef text = GETDITEM(w, 3);
+        focusFirst = plat::GetKeyboardFocus(w) == text;
+        plat::SetThemeCursor(plat::ThemeCursor::Cross);
+        plat::Event moved(plat::kEventClassMouse, plat::kEventMouseMoved);
+        moved.set(plat::kParamWindowMouseLocation, plat::PointF{200, 217});
+        plat::SendEventToTarget(moved, plat::GetWindowEventTarget(w));
+        cursor = plat::CurrentCursorName();
+        auto press = [&](float x, float y) {
+            plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+            down.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+            down.set(plat::kParamMouseButton, uint32_t(1));
+            down.set(plat::kParamKeyModifiers, uint32_t(0));
+            plat::SendEventToTarget(down, plat::GetWindowEventTarget(w));
+        };
+        const plat::Rect b = plat::GetControlBounds(text);
+        press(float(b.left + 20), float(b.top + 20));
+        focusAfterText = plat::GetKeyboardFocus(w) == text;
+        press(float(b.left + 20), float(b.bottom + 5));
+        focusAfterGap = plat::GetKeyboardFocus(w) != nullptr;
+        plat::PressControl(GETDITEM(w, 2));
+    });
+    EXPECT_EQ(Cotation_EnlargedTextDialogMain(hwndCotationDialogbar), 2);
+    SetModalDialogResponder({});
+    EXPECT_TRUE(focusFirst);
+    EXPECT_EQ(cursor, "arrow");
+    EXPECT_TRUE(focusAfterText);
+    EXPECT_FALSE(focusAfterGap);
+}
+
+// A wild card chosen from the menu takes the place of the field's selection; nothing chosen, or the variables'
+// item itself, changes nothing.
+TEST_F(PaletteTest, AChosenWildCardTakesTheSelectionsPlace)
+{
+    ControlRef field = Cotation_Item(19);
+    Type("L = xx", 19);
+    plat::SetControlSelection(field, 4, 6);
+    int choose = -1;
+    std::vector<std::string> offered;
+    plat::SetPopUpResponder([&](const std::vector<std::string>& items, int, int) {
+        offered = items;
+        return choose;
+    });
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = xx");
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.back(), "Variables");
+    choose = int(offered.size()) - 1;
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = xx");
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i].rfind("\\U - ", 0) == 0)
+            choose = int(i);
+    Cotation_WildCardMenu(field, 10, 10);
+    EXPECT_EQ(Text(19), "L = \\U ");
+    plat::SetPopUpResponder({});
+}
+
 // The palette's settings outlive it: written into the preferences, a new palette shows them again, text included;
 // a stored record of another size is passed over.
 TEST_F(PaletteTest, TheLastSettingsComeBackFromThePreferences)

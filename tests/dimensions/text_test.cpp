@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "dimensions/cotstylefile.h"
 #include "dimensions/cottext.h"
 #include "fixture.h"
+#include "platform/menus.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -132,7 +135,9 @@ TEST_F(DimTextTest, DatesTimesAndTheViewScale)
         const char* want;
     };
     // The twelve-hour clock: noon is pm and midnight is 12 am.
-    for (const Clock& c : {Clock{12, 30, "12:30pm"}, Clock{0, 5, "12:05am"}, Clock{13, 5, "01:05pm"}}) {
+    for (const Clock& c : {Clock{12, 30, "12:30pm"}, Clock{0, 5, "12:05am"}, Clock{13, 5, "01:05pm"},
+                           Clock{0, 0, "12:00am"}, Clock{12, 0, "12:00pm"}, Clock{11, 59, "11:59am"},
+                           Clock{23, 59, "11:59pm"}, Clock{13, 5, "01:05pm"}}) {
         when.tm_hour = c.h, when.tm_min = c.m;
         EXPECT_EQ(Expand("\\t", 0), c.want);
     }
@@ -143,6 +148,85 @@ TEST_F(DimTextTest, DatesTimesAndTheViewScale)
     COTATION perspective{};
     perspective.iView = 4;
     EXPECT_EQ(Expand("\\S", 0, 0, &perspective), "N/A");
+}
+
+// Each wild card that the enlarged text's menu offers, inserted as its item gives it and carried into a dimension
+// by its creation, shows what the item's words say. Every item of the menu is in the table; its last item holds
+// the variables.
+TEST_F(DimTextTest, TheWildCardMenuShowsWhatItsItemsSay)
+{
+    plat::Menu* menu = plat::MenuFromInterface("VRKNibRes", "PopUpMetaChars");
+    ASSERT_NE(menu, nullptr);
+    const int last = plat::MenuItemCount(menu) - 1;
+    EXPECT_EQ(plat::GetMenuId(menu), 147);
+    ASSERT_NE(plat::MenuItemSubmenu(menu, last), nullptr);
+    EXPECT_EQ(plat::GetMenuId(plat::MenuItemSubmenu(menu, last)), 312);
+    std::strcpy(szIndice, "A7");
+    std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", "Ada");
+    when.tm_year = 109, when.tm_mon = 2, when.tm_mday = 5, when.tm_hour = 13, when.tm_min = 5;
+    pCurPov->flOrthoScale = 0.02f;
+    style.iType = 2;
+    style.Text.iDecimals = 2;
+    style.Text.uTextFlags = 0x4000;
+    struct Case {
+        const char* words;   // what the item says after its "-"
+        std::string shows;   // a measure of 1262 cm, from node (40, 20, 5) to node (250, 0, 10), metres and mm
+    };
+    const Case cases[] = {
+        {"the measure", "12.62"},
+        {"the measure in the second unit", "12620.00"},
+        {"the unit", Unit(3)},
+        {"the second unit", Unit(0)},
+        {"the x of the first point", "0.40"},
+        {"the y of the first point", "0.20"},
+        {"the height of the first point", "0.05"},
+        {"the height between the end points", "0.05"},
+        {"the slope between the end points, in percent", "2.37 %"},
+        {"the date, day/month/year", "05/03/2009"},
+        {"the date, month.day.year", "03.05.09"},
+        {"the time, 24-hour clock", "13:05"},
+        {"the time, 12-hour clock", "01:05pm"},
+        {"the document's file", "/home/u/plans/House A.vrk"},
+        {"the document's name", "House A"},
+        {"the automatic index", "A7"},
+        {"the operator", "Ada"},
+        {"the view scale", "1/50.00"},
+    };
+    size_t offered = 0;
+    for (int i = 0; i < last; ++i) {
+        const std::string item = plat::MenuItemAt(menu, i).title;
+        if (item == "-")
+            continue;
+        ++offered;
+        const size_t dash = item.find(" - ");
+        ASSERT_NE(dash, std::string::npos) << item;
+        const std::string words = item.substr(dash + 3);
+        const Case* c = nullptr;
+        for (const Case& k : cases)
+            if (words == k.words)
+                c = &k;
+        ASSERT_NE(c, nullptr) << "an item the table does not know: " << item;
+        // The item's text up to its "-", as the field holds it (Mac Roman), in the text of a new dimension.
+        std::string inserted;
+        plat::Utf8ToMacRoman(Cotation_WildCardOfItem(item), inserted);
+        EXPECT_EQ(inserted.back(), ' ') << item;
+        // The palette's text gets the automatic index as a dimension is made with it.
+        const std::string text = "<" + inserted + ">";
+        CDS palette;
+        std::memset(&palette, 0, sizeof palette);
+        palette.pszText = static_cast<char*>(CloneMemoryBlock(text.c_str(), int(text.size() + 1)));
+        Cotation_IndiceInsert(&palette);
+        ASSERT_EQ(Make(2, {5, 4, -1}, 2, palette.pszText), 1);
+        Cotation_CDSFree(&palette);
+        const COTATION* d = &layer->pCotation[layer->iNbCotation - 1];
+        EXPECT_EQ(Expand(Cotation_GetText(d), 1262, 0, d), "<" + c->shows + " >") << item;
+    }
+    EXPECT_EQ(offered, std::size(cases));
+    plat::DisposeMenu(menu);
+    CurrentOperators[0] = 0;
+    // An item without "-" is inserted whole.
+    EXPECT_EQ(Cotation_WildCardOfItem("\\M\\U"), "\\M\\U");
+    EXPECT_EQ(Cotation_WildCardOfItem(std::string(150, 'x')), std::string(99, 'x'));
 }
 
 TEST_F(DimTextTest, DifferentialReferencesAndToleranceClasses)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
 #include "drawing/cursor.h"
@@ -567,7 +568,8 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::memset(&shown, 0, sizeof shown);
     Cotation_GetStyle(&shown);
     std::string style = "test-hook palette style: type " + std::to_string(Cotation_GetCurrentType()) + " colour " +
-                        std::to_string(shown.TCote.Pen.iColor) + " text '" + (shown.pszText ? shown.pszText : "") +
+                        std::to_string(shown.TCote.Pen.iColor) + " text '" +
+                        plat::MacRomanToUtf8(shown.pszText ? shown.pszText : "") +
                         "' styles " + std::to_string(iNbStyle);
     Cotation_CDSFree(&shown);
     for (int i = 0; i < iNbStyle; ++i) style += std::string(" '") + pDimStyle[i].szName + "'";
@@ -599,6 +601,25 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
              std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
              std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
+    // What the last dimension shows: its text through the expansion its drawing makes, with its measures.
+    static std::string lastShown;
+    std::string shows = "test-hook last dimension shows:";
+    if (l && l->iNbCotation > 0 && l->pCotation) {
+        COTATION* d = &l->pCotation[l->iNbCotation - 1];
+        CDS s;
+        std::memset(&s, 0, sizeof s);
+        Cotation_CotationToCDS(d, &s, 0);
+        double measure = 0;
+        float second = 0;
+        const char* templ = Cotation_GetText(d);
+        if (templ && Cotation_Measures(const_cast<LAYER*>(l), d, &measure, &second)) {
+            COTEXPANSION ex;
+            Cotation_ExpandText(templ, &s, d, l, measure, second, COTEXPAND_DRAW, &ex);
+            shows += " '" + plat::MacRomanToUtf8(ex.text) + "'";
+        }
+        Cotation_CDSFree(&s);
+    }
+    if (shows != lastShown) plat::LogLine(lastShown = shows);
 }
 
 // The "tools" hooks (see startTools).
