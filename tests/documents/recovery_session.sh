@@ -186,7 +186,8 @@ modal_wait "$title"
 modal_click "$title" "Discard"
 waitlog "Recovery discarded: cube.vrxx" || fail "Discard was not taken"
 sleep 1
-[ "$(records)" -eq 1 ] || fail "the discarded record was kept (records: $(records))"
+# The running session keeps no record until it has work to name.
+[ "$(records)" -eq 0 ] || fail "the discarded record was kept (records: $(records))"
 [ -e "$logout" ] && fail "the discarded copy was kept"
 ls -a "$XDG_DATA_HOME/vornik/Recovery" | grep -q "cube\.vrzz" && fail "the discarded copy left files: $(ls -a "$XDG_DATA_HOME/vornik/Recovery")"
 app_quit
