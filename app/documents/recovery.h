@@ -14,8 +14,10 @@
 // A running session holds a lock on its lock file ("session-PID-RANDOM.lock" beside its record
 // "session-PID-RANDOM.record"), which the system drops when the process ends in any way; the lock file's time is
 // the session's start. A record of an earlier form, locked on itself, is taken as its session's while that lock is
-// held. A copy in the Recovery folder that no readable record names and no running session may be writing (a
-// record damaged or lost) is offered at the next start on its own.
+// held. A copy that no readable record names and no running session may be writing (its record damaged or lost)
+// is offered at the next start on its own: one in the Recovery folder always, an autosave ring's copy when it was
+// written while a session ran whose record is damaged (from its lock file's time to a minute after the record's last
+// change). The copies the autosave writes carry the document's path, which such an offer names.
 #pragma once
 
 #include <cstdint>

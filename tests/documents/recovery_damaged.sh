@@ -10,6 +10,8 @@
 #   - a record empty, cut in its first line, cut inside the copy's path, or naming the copy past its first MiB: the
 #     copy is offered as one found without a record, Open brings it back, and it is still there after the session
 #     ends; the next start offers it again, killed (kill -9) as the session was replacing its record, which is whole;
+#   - a damaged record of a session whose lock file tells when it began: the ring's copy written while it ran is
+#     offered, an older copy of the ring is not, and neither is removed unasked;
 #   - Recovery a plain file, then a folder the user may not write in: one message at start, naming the folder, that
 #     unsaved work is not kept through a crash; the log says so too.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -162,6 +164,28 @@ PY
   ls -a "$folder" | grep -q 'saving-' && fail "$damage: the unfinished record was left: $(ls -a "$folder")"
   app_quit
 done
+
+# A damaged record of a session whose start its lock file tells: the ring's copy written while it ran is offered,
+# an older one of the ring is not, and neither goes unasked.
+fresh_log
+cp "$fixtures/chunks.vrzz" "$ring/3 - Autosave of Shed.vrzz"
+cp "$fixtures/chunks.vrzz" "$ring/1 - Autosave of Old.vrzz"
+touch -d "2026-12-30 09:00" "$ring/1 - Autosave of Old.vrzz"
+touch -d "2026-12-30 10:00" "$folder/session-2-000000000000.lock"
+touch -d "2026-12-30 10:20" "$ring/3 - Autosave of Shed.vrzz"
+printf 'vornik recovery 1\ndocument\t' >"$folder/session-2-000000000000.record"
+touch -d "2026-12-30 10:21" "$folder/session-2-000000000000.record"
+app_start menus
+modal_wait "vornik" 150
+modal_click "vornik" "Discard"
+waitlog "^Recovery discarded: 3 - Autosave of Shed.vrzz" 50 || fail "the ring's copy of the damaged record's session was not offered"
+sleep 2
+[ "$(offered)" -eq 1 ] || fail "$(offered) questions for one copy of the ring: $(grep -a '^Recovery offered' "$home/log")"
+[ -e "$ring/3 - Autosave of Shed.vrzz" ] && fail "the discarded copy of the ring was kept"
+cmp -s "$fixtures/chunks.vrzz" "$ring/1 - Autosave of Old.vrzz" || fail "an older copy of the ring went"
+ls "$folder" | grep -q 'session-2-' && fail "the damaged record was kept after the answer: $(ls "$folder")"
+app_quit
+cmp -s "$fixtures/chunks.vrzz" "$ring/1 - Autosave of Old.vrzz" || fail "the quit removed an older copy of the ring"
 
 # Recovery a plain file: said once at start, with the folder.
 rm -rf "$folder"
