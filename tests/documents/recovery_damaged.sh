@@ -119,18 +119,9 @@ PY
   app_start menus
   modal_wait "vornik" 150
   waitlog "^Record of unsaved work damaged: $rec: " 50 || fail "$damage: the damaged record was not logged"
-  asked=$(grep -ac "^Alert shown: Replace your tag dictionary" "$home/log")
   modal_click "vornik" "Open"
   # The first time, the copy's tag dictionary is not the user's: taken with it.
-  for _ in $(seq 1 100); do
-    grep -aq "^Recovered: " "$home/log" && break
-    if [ "$(grep -ac "^Alert shown: Replace your tag dictionary" "$home/log")" -gt "$asked" ]; then
-      modal_wait "vornik" 150
-      modal_click "vornik" "Replace"
-      break
-    fi
-    sleep 0.1
-  done
+  answer_if_asked "vornik" "Replace" grep -aq "^Recovered: " "$home/log"
   waitlog "^Recovered: $name" 50 || fail "$damage: Open did not bring the copy back"
   found=$(grep -a '^Alert: A copy of unsaved work' "$home/log" | tail -1)
   [[ "$found" == *"A copy of unsaved work from an earlier session was found. — $words, and it was saved on Wednesday 30 December 2026 at 14:05. Open it to go on with your work, or discard it. [answered: Open"* ]] ||

@@ -157,17 +157,8 @@ modal_closed "Save.*"
 [ "$(md5sum <"$docs/cube.vrxx")" = "$original" ] || fail "Save wrote the copy cut short over the document"
 # The quit asks about what could be read of it, if anything was.
 win_focus "$main"
-asked=$(modal_count "vornik")
 keys ctrl+q
-for _ in $(seq 1 100); do
-  app_running || break
-  if [ "$(modal_count "vornik")" -gt "$asked" ]; then
-    modal_wait "vornik"
-    modal_click "vornik" "Don't Save"
-    break
-  fi
-  sleep 0.1
-done
+answer_if_asked "vornik" "Don't Save" false
 app_wait_exit
 
 # Another logout whose copy is discarded: the copy goes with what was kept beside it (its preview, which a disk
