@@ -1,6 +1,6 @@
 // The record of unsaved work from outside (a file in the user's support folder): any bytes are read into entries
 // whose copy is never empty, and an entry written back reads the same; the files of saves in progress are never
-// empty names.
+// empty names. A record judged whole has its first line, and a record the program writes is always judged whole.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (e.copy.empty()) __builtin_trap();
     for (const std::string& saving : Recovery_ParseSavings(std::string(reinterpret_cast<const char*>(data), size)))
         if (saving.empty()) __builtin_trap();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (Recovery_RecordDamage(text, true).empty() && !valid) __builtin_trap();
+    if (!Recovery_RecordDamage(Recovery_RecordText(entries), true).empty()) __builtin_trap();
     bool again = false;
     const std::vector<RECOVERYENTRY> back = Recovery_ParseRecord(Recovery_RecordText(entries), &again);
     if (!again || back.size() != entries.size()) __builtin_trap();

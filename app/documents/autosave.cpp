@@ -206,6 +206,8 @@ int WriteCopy(const std::string& path)
     FSRef ref{};
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     Natif_AddPreview(&ref, 1, 1);
+    // The copy tells whose work it keeps, should its record be lost.
+    Recovery_MarkCopy(path, DocumentPath());
     Recovery_Note(DocumentPath(), path);
     return 1;
 }

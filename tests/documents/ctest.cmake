@@ -116,11 +116,13 @@ add_test(NAME documents_launch_view
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_launch_view PROPERTIES TIMEOUT 180)
 
-# Damaged records of unsaved work and a Recovery folder that cannot hold them, met at start-up in the real program:
-# one question per copy, a time that cannot be one said unknown, the folder's fault said once at start.
+# Damaged records of unsaved work, records naming files the program did not make, and a Recovery folder that cannot
+# hold records, met at start-up in the real program: one question per copy, a time that cannot be one said unknown,
+# foreign files left and not offered, copies that no readable record names offered and never deleted unasked, a
+# record whole after a kill as it was replaced, the folder's fault said once at start.
 add_test(NAME recovery_damaged
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/recovery_damaged.sh
-                 $<TARGET_FILE:vornik>
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data/documents
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_damaged PROPERTIES TIMEOUT 300)
 

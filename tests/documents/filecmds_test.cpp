@@ -1003,6 +1003,100 @@ TEST(RecoveryRecord, PathsWithTabsAndLineBreaksComeBackWhole) {
   EXPECT_EQ(Recovery_ParseSavings(saving), std::vector<std::string>{"/p/big\tname.vrxx"});
 }
 
+// What a record's text may be, whole or damaged: a damaged one is said, never taken as naming nothing.
+TEST(RecoveryRecord, DamageIsTold) {
+  const std::string whole = Recovery_RecordText({{"/d/plan.vrxx", "/r/plan.vrzz", 1767000000}});
+  const struct {
+    std::string text;
+    bool complete;
+    std::string damage;
+  } cases[] = {
+      {whole, true, ""},
+      {whole + "saving\t/d/plan.vrxx\n", true, ""},
+      {"vornik recovery 1\n", true, ""},
+      {"", true, "it is empty"},
+      {"vornik reco", true, "it is cut short"},
+      {"vornik recovery 1", true, "it is cut short"},
+      {whole.substr(0, whole.size() - 12), true, "it is cut short"},
+      {"vornik recovery 2\n", true, "its first line is not that of a record"},
+      {"vornik recovery 1\ndocument\t/d/plan.vrxx\t/r/plan.vrzz\n", true, "a line of it cannot be read"},
+      {"vornik recovery 1\ndocument\t/d/plan.vrxx\t/r/plan.vrzz\tsoon\n", true, "a line of it cannot be read"},
+      {whole, false, "it is longer than a record can be"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Recovery_RecordDamage(c.text, c.complete), c.damage) << c.text;
+}
+
+// Only a file the program made is one of its copies: a plain file directly in one of its folders, named as it names
+// its copies, a compressed document, and not the document itself.
+TEST(RecoveryRecord, OnlyTheProgramsOwnCopiesMayBeDeleted) {
+  char tmpl[] = "/tmp/vornik-owncopy-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  RECOVERYFOLDERS folders;
+  folders.recovery = root + "/Recovery";
+  folders.rings = {root + "/Autosave", root + "/chosen"};
+  for (const std::string& f : {folders.recovery, folders.rings[0], folders.rings[1], root + "/docs",
+                               folders.recovery + "/sub"})
+    ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
+  // A compressed document's first bytes: its length, then the header chunk's tag.
+  const std::string compressed = std::string("\0\0\1\0VRYZ", 8) + std::string(40, '\0');
+  const auto put = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  const std::string ring = " - " + plat::MacRomanToUtf8(LS(123));
+  const std::string copy = folders.recovery + "/plan.vrzz";
+  const std::string ringCopy = folders.rings[0] + "/1" + ring + "plan.vrzz";
+  const std::string chosenCopy = folders.rings[1] + "/12" + ring + "plan.vrzz";
+  const std::string document = root + "/docs/plan.vrxx";
+  for (const std::string& p : {copy, ringCopy, chosenCopy, folders.recovery + "/Plan 2.vrzz",
+                               folders.recovery + "/sub/plan.vrzz", root + "/docs/plan.vrzz",
+                               folders.recovery + "/plan.vrxx", folders.recovery + "/.plan.vrzz",
+                               folders.rings[0] + "/plan.vrzz", folders.rings[0] + "/x" + ring + "plan.vrzz",
+                               folders.rings[0] + "/1" + ring + ".vrzz"})
+    put(p, compressed);
+  put(document, "VRKY document");
+  put(folders.recovery + "/work.vrzz", "work");
+  put(folders.recovery + "/empty.vrzz", "");
+  ASSERT_EQ(symlink(copy.c_str(), (folders.recovery + "/link.vrzz").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/docs/plan.vrzz").c_str(), (folders.recovery + "/elsewhere.vrzz").c_str()), 0);
+  ASSERT_EQ(link(copy.c_str(), (folders.recovery + "/same.vrzz").c_str()), 0);
+  ASSERT_EQ(mkdir((folders.recovery + "/folder.vrzz").c_str(), 0700), 0);
+  const std::string outside = "it is outside the folders of the program's copies";
+  const std::string misnamed = "its name is not one the program gives its copies";
+  const struct {
+    std::string copy, document, why;
+  } cases[] = {
+      {copy, document, ""},
+      {copy, "", ""},
+      {ringCopy, document, ""},
+      {chosenCopy, document, ""},
+      {folders.recovery + "/Plan 2.vrzz", "", ""},
+      {folders.recovery + "/../Recovery/plan.vrzz", document, ""},
+      {folders.recovery + "/sub/../plan.vrzz", document, ""},
+      {folders.recovery + "/sub/plan.vrzz", document, outside},
+      {root + "/docs/plan.vrzz", document, outside},
+      {folders.recovery + "/../docs/plan.vrzz", document, outside},
+      {document, document, outside},
+      {folders.recovery + "/plan.vrxx", document, misnamed},
+      {folders.recovery + "/.plan.vrzz", document, misnamed},
+      {folders.rings[0] + "/plan.vrzz", document, misnamed},
+      {folders.rings[0] + "/x" + ring + "plan.vrzz", document, misnamed},
+      {folders.rings[0] + "/1" + ring + ".vrzz", document, misnamed},
+      {folders.recovery + "/work.vrzz", document, "it is not a compressed document"},
+      {folders.recovery + "/empty.vrzz", document, "it is not a compressed document"},
+      {folders.recovery + "/link.vrzz", document, "it is a link"},
+      {folders.recovery + "/elsewhere.vrzz", document, "it is a link"},
+      {folders.recovery + "/folder.vrzz", document, "it is not a plain file"},
+      {folders.recovery + "/gone.vrzz", document, "it is not there"},
+      {"", document, "it is not there"},
+      // The document itself, by its path or by another name of the same file.
+      {copy, copy, "it is the document itself"},
+      {folders.recovery + "/same.vrzz", copy, "it is the document itself"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Recovery_NotOwnCopy(c.copy, c.document, folders), c.why) << c.copy;
+  std::filesystem::remove_all(root);
+}
+
 
 // The snap-frame pairing of the document that went is not kept: a request to keep the current pair finds none.
 TEST_F(FileCmdsTest, ANewDocumentForgetsTheSnapFramePairing) {

@@ -102,18 +102,9 @@ sleep 2
 
 # Killed in the middle of a Save As under a new name (once the document is written, as the save makes it sure on the
 # disk before putting it in place), before the document is in the recent list: the save's temporary file is left
-# beside it, and the next start clears it.
-strace -qq -o /dev/null -p "$pid" -e trace=fsync -e inject=fsync:signal=SIGKILL &
-tracer=$!
-sleep 1
-win_focus "$main"
-keys ctrl+shift+s
-panel "Save" "$docs/big.vrxx"
-for _ in $(seq 1 100); do app_running || break; sleep 0.1; done
-app_running && fail "the save was not interrupted"
-wait "$pid" 2>/dev/null
-pid=""
-wait "$tracer" 2>/dev/null
+# beside it, and the next start clears it. The first sync of the save is the session's record naming the file it
+# writes; the second, the document's.
+killed_in_save_as fsync 2 "$docs/big.vrxx" "the save was not interrupted"
 ls -a "$docs" | grep -q "^\.big\.vrxx\.saving-" || fail "the interrupted save left nothing to clear: $(ls -a "$docs")"
 [ -e "$docs/big.vrxx" ] && fail "the interrupted save put a file in place"
 app_restart
@@ -135,15 +126,14 @@ waitlog "Recovery copy written: $XDG_DATA_HOME/vornik/Recovery/cube.vrzz" || fai
 # The copy cut short (a disk that failed under it): Open gives what could be read, untitled, and Save asks where to
 # save it; the document's file stays whole.
 logout=$XDG_DATA_HOME/vornik/Recovery/cube.vrzz
-python3 - "$docs/cube.vrxx" "$logout" <<'PY'
+# The autosave's copy of the same work (chunk by chunk) cut inside its last chunk takes the logout copy's place.
+python3 - "$copy" "$logout" <<'PY'
 import struct, sys
 d = open(sys.argv[1], "rb").read()
-p = 0
+p, last = 4, 4  # after the compressed document's total length, its chunks
 while p + 8 <= len(d):
-    tag, p = d[p:p + 4], p + 8 + struct.unpack(">I", d[p + 4:p + 8])[0]
-    if tag == b"GEOM":
-        break
-open(sys.argv[2], "wb").write(d[:p])  # the document up to its geometry: what follows is missing
+    last, p = p, p + 8 + struct.unpack(">I", d[p + 4:p + 8])[0]
+open(sys.argv[2], "wb").write(d[:last + 8 + (p - last - 8) // 2])
 PY
 original=$(md5sum <"$docs/cube.vrxx")
 app_restart
@@ -165,7 +155,11 @@ modal_wait "Save.*"
 keys Escape
 modal_closed "Save.*"
 [ "$(md5sum <"$docs/cube.vrxx")" = "$original" ] || fail "Save wrote the copy cut short over the document"
-app_quit_discarding
+# The quit asks about what could be read of it, if anything was.
+win_focus "$main"
+keys ctrl+q
+answer_if_asked "vornik" "Don't Save" false
+app_wait_exit
 
 # Another logout whose copy is discarded: the copy goes with what was kept beside it (its preview, which a disk
 # without extended attributes keeps in a file of its own).
@@ -186,7 +180,8 @@ modal_wait "$title"
 modal_click "$title" "Discard"
 waitlog "Recovery discarded: cube.vrxx" || fail "Discard was not taken"
 sleep 1
-[ "$(records)" -eq 1 ] || fail "the discarded record was kept (records: $(records))"
+# The running session keeps no record until it has work to name.
+[ "$(records)" -eq 0 ] || fail "the discarded record was kept (records: $(records))"
 [ -e "$logout" ] && fail "the discarded copy was kept"
 ls -a "$XDG_DATA_HOME/vornik/Recovery" | grep -q "cube\.vrzz" && fail "the discarded copy left files: $(ls -a "$XDG_DATA_HOME/vornik/Recovery")"
 app_quit

@@ -6,6 +6,9 @@
 #                          at BEFORE held (chunks_alike.py)
 #   open_doc PATH          Open by its key (Ctrl+O) in the running program, PATH typed in the panel; waits until the
 #                          program has opened it
+#   killed_in_save_as CALLS WHEN PATH WHY
+#                          Save As by its key, PATH typed in the panel, the program killed (SIGKILL) as it makes the
+#                          WHEN-th of the system calls CALLS (strace's forms); fails with WHY when it is not killed
 #   app_restart [ARGS…]    app_start with the "document" hook once more: waits until this run has shown its main
 #                          window and is ready (the log already holds the lines of the runs before)
 lastcount() { grep -ao "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
@@ -23,6 +26,19 @@ save_as() {
   panel "Save" "$1"
   for _ in $(seq 1 $((50 * wait_scale))); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "${2:-Save As wrote no document at $1}"
+}
+killed_in_save_as() {
+  strace -qq -o /dev/null -p "$pid" -e trace="$1" -e inject="$1":signal=SIGKILL:when="$2" &
+  local tracer=$!
+  sleep 1
+  win_focus "$main"
+  keys ctrl+shift+s
+  panel "Save" "$3"
+  for _ in $(seq 1 100); do app_running || break; sleep 0.1; done
+  app_running && fail "$4"
+  wait "$pid" 2>/dev/null
+  pid=""
+  wait "$tracer" 2>/dev/null
 }
 app_restart() {
   local shown ready

@@ -810,6 +810,23 @@ modal_wait() {
 declare -A modal_closed_seen
 modal_closed_count() { awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
 
+# answer_if_asked TITLE BUTTON UNTIL...: a question that may come or not. Until the command UNTIL succeeds or the
+# program ends (10 s at most), a new modal window TITLE is answered with BUTTON.
+answer_if_asked() {
+  local title=$1 button=$2
+  shift 2
+  for _ in $(seq 1 $((100 * wait_scale))); do
+    "$@" && return 0
+    app_running || return 0
+    if [ "$(modal_count "$title")" -gt "${modal_seen[$title]:-0}" ]; then
+      modal_wait "$title"
+      modal_click "$title" "$button"
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
 modal_closed() {
   local before=${modal_closed_seen[$1]:-0} now
   for _ in $(seq 1 $((${2:-50} * wait_scale))); do
