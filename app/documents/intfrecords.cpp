@@ -27,8 +27,11 @@ ENDIAN_LAYOUT(kLayoutStatusBarPane, "status-bar pane", kStatusBarPaneSize,
               {556, 1, CONV_BE2, 0, nullptr}, {558, 2, CONV_RAW, 0, nullptr}, {560, 1, CONV_BE2, 0, nullptr},
               {562, 22, CONV_RAW, 0, nullptr});
 
+// The status bar's own fields; its five panes follow at 16, each converted as a pane.
+constexpr uint32_t kStatusBarPanes = 5, kStatusBarFirstPane = 16;
+static_assert(kStatusBarFirstPane + kStatusBarPanes * kStatusBarPaneSize == kStatusBarSize);
 ENDIAN_LAYOUT(kLayoutStatusBar, "status bar", kStatusBarSize, {0, 4, CONV_BE4, 0, nullptr},
-              {16, 5, CONV_SUB, 0, &kLayoutStatusBarPane});
+              {kStatusBarFirstPane, kStatusBarPanes * kStatusBarPaneSize, CONV_RAW, 0, nullptr});
 
 void Accelerator_ConvertIndian(void* a) { Endian_Convert(a, kLayoutAccelerator, kToFile); }
 void Accelerator_StrokePointsConvertIndian(void* points, uint32_t n) { Endian_SwapInPlace(points, 2, n * 2); }
@@ -37,5 +40,9 @@ void Environment_DbInfoBarConvertEndian(void* d) { Endian_Convert(d, kLayoutDbIn
 void Environment_DbItemConvertEndian(void* items, uint32_t n) { Endian_ConvertN(items, kLayoutDbItem, n, kToFile); }
 void Environment_TBInfoConvertEndian(void* t) { Endian_Convert(t, kLayoutTBInfo, kToFile); }
 void Environment_TBButtonConvertEndian(void* b, uint32_t n) { Endian_ConvertN(b, kLayoutTBButton, n, kToFile); }
-void SBAR_StatusBarConvertEndian(void* s) { Endian_Convert(s, kLayoutStatusBar, kToFile); }
 void SBAR_StatusBarPaneConvertEndian(void* p) { Endian_Convert(p, kLayoutStatusBarPane, kToFile); }
+void SBAR_StatusBarConvertEndian(void* s) {
+    Endian_Convert(s, kLayoutStatusBar, kToFile);
+    for (uint32_t i = 0; i < kStatusBarPanes; ++i)
+        SBAR_StatusBarPaneConvertEndian(static_cast<uint8_t*>(s) + kStatusBarFirstPane + i * kStatusBarPaneSize);
+}

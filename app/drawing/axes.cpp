@@ -6,6 +6,7 @@
 
 #include "drawing/drawwin.h"
 #include "drawing/segclip.h"
+#include "model/xmath.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
 #include "view/clip.h"
@@ -225,21 +226,21 @@ Rotations rotationsOf(const float A[3], const float B[3]) {
     double ny = double(A[2]) * B[0] - double(A[0]) * B[2];
     double nz = double(A[0]) * B[1] - double(A[1]) * B[0];
     if (!(nz > 0 && ny == 0)) {
-        double t = std::atan2(ny, nz);
+        double t = Math_DbAngleAvecOX(0, 0, nz, ny);
         r.s1 = std::sin(t), r.c1 = std::cos(t);
         nz = nz * r.c1 + ny * r.s1;
         double y = ay * r.c1 - az * r.s1, z = ay * r.s1 + az * r.c1;
         ay = y, az = z;
     }
     if (nx != 0) {
-        double t = std::atan2(nx, nz);
+        double t = Math_DbAngleAvecOX(0, 0, nz, nx);
         r.s2 = std::sin(t), r.c2 = std::cos(t);
         double x = ax * r.c2 + az * std::sin(-t);
         double z = -ax * std::sin(-t) + az * r.c2;
         ax = x, az = z;
     }
     if (!(ay == 0 && ax > 0)) {
-        double t = std::atan2(ay, ax);
+        double t = Math_DbAngleAvecOX(0, 0, ax, ay);
         r.s3 = std::sin(t), r.c3 = std::cos(t);
     }
     return r;

@@ -166,11 +166,14 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
     }
     d.swatch = bill->count > 0 ? bill->entries[0].iPaletteIndex : kNone;
     ShowSwatch(d);
-    // Only the facets' colours change here: they are what Cancel gives back (not a copy of the whole layer).
+    // The colours the import gave each facet tell the materials' facets apart while the choices change them.
     const LAYER* imported = pLayer[kImportedSlot];
     d.importColours.resize(size_t(std::max(0, imported->iNbFacet)));
     for (size_t j = 0; j < d.importColours.size(); ++j)
         d.importColours[j] = imported->pFacet[j].iColor;
+    // The imported layer as read, kept in the working slot for Cancel to put back. Without that copy (no memory for
+    // it) the dialog is not offered: the import keeps its own colours, as after OK with nothing chosen.
+    const bool kept = LAY_CopyWithIndex(kImportedSlot, LAYER_SLOT_WORKING) == 1;
     plat::InstallEventHandler(
         plat::GetWindowEventTarget(d.window), {{plat::kEventClassControl, plat::kEventControlHit}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
@@ -178,19 +181,21 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
             return plat::noErr;
         },
         &d);
-    ShowWindowWithFade(d.window);
-    int result = UTIL_RunModalDialog(d.window);
+    int result = 1;
+    if (kept) {
+        ShowWindowWithFade(d.window);
+        result = UTIL_RunModalDialog(d.window);
+    }
     DialogItems_Forget(d.window);
     plat::DisposeWindow(d.window);
     CommonDialog_DialogBox(0);
     if (result == 2) {
-        LAYER* back = pLayer[kImportedSlot];
-        const int n = std::min(int(d.importColours.size()), back->iNbFacet);
-        for (int j = 0; j < n; ++j)
-            back->pFacet[j].iColor = d.importColours[size_t(j)];
+        LAY_CopyWithIndex(LAYER_SLOT_WORKING, kImportedSlot);
+        LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
         AfterChange();
         return 0;
     }
+    LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     for (size_t i = 0; i < d.chosen.size(); ++i)
         bill->entries[i].iPaletteIndex = d.chosen[i];
     return 1;

@@ -36,6 +36,7 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/gdi.h"
 #include "windowing/interface.h"
@@ -850,7 +851,12 @@ void frameTarget(HWND w, const LAYERRECT& r) {
 void xorBand(HWND w) {
     Rect r{int16_t(std::min(g.y0, g.y)), int16_t(std::min(g.x0, g.x)), int16_t(std::max(g.y0, g.y)),
            int16_t(std::max(g.x0, g.x))};
-    XControl_DrawDragRect(&r, w, false);
+    // A focus frame: drawn in inverting mode, so that drawing it again takes it away.
+    GrafPtr previous = GetPort();
+    SetPort(GetWindowPort(w));
+    DrawFocusRect(0, &r);
+    SetPort(previous);
+    plat::FlushWindowPort(w);
 }
 
 void redrawLayerWindow(int flags) {
@@ -1855,7 +1861,7 @@ void LAY_OnContextualClick(HWND w, int x, int y) {
         Info_UpdateFromExternalCommand(0);
         return;
     }
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers");
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers", nullptr);
     if (!m) return;
     if (s < 0) Combinaison_FillLayersMenu(m);
     // Enabled and checked as the menu bar's Layers menu is, from the commands' states.

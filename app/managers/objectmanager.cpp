@@ -284,7 +284,7 @@ void onTreeNotify(uint32_t id, uint32_t message, uint32_t modifiers)
 // Pops a menu of the bundle's interface file up at the mouse; its items post their commands.
 void popUpMenu(const char* name, int initial)
 {
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", name);
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", name, nullptr);
     if (!m)
         return;
     const plat::PointF at = plat::GetGlobalMouse();

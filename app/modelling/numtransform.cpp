@@ -7,6 +7,7 @@
 #include "drawing/match.h"
 #include "drawing/overlay.h"
 #include "drawing/retained.h"
+#include "drawing/segclip.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "modelling/dialogrun.h"
@@ -179,13 +180,24 @@ uint8_t showTranslation(int)
     plat::SetLineWidth(c, 0.5);
     plat::SetStrokeColour(c, plat::Colour{0.44, 0.259, 0.0784, 1});
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
-        const LAYER* l = pLayer[s];
+        LAYER* l = pLayer[s];
         if (!l || l->selNode.iNb <= 0 || LAY_IsLocked(l))
             continue;
         std::vector<uint8_t> selected(size_t(l->iNbNode), 0);
         for (int i = 0; i < l->selNode.iNb; ++i)
-            if (l->selNode.pList[i] >= 0 && l->selNode.pList[i] < l->iNbNode)
-                selected[size_t(l->selNode.pList[i])] = 1;
+            if (l->selNode.pList[i] >= 0 && l->selNode.pList[i] < l->iNbNode) {
+                const int n = l->selNode.pList[i];
+                selected[size_t(n)] = 1;
+                // The layer's screen box takes in where its moved nodes are drawn, so that their erasing
+                // repaints them.
+                const NODE& p = l->pNode[n];
+                const plat::PointF at = screenOf(p.x + r.t[0], p.y + r.t[1], p.z + r.t[2]);
+                NODE moved = p;
+                moved.xs = float(at.x);
+                moved.ys = float(at.y);
+                if (std::isfinite(moved.xs) && std::isfinite(moved.ys))
+                    DRAW_UpdateLayerImageExtrema(l, &moved);
+            }
         auto place = [&](int n) {
             const NODE& p = l->pNode[n];
             return selected[size_t(n)] ? screenOf(p.x + r.t[0], p.y + r.t[1], p.z + r.t[2])

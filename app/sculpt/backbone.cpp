@@ -269,9 +269,11 @@ void BACKBONE_CopyDemoBackbones()
 {
     const std::string to = BACKBONE_Folder();
     char resources[256] = {};
-    if (to.empty() || !UTIL_GetAFilePath(6, resources))
+    FSRef bundle{}, demos{};
+    if (to.empty() || !UTIL_GetAFilePath(6, resources, &bundle) ||
+        !FILE_ScanOneDirectoryForFolderName(&bundle, "BACKBONES", &demos))
         return;
-    for (const BACKBONEITEM& item : BACKBONE_ListFolder(std::string(resources) + "/BACKBONES")) {
+    for (const BACKBONEITEM& item : BACKBONE_ListFolder(demos.path)) {
         const std::string name = item.path.substr(item.path.rfind('/') + 1);
         const std::string target = to + "/" + name;
         if (plat::FileExists(target))

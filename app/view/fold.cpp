@@ -39,7 +39,7 @@ struct FrameTurn {
     FrameTurn(double ux, double uy, double uz, double wx, double wy, double wz, SkipRule rule)
     {
         double nx = wz * uy - wy * uz, ny = uz * wx - wz * ux, nz = wy * ux - uy * wx;
-        double a1 = std::atan2(ny, nz);
+        double a1 = Math_DbAngleAvecOX(0, 0, nz, ny);
         use[0] = rule == SkipRule::Fold ? ny != 0 : rule == SkipRule::Frame ? !(nz > 0 && ny == 0) : a1 != 0;
         if (use[0]) {
             a[0] = a1;
@@ -51,7 +51,7 @@ struct FrameTurn {
             uy = uy1;
             uz = uz1;
         }
-        double a2 = std::atan2(nx, nz);
+        double a2 = Math_DbAngleAvecOX(0, 0, nz, nx);
         use[1] = rule == SkipRule::Angle ? a2 != 0 : nx != 0;
         if (use[1]) {
             a[1] = a2;
@@ -59,7 +59,7 @@ struct FrameTurn {
             c[1] = std::cos(a2);
             ux = ux * c[1] + uz * s[1];
         }
-        double a3 = std::atan2(uy, ux);
+        double a3 = Math_DbAngleAvecOX(0, 0, ux, uy);
         use[2] = rule == SkipRule::Fold ? uy != 0 : rule == SkipRule::Frame ? !(uy == 0 && ux > 0) : a3 != 0;
         if (use[2]) {
             a[2] = a3;

@@ -34,6 +34,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutedit.h"
 #include "windowing/dialogbar.h"
+#include "windowing/files.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -299,10 +300,13 @@ const char* UNDO_FilePath(const UNDOSYSTEM* s, int journal)
 
 UNDOSYSTEM* UNDO_New(const char* undoName, const char* redoName)
 {
-    std::string folders[2] = {plat::UndoFolder(), plat::SupportFolder()};
-    for (const std::string& folder : folders) {
-        if (folder.empty())
+    // The undo folder, or the user's support folder when that one cannot be had or written in.
+    FSRef refs[2] = {};
+    const bool found[2] = {FILE_GetVornikUndoRedoFolderRef(&refs[0]), FILE_GetVornikSupportFolderRef(&refs[1])};
+    for (int i = 0; i < 2; ++i) {
+        if (!found[i])
             continue;
+        const std::string folder = refs[i].path;
         Paths paths;
         int32_t u = createJournal(folder, undoName, plat::FourCC("Undo"), paths.undo);
         if (!u)

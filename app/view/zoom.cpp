@@ -227,7 +227,11 @@ int Model_GetNewTarget(float sx, float sy, float* out, unsigned char selection, 
         H[0] = 1, H[1] = 0;
     else
         H[0] /= hl, H[1] /= hl;
-    double V[3] = {D[1] * H[2] - D[2] * H[1], D[2] * H[0] - D[0] * H[2], D[0] * H[1] - D[1] * H[0]};
+    // The picture plane's vertical axis: the two unit axes' cross product, in the model's single precision.
+    const XYZ d{float(D[0]), float(D[1]), float(D[2])}, h{float(H[0]), float(H[1]), float(H[2])};
+    XYZ v;
+    Math_VectorCrossProduct(&v, &d, &h);
+    double V[3] = {v.x, v.y, v.z};
     double cx = double((R->left + R->right) / 2), cy = double((R->top + R->bottom) / 2);
     double Q[3], N[3];
     for (int k = 0; k < 3; ++k)

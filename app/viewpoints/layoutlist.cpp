@@ -29,6 +29,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -169,7 +170,10 @@ void paintThumb(plat::Control* c, plat::Context* cx, void*) {
         double iw = plat::PixelMapWidth(g_thumb), ih = plat::PixelMapHeight(g_thumb);
         if (ih > h) iw *= h / ih, ih = h;
         if (iw > w) ih *= w / iw, iw = w;
-        const plat::RectF r{(w - iw) / 2, (h - ih) / 2, (w + iw) / 2, (h + ih) / 2};
+        const CGRect view{0, 0, w, h};
+        CGRect image{0, 0, iw, ih};
+        UTIL_CenterCGRectInCGRect(&view, &image);
+        const plat::RectF r{image.x, image.y, image.x + image.width, image.y + image.height};
         plat::DrawPixelMap(cx, g_thumb, r);
         plat::SetStrokeColour(cx, {0, 0, 0, 1});
         plat::SetLineWidth(cx, 1);

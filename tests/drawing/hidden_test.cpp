@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../bench/hidden_steps.h"
@@ -677,6 +678,53 @@ TEST_F(Hidden, WireEdgeCases) {
     ASSERT_EQ(Fil.size(), 4u);
     for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
     HidenWires_End();
+}
+
+// A facet's edges become wires, one for each edge from a corner to the next (the last back to the first), made by
+// its entry: a hidden edge only when the copied facets are wanted, never for the new layer of vectors.
+TEST_F(Hidden, AFacetsEdgesBecomeWiresOfItsEntry) {
+    Add(Square(0, 0, 12, 1));
+    const int f = Add(Square(0.5f, 0, 8, 1));
+    FACET_NodeWords(&layer->pFacet[f])[2] |= NODEWORD_VIRTUAL;  // the edge from its third corner to its fourth
+    ASSERT_EQ(Order(2), 1);
+    ASSERT_EQ(iNbPriority, 2);
+    const int entry = pPriority[0].facet == f ? 0 : 1;
+    const FACET* facet = Priority_Facet(entry);
+    const uint32_t* words = FACET_NodeWords(facet);
+    using Ends = std::array<float, 4>;
+    std::vector<Ends> edges;
+    for (int k = 0; k < 4; ++k) {
+        const NODE& a = layer->pNode[words[k] & NODEWORD_INDEX];
+        const NODE& b = layer->pNode[words[(k + 1) % 4] & NODEWORD_INDEX];
+        edges.push_back({a.xs, a.ys, b.xs, b.ys});
+    }
+    for (const int mode : {0, 1}) {
+        flag_optimiser_vue = uint8_t(mode);
+        Numero_Entree_Prhandle = entry;
+        HidenWires_Begin(0, 0, 600, 800, 1);
+        ASSERT_EQ(Convertir_en_fils(entry), 0);
+        HidenWires_Collect();
+        std::vector<Ends> made;
+        for (const WIRE& w : Fil) {
+            EXPECT_EQ(w.source & ~WIRE_CANDIDATE, uint32_t(entry)) << "mode " << mode;
+            made.push_back({w.x1, w.y1, w.x2, w.y2});
+        }
+        std::vector<Ends> expected = edges;
+        if (mode == 0) expected.erase(expected.begin() + 2);
+        // Each wire runs between the ends of its edge, whichever way round.
+        auto sameWay = [](Ends e) {
+            if (std::tie(e[0], e[1]) > std::tie(e[2], e[3])) e = {e[2], e[3], e[0], e[1]};
+            return e;
+        };
+        std::transform(made.begin(), made.end(), made.begin(), sameWay);
+        std::transform(expected.begin(), expected.end(), expected.begin(), sameWay);
+        std::sort(made.begin(), made.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(made, expected) << "mode " << mode;
+        HidenWires_End();
+    }
+    flag_optimiser_vue = 0;
+    Fil.clear();
 }
 
 // The hidden wires follow each facet's wires on their own, on any number of threads; the list must be the one the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/selection.h"
+#include "windowing/files.h"
 #include "shapes.h"
 
 namespace {
@@ -463,6 +465,37 @@ TEST(Backbone, TheFolderListsBackbonesOnlyAndSavedNamesAreTakenBelowIt)
     for (const std::string& name : plat::ListFolder(folder))
         EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
     std::filesystem::remove_all(folder);
+}
+
+// The demo backbones of the bundle's "BACKBONES" folder are copied into the user's own; a backbone of the same name
+// there is the user's and stays as it is.
+TEST(Backbone, TheDemoBackbonesAreCopiedWithoutReplacingTheUsersOwn)
+{
+    // A support folder of the test's own.
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string saved = was ? was : "";
+    const std::string home = ::testing::TempDir() + "/demo-backbones-" + std::to_string(::getpid());
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string to = BACKBONE_Folder();
+    ASSERT_EQ(to, home + "/vornik/BACKBONES");
+    ASSERT_FALSE(to.empty());
+    char resources[256] = {};
+    ASSERT_TRUE(UTIL_GetAFilePath(6, resources));
+    const std::vector<BACKBONEITEM> demos = BACKBONE_ListFolder(std::string(resources) + "/BACKBONES");
+    ASSERT_GE(demos.size(), 2u);
+    auto nameOf = [](const BACKBONEITEM& item) { return item.path.substr(item.path.rfind('/') + 1); };
+    const std::string mine = to + "/" + nameOf(demos[0]);
+    std::ofstream(mine) << "mine";
+    BACKBONE_CopyDemoBackbones();
+    std::ifstream kept(mine);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    for (size_t i = 1; i < demos.size(); ++i)
+        EXPECT_EQ(plat::PlainFileSize(to + "/" + nameOf(demos[i])), plat::PlainFileSize(demos[i].path)) << nameOf(demos[i]);
+    if (was)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
