@@ -1012,11 +1012,14 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(nodes(), 3);
     plat::SetAlertResponder({});
-    // Into an empty model it is opened without a question.
+    // Into an empty model another document is opened without a question (the open one's own file, dropped again,
+    // is only told to be open already).
+    const std::string other = std::string(dir) + "/other.vrk";
+    ASSERT_EQ(Natif_SaveToPath(other), 1);
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
     ASSERT_EQ(nodes(), 0);
-    EXPECT_EQ(drop(path), plat::noErr);
+    EXPECT_EQ(drop(other), plat::noErr);
     EXPECT_EQ(nodes(), 3);
     // In paper space a file is not opened.
     bPaperSpaceActive = 1;
@@ -1049,6 +1052,7 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     pLayerCur->wFlags &= uint16_t(~LAYER_LOCKED);
     std::remove(path.c_str());
     std::remove(text.c_str());
+    std::remove(other.c_str());
     rmdir(dir);
 }
 
