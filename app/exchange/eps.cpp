@@ -901,11 +901,7 @@ bool WriteResource(int number, std::string& out)
 
 void ReportError(const char* format, const FSSPEC* spec)
 {
-    char path[kFSRefPathSize];
-    UTIL_PathNameFromFSSPEC(spec, path);
-    char text[kFSRefPathSize + 144];
-    std::snprintf(text, sizeof text, format, path);
-    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+    SBAR_ShowPathMessage(format, UTIL_PathOfFSSPEC(spec));
 }
 
 // A number as AppendNumber writes it, at p (room for kNumberMax bytes); the end of what it wrote.

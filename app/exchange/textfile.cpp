@@ -787,11 +787,7 @@ bool Txt_ReadHead(const FSRef* ref, char* buffer, int size)
 
 void Txt_ReportCannotCreate(const FSSPEC* spec)
 {
-    char path[kFSRefPathSize];
-    UTIL_PathNameFromFSSPEC(spec, path);
-    char text[kFSRefPathSize + 64];
-    std::snprintf(text, sizeof text, "\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file %s\n", path);
-    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+    SBAR_ShowPathMessage("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file %s\n", UTIL_PathOfFSSPEC(spec));
 }
 
 int Txt_Write_CreateFile(FILEHANDLE* out, const FSSPEC* spec)

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
 #include "shell/command.h"
@@ -812,7 +813,7 @@ std::vector<std::string> ObjectBib_LibraryLabels(const std::vector<std::string>&
             }
         // Libraries of one file name are told apart by their folder's name, or its whole path when that is shared
         // too.
-        out.push_back(!nameShared ? name : name + " (" + (folderNameShared ? folder : folderName) + ")");
+        out.push_back(plat::PathDisplayText(!nameShared ? name : name + " (" + (folderNameShared ? folder : folderName) + ")"));
     }
     return out;
 }

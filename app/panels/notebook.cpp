@@ -845,13 +845,13 @@ bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size)
     return true;
 }
 
-std::string NoteBook_DefaultFileName(const char* documentName)
+std::string NoteBook_DefaultFileName(const char* documentPath)
 {
-    // The document's name without its folder and extension, then ".nbook".
-    std::string name = documentName ? documentName : "";
-    size_t colon = name.rfind(':');
-    if (colon != std::string::npos)
-        name = name.substr(colon + 1);
+    // The document's name without its folder and extension, then ".nbook"; the name keeps its bytes.
+    std::string name = documentPath ? documentPath : "";
+    size_t folderEnd = name.find_last_of("/:");
+    if (folderEnd != std::string::npos)
+        name = name.substr(folderEnd + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
@@ -860,12 +860,12 @@ std::string NoteBook_DefaultFileName(const char* documentName)
 
 void NoteBook_SaveInFile(NOTEBOOK*)
 {
-    const std::string name = NoteBook_DefaultFileName(File_CurrentNameMacRoman().c_str());
+    const std::string name = NoteBook_DefaultFileName(szCurFileName);
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = plat::MacRomanToUtf8(LS(688));
     spec.kinds = {{"Notebook", {"nbook"}}};
-    spec.proposedName = plat::MacRomanToUtf8(name);
+    spec.proposedName = plat::PathDisplayText(name);
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     if (!r.accepted)
         return;

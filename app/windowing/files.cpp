@@ -143,7 +143,14 @@ uint32_t ItemFlags(const std::string& folder, const std::string& name) {
     return flags;
 }
 
-bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, int depth) {
+// A name a record holds against an item's name: the same bytes, or an old record's Mac Roman spelling of it.
+struct StoredName {
+    std::string bytes, old;
+    explicit StoredName(const char* name) : bytes(name), old(UTIL_MacRomanToUtf8(name)) {}
+    bool names(const std::string& item) const { return item == bytes || item == old; }
+};
+
+bool ScanTree(const std::string& folder, const StoredName& name, FSRef* found, int depth) {
     if (depth > 64) return false;
     for (const std::string& child : plat::ListFolder(folder)) {
         uint32_t flags = ItemFlags(folder, child);
@@ -153,7 +160,7 @@ bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, 
             continue;
         }
         if (flags & kFileItemApplication) continue;
-        if (child == name) return SetRef(found, Join(folder, child));
+        if (name.names(child)) return SetRef(found, Join(folder, child));
     }
     return false;
 }
@@ -161,13 +168,13 @@ bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, 
 bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
     if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
     // The whole name is compared: a name cut to a record's length could be another file's.
-    const std::string wanted = UTIL_MacRomanToUtf8(name);
+    const StoredName wanted(name);
     std::string path = folder->path;
     for (const std::string& child : plat::ListFolder(path)) {
         uint32_t flags = ItemFlags(path, child);
         if (flags & (kFileItemAlias | kFileItemInvisible | kFileItemApplication)) continue;
         if (bool(flags & kFileItemFolder) != wantFolder) continue;
-        if (child == wanted) return SetRef(found, Join(path, child));
+        if (wanted.names(child)) return SetRef(found, Join(path, child));
     }
     return false;
 }
@@ -176,7 +183,7 @@ constexpr int kMaxVolumeHits = 204;
 
 // Files (not folders) named `name` in a volume's tree, depth first, without following links; polls the user's
 // cancel every few hundred items. Answers 1 found, 0 not found, 2 cancelled.
-int ScanVolume(const std::string& folder, const std::string& name, FSRef* found, int depth, int& visited,
+int ScanVolume(const std::string& folder, const StoredName& name, FSRef* found, int depth, int& visited,
                int& hits) {
     if (depth > 64) return 0;
     for (const std::string& child : plat::ListFolder(folder)) {
@@ -187,7 +194,7 @@ int ScanVolume(const std::string& folder, const std::string& name, FSRef* found,
         if (S_ISDIR(st.st_mode)) {
             int r = ScanVolume(path, name, found, depth + 1, visited, hits);
             if (r != 0) return r;
-        } else if (child == name && ++hits <= kMaxVolumeHits) {
+        } else if (name.names(child) && ++hits <= kMaxVolumeHits) {
             return SetRef(found, path) ? 1 : 0;
         }
     }
@@ -533,9 +540,11 @@ bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent) {
 
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
     if (!path || !*path) return false;
-    std::string utf8 = UTIL_MacRomanToUtf8(path);
-    if (!Exists(utf8)) return false;
-    return SetRef(ref, utf8);
+    // The path's own bytes first; an old record's Mac Roman path names the file its letters spell.
+    const std::string bytes(path);
+    if (Exists(bytes)) return SetRef(ref, bytes);
+    const std::string old = UTIL_MacRomanToUtf8(path);
+    return old != bytes && Exists(old) && SetRef(ref, old);
 }
 
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
@@ -545,6 +554,8 @@ void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     if (!Exists(path)) return;
     ToMacRomanText(path, buffer, size);
 }
+
+std::string UTIL_PathOfFSSPEC(const FSSPEC* spec) { return SpecPath(spec); }
 
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
@@ -657,7 +668,7 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     if (!folder || !name || !IsDir(folder->path)) return false;
-    return ScanTree(folder->path, UTIL_MacRomanToUtf8(name), found, 0);
+    return ScanTree(folder->path, StoredName(name), found, 0);
 }
 
 int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found) {
@@ -667,7 +678,7 @@ int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* fou
         return 2;
     }
     int visited = 0, hits = 0;
-    int r = ScanVolume(volumeRoot->path, UTIL_MacRomanToUtf8(name), found, 0, visited, hits);
+    int r = ScanVolume(volumeRoot->path, StoredName(name), found, 0, visited, hits);
     if (r == 2) plat::Beep();
     return r;
 }

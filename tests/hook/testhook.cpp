@@ -1886,9 +1886,9 @@ void logStatusWhenChanged(plat::TimerRef, void*) {
     static std::string last[4];
     for (int pane = 1; pane <= 3; ++pane) {
         const StatusPaneState* p = SBAR_PaneState(pane);
-        if (!p || p->text == last[pane]) continue;
-        last[pane] = p->text;
-        std::string text = plat::MacRomanToUtf8(p->text);
+        if (!p || p->shown == last[pane]) continue;
+        last[pane] = p->shown;
+        std::string text = p->shown;
         for (char& c : text)
             if (c == '\n' || c == '\r') c = ' ';
         plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);

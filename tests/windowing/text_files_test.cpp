@@ -268,6 +268,49 @@ TEST_F(Files, ScansCompareWholeLongNames) {
     }
 }
 
+// A stored path or name reaches its file whatever its letters: the file system's bytes as they are (Cyrillic, CJK,
+// Polish, a Latin-1 byte that is no UTF-8), and an old record's Mac Roman text by the letters it spells.
+TEST_F(Files, StoredPathsAndNamesReachTheirFilesByTheirBytesOrTheirOldMacRomanText) {
+    struct Case {
+        const char* what;
+        std::string folder, file;  // on disk, the file system's bytes
+        std::string stored;        // the file's name as a record holds it
+    } cases[] = {
+        {"Cyrillic", "проекты", "Бюро.png", "Бюро.png"},
+        {"CJK", "事务所", "平面图 1.png", "平面图 1.png"},
+        {"Polish", "łódź", "Żółć ł.png", "Żółć ł.png"},
+        {"a Latin-1 byte", "caf\xe9", "caf\xe9 plan.png", "caf\xe9 plan.png"},
+        {"an old Mac Roman record", "Maison \xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9.png", "\x8et\x8e.png"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(mkdir((root_ + "/" + c.folder).c_str(), 0755), 0) << c.what;
+        WriteBytes(c.folder + "/" + c.file, 1, 'p');
+        const std::string path = root_ + "/" + c.folder + "/" + c.file;
+        // The whole path, as a view's alias or a preference holds it.
+        const std::string storedPath = root_ + "/" + (c.stored == c.file ? c.folder : UTIL_Utf8ToMacRoman(c.folder)) +
+                                       "/" + c.stored;
+        FSRef found{};
+        ASSERT_TRUE(UTIL_PathNameToFSRef(storedPath.c_str(), &found)) << c.what;
+        EXPECT_EQ(std::string(found.path), path) << c.what;
+        // The name alone, looked for in the folder, in its tree and on the volume.
+        FSRef folder{}, one{}, tree{}, volume{};
+        UTIL_SetFSRef(&folder, root_ + "/" + c.folder);
+        ASSERT_TRUE(FILE_ScanOneDirectoryForName(&folder, c.stored.c_str(), &one)) << c.what;
+        EXPECT_EQ(std::string(one.path), path) << c.what;
+        ASSERT_TRUE(FILE_ScanDirectoryForName(&folder_, c.stored.c_str(), &tree)) << c.what;
+        EXPECT_EQ(std::string(tree.path), path) << c.what;
+        ASSERT_EQ(FILE_ScanVolumeForName(&folder_, c.stored.c_str(), &volume), 1) << c.what;
+        EXPECT_EQ(std::string(volume.path), path) << c.what;
+    }
+    // A path the old reading would have turned into another existing file's keeps its own bytes: "Ã©" in UTF-8 is
+    // taken as written, not as the Mac Roman of other letters.
+    WriteBytes("\xc3\xa9.txt", 1, 'a');
+    FSRef found{};
+    ASSERT_TRUE(UTIL_PathNameToFSRef((root_ + "/\xc3\xa9.txt").c_str(), &found));
+    EXPECT_EQ(std::string(found.path), root_ + "/\xc3\xa9.txt");
+    EXPECT_FALSE(UTIL_PathNameToFSRef((root_ + "/\xd0\x91.txt").c_str(), &found));  // a name of no file
+}
+
 TEST_F(Files, VolumeScanFindsFilesAnywhereInTheTree) {
     mkdir((root_ + "/a").c_str(), 0755);
     mkdir((root_ + "/a/b").c_str(), 0755);
