@@ -787,7 +787,8 @@ bool Txt_ReadHead(const FSRef* ref, char* buffer, int size)
 
 void Txt_ReportCannotCreate(const FSSPEC* spec)
 {
-    SBAR_ShowPathMessage("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file %s\n", UTIL_PathOfFSSPEC(spec));
+    SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file ^0\n",
+                                            plat::PathDisplayText(UTIL_PathOfFSSPEC(spec))));
 }
 
 int Txt_Write_CreateFile(FILEHANDLE* out, const FSSPEC* spec)

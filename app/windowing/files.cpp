@@ -461,7 +461,7 @@ int16_t RenameFile(FSRef* ref, const char* newName) {
     std::string from = PathOf(ref);
     if (!Exists(from)) return plat::kErrNotFound;
     if (!newName || std::strlen(newName) > 255) return plat::kErrParam;  // refused, never cut
-    std::string name = UTIL_MacRomanToUtf8(newName);
+    const std::string name = newName;  // the file system's bytes
     if (!IsPlainName(name)) return plat::kErrParam;
     std::string to = Join(ParentOf(from), name);
     if (to == from) return plat::kErrNone;
@@ -569,7 +569,10 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     buffer[0] = 0;
     std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    ToMacRomanText(LastComponent(path), buffer, size);
+    // The name's own bytes; one longer than the buffer is not cut into another file's name.
+    const std::string name = LastComponent(path);
+    if (int(name.size()) < size) std::memcpy(buffer, name.c_str(), name.size() + 1);
+    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
 }
 
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {

@@ -265,13 +265,6 @@ void SBAR_SetPaneText(StatusBar* bar, int pane, const char* text, int number) {
     SBAR_DrawPane(bar, pane);
 }
 
-void SBAR_ShowPathMessage(const char* format, const std::string& path) {
-    std::string text = plat::MacRomanToUtf8(format ? format : "");
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, plat::PathDisplayText(path));
-    SBAR_SetPaneTextUtf8(3, text);
-}
-
 void SBAR_SetPaneTextUtf8(int pane, const std::string& textUtf8) {
     StatusBar* bar = record();
     if (!validPane(bar, pane)) return;

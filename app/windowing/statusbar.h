@@ -80,9 +80,6 @@ void SBAR_SetPaneText(StatusBar* bar, int pane, const char* text, int number);
 // A text in UTF-8 for a pane of the status bar (one that holds a file's name or path, which Mac Roman cannot spell):
 // shown as written until the pane's next text.
 void SBAR_SetPaneTextUtf8(int pane, const std::string& textUtf8);
-// A message of the program's (Mac Roman) in the message pane, its "%s" taken by a file's path (the file system's
-// bytes), shown as written.
-void SBAR_ShowPathMessage(const char* formatMacRoman, const std::string& path);
 void SBAR_SetPaneForeColor(StatusBar* bar, int pane, const RGBColor* colour);
 void SBAR_SetPaneBackColor(StatusBar* bar, int pane, const RGBColor* colour);
 void SBAR_ClearPane(StatusBar* bar, int pane);

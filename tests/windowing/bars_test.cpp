@@ -183,7 +183,7 @@ TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
     SBAR_SetPaneTextUtf8(3, "Бюро 事务所 ł.vrxx");
     EXPECT_EQ(SBAR_PaneState(3)->shown, "Бюро 事务所 ł.vrxx");
     EXPECT_EQ(SBAR_PaneState(3)->text, "???? ??? ?.vrxx");
-    SBAR_ShowPathMessage("Cannot create the file %s \xA5", "/home/u/\xd0\xbf/caf\xe9.txt");
+    SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText("Cannot create the file ^0 \xA5", "/home/u/п/café.txt"));
     EXPECT_EQ(SBAR_PaneState(3)->shown, "Cannot create the file /home/u/п/café.txt •");
     SBAR_Action(SBAR_SETTEXT, 3, "???? ??? ?.vrxx", 0, nullptr, 0, hwndStatusBar);  // the record's very text
     EXPECT_EQ(SBAR_PaneState(3)->shown, "???? ??? ?.vrxx");

@@ -140,7 +140,7 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
     char name[64];
     UTIL_FileNameFromFSRef(&ref, name, sizeof name);
-    EXPECT_STREQ(name, "Caf\x8E.txt");
+    EXPECT_STREQ(name, "Caf\xC3\xA9.txt");  // the name's own bytes
     char path[256];
     UTIL_PathNameFromFSSPEC(&spec, path);
     EXPECT_EQ(UTIL_MacRomanToUtf8(path), root_ + "/Caf\xC3\xA9.txt");
@@ -161,7 +161,10 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     FSRef cjk;
     UTIL_SetFSRef(&cjk, root_ + "/\xE4\xB8\xAD.txt");
     UTIL_FileNameFromFSRef(&cjk, name, sizeof name);
-    EXPECT_STREQ(name, "Dubious File Name");
+    EXPECT_STREQ(name, "\xE4\xB8\xAD.txt");
+    char tight[6];
+    UTIL_FileNameFromFSRef(&cjk, tight, sizeof tight);  // never cut into another name
+    EXPECT_STREQ(tight, "Dubio");
 
     FSRef renamed = ref;
     EXPECT_EQ(RenameFile(&renamed, "other.txt"), 0);
@@ -169,6 +172,8 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     WriteBytes("taken.txt", 1, 'z');
     EXPECT_EQ(RenameFile(&renamed, "taken.txt"), plat::kErrDuplicate);
     EXPECT_EQ(RenameFile(&renamed, "a/b"), plat::kErrParam);
+    EXPECT_EQ(RenameFile(&renamed, "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.txt"), 0);  // "План.txt", as the system writes it
+    EXPECT_EQ(std::string(renamed.path), root_ + "/План.txt");
 }
 
 TEST_F(Files, FixedPlacesAndFolders) {
