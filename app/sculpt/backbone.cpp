@@ -9,6 +9,7 @@
 #include "model/objectdata.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "shell/metrics.h"
 #include "windowing/files.h"
 
@@ -268,10 +269,10 @@ bool BACKBONE_Read(const std::string& path, BACKBONE* out, std::string* why)
 void BACKBONE_CopyDemoBackbones()
 {
     const std::string to = BACKBONE_Folder();
-    char resources[256] = {};
-    if (to.empty() || !UTIL_GetAFilePath(6, resources))
+    const std::string resources = plat::BundlePath();  // the file system's bytes, whatever the folder's letters
+    if (to.empty() || resources.empty())
         return;
-    for (const BACKBONEITEM& item : BACKBONE_ListFolder(std::string(resources) + "/BACKBONES")) {
+    for (const BACKBONEITEM& item : BACKBONE_ListFolder(resources + "/BACKBONES")) {
         const std::string name = item.path.substr(item.path.rfind('/') + 1);
         const std::string target = to + "/" + name;
         if (plat::FileExists(target))
