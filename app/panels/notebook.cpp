@@ -899,9 +899,8 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     if (empty)
         NBText_Clear(&work);
     if (!ok || !NoteBook_ReadStream(&work, bytes.data(), bytes.size(), true, uint32_t(work.text.size()))) {
-        const std::string name = utf8Path.substr(utf8Path.rfind('/') + 1);
-        const std::string text = "\u201c" + name + "\u201d is not a notebook, or it is damaged: nothing was read.";
-        GeneralError(UTIL_Utf8ToMacRoman(text).c_str());
+        const std::string name = plat::PathDisplayText(utf8Path.substr(utf8Path.rfind('/') + 1));
+        GeneralErrorText("\u201c" + name + "\u201d is not a notebook, or it is damaged: nothing was read.");
         return false;
     }
     *t = std::move(work);

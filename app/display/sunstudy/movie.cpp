@@ -276,7 +276,6 @@ void Heliodon_MakeMovie(HWND drawWindow, HWND bar, HELIODON* h, HELIOMOVIEINFO* 
         MessageBoxText(bar, "The movie is saved as " + plat::PathDisplayText(path) + ".", "Sun study movie", MB_ONEBUTTON);
     } else {
         plat::LogLine("Movie failed: " + error);
-        MessageBox(bar, UTIL_Utf8ToMacRoman("The movie could not be made: " + error + ".").c_str(), "Sun study movie",
-                   MB_ONEBUTTON | MB_TINTRED);
+        MessageBoxText(bar, "The movie could not be made: " + error + ".", "Sun study movie", MB_ONEBUTTON | MB_TINTRED);
     }
 }
