@@ -143,11 +143,13 @@ uint32_t ItemFlags(const std::string& folder, const std::string& name) {
     return flags;
 }
 
-// A name a record holds against an item's name: the same bytes, or an old record's Mac Roman spelling of it.
+// A name a record holds against an item's name: the same bytes, or (unless `bytesOnly`) an old record's Mac Roman
+// spelling of it.
 struct StoredName {
     std::string bytes, old;
-    explicit StoredName(const char* name) : bytes(name), old(UTIL_MacRomanToUtf8(name)) {}
+    StoredName(const char* name, bool bytesOnly) : bytes(name), old(bytesOnly ? bytes : UTIL_MacRomanToUtf8(name)) {}
     bool names(const std::string& item) const { return item == bytes || item == old; }
+    bool spellsAnother() const { return old != bytes; }
 };
 
 bool ScanTree(const std::string& folder, const StoredName& name, FSRef* found, int depth) {
@@ -165,10 +167,8 @@ bool ScanTree(const std::string& folder, const StoredName& name, FSRef* found, i
     return false;
 }
 
-bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
-    if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
+bool ScanOneFor(const FSRef* folder, const StoredName& wanted, FSRef* found, bool wantFolder) {
     // The whole name is compared: a name cut to a record's length could be another file's.
-    const StoredName wanted(name);
     std::string path = folder->path;
     for (const std::string& child : plat::ListFolder(path)) {
         uint32_t flags = ItemFlags(path, child);
@@ -177,6 +177,14 @@ bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolde
         if (wanted.names(child)) return SetRef(found, Join(path, child));
     }
     return false;
+}
+
+// The file of the name's own bytes first; only then the one an old record's Mac Roman spelling names.
+bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
+    if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
+    const StoredName old(name, false);
+    return ScanOneFor(folder, StoredName(name, true), found, wantFolder) ||
+           (old.spellsAnother() && ScanOneFor(folder, old, found, wantFolder));
 }
 
 constexpr int kMaxVolumeHits = 204;
@@ -671,7 +679,10 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     if (!folder || !name || !IsDir(folder->path)) return false;
-    return ScanTree(folder->path, StoredName(name), found, 0);
+    // The file of the name's own bytes first; only then the one an old record's Mac Roman spelling names.
+    const StoredName old(name, false);
+    return ScanTree(folder->path, StoredName(name, true), found, 0) ||
+           (old.spellsAnother() && ScanTree(folder->path, old, found, 0));
 }
 
 int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found) {
@@ -681,7 +692,7 @@ int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* fou
         return 2;
     }
     int visited = 0, hits = 0;
-    int r = ScanVolume(volumeRoot->path, StoredName(name), found, 0, visited, hits);
+    int r = ScanVolume(volumeRoot->path, StoredName(name, false), found, 0, visited, hits);  // one pass of the volume
     if (r == 2) plat::Beep();
     return r;
 }

@@ -314,6 +314,15 @@ TEST_F(Files, StoredPathsAndNamesReachTheirFilesByTheirBytesOrTheirOldMacRomanTe
     ASSERT_TRUE(UTIL_PathNameToFSRef((root_ + "/\xc3\xa9.txt").c_str(), &found));
     EXPECT_EQ(std::string(found.path), root_ + "/\xc3\xa9.txt");
     EXPECT_FALSE(UTIL_PathNameToFSRef((root_ + "/\xd0\x91.txt").c_str(), &found));  // a name of no file
+    // So does a scan: the file of the name's bytes ("ˀ.txt"), though another's name, listed first, is the old Mac
+    // Roman reading of them ("ÀÄ.txt").
+    WriteBytes("\xcb\x80.txt", 1, 'a');
+    WriteBytes(UTIL_MacRomanToUtf8("\xcb\x80.txt"), 1, 'b');
+    FSRef one{}, tree{};
+    ASSERT_TRUE(FILE_ScanOneDirectoryForName(&folder_, "\xcb\x80.txt", &one));
+    EXPECT_EQ(std::string(one.path), root_ + "/\xcb\x80.txt");
+    ASSERT_TRUE(FILE_ScanDirectoryForName(&folder_, "\xcb\x80.txt", &tree));
+    EXPECT_EQ(std::string(tree.path), root_ + "/\xcb\x80.txt");
 }
 
 TEST_F(Files, VolumeScanFindsFilesAnywhereInTheTree) {
