@@ -19,21 +19,57 @@
 #include <unistd.h>
 
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/windows_internal.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 namespace plat {
 
 namespace {
 
+// The file in `folder` (the file system's bytes) whose name is not UTF-8 and which the panel's `typed` name stands
+// for: as the panel lists it (each stray byte a replacement character) or as it reads (PathDisplayText, a Latin-1
+// byte its letter). Empty when no such file, or more than one, is there.
+std::string ByteNamedFile(const std::string& folder, const QString& typed, bool asItReads)
+{
+    std::string found;
+    int matches = 0;
+    for (const std::string& name : ListFolder(folder)) {
+        if (IsWellFormedUtf8(name)) continue;
+        const bool listed = QFile::decodeName(QByteArray::fromStdString(name)) == typed;
+        if (listed || (asItReads && QString::fromStdString(PathDisplayText(name)) == typed)) {
+            found = folder + "/" + name;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::string();
+}
+
 // The toolkit's save panel stays open without a word on a name longer than its folder takes: the panel gives such a
 // name back, so that the program says why it cannot save under it.
+// The toolkit has no form for a name whose bytes are not UTF-8: it lists one with replacement characters and gives
+// back a name of no file. Such a file is still taken when it is chosen in the list, or its name typed as it reads
+// ("café.vrxx" for a Latin-1 "caf\xe9.vrxx", in an open panel).
 class SavePanel : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
+    std::string byteNamed;  // the file so chosen, the file system's bytes
+
     void accept() override {
         const QStringList files = selectedFiles();
+        if (!files.isEmpty() && fileMode() != Directory) {
+            const QFileInfo info(files.first());
+            if (!info.exists()) {
+                byteNamed = ByteNamedFile(QFile::encodeName(info.absolutePath()).toStdString(), info.fileName(),
+                                          acceptMode() == AcceptOpen);
+                if (!byteNamed.empty()) {
+                    QDialog::accept();
+                    return;
+                }
+            }
+        }
         if (acceptMode() == AcceptSave && !files.isEmpty()) {
             const QFileInfo info(files.first());
             const long most = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
@@ -168,7 +204,9 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     for (QCheckBox* box : boxes) result.options.push_back(box->isChecked());
     result.accepted = true;
     // The path as the file system's bytes, which the toolkit's own name for it stands for.
-    result.path = QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
+    result.path = !dialog.byteNamed.empty()
+                      ? dialog.byteNamed
+                      : QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     result.kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));
     if (result.kind < 0)
         result.kind = 0;

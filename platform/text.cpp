@@ -92,6 +92,16 @@ std::string PathDisplayText(const std::string& bytes) {
     return out;
 }
 
+bool IsWellFormedUtf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();)
+        if (wellFormedUtf8(bytes, i) < 0) return false;
+    return true;
+}
+
+std::string StoredNameToUtf8(const std::string& stored) {
+    return IsWellFormedUtf8(stored) ? stored : MacRomanToUtf8(stored);
+}
+
 std::u16string PathBytesToUtf16(const std::string& bytes) {
     std::u16string out;
     for (size_t i = 0; i < bytes.size();) {

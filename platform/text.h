@@ -24,6 +24,11 @@ std::string PathDisplayText(const std::string& bytes);
 // back, so that PathBytesFromUtf16(PathBytesToUtf16(b)) == b for any bytes b.
 std::u16string PathBytesToUtf16(const std::string& bytes);
 std::string PathBytesFromUtf16(const std::u16string& utf16);
+// True when every byte belongs to a well-formed UTF-8 sequence (the empty text is).
+bool IsWellFormedUtf8(const std::string& bytes);
+// A name or path a record holds, as UTF-8: records written now hold the file system's bytes, older ones the Mac Roman
+// text. Well-formed UTF-8 is taken as written; any other text was an old record's and is read as Mac Roman.
+std::string StoredNameToUtf8(const std::string& stored);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

@@ -318,7 +318,7 @@ std::string ProposedName()
 {
     char user[256] = "";
     UTIL_GetUserName(user);
-    return UTIL_CleanFileName(std::string(user[0] ? user : "styles") + ".sty");
+    return UTIL_CleanFileName(UTIL_MacRomanToUtf8(user[0] ? user : "styles") + ".sty");  // the user's name as written
 }
 
 std::string StyleFilePath(bool save)

@@ -38,13 +38,6 @@ namespace {
 bool bNoReentry = false;
 
 std::string Utf8(const char* s) { return plat::MacRomanToUtf8(s ? s : ""); }
-std::string MacRoman(const std::string& utf8)
-{
-    std::string out;
-    plat::Utf8ToMacRoman(utf8, out);
-    return out;
-}
-
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -237,10 +230,11 @@ int File_AutoSave()
     }
     if (!folder.empty())
         std::snprintf(szAutoSaveFileName, sizeof szAutoSaveFileName, "%s", RingPath(folder, iAutoSaveCurIndex).c_str());
-    const std::string name = MacRoman(plat::PathDisplayText(NameOf(path)));
+    const std::string name = plat::PathDisplayText(NameOf(path));
     Hourglass(1, 1);
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, name.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
-    HWND box = MessageBlackBox(1, hwndMain, LS(4), name.c_str());
+    SBAR_Action(SBAR_BACKCOLOR, 3, nullptr, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, name);
+    HWND box = MessageBlackBoxText(1, hwndMain, Utf8(LS(4)), name);
     if (bSoundWhileAutoSaving)
         Sound(9);
     const int ok = WriteCopy(path);

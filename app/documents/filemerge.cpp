@@ -101,13 +101,6 @@ std::vector<DeskObject> DocumentBlocks(const std::vector<uint8_t>& doc)
     return out;
 }
 
-std::string MacRoman(const std::string& utf8)
-{
-    std::string out;
-    plat::Utf8ToMacRoman(utf8, out);
-    return out;
-}
-
 ControlRef Ctl(HWND w, const char (&sig)[5], int number = 0) { return GrabCRef(w, plat::FourCC(sig), number); }
 
 // The unit's display name, for the 'Conv' box.
@@ -1085,7 +1078,9 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
     std::snprintf(from, sizeof from, "%i", std::max(0, LAY_FindNewNum(0)));
     Edit_SetTextCtl(Ctl(w, "From"), from);
     const size_t slash = pathUtf8.rfind('/');
-    Static_SetTextCtrl(Ctl(w, "MNam"), MacRoman(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1)).c_str());
+    // The file's name as written, whatever its letters.
+    plat::SetControlText(Ctl(w, "MNam"),
+                         plat::PathDisplayText(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1)));
     Static_SetTextCtrl(Ctl(w, "CpRy"), d->headerLine.c_str());
     Static_SetTextCtrl(Ctl(w, "LNam"), "");
     // The units of the conversion, after the box's own title.

@@ -37,6 +37,7 @@
 #include "platform/interface.h"
 #include "platform/pathrecorder.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "viewpoints/pov.h"
@@ -46,6 +47,7 @@
 #include "windowing/editfield.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 
 float flEpsLineThickness = 0.5f;
 uint8_t bEpsUsePalette = 0;
@@ -899,13 +901,10 @@ bool WriteResource(int number, std::string& out)
     return true;
 }
 
-void ReportError(const char* format, const FSSPEC* spec)
+// The message (Mac Roman, "^0" for the file), the file's path shown as written.
+void ReportError(const char* message, const FSSPEC* spec)
 {
-    char path[kFSRefPathSize];
-    UTIL_PathNameFromFSSPEC(spec, path);
-    char text[kFSRefPathSize + 144];
-    std::snprintf(text, sizeof text, format, path);
-    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText(message, plat::PathDisplayText(UTIL_PathOfFSSPEC(spec))));
 }
 
 // A number as AppendNumber writes it, at p (room for kNumberMax bytes); the end of what it wrote.
@@ -1292,7 +1291,7 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_EMPTY, 0, nullptr,
                                  kCreatorART5, kTypeEPSF);
     if (!file) {
-        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
+        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file ^0\n", spec);
         return 0;
     }
     std::string out;
@@ -1356,7 +1355,7 @@ int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
     SetEOFatCurrentPosition(file);
     CloseFile(file);
     if (bWriteFailed) {
-        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 The file %s could not be written whole\n", spec);
+        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 The file ^0 could not be written whole\n", spec);
         return 0;
     }
     return 1;

@@ -30,6 +30,7 @@
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "view/selection.h"
@@ -977,7 +978,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     bIgnoreResetNeeded = 0;
     char fileName[256];
     UTIL_FileNameFromFSRef(ref, fileName, int(sizeof fileName));
-    if (MessageBox(hwndMain, LS(726), fileName, 18) == 1) {
+    if (MessageBoxText(hwndMain, UTIL_MacRomanToUtf8(LS(726)), plat::PathDisplayText(fileName), 18) == 1) {
         for (int n = 0; n < st.layer->iNbNode; ++n) {
             NODE& p = st.layer->pNode[n];
             float y = p.y;

@@ -318,8 +318,8 @@ int PICT_FileSave(const FSSPEC* spec)
     // replaced without asking.
     const std::string path = vector ? PathWithExtension(spec, ".pdf") : PathWithExtension(spec, PictOptions.exportType);
     if (path != Natif_SpecPath(spec) && plat::FileExists(path)) {
-        const std::string name = UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1));
-        if (MessageBox(nullptr, _ParamText(LS(714), name.c_str()), LS(7), 18) != 1)
+        const std::string name = plat::PathDisplayText(path.substr(path.rfind('/') + 1));
+        if (MessageBoxText(nullptr, UTIL_ShownParamText(LS(714), name), UTIL_MacRomanToUtf8(LS(7)), 18) != 1)
             return 0;
     }
     GWorldPtr world = nullptr;

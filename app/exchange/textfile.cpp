@@ -787,11 +787,8 @@ bool Txt_ReadHead(const FSRef* ref, char* buffer, int size)
 
 void Txt_ReportCannotCreate(const FSSPEC* spec)
 {
-    char path[kFSRefPathSize];
-    UTIL_PathNameFromFSSPEC(spec, path);
-    char text[kFSRefPathSize + 64];
-    std::snprintf(text, sizeof text, "\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file %s\n", path);
-    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5" "Cannot create the file ^0\n",
+                                            plat::PathDisplayText(UTIL_PathOfFSSPEC(spec))));
 }
 
 int Txt_Write_CreateFile(FILEHANDLE* out, const FSSPEC* spec)
@@ -866,12 +863,12 @@ namespace {
 void TellNotRead(const FSRef* ref, const std::string& why, bool partRead, int code, int line, int column)
 {
     const std::string path = ref->path;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string name = plat::PathDisplayText(path.substr(path.find_last_of('/') + 1));
     plat::LogLine("Text model not read: error " + std::to_string(code) + " on line " + std::to_string(line) +
                   ", character " + std::to_string(column) + ": " + path);
     const std::string text = "\u201c" + name + "\u201d cannot be read: " + why + "." +
                              (partRead ? " What comes before it was opened." : " It was not opened.");
-    MessageBox(nullptr, UTIL_Utf8ToMacRoman(text).c_str(), LS(142), 129);
+    MessageBoxText(nullptr, text, UTIL_MacRomanToUtf8(LS(142)), 129);
 }
 
 }  // namespace
@@ -1222,7 +1219,7 @@ int Txt_ReadGeo(const FSRef* ref)
 void Txt_TellPointsRefused(const FSRef* ref, int count, int firstLine)
 {
     const std::string path = ref->path;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string name = plat::PathDisplayText(path.substr(path.find_last_of('/') + 1));
     const std::string points = count == 1 ? "1 point was" : std::to_string(count) + " points were";
     const std::string text = "\u201c" + name + "\u201d: " + points +
                              " left out, a coordinate not being a finite number within the model's range (line " +
@@ -1230,7 +1227,7 @@ void Txt_TellPointsRefused(const FSRef* ref, int count, int firstLine)
                              "). The rest of the file was read.";
     plat::LogLine("Points refused: " + std::to_string(count) + ", the first on line " + std::to_string(firstLine) +
                   ": " + path);
-    MessageBox(nullptr, UTIL_Utf8ToMacRoman(text).c_str(), LS(142), 129);
+    MessageBoxText(nullptr, text, UTIL_MacRomanToUtf8(LS(142)), 129);
 }
 
 std::string Txt_AskReportPath(int promptString, int nameString)

@@ -36,6 +36,7 @@
 #include "shell/stock.h"
 #include "panels/palette.h"
 #include "platform/files.h"
+#include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/system.h"
@@ -231,7 +232,9 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
     const char* from = nullptr;
     TBButton b;
     if (ObjOnDesk_Button(o, &b)) from = XCustomize_GetLibelle(b, true, plat::CurrentModifiers());
-    if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
+    std::string image;  // an image's name is its file's, in the program's Mac Roman here
+    if (o->kind == kDeskIMAG)
+        from = (image = UTIL_Utf8ToMacRoman(plat::StoredNameToUtf8(static_cast<const PICTPOOLENTRY*>(o->payload)->szName))).c_str();
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
     if (!from) return;
     std::snprintf(name, 40, "%.39s", from);
@@ -313,19 +316,23 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         return true;
     }
     if (o->kind != kDeskIMAG) return false;
+    // An image's name is typed in UTF-8 and becomes its file's name as written.
     auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
     const std::string name = cleanFileName(typed);
     const std::string old = e->szName;
+    const std::string shownOld = UTIL_Utf8ToMacRoman(plat::StoredNameToUtf8(old.c_str())),
+                      shownName = UTIL_Utf8ToMacRoman(name);  // for the program's messages
     if (!*typed) return false;
-    if (name.empty()) return refuseName(3963, 593, old, typed);
-    if (name.size() > 255) return refuseName(3964, 593, old, name);
-    if (name == old) return true;
+    if (name.empty()) return refuseName(3963, 593, shownOld, UTIL_Utf8ToMacRoman(typed));
+    if (name.size() > 255) return refuseName(3964, 593, shownOld, shownName);
+    if (name == old || name == plat::StoredNameToUtf8(old.c_str())) return true;
     if (UTIL_FSRefIsValid(&e->ref)) {
         // The file is renamed in its own folder; another file of that name is never replaced.
         const int16_t err = RenameFile(&e->ref, name.c_str());
-        if (err == plat::kErrDuplicate) return refuseName(3832, 593, old, name);
-        if (err == plat::kErrNotFound) return refuseName(3965, 593, old, name);
-        if (err != plat::kErrNone) return refuseName(3966, 593, old, name, plat::WriteFailureReason(err));
+        if (err == plat::kErrDuplicate) return refuseName(3832, 593, shownOld, shownName);
+        if (err == plat::kErrNotFound) return refuseName(3965, 593, shownOld, shownName);
+        if (err != plat::kErrNone)
+            return refuseName(3966, 593, shownOld, shownName, UTIL_Utf8ToMacRoman(plat::WriteFailureReason(err)));
         setName(e->szName, sizeof e->szName, name);
         ImagePool_MakeSpec(e->szName, e->fileSpec);
         Cotation_RenameImageinAllDims(old.c_str(), e->szName);
@@ -1258,9 +1265,11 @@ plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         return plat::noErr;
     }
     if (hit != GrabCRef(w, kSigOK, 0)) return plat::eventNotHandledErr;
+    // An image's name as typed, in UTF-8 and whole (a file's name); the other names in the program's Mac Roman.
+    ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
     char text[kFieldBufferSize] = {};
-    Edit_GetTextCtl(GrabCRef(w, plat::FourCCFromText("LNam"), 0), text, sizeof text);
-    std::string s = text;
+    if (!g_renamed || g_renamed->kind != kDeskIMAG) Edit_GetTextCtl(field, text, sizeof text);
+    std::string s = g_renamed && g_renamed->kind == kDeskIMAG ? plat::GetControlText(field) : std::string(text);
     const size_t a = s.find_first_not_of(" \t");
     s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
     // Library objects and palettes keep 39 characters; an image keeps its whole file name.
@@ -1280,14 +1289,18 @@ bool ObjOnDesk_Rename(DeskObject* o) {
     HWND w = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_Rename", "Rename", &w)) return false;
     char name[256] = {};
-    if (o->kind == kDeskIMAG) std::snprintf(name, sizeof name, "%s", static_cast<const PICTPOOLENTRY*>(o->payload)->szName);
-    else ObjOnDesk_GetObjectName(o, name);
+    ObjOnDesk_GetObjectName(o, name);
+    // An image is shown by its file's name as written.
+    const std::string shown = o->kind == kDeskIMAG
+                                  ? plat::StoredNameToUtf8(static_cast<const PICTPOOLENTRY*>(o->payload)->szName)
+                                  : UTIL_MacRomanToUtf8(name);
     ControlRef label = GrabCRef(w, plat::FourCCFromText("LRen"), 0);
     char title[kFieldBufferSize] = {};
     Static_GetTextCtrl(label, title, sizeof title);
-    Static_SetTextCtrl(label, _ParamText(title, name));
+    plat::SetControlText(label, UTIL_ShownParamText(title, shown));
+    if (HWND lw = plat::GetControlWindow(label)) plat::InvalidateWindow(lw);
     ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
-    Edit_SetTextCtl(field, name);
+    plat::SetControlText(field, shown);
     g_renamed = o;
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                                    {{plat::kEventClassControl, plat::kEventControlHit}}, renameHandler, w);

@@ -24,6 +24,7 @@
 #include "windowing/progress.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "platform/text.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -453,7 +454,7 @@ int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool)
         if (extensionOf(name) == "pdf" || ImagePool_Locate(name, POOLLOC_NAME, pool)) continue;
         std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&it.ref);
         if (!e) {
-            SBAR_Action(SBAR_SETTEXT, 3, _ParamText(LS(3830), name), 0, nullptr, 0, nullptr);
+            SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText(LS(3830), plat::PathDisplayText(name)));
             continue;
         }
         ImagePool_Add(pool, std::move(e), offset);

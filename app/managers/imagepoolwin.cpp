@@ -72,7 +72,11 @@ void invalAll() {
     if (DESK* d = pool(); d->window) plat::InvalidateWindow(d->window);
 }
 
-void status(const char* text) { SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr); }
+// A message in the status bar's message pane, in UTF-8 (it may name a file).
+void status(const std::string& text) {
+    SBAR_Action(SBAR_BACKCOLOR, 3, nullptr, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, text);
+}
 
 void drawTrash(plat::Context* c, const DESK* d) {
     LAYERRECT r;
@@ -100,9 +104,7 @@ bool importFile(const std::string& path, int dx, int* width) {
     }
     std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&ref);
     if (!e) {
-        char name[256];
-        UTIL_FileNameFromFSRef(&ref, name, int(sizeof name));
-        status(_ParamText(LS(3830), name));
+        status(UTIL_ShownParamText(LS(3830), plat::PathDisplayText(UTIL_CFFileNameFromFSRef(&ref))));
         Sound(2);
         return false;
     }
@@ -143,7 +145,7 @@ void addFolder() {
         char n[32], total[32];
         std::snprintf(n, sizeof n, "%d", added);
         std::snprintf(total, sizeof total, "%d", before + added);
-        status(_ParamText(LS(3834), n, total));
+        status(UTIL_MacRomanToUtf8(_ParamText(LS(3834), n, total)));
         plat::LogLine(std::string("Image pool: ") + n + " images imported, " + total + " in the pool");
         if (added) File_FileNeedSave(1);
     }
@@ -165,7 +167,7 @@ void copyOut() {
         std::vector<uint8_t> bytes;
         int16_t err = 0;
         if (!plat::ReadWholeFile(e->ref.path, bytes, &err)) continue;
-        const std::string name = plat::MacRomanToUtf8(e->szName);
+        const std::string name = UTIL_CFFileNameFromFSRef(&e->ref);  // the file's own name
         std::string target = path + "/" + name;
         const size_t dot = name.find_last_of('.');
         for (int k = 2; plat::FileExists(target); ++k)
@@ -329,17 +331,17 @@ void onMouseMove(HWND w, int x, int y, uint32_t modifiers) {
     hideTip();
     iLastTip = tip;
     if (i < 0) {
-        status(LS(3831));
+        status(UTIL_MacRomanToUtf8(LS(3831)));
         return;
     }
     const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
     if (!e) return;
     const std::string text = ImagePool_ToolTipText(e, modifiers & plat::kModCmd);
-    status(text.c_str());
+    status(text);
     if (!hwndPoolToolTip || !bToolTipsOn) return;
     LAYERRECT r;
     ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
-    TipsText_Set(text.c_str(), MainTipAttributes);
+    TipsText_SetUtf8(text, MainTipAttributes);
     auto* request = new TOOLTIPREQUEST;
     request->owner = request->owner2 = w;
     Rect hot{r.top, r.left, r.bottom, r.right};
@@ -497,24 +499,19 @@ int32_t poolCommand(COMMANDCALL& call) {
 // The text of an image's help tag: its name, size in pixels, resolution and file size; with the command key held,
 // the file's full path (or why there is none).
 std::string ImagePool_ToolTipText(const PICTPOOLENTRY* e, bool extended) {
-    char text[512];
+    const std::string name = plat::StoredNameToUtf8(e->szName);
     if (extended) {
-        if (!(e->flags & POOLF_OPEN)) std::snprintf(text, sizeof text, "%s", LS(442));
-        else if (UTIL_FSRefIsValid(&e->ref)) {
-            std::string path;
-            plat::Utf8ToMacRoman(e->ref.path, path);
-            std::snprintf(text, sizeof text, "%s", path.c_str());
-        } else {
-            std::snprintf(text, sizeof text, "%s", _ParamText(LS(441), e->szName));
-        }
-    } else if (e->dataSize > 0) {
-        std::snprintf(text, sizeof text, "%s - %i x %i, %i dpi, %.2f Kb", e->szName, e->width, e->height, int(e->dpi),
-                      e->dataSize * 0.001);
-    } else {
-        std::snprintf(text, sizeof text, "%s - %i x %i, %i dpi", e->szName, e->width, e->height, int(e->dpi));
+        if (!(e->flags & POOLF_OPEN)) return UTIL_MacRomanToUtf8(LS(442));
+        if (UTIL_FSRefIsValid(&e->ref)) return plat::PathDisplayText(e->ref.path);
+        return UTIL_ShownParamText(LS(441), name);
     }
-    text[255] = 0;
-    return text;
+    char size[160];
+    if (e->dataSize > 0)
+        std::snprintf(size, sizeof size, " - %i x %i, %i dpi, %.2f Kb", e->width, e->height, int(e->dpi),
+                      e->dataSize * 0.001);
+    else
+        std::snprintf(size, sizeof size, " - %i x %i, %i dpi", e->width, e->height, int(e->dpi));
+    return name + size;
 }
 
 void ImagePool_IconObjectGetRect(const DeskObject* o, LAYERRECT* r, const DESK* d) {
@@ -634,13 +631,11 @@ void Image_Pool_BuildImageListinMenu(plat::Menu* menu) {
             const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
             if (!e) continue;
             const bool found = UTIL_FSRefIsValid(&e->ref);
-            char text[600];
-            if (found) std::snprintf(text, sizeof text, "%s ~", e->szName);
-            else std::snprintf(text, sizeof text, "Lost or invalid image file: %s ~", e->szName);
-            const int head = plat::AppendMenuItem(sub, plat::MacRomanToUtf8(text), kImageChoiceCommand);
+            const std::string name = plat::StoredNameToUtf8(e->szName);
+            const std::string lost = "Lost or invalid image file: " + name;
+            const int head = plat::AppendMenuItem(sub, (found ? name : lost) + " ~", kImageChoiceCommand);
             plat::SetMenuItemProperty(sub, head, kIndexTag, 2 * i + 1);
-            std::string alternate = found ? e->ref.path
-                                          : plat::MacRomanToUtf8(_ParamText("Lost or invalid image file: ^0", e->szName));
+            std::string alternate = found ? plat::PathDisplayText(e->ref.path) : lost;
             const int alt = plat::AppendMenuItem(sub, alternate, kImageChoiceCommand);
             plat::SetMenuItemProperty(sub, alt, kIndexTag, 2 * i + 2);
             plat::SetMenuItemAlternate(sub, alt, plat::kModOption);

@@ -28,7 +28,7 @@ void ImagePool_Arrange(DESK* desk, int width);
 // The commands of the pool's menus (1065 to 1069, 1141, 1142) on its desk.
 void ImagePool_ExecuteFunc(int32_t id, DESK* desk);
 // The help tag of an image: "name - width x height, dpi dpi, size Kb" (the size when known); extended (the
-// command key held), the file's full path, or why there is none.
+// command key held), the file's full path, or why there is none. In UTF-8, names and paths as written.
 std::string ImagePool_ToolTipText(const PICTPOOLENTRY* entry, bool extended);
 // Paints the window's content (background, trash, images) into a context of W x H.
 void ImagePool_PaintAll(plat::Context* context, DESK* desk, int W, int H);

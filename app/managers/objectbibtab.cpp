@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
 #include "shell/command.h"
@@ -779,14 +780,16 @@ std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libr
         if (ObjectBib_LibraryRelease(l) == 2) {
             BIBHEADER h;
             ObjectBib_ReadHeader(l, &h);
-            std::string text = _ParamText(LS(3991), fileName(l).c_str());
+            // The library's file name as written; the program's words and the header's fields are Mac Roman.
+            std::string text = UTIL_ShownParamText(LS(3991), plat::PathDisplayText(fileName(l)));
             const std::pair<int, std::string> fields[] = {
                 {3992, std::to_string(h.size)},
                 {3993, std::string(h.date, strnlen(h.date, sizeof h.date))},
                 {3994, std::string(h.creator, strnlen(h.creator, sizeof h.creator))},
                 {3995, std::string(h.comment, strnlen(h.comment, sizeof h.comment))}};
-            for (const auto& [label, value] : fields) text += "\n\t" + std::string(LS(label)) + ": " + value;
-            MessageBox(hwndMain, (text + "\n" + LS(3996)).c_str(), LS(396), 1);
+            for (const auto& [label, value] : fields)
+                text += "\n\t" + UTIL_MacRomanToUtf8((std::string(LS(label)) + ": " + value).c_str());
+            MessageBoxText(hwndMain, text + "\n" + UTIL_MacRomanToUtf8(LS(3996)), UTIL_MacRomanToUtf8(LS(396)), 1);
             continue;
         }
         out.push_back(l);
@@ -812,7 +815,7 @@ std::vector<std::string> ObjectBib_LibraryLabels(const std::vector<std::string>&
             }
         // Libraries of one file name are told apart by their folder's name, or its whole path when that is shared
         // too.
-        out.push_back(!nameShared ? name : name + " (" + (folderNameShared ? folder : folderName) + ")");
+        out.push_back(plat::PathDisplayText(!nameShared ? name : name + " (" + (folderNameShared ? folder : folderName) + ")"));
     }
     return out;
 }
@@ -867,9 +870,11 @@ void ObjectBib_Object_ObjectLoadList()
     uint32_t damaged = 0;
     const int listed = ObjectBib_ListEntries(currentLibrary(), &g_rows, &damaged);
     if (listed == -1) {
-        const std::string text = _ParamText(LS(3997), fileName(currentLibrary()).c_str(), std::to_string(damaged).c_str());
+        // "^0" stays for the file's name, shown as written.
+        const std::string text = UTIL_ShownParamText(_ParamText(LS(3997), "^0", std::to_string(damaged).c_str()),
+                                                     plat::PathDisplayText(fileName(currentLibrary())));
         plat::LogLine(text);
-        MessageBox(hwndMain, text.c_str(), LS(5), 1);
+        MessageBoxText(hwndMain, text, UTIL_MacRomanToUtf8(LS(5)), 1);
     }
     fillList();
     int chosen = -1;

@@ -845,13 +845,13 @@ bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size)
     return true;
 }
 
-std::string NoteBook_DefaultFileName(const char* documentName)
+std::string NoteBook_DefaultFileName(const char* documentPath)
 {
-    // The document's name without its folder and extension, then ".nbook".
-    std::string name = documentName ? documentName : "";
-    size_t colon = name.rfind(':');
-    if (colon != std::string::npos)
-        name = name.substr(colon + 1);
+    // The document's name without its folder and extension, then ".nbook"; the name keeps its bytes.
+    std::string name = documentPath ? documentPath : "";
+    size_t folderEnd = name.find_last_of("/:");
+    if (folderEnd != std::string::npos)
+        name = name.substr(folderEnd + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
@@ -860,12 +860,12 @@ std::string NoteBook_DefaultFileName(const char* documentName)
 
 void NoteBook_SaveInFile(NOTEBOOK*)
 {
-    const std::string name = NoteBook_DefaultFileName(File_CurrentNameMacRoman().c_str());
+    const std::string name = NoteBook_DefaultFileName(szCurFileName);
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = plat::MacRomanToUtf8(LS(688));
     spec.kinds = {{"Notebook", {"nbook"}}};
-    spec.proposedName = plat::MacRomanToUtf8(name);
+    spec.proposedName = plat::PathDisplayText(name);
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     if (!r.accepted)
         return;
@@ -899,9 +899,8 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     if (empty)
         NBText_Clear(&work);
     if (!ok || !NoteBook_ReadStream(&work, bytes.data(), bytes.size(), true, uint32_t(work.text.size()))) {
-        const std::string name = utf8Path.substr(utf8Path.rfind('/') + 1);
-        const std::string text = "\u201c" + name + "\u201d is not a notebook, or it is damaged: nothing was read.";
-        GeneralError(UTIL_Utf8ToMacRoman(text).c_str());
+        const std::string name = plat::PathDisplayText(utf8Path.substr(utf8Path.rfind('/') + 1));
+        GeneralErrorText("\u201c" + name + "\u201d is not a notebook, or it is damaged: nothing was read.");
         return false;
     }
     *t = std::move(work);

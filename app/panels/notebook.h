@@ -192,8 +192,9 @@ void NoteBook_LoadGeneral(NOTEBOOK* notebook, uint32_t base);
 void NoteBook_LoadTheGeneralBook(NOTEBOOK* notebook);
 // Saves the shown pane in a notebook file chosen in a save panel; loads one and appends it to the shown pane.
 void NoteBook_SaveInFile(NOTEBOOK* notebook);
-// The name the save panel proposes for a document's notebook: "Plans:house.vrxx" gives "house.nbook".
-std::string NoteBook_DefaultFileName(const char* documentName);
+// The name the save panel proposes for a document's notebook, from the document's path (the file system's bytes,
+// or an old "Plans:house.vrxx"): "/home/u/Plans/house.vrxx" gives "house.nbook", the name's bytes kept.
+std::string NoteBook_DefaultFileName(const char* documentPath);
 void NoteBook_LoadFromFile(NOTEBOOK* notebook);
 // Reads a notebook file into the shown pane, after emptying it when asked, else after its text; false after a
 // message when the file cannot be read or is not a whole notebook.

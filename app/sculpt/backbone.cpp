@@ -9,6 +9,7 @@
 #include "model/objectdata.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "shell/metrics.h"
 #include "windowing/files.h"
 
@@ -268,9 +269,9 @@ bool BACKBONE_Read(const std::string& path, BACKBONE* out, std::string* why)
 void BACKBONE_CopyDemoBackbones()
 {
     const std::string to = BACKBONE_Folder();
-    char resources[256] = {};
+    // The bundle's folder as the file system's bytes, whatever its letters.
     FSRef bundle{}, demos{};
-    if (to.empty() || !UTIL_GetAFilePath(6, resources, &bundle) ||
+    if (to.empty() || !UTIL_GetAFilePath(6, nullptr, &bundle) ||
         !FILE_ScanOneDirectoryForFolderName(&bundle, "BACKBONES", &demos))
         return;
     for (const BACKBONEITEM& item : BACKBONE_ListFolder(demos.path)) {

@@ -72,9 +72,8 @@ int FILE_OpenFolder(int which, bool tell) {
     if (folder.empty()) return -1;
     plat::MakeFolder(folder, 0700);
     plat::LogLine("Folder shown: " + folder);
-    const std::string name = UTIL_Utf8ToMacRoman(folder);
     if (!tell) return plat::OpenURL("file://" + folder) ? 0 : -1;
-    return Help_OpenOnDesktop("file://" + folder, name.c_str(), 3837, name.c_str()) ? 0 : -1;
+    return Help_OpenOnDesktop("file://" + folder, folder, 3837, folder) ? 0 : -1;
 }
 
 std::string FILE_CompanionUtilityName() {
@@ -115,7 +114,7 @@ void CRASH_OpenDefaultMail() {
     url += "&body=" + percent(kLinkBody);
     plat::LogLine("Mail link opened");
     if (!plat::OpenURL(url))
-        Help_SayNoMailProgram(UTIL_Utf8ToMacRoman(plat::CrashReportsFolder()).c_str());
+        Help_SayNoMailProgram(plat::CrashReportsFolder());
 }
 
 void CRASH_OnStart() {

@@ -11,6 +11,7 @@
 #include "platform/interface.h"
 #include "platform/richtext.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/command.h"
 #include "shell/update.h"
 #include "windowing/dialog.h"
@@ -67,8 +68,7 @@ void openFile(const std::string& path, const char* anchor) {
     } else {
         plat::LogLine("Help page opened: " + page);
     }
-    Help_OpenOnDesktop("file://" + percentEncoded(opened), UTIL_Utf8ToMacRoman(path.substr(path.rfind('/') + 1)).c_str(),
-                       3836, UTIL_Utf8ToMacRoman(path).c_str());
+    Help_OpenOnDesktop("file://" + percentEncoded(opened), path.substr(path.rfind('/') + 1), 3836, path);
 }
 
 std::string filled(int text, const char* a, const char* b = "") {
@@ -80,16 +80,18 @@ std::string filled(int text, const char* a, const char* b = "") {
 
 }  // namespace
 
-bool Help_OpenOnDesktop(const std::string& url, const char* what, int hint, const char* where) {
+bool Help_OpenOnDesktop(const std::string& url, const std::string& what, int hint, const std::string& where) {
     if (plat::OpenURL(url)) return true;
     plat::LogLine("Nothing opened " + url);
-    MessageBox(hwndDraw, filled(hint, where).c_str(), filled(3835, what).c_str(), 0xA1);
+    MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(hint), plat::PathDisplayText(where)),
+                   UTIL_ShownParamText(LS(3835), plat::PathDisplayText(what)), 0xA1);
     return false;
 }
 
-void Help_SayNoMailProgram(const char* folder) {
+void Help_SayNoMailProgram(const std::string& folder) {
     plat::LogLine("No mail program");
-    MessageBox(hwndDraw, filled(3839, folder).c_str(), LS(3838), 0xA1);
+    MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(3839), plat::PathDisplayText(folder)), UTIL_MacRomanToUtf8(LS(3838)),
+                   0xA1);
 }
 
 void Help_LaunchBrowser(const char* address) {
@@ -464,7 +466,8 @@ void search(HelpDialog& d) {
     }
     if (!plat::IsFolder(Help_Folder())) {
         Sound(2);
-        MessageBox(d.window, (std::string(LS(101)) + " " + UTIL_Utf8ToMacRoman(Help_Folder())).c_str(), LS(100), 0x80A1);
+        MessageBoxText(d.window, UTIL_MacRomanToUtf8(LS(101)) + " " + plat::PathDisplayText(Help_Folder()),
+                       UTIL_MacRomanToUtf8(LS(100)), 0x80A1);
         return;
     }
     bool overflow = false;

@@ -10,11 +10,11 @@
 // Opens the address with the system's launch service; when the program is not connected, tells so and opens
 // nothing.
 void Help_LaunchBrowser(const char* address);
-// Opens the address with the desktop's viewer for it; when the desktop has none, says so (LS 3835 with `what`,
-// Mac Roman) with the hint text `hint` that names `where` (Mac Roman), and answers false.
-bool Help_OpenOnDesktop(const std::string& url, const char* what, int hint, const char* where);
-// Tells that no mail program can write the message, naming the folder of the crash reports.
-void Help_SayNoMailProgram(const char* folder);
+// Opens the address with the desktop's viewer for it; when the desktop has none, says so (LS 3835 with `what`)
+// with the hint text `hint` that names `where` (both the file system's bytes, shown as written), and answers false.
+bool Help_OpenOnDesktop(const std::string& url, const std::string& what, int hint, const std::string& where);
+// Tells that no mail program can write the message, naming the folder of the crash reports (shown as written).
+void Help_SayNoMailProgram(const std::string& folder);
 // Opens a page of the help book, at the anchor when one is given (nullptr: the top of the page).
 void Help_OpenPage(const char* page, const char* anchor);
 

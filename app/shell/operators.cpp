@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/help.h"
@@ -87,10 +88,10 @@ bool OPERATORS_GetOperatorList(std::vector<OPERATORNAME>* list) {
     if (OPERATORS_Decode(bytes, list, &z)) return true;
     if (z != 0 && z != Z_OK) {
         plat::LogLine("The operators file " + path + " cannot be uncompressed (zlib " + std::to_string(z) + ").");
-        const std::string text =
-            "The file " + path + " is left as it is; the program goes on without asking who works.";
-        MessageBox(hwndDraw, UTIL_Utf8ToMacRoman(text).c_str(),
-                   "The list of operators cannot be read: its file is damaged.", 161);
+        MessageBoxText(hwndDraw,
+                       "The file " + plat::PathDisplayText(path) +
+                           " is left as it is; the program goes on without asking who works.",
+                       "The list of operators cannot be read: its file is damaged.", 161);
     }
     plat::LogLine("The operators file " + path + " does not hold a list of operators.");
     return false;

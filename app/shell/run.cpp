@@ -411,8 +411,7 @@ int RunVornik(int argc, char** argv) {
     }
     if (failure) {
         // Why, then the code.
-        std::string why;
-        if (!g_failure.empty() && plat::Utf8ToMacRoman(g_failure, why)) GeneralError(why.c_str());
+        if (!g_failure.empty()) GeneralErrorText(g_failure);  // it may name a file, as written
         bFlag[5] = 1;
         int32_t value = failure;
         // The code is shown as the value of the one-value dialog, with no bound on it.

@@ -193,8 +193,9 @@ void chooseRecent(StartWindow* st) {
     STARTSERVICES_SetFilePreviewAndInfos(st, path);
     if (!path.empty() && fs::exists(path)) {
         fs::path folder = fs::path(path).parent_path();
-        Edit_SetTextCtl(control(w, "PNAM"), UTIL_Utf8ToMacRoman(folder.filename().string()).c_str());
-        Edit_SetTextCtl(control(w, "PINF"), UTIL_Utf8ToMacRoman(folder.parent_path().string()).c_str());
+        // The project's name and place as written, whatever their letters.
+        plat::SetControlText(control(w, "PNAM"), plat::PathDisplayText(folder.filename().string()));
+        plat::SetControlText(control(w, "PINF"), plat::PathDisplayText(folder.parent_path().string()));
     }
 }
 
@@ -209,7 +210,7 @@ void closeWindow(StartWindow* st) { UTIL_EndModalDialog(st->window, 1); }
 
 // Opens a file with the waiting message over the window; the window closes whatever the outcome.
 void openWithMessage(StartWindow* st, int recentIndex, const std::string& shownName) {
-    HWND box = MessageBlackBox(1, st->window, LS(142), UTIL_Utf8ToMacRoman(shownName).c_str());
+    HWND box = MessageBlackBoxText(1, st->window, UTIL_MacRomanToUtf8(LS(142)), shownName);
     File_Open(recentIndex, nullptr);
     closeWindow(st);
     MessageBlackBox(0, box, nullptr, nullptr);
@@ -217,11 +218,10 @@ void openWithMessage(StartWindow* st, int recentIndex, const std::string& shownN
 
 void createProject(StartWindow* st) {
     HWND w = st->window;
-    char name[256] = {};
     ControlRef field = control(w, "PNAM");
-    int length = Edit_GetTextCtl(field, name, sizeof name);
-    std::string utf8 = UTIL_MacRomanToUtf8(name);
-    if (length < 1 || length > 255 || utf8.find('/') != std::string::npos || utf8 == "." || utf8 == ".." ||
+    // The name as typed, in UTF-8: it becomes the project's folder and document names.
+    const std::string utf8 = plat::GetControlText(field);
+    if (utf8.empty() || utf8.size() > 250 || utf8.find('/') != std::string::npos || utf8 == "." || utf8 == ".." ||
         utf8[0] == '.') {
         Sound(11);
         UTIL_ShakeWindow(w);
@@ -239,7 +239,7 @@ void createProject(StartWindow* st) {
     if (!STARTSERVICES_CreateProject(r.path, utf8, &why)) {
         if (why.empty()) return;
         const std::string text = textOf(3973, {utf8, fs::path(r.path).filename().string(), why});
-        MessageBox(w, UTIL_Utf8ToMacRoman(text).c_str(), UTIL_Utf8ToMacRoman(textOf(3974)).c_str(), 129);
+        MessageBoxText(w, text, textOf(3974), 129);
         return;
     }
     closeWindow(st);

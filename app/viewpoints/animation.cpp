@@ -692,7 +692,8 @@ void record() {
         MessageBox(g_dialog, ("The movie could not be written: " + error + ".").c_str(), LS(546), MB_ONEBUTTON | MB_TINTRED);
         return;
     }
-    MessageBox(g_dialog, ParamText(LS(643), UTIL_Utf8ToMacRoman(r.path).c_str()), LS(642), MB_ONEBUTTON);
+    MessageBoxText(g_dialog, UTIL_ShownParamText(LS(643), plat::PathDisplayText(r.path)), UTIL_MacRomanToUtf8(LS(642)),
+                   MB_ONEBUTTON);
     plat::ShowInViewer(r.path);
 }
 

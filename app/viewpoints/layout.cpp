@@ -878,14 +878,15 @@ void Layout_RenameImageinAllViews(const char* oldName, const char* newName, cons
     if (!oldName || !newName || !file || !file->path[0]) return;
     const std::string now = file->path;
     const size_t slash = now.rfind('/');
-    // Before the rename the file stood in the same folder under its old name.
-    const std::string before = (slash == std::string::npos ? std::string() : now.substr(0, slash + 1)) +
-                               UTIL_MacRomanToUtf8(oldName);
+    // Before the rename the file stood in the same folder under its old name: its bytes, or an old record's Mac
+    // Roman spelling of it.
+    const std::string folder = slash == std::string::npos ? std::string() : now.substr(0, slash + 1);
+    const std::string before = folder + oldName, beforeOld = folder + UTIL_MacRomanToUtf8(oldName);
     auto rename = [&](LAYOUT& l) {
         for (int i = 0; l.pView && i < l.iNbView; ++i) {
             VIEW& v = l.pView[i];
             if (!View_IsImageKind(v.kind) || std::strcmp(v.name, oldName) != 0) continue;
-            if (v.file.path != before && v.file.path != now) continue;
+            if (v.file.path != before && v.file.path != beforeOld && v.file.path != now) continue;
             std::memset(v.name, 0, sizeof v.name);
             std::strncpy(v.name, newName, kLayoutNameMax);
             UTIL_SetFSRef(&v.file, now);

@@ -18,6 +18,7 @@
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -143,11 +144,11 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
 
 void drawViewName(plat::Context* c, const VIEW& v, const plat::RectF& box) {
     if (!v.nameShown || !v.name[0]) return;
-    char text[500];
+    std::string text = plat::StoredNameToUtf8(v.name);
     if (View_IsImageKind(v.kind) && v.image)
-        std::snprintf(text, sizeof text, "%s (%d x %d @ %d dpi)", v.name, plat::PixelMapWidth(v.image),
-                      plat::PixelMapHeight(v.image), int(v.hRes));
-    else std::snprintf(text, sizeof text, "%s ", v.name);
+        text += " (" + std::to_string(plat::PixelMapWidth(v.image)) + " x " + std::to_string(plat::PixelMapHeight(v.image)) +
+                " @ " + std::to_string(int(v.hRes)) + " dpi)";
+    else text += " ";
     Layout_DrawHIDDENString(c, text, float((box.left + box.right) / 2), float((box.top + box.bottom) / 2), zoom());
 }
 
@@ -282,9 +283,8 @@ int printToEps(LAYOUT* l, std::string* path, uint8_t ask) {
 
 }  // namespace
 
-void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale) {
-    if (!c || !text) return;
-    const std::string t = UTIL_MacRomanToUtf8(text);
+void Layout_DrawHIDDENString(plat::Context* c, const std::string& t, float x, float y, double scale) {
+    if (!c) return;
     plat::SaveState(c);
     plat::SetFont(c, "Arial", 18);
     plat::SetLineWidth(c, 0.5);

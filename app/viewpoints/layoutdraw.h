@@ -21,7 +21,7 @@ int VIEW_MatchBySurface(const LAYOUT* layout, int x, int y, int start);
 int VIEW_MatchByCurrentView(const LAYOUT* layout, int x, int y);
 
 // A view's label: the text in red Arial of 18 points times `scale`, centred on the point, its baseline through it.
-void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale);
+void Layout_DrawHIDDENString(plat::Context* c, const std::string& textUtf8, float x, float y, double scale);
 
 // Pixels of the current output medium per centimetre of paper.
 double Layout_PixelsPerCm();

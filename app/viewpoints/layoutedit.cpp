@@ -874,7 +874,7 @@ void tellNotShown(const std::string& message, const std::string& why) {
 
 plat::PdfDocument* Layout_MyGetPDFDocumentRef(const char* path, const VIEW* view, int32_t* pageCount) {
     if (!path || !*path) {
-        const std::string name = view ? UTIL_MacRomanToUtf8(view->name) : std::string();
+        const std::string name = view ? plat::StoredNameToUtf8(view->name) : std::string();
         tellNotShown((name.empty() ? std::string("The view") : "The view \u201c" + name + "\u201d") +
                          " has no document file to show.",
                      "Place a document in it again with Place a Document in the View\u2026");
@@ -958,7 +958,7 @@ int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
     UTIL_SetFSRef(&v.file, p);
     const size_t slash = p.find_last_of('/');
     std::memset(v.name, 0, sizeof v.name);
-    std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(slash == std::string::npos ? 0 : slash + 1).c_str()).c_str(), 255);
+    plat::CopyCString(v.name, p.substr(slash == std::string::npos ? 0 : slash + 1).c_str());  // the file's own bytes
     View_SetAlias(&v, View_MakeAlias(path));
     v.zoom = 1.0, v.panX = v.panY = 0, v.rotation = 0;
     l->flags |= kLayoutModified;
@@ -1050,7 +1050,7 @@ int Layout_UpdateAView(LAYOUT* l, int index, uint8_t force, uint8_t ask) {
         View_SetAlias(&v, View_MakeAlias(pdf.path));
         const std::string p(pdf.path);
         std::memset(v.name, 0, sizeof v.name);
-        std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(p.find_last_of('/') + 1).c_str()).c_str(), 255);
+        plat::CopyCString(v.name, p.substr(p.find_last_of('/') + 1).c_str());  // the file's own bytes
         POVROBOT_SaveAs(&v.robot, POVROBOT_Name(v.robot).c_str(), 0, nullptr, 1);
         plat::ReleasePdfDocument(v.pdf);
         v.pdf = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/printing.h"
 #include "platform/userpanes.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -83,7 +84,7 @@ void attachPdf(LAYOUT* l, int index, const FSRef& pdf) {
     v.kind = kViewPdf;
     const std::string p(pdf.path);
     std::memset(v.name, 0, sizeof v.name);
-    std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(p.find_last_of('/') + 1).c_str()).c_str(), 255);
+    plat::CopyCString(v.name, p.substr(p.find_last_of('/') + 1).c_str());  // the file's own bytes
     v.file = pdf;
     int32_t pages = 0;
     v.pdf = Layout_MyGetPDFDocumentRef(pdf.path, &v, &pages);
@@ -227,10 +228,11 @@ void fillControls(EDITORDATA* st) {
     char title[40];
     View_FrameName(v.number, title);
     plat::SetWindowTitle(d, title);
-    Static_SetTextCtrl(ctl(d, "Text", 1), v.name);
+    // The document's name and folder as written, whatever their letters.
+    plat::SetControlText(ctl(d, "Text", 1), plat::StoredNameToUtf8(v.name));
     std::string folder(v.file.path);
     folder = folder.substr(0, folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
-    Static_SetTextCtrl(ctl(d, "Path"), UTIL_Utf8ToMacRoman(folder.c_str()).c_str());
+    plat::SetControlText(ctl(d, "Path"), plat::PathDisplayText(folder));
     UTIL_SetValueCtrl(ctl(d, "InvP"), v.notPrinted);
     UTIL_SetValueCtrl(ctl(d, "DspN"), v.nameShown);
     UTIL_SetValueCtrl(ctl(d, "Filt"), v.borderDrawn);
@@ -838,7 +840,7 @@ int Layout_GetPDFDocumentPageNumber(const plat::PdfDocument* doc, int32_t count,
     st.doc = doc;
     st.count = count;
     if (view) std::memcpy(st.name, view->name, sizeof st.name);
-    Static_SetTextCtrl(ctl(d, "DNam"), st.name);
+    plat::SetControlText(ctl(d, "DNam"), plat::StoredNameToUtf8(st.name));
     Edit_SetTextCtl(ctl(d, "PNum"), "1");
     plat::SetUserPaneProcs(ctl(d, "PUsr"), paintPage, nullptr, &st);
     if (hwndDraw) CenterDialog(d, hwndDraw);
@@ -1068,7 +1070,7 @@ void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotF
     const std::string safe = UTIL_MacRomanToUtf8(Layout_FileSafeName(l.name).c_str());
     for (const char* suffix : {".thumbnail", ".jpg"}) {
         FSRef found{};
-        if (FILE_IsFileInCompanionFolderOfCurrentDocument(UTIL_Utf8ToMacRoman(safe + suffix).c_str(), &found))
+        if (FILE_IsFileInCompanionFolderOfCurrentDocument((safe + suffix).c_str(), &found))
             plat::MoveToTrash(found.path);
     }
 }

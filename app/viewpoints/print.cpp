@@ -272,7 +272,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         CommonDialog_DialogBox(1);
         // The job is named after the document.
         const std::string path = szCurFileName;
-        const std::string job = path.substr(path.rfind('/') + 1);
+        const std::string job = plat::PathDisplayText(path.substr(path.rfind('/') + 1));  // the name as written
         const bool accepted = Print_Dialog(job.empty() ? "vornik" : job.c_str(), &d);
         CommonDialog_DialogBox(0);
         if (!accepted) return false;

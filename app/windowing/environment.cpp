@@ -148,10 +148,7 @@ std::string supportPath(const char* name) {
 }
 
 bool refuse(const std::string& path, const std::string& why) {
-    std::string text = "The environment file " + path + " was not loaded: " + why;
-    std::string mac;
-    if (!plat::Utf8ToMacRoman(text, mac)) mac = "The environment file was not loaded: it is damaged.";
-    GeneralError(mac.c_str());
+    GeneralErrorText("The environment file " + plat::PathDisplayText(path) + " was not loaded: " + why);
     return false;
 }
 
@@ -661,7 +658,7 @@ void Environement_Popup() {
     Environement_PopupCreate();
     std::vector<std::string> items;
     if (g_menu.empty()) items.push_back(plat::MacRomanToUtf8(LS(88)));
-    for (const std::string& p : g_menu) items.push_back(p.substr(p.rfind('/') + 1));
+    for (const std::string& p : g_menu) items.push_back(plat::PathDisplayText(p.substr(p.rfind('/') + 1)));
     plat::PointF g = plat::GetGlobalMouse();
     int chosen = plat::PopUpMenuAt(items, int(g.x), int(g.y), 1);
     if (chosen >= 0 && size_t(chosen) < g_menu.size()) Environement_Open(&g_menu[size_t(chosen)]);

@@ -143,7 +143,16 @@ uint32_t ItemFlags(const std::string& folder, const std::string& name) {
     return flags;
 }
 
-bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, int depth) {
+// A name a record holds against an item's name: the same bytes, or (unless `bytesOnly`) an old record's Mac Roman
+// spelling of it.
+struct StoredName {
+    std::string bytes, old;
+    StoredName(const char* name, bool bytesOnly) : bytes(name), old(bytesOnly ? bytes : UTIL_MacRomanToUtf8(name)) {}
+    bool names(const std::string& item) const { return item == bytes || item == old; }
+    bool spellsAnother() const { return old != bytes; }
+};
+
+bool ScanTree(const std::string& folder, const StoredName& name, FSRef* found, int depth) {
     if (depth > 64) return false;
     for (const std::string& child : plat::ListFolder(folder)) {
         uint32_t flags = ItemFlags(folder, child);
@@ -153,30 +162,36 @@ bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, 
             continue;
         }
         if (flags & kFileItemApplication) continue;
-        if (child == name) return SetRef(found, Join(folder, child));
+        if (name.names(child)) return SetRef(found, Join(folder, child));
     }
     return false;
 }
 
-bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
-    if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
+bool ScanOneFor(const FSRef* folder, const StoredName& wanted, FSRef* found, bool wantFolder) {
     // The whole name is compared: a name cut to a record's length could be another file's.
-    const std::string wanted = UTIL_MacRomanToUtf8(name);
     std::string path = folder->path;
     for (const std::string& child : plat::ListFolder(path)) {
         uint32_t flags = ItemFlags(path, child);
         if (flags & (kFileItemAlias | kFileItemInvisible | kFileItemApplication)) continue;
         if (bool(flags & kFileItemFolder) != wantFolder) continue;
-        if (child == wanted) return SetRef(found, Join(path, child));
+        if (wanted.names(child)) return SetRef(found, Join(path, child));
     }
     return false;
+}
+
+// The file of the name's own bytes first; only then the one an old record's Mac Roman spelling names.
+bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
+    if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
+    const StoredName old(name, false);
+    return ScanOneFor(folder, StoredName(name, true), found, wantFolder) ||
+           (old.spellsAnother() && ScanOneFor(folder, old, found, wantFolder));
 }
 
 constexpr int kMaxVolumeHits = 204;
 
 // Files (not folders) named `name` in a volume's tree, depth first, without following links; polls the user's
 // cancel every few hundred items. Answers 1 found, 0 not found, 2 cancelled.
-int ScanVolume(const std::string& folder, const std::string& name, FSRef* found, int depth, int& visited,
+int ScanVolume(const std::string& folder, const StoredName& name, FSRef* found, int depth, int& visited,
                int& hits) {
     if (depth > 64) return 0;
     for (const std::string& child : plat::ListFolder(folder)) {
@@ -187,7 +202,7 @@ int ScanVolume(const std::string& folder, const std::string& name, FSRef* found,
         if (S_ISDIR(st.st_mode)) {
             int r = ScanVolume(path, name, found, depth + 1, visited, hits);
             if (r != 0) return r;
-        } else if (child == name && ++hits <= kMaxVolumeHits) {
+        } else if (name.names(child) && ++hits <= kMaxVolumeHits) {
             return SetRef(found, path) ? 1 : 0;
         }
     }
@@ -454,7 +469,7 @@ int16_t RenameFile(FSRef* ref, const char* newName) {
     std::string from = PathOf(ref);
     if (!Exists(from)) return plat::kErrNotFound;
     if (!newName || std::strlen(newName) > 255) return plat::kErrParam;  // refused, never cut
-    std::string name = UTIL_MacRomanToUtf8(newName);
+    const std::string name = newName;  // the file system's bytes
     if (!IsPlainName(name)) return plat::kErrParam;
     std::string to = Join(ParentOf(from), name);
     if (to == from) return plat::kErrNone;
@@ -533,9 +548,11 @@ bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent) {
 
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
     if (!path || !*path) return false;
-    std::string utf8 = UTIL_MacRomanToUtf8(path);
-    if (!Exists(utf8)) return false;
-    return SetRef(ref, utf8);
+    // The path's own bytes first; an old record's Mac Roman path names the file its letters spell.
+    const std::string bytes(path);
+    if (Exists(bytes)) return SetRef(ref, bytes);
+    const std::string old = UTIL_MacRomanToUtf8(path);
+    return old != bytes && Exists(old) && SetRef(ref, old);
 }
 
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
@@ -545,6 +562,8 @@ void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     if (!Exists(path)) return;
     ToMacRomanText(path, buffer, size);
 }
+
+std::string UTIL_PathOfFSSPEC(const FSSPEC* spec) { return SpecPath(spec); }
 
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
@@ -558,7 +577,10 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     buffer[0] = 0;
     std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    ToMacRomanText(LastComponent(path), buffer, size);
+    // The name's own bytes; one longer than the buffer is not cut into another file's name.
+    const std::string name = LastComponent(path);
+    if (int(name.size()) < size) std::memcpy(buffer, name.c_str(), name.size() + 1);
+    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
 }
 
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
@@ -657,7 +679,10 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     if (!folder || !name || !IsDir(folder->path)) return false;
-    return ScanTree(folder->path, UTIL_MacRomanToUtf8(name), found, 0);
+    // The file of the name's own bytes first; only then the one an old record's Mac Roman spelling names.
+    const StoredName old(name, false);
+    return ScanTree(folder->path, StoredName(name, true), found, 0) ||
+           (old.spellsAnother() && ScanTree(folder->path, old, found, 0));
 }
 
 int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found) {
@@ -667,7 +692,7 @@ int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* fou
         return 2;
     }
     int visited = 0, hits = 0;
-    int r = ScanVolume(volumeRoot->path, UTIL_MacRomanToUtf8(name), found, 0, visited, hits);
+    int r = ScanVolume(volumeRoot->path, StoredName(name, false), found, 0, visited, hits);  // one pass of the volume
     if (r == 2) plat::Beep();
     return r;
 }

@@ -73,10 +73,14 @@ int16_t SetCreatorAndFileType(const FSRef* ref, uint32_t creator, uint32_t type)
 // Reads the Finder codes kept for a file; false when there are none.
 bool GetCreatorAndFileType(const FSRef* ref, uint32_t* creator, uint32_t* type);
 int16_t FSBumpDate(const FSRef* ref);
-// Renames an item in its folder (new name Mac Roman, at most 255 characters); the reference then names it.
+// Renames an item in its folder (the new name's bytes, at most 255); the reference then names it.
 int16_t RenameFile(FSRef* ref, const char* newName);
 
-// ---- References, specifications and path texts. Path texts are Mac Roman.
+// ---- References, specifications and path texts. A path given to UTIL_PathNameToFSRef or a name given to the scans
+// below is the file system's bytes, or an old record's Mac Roman text, which names the file its letters spell.
+// UTIL_FileNameFromFSRef gives the name's bytes (plat::StoredNameToUtf8 shows a stored one); the path texts made
+// here (UTIL_PathNameFrom..., UTIL_GetAFilePath) are Mac Roman ("Dubious File Name" for a path Mac Roman cannot
+// spell).
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec);
 // A name taken from a document or the user made fit to name a file: no "/", no leading ".".
 std::string UTIL_CleanFileName(const std::string& name);
@@ -90,6 +94,7 @@ bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
+std::string UTIL_PathOfFSSPEC(const FSSPEC* spec);  // the file system's bytes; empty for a bad record
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path

@@ -28,13 +28,17 @@ void WaitTicks(int ticks) { plat::RunLoopFor(ticks / 60.0); }
 MESSAGEBOXHEADINGPROC pfnMessageBoxHeading = nullptr;
 
 plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t flags) {
+    return MessageBox_TextSpec(Utf8(text), Utf8(caption), flags);
+}
+
+plat::AlertSpec MessageBox_TextSpec(const std::string& text, const std::string& caption, uint32_t flags) {
     plat::AlertSpec spec;
     spec.kind = plat::AlertKind::Caution;
+    spec.message = caption;
     // An alert headed by nothing, or by the program's name alone, is headed by the command it comes from.
-    if ((!caption || !*caption || std::strcmp(caption, LS(7)) == 0) && pfnMessageBoxHeading)
-        if (const char* heading = pfnMessageBoxHeading(); heading && *heading) caption = heading;
-    spec.message = Utf8(caption);
-    spec.explanation = Utf8(text);
+    if ((caption.empty() || caption == Utf8(LS(7))) && pfnMessageBoxHeading)
+        if (const char* heading = pfnMessageBoxHeading(); heading && *heading) spec.message = Utf8(heading);
+    spec.explanation = text;
     bool sheet = flags & MB_SHEET;
     // An alert asked for without buttons gets the single OK button: a button without a text answers nothing.
     if ((flags & MB_ONEBUTTON) || !(flags & (MB_TWOBUTTONS | MB_THREEBUTTONS | MB_THREEOTHER))) {
@@ -65,7 +69,11 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
 }
 
 int MessageBox(HWND window, const char* text, const char* caption, uint32_t flags) {
-    plat::AlertSpec spec = MessageBox_Spec(text, caption, flags);
+    return MessageBoxText(window, Utf8(text), Utf8(caption), flags);
+}
+
+int MessageBoxText(HWND window, const std::string& text, const std::string& caption, uint32_t flags) {
+    plat::AlertSpec spec = MessageBox_TextSpec(text, caption, flags);
     if (window && !plat::IsValidWindow(window)) window = nullptr;
     spec.owner = window;
     if (flags & MB_SHEET) {
@@ -86,6 +94,10 @@ int MessageBox(HWND window, const char* text, const char* caption, uint32_t flag
 HWND MyOverlayWindow = nullptr;
 
 HWND MessageBlackBox(int show, HWND window, const char* first, const char* second) {
+    return MessageBlackBoxText(show, window, Utf8(first), Utf8(second));
+}
+
+HWND MessageBlackBoxText(int show, HWND window, const std::string& first, const std::string& second) {
     if (!show) {
         HWND w = window ? window : MyOverlayWindow;
         if (!w) return nullptr;
@@ -99,8 +111,12 @@ HWND MessageBlackBox(int show, HWND window, const char* first, const char* secon
     }
     plat::Rect area = window && plat::IsValidWindow(window) ? plat::GetWindowContentBounds(window)
                                                             : plat::MainScreenAvailableBounds();
-    std::string one = Utf8(first), two = Utf8(second);
-    if (one.size() > 254) one.resize(254);
+    std::string one = first, two = second;
+    if (one.size() > 254) {
+        size_t cut = 254;
+        while (cut > 0 && (uint8_t(one[cut]) & 0xC0) == 0x80) --cut;  // never in the middle of a letter
+        one.resize(cut);
+    }
     double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     plat::MeasureNoticeText(one, "Arial", 36, false, &w1, &h1);
     if (!two.empty()) plat::MeasureNoticeText(two, "Arial", 36, false, &w2, &h2);
@@ -194,10 +210,12 @@ HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, fl
     return g_mouseLabel;
 }
 
-int GeneralError(const char* text) {
+int GeneralError(const char* text) { return GeneralErrorText(Utf8(text)); }
+
+int GeneralErrorText(const std::string& text) {
     plat::AlertSpec spec;
     spec.kind = plat::AlertKind::Stop;
-    spec.message = Utf8(text);
+    spec.message = text;
     spec.buttons = {"OK"};
     spec.defaultButton = 1;
     plat::Beep();

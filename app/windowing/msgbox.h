@@ -26,6 +26,8 @@ constexpr uint32_t MB_MODALSHEET = 0x0200;    // with MB_SHEET: wait for the ans
 // answers MB_SHEETPENDING (1) at once, before the user has answered: callers must not take it for an answer.
 constexpr int MB_SHEETPENDING = 1;
 int MessageBox(HWND window, const char* text, const char* caption, uint32_t flags);
+// The same alert with its texts in UTF-8: for a text that holds a file's name or path, which Mac Roman cannot spell.
+int MessageBoxText(HWND window, const std::string& textUtf8, const std::string& captionUtf8, uint32_t flags);
 // The heading of an alert asked for without one of its own (no caption, or only the program's name): the name of
 // the command the user is running (Mac Roman), or nullptr; installed by the command dispatcher.
 using MESSAGEBOXHEADINGPROC = const char* (*)();
@@ -33,9 +35,11 @@ extern MESSAGEBOXHEADINGPROC pfnMessageBoxHeading;
 
 // The alert MessageBox would show for these flags (texts in UTF-8); used by MessageBox itself.
 plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t flags);
+plat::AlertSpec MessageBox_TextSpec(const std::string& textUtf8, const std::string& captionUtf8, uint32_t flags);
 
 // The modal error window with one message (Mac Roman); a beep; returns when dismissed. Always 0.
 int GeneralError(const char* text);
+int GeneralErrorText(const std::string& textUtf8);  // the same with a UTF-8 text (one naming a file, say)
 // Closes the file when the handle is not 0, then reports "%s\n(%s line %i)\nError Code %i" with LS 5, the module,
 // the line and the last file error OSErrLast through GeneralError.
 int UTIL_FileError(FILEHANDLE file, const char* module, int line);
@@ -57,6 +61,8 @@ int UTIL_ModuleError(const char* module, int line);
 // of MyOverlayWindow, and answers 0 (nothing when there is none). Texts are Mac Roman; the second may be null.
 extern HWND MyOverlayWindow;
 HWND MessageBlackBox(int show, HWND window, const char* first, const char* second);
+// The same with UTF-8 texts (the second may be empty).
+HWND MessageBlackBoxText(int show, HWND window, const std::string& firstUtf8, const std::string& secondUtf8);
 
 // A label near the mouse: a rounded translucent black box with the text in the interface's small font, anchored
 // at (x, y) of the view rectangle (viewX, viewY, viewWidth, viewHeight in the window's content, y downward).

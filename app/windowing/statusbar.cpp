@@ -35,6 +35,19 @@ struct PaneControl {
     int32_t min = 0, max = 100, value = 0;
 };
 PaneControl g_controls[kStatusPanes];
+// A pane's text as given in UTF-8 (a file's name Mac Roman cannot spell) and the Mac Roman text the record got for
+// it: drawn in place of the record's text for as long as the record holds that.
+struct ShownText {
+    std::string utf8, macRoman;
+};
+ShownText g_shownText[kStatusPanes];
+
+// The UTF-8 text pane i shows.
+std::string paneText(const StatusBarPane& p, int i) {
+    const std::string held(p.szText, strnlen(p.szText, sizeof p.szText));
+    const ShownText& s = g_shownText[i];
+    return !s.utf8.empty() && p.iKind == 0 && held == s.macRoman ? s.utf8 : plat::MacRomanToUtf8(held);
+}
 StatusPaneState g_mirror[kStatusPanes];
 int g_drawCount[kStatusPanes];
 
@@ -60,6 +73,7 @@ void mirror() {
         if (bar) {
             const StatusBarPane& p = bar->pane[i];
             m.text.assign(p.szText, strnlen(p.szText, sizeof p.szText));
+            m.shown = paneText(p, i);
             m.rgbText = p.rgbText;
             m.rgbBack = p.rgbBack;
         }
@@ -126,7 +140,7 @@ void drawFrameAndContent(plat::Context* c, StatusBar* bar, int i) {
             std::string t = SBAR_PointText(p);
             std::snprintf(p.szText, sizeof p.szText, "%s", t.c_str());
         }
-        std::string utf8 = plat::MacRomanToUtf8(std::string(p.szText, strnlen(p.szText, sizeof p.szText)));
+        const std::string utf8 = paneText(p, i);
         plat::SetFillColour(c, col(p.rgbText));
         plat::SetFont(c, "Sans", p.iTextSize > 0 ? p.iTextSize : 10, p.iFace & 1, p.iFace & 2);
         plat::SaveState(c);
@@ -242,8 +256,29 @@ void SBAR_SetPaneText(StatusBar* bar, int pane, const char* text, int number) {
     char taken[500];
     std::snprintf(taken, sizeof taken, "%.499s", t ? t : "");
     StatusBarPane& p = bar->pane[pane];
-    if (std::strncmp(taken, p.szText, 254) == 0 && strnlen(taken, 255) == strnlen(p.szText, 255)) return;
+    if (g_shownText[pane].utf8.empty() && std::strncmp(taken, p.szText, 254) == 0 &&
+        strnlen(taken, 255) == strnlen(p.szText, 255))
+        return;
+    g_shownText[pane] = ShownText();
     std::snprintf(p.szText, sizeof p.szText, "%.254s", taken);
+    p.iKind = 0;
+    SBAR_DrawPane(bar, pane);
+}
+
+void SBAR_SetPaneTextUtf8(int pane, const std::string& textUtf8) {
+    StatusBar* bar = record();
+    if (!validPane(bar, pane)) return;
+    if (textUtf8.empty()) {
+        SBAR_SetPaneText(bar, pane, "", 0);
+        return;
+    }
+    StatusBarPane& p = bar->pane[pane];
+    if (p.iKind == 0 && paneText(p, pane) == textUtf8) return;
+    // The record keeps the nearest Mac Roman text: an environment file saved now holds that.
+    std::string mac;
+    plat::Utf8ToMacRoman(textUtf8, mac);
+    std::snprintf(p.szText, sizeof p.szText, "%.254s", mac.c_str());
+    g_shownText[pane] = ShownText{textUtf8, p.szText};
     p.iKind = 0;
     SBAR_DrawPane(bar, pane);
 }

@@ -77,6 +77,9 @@ void SBAR_DefaultInit(StatusBar* bar);
 // new right edge, shown or hidden by bShown.
 void SBAR_SetStatusBarWindow(StatusBar* bar);
 void SBAR_SetPaneText(StatusBar* bar, int pane, const char* text, int number);
+// A text in UTF-8 for a pane of the status bar (one that holds a file's name or path, which Mac Roman cannot spell):
+// shown as written until the pane's next text.
+void SBAR_SetPaneTextUtf8(int pane, const std::string& textUtf8);
 void SBAR_SetPaneForeColor(StatusBar* bar, int pane, const RGBColor* colour);
 void SBAR_SetPaneBackColor(StatusBar* bar, int pane, const RGBColor* colour);
 void SBAR_ClearPane(StatusBar* bar, int pane);
@@ -106,6 +109,7 @@ int SBAR_DrawCount(int pane);
 // What a pane shows, for the callers that read it back.
 struct StatusPaneState {
     std::string text;  // Mac Roman
+    std::string shown;  // UTF-8, as drawn
     RGBColor rgbText{0, 0, 0};
     RGBColor rgbBack{0xFFFF, 0xFFFF, 0x8CCC};
     bool gauge = false, busy = false;

@@ -161,6 +161,13 @@ bool UTIL_CFStringGetCString(const std::string& utf8, char* destination, int siz
 
 std::string UTIL_MacRomanToUtf8(const char* macRoman) { return plat::MacRomanToUtf8(macRoman ? macRoman : ""); }
 
+std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0) {
+    std::string text = UTIL_MacRomanToUtf8(tmpl);
+    const size_t at = text.find("^0");
+    if (at != std::string::npos) text.replace(at, 2, p0);
+    return text;
+}
+
 std::string UTIL_Utf8ToMacRoman(const std::string& utf8) {
     std::string out;
     plat::Utf8ToMacRoman(utf8, out);

@@ -126,9 +126,11 @@ void drawTip(HWND w) {
 
 }  // namespace
 
-void TipsText_Set(const char* text, const TIPSATTRIBUTES& style) {
+void TipsText_Set(const char* text, const TIPSATTRIBUTES& style) { TipsText_SetUtf8(UTIL_MacRomanToUtf8(text ? text : ""), style); }
+
+void TipsText_SetUtf8(const std::string& text, const TIPSATTRIBUTES& style) {
     TipsText.runs.clear();
-    TipsText_Append(text, style);
+    TipsText.runs.push_back({text, style.font, style.size, style.colour});
 }
 
 void TipsText_Append(const char* text, const TIPSATTRIBUTES& style) {

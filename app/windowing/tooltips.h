@@ -61,6 +61,7 @@ struct TIPSATTRIBUTES {
 };
 extern const TIPSATTRIBUTES MainTipAttributes, AccAttributes, LinkAttributes, OtherTipAttributes;
 void TipsText_Set(const char* macRoman, const TIPSATTRIBUTES& style);  // replaces the text by one run
+void TipsText_SetUtf8(const std::string& textUtf8, const TIPSATTRIBUTES& style);  // the same, a UTF-8 text
 void TipsText_Append(const char* macRoman, const TIPSATTRIBUTES& style);
 // The text's size laid out in a 500 x 500 frame (lines broken at '\n').
 void TipsText_Measure(double* width, double* height);

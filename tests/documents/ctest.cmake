@@ -157,3 +157,12 @@ foreach(session session_end open_again)
            WORKING_DIRECTORY ${VORNIK_BIN_DIR})
   set_tests_properties(documents_${session}_session PROPERTIES TIMEOUT 360)
 endforeach()
+
+# A layout's pictures in a folder and under a name beyond Western European letters, through a change in the model, a
+# reopening and a print; the view editor, the Merge dialog, the start window and the autosave show the names as
+# written.
+add_test(NAME documents_names_layout
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/names_layout.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_names_layout PROPERTIES TIMEOUT 400)

@@ -4,7 +4,8 @@
 # (no second file beside it); Save As "Дом.vrxx" and then "Сад.vrxx", typed in the panel, write two documents under
 # those names, and "Дом" typed without its extension asks before it replaces "Дом.vrxx"; a later launch hands over
 # a name with a line break and a Latin-1 name byte for byte, and the running program opens those files, not others;
-# the recent list shows the last name as written and opens it. Each file is checked on disk and by opening it again.
+# the recent list shows the last name as written and opens it, and the Open panel opens the Latin-1 name typed as it
+# reads. Each file is checked on disk and by opening it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
@@ -122,4 +123,17 @@ nodes_after "$from" 22 || fail "Open in the start window opened another file, or
 [[ "$(tail -n +"$from" "$home/log" | grep -a "^Opened " | tail -1)" == "Opened $cafe" ]] ||
   fail "the recent entry did not open the file by its own name"
 app_quit
-echo "names: command line, Save, Save As, reopening, the hand-over and the recent list keep every name as written"
+
+# The toolkit's panel has no form for the Latin-1 name's bytes: typed as it reads, "café.vrxx", in the Open panel,
+# it opens that very file.
+from=$(wc -l <"$home/log")
+app_restart
+win_focus "$main"
+keys ctrl+o
+modal_after_save_question "Open.*"
+panel "Open.*" "$docs/café.vrxx"
+nodes_after "$from" 22 || fail "the Latin-1 name typed in the Open panel opened another file, or none"
+[[ "$(tail -n +"$from" "$home/log" | grep -a "^Opened " | tail -1)" == "Opened $cafe" ]] ||
+  fail "the name typed as it reads did not open the Latin-1 file: $(tail -n +"$from" "$home/log" | grep -a "^Opened " | tail -1)"
+app_quit
+echo "names: command line, Save, Save As, reopening, the hand-over, the recent list and the Open panel keep every name as written"

@@ -23,15 +23,7 @@ menu_choose View "=vtop"
 fit_all
 # The robot's prints go beside the document: it is saved first.
 save_as "$docs/boxes.vrxx"
-menu_choose Layouts "New Layout…"
-modal_wait "Page Setup"
-modal_click "Page Setup" "OK"
-modal_wait "New Layout.*"
-keys ctrl+a
-xdotool type --delay 30 "Plans"
-modal_click "New Layout.*" "OK"
-modal_closed "New Layout.*"
-waitlog "test-hook paper	1	0	0	-1	Plans (" || fail "paper space did not open on the new layout: $(paper)"
+new_layout Plans
 # A dimension on the sheet: a rectangle typed on it (its nodes are left selected), then Add a Dimension on the
 # Selected Nodes and a click above it for its line.
 tool_button 412 || fail "the rectangle tool did not start"

@@ -130,15 +130,25 @@ lift() {  # dz
   modal_closed "Translation"
 }
 
-# Layouts > New Layout... with the proposed page and name: the new layout is shown.
-new_layout() {
+# Layouts > New Layout... with the proposed page, and the proposed name or NAME typed in the dialog: the new layout
+# is shown (with NAME, paper space is waited for until it shows it).
+new_layout() {  # [NAME]
   menu_choose Layouts "New Layout…"
   modal_wait "Page Setup"
   modal_click "Page Setup" "OK"
   modal_wait "New Layout.*"
+  if [ -n "${1:-}" ]; then
+    keys ctrl+a
+    xdotool type --delay 30 "$1"
+  fi
   modal_click "New Layout.*" "OK"
   modal_closed "New Layout.*"
-  sleep 1
+  if [ -n "${1:-}" ]; then
+    waitlog "test-hook paper	1	[0-9]*	0	-1	$1 (" ||
+      fail "paper space did not open on the new layout $1: $(grep -a "^test-hook paper	" "$home/log" | tail -1)"
+  else
+    sleep 1
+  fi
 }
 
 # The paper-space fixture (two boxes) opened under the "paper" hook, its camera the standard perspective of the
@@ -156,6 +166,15 @@ paper_boxes_saved() {  # DIR
   panel ".*" "$1/boxes.vrxx"
   for _ in $(seq 1 50); do [ -s "$1/boxes.vrxx" ] && break; sleep 0.1; done
   [ -s "$1/boxes.vrxx" ] || fail "the document was not saved"
+  sleep 0.5
+}
+
+# Layouts > Print the Layout to PDF…, the file PATH typed in the panel; fails when nothing is written there.
+print_layout_pdf() {  # PATH
+  menu_choose Layouts "Print the Layout to PDF…"
+  panel ".*" "$1"
+  for _ in $(seq 1 100); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "the layout was not printed to $1"
   sleep 0.5
 }
 

@@ -1736,7 +1736,7 @@ void paperStep(plat::TimerRef, void*) {
             std::snprintf(line, sizeof line,
                           "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f\tzoom %.2f\tpan %.1f %.1f\tbackground %u %u %u",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
-                          plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
+                          plat::FourCCText(v.kind).c_str(), plat::StoredNameToUtf8(v.name).c_str(), v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
                           double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
                           VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232,
                           v.zoom, v.panX, v.panY, unsigned(v.background[0]), unsigned(v.background[1]),
@@ -1907,9 +1907,9 @@ void logStatusWhenChanged(plat::TimerRef, void*) {
     static std::string last[4];
     for (int pane = 1; pane <= 3; ++pane) {
         const StatusPaneState* p = SBAR_PaneState(pane);
-        if (!p || p->text == last[pane]) continue;
-        last[pane] = p->text;
-        std::string text = plat::MacRomanToUtf8(p->text);
+        if (!p || p->shown == last[pane]) continue;
+        last[pane] = p->shown;
+        std::string text = p->shown;
         for (char& c : text)
             if (c == '\n' || c == '\r') c = ' ';
         plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);

@@ -513,6 +513,16 @@ TEST_F(Desk, HelpTagOfAnImage) {
     EXPECT_EQ(ImagePool_ToolTipText(&e, true), dir);
     e.flags = 0;
     EXPECT_EQ(ImagePool_ToolTipText(&e, true), LS(442));
+    // Names and paths as written: the file system's bytes of an image added now, the Mac Roman of an old record.
+    e.flags = POOLF_OPEN;
+    std::snprintf(e.szName, sizeof e.szName, "%s", "Фасад 立面 ł.jpg");
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "Фасад 立面 ł.jpg - 1200 x 800, 72 dpi");
+    std::snprintf(e.szName, sizeof e.szName, "%s", "fa\x8d" "ade.jpg");  // "façade.jpg" in Mac Roman
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "façade.jpg - 1200 x 800, 72 dpi");
+    std::snprintf(e.ref.path, sizeof e.ref.path, "%s", (dir + "/caf\xe9.jpg").c_str());  // Latin-1 bytes, no such file
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), UTIL_MacRomanToUtf8(_ParamText(LS(441), "fa\x8d" "ade.jpg")));
+    std::ofstream(dir + "/caf\xe9.jpg") << "x";
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), dir + "/café.jpg");
 }
 
 TEST_F(Desk, ArrangeInRowsFromTheBottom) {

@@ -454,9 +454,18 @@ TEST_F(NoteBookTest, ALongReportIsLaidOutBetweenEventsAndItsEndShown)
 
 TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
 {
-    EXPECT_EQ(NoteBook_DefaultFileName("Plans:house.vrxx"), "house.nbook");
-    EXPECT_EQ(NoteBook_DefaultFileName("house"), "house.nbook");
-    EXPECT_EQ(NoteBook_DefaultFileName("../up/.hidden.vrxx"), "-up-.hidden.nbook");
+    struct Case {
+        const char* document;
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"Plans:house.vrxx", "house.nbook"},
+        {"house", "house.nbook"},
+        {"../up/.hidden.vrxx", "hidden.nbook"},
+        {"/home/u/проекты/Бюро 事务所 ł.vrxx", "Бюро 事务所 ł.nbook"},
+        {"/home/u/docs/caf\xe9.vrxx", "caf\xe9.nbook"},  // Latin-1 bytes, kept as they are
+    };
+    for (const Case& c : cases) EXPECT_EQ(NoteBook_DefaultFileName(c.document), c.proposed) << c.document;
 }
 
 // The list of points of view: the folders that list names (bold, their members after a tab), the points of view in

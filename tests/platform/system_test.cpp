@@ -549,6 +549,23 @@ TEST(Text, PathBytesRoundTripAndShowAsWritten) {
     EXPECT_EQ(PathBytesToUtf16("\xd0\x94"), u"Д");
 }
 
+// A name a record holds: the file system's bytes in records written now, Mac Roman in old ones.
+TEST(Text, StoredNamesReadAsWrittenOrAsTheirOldMacRoman) {
+    const struct { std::string stored, shown; } cases[] = {
+        {"\xd0\x91\xd1\x8e\xd1\x80\xd0\xbe.vrxx", "Бюро.vrxx"},
+        {"\xe4\xba\x8b\xe5\x8a\xa1\xe6\x89\x80.png", "事务所.png"},
+        {"\xc5\x81\xc3\xb3" "d\xc5\xba \xc5\x82", "Łódź ł"},
+        {"Maison \x8et\x8e.vrxx", "Maison été.vrxx"},  // an old record's Mac Roman
+        {"caf\xe9.png", "caf\xc3\x88.png"},          // no UTF-8: an old record's, so Mac Roman (0xE9 is "È")
+        {"plain.png", "plain.png"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredNameToUtf8(c.stored), c.shown) << c.stored;
+    EXPECT_TRUE(IsWellFormedUtf8("Бюро 事务所 ł"));
+    EXPECT_FALSE(IsWellFormedUtf8("caf\xe9"));
+    EXPECT_FALSE(IsWellFormedUtf8("cut \xe6\x97"));
+}
+
 TEST(Bundle, NumberedStringsAndClipboardText) {
     EnsureTestApplication();
     std::string s;

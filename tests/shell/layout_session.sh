@@ -178,11 +178,7 @@ waitlog "test-hook paper vectors $((drawn + 1))$" || fail "the polygon tool drew
 shot "$home/sheet.png"
 
 # The sheet to a PDF file.
-menu_choose Layouts "Print the Layout to PDF…"
-panel ".*" "$home/sheet.pdf"
-for _ in $(seq 1 100); do [ -s "$home/sheet.pdf" ] && break; sleep 0.1; done
-[ -s "$home/sheet.pdf" ] || fail "the sheet was not printed"
-sleep 0.5
+print_layout_pdf "$home/sheet.pdf"
 [ -n "${KEEP_SHEET:-}" ] && cp "$home/sheet.pdf" "$KEEP_SHEET" && cp "$home/sheet.png" "$KEEP_SHEET.png"
 pages=$(pdfinfo "$home/sheet.pdf" | awk '/^Pages:/ { print $2 }')
 size=$(pdfinfo "$home/sheet.pdf" | awk -F': *' '/^Page size:/ { print $2 }')

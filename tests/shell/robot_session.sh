@@ -27,18 +27,7 @@ gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/three.pdf" "$home/
 wm_start
 paper_boxes_saved "$docs"
 
-new_layout() {  # name, layouts after
-  menu_choose Layouts "New Layout…"
-  modal_wait "Page Setup"
-  modal_click "Page Setup" "OK"
-  modal_wait "New Layout.*"
-  keys ctrl+a
-  xdotool type --delay 30 "$1"
-  modal_click "New Layout.*" "OK"
-  modal_closed "New Layout.*"
-  waitlog "test-hook paper	1	$(($2 - 1))	0	-1	$1 " || fail "paper space did not open on $1"
-}
-new_layout "Sheet One" 1
+new_layout "Sheet One"
 
 # The model's view into a new view: the robot's print preview, then its name.
 view_from_model
@@ -112,7 +101,7 @@ menu_choose Layouts "Views of the Layout" "=VCpy"
 sleep 0.5
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close"
-new_layout "Sheet Two" 2
+new_layout "Sheet Two"
 menu_choose Layouts "Views of the Layout" "=VPst"
 waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "the view was not pasted"
 waitlog "test-hook paperview	0	.*	.pdf	Top-Robot#1_.*robot Top-Robot#1_.*opacity 1.00	rotation 0.0" ||

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bars_env.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "windowing/strings.h"
 #include "windowing/tooltips.h"
@@ -177,6 +178,18 @@ TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, nullptr, 35, &COLOR_TIPYELLOW, 0, hwndStatusBar);
     EXPECT_EQ(SBAR_PaneState(3)->text, LS800(35));
     EXPECT_EQ(SBAR_PaneState(3)->rgbBack.blue, 0x8CCC);
+    // A text naming a file, given in UTF-8: shown as written, the record holding its nearest Mac Roman; a message of
+    // the program's own in a path's place; the next text replaces either.
+    SBAR_SetPaneTextUtf8(3, "Бюро 事务所 ł.vrxx");
+    EXPECT_EQ(SBAR_PaneState(3)->shown, "Бюро 事务所 ł.vrxx");
+    EXPECT_EQ(SBAR_PaneState(3)->text, "???? ??? ?.vrxx");
+    SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText("Cannot create the file ^0 \xA5", "/home/u/п/café.txt"));
+    EXPECT_EQ(SBAR_PaneState(3)->shown, "Cannot create the file /home/u/п/café.txt •");
+    SBAR_Action(SBAR_SETTEXT, 3, "???? ??? ?.vrxx", 0, nullptr, 0, hwndStatusBar);  // the record's very text
+    EXPECT_EQ(SBAR_PaneState(3)->shown, "???? ??? ?.vrxx");
+    SBAR_SetPaneTextUtf8(3, "Дом");
+    SBAR_Action(SBAR_SETTEXT, 3, nullptr, 35, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(3)->shown, plat::MacRomanToUtf8(LS800(35)));
     // The alert: red while drawn, light blue-grey from the next drawing on.
     char alert[] = "\x05" "Alert";
     SBAR_Action(SBAR_ALERTTEXT, 1, alert, 0, nullptr, 0, hwndStatusBar);

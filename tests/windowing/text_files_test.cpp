@@ -140,7 +140,7 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
     char name[64];
     UTIL_FileNameFromFSRef(&ref, name, sizeof name);
-    EXPECT_STREQ(name, "Caf\x8E.txt");
+    EXPECT_STREQ(name, "Caf\xC3\xA9.txt");  // the name's own bytes
     char path[256];
     UTIL_PathNameFromFSSPEC(&spec, path);
     EXPECT_EQ(UTIL_MacRomanToUtf8(path), root_ + "/Caf\xC3\xA9.txt");
@@ -161,7 +161,10 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     FSRef cjk;
     UTIL_SetFSRef(&cjk, root_ + "/\xE4\xB8\xAD.txt");
     UTIL_FileNameFromFSRef(&cjk, name, sizeof name);
-    EXPECT_STREQ(name, "Dubious File Name");
+    EXPECT_STREQ(name, "\xE4\xB8\xAD.txt");
+    char tight[6];
+    UTIL_FileNameFromFSRef(&cjk, tight, sizeof tight);  // never cut into another name
+    EXPECT_STREQ(tight, "Dubio");
 
     FSRef renamed = ref;
     EXPECT_EQ(RenameFile(&renamed, "other.txt"), 0);
@@ -169,6 +172,8 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     WriteBytes("taken.txt", 1, 'z');
     EXPECT_EQ(RenameFile(&renamed, "taken.txt"), plat::kErrDuplicate);
     EXPECT_EQ(RenameFile(&renamed, "a/b"), plat::kErrParam);
+    EXPECT_EQ(RenameFile(&renamed, "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.txt"), 0);  // "План.txt", as the system writes it
+    EXPECT_EQ(std::string(renamed.path), root_ + "/План.txt");
 }
 
 TEST_F(Files, FixedPlacesAndFolders) {
@@ -266,6 +271,58 @@ TEST_F(Files, ScansCompareWholeLongNames) {
             EXPECT_EQ(std::string(found.path), root_ + c.expected) << c.what;
         }
     }
+}
+
+// A stored path or name reaches its file whatever its letters: the file system's bytes as they are (Cyrillic, CJK,
+// Polish, a Latin-1 byte that is no UTF-8), and an old record's Mac Roman text by the letters it spells.
+TEST_F(Files, StoredPathsAndNamesReachTheirFilesByTheirBytesOrTheirOldMacRomanText) {
+    struct Case {
+        const char* what;
+        std::string folder, file;  // on disk, the file system's bytes
+        std::string stored;        // the file's name as a record holds it
+    } cases[] = {
+        {"Cyrillic", "проекты", "Бюро.png", "Бюро.png"},
+        {"CJK", "事务所", "平面图 1.png", "平面图 1.png"},
+        {"Polish", "łódź", "Żółć ł.png", "Żółć ł.png"},
+        {"a Latin-1 byte", "caf\xe9", "caf\xe9 plan.png", "caf\xe9 plan.png"},
+        {"an old Mac Roman record", "Maison \xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9.png", "\x8et\x8e.png"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(mkdir((root_ + "/" + c.folder).c_str(), 0755), 0) << c.what;
+        WriteBytes(c.folder + "/" + c.file, 1, 'p');
+        const std::string path = root_ + "/" + c.folder + "/" + c.file;
+        // The whole path, as a view's alias or a preference holds it.
+        const std::string storedPath = root_ + "/" + (c.stored == c.file ? c.folder : UTIL_Utf8ToMacRoman(c.folder)) +
+                                       "/" + c.stored;
+        FSRef found{};
+        ASSERT_TRUE(UTIL_PathNameToFSRef(storedPath.c_str(), &found)) << c.what;
+        EXPECT_EQ(std::string(found.path), path) << c.what;
+        // The name alone, looked for in the folder, in its tree and on the volume.
+        FSRef folder{}, one{}, tree{}, volume{};
+        UTIL_SetFSRef(&folder, root_ + "/" + c.folder);
+        ASSERT_TRUE(FILE_ScanOneDirectoryForName(&folder, c.stored.c_str(), &one)) << c.what;
+        EXPECT_EQ(std::string(one.path), path) << c.what;
+        ASSERT_TRUE(FILE_ScanDirectoryForName(&folder_, c.stored.c_str(), &tree)) << c.what;
+        EXPECT_EQ(std::string(tree.path), path) << c.what;
+        ASSERT_EQ(FILE_ScanVolumeForName(&folder_, c.stored.c_str(), &volume), 1) << c.what;
+        EXPECT_EQ(std::string(volume.path), path) << c.what;
+    }
+    // A path the old reading would have turned into another existing file's keeps its own bytes: "Ã©" in UTF-8 is
+    // taken as written, not as the Mac Roman of other letters.
+    WriteBytes("\xc3\xa9.txt", 1, 'a');
+    FSRef found{};
+    ASSERT_TRUE(UTIL_PathNameToFSRef((root_ + "/\xc3\xa9.txt").c_str(), &found));
+    EXPECT_EQ(std::string(found.path), root_ + "/\xc3\xa9.txt");
+    EXPECT_FALSE(UTIL_PathNameToFSRef((root_ + "/\xd0\x91.txt").c_str(), &found));  // a name of no file
+    // So does a scan: the file of the name's bytes ("ˀ.txt"), though another's name, listed first, is the old Mac
+    // Roman reading of them ("ÀÄ.txt").
+    WriteBytes("\xcb\x80.txt", 1, 'a');
+    WriteBytes(UTIL_MacRomanToUtf8("\xcb\x80.txt"), 1, 'b');
+    FSRef one{}, tree{};
+    ASSERT_TRUE(FILE_ScanOneDirectoryForName(&folder_, "\xcb\x80.txt", &one));
+    EXPECT_EQ(std::string(one.path), root_ + "/\xcb\x80.txt");
+    ASSERT_TRUE(FILE_ScanDirectoryForName(&folder_, "\xcb\x80.txt", &tree));
+    EXPECT_EQ(std::string(tree.path), root_ + "/\xcb\x80.txt");
 }
 
 TEST_F(Files, VolumeScanFindsFilesAnywhereInTheTree) {

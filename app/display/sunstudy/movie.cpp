@@ -15,6 +15,7 @@
 #include "platform/interface.h"
 #include "platform/movie.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -272,11 +273,9 @@ void Heliodon_MakeMovie(HWND drawWindow, HWND bar, HELIODON* h, HELIOMOVIEINFO* 
     std::string error;
     if (Heliodon_WriteMovie(drawWindow, h, *m, path, &error)) {
         plat::LogLine("Movie written: " + path + " (" + std::to_string(Heliodon_ImageTimes(*h).size()) + " images)");
-        MessageBox(bar, UTIL_Utf8ToMacRoman("The movie is saved as " + path + ".").c_str(), "Sun study movie",
-                   MB_ONEBUTTON);
+        MessageBoxText(bar, "The movie is saved as " + plat::PathDisplayText(path) + ".", "Sun study movie", MB_ONEBUTTON);
     } else {
         plat::LogLine("Movie failed: " + error);
-        MessageBox(bar, UTIL_Utf8ToMacRoman("The movie could not be made: " + error + ".").c_str(), "Sun study movie",
-                   MB_ONEBUTTON | MB_TINTRED);
+        MessageBoxText(bar, "The movie could not be made: " + error + ".", "Sun study movie", MB_ONEBUTTON | MB_TINTRED);
     }
 }
