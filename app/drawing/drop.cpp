@@ -40,27 +40,18 @@ bool opensDroppedFile(const std::string& path) {
     return File_ProbeKind(&ref) != 0;
 }
 
-// The files another program's drag brings ('hfs '), one of which the drawing window opens.
-bool bringsAFileItOpens(const plat::DropRequest& request) {
-    // Asked at every move of the drag: the answer for the same files is kept.
-    static std::string lastFiles;
-    static bool lastAnswer = false;
-    std::string files;
+// Whether another program's drag brings files ('hfs '): its drop is taken to open one, or to tell why it is not
+// opened (the source is then told that the drop was refused).
+bool bringsFiles(const plat::DropRequest& request) {
+    if (bPaperSpaceActive) return false;
     for (const plat::DragFlavour& f : request.flavours)
-        if (f.type == plat::FourCC("hfs ")) files.append(f.data.begin(), f.data.end()).push_back('\0');
-    if (files != lastFiles) {
-        lastFiles = files;
-        lastAnswer = false;
-        for (const plat::DragFlavour& f : request.flavours)
-            if (f.type == plat::FourCC("hfs ") && opensDroppedFile(std::string(f.data.begin(), f.data.end())))
-                lastAnswer = true;
-    }
-    return lastAnswer;
+        if (f.type == plat::FourCC("hfs ")) return true;
+    return false;
 }
 
 // A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
-// save question for the document it replaces (an open mesh palette is left before it). The document stays as it was until the new file is read. 0 opened,
-// 1 refused.
+// save question for the document it replaces (an open mesh palette is left before it); any other is told why it
+// is not opened. The document stays as it was until the new file is read. 0 opened, 1 refused.
 int openDroppedFile(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     SBAR_Action(0x800000, 3, name.c_str(), 0, nullptr, 0, nullptr);
@@ -70,7 +61,12 @@ int openDroppedFile(const std::string& path) {
         return 1;
     }
     std::memcpy(ref.path, path.c_str(), path.size() + 1);
-    if (!opensDroppedFile(path)) return 1;
+    if (bPaperSpaceActive) return 1;
+    if (!opensDroppedFile(path)) {
+        // Told in the words Open uses, as every other way in tells it.
+        File_NotADocumentAlert(path);
+        return 1;
+    }
     // An open mesh palette is left first, so the question and the save see the document's own layers.
     SCULPT3D_LeaveMeshPalettes();
     if (!File_IsDocumentEmpty() && File_SaveAsNeeded(0) != 1) return 1;
@@ -155,10 +151,11 @@ int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* dra
     (void)window, (void)refCon;
     const auto* request = static_cast<const plat::DropRequest*>(drag);
     if (!request || request->insideSender) return 0;
-    // A drag from another program (a file manager) is taken only when it brings a file that a drop here opens: its
-    // source is never told that a drop was taken when nothing was done.
+    // A drag from another program (a file manager) is taken only when it brings files: a drop of one that is no
+    // document is told why, and its source is told the drop was refused (never that it was taken when nothing was
+    // done).
     if (!request->fromThisProgram)
-        return (message == 2 || message == 3) && !bringsAFileItOpens(*request) ? kNotAccepted : 0;
+        return (message == 2 || message == 3) && !bringsFiles(*request) ? kNotAccepted : 0;
     if (message == 4 || message == 5) {
         SetCursorArrow();
     } else if (message == 3 && !request->flavours.empty() &&
