@@ -64,6 +64,7 @@ const char* const kNatifHeaderText = "Vornik document";
 std::vector<HELDCHUNK> gNatifHeld;
 uint32_t iNatifFileRevisionLevel = 0;
 int bNatifLoadIncomplete = 0;
+bool bNatifInsideDamagedFrame = false;
 
 void Natif_ClearHeld() {
   gNatifHeld.clear();
@@ -755,7 +756,7 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
       Combinaison_CheckAll();
     }
     // Only a whole file may change the user's own face types.
-    if (rs.faceTypesRead && !bNatifLoadIncomplete)
+    if (rs.faceTypesRead && !bNatifLoadIncomplete && !bNatifInsideDamagedFrame)
       IFC_ReadFaceTypesChunk(rs.faceTypes.data(), uint32_t(rs.faceTypes.size()));
   } else {
     gNatifHeld.clear();

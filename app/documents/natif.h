@@ -131,6 +131,9 @@ extern uint32_t iNatifFileRevisionLevel;
 // Set by a read that kept what it could of a damaged file (it ended inside a chunk header, or its chunks ended
 // before the last one its form writes): the document must be opened untitled and modified.
 extern int bNatifLoadIncomplete;
+// Set by the compressed reader while it reads the plain document inside a frame it found damaged: that read is not
+// of a whole file either, so it leaves the user's own face types alone.
+extern bool bNatifInsideDamagedFrame;
 
 // ---- The document commands' entry points.
 // Writes the open document as a plain native document. The second argument is not read; the third is 0.

@@ -475,6 +475,10 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
     if (IsSuperZipRevision(c)) {
       // The whole-document form: a failure here leaves the document as it was.
       iNatifFileRevisionLevel = kNatifSuperZipRevision;
+      struct INSIDE {
+        explicit INSIDE(bool damaged) { bNatifInsideDamagedFrame = damaged; }
+        ~INSIDE() { bNatifInsideDamagedFrame = false; }
+      } inside(walk.damagedLength);
       const int read = ReadSuperZipBody(c);
       if (read == 1 && walk.damagedLength && !bNatifLoadIncomplete) {
         // Read whole, but not the file it says it is: opened as what could be read (a plain document inside that

@@ -17,6 +17,7 @@
 #include "model/layer.h"
 #include "platform/drag.h"
 #include "platform/events.h"
+#include "platform/system.h"
 #include "sculpt/sculpttool.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -40,13 +41,61 @@ bool opensDroppedFile(const std::string& path) {
     return File_ProbeKind(&ref) != 0;
 }
 
-// Whether another program's drag brings files ('hfs '): its drop is taken to open one, or to tell why it is not
-// opened (the source is then told that the drop was refused).
+// The files another program's drag brings ('hfs '), one of which the drawing window opens.
+bool bringsAFileItOpens(const plat::DropRequest& request) {
+    // Asked at every move of the drag: the answer for the same files is kept.
+    static std::string lastFiles;
+    static bool lastAnswer = false;
+    std::string files;
+    for (const plat::DragFlavour& f : request.flavours)
+        if (f.type == plat::FourCC("hfs ")) files.append(f.data.begin(), f.data.end()).push_back('\0');
+    if (files != lastFiles) {
+        lastFiles = files;
+        lastAnswer = false;
+        for (const plat::DragFlavour& f : request.flavours)
+            if (f.type == plat::FourCC("hfs ") && opensDroppedFile(std::string(f.data.begin(), f.data.end())))
+                lastAnswer = true;
+    }
+    return lastAnswer;
+}
+
+// A dropped file that is no document is told why, in the words Open uses, once the drop is answered: its source
+// learns at once that the drop was refused, and the message does not hold it while the user reads.
+std::string g_refused;
+
+void tellRefused(plat::TimerRef timer, void*) {
+    plat::RemoveTimer(timer);
+    const std::string path = std::move(g_refused);
+    g_refused.clear();
+    if (!path.empty()) File_NotADocumentAlert(path);
+}
+
+void tellRefusedLater(const std::string& path) {
+    plat::LogLine("Dropped file refused: " + path);
+    const bool pending = !g_refused.empty();
+    g_refused = path;
+    if (!pending) plat::InstallTimer(0, 0, tellRefused, nullptr);
+}
+
 bool bringsFiles(const plat::DropRequest& request) {
-    if (bPaperSpaceActive) return false;
     for (const plat::DragFlavour& f : request.flavours)
         if (f.type == plat::FourCC("hfs ")) return true;
     return false;
+}
+
+// A drag of files the window does not open that ends with the pointer over the window was let go there (one that
+// moves away leaves with the pointer outside): the first of its files is told why it is not opened.
+void tellRefusedFilesLetGo(HWND window, const plat::DropRequest& request) {
+    if (bPaperSpaceActive || bringsAFileItOpens(request)) return;
+    Point p{int16_t(std::lround(request.location.y)), int16_t(std::lround(request.location.x))};
+    Rect client{};
+    if (!window || !ScreenToClient(window, &p) || !GetClientRect(window, &client)) return;
+    if (p.h < client.left || p.h >= client.right || p.v < client.top || p.v >= client.bottom) return;
+    for (const plat::DragFlavour& f : request.flavours)
+        if (f.type == plat::FourCC("hfs ")) {
+            tellRefusedLater(std::string(f.data.begin(), f.data.end()));
+            return;
+        }
 }
 
 // A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
@@ -63,8 +112,7 @@ int openDroppedFile(const std::string& path) {
     std::memcpy(ref.path, path.c_str(), path.size() + 1);
     if (bPaperSpaceActive) return 1;
     if (!opensDroppedFile(path)) {
-        // Told in the words Open uses, as every other way in tells it.
-        File_NotADocumentAlert(path);
+        tellRefusedLater(path);
         return 1;
     }
     // An open mesh palette is left first, so the question and the save see the document's own layers.
@@ -151,11 +199,15 @@ int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* dra
     (void)window, (void)refCon;
     const auto* request = static_cast<const plat::DropRequest*>(drag);
     if (!request || request->insideSender) return 0;
-    // A drag from another program (a file manager) is taken only when it brings files: a drop of one that is no
-    // document is told why, and its source is told the drop was refused (never that it was taken when nothing was
-    // done).
-    if (!request->fromThisProgram)
-        return (message == 2 || message == 3) && !bringsFiles(*request) ? kNotAccepted : 0;
+    // A drag from another program (a file manager) is taken only when it brings a file that a drop here opens: its
+    // source is never told that a drop was taken when nothing was done. Files let go over the window that it does
+    // not open (the drag ends over it, refused) are told why, as every other way in tells it.
+    // The window takes the drag's entry when it brings files at all, so that it hears it leave.
+    if (!request->fromThisProgram) {
+        if (message == plat::kDragTrackingLeaveWindow) tellRefusedFilesLetGo(window, *request);
+        if (message == plat::kDragTrackingEnterWindow) return bringsFiles(*request) ? 0 : kNotAccepted;
+        return message == plat::kDragTrackingInWindow && !bringsAFileItOpens(*request) ? kNotAccepted : 0;
+    }
     if (message == 4 || message == 5) {
         SetCursorArrow();
     } else if (message == 3 && !request->flavours.empty() &&
