@@ -8,6 +8,7 @@
 
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
+#include "documents/fileclass.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "viewpoints/povimage.h"
@@ -69,10 +70,11 @@ static bool OwnRecord(const SIDEREC& r) {
 // The sidecar's records. A file of that name that is not the program's own (larger than one can be, not a plain
 // file, or not made of its records) is not read, or not past its first fault: it holds none, and the next record
 // written replaces it.
-static std::vector<SIDEREC> ReadSidecar(const std::string& path) {
+static std::vector<SIDEREC> ReadSidecar(const std::string& path, bool* foreign = nullptr) {
   std::vector<SIDEREC> recs;
   const std::string side = SidecarPath(path);
   const int64_t size = plat::PlainFileSize(side);
+  if (foreign) *foreign = !File_NamesNothing(side);  // until it reads as the program's own
   if (size <= 0 || size > kSidecarMost) return recs;
   std::vector<uint8_t> bytes;
   int16_t err = 0;
@@ -87,6 +89,7 @@ static std::vector<SIDEREC> ReadSidecar(const std::string& path) {
     if (!OwnRecord(recs.back())) return {};
   }
   if (st != CHUNK_END) return {};
+  if (foreign) *foreign = false;
   return recs;
 }
 
@@ -154,6 +157,10 @@ int Natif_AddPreviewToPath(const std::string& path, uint8_t previewFlag, uint8_t
   Pov_KillPreviewImage();
   if (picture.empty()) return 0;
   if (!plat::FileExists(path)) return 0;
+  // A sidecar of the document's name that is not the program's own is replaced by the records this save writes.
+  bool foreign = false;
+  ReadSidecar(path, &foreign);
+  if (foreign) WriteSidecar(path, {});
   Natif_RemoveResource(path, kTypePICT, 128);
   Natif_RemoveResource(path, kTypeJPEG, 128);
   bool ok = true;

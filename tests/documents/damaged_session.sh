@@ -196,6 +196,23 @@ answered "The document's tag dictionary differs from your local one." "the docum
 waitlog "^Opened $home/wall.vrxx" 50 || fail "the document of another face type was not opened"
 [ "$(md5sum <"$tags")" = "$mine" ] || fail "the document changed the user's face types"
 
+# Beside it, a preview sidecar of its name that is not the program's own (2 GB of a sparse file): Save writes the
+# document and replaces the sidecar (its records go to the file's attributes, or to a new sidecar of their own),
+# with no message; the program stays up and holds no 2 GB for it.
+truncate -s 2G "$home/.wall.vrxx.vkrsrc"
+win_focus "$main"
+keys ctrl+s
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s "$home/.wall.vrxx.vkrsrc" 2>/dev/null || echo 0)" -lt 1048576 ] && break
+  sleep 0.1
+done
+[ "$(stat -c %s "$home/.wall.vrxx.vkrsrc" 2>/dev/null || echo 0)" -lt 1048576 ] || fail "Save left the 2 GB sidecar"
+app_running || fail "the program went away saving beside a 2 GB sidecar"
+rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+[ "${rss:-0}" -lt 1048576 ] || fail "saving beside the 2 GB sidecar held $rss kB"
+sleep 1
+[ "$(shown)" -eq "$alerts" ] || fail "the save beside the 2 GB sidecar said something: $(told | tail -1)"
+
 # Documents of the old Mac program: one whose third layer block names a layer its header does not hold is refused
 # with one message; one copied without the resources kept beside it opens its geometry, after a message saying
 # what is missing.

@@ -180,8 +180,10 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
 // A sidecar of the document's name that is not the program's own (2 GB of a sparse file or a page less, bytes that are no records, a
 // picture record that holds no image) is not read: the save replaces it with the records it writes, and holds no
 // more memory for it than for a sidecar of its own.
-TEST(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
-  bPreviewRefuseXattr = true;
+class PreviewSidecar : public testing::TestWithParam<bool> {};
+
+TEST_P(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
+  bPreviewRefuseXattr = GetParam();
   const std::string folder = testing::TempDir() + "/vornik-foreign-" + std::to_string(getpid());
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string doc = folder + "/plan.vrxx", side = folder + "/.plan.vrxx.vkrsrc";
@@ -211,6 +213,7 @@ TEST(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
   getrusage(RUSAGE_SELF, &before);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    for (uint32_t t : {kJPEG, kOPER}) Natif_RemoveResource(doc, t, 128);
     ASSERT_TRUE(plat::WriteFileSafely(side, c.bytes.data(), c.bytes.size(), &err));
     if (c.size) {
       ASSERT_EQ(truncate(side.c_str(), c.size), 0);
@@ -219,9 +222,14 @@ TEST(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
     EXPECT_FALSE(Natif_GetResource(doc, kJPEG, 128, nullptr, &data));
     Prepare({0xFF, 0xD8, 5});
     EXPECT_EQ(Natif_AddPreviewToPath(doc, 1, 1), 1);
+    // The save's two records alone, in the sidecar or in the file's attributes.
     struct stat st {};
-    ASSERT_EQ(stat(side.c_str(), &st), 0);
-    EXPECT_LT(st.st_size, 200);  // the save's two records alone
+    if (GetParam()) {
+      ASSERT_EQ(stat(side.c_str(), &st), 0);
+      EXPECT_LT(st.st_size, 200);
+    } else {
+      EXPECT_NE(stat(side.c_str(), &st), 0);
+    }
     ASSERT_TRUE(Natif_GetResource(doc, kJPEG, 128, nullptr, &data));
     EXPECT_EQ(data, (std::vector<uint8_t>{0xFF, 0xD8, 5}));
     ASSERT_TRUE(Natif_GetResource(doc, kOPER, 128, nullptr, &data));
@@ -235,3 +243,5 @@ TEST(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
   rmdir(folder.c_str());
   bPreviewRefuseXattr = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PreviewSidecar, testing::Bool());
