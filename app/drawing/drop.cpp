@@ -83,14 +83,11 @@ bool bringsFiles(const plat::DropRequest& request) {
     return false;
 }
 
-// A drag of files the window does not open that ends with the pointer over the window was let go there (one that
-// moves away leaves with the pointer outside): the first of its files is told why it is not opened.
+// A drag of files the window does not open that ends with the pointer on the window was let go there (one that
+// moves away leaves with the pointer outside it, or over another window): the first of its files is told why it is
+// not opened.
 void tellRefusedFilesLetGo(HWND window, const plat::DropRequest& request) {
-    if (bPaperSpaceActive || bringsAFileItOpens(request)) return;
-    Point p{int16_t(std::lround(request.location.y)), int16_t(std::lround(request.location.x))};
-    Rect client{};
-    if (!window || !ScreenToClient(window, &p) || !GetClientRect(window, &client)) return;
-    if (p.h < client.left || p.h >= client.right || p.v < client.top || p.v >= client.bottom) return;
+    if (bPaperSpaceActive || bringsAFileItOpens(request) || !plat::WindowShownAt(window, request.location)) return;
     for (const plat::DragFlavour& f : request.flavours)
         if (f.type == plat::FourCC("hfs ")) {
             tellRefusedLater(std::string(f.data.begin(), f.data.end()));
