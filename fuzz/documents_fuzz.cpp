@@ -1,8 +1,9 @@
 // Opens arbitrary bytes as a native document, plain and compressed. A read that is refused, or that keeps what it
-// could of a file cut short, must not have touched the user's files: the face types of the support folder stay as
-// they were, and nothing was asked on the way (every question is answered by its first button, the one that takes
-// the document's dictionary); a file cut short says so. A whole document cut before its last chunk is never taken
-// as whole.
+// could of a file cut short or damaged, must not have touched the user's files: the face types of the support folder
+// stay as they were, and nothing was asked on the way (every question is answered by its first button, the one that
+// takes the document's dictionary); a file kept in part says why, as the classifier judges the same bytes, and a
+// file taken whole is one the classifier finds whole. A whole document cut before its last chunk is never taken as
+// whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,13 +46,19 @@ void PutBackFaceTypes() {
 }
 
 // A read that did not take the whole file asked nothing and left the user's face types as they were; one that kept
-// what it could of a file cut short told the user so.
-void CheckUntouched(int read) {
+// what it could told the user why, in the words of the classifier's verdict on the same bytes (cut short, or
+// damaged); one that took the file whole did so only when the classifier finds every chunk there.
+void CheckUntouched(int read, NatifFraming verdict) {
   const std::vector<plat::AlertSpec> told = plat::TakeAlertRecord();
-  if (read && !bNatifLoadIncomplete) return;
+  if (read && !bNatifLoadIncomplete) {
+    if (verdict != NatifFraming::Whole) __builtin_trap();
+    return;
+  }
   if (read) {
+    const char* word = verdict == NatifFraming::CutShort ? "cut short" : Natif_IsDamage(verdict) ? "damaged" : nullptr;
+    if (!word) __builtin_trap();
     bool said = false;
-    for (const plat::AlertSpec& a : told) said = said || (a.message + a.explanation).find("cut short") != std::string::npos;
+    for (const plat::AlertSpec& a : told) said = said || (a.message + a.explanation).find(word) != std::string::npos;
     if (!said) __builtin_trap();
   }
   for (const plat::AlertSpec& a : told)
@@ -101,11 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ObjOnDesk_AllDelete(ObjOnDesk_LayerDesk());  // the blocks a document put on the desk
     plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
     int read = 0;
-    if (form == 0) read = Natif_ReadDocument(data, size);
-    else if (form == 1) read = Natif_ReadZipDocument(data, size);
-    else if (!wrapped.empty()) read = Natif_ReadZipDocument(wrapped.data(), wrapped.size());
-    else continue;
-    CheckUntouched(read);
+    NatifFraming verdict = NatifFraming::NotNative;
+    if (form == 0) {
+      read = Natif_ReadDocument(data, size);
+      verdict = Natif_PlainFraming(data, size);
+    } else if (form == 1) {
+      read = Natif_ReadZipDocument(data, size);
+      verdict = Natif_ZipFraming(data, size);
+    } else if (!wrapped.empty()) {
+      read = Natif_ReadZipDocument(wrapped.data(), wrapped.size());
+      verdict = Natif_ZipFraming(wrapped.data(), wrapped.size());
+    } else {
+      continue;
+    }
+    CheckUntouched(read, verdict);
     // Whatever was read must save again.
     MEMSINK out;
     Natif_WriteDocument(out);
@@ -121,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       plat::TakeAlertRecord();
       const int again = Natif_ReadDocument(data, cut);
       if (again && !bNatifLoadIncomplete) __builtin_trap();
-      CheckUntouched(again);
+      CheckUntouched(again, Natif_PlainFraming(data, cut));
     }
   }
   return 0;

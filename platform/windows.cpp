@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QAbstractSpinBox>
 #include <QBackingStore>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -866,6 +868,14 @@ uint32_t CurrentModifiers() { return haveGui() ? modifiersOf(QGuiApplication::qu
 bool IsKeyDown(uint32_t nativeKey) { return g_keysDown.count(nativeKey) != 0; }
 
 bool MouseButtonDown() { return haveGui() && QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+bool WindowShownAt(const Window* w, PointF global) {
+    if (!w || !w->widget || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const QPoint p(int(std::lround(global.x)), int(std::lround(global.y)));
+    for (QWidget* at = QApplication::widgetAt(p); at; at = at->parentWidget())
+        if (at == w->widget || at == w->content) return true;
+    return false;
+}
 
 struct Cursor {
     QCursor cursor;

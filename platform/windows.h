@@ -147,6 +147,9 @@ bool MovePointerTo(double x, double y);
 bool CanMovePointer();
 uint32_t CurrentModifiers();  // kMod... bits held now
 bool MouseButtonDown();
+// Whether the point (global coordinates) lies on the window itself, not on another window of the program shown over
+// it (a palette, a dialog) nor outside it.
+bool WindowShownAt(const Window* w, PointF global);
 // Whether the key of that native key code ('kcod' of key events) is held down now, as far as the program's windows
 // saw it pressed and not released.
 bool IsKeyDown(uint32_t nativeKey);

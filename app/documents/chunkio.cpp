@@ -1,5 +1,6 @@
 #include "documents/chunkio.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::string Chunk_TagText(uint32_t tag) {
@@ -89,10 +90,33 @@ bool Chunk_PutChunk(DOCSINK& out, uint32_t tag, const void* payload, size_t size
   return Chunk_Begin(out, tag, &at) && Chunk_Put(out, payload, size) && Chunk_End(out, at);
 }
 
+void Chunk_TakePartialHeader(const uint8_t* bytes, size_t have, CHUNK* chunk) {
+  uint8_t head[kChunkHeaderSize] = {};
+  std::memcpy(head, bytes, std::min<size_t>(have, kChunkHeaderSize));
+  chunk->tag = Endian_GetBE32(head);
+  chunk->length = Endian_GetBE32(head + 4);
+  chunk->headerHave = uint32_t(std::min<size_t>(have, kChunkHeaderSize));
+  chunk->payload = nullptr;
+}
+
+bool Chunk_CutIsDamage(const CHUNK& cut) {
+  const uint32_t tagBytes = std::min<uint32_t>(cut.headerHave, 4);
+  for (uint32_t i = 0; i < tagBytes; ++i) {
+    const uint8_t ch = uint8_t(cut.tag >> (24 - 8 * i));
+    const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ';
+    if (!letter) return true;
+  }
+  return cut.headerHave == kChunkHeaderSize && cut.length > plat::kWholeFileLimit;
+}
+
 ChunkStatus Chunk_Next(DOCSOURCE& in, CHUNK* chunk) {
   const size_t remaining = in.size - in.pos;
   if (remaining == 0) return CHUNK_END;
-  if (remaining < kChunkHeaderSize) return CHUNK_CUT;
+  if (remaining < kChunkHeaderSize) {
+    Chunk_TakePartialHeader(in.data + in.pos, remaining, chunk);
+    return CHUNK_CUT;
+  }
+  chunk->headerHave = kChunkHeaderSize;
   chunk->tag = Endian_GetBE32(in.data + in.pos);
   chunk->length = Endian_GetBE32(in.data + in.pos + 4);
   chunk->start = in.pos + kChunkHeaderSize;

@@ -98,7 +98,16 @@ struct CHUNK {
   uint32_t length = 0;
   const uint8_t* payload = nullptr;
   size_t start = 0;  // offset of the payload in the file
+  // On CHUNK_CUT: how many of the header's 8 bytes the file holds (the tag and length hold those bytes, the rest 0).
+  uint32_t headerHave = kChunkHeaderSize;
 };
+
+// A chunk the file ends inside (CHUNK_CUT) that cannot be the start of a cut chunk: its tag (what the file holds of
+// it) is not made of letters, digits and spaces, or its length is more than any file holds. Such bytes are damage,
+// not a document cut short.
+bool Chunk_CutIsDamage(const CHUNK& cut);
+// Fills `chunk` with the header bytes that are left when fewer than 8 remain (the rest 0).
+void Chunk_TakePartialHeader(const uint8_t* bytes, size_t have, CHUNK* chunk);
 
 // Reads the next chunk header; on CHUNK_OK the source is left after the payload.
 ChunkStatus Chunk_Next(DOCSOURCE& in, CHUNK* chunk);

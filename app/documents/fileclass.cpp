@@ -34,26 +34,12 @@ void Tell(const std::string& textUtf8, const char* title)
     plat::RunAlert(alert);
 }
 
-// A native document whose chunks stop inside one: its header's or its data's (a plain document, or a compressed
-// one after its length prefix).
-bool CutInsideAChunk(const std::string& pathUtf8)
+// What the chunks of a native document (plain, or compressed) say of it; NotNative for any other file.
+NatifFraming FramingOf(const std::string& pathUtf8)
 {
-    const size_t prefix = Natif_AcceptPath(pathUtf8) ? 0 : Natif_ZipAcceptPath(pathUtf8) ? 4 : 1;
-    if (prefix == 1)
-        return false;
-    std::vector<uint8_t> bytes;
-    int16_t err = 0;
-    if (!plat::ReadWholeFile(pathUtf8, bytes, &err) || bytes.size() < prefix)
-        return false;
-    DOCSOURCE in{bytes.data(), bytes.size(), prefix};
-    CHUNK c;
-    for (;;) {
-        const ChunkStatus st = Chunk_Next(in, &c);
-        if (st == CHUNK_CUT)
-            return true;
-        if (st != CHUNK_OK)
-            return false;
-    }
+    if (!Natif_AcceptPath(pathUtf8) && !Natif_ZipAcceptPath(pathUtf8))
+        return NatifFraming::NotNative;
+    return Natif_FramingOfPath(pathUtf8);
 }
 
 bool TooLarge(const std::string& pathUtf8) { return plat::PlainFileSize(pathUtf8) > int64_t(plat::kWholeFileLimit); }
@@ -94,12 +80,33 @@ bool File_NamesNothing(const std::string& pathUtf8)
     return ::lstat(pathUtf8.c_str(), &st) != 0;
 }
 
-bool File_RefusedBeforeReading(const std::string& pathUtf8)
+bool File_RefusedBeforeReading(const std::string& pathUtf8, const char* verb)
 {
     if (File_NotAFileOfDocuments(pathUtf8).empty() && !TooLarge(pathUtf8) && !ReadFailure(pathUtf8))
         return false;
-    File_NotADocumentAlert(pathUtf8);
+    File_NotADocumentAlert(pathUtf8, verb);
     return true;
+}
+
+std::string File_FaultText(NatifFraming fault)
+{
+    switch (fault) {
+        case NatifFraming::CutShort: return "is cut short: the file ends before the document does.";
+        case NatifFraming::DamagedLength: return "is damaged: the length it gives of itself cannot be a document's.";
+        case NatifFraming::DamagedChunks: return "is damaged: part of it is not made of a document's chunks.";
+        case NatifFraming::DamagedStream: return "is damaged: its compressed data does not expand to a document.";
+        default: return "is not a document: no reader of the program accepts it.";
+    }
+}
+
+const char* File_FaultTitle(NatifFraming fault)
+{
+    return fault == NatifFraming::CutShort ? "Document cut short" : Natif_IsDamage(fault) ? "Damaged document" : LS(142);
+}
+
+void File_FaultAlert(const std::string& pathUtf8, NatifFraming fault, const char* verb)
+{
+    Tell(Quoted(pathUtf8) + " " + File_FaultText(fault) + " It was not " + verb + ".", File_FaultTitle(fault));
 }
 
 void File_NotADocumentAlert(const std::string& pathUtf8, const char* verb)
@@ -121,8 +128,9 @@ void File_NotADocumentAlert(const std::string& pathUtf8, const char* verb)
         why = " was not " + std::string(verb) + ". " + plat::ReadFailureText(failure);
     else if (plat::PlainFileSize(pathUtf8) == 0)
         why = " is empty: it holds no document.";
-    else if (CutInsideAChunk(pathUtf8))
-        why = " is cut short: the file ends before the document does.";
+    else if (const NatifFraming fault = FramingOf(pathUtf8);
+             fault == NatifFraming::CutShort || Natif_IsDamage(fault))
+        return File_FaultAlert(pathUtf8, fault, verb);
     else
         why = " is not a document: no reader of the program accepts it.";
     Tell(Quoted(pathUtf8) + why + (failure ? "" : notDone), LS(142));

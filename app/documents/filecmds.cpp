@@ -804,8 +804,15 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     if (plat::PlainFileSize(pathUtf8) > int64_t(plat::kWholeFileLimit))
         return 0;
     if (Natif_AcceptPath(pathUtf8)) {
+        // Judged as the reader judges it: a document cut short or damaged is not taken (the caller tells why).
         int16_t err = 0;
-        return plat::ReadWholeFile(pathUtf8, *bytes, &err) ? 1 : 0;
+        if (!plat::ReadWholeFile(pathUtf8, *bytes, &err))
+            return 0;
+        if (Natif_Framing(bytes->data(), bytes->size()) != NatifFraming::Whole) {
+            bytes->clear();
+            return 0;
+        }
+        return 1;
     }
     FSRef ref;
     if (!MakeRef(pathUtf8, &ref))

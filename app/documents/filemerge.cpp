@@ -13,6 +13,7 @@
 #include "documents/filecmds.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
+#include "documents/natifreport.h"
 #include "documents/povrecords.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
@@ -30,6 +31,7 @@
 #include "panels/dimfonts.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
+#include "platform/alerts.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/text.h"
@@ -304,6 +306,8 @@ std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& documen
 int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
 {
     std::vector<uint8_t> bytes;
+    // A reader that finds the file cut short or damaged tells that it was not merged: nothing of it comes in.
+    NATIFWAYIN merging(pathUtf8, "merged");
     const int read = File_ReadAsNative(pathUtf8, &bytes);
     if (read != 1)
         return read;
@@ -366,8 +370,10 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
             !Model_BlocIsReadable(c.payload + 4, int32_t(Endian_GetBE32(c.payload)), 1, nullptr))
             return 0;
         if (c.tag == REVL) {
-            if (c.length < 4 || Endian_GetBE32(c.payload) < 3)
-                return 0;  // documents older than revision 3 are not merged
+            if (c.length < 4)
+                return 0;
+            if (Endian_GetBE32(c.payload) < 3)
+                return kMergeEarlierRevision;  // documents older than revision 3 are not merged
             revision = Endian_GetBE32(c.payload);
         } else if (c.tag == LYDT) {
             for (const LAYER& l : StoredLayers(c)) {
@@ -1107,6 +1113,22 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
 
 }  // namespace
 
+namespace {
+
+// A whole document of a revision the merge does not read: opened and saved, it is of the current one.
+void EarlierRevisionAlert(const std::string& pathUtf8)
+{
+    const size_t slash = pathUtf8.rfind('/');
+    const std::string name = plat::PathDisplayText(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1));
+    plat::AlertSpec alert = MessageBox_Spec("", "Document of an earlier revision", 161);
+    alert.explanation = "\"" + name + "\" is a document of an earlier revision of the program, which cannot be merged. "
+                        "Open it and save it: saved, it can be merged. It was not merged.";
+    alert.owner = hwndMain;
+    plat::RunAlert(alert);
+}
+
+}  // namespace
+
 void File_Merge(const FSRef* file)
 {
     std::string path;
@@ -1118,10 +1140,14 @@ void File_Merge(const FSRef* file)
             return;
     }
     // Told as Open tells it: refused before any reader, or after all of them.
-    if (File_RefusedBeforeReading(path))
+    if (File_RefusedBeforeReading(path, "merged"))
         return;
     FILEMERGEDATA d;
     const int prepared = File_Merge_Prepare(&d, path);
+    if (prepared == kMergeEarlierRevision) {
+        EarlierRevisionAlert(path);
+        return;
+    }
     if (prepared != 1) {
         if (prepared == 0)
             File_NotADocumentAlert(path, "merged");  // else its reader told why

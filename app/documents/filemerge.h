@@ -70,8 +70,10 @@ struct FILEMERGEDATA {
 void File_Merge(const FSRef* file);
 
 // Reads the other document into the record: the document's bytes, its layer list, unit, view scale, point of view
-// and combinations. 1 when it may be merged; 0 for a file that no reader takes, a damaged document or one older than
-// revision 3 (the caller tells why); -1 when the file's reader found it damaged and told the user.
+// and combinations. 1 when it may be merged; 0 for a file that no reader takes, a document cut short or damaged (the
+// caller tells why); kMergeEarlierRevision for a whole document older than revision 3, which the merge does not read
+// (the caller tells so); -1 when the file's reader found it damaged and told the user.
+constexpr int kMergeEarlierRevision = -2;
 int File_Merge_Prepare(FILEMERGEDATA* data, const std::string& pathUtf8);
 // The same on a plain native document's bytes.
 int File_Merge_PrepareBytes(FILEMERGEDATA* data, std::vector<uint8_t> bytes);

@@ -19,6 +19,7 @@
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "documents/natifreport.h"
+#include "documents/natifzip.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
 #include "display/scene.h"
@@ -63,6 +64,7 @@ const char* const kNatifHeaderText = "Vornik document";
 std::vector<HELDCHUNK> gNatifHeld;
 uint32_t iNatifFileRevisionLevel = 0;
 int bNatifLoadIncomplete = 0;
+bool bNatifInsideDamagedFrame = false;
 
 void Natif_ClearHeld() {
   gNatifHeld.clear();
@@ -754,7 +756,7 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
       Combinaison_CheckAll();
     }
     // Only a whole file may change the user's own face types.
-    if (rs.faceTypesRead && !bNatifLoadIncomplete)
+    if (rs.faceTypesRead && !bNatifLoadIncomplete && !bNatifInsideDamagedFrame)
       IFC_ReadFaceTypesChunk(rs.faceTypes.data(), uint32_t(rs.faceTypes.size()));
   } else {
     gNatifHeld.clear();
@@ -764,6 +766,62 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
 }
 
 int Natif_CutShort(NATIFREADSTATE& rs) { return Natif_KeepWhatWasRead(rs, Natif_TruncatedAlert); }
+
+int Natif_DamagedChunks(NATIFREADSTATE& rs, bool anythingRead) {
+  if (!anythingRead) return Natif_EndRead(rs, 0);
+  return Natif_KeepWhatWasRead(rs, [] { Natif_DamagedAlert(NatifFraming::DamagedChunks); });
+}
+
+// ---- The verdict on the chunks.
+
+void NATIFWALK::Count(const CHUNK& c) {
+  if (c.tag == REVL && c.length >= 4) revision = Endian_GetBE32(c.payload);
+  if (!compressed && c.tag == LYDT && c.length >= 4) layersPromised = Endian_GetBE32(c.payload);
+  if (c.tag == GEOM) ++layerChunks;
+  if (c.tag == (compressed ? FTYP : GRID)) lastRead = true;
+  more = true;
+}
+
+NatifFraming NATIFWALK::AtStop(ChunkStatus st, const CHUNK& c) const {
+  // Bytes that cannot begin a chunk are damage wherever they stop.
+  if (st == CHUNK_CUT) return Chunk_CutIsDamage(c) ? NatifFraming::DamagedChunks : NatifFraming::CutShort;
+  // A document of any version goes on after its first chunk and brings a layer chunk for each layer its table
+  // names; one of the current revision also ends with its last chunk (the grid; the face types in the compressed
+  // form), and a compressed one is as long as it says. Chunks that stop before, even at a chunk's boundary, are what
+  // is left of a file cut short. A document of an earlier revision that ends at a boundary after its last layer
+  // cannot be told from a whole one: what came after its layers is not known.
+  if (shorter || !more || layerChunks < layersPromised || (revision >= kNatifRevision && !lastRead))
+    return NatifFraming::CutShort;
+  return damagedLength ? NatifFraming::DamagedLength : NatifFraming::Whole;
+}
+
+NatifFraming Natif_PlainFraming(const uint8_t* data, size_t size) {
+  DOCSOURCE in{data, size, 0};
+  CHUNK c;
+  const ChunkStatus first = Chunk_Next(in, &c);
+  if (first == CHUNK_END || c.headerHave < 4 || (c.tag != VRKW && c.tag != VRKX && c.tag != VRKY))
+    return NatifFraming::NotNative;
+  if (first != CHUNK_OK) return NATIFWALK{}.AtStop(first, c);
+  if (c.length != 0 && c.length < sizeof(DOCHEADER)) return NatifFraming::DamagedChunks;
+  NATIFWALK walk;
+  for (;;) {
+    const ChunkStatus st = Chunk_Next(in, &c);
+    if (st != CHUNK_OK) return walk.AtStop(st, c);
+    walk.Count(c);
+  }
+}
+
+NatifFraming Natif_Framing(const uint8_t* data, size_t size) {
+  if (Natif_ZipAcceptBytes(data, size)) return Natif_ZipFraming(data, size);
+  return Natif_PlainFraming(data, size);
+}
+
+NatifFraming Natif_FramingOfPath(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int16_t err = 0;
+  if (!plat::ReadWholeFile(path, bytes, &err)) return NatifFraming::NotNative;
+  return Natif_Framing(bytes.data(), bytes.size());
+}
 
 int Natif_KeepWhatWasRead(NATIFREADSTATE& rs, void (*tell)()) {
   // What was read stays, but the document is not the file: it is marked modified, and the open command keeps it
@@ -817,32 +875,25 @@ static int Natif_ReadChunks(Next&& next, bool payloadsReadOnce = false, Side* si
     if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
     Natif_TakeHeader(rs, c.payload);
   }
-  bool more = false;  // a chunk after the first
-  // The layers the table of layer headers promises, and the layer chunks that came (an empty layer has one too).
-  uint32_t layersPromised = 0, layerChunks = 0;
+  NATIFWALK walk;
   for (;;) {
     // One layer goes on being read while the next chunk is read.
     if (!side->Settle(1)) return Natif_EndRead(rs, 0);
     const ChunkStatus st = next(&c);
     const bool layerChunk = st == CHUNK_OK && c.tag == GEOM;
     if (!layerChunk && !side->Settle(0)) return Natif_EndRead(rs, 0);
-    // A document of any version goes on after its first chunk and brings a layer chunk for each layer its table
-    // names; one of the current revision also ends with its grid. Chunks that stop before, even at a chunk's
-    // boundary, are what is left of a file cut short. A document of an earlier revision that ends at a boundary
-    // after its last layer cannot be told from a whole one: what came after its layers is not known.
-    if (st == CHUNK_END && (!more || layerChunks < layersPromised ||
-                            (iNatifFileRevisionLevel >= kNatifRevision && !rs.endRead)))
-      return Natif_CutShort(rs);
-    if (st == CHUNK_END) break;
-    if (st == CHUNK_CUT) return Natif_CutShort(rs);
+    if (st == CHUNK_END || st == CHUNK_CUT) {
+      const NatifFraming verdict = walk.AtStop(st, c);
+      if (verdict == NatifFraming::Whole) break;
+      if (verdict == NatifFraming::CutShort) return Natif_CutShort(rs);
+      return Natif_DamagedChunks(rs, walk.more);
+    }
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (!layerChunk || !side->Start(rs, c)) {
       if (layerChunk && !side->Settle(0)) return Natif_EndRead(rs, 0);
       if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
     }
-    if (c.tag == LYDT && c.length >= 4) layersPromised = Endian_GetBE32(c.payload);
-    if (c.tag == GEOM) ++layerChunks;
-    more = true;
+    walk.Count(c);
   }
   return Natif_FinishRead(rs);
 }
@@ -889,9 +940,14 @@ class FILECHUNKS {
   ChunkStatus Next(CHUNK* chunk) {
     const uint64_t remaining = size_ - pos_;
     if (remaining == 0) return CHUNK_END;
-    if (remaining < kChunkHeaderSize) return CHUNK_CUT;
+    if (remaining < kChunkHeaderSize) {
+      if (!Hold(size_t(remaining))) return CHUNK_LONG;
+      Chunk_TakePartialHeader(window_.get() + (pos_ - start_), size_t(remaining), chunk);
+      return CHUNK_CUT;
+    }
     if (!Hold(kChunkHeaderSize)) return CHUNK_LONG;
     const uint8_t* head = window_.get() + (pos_ - start_);
+    chunk->headerHave = kChunkHeaderSize;
     chunk->tag = Endian_GetBE32(head);
     chunk->length = Endian_GetBE32(head + 4);
     chunk->start = size_t(pos_) + kChunkHeaderSize;

@@ -90,11 +90,50 @@ void Natif_RenumberHeldLayers(const int* map, int h);
 // The layer entries of a hyper point of view block (stored order) renumbered through the map.
 void Natif_RenumberHyperPovLayers(std::vector<uint8_t>& block, const int* map, int h);
 
+// ---- What a native document's chunks say of it, plain or compressed: the one judgement of the readers, of Open's and
+// Merge's messages and of the fuzz target.
+enum class NatifFraming {
+  Whole,           // every chunk is there (its content is the readers' to judge)
+  CutShort,        // the file ends before the document does: inside a chunk, or at a boundary before its last one
+  DamagedLength,   // a compressed document whose length prefix no file can have
+  DamagedChunks,   // bytes that are no chunk: a tag of no letters, or a length more than any file holds
+  DamagedStream,   // the whole-document form whose compressed body does not expand to the document it claims
+  NotNative,       // not a native document at all
+};
+inline bool Natif_IsDamage(NatifFraming f) {
+  return f == NatifFraming::DamagedLength || f == NatifFraming::DamagedChunks || f == NatifFraming::DamagedStream;
+}
+
+// The walk over a document's chunks after its first, made by the readers as they read and by the classifier over the
+// framing alone, so that both judge the same bytes alike.
+struct NATIFWALK {
+  bool compressed = false;   // the chunk-compressed form (its last chunk FTYP, no layer count in LYDT)
+  bool more = false;         // a whole chunk after the first came
+  uint32_t revision = 0;     // of REVL
+  uint32_t layersPromised = 0, layerChunks = 0;
+  bool lastRead = false;     // the form's last chunk (GRID, FTYP for the compressed form)
+  bool shorter = false;      // compressed: the file is shorter than its length prefix says
+  bool damagedLength = false;  // compressed: that prefix is more than any file holds
+  // After a whole chunk.
+  void Count(const CHUNK& c);
+  // The verdict where the chunks stop (CHUNK_END, or CHUNK_CUT with `c` the chunk cut).
+  NatifFraming AtStop(ChunkStatus st, const CHUNK& c) const;
+};
+
+// The verdict on a document's bytes (plain or compressed; the whole-document form's body is expanded and judged).
+NatifFraming Natif_Framing(const uint8_t* data, size_t size);
+NatifFraming Natif_PlainFraming(const uint8_t* data, size_t size);
+// The same for a file (NotNative when it cannot be read).
+NatifFraming Natif_FramingOfPath(const std::string& path);
+
 // ---- The reader's state for one call.
 extern uint32_t iNatifFileRevisionLevel;
 // Set by a read that kept what it could of a damaged file (it ended inside a chunk header, or its chunks ended
 // before the last one its form writes): the document must be opened untitled and modified.
 extern int bNatifLoadIncomplete;
+// Set by the compressed reader while it reads the plain document inside a frame it found damaged: that read is not
+// of a whole file either, so it leaves the user's own face types alone.
+extern bool bNatifInsideDamagedFrame;
 
 // ---- The document commands' entry points.
 // Writes the open document as a plain native document. The second argument is not read; the third is 0.
@@ -169,6 +208,9 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok);
 int Natif_CutShort(NATIFREADSTATE& rs);
 // The same for a document found damaged, told by `tell`. 1.
 int Natif_KeepWhatWasRead(NATIFREADSTATE& rs, void (*tell)());
+// Chunks found damaged where they stop: what was read is kept and told as damaged; when nothing after the header
+// was, the read fails untold (0) and the caller refuses the file as damaged.
+int Natif_DamagedChunks(NATIFREADSTATE& rs, bool anythingRead);
 // The end of a complete read: the layer numbered by CVAR becomes current; without it the read fails.
 int Natif_FinishRead(NATIFREADSTATE& rs);
 bool Natif_IsMultiple(uint32_t tag);

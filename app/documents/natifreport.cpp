@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "documents/fileclass.h"
+#include "documents/natif.h"
 #include "documents/natifzip.h"
 
 #include "windowing/files.h"
@@ -15,23 +17,34 @@ void Natif_FileError(int step, int16_t err) {
   UTIL_FileError(0, "Natif", step);
 }
 
-void Natif_TruncatedAlert() {
-  char title[512];
-  snprintf(title, sizeof title, "%s", LS(7));
-  MessageBox(hwndMain,
-             "This document is cut short: the file ends before the document does. What could be read is opened as "
-             "an untitled document; the file itself is left as it is.",
-             title, 161);
+namespace {
+
+// The way in of the file being read, when it is not opened.
+struct WAYIN {
+  std::string path;
+  const char* verb = nullptr;
+};
+WAYIN gWayIn;
+
+// What was read is opened, or (another way in) the file is told as not taken.
+void TellFault(NatifFraming fault) {
+  if (gWayIn.verb) {
+    File_FaultAlert(gWayIn.path, fault, gWayIn.verb);
+    return;
+  }
+  const std::string text = "This document " + File_FaultText(fault) +
+                           " What could be read is opened as an untitled document; the file itself is left as it is.";
+  MessageBox(hwndMain, text.c_str(), File_FaultTitle(fault), 161);
 }
 
-void Natif_DamagedAlert() {
-  char title[512];
-  snprintf(title, sizeof title, "%s", LS(7));
-  MessageBox(hwndMain,
-             "This document is damaged: the length it gives of itself cannot be a document's. What could be read is "
-             "opened as an untitled document; the file itself is left as it is.",
-             title, 161);
-}
+}  // namespace
+
+NATIFWAYIN::NATIFWAYIN(const std::string& pathUtf8, const char* verb) { gWayIn = WAYIN{pathUtf8, verb}; }
+NATIFWAYIN::~NATIFWAYIN() { gWayIn = WAYIN{}; }
+
+void Natif_TruncatedAlert() { TellFault(NatifFraming::CutShort); }
+
+void Natif_DamagedAlert(NatifFraming why) { TellFault(why); }
 
 void Natif_ShowHeaderLine(const char* text, const char* version) {
   char line[1100];

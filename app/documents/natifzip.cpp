@@ -400,6 +400,53 @@ static int ReadSuperZipBody(const CHUNK& revl) {
   return Natif_ReadDocument(plain.data(), plain.size());
 }
 
+namespace {
+
+// The walk of a compressed document after its first chunk, with what its length prefix says of the file.
+NATIFWALK ZipWalk(const uint8_t* data, size_t size) {
+  NATIFWALK walk;
+  walk.compressed = true;
+  // The file's own length, in its first four bytes: a file shorter than that was cut short. A length past the most a
+  // file may hold is no length: the file is damaged.
+  const uint32_t told = Endian_GetBE32(data);
+  walk.damagedLength = told > plat::kWholeFileLimit;
+  walk.shorter = !walk.damagedLength && told > size;
+  return walk;
+}
+
+bool IsSuperZipRevision(const CHUNK& c) {
+  return c.tag == REVL && c.length >= 4 && Endian_GetBE32(c.payload) == kNatifSuperZipRevision;
+}
+
+}  // namespace
+
+NatifFraming Natif_ZipFraming(const uint8_t* data, size_t size) {
+  if (size < 8) return NatifFraming::NotNative;
+  DOCSOURCE in{data, size, 4};
+  CHUNK c;
+  const ChunkStatus first = Chunk_Next(in, &c);
+  if (c.headerHave < 4 || (c.tag != VRKZ && c.tag != VRYZ)) return NatifFraming::NotNative;
+  if (first != CHUNK_OK) return NATIFWALK{}.AtStop(first, c);
+  if (c.length < 38) return NatifFraming::DamagedChunks;
+  NATIFWALK walk = ZipWalk(data, size);
+  for (;;) {
+    const ChunkStatus st = Chunk_Next(in, &c);
+    if (st != CHUNK_OK) return walk.AtStop(st, c);
+    if (IsSuperZipRevision(c)) {
+      // The whole-document form: its body must expand to the plain document it claims, which is judged in turn.
+      if (c.length < 12 || Endian_GetLE32(c.payload + 8) > c.length - 12) return NatifFraming::DamagedStream;
+      const uint32_t U = Endian_GetLE32(c.payload + 4), S = Endian_GetLE32(c.payload + 8);
+      if (U > kNatifMaxPlainSize) return NatifFraming::Whole;  // too large to open: told as such by the reader
+      INFLATED plain;
+      if (!InflateClaimed(c.payload + 12, S, U, plain)) return NatifFraming::DamagedStream;
+      const NatifFraming inside = Natif_PlainFraming(plain.data(), plain.size());
+      if (inside == NatifFraming::NotNative) return NatifFraming::DamagedStream;
+      return inside != NatifFraming::Whole ? inside : walk.damagedLength ? NatifFraming::DamagedLength : inside;
+    }
+    walk.Count(c);
+  }
+}
+
 int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
   DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
@@ -412,32 +459,31 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
   if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
   if ((c.tag != VRKZ && c.tag != VRYZ) || c.length < 38) return Natif_EndRead(rs, 0);
   Natif_TakeHeader(rs, c.payload);
-  // The file's own length, in its first four bytes: a file shorter than that was cut short. A length past the most a
-  // file may hold is no length: the file is damaged.
-  const uint32_t told = Endian_GetBE32(data);
-  const bool damaged = told > plat::kWholeFileLimit;
-  const bool shorter = !damaged && told > size;
-  bool more = false;  // a chunk after the first
+  NATIFWALK walk = ZipWalk(data, size);
   for (;;) {
     const ChunkStatus st = Chunk_Next(in, &c);
-    // A document goes on after its first chunk, and the chunks of one of the current revision end with its face
-    // types (and, as this program writes them, its sessions and grid after them): chunks that stop before, even at
-    // a chunk's boundary, are cut short.
-    if (st == CHUNK_END &&
-        (shorter || !more || (iNatifFileRevisionLevel >= kNatifRevision && !rs.faceTypesRead)))
-      return Natif_CutShort(rs);
-    more = true;
-    if (st == CHUNK_END && damaged) return Natif_KeepWhatWasRead(rs, Natif_DamagedAlert);
-    if (st == CHUNK_END) break;
-    if (st == CHUNK_CUT) return Natif_CutShort(rs);
+    if (st == CHUNK_END || st == CHUNK_CUT) {
+      const NatifFraming verdict = walk.AtStop(st, c);
+      if (verdict == NatifFraming::Whole) break;
+      if (verdict == NatifFraming::CutShort) return Natif_CutShort(rs);
+      if (verdict == NatifFraming::DamagedLength)
+        return Natif_KeepWhatWasRead(rs, [] { Natif_DamagedAlert(NatifFraming::DamagedLength); });
+      return Natif_DamagedChunks(rs, walk.more);
+    }
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
-    if (c.tag == REVL && c.length >= 4 && Endian_GetBE32(c.payload) == kNatifSuperZipRevision) {
+    walk.Count(c);
+    if (IsSuperZipRevision(c)) {
       // The whole-document form: a failure here leaves the document as it was.
       iNatifFileRevisionLevel = kNatifSuperZipRevision;
+      struct INSIDE {
+        explicit INSIDE(bool damaged) { bNatifInsideDamagedFrame = damaged; }
+        ~INSIDE() { bNatifInsideDamagedFrame = false; }
+      } inside(walk.damagedLength);
       const int read = ReadSuperZipBody(c);
-      if (read == 1 && damaged) {
-        // Read whole, but not the file it says it is: opened as what could be read.
-        Natif_DamagedAlert();
+      if (read == 1 && walk.damagedLength && !bNatifLoadIncomplete) {
+        // Read whole, but not the file it says it is: opened as what could be read (a plain document inside that
+        // was cut short has been told so already).
+        Natif_DamagedAlert(NatifFraming::DamagedLength);
         bNatifLoadIncomplete = 1;
         File_FileNeedSave(1);
       }

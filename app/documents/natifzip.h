@@ -44,6 +44,11 @@ int Natif_WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>& 
 // over it only when complete.
 int Natif_FileZipSaveToPath(const std::string& path, int flag);
 
+// The verdict on a compressed document's bytes (NatifFraming, natif.h): its length prefix, its chunks, and for the
+// whole-document form the plain document its body expands to.
+enum class NatifFraming;
+NatifFraming Natif_ZipFraming(const uint8_t* data, size_t size);
+
 // Reads a compressed document of either form from its bytes. 1 read (see bNatifLoadIncomplete), 0 failed.
 int Natif_ReadZipDocument(const uint8_t* data, size_t size);
 // The same from a file: 1 read, 0 failed, -1 refused as too large to open once the user was told so.

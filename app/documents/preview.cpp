@@ -8,6 +8,7 @@
 
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
+#include "documents/fileclass.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "viewpoints/povimage.h"
@@ -54,18 +55,41 @@ struct SIDEREC {
   std::vector<uint8_t> value;
 };
 
-static std::vector<SIDEREC> ReadSidecar(const std::string& path) {
+// The most a sidecar of the program's own holds: a preview picture of the drawing window and the operator's name
+// come to far less.
+static constexpr int64_t kSidecarMost = int64_t(32) << 20;
+
+// Whether a record is one the program writes: a picture that is a JPEG image (its start-of-image marker), the operator's name, an old picture.
+static bool OwnRecord(const SIDEREC& r) {
+  if (r.type == kTypeOPER || r.type == kTypePICT) return true;
+  std::vector<uint8_t> data;
+  return r.type == kTypeJPEG && Unpack(r.value.data(), r.value.size(), nullptr, &data) && data.size() >= 2 &&
+         data[0] == 0xFF && data[1] == 0xD8;
+}
+
+// The sidecar's records. A file of that name that is not the program's own (larger than one can be, not a plain
+// file, or not made of its records) is not read, or not past its first fault: it holds none, and the next record
+// written replaces it.
+static std::vector<SIDEREC> ReadSidecar(const std::string& path, bool* foreign = nullptr) {
   std::vector<SIDEREC> recs;
+  const std::string side = SidecarPath(path);
+  const int64_t size = plat::PlainFileSize(side);
+  if (foreign) *foreign = !File_NamesNothing(side);  // until it reads as the program's own
+  if (size <= 0 || size > kSidecarMost) return recs;
   std::vector<uint8_t> bytes;
   int16_t err = 0;
-  if (!plat::ReadWholeFile(SidecarPath(path), bytes, &err)) return recs;
+  if (!plat::ReadWholeFile(side, bytes, &err, uint64_t(kSidecarMost))) return recs;
   DOCSOURCE in{bytes.data(), bytes.size(), 0};
   CHUNK c;
-  while (Chunk_Next(in, &c) == CHUNK_OK) {
-    if (c.length < 2) continue;
+  ChunkStatus st;
+  while ((st = Chunk_Next(in, &c)) == CHUNK_OK) {
+    if (c.length < 2) return {};
     recs.push_back(SIDEREC{c.tag, int16_t(Endian_GetBE16(c.payload)),
                            std::vector<uint8_t>(c.payload + 2, c.payload + c.length)});
+    if (!OwnRecord(recs.back())) return {};
   }
+  if (st != CHUNK_END) return {};
+  if (foreign) *foreign = false;
   return recs;
 }
 
@@ -133,6 +157,10 @@ int Natif_AddPreviewToPath(const std::string& path, uint8_t previewFlag, uint8_t
   Pov_KillPreviewImage();
   if (picture.empty()) return 0;
   if (!plat::FileExists(path)) return 0;
+  // A sidecar of the document's name that is not the program's own is replaced by the records this save writes.
+  bool foreign = false;
+  ReadSidecar(path, &foreign);
+  if (foreign) WriteSidecar(path, {});
   Natif_RemoveResource(path, kTypePICT, 128);
   Natif_RemoveResource(path, kTypeJPEG, 128);
   bool ok = true;

@@ -17,6 +17,7 @@
 #include "model/layer.h"
 #include "platform/drag.h"
 #include "platform/events.h"
+#include "platform/system.h"
 #include "sculpt/sculpttool.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -58,9 +59,45 @@ bool bringsAFileItOpens(const plat::DropRequest& request) {
     return lastAnswer;
 }
 
+// A dropped file that is no document is told why, in the words Open uses, once the drop is answered: its source
+// learns at once that the drop was refused, and the message does not hold it while the user reads.
+std::string g_refused;
+
+void tellRefused(plat::TimerRef timer, void*) {
+    plat::RemoveTimer(timer);
+    const std::string path = std::move(g_refused);
+    g_refused.clear();
+    if (!path.empty()) File_NotADocumentAlert(path);
+}
+
+void tellRefusedLater(const std::string& path) {
+    plat::LogLine("Dropped file refused: " + path);
+    const bool pending = !g_refused.empty();
+    g_refused = path;
+    if (!pending) plat::InstallTimer(0, 0, tellRefused, nullptr);
+}
+
+bool bringsFiles(const plat::DropRequest& request) {
+    for (const plat::DragFlavour& f : request.flavours)
+        if (f.type == plat::FourCC("hfs ")) return true;
+    return false;
+}
+
+// A drag of files the window does not open that ends with the pointer on the window was let go there (one that
+// moves away leaves with the pointer outside it, or over another window): the first of its files is told why it is
+// not opened.
+void tellRefusedFilesLetGo(HWND window, const plat::DropRequest& request) {
+    if (bPaperSpaceActive || bringsAFileItOpens(request) || !plat::WindowShownAt(window, request.location)) return;
+    for (const plat::DragFlavour& f : request.flavours)
+        if (f.type == plat::FourCC("hfs ")) {
+            tellRefusedLater(std::string(f.data.begin(), f.data.end()));
+            return;
+        }
+}
+
 // A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
-// save question for the document it replaces (an open mesh palette is left before it). The document stays as it was until the new file is read. 0 opened,
-// 1 refused.
+// save question for the document it replaces (an open mesh palette is left before it); any other is told why it
+// is not opened. The document stays as it was until the new file is read. 0 opened, 1 refused.
 int openDroppedFile(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     SBAR_Action(0x800000, 3, name.c_str(), 0, nullptr, 0, nullptr);
@@ -70,7 +107,11 @@ int openDroppedFile(const std::string& path) {
         return 1;
     }
     std::memcpy(ref.path, path.c_str(), path.size() + 1);
-    if (!opensDroppedFile(path)) return 1;
+    if (bPaperSpaceActive) return 1;
+    if (!opensDroppedFile(path)) {
+        tellRefusedLater(path);
+        return 1;
+    }
     // An open mesh palette is left first, so the question and the save see the document's own layers.
     SCULPT3D_LeaveMeshPalettes();
     // The open document's own file is not read over it: the user is told it is open (and offered to revert to a
@@ -159,9 +200,14 @@ int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* dra
     const auto* request = static_cast<const plat::DropRequest*>(drag);
     if (!request || request->insideSender) return 0;
     // A drag from another program (a file manager) is taken only when it brings a file that a drop here opens: its
-    // source is never told that a drop was taken when nothing was done.
-    if (!request->fromThisProgram)
-        return (message == 2 || message == 3) && !bringsAFileItOpens(*request) ? kNotAccepted : 0;
+    // source is never told that a drop was taken when nothing was done. Files let go over the window that it does
+    // not open (the drag ends over it, refused) are told why, as every other way in tells it.
+    // The window takes the drag's entry when it brings files at all, so that it hears it leave.
+    if (!request->fromThisProgram) {
+        if (message == plat::kDragTrackingLeaveWindow) tellRefusedFilesLetGo(window, *request);
+        if (message == plat::kDragTrackingEnterWindow) return bringsFiles(*request) ? 0 : kNotAccepted;
+        return message == plat::kDragTrackingInWindow && !bringsAFileItOpens(*request) ? kNotAccepted : 0;
+    }
     if (message == 4 || message == 5) {
         SetCursorArrow();
     } else if (message == 3 && !request->flavours.empty() &&

@@ -427,8 +427,8 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
             g_missing = path;
         if (bApplicationOK && missing)
             tellMissing();
-        else if (bApplicationOK)
-            File_NotADocumentAlert(path);
+        else if (bApplicationOK)  // told as the way it would have come in: merged into a document of a name of its own
+            File_NotADocumentAlert(path, std::strcmp(szCurFileName, LS(3)) != 0 ? "merged" : "opened");
         else if (!missing)
             g_refusedAtStart = path;
         return false;

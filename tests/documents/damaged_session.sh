@@ -4,15 +4,21 @@
 #     data (the last byte missing, cut at 6418 and 7000 bytes), and a document of the earlier version whose header
 #     is all there is: they open untitled and modified, with a message saying that the file is cut short; the
 #     user's face types (sixteen) stay though the cut document's (one) differ;
-#   - a compressed document whose length prefix says 0xFFFFFFFF: opened untitled, with a message that it is damaged;
+#   - documents cut at their first layer chunk, before their last chunk, a compressed one cut inside its data: the
+#     same, cut short;
+#   - a compressed document whose length prefix says 0xFFFFFFFF, and a document whose chunks turn into bytes that are
+#     no chunk: opened untitled, with a message that it is damaged; one that is no chunk right after its header (or
+#     whose header chunk says 0xFFFFFFFF bytes) is refused as damaged;
 #   - File ▸ Open of a pipe and of a device: one message, that the name is not a file of documents, and what it is;
-#   - File ▸ Merge… of documents cut short (plain and compressed), a compressed one damaged, a pipe, a device and a
-#     file of 3 GB: one message each, in the words Open uses;
+#   - File ▸ Merge… of the same documents cut short or damaged (plain and compressed, at a chunk's boundary too, the
+#     header alone), a whole document of the earlier revision, a pipe, a device and a file of 3 GB: one message each,
+#     in the words Open uses, under the title Open gives the same fault, saying that nothing was merged;
 #   - File ▸ Open of a document the user may not read: one message, that the user is not allowed to read it;
 #   - File ▸ Open of a damaged text model, and of old Mac documents damaged or without their resources: one message
 #     each, in words; of a sound document whose face type differs from the user's one: said, the user's kept;
 #   - names that hold no document (a folder, /dev/zero, a pipe, a loop of links, an empty file, a document cut
-#     short, a file of 3 GB, a binary STL, a PNG) handed over by a later launch to a document of a name of its own,
+#     short or damaged, a file of 3 GB, a binary STL, a PNG) handed over by a later launch to a document of a name of
+#     its own (whose merge they would have gone to),
 #     and a PNG, a loop of links and a file of 3 GB named on the command line: each told once in the running
 #     program's window, in the words Open uses.
 #   damaged_session.sh PROGRAM DOCUMENTS   (DOCUMENTS: tests/data/documents)
@@ -48,11 +54,24 @@ open(out + "/header.vrxx", "wb").write(doc[:geom + 3])
 c = open(src + "/chair-and-table.vrxx", "rb").read()
 for at in (6418, 7000):
     open(out + "/chair-%d.vrxx" % at, "wb").write(c[:at])
+starts = [(p, tag) for p, tag, n in chunks(c, 0)]
+open(out + "/chair-geom.vrxx", "wb").write(c[:[p for p, tag in starts if tag == b"GEOM"][0]])
+open(out + "/chair-last.vrxx", "wb").write(c[:starts[-1][0]])
+open(out + "/chair-header.vrxx", "wb").write(c[:46])
+# Bytes that are no chunk (a tag of no letters, a length past the end): right after the header, and after the chunks
+# before the first layer; and a header chunk that says it holds 0xFFFFFFFF bytes.
+junk = bytes([1, 2, 3, 4, 0x7f, 0xff, 0xff, 0xf0]) + bytes(20)
+open(out + "/nochunk.vrxx", "wb").write(doc[:46] + junk)
+open(out + "/junk.vrxx", "wb").write(doc[:geom] + junk)
+open(out + "/endless.vrxx", "wb").write(doc[:4] + b"\xff\xff\xff\xff" + doc[8:])
+open(out + "/older.vrxx", "wb").write(open(src + "/older.vrxx", "rb").read())
 open(out + "/older-header.vrxx", "wb").write(open(src + "/older.vrxx", "rb").read()[:46])
 z = open(src + "/chunks.vrzz", "rb").read()
 ends = [p + 8 + n for p, tag, n in chunks(z, 4) if tag == b"GEOM"]
 open(out + "/boundary.vrzz", "wb").write(z[:ends[0]])
 open(out + "/prefix.vrzz", "wb").write(b"\xff\xff\xff\xff" + z[4:])
+whole = open(src + "/whole.vrzz", "rb").read()
+open(out + "/cutdata.vrzz", "wb").write(whole[:-100])
 # A compressed document whose one chunk says it holds 512 MB once expanded, twice what the program opens.
 w = bytearray(open(src + "/whole.vrzz", "rb").read())
 revl = w.find(b"REVL")
@@ -88,7 +107,7 @@ tags=$XDG_DATA_HOME/vornik/FaceTypes.tags
 shown() { grep -a '^Alert shown' "$home/log" | grep -vc "changes that are not saved"; }
 told() { grep -a '^Alert: ' "$home/log" | grep -v "changes that are not saved"; }
 alerts=0
-answered() {  # TEXT WHAT
+answered() {  # TEXT WHAT [TITLE]
   modal_wait "vornik" 150 || fail "$2: no message"
   modal_click "vornik" "OK"
   waitlog "Alert: .*answered: OK" 50 || fail "$2: the message was not answered"
@@ -96,6 +115,7 @@ answered() {  # TEXT WHAT
   local last
   last=$(told | tail -1)
   [[ "$last" == *"$1"* ]] || fail "$2: the message was not about it: $last"
+  [ -z "${3:-}" ] || [[ "$last" == "Alert: $3 — "* ]] || fail "$2: the message is not titled \"$3\": $last"
   alerts=$((alerts + 1))
   sleep 1
   [ "$(shown)" -eq "$alerts" ] || fail "$2: more than one message: $(told | tail -3)"
@@ -110,9 +130,10 @@ open_panel() {  # PATH
 # Cut short at a chunk's boundary, plain and compressed, inside a chunk's header or its data, and an old
 # document's header alone: opened untitled and modified, nothing asked about the face types.
 cut="This document is cut short: the file ends before the document does. What could be read is opened as an untitled document; the file itself is left as it is."
-for doc in lastbyte.vrxx chair-6418.vrxx chair-7000.vrxx boundary.vrxx header.vrxx boundary.vrzz older-header.vrxx; do
+for doc in lastbyte.vrxx chair-6418.vrxx chair-7000.vrxx boundary.vrxx header.vrxx chair-geom.vrxx chair-last.vrxx \
+           boundary.vrzz cutdata.vrzz older-header.vrxx; do
   open_panel "$home/$doc"
-  answered "$cut" "$doc"
+  answered "$cut" "$doc" "Document cut short"
   waitlog "^Opened $home/$doc" 50 || fail "$doc was not opened as what could be read"
   [[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "$doc did not open untitled and modified: $(title)"
 done
@@ -120,8 +141,21 @@ done
 # Whole, but with a length prefix no document can have: damaged, not cut short.
 open_panel "$home/prefix.vrzz"
 answered "This document is damaged: the length it gives of itself cannot be a document's. What could be read is opened as an untitled document; the file itself is left as it is." \
-  "the compressed document with an impossible length"
+  "the compressed document with an impossible length" "Damaged document"
 [[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "prefix.vrzz did not open untitled and modified: $(title)"
+# Chunks that turn into bytes that are no chunk: damaged, what came before them opened untitled; right after the
+# header (or a header chunk of 0xFFFFFFFF bytes) nothing could be read, and the file is refused as damaged.
+open_panel "$home/junk.vrxx"
+answered "This document is damaged: part of it is not made of a document's chunks. What could be read is opened as an untitled document; the file itself is left as it is." \
+  "the document whose chunks turn into bytes that are no chunk" "Damaged document"
+waitlog "^Opened $home/junk.vrxx" 50 || fail "junk.vrxx was not opened as what could be read"
+[[ "$(title)" == "Vornik (Untitled) "*"*" ]] || fail "junk.vrxx did not open untitled and modified: $(title)"
+before=$(title)
+for doc in nochunk.vrxx endless.vrxx; do
+  open_panel "$home/$doc"
+  answered "\"$doc\" is damaged: part of it is not made of a document's chunks. It was not opened." "$doc" "Damaged document"
+  [ "$(title)" = "$before" ] || fail "$doc refused changed the open document: $(title)"
+done
 
 # A pipe, a device and a loop of links through Open: one message each, that the name is not a file of documents.
 for name in "$home/pipe.vrxx:a pipe" "/dev/zero:a device"; do
@@ -162,6 +196,23 @@ answered "The document's tag dictionary differs from your local one." "the docum
 waitlog "^Opened $home/wall.vrxx" 50 || fail "the document of another face type was not opened"
 [ "$(md5sum <"$tags")" = "$mine" ] || fail "the document changed the user's face types"
 
+# Beside it, a preview sidecar of its name that is not the program's own (2 GB of a sparse file): Save writes the
+# document and replaces the sidecar (its records go to the file's attributes, or to a new sidecar of their own),
+# with no message; the program stays up and holds no 2 GB for it.
+truncate -s 2G "$home/.wall.vrxx.vkrsrc"
+win_focus "$main"
+keys ctrl+s
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s "$home/.wall.vrxx.vkrsrc" 2>/dev/null || echo 0)" -lt 1048576 ] && break
+  sleep 0.1
+done
+[ "$(stat -c %s "$home/.wall.vrxx.vkrsrc" 2>/dev/null || echo 0)" -lt 1048576 ] || fail "Save left the 2 GB sidecar"
+app_running || fail "the program went away saving beside a 2 GB sidecar"
+rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+[ "${rss:-0}" -lt 1048576 ] || fail "saving beside the 2 GB sidecar held $rss kB"
+sleep 1
+[ "$(shown)" -eq "$alerts" ] || fail "the save beside the 2 GB sidecar said something: $(told | tail -1)"
+
 # Documents of the old Mac program: one whose third layer block names a layer its header does not hold is refused
 # with one message; one copied without the resources kept beside it opens its geometry, after a message saying
 # what is missing.
@@ -191,22 +242,29 @@ merge_panel() {  # PATH
   panel "Open a document" "$1"
 }
 before=$(title)
-for name in "header.vrxx:\"header.vrxx\" is cut short: the file ends before the document does. It was not merged." \
-            "pipe.vrxx:\"pipe.vrxx\" is not a file of documents: it is a pipe. It was not opened." \
-            "/dev/zero:\"zero\" is not a file of documents: it is a device. It was not opened." \
-            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened." \
-            "boundary.vrzz:This document is cut short: the file ends before the document does." \
-            "prefix.vrzz:This document is damaged: the length it gives of itself cannot be a document's."; do
-  path=${name%%:*}
+short="is cut short: the file ends before the document does. It was not merged."
+for doc in header.vrxx boundary.vrxx chair-geom.vrxx chair-last.vrxx chair-header.vrxx chair-7000.vrxx boundary.vrzz \
+           cutdata.vrzz; do
+  merge_panel "$home/$doc"
+  answered "\"$doc\" $short" "$doc merged" "Document cut short"
+done
+for name in "nochunk.vrxx:\"nochunk.vrxx\" is damaged: part of it is not made of a document's chunks. It was not merged.:Damaged document" \
+            "junk.vrxx:\"junk.vrxx\" is damaged: part of it is not made of a document's chunks. It was not merged.:Damaged document" \
+            "prefix.vrzz:\"prefix.vrzz\" is damaged: the length it gives of itself cannot be a document's. It was not merged.:Damaged document" \
+            "older.vrxx:\"older.vrxx\" is a document of an earlier revision of the program, which cannot be merged. Open it and save it: saved, it can be merged.:Document of an earlier revision" \
+            "pipe.vrxx:\"pipe.vrxx\" is not a file of documents: it is a pipe. It was not merged.:" \
+            "/dev/zero:\"zero\" is not a file of documents: it is a device. It was not merged.:" \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not merged.:Document too large"; do
+  path=${name%%:*} rest=${name#*:}
   [[ "$path" == /* ]] || path=$home/$path
   merge_panel "$path"
-  answered "${name#*:}" "$path merged"
+  answered "${rest%:*}" "$path merged" "${rest##*:}"
 done
 [ "$(title)" = "$before" ] || fail "a refused merge changed the open document: $(title)"
 
 # Handed over by a later launch: the running program tells its user why each was not opened.
 for name in "folder.vrxx:it is a folder" "/dev/zero:it is a device" "pipe.vrxx:it is a pipe" \
-            "loop.vrxx:\"loop.vrxx\" is not a file of documents: it is a loop of links (each leads to the next and none to a file). It was not opened." \
+            "loop.vrxx:\"loop.vrxx\" is not a file of documents: it is a loop of links (each leads to the next and none to a file). It was not merged." \
             "empty.vrxx:is empty" "shape.stl:no reader" "picture.png:no reader"; do
   path=${name%%:*}
   [[ "$path" == /* ]] || path=$home/$path
@@ -218,7 +276,9 @@ done
 # A document cut short and a file of 3 GB, handed over to the document of a name of its own, go to its merge: told
 # once, in the same words.
 for name in "header.vrxx:\"header.vrxx\" is cut short: the file ends before the document does. It was not merged." \
-            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not opened."; do
+            "cutdata.vrzz:\"cutdata.vrzz\" is cut short: the file ends before the document does. It was not merged." \
+            "prefix.vrzz:\"prefix.vrzz\" is damaged: the length it gives of itself cannot be a document's. It was not merged." \
+            "big.vrxx:\"big.vrxx\" is larger than 2 GB, the most a document can hold. It was not merged."; do
   path=$home/${name%%:*}
   timeout 10 "$exe" "$path" 2>"$home/second.log" || fail "the later launch with $path ended with $?"
   grep -q "the request went to it" "$home/second.log" || fail "the later launch did not hand $path over"

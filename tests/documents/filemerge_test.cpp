@@ -80,6 +80,7 @@ class MergeTest : public testing::Test {
         pCurPov = &povPers;
         plat::SetAlertResponder([this](const plat::AlertSpec& s) {
             ++alerts_;
+            lastAlert_ = s.message + " " + s.explanation;
             return s.defaultButton;
         });
         // The other document: layers 3, 5, 7 and 9; its colour 5 is pure red, its palette list has "Sunset".
@@ -144,6 +145,7 @@ class MergeTest : public testing::Test {
     LAYER* top_ = nullptr;
     int palettesBefore_ = 0;
     int alerts_ = 0;
+    std::string lastAlert_;
 };
 
 }  // namespace
@@ -319,20 +321,27 @@ TEST_F(MergeTest, CompressedAndWindowsDocumentsMergeThroughTheirReaders)
     EXPECT_STREQ(LAY_GetPtr(4)->szName, "Walls_0");  // the open document has a layer "Walls"
 }
 
+// The documents cut short or damaged that the merge meets, made from a sound one, with the classifier's verdict on
+// each; the merge refuses every one with one message in the words of that verdict, and the document stays as it was.
 TEST_F(MergeTest, DamagedOrOldDocumentsAreRefusedAndTheDocumentStaysAsItWas)
 {
     std::vector<uint8_t> good;
     int16_t err;
     ASSERT_TRUE(plat::ReadWholeFile(other_, good, &err));
-    // Where the first layer bloc lies, to damage it.
-    size_t geom = 0;
+    // Where the first layer bloc lies, to damage it; where the first layer chunk and the last chunk begin, to cut
+    // there.
+    size_t geom = 0, firstGeom = 0, lastChunk = 0;
     {
         DOCSOURCE in{good.data(), good.size(), 0};
         CHUNK c;
-        while (Chunk_Next(in, &c) == CHUNK_OK)
+        while (Chunk_Next(in, &c) == CHUNK_OK) {
             if (c.tag == Chunk_Tag("GEOM") && c.length > 16 && !geom) geom = c.start;
+            if (c.tag == Chunk_Tag("GEOM") && !firstGeom) firstGeom = c.start - kChunkHeaderSize;
+            lastChunk = c.start - kChunkHeaderSize;
+        }
     }
     ASSERT_GT(geom, 0u);
+    const auto cut = [&](size_t at) { return std::vector<uint8_t>(good.begin(), good.begin() + long(at)); };
     std::vector<uint8_t> badBloc = good;
     Endian_PutBE32(badBloc.data() + geom + 4 + 4 + 4 + 4, 0x7fffffff);  // the node count of its layer
     std::vector<uint8_t> oldRevision = good;
@@ -342,28 +351,62 @@ TEST_F(MergeTest, DamagedOrOldDocumentsAreRefusedAndTheDocumentStaysAsItWas)
         while (Chunk_Next(in, &c) == CHUNK_OK)
             if (c.tag == Chunk_Tag("REVL")) Endian_PutBE32(oldRevision.data() + c.start, 2);
     }
+    std::vector<uint8_t> noChunk = cut(46);
+    for (uint8_t b : {1, 2, 3, 4, 0x7f, 0xff, 0xff, 0xf0}) noChunk.push_back(b);
+    noChunk.resize(noChunk.size() + 20);
+    std::vector<uint8_t> endlessHeader = good;
+    Endian_PutBE32(endlessHeader.data() + 4, 0xffffffffu);
+    // The whole-document compressed form of the same document, cut inside its data and with a length prefix no file
+    // can have.
+    MEMSINK z;
+    ASSERT_EQ(Natif_WriteSuperZipFrame(z, [&](DOCSINK& pipe) { return pipe.Write(good.data(), good.size()); }), 1);
+    std::vector<uint8_t> zipCut(z.bytes.begin(), z.bytes.end() - 10), zipPrefix = z.bytes;
+    Endian_PutBE32(zipPrefix.data(), 0xffffffffu);
+    const std::string cutShort = "is cut short: the file ends before the document does. It was not merged.";
+    const std::string noChunks = "is damaged: part of it is not made of a document's chunks. It was not merged.";
+    const std::string noReader = "is not a document: no reader of the program accepts it. It was not merged.";
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
+        NatifFraming verdict;
+        int prepared;
+        std::string words;
+        const char* name = "bad.vrxx";
     } cases[] = {
-        {"cut inside a chunk", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
-        {"damaged layer bloc", badBloc},
-        {"revision 2", oldRevision},
-        {"not a document", std::vector<uint8_t>(300, 'x')},
+        {"cut inside a chunk", cut(good.size() / 2), NatifFraming::CutShort, 0, cutShort},
+        {"cut before its first layer chunk", cut(firstGeom), NatifFraming::CutShort, 0, cutShort},
+        {"cut before its last chunk", cut(lastChunk), NatifFraming::CutShort, 0, cutShort},
+        {"its header alone", cut(46), NatifFraming::CutShort, 0, cutShort},
+        {"bytes that are no chunk after its header", noChunk, NatifFraming::DamagedChunks, 0, noChunks},
+        {"a header chunk of length 0xFFFFFFFF", endlessHeader, NatifFraming::DamagedChunks, 0, noChunks},
+        {"damaged layer bloc", badBloc, NatifFraming::Whole, 0, noReader},
+        {"revision 2", oldRevision, NatifFraming::Whole, kMergeEarlierRevision,
+         "is a document of an earlier revision of the program, which cannot be merged. Open it and save it"},
+        {"not a document", std::vector<uint8_t>(300, 'x'), NatifFraming::NotNative, 0, noReader},
+        {"compressed, cut inside its data", zipCut, NatifFraming::CutShort, -1, cutShort, "bad.vrzz"},
+        {"compressed, its length prefix 0xFFFFFFFF", zipPrefix, NatifFraming::DamagedLength, -1,
+         "is damaged: the length it gives of itself cannot be a document's. It was not merged.", "bad.vrzz"},
     };
+    EXPECT_EQ(Natif_Framing(good.data(), good.size()), NatifFraming::Whole);
+    EXPECT_EQ(Natif_Framing(z.bytes.data(), z.bytes.size()), NatifFraming::Whole);
     const std::string before = Model();
     for (const auto& c : cases) {
-        const std::string path = dir_ + "/bad.vrxx";
+        EXPECT_EQ(Natif_Framing(c.bytes.data(), c.bytes.size()), c.verdict) << c.what;
+        const std::string path = dir_ + "/" + c.name;
         WriteBytes(path, c.bytes);
         FILEMERGEDATA d;
-        EXPECT_EQ(File_Merge_Prepare(&d, path), 0) << c.what;
+        EXPECT_EQ(File_Merge_Prepare(&d, path), c.prepared) << c.what;
         alerts_ = 0;
+        lastAlert_.clear();
         FSRef ref{};
         std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
         File_Merge(&ref);  // the dialog is not shown: the user is told
         EXPECT_EQ(alerts_, 1) << c.what;
+        EXPECT_NE(lastAlert_.find(std::string("\"") + c.name + "\" " + c.words), std::string::npos)
+            << c.what << ": " << lastAlert_;
         EXPECT_EQ(Model(), before) << c.what;
         EXPECT_EQ(bFileNeedSave, 0) << c.what;
+        std::remove(path.c_str());
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "documents/chunkio.h"
@@ -75,7 +77,7 @@ TEST_P(PreviewTest, SavingTwiceKeepsOneOfEachRecord) {
 
 TEST_P(PreviewTest, WithoutThePreviewFlagOlderPicturesGoAndTheOperatorIsReplaced) {
   ASSERT_TRUE(Natif_PutResource(path_, kPICT, 128, "", {1}));
-  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {2}));
+  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {0xFF, 0xD8, 2}));
   strcpy(CurrentOperators, "Grace");
   Prepare({0xFF, 0xD8});
   ASSERT_EQ(Natif_AddPreviewToPath(path_, 0, 1), 1);
@@ -87,11 +89,11 @@ TEST_P(PreviewTest, WithoutThePreviewFlagOlderPicturesGoAndTheOperatorIsReplaced
 }
 
 TEST_P(PreviewTest, NoPictureLeavesTheRecordsAsTheyWere) {
-  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {7}));
+  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {0xFF, 0xD8, 7}));
   EXPECT_EQ(Natif_AddPreviewToPath(path_, 1, 1), 0);
   std::vector<uint8_t> data;
   ASSERT_TRUE(Natif_GetResource(path_, kJPEG, 128, nullptr, &data));
-  EXPECT_EQ(data, std::vector<uint8_t>{7});
+  EXPECT_EQ(data, (std::vector<uint8_t>{0xFF, 0xD8, 7}));
 }
 
 TEST_P(PreviewTest, WithoutAPreparedPictureTheDrawingWindowIsCaptured) {
@@ -174,3 +176,72 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
   plat::DisposeWindow(hwndDraw);
   hwndDraw = nullptr;
 }
+
+// A sidecar of the document's name that is not the program's own (2 GB of a sparse file or a page less, bytes that are no records, a
+// picture record that holds no image) is not read: the save replaces it with the records it writes, and holds no
+// more memory for it than for a sidecar of its own.
+class PreviewSidecar : public testing::TestWithParam<bool> {};
+
+TEST_P(PreviewSidecar, OneNotTheProgramsOwnIsReplacedNotRead) {
+  bPreviewRefuseXattr = GetParam();
+  const std::string folder = testing::TempDir() + "/vornik-foreign-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string doc = folder + "/plan.vrxx", side = folder + "/.plan.vrxx.vkrsrc";
+  int16_t err;
+  ASSERT_TRUE(plat::WriteFileSafely(doc, "VRKY", 4, &err));
+  strcpy(CurrentOperators, "Ada");
+  // A record of the sidecar's own framing: the type's tag, the length, the id, the name's length and name, the data.
+  const auto record = [](const char* tag, std::vector<uint8_t> data) {
+    std::vector<uint8_t> r(tag, tag + 4);
+    const uint32_t n = uint32_t(2 + 1 + 4 + data.size());
+    for (int i = 3; i >= 0; --i) r.push_back(uint8_t(n >> (8 * i)));
+    r.insert(r.end(), {0, 128, 4, 'P', 'r', 'e', 'w'});
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    off_t size;
+  } cases[] = {
+      {"2 GB", {}, off_t(2) << 30},
+      {"a page short of 2 GB", {}, (off_t(2) << 30) - 4096},
+      {"bytes that are no records", std::vector<uint8_t>(4096, 0xA5), 0},
+      {"a picture record that is no image", record("JPEG", {'G', 'I', 'F', '8', '9', 'a'}), 0},
+  };
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t t : {kJPEG, kOPER}) Natif_RemoveResource(doc, t, 128);
+    ASSERT_TRUE(plat::WriteFileSafely(side, c.bytes.data(), c.bytes.size(), &err));
+    if (c.size) {
+      ASSERT_EQ(truncate(side.c_str(), c.size), 0);
+    }
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(Natif_GetResource(doc, kJPEG, 128, nullptr, &data));
+    Prepare({0xFF, 0xD8, 5});
+    EXPECT_EQ(Natif_AddPreviewToPath(doc, 1, 1), 1);
+    // The save's two records alone, in the sidecar or in the file's attributes.
+    struct stat st {};
+    if (GetParam()) {
+      ASSERT_EQ(stat(side.c_str(), &st), 0);
+      EXPECT_LT(st.st_size, 200);
+    } else {
+      EXPECT_NE(stat(side.c_str(), &st), 0);
+    }
+    ASSERT_TRUE(Natif_GetResource(doc, kJPEG, 128, nullptr, &data));
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xFF, 0xD8, 5}));
+    ASSERT_TRUE(Natif_GetResource(doc, kOPER, 128, nullptr, &data));
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), "Ada");
+  }
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L << 10);  // kilobytes: far from the 2 GB
+  unlink(side.c_str());
+  unlink(doc.c_str());
+  rmdir(folder.c_str());
+  bPreviewRefuseXattr = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PreviewSidecar, testing::Bool());
