@@ -271,7 +271,23 @@ int robotize(LAYOUT* l, int index) {
     FSRef pdf{};
     bool ok = POVROBOT_SaveAs(&robot, name, 1, &pdf, 0) == 1;
     if (ok && index >= 0) l->pView[index].robot = robot;
+    const bool robotSaved = ok;
     if (ok) ok = engine ? Layout_WriteCapturePdf(pdf.path, &W, &H) : Print_Print(0, 2, pdf.path);
+    if (robotSaved && !ok) {
+        // The robot's file is there, its picture is not: no view comes, and the user is told why.
+        const std::string p(pdf.path);
+        plat::AlertSpec alert;
+        alert.kind = plat::AlertKind::Stop;
+        alert.message = "No view was made: the model's picture could not be written to “" +
+                        p.substr(p.find_last_of('/') + 1) + "”.";
+        alert.explanation = engine ? "The 3D view could not be captured. Show the model in the drawing window and try "
+                                     "again, or use a wireframe or hidden-line view."
+                                   : "Nothing of the model was printed into the PDF file. Check that a layer in view "
+                                     "holds something to print, and that the disk has room.";
+        alert.buttons = {"OK"};
+        alert.owner = hwndMain;
+        plat::RunAlert(alert);
+    }
     if (!ok) {  // exit B: the files made stay on disk
         reenter();
         if (index >= 0 && l->pView[index].robot == robot) l->pView[index].robot = nullptr;

@@ -26,6 +26,8 @@ modal_click "Page Setup" "OK"
 modal_wait "New Layout.*"
 title=$(xdotool getwindowname "$modal")
 [ "$title" = "New Layout (210mm x 297mm)" ] || fail "the new layout is not on A4 paper: '$title'"
+keys ctrl+a
+xdotool type --delay 30 "Office"
 modal_click "New Layout.*" "OK"
 modal_closed "New Layout.*"
 waitlog "test-hook paper	1	0	0	-1	" || fail "paper space did not open on the new layout"
@@ -119,5 +121,90 @@ for f in "$f0" "$f1"; do
   [ "$drawn" -gt 100 ] || fail "the view $f shows no model on the printed page"
 done
 [ -n "${KEEP_SHEET:-}" ] && cp "$docs/sheet.png" "$KEEP_SHEET"
+
+# The view editor of the current (second) view: "Shift down (mm)" 20 moves the picture 20 mm down the sheet; Cancel
+# puts it back.
+current() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f5; }
+[ "$(current)" = 1 ] || fail "the second view is not the current one"
+read -r vl vt vr vb < <(grep -P "^test-hook paperview\t1\t" "$home/log" | tail -1 | cut -f3-6)
+# The top row of the model's (blue) lines inside the frame on the screen.
+blue_row() {
+  convert "$1" -crop "$((vr - vl - 8))x$((vb - vt - 8))+$((vl + 4))+$((vt + 4))" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $5 > 200 && $3 < 130 && $4 > 180 && (!n++ || $2 < top) { top = $2 } END { print top + 0 }'
+}
+sleep 1
+shot "$home/unshifted.png"
+menu_choose Layouts "Views of the Layout" "Edit the View…"
+modal_wait "ViewPort-001"
+grep -aP "^test-hook modaltext\tViewPort-001\tShift down \(mm\)\t" "$home/log" >/dev/null || fail "the editor has no Shift down field"
+modal_type 460 248 "20"
+waitlog "test-hook paperview	1	.*	pan 0.0 20.0	" || fail "the shift was not taken"
+sleep 1.5
+shot "$home/shifted.png"
+[ -n "${KEEP_SHEET:-}" ] && cp "$home/unshifted.png" "$home/shifted.png" "$(dirname "$KEEP_SHEET")" && echo "frame $vl $vt $vr $vb"
+before=$(blue_row "$home/unshifted.png"); after=$(blue_row "$home/shifted.png")
+mm_px=$(awk -v f="$f1" -v t="$vt" -v b="$vb" 'BEGIN { split(f, a, " "); print (b - t) / (a[4] - a[2]) }')
+echo "the picture's top row: $before, shifted: $after ($mm_px pixels a millimetre)"
+awk -v a="$before" -v b="$after" -v k="$mm_px" 'BEGIN { d = b - a; exit !(d > 15 * k && d < 25 * k) }' ||
+  fail "Shift down 20 mm did not move the picture 20 mm down (from row $before to $after)"
+modal_click "ViewPort-001" "Cancel"
+modal_closed "ViewPort-001"
+waitlog "test-hook paperview	1	.*	pan 0.0 0.0	" || fail "Cancel did not put the shift back"
+
+# The first view's picture file is gone: the document saved, the PDF removed, the layout opened again. Its frame
+# still takes a click, and the editor's Next View and Previous View reach it.
+keys ctrl+s
+sleep 1
+pdf0=$(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | cut -f8)
+found=$(find "$docs" -name "$pdf0" | head -1)
+[ -n "$found" ] || fail "the first view's PDF $pdf0 is not in the companion folder"
+rm -f "$found"
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+mark=$(wc -l <"$home/log")
+menu_choose Layouts "Office"
+for _ in $(seq 1 100); do tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	2	" && break; sleep 0.1; done
+tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	2	" || fail "the layout did not open again"
+sleep 1.5
+shot "$home/lost.png"
+grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1
+read -r vl vt vr vb < <(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | cut -f3-6)
+# A click on its frame's line, then one inside it.
+for at in "$vl $(((vt + vb) / 2))" "$(((vl + vr) / 2)) $(((vt + vb) / 2))"; do
+  if [ "$(current)" = 0 ]; then
+    menu_choose Layouts "Views of the Layout" "=VClo"
+    wait_until '[ "$(current)" = -1 ]' 30 || fail "the view was not left"
+  fi
+  # shellcheck disable=SC2086
+  xdotool mousemove $at; sleep 0.3; xdotool click 1; sleep 0.5
+  wait_until '[ "$(current)" = 0 ]' 30 || fail "a click at $at on the view whose picture is gone did not make it current ($(current))"
+done
+menu_choose Layouts "Views of the Layout" "Edit the View…"
+modal_wait "ViewPort-000"
+modal_click "ViewPort-000" "Next View"
+wait_until '[ "$(current)" = 1 ]' 30 || fail "Next View did not go to the second view"
+modal_click "ViewPort-000" "Previous View"
+wait_until '[ "$(current)" = 0 ]' 30 || fail "Previous View did not come back to the view whose picture is gone"
+modal_click "ViewPort-000" "Cancel"
+modal_closed "ViewPort-000"
+
+# The model's 3D view of the display engine into a third view: no print preview, the robot's name, then the view.
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+menu_choose Render "=opgl"
+waitlog "^3D view: scene built" 50 || fail "the 3D view was not built"
+sleep 1
+mark=$(wc -l <"$home/log")
+menu_choose Layouts "Office"
+for _ in $(seq 1 100); do tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	2	" && break; sleep 0.1; done
+menu_choose Layouts "Views of the Layout" "=LPov"
+modal_wait "Name of the Robot"
+modal_click "Name of the Robot" "OK"
+modal_closed "Name of the Robot"
+waitlog "test-hook paperview	2	.*	.pdf	" 150 || fail "no view was made from the 3D view"
+f2=$(frame_of 2)
+echo "the 3D view's view: $f2"
+# shellcheck disable=SC2086
+inside_sheet $f2 || fail "the 3D view's view ($f2) is not inside the sheet"
 app_quit_discarding
 echo "layout fit session passed"
