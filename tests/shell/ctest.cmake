@@ -80,6 +80,13 @@ add_test(NAME vornik_layout_fit_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_fit_session PROPERTIES TIMEOUT 300)
 
+# Delete and Backspace delete the selection under a virtual display; the keyboard dialog takes Delete away from Edit >
+# Delete, and then neither key deletes, also after a quit and a new start.
+add_test(NAME vornik_delete_keys_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/delete_keys_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_delete_keys_session PROPERTIES TIMEOUT 200)
+
 # Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
 # Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
 add_test(NAME vornik_layout_combos
