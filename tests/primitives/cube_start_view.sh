@@ -7,24 +7,7 @@
 # (0,0,0) to (4,3,2).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
-layers() { grep "test-hook layers:" "$home/log" | tail -1; }
-probe() { grep "test-hook probe $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
-extent() { grep "test-hook extent " "$home/log" | tail -1 | cut -d' ' -f3-; }
-pick() {
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool mousemove $(($1 + 1)) "$2"; sleep 0.1
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool click 1; sleep 0.5
-}
-submenu_choose() {  # menu, submenu, item
-  menu_choose "$1" "$2"
-  for _ in $(seq 1 30); do grep -q "^test-hook menushown	$2\$" "$home/log" && break; sleep 0.1; done
-  local line
-  line=$(menu_item_line "$2" "$3")
-  [ -n "$line" ] || fail "the submenu \"$2\" has no item \"$3\""
-  # shellcheck disable=SC2046
-  click_at $(echo "$line" | cut -f6)
-}
+. "$(dirname "$0")/prim_lib.sh"
 
 wm_start
 app_start primitives
