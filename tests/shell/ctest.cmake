@@ -87,6 +87,13 @@ add_test(NAME vornik_delete_keys_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_delete_keys_session PROPERTIES TIMEOUT 200)
 
+# The document's mark of changes under a virtual display: a cancelled alignment and a tool ended by Escape leave a
+# saved document unmarked, hiding the selected vectors marks it and one undo takes it back; camera 2 kept and shown.
+add_test(NAME vornik_marks_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/marks_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_marks_session PROPERTIES TIMEOUT 200)
+
 # Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
 # Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
 add_test(NAME vornik_layout_combos

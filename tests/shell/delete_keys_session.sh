@@ -8,12 +8,8 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
-cp "$(dirname "$0")/../data/documents/paper-boxes.vrxx" "$home/boxes.vrxx"
-
-wm_start
-app_start job "$home/boxes.vrxx"
+boxes_opened
 nodes() { layers | grep -oP "\[1 '[^']*' \K[0-9]+"; }
-await layers "\[1 '[^']*' [1-9][0-9]*/" 100 || fail "the boxes are not in the first layer"
 full=$(nodes)
 echo "the model's nodes: $full"
 
