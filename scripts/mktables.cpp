@@ -126,9 +126,9 @@ std::vector<uint8_t> functions(const std::string& path) {
             std::string ch, mod;
             key >> ch;
             // Keys without a printing character are named: their key caps are the system's character codes.
-            const int named = ch == "escape" ? 27 : ch == "return" ? 13 : 0;
+            const int named = ch == "escape" ? 27 : ch == "return" ? 13 : ch == "delete" ? 127 : ch == "backspace" ? 8 : 0;
             if (!named && ch.size() != 1)
-                fail(where, "the default key is one character (or escape, return) followed by modifiers");
+                fail(where, "the default key is one character (or escape, return, delete, backspace) followed by modifiers");
             put32(out, at + 180, named ? uint32_t(named) : uint8_t(ch[0]));
             while (key >> mod) {
                 size_t slot = mod == "shift" ? 184 : mod == "control" ? 188 : mod == "option" ? 192 : mod == "cmd" ? 196 : 0;

@@ -1,4 +1,5 @@
 // Creation of dimensions from picks, and the commands that make dimensions, facets or heights from others.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 char szIndice[8] = "0";
@@ -132,7 +134,7 @@ void Cotation_IndiceNext(char* s)
         std::snprintf(s, 8, "%s", next.c_str());
 }
 
-int Cotation_Add(LAYER* layer, int n, int select, int c, const CLICKNODE* picks, const CDS* style)
+int Cotation_Add(LAYER* layer, int n, int select, int c, const CLICKNODE* picks, const CDS* style, int32_t kind)
 {
     if (!layer || !picks || c <= 0)
         return 0;
@@ -156,6 +158,8 @@ int Cotation_Add(LAYER* layer, int n, int select, int c, const CLICKNODE* picks,
         tmp.ptHandle[k] = 32767;
     Cotation_CDSToCotation(&s, &tmp);
     Cotation_CDSFree(&s);
+    if ((kind == 0 || kind == 1) && (tmp.iType == 0 || tmp.iType == 1))
+        tmp.iType = kind;
     const int32_t t = tmp.iType;
     int made = 0;
     auto finish = [&](int result) {
@@ -287,6 +291,31 @@ int Cotation_Add(LAYER* layer, int n, int select, int c, const CLICKNODE* picks,
     return finish(made ? 1 : 0);
 }
 
+namespace {
+
+// The kind that the measured nodes call for, for a horizontal (0) or vertical (1) dimension: the other one when
+// the nodes all lie on one line across the kind's direction (it would measure 0) and apart along the other, and
+// the status bar says so; else the kind as it is.
+int32_t kindOfNodes(int32_t kind, int n, const CLICKNODE* picks) {
+    if ((kind != 0 && kind != 1) || n < 2 || !picks) return kind;
+    const int plane = Model_PlaneIndexOfView(iLastShow);
+    const int h = plane == 1 ? 1 : 0, v = plane == 0 ? 1 : 2;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int i = 0; i < n; ++i) {
+        const float p[3] = {picks[i].x, picks[i].y, picks[i].z};
+        for (int k = 0; k < 2; ++k) {
+            const double c = p[k == 0 ? h : v];
+            lo[k] = std::min(lo[k], c), hi[k] = std::max(hi[k], c);
+        }
+    }
+    const double along = hi[kind] - lo[kind], across = hi[1 - kind] - lo[1 - kind];
+    if (!(across > 1e-6) || along > 1e-6 * std::max(1.0, across)) return kind;
+    SBAR_Action(0x801000, 2, LS(kind == 0 ? 2492 : 2493), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    return 1 - kind;
+}
+
+}  // namespace
+
 uint8_t Cotation_InteractiveAdd(const SCRIPT* step)
 {
     if (Interactive_AddToUndo(pLayerCur) == 2)
@@ -295,7 +324,8 @@ uint8_t Cotation_InteractiveAdd(const SCRIPT* step)
     const int32_t* count = step ? reinterpret_cast<const int32_t*>(intptr_t(step->i64Param1)) : nullptr;
     const int n = count ? *count : 0;
     const int before = pLayerCur ? pLayerCur->iNbCotation : 0;
-    const int r = Cotation_Add(pLayerCur, n, iSelMode == 2, inNbNode, pinNode, nullptr);
+    const int32_t kind = kindOfNodes(Cotation_GetCurrentType(), std::min(n, int(inNbNode)), pinNode);
+    const int r = Cotation_Add(pLayerCur, n, iSelMode == 2, inNbNode, pinNode, nullptr, kind);
     if (r != 1 || !pLayerCur || pLayerCur->iNbCotation <= before)
         return uint8_t(r == 1 ? 0 : r);
     // The new dimension is shown: its kind is switched on in the view.

@@ -22,7 +22,9 @@ extern unsigned char bThisDimHadAnIndex;
 // Appends the dimensions that the picks make to the layer, in the style given (or the palette's style when null).
 // 1 when something was made; 0 when the palette's style holds undetermined fields, when the picks are too few for
 // the type, or for a type that makes nothing.
-int Cotation_Add(LAYER* layer, int nodeCount, int select, int pickCount, const CLICKNODE* picks, const CDS* style);
+// `kind`, when 0 or more, is the kind made in place of the style's (a horizontal or vertical dimension only).
+int Cotation_Add(LAYER* layer, int nodeCount, int select, int pickCount, const CLICKNODE* picks, const CDS* style,
+                 int32_t kind = -1);
 int Cotation_IndiceInsert(CDS* style);
 void Cotation_IndiceNext(char* index);
 // The action of the dimension tools: the picks of the running tool in the palette's style.

@@ -1,5 +1,6 @@
 #include "drawing/retained.h"
 #include "drawing/drawwin.h"
+#include "drawing/match.h"
 
 #include <algorithm>
 #include <cmath>
@@ -771,6 +772,8 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
 
 // ---- The perspective pick and the need-paint marks.
 
+int32_t iHeightPickAxis = -1;
+
 void DRAW_GetXYZ_Pers(float sx, float sy, float out[3])
 {
     const POV* p = pCurPov;
@@ -797,6 +800,21 @@ void DRAW_GetXYZ_Pers(float sx, float sy, float out[3])
     double origin[3], dir[3];
     toModel(ox, oy, oz, origin, true);
     toModel(ex, ey, ez, dir, false);
+    if (iHeightPickAxis >= 0 && iHeightPickAxis < 3 && pinNode && inNbNode > 0) {
+        // The point of the line P + t u nearest to the ray O + s d (u the axis): t = (b e - c d0) / (c - b b) with
+        // b = u.d, c = d.d, d0 = u.(P - O), e = d.(P - O). A ray along the line itself has no nearest point.
+        const CLICKNODE& last = pinNode[inNbNode - 1];
+        const double P[3] = {last.x, last.y, last.z}, w0[3] = {P[0] - origin[0], P[1] - origin[1], P[2] - origin[2]};
+        const int u = iHeightPickAxis;
+        const double b = dir[u], c = dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2], d0 = w0[u];
+        const double e = dir[0] * w0[0] + dir[1] * w0[1] + dir[2] * w0[2], denom = c - b * b;
+        if (denom > 1e-9 * c) {
+            const double t = (b * e - c * d0) / denom;
+            for (int i = 0; i < 3; ++i) out[i] = float(P[i]);
+            out[u] = float(P[u] + t);
+            return;
+        }
+    }
     int zz = ZZ;
     double depth = flThirdCote[iLastLastShow >= 0 && iLastLastShow < 3 ? iLastLastShow : 0];
     double t = std::fabs(dir[zz]) > 1e-12 ? (depth - origin[zz]) / dir[zz] : 0.0;

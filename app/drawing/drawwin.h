@@ -133,6 +133,9 @@ void DRAW_ShowSize(HWND window, int width, int height);
 // The model point where the view ray through a screen point (relative to the window centre) meets the
 // working plane of the current plane index at its third coordinate.
 void DRAW_GetXYZ_Pers(float sx, float sy, float out[3]);
+// While 0 to 2, a pick in a perspective takes the point of the line through the last clicked point along that axis
+// (x, y, z) nearest to the pointer's ray: a height then follows the pointer's move up and down the window. -1: off.
+extern int32_t iHeightPickAxis;
 // Before a paint: every layer's paint state, 0 not painted, 1 its screen box crosses the area, 2 wholly inside.
 void LAY_InitNeedPaint(const MODELRECT* area);
 

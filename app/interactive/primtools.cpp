@@ -26,6 +26,8 @@ constexpr uint32_t P = LC_PLAIN, M = LC_MOUSELOOP, E = LC_EPILOGUE;
 
 int64_t A(INTERACTIVEACTION f) { return ScriptAddr(f); }
 int64_t A(TOOLSCANNER f) { return ScriptAddr(f); }
+uint8_t heightByPointer(const SCRIPT*);
+int64_t heightAxis() { return ScriptAddr(&iHeightPickAxis); }
 
 // Writes one table in order; the step after the last is the end step.
 class Steps {
@@ -53,7 +55,7 @@ void building(Steps& t, INTERACTIVEACTION action, int name) {
     t(M, DO_CALL, A(action))(M, DO_KEEP_PICKED, 0)(M, DO_POP_VIEW);
     t(M, DO_IF_NOT_EQUAL, ScriptAddr(&iRenduLevel), 0)(M, DO_REDRAW)(M, DO_ENDIF);
     t(M, DO_MAKE_OBJECT, name);
-    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445)(E, DO_SET_GLOBAL, heightAxis(), -1, 4);
     t(E, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(E, DO_NUMERIC_RESTORE)(E, DO_ENDIF);
 }
 
@@ -68,7 +70,8 @@ void axisAligned(SCRIPT* table, INTERACTIVEACTION action, int name, bool cube, b
     t(M, DO_GET_NODE, 0, 2)(M, DO_SET_GHOST, GM_RECTANGLE)(M, DO_GET_NODE, 0, 1);
     t(M, DO_SET_PLANE, 0)(M, DO_SET_DEPTH, 1)(M, DO_SET_GHOST, GM_CUBE)(M, DO_MESSAGE, 465);
     // The box's height plane can be switched while it waits; the others hold the height square to the base.
-    if (cube) t(M, DO_GET_NODE, 0, 0, A(Interactive_SwitchGridScanner));
+    if (cube)
+        t(M, DO_CALL, A(heightByPointer))(M, DO_GET_NODE, 0, 0, A(Interactive_SwitchGridScanner))(M, DO_SET_GLOBAL, heightAxis(), -1, 4);
     else t(M, DO_SET_CONSTRAINT, 1, 90)(M, DO_GET_NODE, 0, 0);
     t(M, DO_CLEAR_SELECTION);
     if (pyramid) t(M, DO_SET_PLANE, 0);
@@ -86,7 +89,8 @@ void threePoints(SCRIPT* table, INTERACTIVEACTION action, int name, bool cube) {
     t(M, DO_GET_NODE, 0, 1)(M, DO_REPICK, -1)(M, DO_SET_GHOST, GM_RECTANGLE_BY_3_PTS);
     t(M, DO_GET_NODE, SP_FORCAGE_PERPENDICULAIRE)(M, DO_SET_PLANE, 0)(M, DO_SET_DEPTH, 3);
     t(M, DO_SET_GHOST, GM_CUBE3PTS)(M, DO_MESSAGE, 465)(M, DO_SET_CONSTRAINT, 1, 90);
-    if (cube) t(M, DO_GET_NODE, 0, 0, A(Interactive_SwitchGridScanner));
+    if (cube)
+        t(M, DO_CALL, A(heightByPointer))(M, DO_GET_NODE, 0, 0, A(Interactive_SwitchGridScanner))(M, DO_SET_GLOBAL, heightAxis(), -1, 4);
     else t(M, DO_GET_NODE, 0, 0);
     t(M, DO_CLEAR_SELECTION);
     building(t, action, name);
@@ -111,6 +115,23 @@ void lastThreeBox(float lo[3], float hi[3]) {
 }
 
 enum class Kind { Cube, Pyramid, Sphere, Hemisphere, Cylinder, Cone };
+
+// Before the box's height pick: in a perspective the height follows the pointer up and down along the base's normal
+// (the axis on which the base's last corners agree), whichever plane the pointer's ray meets; the views that show
+// the height as a distance on the screen (the orthographic ones) pick it in their plane as before.
+uint8_t heightByPointer(const SCRIPT*) {
+    iHeightPickAxis = -1;
+    if (Model_IsOrthoView(iLastShow) || inNbNode < 2) return 1;
+    const int first = std::max(0, inNbNode - 3);
+    double spread[3] = {0, 0, 0};
+    for (int i = first + 1; i < inNbNode; ++i) {
+        spread[0] += std::fabs(pinNode[i].x - pinNode[first].x);
+        spread[1] += std::fabs(pinNode[i].y - pinNode[first].y);
+        spread[2] += std::fabs(pinNode[i].z - pinNode[first].z);
+    }
+    iHeightPickAxis = spread[2] <= spread[0] && spread[2] <= spread[1] ? 2 : spread[1] <= spread[0] ? 1 : 0;
+    return 1;
+}
 
 uint8_t boxBased(Kind kind) {
     if (!pLayerCur || inNbNode < 3) return 0;

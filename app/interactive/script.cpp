@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "documents/filestate.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/grids.h"
@@ -59,6 +60,10 @@ uint8_t bAideNumWasOff = 0;
 namespace {
 
 constexpr uint16_t kLayerRecorded = LAYER_MARKED2;  // recorded for undo by the running tool
+// Whether the document needed saving when the running tool started, and whether the tool has recorded an undo step:
+// a cancelled tool's step is undone, and the document's mark goes back to what it was.
+int g_needSaveAtStart = 0;
+bool g_toolRecorded = false;
 constexpr int32_t kPolishAlwaysWait = 0x7fffffff;
 // Counts the scripts started in place of the running one, so that the loop sees a step that switched.
 unsigned g_scriptSwitches = 0;
@@ -369,6 +374,8 @@ void endScript() {
     Interactive_ResetPickedNodes();
     if (bUserAbort == 1) {
         Interactive_ExecuteUndo(nullptr);  // one undo per cancelled tool, whatever its epilogue did
+        if (g_toolRecorded) File_FileNeedSave(g_needSaveAtStart);
+        g_toolRecorded = false;
         pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
     }
     XToolBar_AllRedraw();
@@ -442,6 +449,7 @@ int Interactive_AddToUndo(LAYER* layer) {
     layer->wFlags |= kLayerRecorded;
     ++inNbUndo;
     const int r = Undo_AddToUndo(layer->iNum, inNbUndo, iCommand, 1, iInteractiveUndoLevel);
+    g_toolRecorded = true;
     g_toolUndoEnd = undoEnd();
     return r;
 }
@@ -515,6 +523,8 @@ int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot) {
         dwLongClicTime = 500;
         if (mode == SCRIPT_START) {
             inNbUndo = 0;
+            g_needSaveAtStart = bFileNeedSave;
+            g_toolRecorded = false;
             iPush = 0;
             for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
                 if (pLayer[i]) pLayer[i]->wFlags &= uint16_t(~kLayerRecorded);

@@ -332,9 +332,7 @@ void LineStyle_OnCommand(HWND bar, uint32_t sig, int id, uint32_t modifiers)
     } else if (sig == FC("Pens")) {
         PenSize_DialogMain();
     } else if (sig == FC("Draw") || sig == FC("Hide")) {
-        Vector_SetSelectionVibility(sig == FC("Draw") ? 1 : 0);
-        if (hwndDraw)
-            RedrawWindow(hwndDraw, nullptr, 0, 6);
+        Command_Post(sig == FC("Draw") ? 857 : 856);  // undone in one step, as from the menu
     } else if (sig == FC("LClr")) {
         const int picked = Palette_Display(bar, (modifiers & 0x1000) ? 1 : 0, hPalette, gColour, 1, nullptr);
         if (picked >= 0) {

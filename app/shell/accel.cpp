@@ -70,17 +70,44 @@ uint32_t Accelerator_ModifiersToFlags(uint32_t modifiers) {
            ((modifiers & plat::kModOption) ? ACC_OPTION : 0) | ((modifiers & plat::kModCmd) ? ACC_COMMAND : 0);
 }
 
+namespace {
+
+// The command's default key from the command table.
+void defaultKey(const FUNC& f, ACCELERATOR& a) {
+    a.iKeyCap = f.iKey ? Accelerator_KeyCapOf(uint32_t(f.iKey)) : 0;
+    a.iVirtualKey = -1;
+    a.uFlags = (a.uFlags & ~0xFu) | ((f.iShift & 1) ? ACC_SHIFT : 0) | ((f.iControl & 1) ? ACC_CONTROL : 0) |
+               ((f.iOption & 1) ? ACC_OPTION : 0) | ((f.iCommand & 1) ? ACC_COMMAND : 0);
+}
+
+// Commands whose default key came after tables were first saved: Delete (310). A saved table that holds such a
+// command without a key, which the user did not take away, gets the default key, unless another command has it.
+constexpr int32_t kLaterDefaults[] = {310};
+
+void giveLaterDefaults() {
+    for (int32_t id : kLaterDefaults) {
+        const int i = Func_IndexOf(id);
+        if (i < 0) continue;
+        ACCELERATOR& a = pAccel[i];
+        if (a.iKeyCap != 0 || a.iVirtualKey != -1 || (a.uFlags & ACC_CLEARED)) continue;
+        ACCELERATOR d = a;
+        defaultKey(pFunc[i], d);
+        if (d.iKeyCap == 0) continue;
+        bool taken = false;
+        for (int k = 0; k < iNbFunc && !taken; ++k)
+            taken = k != i && int8_t(pAccel[k].iKeyCap) == int8_t(d.iKeyCap) &&
+                    (pAccel[k].uFlags & 0xF) == (d.uFlags & 0xF) && pFunc[k].iClass != 100;
+        if (!taken) a.iKeyCap = d.iKeyCap, a.iVirtualKey = -1, a.uFlags = d.uFlags;
+    }
+}
+
+}  // namespace
+
 bool Accelerator_InitTable() {
     Accelerator_FreeTable();
     if (!pFunc || iNbFunc <= 0) return false;
     pAccel = new ACCELERATOR[size_t(iNbFunc)];
-    for (int i = 0; i < iNbFunc; ++i) {
-        const FUNC& f = pFunc[i];
-        ACCELERATOR& a = pAccel[i];
-        a.iKeyCap = f.iKey ? Accelerator_KeyCapOf(uint32_t(f.iKey)) : 0;
-        a.uFlags = ((f.iShift & 1) ? ACC_SHIFT : 0) | ((f.iControl & 1) ? ACC_CONTROL : 0) |
-                   ((f.iOption & 1) ? ACC_OPTION : 0) | ((f.iCommand & 1) ? ACC_COMMAND : 0);
-    }
+    for (int i = 0; i < iNbFunc; ++i) defaultKey(pFunc[i], pAccel[i]);
     return true;
 }
 
@@ -189,6 +216,7 @@ bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::s
         }
         if (points > 0) p += size_t(points) * 4 + size_t(points - 1) * 4;
     }
+    giveLaterDefaults();
     *pos = p;
     return true;
 }

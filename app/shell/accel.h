@@ -19,6 +19,9 @@ struct STROKE {
 };
 
 constexpr uint32_t ACC_SHIFT = 1, ACC_CONTROL = 2, ACC_OPTION = 4, ACC_COMMAND = 8;
+// Kept with the modifiers: the user took the command's key away in the keyboard dialog, so a default key the command
+// was given after the table was saved stays off.
+constexpr uint32_t ACC_CLEARED = 0x100;
 
 struct ACCELERATOR {
     int32_t iKeyCap = 0;       // the key's character without modifiers, upper-cased, as a signed byte; 0 none

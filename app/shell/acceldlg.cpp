@@ -496,7 +496,7 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
         ACCELERATOR& a = pAccel[i];
         a.iKeyCap = LasAcc.iKeyCap;
         a.iVirtualKey = LasAcc.iVirtualKey;
-        a.uFlags = (a.uFlags & ~0xFu) | (LasAcc.uFlags & 0xFu);
+        a.uFlags = (a.uFlags & ~(0xFu | ACC_CLEARED)) | (LasAcc.uFlags & 0xFu);
         Accelerator_BreaksTheDynamicMenuRule(d, a, i, false);
         Accelerator_FillListBox(d, true);
         Accelerator_SetCurSel(d, i);
@@ -508,7 +508,7 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
         if (!selected) return;
         pAccel[i].iKeyCap = 0;
         pAccel[i].iVirtualKey = -1;
-        pAccel[i].uFlags &= ~0xFu;
+        pAccel[i].uFlags = (pAccel[i].uFlags & ~0xFu) | ACC_CLEARED;
         Accelerator_FillListBox(d, true);
         Accelerator_FillEdit(d, false, 0);
         setInfo(d, "");

@@ -154,6 +154,8 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
     if (cap == 0) return plat::eventNotHandledErr;
     bool plain = false;
     int index = Accelerator_IsAnAccelerator(int32_t(nativeKey), Accelerator_KeyCapOf(cap), mods, &plain);
+    // Backspace that no command has does what Delete does, as on the keyboards whose delete key is Backspace.
+    if (index < 0 && Accelerator_KeyCapOf(cap) == 8) index = Accelerator_IsAnAccelerator(-1, 127, mods, &plain);
     if (bFlag[5] == 1) return plat::eventNotHandledErr;
     plat::Control* focus = plat::GetKeyboardFocus(hwndMain);
     const bool typing = focus && (plat::GetControlKind(focus) == plat::ControlKind::Edit ||

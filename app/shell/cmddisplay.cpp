@@ -168,10 +168,10 @@ int32_t transpose(COMMANDCALL& call) {
     return done(call, true, true);
 }
 
-// 883 to 886: static camera k shown; a camera whose layers are all gone is released.
+// 883, 1206, 885 and 886: static camera 1 to 4 shown; a camera whose layers are all gone is released.
 int32_t showCamera(COMMANDCALL& call) {
     if (Command_Gate(call, paperGate())) return call.state;
-    const int k = int(call.id - 883);
+    const int k = call.id == 1206 ? 1 : int(call.id - 883);
     std::vector<uint8_t>& cam = StaticCam[size_t(k)];
     if (cam.size() < kHyperPovHeadSize) {
         Sound(11);
@@ -253,9 +253,9 @@ void Command_InstallDisplayCommands() {
     Command_SetHandler(805, facade);
     Command_SetHandler(772, noClipping);
     Command_SetHandler(1160, transpose);
-    // 884 is also the reload of the favourite preferences, which keeps it: the second camera is shown from the
-    // points-of-view menu (command 16000).
-    for (int32_t id : {883, 885, 886}) Command_SetHandler(id, showCamera);
+    // 884 is the reload of the favourite preferences, which keeps it: the second camera has 1206 (and the
+    // points-of-view menu's command 16000).
+    for (int32_t id : {883, 1206, 885, 886}) Command_SetHandler(id, showCamera);
     Command_SetRangeHandler(887, 890, storeCamera);
     Command_SetHandler(626, cameraObject);
     Command_SetHandler(1156, previewImage);

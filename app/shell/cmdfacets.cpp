@@ -216,6 +216,7 @@ int32_t faceProperties(COMMANDCALL& call) {
     if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
     int step = 0;
     bool current = false;
+    const int wasChanged = bFileNeedSave;
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
         if (LAYER* layer = pLayer[l]; layer && layer->selFacet.iNb > 0 && !LAY_IsLocked(layer)) {
             Undo_AddToUndo(layer->iNum, ++step, 444, 0, 36);
@@ -224,6 +225,7 @@ int32_t faceProperties(COMMANDCALL& call) {
     const int result = FacetEdit_DialogMain();
     if (result == 2) {
         if (step > 0) UNDO_Undo(pUndoSystem, 0);
+        File_FileNeedSave(wasChanged);  // the facets are as they were, and so is the document
         return Command_Finish(call, Outcome::ActedRedraw);
     }
     if (step > 0) UNDO_ClearRedo(pUndoSystem);
@@ -382,10 +384,19 @@ int32_t layerPerColour(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted);
 }
 
-// 856 hides the selected vectors, 857 shows them again.
+// 856 hides the selected vectors, 857 shows them again: one undo step over the layers whose vectors it may touch,
+// taken back (with the document's mark as it was) when no vector changed.
 int32_t vectorVisibility(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
+    const uint64_t begun = UNDO_StepsBegun();
+    const int wasChanged = bFileNeedSave;
+    int step = 0;
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+        if (LAYER* layer = pLayer[l]; layer && layer->selNode.iNb >= 2 && !(layer->wFlags & LAYER_LOCKED) &&
+                                      layer->iNbVector > 0)
+            Undo_AddToUndo(layer->iNum, ++step, call.id, 0, 2);
     Vector_SetSelectionVibility(call.id == 857 ? 1 : 0);
+    if (!UNDO_SettleStep(pUndoSystem, begun, false)) File_FileNeedSave(wasChanged);
     redrawDrawing(13);
     return Command_Finish(call, Outcome::Acted);
 }

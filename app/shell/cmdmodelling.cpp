@@ -1,6 +1,7 @@
 #include "shell/cmdmodelling.h"
 
 #include "drawing/drawwin.h"
+#include "documents/filestate.h"
 #include "model/layer.h"
 #include "model/vector.h"
 #include "model/xmath.h"
@@ -235,9 +236,11 @@ int32_t alignOnCoordinates(COMMANDCALL& call)
 {
     if (Command_Gate(call, alignable() ? 0 : kCmdDisabled))
         return call.state;
+    const int wasChanged = bFileNeedSave;
     recordUndo(462, 1, 33, 0);
     if (!Selection_AlignCote()) {
         UNDO_Undo(pUndoSystem, 0);
+        File_FileNeedSave(wasChanged);  // nothing moved: the document is as it was
         return Command_Finish(call, Outcome::Declined);
     }
     UNDO_ClearRedo(pUndoSystem);

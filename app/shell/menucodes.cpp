@@ -78,6 +78,7 @@ constexpr IdCode kIdToCode[] = {
     {1184, "lfav"}, {1185, "odCB"}, {1186, "ViCB"}, {1188, "obHo"}, {1189, "SmL0"}, {1190, "SmL1"},
     {1191, "SmL2"}, {1192, "SmL3"}, {1193, "SmL4"}, {1194, "SmL5"}, {1196, "oVRK"}, {1197, "oBIB"},
     {1198, "oPRF"}, {1199, "oLOG"}, {1200, "SndC"}, {1203, "obXR"}, {1204, "obNO"}, {1205, "obSE"},
+    {1206, "cSh2"},
 };
 // Code -> identifier (every code that leads to one).
 constexpr IdCode kCodeToId[] = {
@@ -149,7 +150,8 @@ constexpr IdCode kCodeToId[] = {
     {1198, "oPRF"}, {1199, "oLOG"}, {1200, "SndC"}, {1201, "cAdB"}, {1202, "cadB"}, {1203, "obXR"},
     {1204, "obNO"}, {1205, "obSE"},
     // The static cameras shown and kept.
-    {883, "cSh1"}, {885, "cSh3"}, {886, "cSh4"}, {887, "cKp1"}, {888, "cKp2"}, {889, "cKp3"}, {890, "cKp4"},
+    {883, "cSh1"}, {1206, "cSh2"}, {885, "cSh3"}, {886, "cSh4"}, {887, "cKp1"}, {888, "cKp2"}, {889, "cKp3"},
+    {890, "cKp4"},
 };
 
 const std::unordered_map<uint32_t, int32_t>& codeMap() {

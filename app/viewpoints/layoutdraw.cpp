@@ -124,7 +124,7 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
     }
     const double w = wmm * 0.1 * P, h = hmm * 0.1 * P;
     plat::SaveState(c);
-    plat::Translate(c, xc + P * v.panX * 0.1, yc - P * v.panY * 0.1);
+    plat::Translate(c, xc + P * v.panX * 0.1, yc + P * v.panY * 0.1);  // the pan's y goes down the sheet
     plat::Scale(c, v.zoom, v.zoom);
     // Counter-clockwise on the paper; a view being turned by the mouse shows the turn so far.
     const double turn = printing || !l || !l->pView ? 0 : VIEW_PreviewRotationOf(l, int(&v - l->pView));

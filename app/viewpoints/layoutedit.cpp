@@ -658,22 +658,25 @@ void Layout_PrintableArea(const LAYOUT_PAPERSHEET& s, double* left, double* top,
     *top = hy - float(s.marginTop), *bottom = float(s.marginBottom) - hy;
 }
 
-void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, double* cx, double* cy, double* scale) {
+namespace {
+
+struct Room {
+    double x0, y0, x1, y1;
+};
+
+// The free rooms of the sheet's printable area beside the views' frames (each with a margin around it), in
+// millimetres of paper. Every largest free rectangle has its sides on the area's edges or the frames' sides: each
+// pair of such x values gives a strip, and the gaps the frames leave in it are the rooms.
+std::vector<Room> freeRooms(const LAYOUT* l) {
     double L = 0, T = 0, R = 0, B = 0;
     Layout_PrintableArea(l->sheet, &L, &T, &R, &B);
-    *cx = (L + R) / 2, *cy = (T + B) / 2, *scale = 1;
-    w = std::max(w, 1.0), h = std::max(h, 1.0);
-    // The other views' frames, each with a margin around it, on the paper.
     constexpr double kGap = 5;
-    struct Box {
-        double x0, y0, x1, y1;
-    };
-    std::vector<Box> taken;
+    std::vector<Room> taken;
     for (int i = 0; l->draft && i < l->iNbView; ++i) {
         const int o = frameObject(l, i);
         if (o < 0) continue;
         const OBJECT& f = l->draft->pObject[o];
-        Box b{1e30, 1e30, -1e30, -1e30};
+        Room b{1e30, 1e30, -1e30, -1e30};
         for (int k = 0; k < f.iNbNode && f.pNodeList; ++k) {
             const int n = f.pNodeList[k] & 0x3fffffff;
             if (n >= l->draft->iNbNode) continue;
@@ -683,31 +686,23 @@ void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, doubl
         }
         if (b.x0 <= b.x1) taken.push_back({b.x0 - kGap, b.y0 - kGap, b.x1 + kGap, b.y1 + kGap});
     }
-    // Every largest free rectangle has its sides on the sheet's edges or the frames' sides: each pair of such x
-    // values gives a strip, and the gaps the frames leave in it are the candidates.
     std::vector<double> xs{L, R};
-    for (const Box& b : taken)
+    for (const Room& b : taken)
         for (double x : {b.x0, b.x1})
             if (x > L && x < R) xs.push_back(x);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    double best = 0;
+    std::vector<Room> rooms;
     for (size_t a = 0; a < xs.size(); ++a)
         for (size_t c = a + 1; c < xs.size(); ++c) {
             const double x0 = xs[a], x1 = xs[c];
             std::vector<std::pair<double, double>> across;  // the frames' spans of y within the strip
-            for (const Box& b : taken)
+            for (const Room& b : taken)
                 if (b.x0 < x1 && b.x1 > x0) across.push_back({std::max(B, b.y0), std::min(T, b.y1)});
             std::sort(across.begin(), across.end());
             double y = B;
             auto gap = [&](double y0, double y1) {
-                const double fw = x1 - x0, fh = y1 - y0;
-                if (fw < 1 || fh < 1) return;
-                const double k = shrink ? std::min({1.0, fw / w, fh / h}) : 1.0;
-                const double score = shrink ? k * k * w * h : std::min(w, fw) * std::min(h, fh);
-                // Against the room's upper left corner, so that what is left of it stays in one piece.
-                if (score > best + 1e-6)
-                    best = score, *cx = x0 + std::min(fw, w * k) / 2, *cy = y1 - std::min(fh, h * k) / 2, *scale = k;
+                if (x1 - x0 >= 1 && y1 - y0 >= 1) rooms.push_back({x0, y0, x1, y1});
             };
             for (const auto& span : across) {
                 if (span.first > y) gap(y, span.first);
@@ -715,6 +710,25 @@ void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, doubl
             }
             if (T > y) gap(y, T);
         }
+    return rooms;
+}
+
+}  // namespace
+
+void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, double* cx, double* cy, double* scale) {
+    double L = 0, T = 0, R = 0, B = 0;
+    Layout_PrintableArea(l->sheet, &L, &T, &R, &B);
+    *cx = (L + R) / 2, *cy = (T + B) / 2, *scale = 1;
+    w = std::max(w, 1.0), h = std::max(h, 1.0);
+    double best = 0;
+    for (const Room& r : freeRooms(l)) {
+        const double fw = r.x1 - r.x0, fh = r.y1 - r.y0;
+        const double k = shrink ? std::min({1.0, fw / w, fh / h}) : 1.0;
+        const double score = shrink ? k * k * w * h : std::min(w, fw) * std::min(h, fh);
+        // Against the room's upper left corner, so that what is left of it stays in one piece.
+        if (score > best + 1e-6)
+            best = score, *cx = r.x0 + std::min(fw, w * k) / 2, *cy = r.y1 - std::min(fh, h * k) / 2, *scale = k;
+    }
     // Too little room anywhere (less than a tenth of the printable area's width or height, for a view that does
     // not fit whole): the middle.
     const double least = std::min(R - L, T - B) * 0.1;
@@ -722,6 +736,22 @@ void Layout_PlaceNewView(const LAYOUT* l, double w, double h, bool shrink, doubl
         *cx = (L + R) / 2, *cy = (T + B) / 2;
         *scale = shrink ? std::min({1.0, (R - L) * 0.5 / w, (T - B) * 0.5 / h}) : 1.0;
     }
+}
+
+double Layout_FitFactor(const LAYOUT* l, double w, double h, double* roomW, double* roomH) {
+    w = std::max(w, 1e-3), h = std::max(h, 1e-3);
+    double best = 0;
+    if (roomW) *roomW = 0;
+    if (roomH) *roomH = 0;
+    for (const Room& r : freeRooms(l)) {
+        const double k = std::min((r.x1 - r.x0) / w, (r.y1 - r.y0) / h);
+        if (k > best) {
+            best = k;
+            if (roomW) *roomW = r.x1 - r.x0;
+            if (roomH) *roomH = r.y1 - r.y0;
+        }
+    }
+    return best;
 }
 
 void Layout_CreateMaxiView(PAPERSPACE* ps) {

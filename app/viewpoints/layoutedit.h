@@ -60,6 +60,9 @@ void Layout_PrintableArea(const LAYOUT_PAPERSHEET& sheet, double* left, double* 
 // that fits it there in *scale (at most 1); one that keeps its size gets 1, placed where most of it is clear. With
 // no free room left it goes to the sheet's middle, made smaller to at most half the printable area when it may be.
 void Layout_PlaceNewView(const LAYOUT* layout, double w, double h, bool shrink, double* cx, double* cy, double* scale);
+// The largest factor by which a view of w x h millimetres fits whole into one of the sheet's free rooms (above 1
+// when it fits with room to spare; 0 when the sheet has no free room), and that room's size in *roomW x *roomH.
+double Layout_FitFactor(const LAYOUT* layout, double w, double h, double* roomW, double* roomH);
 // A click on the sheet (no tool running): the view whose picture or frame lies under the window point becomes the
 // current one, the current view staying so when it is under it. True when a view is current then.
 bool VIEW_ClickToCurrent(int x, int y);

@@ -94,6 +94,10 @@ void attachPdf(LAYOUT* l, int index, const FSRef& pdf) {
     l->flags |= kLayoutModified;
 }
 
+// Millimetres of paper of a PDF page's points: the frame of a new view is the page's own size, so that the page
+// drawn at zoom 1 fills it whatever the screen's resolution.
+double mmOfPoints(double points) { return points * 25.4 / 72.0; }
+
 // A new view whose frame is a rectangle of W x H points in the sheet's free room; its index. A captured picture
 // (`shrink`) is made smaller to fit the room, its document zoomed with it; a printed one keeps its scale.
 int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot, bool shrink) {
@@ -106,7 +110,7 @@ int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot, bool shrink) {
     }
     Undo_AddToUndo(L->iNum, 1, 394, 1, 41);
     Selection_Free(L);
-    double w = W * 25.4 / flCurMediaHRes, h = H * 25.4 / flCurMediaVRes;
+    double w = mmOfPoints(W), h = mmOfPoints(H);
     double cx = 0, cy = 0, k = 1;
     Layout_PlaceNewView(l, w, h, shrink, &cx, &cy, &k);
     w *= k, h *= k;
@@ -127,6 +131,89 @@ int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot, bool shrink) {
     return v;
 }
 
+// The largest scale of the usual series at most the factor f: for a plan a paper scale 1:N with N 1, 2, 2.5 or 5
+// times a power of ten; for a perspective the factor to two decimals.
+double usualScaleAtMost(double f) {
+    if (!Print_PaperScaled()) return std::max(0.01, std::floor(f * 100 + 1e-6) / 100);
+    const double n = Print_PaperScaleOf(f);
+    if (!(n > 0) || !std::isfinite(n)) return f;
+    double p = std::pow(10.0, std::floor(std::log10(n)));
+    for (;;) {
+        for (double m : {1.0, 2.0, 2.5, 5.0})
+            if (m * p >= n * (1 - 1e-9)) return Print_FactorOfPaperScale(m * p);
+        p *= 10;
+    }
+}
+
+// The scale as the preview's field shows it: "1:N" for a plan, the factor for a perspective.
+std::string scaleWords(double f) {
+    char text[64];
+    if (Print_PaperScaled()) {
+        Print_PaperScaleText(Print_PaperScaleOf(f), text, sizeof text);
+        return std::string("1:") + text;
+    }
+    std::snprintf(text, sizeof text, "%.2f", f);
+    return text;
+}
+
+// The paper of a new view made from the model (W x H points, the model's picture gw x gh screen pixels with its
+// margin) made to fit the sheet's free room. A picture at a chosen scale, centred, needs no more paper than itself:
+// the paper is cut to it. When the paper still does not fit, the user is told and offered the scale at which it
+// fits. False when the user goes back to the preview.
+bool fitNewViewPaper(const LAYOUT* l, double gw, double gh, double* W, double* H) {
+    const bool chosen = bScaleAuto != 1 && flScale > 0;
+    if (chosen && bCenter == 1 && flPanX == 0 && flPanY == 0) {
+        const double pw = gw * flScale / flHCorrector, ph = gh * flScale / flVCorrector;
+        if (pw < *W - 0.5 || ph < *H - 0.5) {
+            *W = std::min(*W, pw), *H = std::min(*H, ph);
+            makePdfPaper(*W, *H);
+        }
+    }
+    const double w = mmOfPoints(*W), h = mmOfPoints(*H);
+    double roomW = 0, roomH = 0;
+    const double k = Layout_FitFactor(l, w, h, &roomW, &roomH);
+    if (k >= 1 - 1e-6) return true;
+    char size[64], room[64];
+    std::snprintf(size, sizeof size, "%.0f × %.0f mm", w, h);
+    std::snprintf(room, sizeof room, "%.0f × %.0f mm", roomW, roomH);
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    double r = k;
+    if (k <= 0) {
+        alert.message = "The sheet has no free room left for another view.";
+        alert.explanation = std::string("The new view (") + size +
+                            ") would lie over the other views. Make room on the sheet, or go back to the preview "
+                            "and make the paper smaller.";
+        alert.buttons = {"Place It over the Others", "Back to the Preview"};
+        r = 1;
+    } else if (chosen) {
+        const double f = usualScaleAtMost(flScale * k);
+        r = f / flScale;
+        char fits[64];
+        std::snprintf(fits, sizeof fits, "%.0f × %.0f mm", w * r, h * r);
+        alert.message = "At " + scaleWords(flScale) + " the view does not fit the sheet's free room.";
+        alert.explanation = std::string("The view needs ") + size + " of paper; the largest free room of the sheet is " +
+                            room + ". At " + scaleWords(f) + " it fits (" + fits + ").";
+        alert.buttons = {"Use " + scaleWords(f), "Back to the Preview"};
+    } else {
+        char fits[64];
+        std::snprintf(fits, sizeof fits, "%.0f × %.0f mm", w * r, h * r);
+        alert.message = "The view's paper does not fit the sheet's free room.";
+        alert.explanation = std::string("The paper is ") + size + "; the largest free room of the sheet is " + room +
+                            ". The view fits at " + fits + ".";
+        alert.buttons = {std::string("Use ") + fits, "Back to the Preview"};
+    }
+    alert.defaultButton = 1, alert.cancelButton = 2;
+    alert.owner = hwndMain;
+    if (plat::RunAlert(alert) != 1) return false;
+    if (r < 1) {
+        if (chosen) flScale = float(flScale * r);
+        *W *= r, *H *= r;
+        makePdfPaper(*W, *H);
+    }
+    return true;
+}
+
 // Robotizing into view `index`, or into a new view when it is negative.
 int robotize(LAYOUT* l, int index) {
     if (index < 0 && !Layout_CanTakeAView(l)) return 0;
@@ -144,9 +231,16 @@ int robotize(LAYOUT* l, int index) {
     if (!engine) {
         double box[4];
         Print_GroupScreenBox(box);
-        W = float((box[2] - box[0] + 20) / flHCorrector), H = float((box[3] - box[1] + 20) / flVCorrector);
+        const double gw = box[2] - box[0] + 20, gh = box[3] - box[1] + 20;
+        // A new view's paper starts as the model's picture at the usual scale that fits the sheet's free room.
+        double f = 1;
+        if (index < 0) {
+            const double k = Layout_FitFactor(l, mmOfPoints(gw / flHCorrector), mmOfPoints(gh / flVCorrector), nullptr, nullptr);
+            if (k > 0 && k < 1) f = usualScaleAtMost(k);
+        }
+        W = float(gw * f / flHCorrector), H = float(gh * f / flVCorrector);
         makePdfPaper(W, H);
-        bCenter = 1, bScaleAuto = 0, flPanX = flPanY = 0, flScale = 1.0f, iNbPageX = iNbPageY = 1;
+        bCenter = 1, bScaleAuto = 0, flPanX = flPanY = 0, flScale = float(f), iNbPageX = iNbPageY = 1;
         for (;;) {
             const int result = Print_Preview(301);
             if (result == kPreviewPageSetup) {
@@ -163,9 +257,10 @@ int robotize(LAYOUT* l, int index) {
                 reenter();
                 return 0;
             }
+            W = DocumentPrintData.format.widthPt, H = DocumentPrintData.format.heightPt;
+            if (index < 0 && !fitNewViewPaper(l, gw, gh, &W, &H)) continue;
             break;
         }
-        W = DocumentPrintData.format.widthPt, H = DocumentPrintData.format.heightPt;
     }
     char name[40] = {0};
     uint8_t* robot = nullptr;
@@ -177,7 +272,23 @@ int robotize(LAYOUT* l, int index) {
     FSRef pdf{};
     bool ok = POVROBOT_SaveAs(&robot, name, 1, &pdf, 0) == 1;
     if (ok && index >= 0) l->pView[index].robot = robot;
+    const bool robotSaved = ok;
     if (ok) ok = engine ? Layout_WriteCapturePdf(pdf.path, &W, &H) : Print_Print(0, 2, pdf.path);
+    if (robotSaved && !ok) {
+        // The robot's file is there, its picture is not: no view comes, and the user is told why.
+        const std::string p(pdf.path);
+        plat::AlertSpec alert;
+        alert.kind = plat::AlertKind::Stop;
+        alert.message = "No view was made: the model's picture could not be written to “" +
+                        p.substr(p.find_last_of('/') + 1) + "”.";
+        alert.explanation = engine ? "The 3D view could not be captured. Show the model in the drawing window and try "
+                                     "again, or use a wireframe or hidden-line view."
+                                   : "Nothing of the model was printed into the PDF file. Check that a layer in view "
+                                     "holds something to print, and that the disk has room.";
+        alert.buttons = {"OK"};
+        alert.owner = hwndMain;
+        plat::RunAlert(alert);
+    }
     if (!ok) {  // exit B: the files made stay on disk
         reenter();
         if (index >= 0 && l->pView[index].robot == robot) l->pView[index].robot = nullptr;
@@ -935,13 +1046,13 @@ void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
         double cx = 0, cy = 0, w = 0, h = 0;
         frameBox(l, index, &cx, &cy, &w, &h);
         // Millimetres of paper per pixel; the document's centre lies at the frame's centre moved by the pan (down
-        // the screen for a smaller pan y), and the point under the mouse stays where it is.
+        // the screen for a larger pan y), and the point under the mouse stays where it is.
         const double mm = 10.0 / Layout_PixelsPerCm();
-        const double docX = cx + v.panX / mm, docY = cy - v.panY / mm;
+        const double docX = cx + v.panX / mm, docY = cy + v.panY / mm;
         const double nx = mx - factor * (mx - docX), ny = my - factor * (my - docY);
         v.zoom *= factor;
         v.panX = float((nx - cx) * mm);
-        v.panY = float((cy - ny) * mm);
+        v.panY = float((ny - cy) * mm);
         l->flags |= kLayoutModified;
         redraw(6);
     }
@@ -953,7 +1064,7 @@ void VIEW_Pan(LAYOUT* l, int index, int dx, int dy) {
     VIEW& v = l->pView[index];
     const double mm = 10.0 / Layout_PixelsPerCm();
     v.panX += float(mm * dx);
-    v.panY -= float(mm * dy);  // the pan's y goes up the sheet, the window's down
+    v.panY += float(mm * dy);  // the pan's y goes down the sheet, as the window's
     l->flags |= kLayoutModified;
     redraw(6);
 }
@@ -970,7 +1081,7 @@ void VIEW_ZoomFenetre(LAYOUT* l, int index, const MODELRECT* r) {
     const int sx = (r->left + r->right) / 2, sy = (r->top + r->bottom) / 2;
     v.zoom *= f;
     v.panX = float(mm * f * (cx - sx + v.panX / mm));
-    v.panY = float(mm * f * (sy - cy + v.panY / mm));
+    v.panY = float(mm * f * (cy - sy + v.panY / mm));
     l->flags |= kLayoutModified;
     redraw(6);
     Layout_ResetRedrawTimer();

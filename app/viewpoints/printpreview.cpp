@@ -49,7 +49,7 @@ enum {
     kItemGroup = 11, kItemApart = 12, kItemAutoScale = 13, kItemChosenScale = 14, kItemScale = 15, kItemPanX = 18,
     kItemPanY = 19, kItemResetPan = 20, kItemPagesX = 21, kItemPagesXText = 22, kItemPagesY = 23,
     kItemPagesYText = 24, kItemResolution = 25, kItemPdf = 26, kItemSystem = 27, kItemRobot = 28, kItemWidth = 29,
-    kItemHeight = 30, kItemScaleLabel = 36
+    kItemHeight = 30, kItemScaleLabel = 36, kItemNote = 37
 };
 
 bool g_initialising = false;
@@ -137,6 +137,22 @@ void showPaperSize(HWND dialog) {
     plat::PageFormatPaperRect(DocumentPrintData.format, paper);
     setText(dialog, kItemWidth, "%.2f", iNbPageX * 2.54 * (paper[2] - paper[0]) * 10 / flScreenHRes);
     setText(dialog, kItemHeight, "%.2f", iNbPageY * 2.54 * (paper[3] - paper[1]) * 10 / flScreenVRes);
+}
+
+// In the robot's form the paper is the layout view's frame: a new chosen scale gives it the model's picture at that
+// scale with the robot's margin of 10 pixels around it, while the picture is centred and not moved.
+void paperToPicture(HWND dialog) {
+    if (iDialogID != 301 || bScaleAuto == 1 || !(flScale > 0) || bCenter != 1 || flPanX != 0 || flPanY != 0) return;
+    double g[4];
+    Print_GroupScreenBox(g);
+    plat::PageFormat& f = DocumentPrintData.format;
+    f.landscape = false;
+    f.widthPt = std::max(1.0, (g[2] - g[0] + 20) * flScale / flHCorrector);
+    f.heightPt = std::max(1.0, (g[3] - g[1] + 20) * flScale / flVCorrector);
+    f.marginLeftPt = f.marginTopPt = f.marginRightPt = f.marginBottomPt = 0;
+    DocumentPrintData.hasFormat = true;
+    showPaperSize(dialog);
+    Print_Preview_SetWTitle(dialog);
 }
 
 // PDF and robot output need a document that has a file: an untitled one is saved first, or the dialog stays.
@@ -243,6 +259,11 @@ void onInitDialog(HWND dialog) {
     // Every page and paper rectangle read while the preview is open is in screen pixels.
     d.format.hRes = flScreenHRes, d.format.vRes = flScreenVRes;
     showPaperSize(dialog);
+    // The robot's form makes a view of the layout from this paper: only its button does, the print buttons are off.
+    if (iDialogID == 301) {
+        for (int item : {kItemPrint, kItemPdf, kItemSystem}) Button_SetState(dialog, item, false);
+        Static_SetText(dialog, kItemNote, LS(2490));
+    }
     Print_Preview_SetWTitle(dialog);
     g_initialising = false;
 }
@@ -306,6 +327,7 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
     double value = 0;
     switch (item) {
         case kItemPrint:
+            if (!plat::IsControlEnabled(GETDITEM(dialog, kItemPrint))) break;
             takeResolution(dialog);
             UTIL_EndModalDialog(dialog, kPreviewPrint);
             Command_Post(665);
@@ -337,6 +359,7 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         case kItemScale:
             if (readScale(dialog, &value)) {
                 flScale = float(value);
+                paperToPicture(dialog);
                 if (bScaleAuto != 1 && flScale > 0) invalidatePane(dialog);
             }
             break;
@@ -361,12 +384,13 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         }
         case kItemPdf:
         case kItemRobot:
-            if (item == kItemRobot && !plat::IsControlEnabled(GETDITEM(dialog, kItemRobot))) break;
+            if (!plat::IsControlEnabled(GETDITEM(dialog, item))) break;
             if (!savedForOutput(dialog)) break;
             takeResolution(dialog);
             UTIL_EndModalDialog(dialog, item == kItemPdf ? kPreviewPdf : kPreviewRobot);
             break;
         case kItemSystem:
+            if (!plat::IsControlEnabled(GETDITEM(dialog, kItemSystem))) break;
             takeResolution(dialog);
             UTIL_EndModalDialog(dialog, kPreviewSystem);
             break;
@@ -408,6 +432,7 @@ void Print_OnWheelMove(HWND dialog, int item, int axis, int delta) {
                 setText(dialog, kItemScale, "%.2f", value);
             }
             flScale = float(value);
+            paperToPicture(dialog);
             invalidatePane(dialog);
             break;
         case kItemWidth:

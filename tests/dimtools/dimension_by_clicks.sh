@@ -24,12 +24,16 @@ wid=$(xdotool search --onlyvisible --name "vornik" | head -1)
 [ -n "$wid" ] || fail "no main window"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
-xdotool key alt+m; sleep 0.6
-xdotool key Return; sleep 0.6
-waitdims "tool 1 picked 0 count 0" || fail "the Dimensions menu did not start the dimension tool"
-click "$x0" "$y0"
-xdotool mousemove "$x2" "$y2"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
-waitdims "tool 1 picked 2 count 0" || fail "the long press on node 2 did not end the measured nodes"
+# The tool from the Dimensions menu's first item by keys, a click on one node and a long press on the other.
+measure() {  # dimensions made before, first node's x y, last node's x y
+  xdotool key alt+m; sleep 0.6
+  xdotool key Return; sleep 0.6
+  waitdims "tool 1 picked 0 count $1" || fail "the Dimensions menu did not start the dimension tool"
+  click "$2" "$3"
+  xdotool mousemove "$4" "$5"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
+  waitdims "tool 1 picked 2 count $1" || fail "the long press did not end the measured nodes"
+}
+measure 0 "$x0" "$y0" "$x2" "$y2"
 # The line's place awaited: the ghost's dashed line runs across the window through the mouse.
 xdotool mousemove "$px" "$((py + 10))"; sleep 0.5
 import -window root "$home/ghost.png"
@@ -52,5 +56,16 @@ echo "ghost $ghost inside $inside gone $gone below $below"
 [ "$inside" -lt 500 ] || fail "no dimension line on the screenshot ($inside)"
 [ "$gone" -gt 850 ] || fail "the ghost stayed on screen ($gone)"
 [ "$below" -gt 850 ] || fail "ink below the dimension line ($below)"
+
+# The palette's kind is still horizontal: node 0 and node 3 above it, one over the other, would measure 0. The
+# dimension is made vertical, and the status bar says why.
+click "$((x0 - (x1 - x0) / 2))" "$(( (y0 + y3) / 2 ))"
+measure 1 "$x0" "$y0" "$x3" "$y3"
+click "$((x0 - (x1 - x0) / 2))" "$(( (y0 + y3) / 2 ))"
+waitdims "tool 0 picked 0 count 2 type 1 nodes 0 3 offset" ||
+  fail "two nodes one above the other made no vertical dimension: $(grep "test-hook dimensions: " "$home/log" | tail -1)"
+said="^test-hook status	2	A horizontal dimension of these nodes would measure 0: it is made vertical\.$"
+for _ in $(seq 1 30); do grep -q "$said" "$home/log" && break; sleep 0.1; done
+grep -q "$said" "$home/log" || fail "the status bar does not say why the dimension is vertical"
 kill -9 $pid; wait $pid 2>/dev/null; pid=""
-echo "a horizontal dimension was added from the Dimensions menu by clicks"
+echo "a horizontal dimension was added from the Dimensions menu by clicks, and a vertical one where the nodes call for it"

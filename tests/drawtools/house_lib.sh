@@ -178,6 +178,15 @@ print_layout_pdf() {  # PATH
   sleep 0.5
 }
 
+# The paper-space fixture (two boxes) copied into the script's home as boxes.vrxx and opened under the "job" hook on
+# a window manager; waits until the boxes are in the first layer.
+boxes_opened() {
+  cp "$(dirname "${BASH_SOURCE[0]}")/../data/documents/paper-boxes.vrxx" "$home/boxes.vrxx"
+  wm_start
+  app_start job "$home/boxes.vrxx"
+  await layers "\[1 '[^']*' [1-9][0-9]*/" 100 || fail "the boxes are not in the first layer"
+}
+
 # Layouts > Views of the Layout > New View from the Model's View...: the print preview's "POV robot" button, then the
 # robot's proposed name.
 view_from_model() {

@@ -164,12 +164,13 @@ keys_said() {
   status_text | grep -q "click a field of the numeric entry bar" || { echo "the typed value is not told: \"$(status_text)\""; return 1; }
   [ "$(geometry)" = "$model" ] || { echo "the keys changed the model"; return 1; }
   echo "typed with no field: \"$(status_text)\""
-  # Everything selected by Select All: keys with no field leave it where it is.
+  # Everything selected by Select All: keys with no field leave it where it is (Delete, Edit > Delete's key, deletes
+  # it: the delete keys session shows that).
   keys ctrl+a
   await state "selected [1-9]" 30 || return 1
   local undo k
   undo=$(state | grep -o "undo [0-9]*")
-  for k in 1 0 Return 8 Return Left Right Up Down KP_4 KP_6 space Tab Delete; do
+  for k in 1 0 Return 8 Return Left Right Up Down KP_4 KP_6 space Tab; do
     keys "$k"; sleep 0.3
     [ "$(geometry)" = "$model" ] || { echo "the key $k moved the selection: $(geometry)"; return 1; }
   done

@@ -1732,14 +1732,31 @@ void paperStep(plat::TimerRef, void*) {
             double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
-            char line[600];
+            // The frame on the paper, in millimetres from the sheet's middle (y up): left, bottom, right, top.
+            double fl = 0, fb = 0, fr = 0, ft = 0;
+            if (const LAYER* d = PaperSpace.edit.draft) {
+                char frame[40];
+                View_FrameName(v.number, frame);
+                for (int o = 0; o < d->iNbObject; ++o) {
+                    if (_stricmp(d->pObject[o].szName, frame) != 0) continue;
+                    fl = fb = 1e9, fr = ft = -1e9;
+                    for (int k = 0; k < d->pObject[o].iNbNode; ++k) {
+                        const int n = d->pObject[o].pNodeList[k] & 0x3fffffff;
+                        if (n < 0 || n >= d->iNbNode) continue;
+                        fl = std::min(fl, double(d->pNode[n].x)), fr = std::max(fr, double(d->pNode[n].x));
+                        fb = std::min(fb, double(d->pNode[n].y)), ft = std::max(ft, double(d->pNode[n].y));
+                    }
+                    break;
+                }
+            }
+            char line[700];
             std::snprintf(line, sizeof line,
-                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f\tzoom %.2f\tpan %.1f %.1f\tbackground %u %u %u",
+                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f\tzoom %.2f\tpan %.1f %.1f\tframe %.1f %.1f %.1f %.1f\tbackground %u %u %u",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), plat::StoredNameToUtf8(v.name).c_str(), v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
                           double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
                           VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232,
-                          v.zoom, v.panX, v.panY, unsigned(v.background[0]), unsigned(v.background[1]),
+                          v.zoom, v.panX, v.panY, fl, fb, fr, ft, unsigned(v.background[0]), unsigned(v.background[1]),
                           unsigned(v.background[2]));
             state += line;
         }

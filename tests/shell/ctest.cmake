@@ -71,6 +71,29 @@ add_test(NAME vornik_layout_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 750)
 
+# New views from the model's view on an A4 sheet under a virtual display: the robot's preview proposes a paper that
+# fits the sheet's free room and says which button makes the view; a scale too large is refused by an alert that
+# offers the one that fits; the printed sheet holds both views inside its page; the view editor's shift down moves the
+# picture down; a view whose picture file is gone is made current again by a click and by Next View.
+add_test(NAME vornik_layout_fit_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/layout_fit_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_layout_fit_session PROPERTIES TIMEOUT 300)
+
+# Delete and Backspace delete the selection under a virtual display; the keyboard dialog takes Delete away from Edit >
+# Delete, and then neither key deletes, also after a quit and a new start.
+add_test(NAME vornik_delete_keys_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/delete_keys_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_delete_keys_session PROPERTIES TIMEOUT 200)
+
+# The document's mark of changes under a virtual display: a cancelled alignment and a tool ended by Escape leave a
+# saved document unmarked, hiding the selected vectors marks it and one undo takes it back; camera 2 kept and shown.
+add_test(NAME vornik_marks_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/marks_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_marks_session PROPERTIES TIMEOUT 200)
+
 # Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, the layout list's
 # Delete key and its return after a thumbnail, and Delete All the Layouts after its question, under a virtual display.
 add_test(NAME vornik_layout_combos

@@ -245,7 +245,8 @@ sleep 0.3; xdotool click 1; sleep 0.8
 pan=$(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -1 | grep -o "pan [-0-9. ]*")
 echo "view 2 after the drag: $pan"
 read -r _ panx pany <<<"$pan"
-awk -v x="$panx" -v y="$pany" 'BEGIN { exit !(x > 5 && y < -5) }' || fail "the drag did not pan the view's document: $pan"
+# The pan's y goes down the sheet, as the pointer did.
+awk -v x="$panx" -v y="$pany" 'BEGIN { exit !(x > 5 && y > 5) }' || fail "the drag did not pan the view's document: $pan"
 
 # The sheet as a PNG image: the density dialog keeps the proposed 300 dpi (OK clicked), then the file is named.
 menu_choose Layouts "Export the Layout as an Image" "PNG…"

@@ -511,7 +511,7 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, mm = 10.0 / Layout_PixelsPerCm();
     // The document's point under a window point, in the document's own units.
     auto under = [&](double x, double y) {
-        const double dx = cx + v.panX / mm, dy = cy - v.panY / mm;
+        const double dx = cx + v.panX / mm, dy = cy + v.panY / mm;
         return std::pair<double, double>((x - dx) / v.zoom, (y - dy) / v.zoom);
     };
     // The mouse's point, in whole pixels (the frame's centre need not be).
@@ -562,7 +562,7 @@ TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
     // The document follows the pointer: right and down the window.
     VIEW_Pan(&ps.edit, 0, 20, 10);
     EXPECT_NEAR(v.panX, 20 * mm, 1e-4);
-    EXPECT_NEAR(v.panY, -10 * mm, 1e-4);
+    EXPECT_NEAR(v.panY, 10 * mm, 1e-4);  // a pan y down the sheet, as the window's
     VIEW_Pan(&ps.edit, 0, -20, -10);
     EXPECT_NEAR(v.panX, 0, 1e-4);
     EXPECT_NEAR(v.panY, 0, 1e-4);
@@ -580,7 +580,7 @@ TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
     EXPECT_NEAR(v.zoom, 1.0, 0.02);
     const int sx = (wide.left + wide.right) / 2, sy = (wide.top + wide.bottom) / 2;
     EXPECT_NEAR(v.panX, (cx - sx) * mm * v.zoom, 1e-3);
-    EXPECT_NEAR(v.panY, (sy - cy) * mm * v.zoom, 1e-3);
+    EXPECT_NEAR(v.panY, (cy - sy) * mm * v.zoom, 1e-3);
     // A rectangle of no width and no height zooms nothing.
     const double zoom = v.zoom;
     const MODELRECT flat = rect(cx, cy, cx, cy);

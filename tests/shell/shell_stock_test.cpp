@@ -153,5 +153,7 @@ TEST(MenuCodes, CodesAndIdentifiersCorrespond) {
     std::set<int32_t> ids;
     for (int32_t id = 300; id <= 1299; ++id)
         if (Main_ConvertIDToCommand(id) != FourCC("unkn")) ids.insert(id);
-    EXPECT_EQ(ids.size(), 370u);  // with the static cameras, the palettes' "vpal" (634), the grid settings (541) and the fit of the grid (588)
+    // With the static cameras (camera 2 shown by 1206), the palettes' "vpal" (634), the grid settings (541) and the
+    // fit of the grid (588).
+    EXPECT_EQ(ids.size(), 371u);
 }

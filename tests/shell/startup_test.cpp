@@ -178,7 +178,7 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // Identifiers that the second stage serves without a handler of their own answer their state, query or not,
     // silently.
-    for (int32_t id : {1000, 1001, 1050, 1206, 20000}) {
+    for (int32_t id : {1000, 1001, 1050, 1207, 20000}) {
         EXPECT_EQ(Command_CommandAndState(nullptr, id, 0, 0, 0, 0), 0) << id;
         EXPECT_EQ(Command_CommandAndState(nullptr, id, 0, 0, 0, kCmdChecked), kCmdChecked) << id;
         EXPECT_EQ(Command_OnCommand(hwndMain, id, 0, 0), 0) << id;
