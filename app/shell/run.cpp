@@ -131,7 +131,7 @@ void pump() { plat::ProcessPendingEvents(); }
 std::string g_failure;
 
 int fail(int code, const std::string& why) {
-    plat::LogLine(why);
+    plat::LogError(why);
     g_failure = why;
     return code;
 }
@@ -190,7 +190,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!initApplication(argc, argv)) return 1;
     g_documents = documentsOf(argc, argv);
     bApplicationOK = 0;
-    plat::LogNote("Run Vornik");
+    plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
     // The preferences' file is read on a thread of its own while the menu bar and the splash window are made.
     std::string prefs = szPrefFile;
@@ -305,7 +305,7 @@ int Shell_Startup(int argc, char** argv) {
         Command_Post(527);
     }
     bApplicationOK = 1;
-    plat::LogNote(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
+    plat::LogLine(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
     // The program came to the front while it started: its time counts from now.
     if (plat::IsApplicationActive()) {
         bApplicationIsActive = 1;
@@ -314,7 +314,7 @@ int Shell_Startup(int argc, char** argv) {
     // The bars restored from the last session come back where they were, but never over the menu bar or the
     // toolbars, nor off the screen (a smaller screen, a main window moved since).
     for (HWND w : XDialog_List()) XDialog_KeepClear(w);
-    plat::LogNote("Main window shown");
+    plat::LogLine("Main window shown");
     Shell_StartTestHook();
     Main_OpenPendingDocument();
     // The operator who works now, when the installation has several (as the loop's first event), then the crash
@@ -399,13 +399,13 @@ int RunVornik(int argc, char** argv) {
         // The code is shown as the value of the one-value dialog, with no bound on it.
         StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
-        plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
+        plat::LogError("Error while launching Vornik: code " + std::to_string(failure));
         plat::FinishStartWork();
         return failure;
     }
     int code = plat::RunApplicationEventLoop();
     Shell_Shutdown();
-    plat::LogNote("Quit Vornik");
+    plat::LogLine("Quit Vornik");
     plat::FinishStartWork();
     return code;
 }

@@ -127,7 +127,7 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
             n.texts.push_back(plat::NoticeText{text, "Arial", 18, false,
                                                plat::RectF{0, 240, double(g_bounds.width()), 240 + th},
                                                plat::NoticeColour{0, 0, 0, 1}});
-            plat::LogNote(text);
+            plat::LogLine(text);
             // In the welcome window's place, painted there at once; the rest of the screen is painted while it
             // fades.
             if (!plat::ReplaceNotice(hwndSplash, n)) {
