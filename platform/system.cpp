@@ -183,6 +183,14 @@ QClipboard* clipboard() {
 
 std::string ProgramFolder() { return executableFolder(); }
 
+std::string ProgramShownName() {
+    static const std::string name = [] {
+        std::string n;
+        return BundleInfoString("CFBundleName", n) && !n.empty() ? n : std::string("Vornik");
+    }();
+    return name;
+}
+
 std::string BundlePath() {
     static std::string path = [] {
         const char* v = std::getenv("VORNIK_BUNDLE");

@@ -20,6 +20,8 @@ std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relati
 // The bundle's information keys: resources/Info.json, one flat JSON object of keys to strings or numbers.
 // Answers false when the key is missing; numbers come back in their JSON text.
 bool BundleInfoString(const std::string& key, std::string& outUtf8);
+// The program's name as windows show it ("Vornik"): the bundle's CFBundleName.
+std::string ProgramShownName();
 // A string value of a JSON object file of the bundle; false when the file, the key or a string value is missing.
 bool BundleJsonString(const std::string& file, const std::string& key, std::string& outUtf8);
 

@@ -496,7 +496,7 @@ bool MAIN_InstallMainWindow() {
     plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
     bounds.right = bounds.left + width;
     bounds.bottom = bounds.top + height;
-    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
+    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "Vornik");
     if (!hwndMain) return false;
     // Toolbars, bars, palettes and dialogs belong to it: a window manager keeps them above it.
     plat::SetMainWindow(hwndMain);

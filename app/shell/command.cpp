@@ -8,7 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
+#include "shell/menucodes.h"
 #include "shell/globals.h"
 #include "interactive/script.h"
 #include "managers/layerbrowser.h"
@@ -60,14 +63,36 @@ namespace {
 
 int32_t g_running = 0;  // the command being executed, 0 when none
 
+// A command's name as a heading (Mac Roman): its name in the table of functions, else its item's in the menu bar
+// (the commands past the table), without the ellipsis of an item that opens a dialog.
+std::string headingOf(int32_t id, const FUNC* f) {
+    std::string name;
+    if (f) {
+        name = f->szName;
+    } else if (const uint32_t code = Main_ConvertIDToCommand(id)) {
+        for (plat::Menu* m : plat::MenuBarMenus())
+            for (int i = 0; i < plat::MenuItemCount(m) && name.empty(); ++i)
+                if (plat::MenuItemAt(m, i).command == code) plat::Utf8ToMacRoman(plat::MenuItemShownTitle(m, i), name);
+    }
+    if (!name.empty() && uint8_t(name.back()) == 0xC9) name.pop_back();
+    else if (name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0) name.resize(name.size() - 3);
+    return name;
+}
+
 // The heading of an alert without one: the command being executed, else the running tool's; the commands that
 // step a tool (Validate, Resume the Tool, its numeric entries…) leave it to the tool's.
 const char* alertHeading() {
     constexpr int32_t kToolSteps = 22;  // the class of the commands that step the running tool
-    const FUNC* f = g_running ? Func_ById(g_running) : nullptr;
+    static std::string heading;
+    int32_t id = g_running;
+    const FUNC* f = id ? Func_ById(id) : nullptr;
     const INTERACTIVESTATE tool = Interactive_State();
-    if ((!f || f->iClass == kToolSteps) && tool.running) f = Func_ById(tool.command);
-    return f ? f->szName : nullptr;
+    if ((!f || f->iClass == kToolSteps) && tool.running) {
+        id = tool.command;
+        f = Func_ById(id);
+    }
+    heading = id ? headingOf(id, f) : std::string();
+    return heading.empty() ? nullptr : heading.c_str();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
@@ -371,7 +372,48 @@ void Shell_Shutdown() {
     plat::ReleaseSounds();  // none may outlive the application object
 }
 
+namespace {
+
+// The words of `vornik --help` and `vornik --version`, written to standard output; true when an option asked for
+// them (the program then ends there). Other options are the toolkit's ("-platform offscreen").
+bool answeredAnOption(int argc, char** argv, int* status) {
+    std::string name = "Vornik", version;
+    plat::BundleInfoString("CFBundleName", name);
+    if (!plat::BundleInfoString("CFBundleGetInfoString", version)) version = name;
+    const std::string usage =
+        "Usage: vornik [DOCUMENT...]\n"
+        "       vornik --help | --version\n"
+        "\n"
+        + name + " models in 3D and draws plans. It opens each DOCUMENT given: a Vornik document, or a model of\n"
+        "another kind that File > Open... reads, such as OBJ. Documents given while " + name + " runs go to the\n"
+        "running program, which merges them into its open document.\n"
+        "\n"
+        "  --help      show this help and exit\n"
+        "  --version   show the version and exit\n"
+        "\n"
+        "Settings: $XDG_CONFIG_HOME/vornik (~/.config/vornik); data: $XDG_DATA_HOME/vornik\n"
+        "(~/.local/share/vornik); the log: $XDG_STATE_HOME/vornik/vornik.log (~/.local/state/vornik).\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage.c_str(), stdout);
+            *status = 0;
+            return true;
+        }
+        if (a == "--version") {
+            std::printf("%s\n", version.c_str());
+            *status = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunVornik(int argc, char** argv) {
+    if (int status = 0; answeredAnOption(argc, argv, &status)) return status;
     // The splash's welcome picture and the menu bar are read while the application object is made.
     Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");

@@ -82,11 +82,9 @@ void dispose() {
 std::string Splash_InformationText() {
     char version[48];
     std::snprintf(version, sizeof version, "(%d.%02d)", int(CurrentVersionMS), int(CurrentVersionLS));
-    const std::string quartz = infoString("QuartzGLEnable");
-    const bool quartzOn = quartz == "1" || quartz == "true" || quartz == "YES";
     const char* mode = LS800(bArchiMode ? 357 : 358);
-    return infoString("CFBundleGetInfoString") + "\n" + version + "\n" + "QuartzGL " + (quartzOn ? "ON" : "OFF") +
-           "\n" + " Build " + infoString("BuildVersion") + " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
+    return infoString("CFBundleGetInfoString") + "\n" + version + "\n" + "Build " + infoString("BuildVersion") +
+           " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
 void Splash_PrepareWelcome() {

@@ -188,11 +188,11 @@ orientation() {
 # on its single button, which lies in its lower right corner (the toolkit's margins, a button about 80 by 28).
 sheet_click() {  # the sheet's headline
   local w x y width height
-  w=$(win_wait "^$1 — vornik$") || return 1
+  w=$(win_wait "^$1 — Vornik$") || return 1
   sleep 0.5
   read -r x y width height <<<"$(win_geometry "$w")"
   click_at $((x + width - 51)) $((y + height - 25))
-  win_gone "^$1 — vornik$" || return 1
+  win_gone "^$1 — Vornik$" || return 1
   for _ in $(seq 1 30); do last_alert | grep -q "\[answered: " && break; sleep 0.1; done
   last_alert
   last_alert | head -1 | grep -q "^Alert: $1 — " && last_alert | tail -1 | grep -q "\[answered: OK\]$" ||

@@ -321,6 +321,10 @@ add_test(NAME vornik_help_book
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_help_book PROPERTIES TIMEOUT 90)
 
+# vornik --help and --version answer and end, without starting the program.
+add_test(NAME vornik_usage COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/usage.sh $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_usage PROPERTIES TIMEOUT 60)
+
 # The build script shows a failed configure step's words.
 add_test(NAME vornik_build_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/build_script.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_build_script PROPERTIES TIMEOUT 60)

@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ET
 bundle, codes_source = sys.argv[1], sys.argv[2]
 # Words a title leaves in small letters, but first.
 SMALL = {'a', 'an', 'the', 'and', 'or', 'for', 'as', 'at', 'by', 'in', 'of', 'on', 'per', 'to', 'with', 'from',
-         'into', 'onto', 'over', 'under', 'out', 'x', 'via', 'than', 'vornik'}
+         'into', 'onto', 'over', 'under', 'out', 'x', 'via', 'than'}
 
 
 def title_case(text):
@@ -20,7 +20,7 @@ def title_case(text):
         letters = [c for c in word if c.isalpha()]
         if not letters or (i > 0 and word.lower() in SMALL):
             continue
-        if not letters[0].isupper() and word != 'vornik':
+        if not letters[0].isupper():
             return False
     return True
 

@@ -53,7 +53,7 @@ terminal_ended
 notes_kept 1 <<'TABLE'
 Run Vornik|the start
 WARNING: User's \.env file could not be located|a first start's arrangement of the bars
-^QuartzGL |the splash window's information
+^Build [0-9]|the splash window's information
 Nusko .* is cooking|the mesh library's version
 First frame painted after|the start-up's time
 Main window shown|the start's end
