@@ -162,7 +162,7 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
         // A value typed with no field to take it does nothing: the status bar says where it should go.
         const uint32_t ch = Accelerator_KeyCapOf(cap);
         if (!typing && !(mods & (plat::kModCmd | plat::kModControl | plat::kModOption)) && ch > 32 && ch < 127)
-            SBAR_Action(0x801000, 2, LS(2447), 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_Action(0x801000, 3, LS(2447), 0, &COLOR_TIPYELLOW, 0, nullptr);
         return plat::eventNotHandledErr;
     }
     int32_t id = pFunc[index].iId;

@@ -224,9 +224,6 @@ void fillControls(EDITORDATA* st) {
     st->filling = true;
     HWND d = st->d;
     const VIEW& v = st->l->pView[st->index];
-    char title[40];
-    View_FrameName(v.number, title);
-    plat::SetWindowTitle(d, title);
     Static_SetTextCtrl(ctl(d, "Text", 1), v.name);
     std::string folder(v.file.path);
     folder = folder.substr(0, folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));

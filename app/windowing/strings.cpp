@@ -290,18 +290,19 @@ char* FloatToString(float value, uint8_t unitFlag, int precision) {
     if (unitFlag != 1 || bMetricDisplay) {
         double a = std::fabs(double(value));
         int d = a >= 1e15 ? 16 : int(std::to_string((long long)a).size());
-        int budget = 8 - d < 0 ? 0 : 8 - d;
+        // A float holds seven significant digits: the eighth would show its rounding (2.4749999 for 2.475).
+        int budget = 7 - d < 0 ? 0 : 7 - d;
         std::string text;
-        if (precision == -1) {
+        // Asked for more decimals than the value holds (or for as many as it holds): the meaningful ones, without
+        // the zeros after them.
+        if (precision == -1 || precision > budget) {
             text = Fixed(value, budget);
             if (text.find('.') != std::string::npos) {
                 while (!text.empty() && text.back() == '0') text.pop_back();
                 if (!text.empty() && text.back() == '.') text.pop_back();
             }
         } else {
-            int decimals = precision < 0 ? 0 : precision;
-            if (decimals > budget) decimals = budget;
-            text = Fixed(value, decimals);
+            text = Fixed(value, precision < 0 ? 0 : precision);
         }
         StoreTemp(text);
         return szTemp;

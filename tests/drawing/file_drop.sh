@@ -24,7 +24,7 @@ waitlog "^Opened $home/cube.vrxx" 100 || fail "the document dropped on the drawi
 drag_file "$home/chair-cut.vrxx" "$x" "$y"
 modal_wait "vornik" 150
 modal_click "vornik" "OK"
-waitlog "^Alert: vornik — This document is cut short: the file ends before the document does\. .*\[answered: OK" 50 ||
+waitlog "^Alert: Vornik — This document is cut short: the file ends before the document does\. .*\[answered: OK" 50 ||
   fail "the document cut short was not told: $(grep -a '^Alert: ' "$home/log" | tail -1)"
 waitlog "^Opened $home/chair-cut.vrxx" 100 || fail "the document cut short was not opened as what could be read"
 

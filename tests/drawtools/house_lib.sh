@@ -124,10 +124,10 @@ modal_type() {  # x y [text]
 # The selection moved up by Selection > Translate by Values...
 lift() {  # dz
   menu_choose Selection "Translate by Values…"
-  modal_wait "Translation"
+  modal_wait "Translate by Values"
   modal_type 420 66 "$1"
-  modal_click "Translation" "OK"
-  modal_closed "Translation"
+  modal_click "Translate by Values" "OK"
+  modal_closed "Translate by Values"
 }
 
 # Layouts > New Layout... with the proposed page and name: the new layout is shown.
@@ -164,10 +164,10 @@ paper_boxes_saved() {  # DIR
 view_from_model() {
   menu_choose Layouts "Views of the Layout" "=LPov"
   modal_wait "Print Preview.*"
-  modal_click "Print Preview.*" "POV robot.*"
-  modal_wait "Name of the Robot"
-  modal_click "Name of the Robot" "OK"
-  modal_closed "Name of the Robot"
+  modal_click "Print Preview.*" "POV Robot.*"
+  modal_wait "POV Robot"
+  modal_click "POV Robot" "OK"
+  modal_closed "POV Robot"
 }
 
 # File > Save As... the native document house.vrxx in the script's home: the window is titled by it.

@@ -156,9 +156,9 @@ read -r vl vt vr vb < <(grep -P "^test-hook paperview\t1\t" "$home/log" | tail -
 xdotool mousemove $((vl - 2)) $(view_middle 1 | cut -d' ' -f2); sleep 0.3; xdotool click 1; sleep 0.5
 current_is 1 || fail "a click on the second view's frame did not make it current"
 menu_choose Layouts "Views of the Layout" "Edit the View…"
-modal_wait "ViewPort-001"
-modal_click "ViewPort-001" "Cancel"
-modal_closed "ViewPort-001"
+modal_wait "Edit the View"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 double_click_view 2 ""
 current_is 2 || fail "a double click in the last view did not make it current"
 # A line of the sheet's own, drawn by the polygon tool (a click, then a long press to end) across the free strip
@@ -324,9 +324,9 @@ sleep 1
 menu_choose Layouts "Sheet A3"
 waitlog "test-hook paper	1	1	3	-1	Sheet A3" || fail "the layout did not open again"
 menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paper	1	1	4	3	Sheet A3" 150 || fail "the 3D view was not made into a fourth view"
 sleep 1
 views_now() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f4; }
@@ -355,10 +355,10 @@ frame_left() {  # the leftmost x (millimetres) of the last four nodes of the dra
 }
 before=$(frame_left)
 menu_choose Selection "Translate by Values…"
-modal_wait "Translation"
+modal_wait "Translate by Values"
 modal_type 200 66 "20"
-modal_click "Translation" "OK"
-modal_closed "Translation"
+modal_click "Translate by Values" "OK"
+modal_closed "Translate by Values"
 moved_by() {  # millimetres
   for _ in $(seq 1 50); do
     awk -v a="$before" -v b="$(frame_left)" -v d="$1" 'BEGIN { exit !(b - a > d - 0.01 && b - a < d + 0.01) }' && return 0
