@@ -76,6 +76,14 @@ context_item() {
     sleep 0.1
   done
   [ -n "$line" ] || { echo "no item \"$1\" in the drawing window's menu"; keys Escape; return 1; }
+  # While a tool runs, its own items come first: Validate above the view's Interactive Perspective.
+  if [ "$1" = "Validate" ]; then
+    local view
+    view=$(tail -n +"$mark" "$home/log" | grep -aP "^test-hook menuitem\t[^\t]*\tInteractive Perspective\t" | tail -1)
+    [ -n "$view" ] || { echo "no Interactive Perspective in the tool's menu"; keys Escape; return 1; }
+    [ "$(echo "$view" | cut -f6 | cut -d' ' -f2)" -gt "$(echo "$line" | cut -f6 | cut -d' ' -f2)" ] ||
+      { echo "the tool's menu puts Interactive Perspective above Validate"; keys Escape; return 1; }
+  fi
   # shellcheck disable=SC2046
   click_at $(echo "$line" | cut -f6)
 }

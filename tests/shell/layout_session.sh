@@ -84,6 +84,13 @@ xdotool type --delay 30 "Sheet A3"
 modal_click "New Layout.*" "OK"
 modal_closed "New Layout.*"
 waitlog "test-hook paper	1	0	0	-1	Sheet A3 (297mm x 420mm)" || fail "paper space did not open on the new layout"
+# The main window's title, as the desktop shows it, names the sheet, not the model's view left behind.
+for _ in $(seq 1 30); do
+  shown=$(xdotool getwindowname "$main")
+  [[ $shown == *"Sheet A3 (297mm x 420mm)" ]] && break
+  sleep 0.1
+done
+[[ $shown == *"Sheet A3 (297mm x 420mm)" && $shown != *"(XY)"* ]] || fail "the main window is titled \"$shown\" in the layout editor"
 
 # Three views from selected nodes (a rectangle's, typed on the sheet: its nodes are left selected), each given its
 # document. The last one is first given a file that is no PDF that can be read: the alert says so, and after a
