@@ -105,6 +105,8 @@ const char* alertHeading() {
 
 }  // namespace
 
+std::string Command_Heading(int32_t id) { return id > 0 ? headingOf(id, Func_ById(id)) : std::string(); }
+
 std::string Command_RunningName() {
     if (!g_running) return {};
     std::string name = menuItemName(g_running);

@@ -169,12 +169,13 @@ orientation() {
   select_all || return 1
   before=$(facing)
   menu_choose Construct "Check facet orientation"
-  answer "Orient the facets : " OK || return 1
+  answer "Layer " OK || return 1
   report=$(last_alert)
-  # The report says in words whether some facets are in doubt, not the command's subject again.
+  # Headed by the command as its item names it, the report names the layer and says in words whether some facets
+  # are in doubt.
   case "$report" in
-    *"Orient the facets : No facet is in doubt - "*) ;;
-    *) echo "the report does not say whether facets are in doubt"; return 1 ;;
+    *"Check Facet Orientation — Layer "*": No facet is in doubt. "*) ;;
+    *) echo "the report is not headed by the command, or does not name the layer or say whether facets are in doubt"; return 1 ;;
   esac
   turned=$(echo "$report" | grep -o "[0-9]* facets were turned" | cut -d' ' -f1)
   sleep 1

@@ -138,11 +138,12 @@ packaging() {
 orient() {
   select_all
   menu_choose Construct "Orient facets by parts"
-  modal_wait "Information — Vornik"
-  grep -aq "^test-hook modaltext	Information.*Orient the facets and make the parts" "$home/log" ||
-    { echo "the report does not name the command"; return 1; }
-  modal_click "Information — Vornik" "OK"
-  modal_closed "Information — Vornik"
+  # Headed by the command, the report names the layer it looked at.
+  modal_wait "Orient Facets by Parts — Vornik"
+  grep -aq "^test-hook modaltext	Orient Facets by Parts — Vornik	Layer [^:]*: " "$home/log" ||
+    { echo "the report does not name the layer"; return 1; }
+  modal_click "Orient Facets by Parts — Vornik" "OK"
+  modal_closed "Orient Facets by Parts — Vornik"
 }
 
 facet_of_nodes() {

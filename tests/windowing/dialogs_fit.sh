@@ -22,6 +22,7 @@ rows=(
   "Draw|Thick Polyline Settings…|Thick Polyline|Cancel"
   "Construct|Automatic contour settings…|Automatic Contour|Cancel"
   "Display|=tcmd|Keyboard, Voice and Gestures|Cancel"
+  "Draw|Curve Settings…|Curve Settings|Cancel"
 )
 
 failed=()
