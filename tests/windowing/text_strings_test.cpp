@@ -112,12 +112,15 @@ TEST(Strings, FloatToStringDecimalForm) {
         {0, -1, "0"},          {1.5f, -1, "1.5"},        {12345678, -1, "12345678"}, {123.456f, 3, "123.456"},
         {123456789.0f, 3, "123456792"}, {-1e-9f, -1, "-0"}, {2.5f, 0, "2"},             {1.25f, 1, "1.2"},
         {-3.75f, 2, "-3.75"},  {100, -1, "100"},         {0.1f, -1, "0.1"},
-        // Seven significant digits, as a float holds them: no rounding noise, with or without a precision beyond
-        // them.
-        {2.475f, -1, "2.475"}, {2.475f, 8, "2.475"},     {-5.9999995f, 8, "-6"},     {0.3f, -1, "0.3"},
-        {1234.5677f, 8, "1234.568"},
     };
     for (const DecimalCase& c : cases) EXPECT_STREQ(FloatToString(c.value, 0, c.precision), c.text) << c.value;
+    // A field shows the seven significant digits a float holds: no rounding noise, with or without a precision
+    // beyond them; within them, the decimals asked for.
+    const DecimalCase fields[] = {
+        {2.475f, -1, "2.475"}, {2.475f, 8, "2.475"}, {-5.9999995f, 8, "-6"}, {0.3f, -1, "0.3"},
+        {1234.5677f, 8, "1234.568"}, {-3.75f, 2, "-3.75"}, {12345678, -1, "12345678"},
+    };
+    for (const DecimalCase& c : fields) EXPECT_STREQ(FieldFloatText(c.value, 0, c.precision), c.text) << c.value;
     // The unit flag has no effect while lengths are shown metrically.
     EXPECT_STREQ(FloatToString(1.5f, 1, -1), "1.5");
 }
