@@ -140,7 +140,7 @@ void AnswerFromLoop(TimerRef timer, void* user) {
 }  // namespace
 
 std::string AlertWindowTitle(const AlertSpec& spec) {
-    const QString program = QCoreApplication::applicationName();
+    const QString program = QString::fromStdString(ProgramShownName());
     const QString headline = QString::fromStdString(spec.message).simplified();
     const bool caption = !headline.isEmpty() && headline.count(' ') < 4 &&
                          spec.message.find('\n') == std::string::npos && !QString(".?!:").contains(headline.back()) &&

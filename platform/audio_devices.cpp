@@ -315,7 +315,7 @@ bool isListening(const SpeechRecognizer* r) { return r && r->listening; }
 void prepare() {
     if (!QCoreApplication::instance()) return;
     const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { LogNote(text.toStdString()); });
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { LogLine(text.toStdString()); });
     (void)QMediaDevices::defaultAudioOutput();
     qInstallMessageHandler(previous);
 }

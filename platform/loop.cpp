@@ -250,6 +250,9 @@ void FinishStartWork() {
 bool InitApplication(int& argc, char** argv) {
     if (g_app) return true;
     clock();
+    // What the toolkit says (a missing service of the desktop, a font it cannot find) is for the log, not for the
+    // user's terminal.
+    LogToolkitMessages();
     fontConfiguration();
     // The menu bar is the window's own on every desktop: the toolkit then does not ask the session's bus for a
     // desktop menu, an answer the first menu bar would wait for.

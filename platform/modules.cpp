@@ -32,10 +32,10 @@ const void* ModuleTable(const char* name) {
         using Entry = const void* (*)();
         const std::string entry = std::string("vornik_") + name + "_module";
         if (auto get = reinterpret_cast<Entry>(::dlsym(module, entry.c_str()))) table = get();
-        if (!table) LogLine("The module " + path + " has no entry " + entry + ".");
+        if (!table) LogError("The module " + path + " has no entry " + entry + ".");
     } else {
         const char* why = ::dlerror();
-        LogLine("The module " + path + " could not be loaded: " + (why ? why : "no reason given"));
+        LogError("The module " + path + " could not be loaded: " + (why ? why : "no reason given"));
     }
     g_tables.emplace(name, table);
     return table;

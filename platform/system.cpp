@@ -183,6 +183,14 @@ QClipboard* clipboard() {
 
 std::string ProgramFolder() { return executableFolder(); }
 
+std::string ProgramShownName() {
+    static const std::string name = [] {
+        std::string n;
+        return BundleInfoString("CFBundleName", n) && !n.empty() ? n : std::string("Vornik");
+    }();
+    return name;
+}
+
 std::string BundlePath() {
     static std::string path = [] {
         const char* v = std::getenv("VORNIK_BUNDLE");
@@ -564,11 +572,18 @@ void logLine(const std::string& utf8, bool toStderr) {
 
 }  // namespace
 
-void LogLine(const std::string& utf8) { logLine(utf8, true); }
-
-void LogNote(const std::string& utf8) {
+void LogLine(const std::string& utf8) {
     static const bool terminal = ::isatty(STDERR_FILENO) == 1;
     logLine(utf8, !terminal);
+}
+
+void LogError(const std::string& utf8) { logLine(utf8, true); }
+
+void LogToolkitMessages() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) LogError(text.toStdString());
+        else LogLine(text.toStdString());
+    });
 }
 
 std::string SanitizeFileName(const std::string& name) {

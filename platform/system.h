@@ -20,6 +20,8 @@ std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relati
 // The bundle's information keys: resources/Info.json, one flat JSON object of keys to strings or numbers.
 // Answers false when the key is missing; numbers come back in their JSON text.
 bool BundleInfoString(const std::string& key, std::string& outUtf8);
+// The program's name as windows show it ("Vornik"): the bundle's CFBundleName.
+std::string ProgramShownName();
 // A string value of a JSON object file of the bundle; false when the file, the key or a string value is missing.
 bool BundleJsonString(const std::string& file, const std::string& key, std::string& outUtf8);
 
@@ -112,10 +114,15 @@ void WaitForStartedWork();
 // ---- Feedback and log.
 void Beep();
 int BeepCount();  // beeps since start (observable by tests)
-void LogLine(const std::string& utf8);  // to stderr and to $XDG_STATE_HOME/vornik/vornik.log
-// A line the user need not act on (how the start-up went): to the log file, and to stderr only when that is not a
-// terminal (a session's log kept by whoever started the program), never onto the user's terminal.
-void LogNote(const std::string& utf8);
+// A working note, one the user need not act on (what was opened, shown, answered; how the start-up went): to the
+// log file $XDG_STATE_HOME/vornik/vornik.log, and to stderr only when that is not a terminal (a session's log kept
+// by whoever started the program), never onto the user's terminal.
+void LogLine(const std::string& utf8);
+// What the user must read and no window of the program can show (it cannot start, its bundle or its display is
+// broken): to stderr, a terminal too, and to the log file.
+void LogError(const std::string& utf8);
+// The toolkit's own messages go to the log as working notes, its critical and fatal ones as errors.
+void LogToolkitMessages();
 
 // ---- File names built from documents or users: '/', ':' and NUL replaced by '-', at most 255 bytes, and
 // never ".", ".." or a name with a leading '.' (a leading '.' becomes '_').

@@ -260,7 +260,7 @@ void logFirstFrame() {
     char line[96];
     std::snprintf(line, sizeof line, "First frame painted after %.3f s (%d x %d)", SecondsSinceProcessStart(),
                   g_main->widget->width(), g_main->widget->height());
-    LogNote(line);
+    LogLine(line);
 }
 
 // Raises the windows that belong to `owner` above it, in their own order: the plain ones (docked bars, the drawing

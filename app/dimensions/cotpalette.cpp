@@ -365,8 +365,8 @@ void Cotation_OnCreate(HWND window)
         Motif_ReloadMotif();
         CotationStyle_ReloadStyles();
         if (iNbMotif == 0)
-            std::fprintf(stderr, "Warning : Could not open and load Vectorial Patterns from %s\n",
-                         "the bundle's vornik.pat and the support folder");
+            plat::LogError("No line patterns of dimensions could be read from the bundle's vornik.pat or the "
+                           "support folder.");
     }
     Cotation_FillPatternPopup();
     CDS last;

@@ -134,7 +134,7 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
     const int w = std::max(16, rectDrawWin.right - rectDrawWin.left), h = std::max(16, rectDrawWin.bottom - rectDrawWin.top);
     g_root = plat::CreateOffscreenGL(w, h);
     if (!g_root) {
-        plat::LogLine("The 3D view has no OpenGL context: " + plat::OffscreenGLError());
+        plat::LogError("The 3D view has no OpenGL context: " + plat::OffscreenGLError());
         return;
     }
     s->aglContext = 1;

@@ -171,15 +171,25 @@ void fillViewMenu(plat::Menu* m) {
     PovMenu_AppendViewMenuSection(m);
 }
 
-// The items of the view menu that end the running tool's step and cancel it, by their command names.
-int g_validateItem = -1, g_cancelItem = -1;
-void fillToolViewMenu(plat::Menu* m) {
-    fillViewMenu(m);
-    AppendMenuItem(m, "-", 0);
+// The menu while a tool runs: first the items that end the tool's step and cancel it (by their command names), then
+// those of the view menu. Answers the chosen item, and which of them are the tool's two.
+int showToolViewMenu(int gx, int gy, int* validateItem, int* cancelItem) {
+    sLastDrawContextMenu = "PopUpDrawWin";
+    plat::Menu* m = plat::NewMenu();
     const FUNC* validate = Func_ById(571);
     const FUNC* cancel = Func_ById(572);
-    g_validateItem = AppendMenuItem(m, validate ? validate->szName : "", 0);
-    g_cancelItem = AppendMenuItem(m, cancel ? cancel->szName : "", 0);
+    *validateItem = AppendMenuItem(m, validate ? validate->szName : "", 0);
+    *cancelItem = AppendMenuItem(m, cancel ? cancel->szName : "", 0);
+    AppendMenuItem(m, "-", 0);
+    if (plat::Menu* view = plat::MenuFromInterface("VRKNibRes", "PopUpDrawWin")) {
+        for (int i = 0; i < plat::MenuItemCount(view); ++i)
+            AppendMenuItem(m, plat::MenuItemAt(view, i).title, plat::MenuItemAt(view, i).command);
+        plat::DisposeMenu(view);
+    }
+    fillViewMenu(m);
+    const int chosen = plat::PopUpMenuObjectAt(m, gx - 10, gy, *validateItem);
+    plat::DisposeMenu(m);
+    return chosen;
 }
 
 }  // namespace
@@ -225,7 +235,8 @@ void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
         return;
     }
     // A tool runs: the menu also ends the tool's step (as Return does) or cancels the tool (as Escape does).
-    const int chosen = showMenu("PopUpDrawWin", gx, gy, 10, initial, &fillToolViewMenu);
-    if (chosen >= 0 && chosen == g_validateItem) Command_Post(571);
-    else if (chosen >= 0 && chosen == g_cancelItem) Command_Post(572);
+    int validateItem = -1, cancelItem = -1;
+    const int chosen = showToolViewMenu(gx, gy, &validateItem, &cancelItem);
+    if (chosen >= 0 && chosen == validateItem) Command_Post(571);
+    else if (chosen >= 0 && chosen == cancelItem) Command_Post(572);
 }

@@ -168,9 +168,10 @@ void prompt(const SCRIPT& s, bool table800) {
     } else {
         char num[32] = "";
         if (s.i64Param1) std::snprintf(num, sizeof num, "%ld", long(s.i64Param1));
-        const FUNC* f = iCommand ? Func_ById(iCommand) : nullptr;
-        std::snprintf(text, sizeof text, "%s : %s %s", f ? f->szName : "", table800 ? LS800(number) : LS(number),
-                      num);
+        // The tool's name as a heading (no ellipsis: the prompt is not its item), then what to do.
+        const std::string tool = Command_Heading(iCommand);
+        std::snprintf(text, sizeof text, "%s%s%s %s", tool.c_str(), tool.empty() ? "" : ": ",
+                      table800 ? LS800(number) : LS(number), num);
     }
     SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }

@@ -11,6 +11,8 @@
 #include "model/vector.h"
 #include "model/xmath.h"
 #include "modelling/dialogrun.h"
+#include "platform/windows.h"
+#include "shell/command.h"
 #include "panels/grid.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -225,6 +227,8 @@ int DoublerSel_DialogMain(float* altitude, float* thickness1, float* thickness2,
     if (!altitude || !thickness1 || !thickness2 || !twoWalls || !link || !closed || !facets ||
         !UTIL_GetDialogFromNIB("VRKNib_DoublerSel", "Dialog219", &d))
         return 2;
+    // Titled by the command that opens it (the doubling itself, or its settings alone).
+    if (const std::string title = Command_RunningName(); !title.empty()) plat::SetWindowTitle(d, title);
     DoublerState st{altitude, thickness1, thickness2, twoWalls, link, closed, facets};
     Edit_SetFloat(d, 4, *altitude, 1, 8);
     Edit_SetFloat(d, 5, *thickness1, 1, 8);

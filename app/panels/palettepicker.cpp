@@ -251,7 +251,10 @@ int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int heigh
     plat::PointF mouse = plat::GetGlobalMouse();
     plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - width),
                        std::min(int(mouse.y), screen.bottom - height));
-    SBAR_Action(0x800000 | 0x1000, 2, prompt, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    // The prompt stands in its pane while the sheet is up; what the pane said comes back after.
+    std::string before = hStatusBar ? hStatusBar->pane[3].szText : "";
+    const RGBColor backBefore = hStatusBar ? hStatusBar->pane[3].rgbBack : COLOR_TIPYELLOW;
+    SBAR_Action(0x800000 | 0x1000, 3, prompt, 0, &COLOR_TIPYELLOW, 0, nullptr);
     // Escape closes the sheet without a choice.
     plat::HandlerRef keys = plat::InstallEventHandler(
         plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
@@ -265,6 +268,7 @@ int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int heigh
     plat::ShowWindow(sheet);
     const int result = UTIL_RunModalDialog(sheet);
     plat::RemoveEventHandler(keys);
+    SBAR_Action(0x800000 | 0x1000, 3, before.data(), 0, &backBefore, 0, nullptr);
     if (grid)
         plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
     DialogItems_Forget(sheet);

@@ -17,6 +17,7 @@
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "shell/accel.h"
+#include "shell/help.h"
 #include "documents/autosave.h"
 #include "platform/filedialogs.h"
 #include "shell/metrics.h"
@@ -230,10 +231,6 @@ void generalCommand(const std::string& s, uint32_t part) {
         const bool fast = radioValue("DrEn", 2) == 1;
         p.fastDrawing = fast ? 1 : 0;
         p.quartzDrawing = fast ? 0 : 1;
-    } else if (s == "Help") {
-        // The bundle has no help pages yet.
-        plat::LogLine("No help page C11REGLA.htm in the bundle.");
-        Sound(1);
     }
 }
 
@@ -625,6 +622,11 @@ void onCommand(const std::string& s, uint32_t part) {
     if (s == "OK__") return close(1);
     if (s == "Favo") return close(3);
     if (s == "Canc") return close(2);
+    if (s == "Help") {
+        // The page of the preferences, at the part of the panel shown.
+        static const char* const kParts[] = {"General", "Units", "Calibration", "Other", "Mouse"};
+        return Help_OpenPage("C11REGLA.htm", kParts[std::clamp(d.panel, 1, 5) - 1]);
+    }
     if (s == "PfMt") {
         const int chosen = plat::GetControlValue(ctl("PfMt"));
         if (chosen == d.panel || chosen < 1 || chosen > 5) return;

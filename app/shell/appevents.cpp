@@ -164,7 +164,7 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
         // A value typed with no field to take it does nothing: the status bar says where it should go.
         const uint32_t ch = Accelerator_KeyCapOf(cap);
         if (!typing && !(mods & (plat::kModCmd | plat::kModControl | plat::kModOption)) && ch > 32 && ch < 127)
-            SBAR_Action(0x801000, 2, LS(2447), 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_Action(0x801000, 3, LS(2447), 0, &COLOR_TIPYELLOW, 0, nullptr);
         return plat::eventNotHandledErr;
     }
     int32_t id = pFunc[index].iId;
@@ -500,7 +500,7 @@ bool MAIN_InstallMainWindow() {
     plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
     bounds.right = bounds.left + width;
     bounds.bottom = bounds.top + height;
-    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
+    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "Vornik");
     if (!hwndMain) return false;
     // Toolbars, bars, palettes and dialogs belong to it: a window manager keeps them above it.
     plat::SetMainWindow(hwndMain);

@@ -73,6 +73,12 @@ int32_t fullScreen(COMMANDCALL& call) {
     }
     iDrawWindowModeSav = windowMode();
     setWindowMode(322, 1);
+    // The way back, where the user looks (the screen shows no title bar to leave by): once the menu that chose it
+    // has closed and given the pane back.
+    plat::InstallTimer(0.3, 0, [](plat::TimerRef t, void*) {
+        plat::RemoveTimer(t);
+        if (windowMode() == 322) SBAR_Action(0x801000, 3, LS(2450), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    }, nullptr);
     return acted(call);
 }
 

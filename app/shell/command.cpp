@@ -4,11 +4,15 @@
 #include "drawing/dispatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
+#include "shell/menucodes.h"
 #include "shell/globals.h"
 #include "interactive/script.h"
 #include "managers/layerbrowser.h"
@@ -60,17 +64,59 @@ namespace {
 
 int32_t g_running = 0;  // the command being executed, 0 when none
 
+// A command's item in the menu bar, as it shows (UTF-8); empty for a command of no item.
+std::string menuItemName(int32_t id) {
+    // Its four-character code, or its digits padded with blanks ("672 ") for a command without a code of its own.
+    const uint32_t code = Main_ConvertIDToCommand(id);
+    const uint32_t digits = plat::FourCCFromText(std::to_string(id));
+    for (plat::Menu* m : plat::MenuBarMenus())
+        for (int i = 0; i < plat::MenuItemCount(m); ++i)
+            if (const uint32_t c = plat::MenuItemAt(m, i).command; c && (c == code || c == digits))
+                return plat::MenuItemShownTitle(m, i);
+    return {};
+}
+
+// A command's name as a heading (Mac Roman): its name in the table of functions, else its item's in the menu bar
+// (the commands past the table), without the ellipsis of an item that opens a dialog.
+std::string headingOf(int32_t id, const FUNC* f) {
+    std::string name;
+    if (f) name = f->szName;
+    else plat::Utf8ToMacRoman(menuItemName(id), name);
+    if (!name.empty() && uint8_t(name.back()) == 0xC9) name.pop_back();
+    else if (name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0) name.resize(name.size() - 3);
+    return name;
+}
+
 // The heading of an alert without one: the command being executed, else the running tool's; the commands that
 // step a tool (Validate, Resume the Tool, its numeric entries…) leave it to the tool's.
 const char* alertHeading() {
     constexpr int32_t kToolSteps = 22;  // the class of the commands that step the running tool
-    const FUNC* f = g_running ? Func_ById(g_running) : nullptr;
+    static std::string heading;
+    int32_t id = g_running;
+    const FUNC* f = id ? Func_ById(id) : nullptr;
     const INTERACTIVESTATE tool = Interactive_State();
-    if ((!f || f->iClass == kToolSteps) && tool.running) f = Func_ById(tool.command);
-    return f ? f->szName : nullptr;
+    if ((!f || f->iClass == kToolSteps) && tool.running) {
+        id = tool.command;
+        f = Func_ById(id);
+    }
+    heading = id ? headingOf(id, f) : std::string();
+    return heading.empty() ? nullptr : heading.c_str();
 }
 
 }  // namespace
+
+std::string Command_Heading(int32_t id) { return id > 0 ? headingOf(id, Func_ById(id)) : std::string(); }
+
+std::string Command_RunningName() {
+    if (!g_running) return {};
+    std::string name = menuItemName(g_running);
+    if (name.empty())
+        if (const FUNC* f = Func_ById(g_running)) name = plat::MacRomanToUtf8(f->szName);
+    for (const char* ellipsis : {"\u2026", "..."})
+        if (name.size() > std::strlen(ellipsis) && name.compare(name.size() - std::strlen(ellipsis), std::string::npos, ellipsis) == 0)
+            name.resize(name.size() - std::strlen(ellipsis));
+    return name;
+}
 
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler) {
     handlers()[id] = handler;

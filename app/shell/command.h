@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "windowing/window.h"
@@ -53,6 +54,12 @@ using COMMANDHANDLER = int32_t (*)(COMMANDCALL& call);
 
 // Installs the handler of an identifier (one per identifier; a later one replaces the earlier).
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler);
+// A command's name as a heading or a prompt's lead (Mac Roman): its name in the table of functions, else its item's in
+// the menu bar, without the ellipsis of an item that opens a dialog; empty for none.
+std::string Command_Heading(int32_t id);
+// The command being run, named as its item of the menu bar shows it (else as the table of functions names it),
+// without the ellipsis: the title of a dialog that several commands open. UTF-8; empty while no command runs.
+std::string Command_RunningName();
 // True when a handler of its own or of a range takes the identifier.
 bool Command_HasHandler(int32_t id);
 // Every identifier that a handler takes, in increasing order.

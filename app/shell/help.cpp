@@ -334,28 +334,25 @@ std::vector<HELPHIT> Help_Search(const std::string& what, bool cs, bool as, size
                 if (overflow) *overflow = true;
                 return hits;
             }
-            hits.push_back(HELPHIT{name, at, title});
+            hits.push_back(HELPHIT{name, at, title, Help_WordsAround(page.data(), page.size(), at, what.size())});
         }
     }
     return hits;
 }
 
-std::string Help_Preview(const HELPHIT& hit, size_t length) {
-    std::vector<uint8_t> page;
-    int16_t err = 0;
-    if (!plat::ReadWholeFile(Help_Folder() + "/" + plat::SanitizeFileName(hit.file), page, &err) ||
-        hit.offset >= page.size())
-        return {};
-    Help_HtmlToTxt(page.data(), page.size(), nullptr, 0);
-    size_t start = hit.offset;
-    while (start > 0 && page[start - 1] != '.' && page[start - 1] != ':') --start;
+namespace {
+
+// The text of a stripped page from `start` on, as it reads (blanks, line ends and table cells as one blank, the
+// ligature as "oe"), the `length` bytes written from the occurrence at `offset` between two 0xF0 marks; it ends
+// once more than `most` bytes are written, or before the page's last byte.
+std::string readText(const uint8_t* page, size_t size, size_t start, size_t offset, size_t length, size_t most) {
     std::string out;
     size_t sinceMark = 0;
     bool marking = false;
     uint8_t before = 0;
-    for (size_t i = start; i + 1 < page.size() && out.size() <= 990; ++i) {
+    for (size_t i = start; i + 1 < size && out.size() <= most; ++i) {
         const uint8_t c = page[i];
-        if (i == hit.offset) {
+        if (i == offset) {
             out += " \xF0";
             marking = true;
             sinceMark = 0;
@@ -382,6 +379,49 @@ std::string Help_Preview(const HELPHIT& hit, size_t length) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string Help_WordsAround(const uint8_t* page, size_t size, size_t offset, size_t length) {
+    if (offset >= size) return {};
+    // Back to the sentence's start, or five words before the occurrence.
+    size_t start = offset, words = 0;
+    bool inWord = false;
+    while (start > 0) {
+        const uint8_t c = page[start - 1];
+        if (c == '.' || c == ':') break;
+        const bool blank = c == ' ' || c == 13;
+        if (blank && inWord && ++words == 5) break;
+        if (c != 0 && c != 10) inWord = !blank;
+        --start;
+    }
+    const bool cutBefore = start > 0 && page[start - 1] != '.' && page[start - 1] != ':';
+    const std::string read = readText(page, size, start, offset, length, 250);
+    // Up to the end of the word that passes 40 bytes after the occurrence, without the marks.
+    const size_t found = read.find('\xF0'), ended = read.find('\xF0', found + 1);
+    const size_t keep = (ended == std::string::npos ? read.size() : ended) + 40;
+    size_t cut = keep < read.size() ? read.find(' ', keep) : std::string::npos;
+    std::string text = read.substr(0, cut);
+    text.erase(std::remove(text.begin(), text.end(), '\xF0'), text.end());
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
+    const size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const bool more = cut != std::string::npos || read.size() > 250;
+    return (cutBefore ? "\xC9" : "") + text + (more ? "\xC9" : "");
+}
+
+std::string Help_Preview(const HELPHIT& hit, size_t length) {
+    std::vector<uint8_t> page;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(Help_Folder() + "/" + plat::SanitizeFileName(hit.file), page, &err) ||
+        hit.offset >= page.size())
+        return {};
+    Help_HtmlToTxt(page.data(), page.size(), nullptr, 0);
+    size_t start = hit.offset;
+    while (start > 0 && page[start - 1] != '.' && page[start - 1] != ':') --start;
+    return readText(page.data(), page.size(), start, hit.offset, length, 990);
 }
 
 std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
@@ -457,7 +497,7 @@ void search(HelpDialog& d) {
     d.what = UTIL_Utf8ToMacRoman(plat::GetControlText(control(d.window, "HTXT")));
     while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
     d.hits.clear();
-    if (d.what.size() <= 3) {
+    if (d.what.size() < 2) {
         Sound(2);
         plat::SetKeyboardFocus(d.window, control(d.window, "HTXT"));
         plat::SetControlText(control(d.window, "HPRV"), UTIL_MacRomanToUtf8(LS(102)));
@@ -472,11 +512,9 @@ void search(HelpDialog& d) {
     }
     bool overflow = false;
     d.hits = Help_Search(d.what, g_caseSensitive, g_accentSensitive, kMostRows, &overflow);
-    for (const HELPHIT& h : d.hits) {
-        char row[256];
-        std::snprintf(row, sizeof row, "%s (@%zu) - %s", h.file.c_str(), h.offset, h.title.c_str());
-        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(row)});
-    }
+    // Each hit by its page's title and the words around it.
+    for (const HELPHIT& h : d.hits)
+        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(((h.title.empty() ? h.file : h.title) + " \xD1 " + h.words).c_str())});
     if (overflow) plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(LS(106))});
     char count[128];
     std::snprintf(count, sizeof count, "%zu %s", d.hits.size(), LS(104));

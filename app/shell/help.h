@@ -37,6 +37,7 @@ struct HELPHIT {
     std::string file;   // the page's file name
     size_t offset = 0;  // where the occurrence starts in the page's bytes
     std::string title;  // the page's title
+    std::string words;  // the words around the occurrence (Help_WordsAround)
 };
 // Every occurrence of `what` in the stripped page: tags, line ends and runs of blanks match one blank of the search
 // text, "oe" matches the ligature, and the case and accents are ignored unless asked.
@@ -45,6 +46,10 @@ std::vector<size_t> Help_FindInPage(const uint8_t* page, size_t size, const std:
 // The search of every page of the help folder whose name begins with "C"; stops at `maxRows`, with *overflow set.
 std::vector<HELPHIT> Help_Search(const std::string& what, bool caseSensitive, bool accentSensitive, size_t maxRows,
                                  bool* overflow);
+// The words around an occurrence of `length` bytes at `offset` of a stripped page, as a row of the result list
+// shows them: from the start of its sentence, or five words before it, to the end of the word 40 bytes after it, an
+// ellipsis where the sentence goes on (Mac Roman, without marks).
+std::string Help_WordsAround(const uint8_t* page, size_t size, size_t offset, size_t length);
 // The sentence around an occurrence, the found text between two 0xF0 marks (Mac Roman).
 std::string Help_Preview(const HELPHIT& hit, size_t length);
 // Writes the page with the anchor "HTMLFINDER" at the occurrence into the copy folder; answers the copy's path

@@ -15,7 +15,7 @@ void* g_module = nullptr;
 void callEntry(const char* name) {
     if (!g_module) return;
     if (auto entry = reinterpret_cast<void (*)()>(::dlsym(g_module, name))) entry();
-    else plat::LogLine(std::string("The test hook has no entry ") + name + ".");
+    else plat::LogError(std::string("The test hook has no entry ") + name + ".");
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void Shell_LoadTestHook() {
     g_module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!g_module) {
         const char* why = ::dlerror();
-        plat::LogLine("The test hook could not be loaded: " + std::string(why ? why : path));
+        plat::LogError("The test hook could not be loaded: " + std::string(why ? why : path));
     }
 }
 

@@ -27,6 +27,10 @@
 #include "managers/combination.h"
 #include "managers/imagepoolwin.h"
 #include "model/block.h"
+#include "drawing/cursor.h"
+#include "model/layer.h"
+#include "view/undo.h"
+#include "windowing/clipboard.h"
 #include "shell/stock.h"
 #include "windowing/interface.h"
 #include "windowing/sound.h"
@@ -171,8 +175,26 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
 namespace {
 
 // Why the command is off, from the commands that know what they lack; empty for the others.
+// The causes that are plain to say: an empty journal, an empty clipboard, a layer that cannot be locked.
+std::string plainReason(int32_t id) {
+    const bool noUndo = !pUndoSystem || pUndoSystem->undoLastIndex == -1;
+    const bool noRedo = !pUndoSystem || pUndoSystem->redoLastIndex == -1;
+    switch (id) {
+        case 311: case 597: return !bInteractive && noUndo ? "nothing to undo: no change has been made" : "";
+        case 312: case 598: return noRedo ? "nothing to redo: no change has been undone" : "";
+        case 308: case 309:
+            return IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? "" : "the clipboard is empty: cut or copy first";
+        case 511:
+            if (pLayerCur && pLayerCur->iNum == 0) return "layer 0 cannot be locked: make another layer current";
+            if (pLayerCur && (pLayerCur->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED))) return "the current layer is locked already";
+            return "";
+        default: return "";
+    }
+}
+
 std::string ownReason(int32_t id) {
-    std::string reason = DimTools_DisabledReason(id);
+    std::string reason = plainReason(id);
+    if (reason.empty()) reason = DimTools_DisabledReason(id);
     return reason.empty() ? Display_DisabledReason(id) : reason;
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
@@ -131,7 +132,7 @@ void pump() { plat::ProcessPendingEvents(); }
 std::string g_failure;
 
 int fail(int code, const std::string& why) {
-    plat::LogLine(why);
+    plat::LogError(why);
     g_failure = why;
     return code;
 }
@@ -209,7 +210,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!initApplication(argc, argv)) return 1;
     g_documents = documentsOf(argc, argv);
     bApplicationOK = 0;
-    plat::LogNote("Run Vornik");
+    plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
     // The preferences' file is read on a thread of its own while the menu bar and the splash window are made.
     std::string prefs = szPrefFile;
@@ -324,7 +325,7 @@ int Shell_Startup(int argc, char** argv) {
         Command_Post(527);
     }
     bApplicationOK = 1;
-    plat::LogNote(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
+    plat::LogLine(std::string("Nusko ") + NkGetVersionString() + " is cooking...");
     // The program came to the front while it started: its time counts from now.
     if (plat::IsApplicationActive()) {
         bApplicationIsActive = 1;
@@ -333,7 +334,7 @@ int Shell_Startup(int argc, char** argv) {
     // The bars restored from the last session come back where they were, but never over the menu bar or the
     // toolbars, nor off the screen (a smaller screen, a main window moved since).
     for (HWND w : XDialog_List()) XDialog_KeepClear(w);
-    plat::LogNote("Main window shown");
+    plat::LogLine("Main window shown");
     Shell_StartTestHook();
     Main_OpenPendingDocument();
     // The operator who works now, when the installation has several (as the loop's first event), then the crash
@@ -390,7 +391,48 @@ void Shell_Shutdown() {
     plat::ReleaseSounds();  // none may outlive the application object
 }
 
+namespace {
+
+// The words of `vornik --help` and `vornik --version`, written to standard output; true when an option asked for
+// them (the program then ends there). Other options are the toolkit's ("-platform offscreen").
+bool answeredAnOption(int argc, char** argv, int* status) {
+    std::string name = "Vornik", version;
+    plat::BundleInfoString("CFBundleName", name);
+    if (!plat::BundleInfoString("CFBundleGetInfoString", version)) version = name;
+    const std::string usage =
+        "Usage: vornik [DOCUMENT...]\n"
+        "       vornik --help | --version\n"
+        "\n"
+        + name + " models in 3D and draws plans. It opens each DOCUMENT given: a Vornik document, or a model of\n"
+        "another kind that File > Open... reads, such as OBJ. Documents given while " + name + " runs go to the\n"
+        "running program, which merges them into its open document.\n"
+        "\n"
+        "  --help      show this help and exit\n"
+        "  --version   show the version and exit\n"
+        "\n"
+        "Settings: $XDG_CONFIG_HOME/vornik (~/.config/vornik); data: $XDG_DATA_HOME/vornik\n"
+        "(~/.local/share/vornik); the log: $XDG_STATE_HOME/vornik/vornik.log (~/.local/state/vornik).\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage.c_str(), stdout);
+            *status = 0;
+            return true;
+        }
+        if (a == "--version") {
+            std::printf("%s\n", version.c_str());
+            *status = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunVornik(int argc, char** argv) {
+    if (int status = 0; answeredAnOption(argc, argv, &status)) return status;
     // The splash's welcome picture and the menu bar are read while the application object is made.
     Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
@@ -417,13 +459,13 @@ int RunVornik(int argc, char** argv) {
         // The code is shown as the value of the one-value dialog, with no bound on it.
         StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
-        plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
+        plat::LogError("Error while launching Vornik: code " + std::to_string(failure));
         plat::FinishStartWork();
         return failure;
     }
     int code = plat::RunApplicationEventLoop();
     Shell_Shutdown();
-    plat::LogNote("Quit Vornik");
+    plat::LogLine("Quit Vornik");
     plat::FinishStartWork();
     return code;
 }

@@ -82,11 +82,9 @@ void dispose() {
 std::string Splash_InformationText() {
     char version[48];
     std::snprintf(version, sizeof version, "(%d.%02d)", int(CurrentVersionMS), int(CurrentVersionLS));
-    const std::string quartz = infoString("QuartzGLEnable");
-    const bool quartzOn = quartz == "1" || quartz == "true" || quartz == "YES";
     const char* mode = LS800(bArchiMode ? 357 : 358);
-    return infoString("CFBundleGetInfoString") + "\n" + version + "\n" + "QuartzGL " + (quartzOn ? "ON" : "OFF") +
-           "\n" + " Build " + infoString("BuildVersion") + " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
+    return infoString("CFBundleGetInfoString") + "\n" + version + "\n" + "Build " + infoString("BuildVersion") +
+           " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
 void Splash_PrepareWelcome() {
@@ -127,7 +125,7 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
             n.texts.push_back(plat::NoticeText{text, "Arial", 18, false,
                                                plat::RectF{0, 240, double(g_bounds.width()), 240 + th},
                                                plat::NoticeColour{0, 0, 0, 1}});
-            plat::LogNote(text);
+            plat::LogLine(text);
             // In the welcome window's place, painted there at once; the rest of the screen is painted while it
             // fades.
             if (!plat::ReplaceNotice(hwndSplash, n)) {

@@ -141,15 +141,16 @@ void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& pa
         created = time_t(sx.stx_btime.tv_sec);
 #endif
     Static_SetTextCtrl(control(w, "CREA"), formatDate(created).c_str());
-    // The document and the small records kept beside it.
-    long long size = (long long)info.st_size;
-    std::error_code ec;
+    // The document's own size, as a file manager shows it (the hidden records beside it are not the document),
+    // its thousands grouped.
+    const std::string plain = std::to_string((long long)info.st_size);
+    std::string digits;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0) digits += ',';
+        digits += plain[i];
+    }
     fs::path p(path);
-    fs::path sidecar = p.parent_path() / ("." + p.filename().string() + ".vkrsrc");
-    if (fs::exists(sidecar, ec)) size += (long long)fs::file_size(sidecar, ec);
-    char text[64];
-    std::snprintf(text, sizeof text, "%lld Bytes", size);
-    Static_SetTextCtrl(control(w, "SIZE"), text);
+    Static_SetTextCtrl(control(w, "SIZE"), (digits + (info.st_size == 1 ? " byte" : " bytes")).c_str());
     // The folder and the name as written, whatever their letters.
     auto shown = [](ControlRef c, const std::string& bytes) {
         if (c) plat::SetControlText(c, plat::PathDisplayText(bytes));

@@ -561,7 +561,7 @@ int Variable_DialogMain() {
     VarDialog d;
     d.window = plat::CreateWindowFromInterface("VRKNib_Variables", "Variables");
     if (!d.window) {
-        plat::LogLine("The variables dialog is missing from the interface files.");
+        plat::LogError("The variables dialog is missing from the interface files.");
         Sound(1);
         return 0;
     }
@@ -575,7 +575,7 @@ int Variable_DialogMain() {
     d.modify = find("VMOD");
     d.remove = find("VDEL");
     if (!d.list || !d.name || !d.value || !d.keepRadio || !d.docRadio || !d.add || !d.modify || !d.remove) {
-        plat::LogLine("The variables dialog lacks some of its controls.");
+        plat::LogError("The variables dialog lacks some of its controls.");
         plat::DisposeWindow(d.window);
         Sound(1);
         return 0;

@@ -87,7 +87,16 @@ int slotOfDraft(const LAYER* layer) {
 
 void setTitle(const PAPERSPACE* ps) {
     if (!hwndDraw) return;
-    plat::SetWindowTitle(hwndDraw, Layout_TitleWithSize(UTIL_MacRomanToUtf8(ps->edit.name), ps->edit));
+    const std::string sheet = Layout_TitleWithSize(UTIL_MacRomanToUtf8(ps->edit.name), ps->edit);
+    plat::SetWindowTitle(hwndDraw, sheet);
+    // Docked, the drawing window is a pane of the main window, whose title the desktop shows: it names the sheet
+    // shown, not the model's view left behind.
+    HWND frame = DRAW_FrameWindow();
+    if (frame && frame != hwndDraw) {
+        const char* slash = std::strrchr(szCurFileName, '/');
+        plat::SetWindowTitle(frame, plat::MacRomanToUtf8(szTitre) + " (" + plat::PathDisplayText(slash ? slash + 1 : szCurFileName) +
+                                        ") " + sheet);
+    }
 }
 
 // ---- The new-layout dialog.
@@ -427,7 +436,8 @@ void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     ps->inPaperSpace = 0;
     bPaperSpaceActive = 0;
     ObjectManager_ResetNeeded(0xFFFF);
-    if (hwndDraw) plat::SetWindowTitle(hwndDraw, "");
+    // The model's title again, for the drawing window and the main window around it.
+    Model_SetWindowTitle();
     if (ps->pending < 0) return;
     if (!transient) {
         if (g_sourcesWereShown) Sources2_On();

@@ -336,9 +336,6 @@ void fillControls(EDITORDATA* st) {
     st->filling = true;
     HWND d = st->d;
     const VIEW& v = st->l->pView[st->index];
-    char title[40];
-    View_FrameName(v.number, title);
-    plat::SetWindowTitle(d, title);
     // The document's name and folder as written, whatever their letters.
     plat::SetControlText(ctl(d, "Text", 1), plat::StoredNameToUtf8(v.name));
     std::string folder(v.file.path);

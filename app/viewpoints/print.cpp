@@ -273,7 +273,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         // The job is named after the document.
         const std::string path = szCurFileName;
         const std::string job = plat::PathDisplayText(path.substr(path.rfind('/') + 1));  // the name as written
-        const bool accepted = Print_Dialog(job.empty() ? "vornik" : job.c_str(), &d);
+        const bool accepted = Print_Dialog(job.empty() ? "Vornik" : job.c_str(), &d);
         CommonDialog_DialogBox(0);
         if (!accepted) return false;
         ranged = d.firstPage != 1 || d.lastPage < d.maxPage;

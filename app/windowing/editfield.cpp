@@ -267,11 +267,11 @@ bool Edit_GetIntCtrl(HWND window, ControlRef field, int* out, int minimum, int m
 }
 
 void Edit_SetFloat(HWND dialog, int item, float value, uint8_t unitFlag, int precision) {
-    Edit_SetText(dialog, item, FloatToString(value, unitFlag, precision));
+    Edit_SetText(dialog, item, FieldFloatText(value, unitFlag, precision));
 }
 
 void Edit_SetFloatCtrl(ControlRef field, float value, uint8_t unitFlag, int precision) {
-    Edit_SetTextCtl(field, FloatToString(value, unitFlag, precision));
+    Edit_SetTextCtl(field, FieldFloatText(value, unitFlag, precision));
 }
 
 void Edit_SetInt(HWND dialog, int item, int value) {

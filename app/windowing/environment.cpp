@@ -537,14 +537,14 @@ bool Environement_LoadWithUserName() {
         refuse(user, why.empty() ? "it cannot be read." : why);
         return Environement_LoadFile(303, "");
     }
-    plat::LogNote("WARNING: User's .env file could not be located in the user's domain - loading default .env");
+    plat::LogLine("WARNING: User's .env file could not be located in the user's domain - loading default .env");
     return Environement_LoadFile(303, "");
 }
 
 bool Environement_SaveWithUserName() {
     std::string user = Environement_UserPath();
     if (user.empty()) {
-        plat::LogLine("WARNING : Cant Save the Prefs because can't access the user's domain");
+        plat::LogError("The arrangement of the bars and windows was not saved: the settings folder cannot be reached.");
         return false;
     }
     int16_t err = 0;

@@ -289,28 +289,44 @@ int ftoi(float value) {
     return int(r);
 }
 
+namespace {
+
+// The metric form of a float: at most `significant` significant digits; `precision` decimals (-1: as many as the
+// digits allow, without the zeros after them). With `trimBeyond`, a precision past the digits a float holds takes the
+// meaningful ones only, without the zeros after them.
+std::string metricText(float value, int precision, int significant, bool trimBeyond) {
+    double a = std::fabs(double(value));
+    int d = a >= 1e15 ? 16 : int(std::to_string((long long)a).size());
+    int budget = significant - d < 0 ? 0 : significant - d;
+    if (precision == -1 || (trimBeyond && precision > budget)) {
+        std::string text = Fixed(value, budget);
+        if (text.find('.') != std::string::npos) {
+            while (!text.empty() && text.back() == '0') text.pop_back();
+            if (!text.empty() && text.back() == '.') text.pop_back();
+        }
+        return text;
+    }
+    int decimals = precision < 0 ? 0 : precision;
+    if (decimals > budget) decimals = budget;
+    return Fixed(value, decimals);
+}
+
+}  // namespace
+
+char* FieldFloatText(float value, uint8_t unitFlag, int precision) {
+    if (!std::isfinite(value) || (unitFlag == 1 && !bMetricDisplay)) return FloatToString(value, unitFlag, precision);
+    // A float holds seven significant digits: the eighth would show its rounding (2.4749999 for 2.475).
+    StoreTemp(metricText(value, precision, 7, true));
+    return szTemp;
+}
+
 char* FloatToString(float value, uint8_t unitFlag, int precision) {
     if (!std::isfinite(value)) {
         StoreTemp(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
         return szTemp;
     }
     if (unitFlag != 1 || bMetricDisplay) {
-        double a = std::fabs(double(value));
-        int d = a >= 1e15 ? 16 : int(std::to_string((long long)a).size());
-        int budget = 8 - d < 0 ? 0 : 8 - d;
-        std::string text;
-        if (precision == -1) {
-            text = Fixed(value, budget);
-            if (text.find('.') != std::string::npos) {
-                while (!text.empty() && text.back() == '0') text.pop_back();
-                if (!text.empty() && text.back() == '.') text.pop_back();
-            }
-        } else {
-            int decimals = precision < 0 ? 0 : precision;
-            if (decimals > budget) decimals = budget;
-            text = Fixed(value, decimals);
-        }
-        StoreTemp(text);
+        StoreTemp(metricText(value, precision, 8, false));
         return szTemp;
     }
 

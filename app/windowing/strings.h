@@ -61,6 +61,9 @@ int ftoi(float value);                           // nearest, halves away from ze
 // Field text of a number: decimal form (at most eight significant digits; precision -1 the shortest form), or,
 // with unitFlag 1 and metric display off, feet / inches with fractions. One static buffer of 100 bytes.
 char* FloatToString(float value, uint8_t unitFlag, int precision);
+// The same for a field the user reads and types over: the seven significant digits a float holds, no more (no
+// rounding noise, "2.475" and not "2.4749999"), and past them no trailing zeros. Files keep FloatToString's form.
+char* FieldFloatText(float value, uint8_t unitFlag, int precision);
 float UTIL_Modulo360(float angle);
 bool MyAtof(const char* text, float* destination);
 bool MyAtofWithNUmericExtract(const char* text, float* destination);

@@ -619,7 +619,7 @@ plat::PixelMap* XToolBar_IconStock() {
         if (!bytes || !plat::DecodeImage(bytes->data(), bytes->size(), rgba, &width, &height)) width = 0;
     }
     if (width != 30 * 23 || height % 23 != 0) {
-        plat::LogLine("The icon stock icons/icons.png of the bundle cannot be read");
+        plat::LogError("The icon stock icons/icons.png of the bundle cannot be read");
         return nullptr;
     }
     g_iconStock = plat::PixelMapFromRGBA(rgba.data(), width, height);

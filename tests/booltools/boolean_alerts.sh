@@ -169,12 +169,13 @@ orientation() {
   select_all || return 1
   before=$(facing)
   menu_choose Construct "Check facet orientation"
-  answer "Orient the facets : " OK || return 1
+  answer "Layer " OK || return 1
   report=$(last_alert)
-  # The report says in words whether some facets are in doubt, not the command's subject again.
+  # Headed by the command as its item names it, the report names the layer and says in words whether some facets
+  # are in doubt.
   case "$report" in
-    *"Orient the facets : No facet is in doubt - "*) ;;
-    *) echo "the report does not say whether facets are in doubt"; return 1 ;;
+    *"Check Facet Orientation — Layer "*": No facet is in doubt. "*) ;;
+    *) echo "the report is not headed by the command, or does not name the layer or say whether facets are in doubt"; return 1 ;;
   esac
   turned=$(echo "$report" | grep -o "[0-9]* facets were turned" | cut -d' ' -f1)
   sleep 1
@@ -188,11 +189,11 @@ orientation() {
 # on its single button, which lies in its lower right corner (the toolkit's margins, a button about 80 by 28).
 sheet_click() {  # the sheet's headline
   local w x y width height
-  w=$(win_wait "^$1 — vornik$") || return 1
+  w=$(win_wait "^$1 — Vornik$") || return 1
   sleep 0.5
   read -r x y width height <<<"$(win_geometry "$w")"
   click_at $((x + width - 51)) $((y + height - 25))
-  win_gone "^$1 — vornik$" || return 1
+  win_gone "^$1 — Vornik$" || return 1
   for _ in $(seq 1 30); do last_alert | grep -q "\[answered: " && break; sleep 0.1; done
   last_alert
   last_alert | head -1 | grep -q "^Alert: $1 — " && last_alert | tail -1 | grep -q "\[answered: OK\]$" ||

@@ -68,7 +68,7 @@ asked() {
   # shellcheck disable=SC2086
   click_at $button
   modal_wait "vornik"
-  grep -aF "test-hook modaltext	Question — vornik	The image \"picture.png\" cannot be found." "$home/log" >/dev/null ||
+  grep -aF "test-hook modaltext	Question — Vornik	The image \"picture.png\" cannot be found." "$home/log" >/dev/null ||
     fail "the program did not say that the picture cannot be found"
   modal_click "vornik" "$1"
   modal_closed "vornik"

@@ -442,7 +442,7 @@ align_refused() {  # the alert's text
   xdotool mousemove $(( (x0 + x2) / 2 )) $(( y0 + (y0 - y3) / 2 - 7 )); sleep 0.3; xdotool click 3
   popup_choose "" "Align on This Dimension"
   modal_wait "vornik"
-  grep -aF "test-hook modaltext	Warning — vornik	$1" "$home/log" >/dev/null ||
+  grep -aF "test-hook modaltext	Warning — Vornik	$1" "$home/log" >/dev/null ||
     fail "aligning the dimensions did not say \"$1\""
   modal_click "vornik" "OK"
   modal_closed "vornik"

@@ -64,7 +64,7 @@ wm_start fold
 app_start menus
 # ---- The dimension palette: folded and unfolded.
 menu_choose "Dimensions" "Dimension Palette"
-palette=$(win_wait "^Dimensions$" 50)
+palette=$(win_wait "^Dimension Palette$" 50)
 sleep 0.5
 fold_and_back "$palette" "the dimension palette"
 

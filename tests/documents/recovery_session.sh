@@ -75,9 +75,9 @@ app_restart
 waitlog "Recovery offered: cube.vrxx from $copy" || fail "the next start offered nothing"
 title=vornik  # an alert is titled for what it says, ending in the program's name
 modal_wait "$title"
-waitlog "test-hook modalbutton	[^	]*vornik	Open	" || fail "the offer has no Open button"
+waitlog "test-hook modalbutton	[^	]*Vornik	Open	" || fail "the offer has no Open button"
 shot "$home/offer.png"
-waitlog "test-hook modalbutton	[^	]*vornik	Discard	" || fail "the offer has no Discard button"
+waitlog "test-hook modalbutton	[^	]*Vornik	Discard	" || fail "the offer has no Discard button"
 [ -s "$copy" ] || fail "the copy went before the user chose"
 modal_click "$title" "Open"
 for _ in $(seq 1 100); do [ "$(lastcount)" = 22 ] && break; sleep 0.1; done

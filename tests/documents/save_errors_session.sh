@@ -98,7 +98,7 @@ keys ctrl+shift+s
 panel "Save" "$docs/$long"
 modal_wait "$title"
 said "“$long” could not be saved: the name is too long for the folder."
-waitlog "test-hook modalbutton	[^	]*vornik	Save As…	" 10 || fail "the name too long is told without Save As"
+waitlog "test-hook modalbutton	[^	]*Vornik	Save As…	" 10 || fail "the name too long is told without Save As"
 modal_click "$title" "Cancel"
 modal_closed "$title"
 ls "$docs" | grep -q "^nnnn" && fail "the name too long wrote something: $(ls "$docs")"

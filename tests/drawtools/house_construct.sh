@@ -41,11 +41,11 @@ flat_boxes() {
   select_all
   before=$(model_now)
   menu_choose Construct "Bounding Boxes"
-  modal_wait "Warning — vornik"
+  modal_wait "Warning — Vornik"
   grep -aq "^test-hook modaltext	Warning.*This construction has no solution" "$home/log" ||
     { echo "the warning does not say that the construction has no solution"; return 1; }
-  modal_click "Warning — vornik" "OK"
-  modal_closed "Warning — vornik"
+  modal_click "Warning — Vornik" "OK"
+  modal_closed "Warning — Vornik"
   sleep 0.5
   [ "$(model_now)" = "$before" ] || { echo "the failed boxes changed the model: $(model_now)"; return 1; }
   case "$(objects)" in *PACK*) echo "a packaging object was made of flat walls: $(objects)"; return 1 ;; esac
@@ -138,11 +138,12 @@ packaging() {
 orient() {
   select_all
   menu_choose Construct "Orient facets by parts"
-  modal_wait "Information — vornik"
-  grep -aq "^test-hook modaltext	Information.*Orient the facets and make the parts" "$home/log" ||
-    { echo "the report does not name the command"; return 1; }
-  modal_click "Information — vornik" "OK"
-  modal_closed "Information — vornik"
+  # Headed by the command, the report names the layer it looked at.
+  modal_wait "Orient Facets by Parts — Vornik"
+  grep -aq "^test-hook modaltext	Orient Facets by Parts — Vornik	Layer [^:]*: " "$home/log" ||
+    { echo "the report does not name the layer"; return 1; }
+  modal_click "Orient Facets by Parts — Vornik" "OK"
+  modal_closed "Orient Facets by Parts — Vornik"
 }
 
 facet_of_nodes() {

@@ -86,7 +86,7 @@ merge() {
   facet_mode || return 1
   before=$(model_now)
   menu_choose Construct "Merge coplanar facets"
-  alert_ok "Information — vornik" "Layer 0: 2 facets merged\." "that two facets were merged" || return 1
+  alert_ok "Information — Vornik" "Layer 0: 2 facets merged\." "that two facets were merged" || return 1
   await state "tool 0 .* nodes 13 vectors 16 facets 7 " 30 || return 1
   sleep 0.5
   # Three walls become one outline around their inner and outer sides; the fourth stays, the roof's facets too,

@@ -76,6 +76,14 @@ context_item() {
     sleep 0.1
   done
   [ -n "$line" ] || { echo "no item \"$1\" in the drawing window's menu"; keys Escape; return 1; }
+  # While a tool runs, its own items come first: Validate above the view's Interactive Perspective.
+  if [ "$1" = "Validate" ]; then
+    local view
+    view=$(tail -n +"$mark" "$home/log" | grep -aP "^test-hook menuitem\t[^\t]*\tInteractive Perspective\t" | tail -1)
+    [ -n "$view" ] || { echo "no Interactive Perspective in the tool's menu"; keys Escape; return 1; }
+    [ "$(echo "$view" | cut -f6 | cut -d' ' -f2)" -gt "$(echo "$line" | cut -f6 | cut -d' ' -f2)" ] ||
+      { echo "the tool's menu puts Interactive Perspective above Validate"; keys Escape; return 1; }
+  fi
   # shellcheck disable=SC2046
   click_at $(echo "$line" | cut -f6)
 }
@@ -124,10 +132,10 @@ modal_type() {  # x y [text]
 # The selection moved up by Selection > Translate by Values...
 lift() {  # dz
   menu_choose Selection "Translate by Values…"
-  modal_wait "Translation"
+  modal_wait "Translate by Values"
   modal_type 420 66 "$1"
-  modal_click "Translation" "OK"
-  modal_closed "Translation"
+  modal_click "Translate by Values" "OK"
+  modal_closed "Translate by Values"
 }
 
 # Layouts > New Layout... with the proposed page, and the proposed name or NAME typed in the dialog: the new layout
@@ -192,10 +200,10 @@ boxes_opened() {
 view_from_model() {
   menu_choose Layouts "Views of the Layout" "=LPov"
   modal_wait "Print Preview.*"
-  modal_click "Print Preview.*" "POV robot.*"
-  modal_wait "Name of the Robot"
-  modal_click "Name of the Robot" "OK"
-  modal_closed "Name of the Robot"
+  modal_click "Print Preview.*" "POV Robot.*"
+  modal_wait "POV Robot"
+  modal_click "POV Robot" "OK"
+  modal_closed "POV Robot"
 }
 
 # File > Save As... the native document house.vrxx in the script's home: the window is titled by it.

@@ -108,10 +108,10 @@ scale() {
   grep -aq "^test-hook modaltext	Print Preview.*	Paper scale, 1:	" "$home/log" || { echo "the preview does not ask for the paper scale"; return 1; }
   modal_type 745 193 "1:100"
   sleep 0.5
-  modal_click "Print Preview.*" "POV robot.*"
-  modal_wait "Name of the Robot"
-  modal_click "Name of the Robot" "OK"
-  modal_closed "Name of the Robot"
+  modal_click "Print Preview.*" "POV Robot.*"
+  modal_wait "POV Robot"
+  modal_click "POV Robot" "OK"
+  modal_closed "POV Robot"
   local robot=""
   for _ in $(seq 1 100); do robot=$(find "$home" -name "Top-Robot#*_(1-100).robt" | head -1); [ -n "$robot" ] && break; sleep 0.1; done
   [ -n "$robot" ] || { echo "no robot named by its scale: $(find "$home" -name "*.robt")"; return 1; }

@@ -10,7 +10,8 @@
 #   escape_after_panel  the File menu opened and left by Escape, the open panel by Ctrl+O and Escape, then View >
 #                       Line of Sight and View > Camera presets: Escape ends each tool
 #   full_screen_back    View > Full screen or its button, then Escape or the button again, four rounds: the main
-#                       window covers the screen, then has its place and size again
+#                       window covers the screen and the status bar says how to leave, then has its place and size
+#                       again
 #   dimension_reason    in a new document (its layer empty) the Dimensions menu's Add a Dimension by Clicks is
 #                       disabled and its item says why, whole, in a tooltip beside it (the open menu covers the
 #                       status bar): the current layer by name, with no nodes, and what to do
@@ -139,6 +140,9 @@ full_screen_back() {
     wait_until '[ "$(win_geometry "$main")" = "0 0 1600 1200" ]' 50
     echo "full screen by the $1: $(win_geometry "$main")"
     [ "$(win_geometry "$main")" = "0 0 1600 1200" ] || { echo "the drawing does not cover the screen"; return 1; }
+    # The status bar says the way back.
+    wait_until 'grep -a "^test-hook status	3	" "$home/log" | tail -1 | grep -q "Escape .*gives the window back"' 30 ||
+      { echo "full screen does not say the way back: $(grep -a "^test-hook status	3	" "$home/log" | tail -1)"; return 1; }
     if [ "$2" = Escape ]; then win_focus "$main"; keys Escape; else full_screen_button && click_at "$x" "$y"; fi
     wait_until '[ "$(win_geometry "$main")" = "$before" ]' 50
     after=$(win_geometry "$main")

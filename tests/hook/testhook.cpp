@@ -1932,18 +1932,29 @@ void logStatusWhenChanged(plat::TimerRef, void*) {
         plat::LogLine("test-hook status\t" + std::to_string(pane) + "\t" + text);
     }
 }
-// The help search's preview line whenever it changes, as shown: "test-hook helppreview\tTEXT".
+// The help search's preview line whenever it changes, as shown: "test-hook helppreview\tTEXT"; and the first ten
+// rows of its result list whenever they change: "test-hook helprow\tROW\tTEXT" each.
 void logHelpPreviewWhenChanged(plat::TimerRef, void*) {
-    static std::string last;
+    static std::string last, lastRows;
     for (plat::Window* w : plat::WindowsInOrder()) {
         if (!plat::IsWindowVisible(w)) continue;
         for (plat::Control* c : plat::WindowControls(w)) {
+            if (plat::GetControlSignature(c) == plat::FourCC("HLST")) {
+                std::vector<std::string> rows;
+                for (int r = 0; r < std::min(10, plat::ListRowCount(c)); ++r) rows.push_back(plat::ListGetCell(c, r, 0));
+                std::string all;
+                for (const std::string& r : rows) all += r + "\n";
+                if (all != lastRows) {
+                    lastRows = all;
+                    for (size_t r = 0; r < rows.size(); ++r)
+                        plat::LogLine("test-hook helprow\t" + std::to_string(r) + "\t" + rows[r]);
+                }
+            }
             if (plat::GetControlSignature(c) != plat::FourCC("HPRV")) continue;
             std::string text = plat::GetControlText(c);
             for (char& ch : text)
                 if (ch == '\n' || ch == '\r') ch = ' ';
             if (text != last) plat::LogLine("test-hook helppreview\t" + (last = text));
-            return;
         }
     }
 }

@@ -79,7 +79,7 @@
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
 #                              expression on the whole title) is shown anew (one more time than at the last
 #                              modal_wait for that title), as the test hook logs it; sets $modal to its window.
-#                              A TITLE that takes "vornik" takes every alert ("Question — vornik") too
+#                              A TITLE that takes "vornik" takes every alert ("Question — Vornik") too
 #   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
 #                              window last shown with that title
 #   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
@@ -704,7 +704,7 @@ obj_opened() {  # file, what to call it in the failure
 
 sheet_ok() {
   local sheet sx sy sw sh
-  sheet=$(win_wait " — vornik$" 50)
+  sheet=$(win_wait " — Vornik$" 50)
   sleep 0.5
   read -r sx sy sw sh <<<"$(win_geometry "$sheet")"
   click_at $((sx + sw - 52)) $((sy + sh - 24))
@@ -770,9 +770,9 @@ obj_open() {
 }
 
 # The pattern of a modal window's whole title. An alert's title says what it is about and ends in the program's
-# name ("Question — vornik", "Triangulation — vornik"): a TITLE that takes "vornik" takes every alert too, while
+# name ("Question — Vornik", "Triangulation — Vornik"): a TITLE that takes "vornik" takes every alert too, while
 # the title of any other window is matched as it is.
-modal_title() { if [[ vornik =~ ^($1)$ ]]; then echo "^($1|.+ — vornik)\$"; else echo "^($1)\$"; fi; }
+modal_title() { if [[ vornik =~ ^($1)$ ]]; then echo "^($1|.+ — Vornik)\$"; else echo "^($1)\$"; fi; }
 
 modal_count() { awk -F'\t' -v t="$(modal_title "$1")" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
 

@@ -322,7 +322,7 @@ rename_refused() {  # name, the alert's text
   xdotool type --delay 40 "$1"
   modal_click "Rename" "OK"
   modal_wait "vornik"
-  grep -aF "test-hook modaltext	Image — vornik	$2" "$home/log" >/dev/null || fail "renaming to \"$1\" did not say why it cannot"
+  grep -aF "test-hook modaltext	Image — Vornik	$2" "$home/log" >/dev/null || fail "renaming to \"$1\" did not say why it cannot"
   modal_click "vornik" "OK"
   modal_closed "vornik"
   sleep 0.5

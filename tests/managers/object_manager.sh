@@ -55,7 +55,7 @@ snap_refused() {  # text, the panel that stays
   mark=$(wc -l <"$home/log")
   click_at $(tab 3)
   modal_wait "vornik"
-  grep -aF "test-hook modaltext	Object library — vornik	$1" "$home/log" >/dev/null || fail "the snapshots tab did not say \"$1\""
+  grep -aF "test-hook modaltext	Object library — Vornik	$1" "$home/log" >/dev/null || fail "the snapshots tab did not say \"$1\""
   modal_click "vornik" "OK"
   modal_closed "vornik"
   sleep 1
@@ -411,7 +411,7 @@ click_at $(ctl BOpn)
 modal_wait "Open an object library:"
 panel "Open an object library:" "$home/old/cut.bib"
 modal_wait "vornik"
-grep -aP "^test-hook modaltext\tFile error — vornik\tThe library \"cut.bib\" is damaged from byte [0-9]+ on: only the entries before it are listed\.\t" "$home/log" >/dev/null ||
+grep -aP "^test-hook modaltext\tFile error — Vornik\tThe library \"cut.bib\" is damaged from byte [0-9]+ on: only the entries before it are listed\.\t" "$home/log" >/dev/null ||
   fail "opening a library cut short did not say so"
 modal_click "vornik" "OK"
 modal_closed "vornik"
@@ -587,7 +587,7 @@ xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
 # shellcheck disable=SC2046
 xdotool mousemove $(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpace[^\t]*\t" | tail -1 | cut -f6); sleep 0.4; xdotool click 1
 modal_wait "vornik"
-grep -aF "test-hook modaltext	Warning — vornik	The object \"Room\" is not a closed volume." "$home/log" >/dev/null ||
+grep -aF "test-hook modaltext	Warning — Vornik	The object \"Room\" is not a closed volume." "$home/log" >/dev/null ||
   fail "the building type of a closed volume given to an open object did not say why it cannot"
 modal_click "vornik" "OK"
 modal_closed "vornik"

@@ -204,7 +204,7 @@ click_at $(ctl PctU)
 waitlog "^Sheet shown: Texture$" 30 || fail "Fit without the picture's file said nothing"
 sheet_ok
 waitlog "^Alert: Texture — The texture file cannot be found\. \[answered: OK\]" 30 || fail "the sheet was not answered by OK"
-win_gone " — vornik$"
+win_gone " — Vornik$"
 sleep 1
 [ "$(grep -c "^Sheet shown: " "$home/log")" -eq $((sheets + 1)) ] ||
   fail "Fit without the picture's file was told more than once: $(grep "^Sheet shown: " "$home/log" | tail -2 | tr '\n' '|')"

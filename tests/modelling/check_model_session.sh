@@ -56,7 +56,7 @@ printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t*\t*\t*\t*\r2\t4\t0\t0\t1\t1\t*\t*\r3\t4\t4
   >"$home/square.txt"
 
 D="Check the Model"
-E="Error — vornik"
+E="Error — Vornik"
 facet_nodes() { grep -a "test-hook facetnodes: " "$home/log" | tail -1 | sed 's/.*facetnodes: //'; }
 layericons() { grep -a "test-hook layericons: " "$home/log" | tail -1; }
 objects() { grep -a "test-hook objects: " "$home/log" | tail -1 | sed 's/.* names //'; }
@@ -319,9 +319,9 @@ locked_layer() {
   await layers "\[1 'Layer 1' 4/5/0/0 current\]" 30 || return 1
   win_focus "$main"
   menu_choose Layers "Lock the Current Layer"
-  modal_wait "Lock the Current Layer — vornik" || return 1
-  modal_click "Lock the Current Layer — vornik" "OK"
-  modal_closed "Lock the Current Layer — vornik"
+  modal_wait "Lock the Current Layer — Vornik" || return 1
+  modal_click "Lock the Current Layer — Vornik" "OK"
+  modal_closed "Lock the Current Layer — Vornik"
   await layers "\[1 'Layer 1' 4/5/0/0 locked\] \[2 'Layer 2' 4/5/0/0\]$" 30 || return 1
   before=$(model)
   open_check "Show each finding in an alert" || return 1

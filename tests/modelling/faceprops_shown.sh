@@ -193,9 +193,9 @@ model | grep -q " facets 12 " || fail "Split the Rest did not make twelve triang
 # Construct > Merge coplanar facets on the twelve triangles, still selected: they become the six faces of the box
 # again, and the sheet that says so is answered by a click on OK.
 menu_choose "Construct" "Merge coplanar facets"
-modal_wait "Information — vornik"
-modal_click "Information — vornik" "OK"
-modal_closed "Information — vornik"
+modal_wait "Information — Vornik"
+modal_click "Information — Vornik" "OK"
+modal_closed "Information — Vornik"
 waitlog "^Alert: Information — Layer [0-9]*: 6 facets merged\. \[answered: OK\]" 30 ||
   fail "no sheet that says six facets were merged: $(grep "^Alert: " "$home/log" | tail -1)"
 for _ in $(seq 1 50); do model | grep -q " facets 6 " && break; sleep 0.1; done

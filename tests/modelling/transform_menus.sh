@@ -16,7 +16,7 @@ box() { logged "selected 4 volume"; logged "box $1 "; }
 box "1.000 0.000 0.000 2.000 1.000 0.000"
 
 choose "Selection" "Translate by Values…"
-dialog "Translation"
+dialog "Translate by Values"
 typein 200 67 "1"
 typein 310 67 "2"
 typein 420 67 "0"
@@ -68,7 +68,7 @@ at 40 31           # switching on
 press "OK"
 logged "auto 63 "
 choose "Construct" "Doubling Settings…"
-dialog "Doubling"
+dialog "Doubling Settings"
 typein 220 61 "0.5"
 press "OK"
 logged "wall 0.5"

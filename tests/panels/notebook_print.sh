@@ -75,8 +75,8 @@ if [ "$(id -u)" = 0 ]; then
   dd if=/dev/zero of="$home/Documents/filler" bs=4k 2>/dev/null
   print_pane Print
   modal_wait "vornik"
-  waitlog "^test-hook modaltext	.*vornik	The notebook was not printed: the printing failed before its end\.	" 50 ||
-    fail "the failed print was not said in words: $(grep -a "^test-hook modaltext	.*vornik	" "$home/log" | tail -1)"
+  waitlog "^test-hook modaltext	.*Vornik	The notebook was not printed: the printing failed before its end\.	" 50 ||
+    fail "the failed print was not said in words: $(grep -a "^test-hook modaltext	.*Vornik	" "$home/log" | tail -1)"
   modal_click "vornik" "OK"
   modal_closed "vornik"
   waitlog "^Alert: .*The notebook was not printed.*answered: OK" 50 || fail "the failed print's alert was not answered by OK"

@@ -17,7 +17,7 @@ conf=$XDG_CONFIG_HOME/vornik/vornik.conf
 answered() {  # BUTTON TEXT [HEADING]: the alert of that text, just shown, answered by a click on BUTTON
   modal_wait "vornik"
   # Its headline, or its explanation under the heading of the command it comes from.
-  waitlog "^Alert shown: $2\|^test-hook modaltext	.*vornik	$2" 50 || fail "no alert \"$2\""
+  waitlog "^Alert shown: $2\|^test-hook modaltext	.*Vornik	$2" 50 || fail "no alert \"$2\""
   modal_click "vornik" "$1"
   modal_closed "vornik"
   waitlog "^Alert: ${3:+$3 — }$2.*answered: $1" 50 ||

@@ -242,23 +242,23 @@ TEST(Alerts, TheWindowTitleNamesTheSubjectOrTheKind) {
         const char* title;
     };
     const Case cases[] = {
-        {AlertKind::Caution, "Triangulation", {"OK", "Cancel", "Other"}, "Triangulation \u2014 vornik"},
-        {AlertKind::Caution, "Intersection of two lines", {"OK"}, "Intersection of two lines \u2014 vornik"},
-        {AlertKind::Stop, "File error", {"OK"}, "File error \u2014 vornik"},
-        // The program's name says nothing more: the kind is told.
-        {AlertKind::Caution, "vornik", {"OK"}, "Warning \u2014 vornik"},
-        {AlertKind::Caution, "vornik", {"OK", "Cancel"}, "Question \u2014 vornik"},
+        {AlertKind::Caution, "Triangulation", {"OK", "Cancel", "Other"}, "Triangulation \u2014 fixture"},
+        {AlertKind::Caution, "Intersection of two lines", {"OK"}, "Intersection of two lines \u2014 fixture"},
+        {AlertKind::Stop, "File error", {"OK"}, "File error \u2014 fixture"},
+        // The program's name (the bundle's, here the fixture's), in any case, says nothing more: the kind is told.
+        {AlertKind::Caution, "Fixture", {"OK"}, "Warning \u2014 fixture"},
+        {AlertKind::Caution, "fixture", {"OK", "Cancel"}, "Question \u2014 fixture"},
         // A sentence, or a headline of many words, is not a title: the kind is told.
         {AlertKind::Caution, "\u201cPlan\u201d has changes that are not saved.", {"Save", "Don't Save", "Cancel"},
-         "Question \u2014 vornik"},
+         "Question \u2014 fixture"},
         {AlertKind::Stop, "\u201cPlan\u201d could not be saved: the disk is full.", {"Save As\u2026", "Cancel"},
-         "Error \u2014 vornik"},
+         "Error \u2014 fixture"},
         {AlertKind::Note, "\u201cPlan\u201d cannot be saved in its place: it is locked.", {"OK"},
-         "Information \u2014 vornik"},
-        {AlertKind::Caution, "Make an object of the selected nodes?", {"OK"}, "Warning \u2014 vornik"},
-        {AlertKind::Caution, "Bad node mark:", {"OK"}, "Warning \u2014 vornik"},
-        {AlertKind::Caution, "Two\nlines", {"OK"}, "Warning \u2014 vornik"},
-        {AlertKind::Note, "", {"OK"}, "Information \u2014 vornik"},
+         "Information \u2014 fixture"},
+        {AlertKind::Caution, "Make an object of the selected nodes?", {"OK"}, "Warning \u2014 fixture"},
+        {AlertKind::Caution, "Bad node mark:", {"OK"}, "Warning \u2014 fixture"},
+        {AlertKind::Caution, "Two\nlines", {"OK"}, "Warning \u2014 fixture"},
+        {AlertKind::Note, "", {"OK"}, "Information \u2014 fixture"},
     };
     for (const Case& c : cases) {
         AlertSpec spec;

@@ -234,7 +234,7 @@ undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | 
 # The alert of that text, answered by OK; then no other alert, no palette, the model and the undo steps unchanged.
 refused() {  # title, text
   modal_wait "vornik"
-  grep -aF "test-hook modaltext	$1 — vornik	$2" "$home/log" >/dev/null || fail "no alert \"$2\""
+  grep -aF "test-hook modaltext	$1 — Vornik	$2" "$home/log" >/dev/null || fail "no alert \"$2\""
   modal_click "vornik" "OK"
   modal_closed "vornik"
   sleep 1.5
@@ -260,7 +260,7 @@ for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 2 " && break; sle
 lastfacets | grep -q "mode 1 selected 2 " || fail "the facet mode did not take the two facets: $(lastfacets)"
 menu_choose Construct "Mesh" "Connect Two Faces"
 refused Warning "The two facets have different numbers of nodes."
-grep -aF "test-hook modaltext	Warning — vornik	<b>The facets cannot be connected.</b>" "$home/log" >/dev/null ||
+grep -aF "test-hook modaltext	Warning — Vornik	<b>The facets cannot be connected.</b>" "$home/log" >/dev/null ||
   fail "the refused connection has no headline: $(grep -a "^test-hook modaltext	Warning" "$home/log" | tail -2 | cut -f3 | tr '\n' '|')"
 win_focus "$main"; keys ctrl+a
 for _ in $(seq 1 50); do lastfacets | grep -q "mode 1 selected 5 " && break; sleep 0.1; done

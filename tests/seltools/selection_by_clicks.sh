@@ -156,6 +156,6 @@ cursor on the grid | m Display: Cursor on the Grid.*; w Cursor on the grid; d Cu
 # The objects deleted in the object selection mode (the objects alone, their nodes kept): the sheet that says how
 # many were deleted answered by OK.
 objects selected | b 382; m Edit: =sall | 0 1 3 5 7 8 11 12 13 14 15 16 17 18 19 20 21 | tool 0 .* objects 4 .* selected 17$
-objects deleted, their nodes kept | m Edit: =clea; w Information — vornik; d Information — vornik: OK; g Information — vornik | 0 1 3 5 7 8 11 12 13 14 15 16 17 18 19 20 21 | tool 0 .* nodes 22 .* objects 0 .* selected 17$
+objects deleted, their nodes kept | m Edit: =clea; w Information — Vornik; d Information — Vornik: OK; g Information — Vornik | 0 1 3 5 7 8 11 12 13 14 15 16 17 18 19 20 21 | tool 0 .* nodes 22 .* objects 0 .* selected 17$
 TABLE
 echo "the selection, facet, contour, link, fill, clipping plane, camera and fading tools ran from their buttons and menus, ended by clicks, Return and Escape"

@@ -77,11 +77,11 @@ alert_ok() {  # the text of the alert that comes, answered by OK
   local before
   before=$(grep -c "^Alert: .*answered: OK" "$home/log")
   waitfor "^Alert shown: $1" 50 || fail "no alert \"$1\""
-  for _ in $(seq 1 30); do [ "$(shown "Error — vornik")" -gt "${errors:-0}" ] && break; sleep 0.1; done
-  errors=$(shown "Error — vornik")
+  for _ in $(seq 1 30); do [ "$(shown "Error — Vornik")" -gt "${errors:-0}" ] && break; sleep 0.1; done
+  errors=$(shown "Error — Vornik")
   sleep 0.3
   # shellcheck disable=SC2046
-  xdotool mousemove $(button "Error — vornik" OK); sleep 0.2; xdotool click 1
+  xdotool mousemove $(button "Error — Vornik" OK); sleep 0.2; xdotool click 1
   for _ in $(seq 1 30); do [ "$(grep -c "^Alert: .*answered: OK" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
   [ "$(grep -c "^Alert: .*answered: OK" "$home/log")" -gt "$before" ] || fail "the alert \"$1\" was not answered by OK"
 }

@@ -26,7 +26,7 @@ printf 'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n' >"$home/square.obj"
 wm_start
 app_start menus "$home/square.obj"
 modal_wait "vornik"
-titled "square.obj — vornik"
+titled "square.obj — Vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
 waitlog "^Opened $home/square.obj" 100 || fail "the square was not opened"
@@ -35,7 +35,7 @@ waitlog "^Opened $home/square.obj" 100 || fail "the square was not opened"
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"
-titled "Question — vornik"
+titled "Question — Vornik"
 modal_click "vornik" "Cancel"
 modal_closed "vornik"
 menu_item_enabled "File" "=quit" || fail "the program stayed modal after Cancel"
@@ -43,7 +43,7 @@ app_running || fail "Cancel quit the program"
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"
-titled "Question — vornik"
+titled "Question — Vornik"
 modal_click "vornik" "Don't Save"
 app_wait_exit
 
@@ -62,16 +62,17 @@ while IFS='|' read -r menu item heading title button; do
   modal_click "vornik" "$button"
   modal_closed "vornik"
 done <<'TABLE'
-Window|=htip|Help on the Last Tooltip|Warning — vornik|OK
-View|=vfac|Façade View|Façade View — vornik|OK
-Layers|=topd|Optimise the Layers|Optimise the Layers — vornik|Cancel
+Window|=htip|Help on the Last Tooltip|Warning — Vornik|OK
+View|=vfac|Façade View|Façade View — Vornik|OK
+Layers|=topd|Optimise the Layers|Optimise the Layers — Vornik|Cancel
+Draw|Quick Parallel Line|Quick Parallel Line|Quick Parallel Line — Vornik|OK
 TABLE
 app_quit
 
 # A document that is not there: a warning that names it, answered by OK.
 app_start menus "$home/gone.vrx"
 modal_wait "vornik"
-titled "Warning — vornik"
+titled "Warning — Vornik"
 grep -q "^Alert shown: “gone.vrx” cannot be found.$" "$home/log" || fail "the warning is not about gone.vrx"
 modal_click "vornik" "OK"
 modal_closed "vornik"

@@ -63,7 +63,7 @@ choose Square#001
 await "model:" "selected 4 " "the click on the row did not select the square"
 scale_by 2 1 1
 modal_wait "vornik"
-grep -q "^test-hook modaltext	.*vornik	.*scaled uniformly" "$home/log" ||
+grep -q "^test-hook modaltext	.*Vornik	.*scaled uniformly" "$home/log" ||
   fail "the message does not say why the scaling was refused"
 modal_click "vornik" "OK"
 modal_closed "vornik"

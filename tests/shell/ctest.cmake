@@ -337,6 +337,17 @@ add_test(NAME vornik_quiet_terminal
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_quiet_terminal PROPERTIES TIMEOUT 90)
 
+# The help book by clicks: the preferences' Help opens its page at the panel's part; the help search takes a short
+# word and lists page titles and the words around each hit.
+add_test(NAME vornik_help_book
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/help_book.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_help_book PROPERTIES TIMEOUT 90)
+
+# vornik --help and --version answer and end, without starting the program.
+add_test(NAME vornik_usage COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/usage.sh $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_usage PROPERTIES TIMEOUT 60)
+
 # The build script shows a failed configure step's words.
 add_test(NAME vornik_build_script COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/build_script.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_build_script PROPERTIES TIMEOUT 60)

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +91,44 @@ TEST(HelpBook, TheBundledBookIsSearchedAndMarked) {
     EXPECT_TRUE(overflow);
 }
 
+// A row of the result list: the words around the hit, from its sentence's start or five words before it to the end of
+// a word some 40 bytes after it, an ellipsis (Mac Roman 0xC9) where the sentence goes on; tags and line ends read as
+// blanks.
+TEST(HelpBook, ARowShowsTheWordsAroundItsHit) {
+    struct Case {
+        const char* page;
+        const char* what;
+        const char* words;
+    } cases[] = {
+        {"<p>Short. Draw a box here.</p>", "box", "Draw a box here."},
+        {"<p>One two three four five six seven eight: nine ten eleven twelve thirteen fourteen fifteen sixteen box "
+         "one two three four five six seven eight nine ten eleven twelve.</p>",
+         "box", "\xC9twelve thirteen fourteen fifteen sixteen box one two three four five six seven eight\xC9"},
+        {"<td>Cube</td><td>Draws a\nbox</td>", "box", "Cube Draws a box"},
+    };
+    for (const Case& c : cases) {
+        std::string page = c.page;
+        Help_HtmlToTxt(reinterpret_cast<uint8_t*>(page.data()), page.size(), nullptr, 0);
+        const auto* p = reinterpret_cast<const uint8_t*>(page.data());
+        const std::vector<size_t> at = Help_FindInPage(p, page.size(), c.what, false, false);
+        ASSERT_EQ(at.size(), 1u) << c.page;
+        EXPECT_EQ(Help_WordsAround(p, page.size(), at[0], std::strlen(c.what)), c.words) << c.page;
+    }
+}
+
+// Short words are searched too, and each hit knows its page's title and the words around it.
+TEST(HelpBook, AShortWordIsFoundWithItsPageAndWords) {
+    std::vector<HELPHIT> hits = Help_Search("box", false, false, 500, nullptr);
+    ASSERT_FALSE(hits.empty());
+    for (const HELPHIT& h : hits) {
+        EXPECT_FALSE(h.title.empty()) << h.file;
+        std::string words = h.words;
+        for (char& c : words) c = char(std::tolower(uint8_t(c)));
+        EXPECT_NE(words.find("box"), std::string::npos) << h.file << ": " << h.words;
+        EXPECT_LT(h.words.size(), 160u) << h.words;
+    }
+}
+
 // A table's cells and rows stand apart in a hit's preview, as in the search.
 TEST(HelpBook, PreviewsPartTheCellsOfATable) {
     std::vector<HELPHIT> hits = Help_Search("picked by its two nodes", false, false, 500, nullptr);
@@ -123,7 +162,7 @@ TEST(HelpBook, DimensionsInTheirOwnLayerAndSelectedByTheirText) {
     struct Case { const char* search; const char* page; std::vector<const char*> around; };
     const Case cases[] = {
         {"dimensions in a layer of their own", "C10DIME.htm",
-         {"New Layers", "Edit &gt; Copy", "Layers window", "Edit &gt; Paste", "Add a Dimension by Clicks"}},
+         {"New Layers", "Edit &gt; Copy", "Layers Window", "Edit &gt; Paste", "Add a Dimension by Clicks"}},
         {"selecting a dimension by its text", "C10DIME.htm",
          {"Automatic Selection Settings", "Pick another kind when a click finds nothing", "Alt+click"}},
         {"a click on a dimension's text", "C06SELE.htm",

@@ -84,6 +84,13 @@ xdotool type --delay 30 "Sheet A3"
 modal_click "New Layout.*" "OK"
 modal_closed "New Layout.*"
 waitlog "test-hook paper	1	0	0	-1	Sheet A3 (297mm x 420mm)" || fail "paper space did not open on the new layout"
+# The main window's title, as the desktop shows it, names the sheet, not the model's view left behind.
+for _ in $(seq 1 30); do
+  shown=$(xdotool getwindowname "$main")
+  [[ $shown == *"Sheet A3 (297mm x 420mm)" ]] && break
+  sleep 0.1
+done
+[[ $shown == *"Sheet A3 (297mm x 420mm)" && $shown != *"(XY)"* ]] || fail "the main window is titled \"$shown\" in the layout editor"
 
 # Three views from selected nodes (a rectangle's, typed on the sheet: its nodes are left selected), each given its
 # document. The last one is first given a file that is no PDF that can be read: the alert says so, and after a
@@ -156,9 +163,9 @@ read -r vl vt vr vb < <(grep -P "^test-hook paperview\t1\t" "$home/log" | tail -
 xdotool mousemove $((vl - 2)) $(view_middle 1 | cut -d' ' -f2); sleep 0.3; xdotool click 1; sleep 0.5
 current_is 1 || fail "a click on the second view's frame did not make it current"
 menu_choose Layouts "Views of the Layout" "Edit the View…"
-modal_wait "ViewPort-001"
-modal_click "ViewPort-001" "Cancel"
-modal_closed "ViewPort-001"
+modal_wait "Edit the View"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 double_click_view 2 ""
 current_is 2 || fail "a double click in the last view did not make it current"
 # A line of the sheet's own, drawn by the polygon tool (a click, then a long press to end) across the free strip
@@ -321,9 +328,9 @@ sleep 1
 menu_choose Layouts "Sheet A3"
 waitlog "test-hook paper	1	1	3	-1	Sheet A3" || fail "the layout did not open again"
 menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paper	1	1	4	3	Sheet A3" 150 || fail "the 3D view was not made into a fourth view"
 sleep 1
 views_now() { grep "^test-hook paper	" "$home/log" | tail -1 | cut -f4; }
@@ -352,10 +359,10 @@ frame_left() {  # the leftmost x (millimetres) of the last four nodes of the dra
 }
 before=$(frame_left)
 menu_choose Selection "Translate by Values…"
-modal_wait "Translation"
+modal_wait "Translate by Values"
 modal_type 200 66 "20"
-modal_click "Translation" "OK"
-modal_closed "Translation"
+modal_click "Translate by Values" "OK"
+modal_closed "Translate by Values"
 moved_by() {  # millimetres
   for _ in $(seq 1 50); do
     awk -v a="$before" -v b="$(frame_left)" -v d="$1" 'BEGIN { exit !(b - a > d - 0.01 && b - a < d + 0.01) }' && return 0

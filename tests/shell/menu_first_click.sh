@@ -33,10 +33,10 @@ for round in 1 2; do
   sleep 0.5
   one_click_opens View "after the preferences dialog (round $round)"
   menu_choose Dimensions "Dimension Palette"
-  palette=$(win_wait "^Dimensions$")
+  palette=$(win_wait "^Dimension Palette$")
   sleep 0.8
   win_close "$palette"
-  win_gone "^Dimensions$"
+  win_gone "^Dimension Palette$"
   sleep 0.5
   one_click_opens Edit "after the dimension palette (round $round)"
 done

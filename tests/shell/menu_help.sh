@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The help of the menu items in the running program under a window manager: the pointer on each item of the table
 # (its menu opened by a click) shows in the status bar what the item does, not only its own name. Each row: menu |
-# item (a pattern as menu_choose takes it) | the help the status bar shows.
+# item (a pattern as menu_choose takes it) | the help the status bar shows. Then the disabled items whose cause is
+# plain say it beside themselves (nothing to undo or redo, an empty clipboard, layer 0 that cannot be locked), and a
+# tool's prompt leads with the tool's name without its item's ellipsis.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
 app_start job
@@ -31,5 +33,29 @@ Draw|Quick Parallel Line|Draw a line parallel to a vector you click
 Construct|Clean the Object Names|Take the numbers off the objects' names ("name#3")
 Window|Units…|Set the model's unit and how lengths are shown
 TABLE
+# Each row: menu | item | what its help says while it is disabled, in a new document.
+while IFS='|' read -r menu item why; do
+  [ -z "$menu" ] && continue
+  menu_open "$menu"
+  line=$(menu_item_line "$menu" "$item")
+  keys Escape
+  [ "$(echo "$line" | cut -f5)" = disabled ] || fail "$menu > $item is not disabled: $line"
+  [ "$(echo "$line" | cut -f11)" = "$why" ] || fail "$menu > $item says \"$(echo "$line" | cut -f11)\", not \"$why\""
+  sleep 0.3
+done <<'TABLE'
+Edit|Undo|Nothing to undo: no change has been made.
+Edit|Redo|Nothing to redo: no change has been undone.
+Edit|Paste|The clipboard is empty: cut or copy first.
+Layers|Lock the Current Layer|Layer 0 cannot be locked: make another layer current.
+TABLE
+# Draw > Opening in a Vector…: its dialog answered by OK, the tool asks for the vector under its name.
+menu_choose "Draw" "Opening in a Vector…"
+modal_wait "Opening in a Vector"
+modal_click "Opening in a Vector" "OK"
+modal_closed "Opening in a Vector"
+waitlog "^test-hook prompt: Opening in a Vector: " 30 ||
+  fail "the tool's prompt is \"$(grep -a "^test-hook prompt: " "$home/log" | tail -1)\""
+keys Escape
+sleep 0.5
 app_quit
-echo "the menu items say what they do"
+echo "the menu items say what they do; the disabled ones their plain causes; the tool's prompt names it"

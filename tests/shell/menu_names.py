@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The menus' and the command table's words in one style: each rule of the table below is checked on every menu
 item of the interface file and every command of the command table; a failure names the rule and the texts."""
+import glob
+import html
+import os
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -8,7 +11,7 @@ import xml.etree.ElementTree as ET
 bundle, codes_source = sys.argv[1], sys.argv[2]
 # Words a title leaves in small letters, but first.
 SMALL = {'a', 'an', 'the', 'and', 'or', 'for', 'as', 'at', 'by', 'in', 'of', 'on', 'per', 'to', 'with', 'from',
-         'into', 'onto', 'over', 'under', 'out', 'x', 'via', 'than', 'vornik'}
+         'into', 'onto', 'over', 'under', 'out', 'x', 'via', 'than'}
 
 
 def title_case(text):
@@ -17,7 +20,7 @@ def title_case(text):
         letters = [c for c in word if c.isalpha()]
         if not letters or (i > 0 and word.lower() in SMALL):
             continue
-        if not letters[0].isupper() and word != 'vornik':
+        if not letters[0].isupper():
             return False
     return True
 
@@ -59,6 +62,39 @@ for text, code, bar in menu_items:
     if bar and code and code_to_id.get(code) in commands:
         menu_names.setdefault(code_to_id[code], set()).add(text.replace('&', ''))
 
+# The help book's lists of commands (the first cell of a row of its pages' tables) name each menu item as the menus
+# do: a row that names an item in other capitals, or with three dots for the ellipsis, is an offender.
+def loose(text):
+    return text.replace('&', '').replace('...', '\u2026').replace('\u2019', "'").lower()
+
+
+shown_names = {loose(t): t.replace('&', '') for t, _, _ in menu_items if t}
+help_rows = []
+for page in sorted(glob.glob(bundle + '/help/C*.htm')):
+    for cell in re.findall(r'<tr><td[^>]*>([^<]*)</td>', open(page, encoding='utf-8').read()):
+        text = html.unescape(cell)
+        menu = shown_names.get(loose(text))
+        if menu and menu != text:
+            help_rows.append('%s: "%s" for "%s"' % (os.path.basename(page), text, menu))
+
+# Every menu of the menu bar has its page in the help index: a page titled "The NAME menu" that the index links.
+bar_titles = []
+for bar in root.iter('widget'):
+    if bar.get('class') == 'QMenuBar':
+        menus = {w.get('name'): w for w in bar.findall('widget') if w.get('class') == 'QMenu'}
+        for added in bar.findall('addaction'):
+            for p in menus.get(added.get('name'), []):
+                if p.tag == 'property' and p.get('name') == 'title':
+                    bar_titles.append(p.find('string').text.replace('&', ''))
+index = open(bundle + '/help/HelpCenter1.htm', encoding='utf-8').read()
+page_titles = {}
+for link in re.findall(r'href="([^"#]+)"', index):
+    if os.path.exists(bundle + '/help/' + link):
+        found = re.search(r'<title>([^<]*)</title>', open(bundle + '/help/' + link, encoding='utf-8').read())
+        if found:
+            page_titles[html.unescape(found.group(1))] = link
+unhelped = [t for t in bar_titles if 'The %s menu' % t not in page_titles]
+
 RULES = [
     ('a menu item ends in three dots, not the ellipsis', [t for t, _, _ in menu_items + [(t, 0, 0) for t in titles]
                                                           if t and t.endswith('...')]),
@@ -68,6 +104,8 @@ RULES = [
     ('a command is not in title case', [n for n, _ in commands.values() if not title_case(n)]),
     ('a command\'s help only repeats its name', [n for n, h in commands.values()
                                                  if h.lower().rstrip('…') == n.lower().rstrip('…')]),
+    ('the help names a menu item otherwise than the menus', help_rows),
+    ('a menu of the menu bar has no page in the help index', unhelped + ([] if bar_titles else ['(no menu bar)'])),
     ('the command table names a command otherwise than the menu bar',
      ['%s "%s", menu "%s"' % (i, commands[i][0], '" / "'.join(sorted(t))) for i, t in menu_names.items()
       if len(t) == 1 and commands[i][0] not in t]),

@@ -331,7 +331,7 @@ while IFS='|' read -r path item kind a b c d; do
         answered=$((answered + 1))
         te=$(printf '%s' "$t" | sed 's/[][().*+?^$|\\]/\\&/g')
         # An alert is waited for as every script waits for one, by "vornik", which takes its title.
-        case $t in *" — vornik") te=vornik ;; esac
+        case $t in *" — Vornik") te=vornik ;; esac
         bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
         bt="" order="Cancel Close OK"
         [ -n "${confirm:-}" ] && order="OK Close Cancel"

@@ -42,7 +42,7 @@ Window|=tbar|Toolbar Manager|Close|Return Escape
 Window|=tcus|Customise the Toolbars|Close|Return Escape
 Window|=envo|Open an environment file:|Cancel|Escape
 Window|=envs|Save the environment as:|Cancel|Escape
-Help|=habo|About vornik|OK|Return Escape
+Help|=habo|About Vornik|OK|Return Escape
 File|=new |New|New Document|Escape
 EOF
 }

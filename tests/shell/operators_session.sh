@@ -235,7 +235,7 @@ printf '\x50\0\0\0these names are not compressed' >"$home/data/vornik/Operators"
 opened=$(modal_count "Operators")
 app_start menus
 modal_wait "vornik"
-waitlog "^test-hook modaltext	.*vornik	<b>The list of operators cannot be read: its file is damaged\." 50 || fail "the damaged operators file was not said"
+waitlog "^test-hook modaltext	.*Vornik	<b>The list of operators cannot be read: its file is damaged\." 50 || fail "the damaged operators file was not said"
 modal_click "vornik" "OK"
 modal_closed "vornik"
 sleep 1

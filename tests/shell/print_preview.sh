@@ -172,7 +172,7 @@ untitled() {  # BUTTON: the PDF button of the preview clicked, the question answ
   modal_wait "vornik"
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: Untitled document — The document has never been saved. Save it now? \[answered: $1\]" 30 ||
+  waitlog "^Alert: The document has never been saved. — Its PDF and robot files are kept beside it on the disk: save it now? \[answered: $1\]" 30 ||
     fail "the question about the untitled document was not answered by $1"
 }
 menu_choose "File" "Print Preview…"

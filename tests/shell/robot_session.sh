@@ -65,7 +65,7 @@ fi
 sleep 0.5
 menu_choose Layouts "Views of the Layout" "=VUpd"
 modal_wait "Print Preview.*"
-modal_click "Print Preview.*" "POV robot.*"
+modal_click "Print Preview.*" "POV Robot.*"
 modal_closed "Print Preview.*"
 shot_until '[ "$(count_drawn "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")" -gt "$before" ] &&
             [ "$(region_diff "$home/before.png" "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")" -gt 50 ]' "$home/after.png"
@@ -124,8 +124,8 @@ waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "a double click did not make
 # The view editor: the document's transparency slider and its rotation, then Cancel.
 open_editor() {
   menu_choose Layouts "Views of the Layout" "=VEdt"
-  modal_wait "ViewPort-000"
-  ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "ViewPort-000" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+  modal_wait "Edit the View"
+  ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Edit the View" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
   okx=${ok% *}; oky=${ok#* }
 }
 open_editor
@@ -136,8 +136,8 @@ click_at $((okx - 249)) $((oky - 133))  # the rotation
 keys ctrl+a
 xdotool type --delay 60 "30"
 waitlog "test-hook paperview	0	.*opacity 0.00	rotation 30.0" || fail "the editor did not change the view"
-modal_click "ViewPort-000" "Cancel"
-modal_closed "ViewPort-000"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "Cancel did not put the view back"
 # OK keeps what the editor changed: a rotation typed, then stepped by the wheel over its field (five notches
 # down: a tenth of a degree each), and a background colour from the palette half of its swatch.
@@ -176,8 +176,8 @@ for _ in $(seq 1 30); do
 done
 echo "background after the large palette: $large"
 [ "$large" != "$bg" ] || fail "the large palette did not colour the view's background"
-modal_click "ViewPort-000" "OK"
-modal_closed "ViewPort-000"
+modal_click "Edit the View" "OK"
+modal_closed "Edit the View"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.5" || fail "OK did not keep the rotation"
 menu_choose Layouts "Views of the Layout" "=VRzR"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "the rotation was not reset"
@@ -249,18 +249,18 @@ named_again() {  # button
   sleep 1.1
   menu_choose Layouts "Views of the Layout" "=LPov"
   modal_wait "Print Preview.*"
-  modal_click "Print Preview.*" "POV robot.*"
-  modal_wait "Name of the Robot"
-  read -r lx ly <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 == "Name of the Robot" && $3 == "Name of the robot and of its files" { p = $5 } END { print p }' "$home/log")"
+  modal_click "Print Preview.*" "POV Robot.*"
+  modal_wait "POV Robot"
+  read -r lx ly <<<"$(awk -F'\t' '$1 == "test-hook modaltext" && $2 == "POV Robot" && $3 == "Name of the robot and of its files" { p = $5 } END { print p }' "$home/log")"
   click_at "$lx" $((ly + 28))   # the name field, under its label
   keys ctrl+a
   xdotool type --delay 30 "$first"
-  modal_click "Name of the Robot" "OK"
-  modal_closed "Name of the Robot"
+  modal_click "POV Robot" "OK"
+  modal_closed "POV Robot"
   modal_wait "vornik"
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: vornik — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
+  waitlog "^Alert: New View from the Model’s View — The file \"$first.robt\" already exists. Replace it? \[answered: $1\]" 30 ||
     fail "the question before the robot's file is replaced was not answered by $1: $(grep "^Alert:" "$home/log" | tail -1)"
 }
 named_again Cancel

@@ -146,6 +146,26 @@ TEST_F(StartWindow, OpensTheChosenVersionInPlaceOfItsDocument) {
     EXPECT_TRUE(fs::exists(plan));
 }
 
+// A file's size is its own, as a file manager shows it: the hidden records kept beside it do not count.
+TEST_F(StartWindow, AFileSizeIsTheFilesOwn) {
+    const std::string plan = dir + "/Plan.vrxx";
+    Document(plan, 3);
+    std::string version = plan;
+    ASSERT_EQ(File_PushFileToVersionFolder(&version), 1);
+    Document(plan, 5);
+    const fs::path v(version);
+    std::ofstream(v.parent_path() / ("." + v.filename().string() + ".vkrsrc")) << std::string(45000, 'x');
+    File_New();
+    std::string shown;
+    Run([&](HWND w) {
+        Choose(w, "VERS", 0);
+        shown = plat::GetControlText(GrabCRef(w, plat::FourCC("SIZE"), 0));
+    });
+    std::string digits = std::to_string(fs::file_size(v));
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    EXPECT_EQ(shown, digits + " bytes");
+}
+
 TEST_F(StartWindow, RemovingARecentEntryKeepsTheListLength) {
     Document(dir + "/A.vrxx", 1);
     Document(dir + "/B.vrxx", 1);

@@ -43,7 +43,7 @@ sleep 0.2
 xdotool key Return
 about=""
 for _ in $(seq 1 50); do
-  about=$(xdotool search --onlyvisible --name "About vornik" 2>/dev/null | head -1)
+  about=$(xdotool search --onlyvisible --name "About Vornik" 2>/dev/null | head -1)
   [ -n "$about" ] && break
   sleep 0.1
 done
@@ -53,10 +53,10 @@ xdotool mousemove --window "$about" 322 142
 sleep 0.2
 xdotool click 1
 for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name "About vornik" >/dev/null 2>&1 || break
+  xdotool search --onlyvisible --name "About Vornik" >/dev/null 2>&1 || break
   sleep 0.1
 done
-xdotool search --onlyvisible --name "About vornik" >/dev/null 2>&1 && fail "the about box did not close"
+xdotool search --onlyvisible --name "About Vornik" >/dev/null 2>&1 && fail "the about box did not close"
 
 # Quit with the key of the Quit item.
 xdotool windowfocus "$wid" 2>/dev/null

@@ -58,9 +58,9 @@ places
 
 # A dialog opened and closed.
 menu_choose "Help" "=habo"
-modal_wait "About vornik"
-modal_click "About vornik" "OK"
-win_gone "^About vornik$"
+modal_wait "About Vornik"
+modal_click "About Vornik" "OK"
+win_gone "^About Vornik$"
 all_shown "$home/dialog.png" "the about box"
 
 # Clicks on the main window's title bar and on its drawing area, then a raise of the main window.

@@ -22,6 +22,7 @@ rows=(
   "Draw|Thick Polyline Settings…|Thick Polyline|Cancel"
   "Construct|Automatic contour settings…|Automatic Contour|Cancel"
   "Display|=tcmd|Keyboard, Voice and Gestures|Cancel"
+  "Draw|Curve Settings…|Curve Settings|Cancel"
 )
 
 failed=()
@@ -46,17 +47,17 @@ done
 # is opened by a click (the palette grows by it).
 echo "--- Dimensions"
 menu_choose "Dimensions" "Dimension Palette"
-pal=$(win_wait "^Dimensions$" 50)
-waitlog "test-hook layout Dimensions:" 30 || fail "the dimension palette is not checked"
+pal=$(win_wait "^Dimension Palette$" 50)
+waitlog "test-hook layout Dimension Palette:" 30 || fail "the dimension palette is not checked"
 sleep 0.6
 read -r _ _ _ h0 <<<"$(win_geometry "$pal")"
-closed=$(faults_of Dimensions)
+closed=$(faults_of "Dimension Palette")
 win_click "$pal" 372 119   # More, beside the dimension's text
 # The palette grows with the pane (late on a loaded machine), and the hook checks it anew.
 wait_until '[ "$(win_geometry "$pal" | cut -d" " -f4)" -gt "$h0" ]' 50
 sleep 1.5
 read -r _ _ _ h1 <<<"$(win_geometry "$pal")"
-opened=$(faults_of Dimensions)
+opened=$(faults_of "Dimension Palette")
 echo "Dimensions:$closed; with More open (height $h0, then $h1):$opened"
 fit "$closed" && fit "$opened" && [ "$h1" -gt "$h0" ] || failed+=(Dimensions)
 app_quit

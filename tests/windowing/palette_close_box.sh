@@ -56,7 +56,7 @@ Display|Layers window|^Layers$
 Display|Numeric entry bar|^Numeric entry$
 Layers|Layer Browser|^Layer Browser$
 Window|Line style|^Line Style$
-Dimensions|Dimension Palette|^Dimensions$
+Dimensions|Dimension Palette|^Dimension Palette$
 LIST
 [ "$rounds" -eq 9 ] || fail "only $rounds palettes were tried"
 app_quit

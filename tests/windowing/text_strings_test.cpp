@@ -114,6 +114,13 @@ TEST(Strings, FloatToStringDecimalForm) {
         {-3.75f, 2, "-3.75"},  {100, -1, "100"},         {0.1f, -1, "0.1"},
     };
     for (const DecimalCase& c : cases) EXPECT_STREQ(FloatToString(c.value, 0, c.precision), c.text) << c.value;
+    // A field shows the seven significant digits a float holds: no rounding noise, with or without a precision
+    // beyond them; within them, the decimals asked for.
+    const DecimalCase fields[] = {
+        {2.475f, -1, "2.475"}, {2.475f, 8, "2.475"}, {-5.9999995f, 8, "-6"}, {0.3f, -1, "0.3"},
+        {1234.5677f, 8, "1234.568"}, {-3.75f, 2, "-3.75"}, {12345678, -1, "12345678"},
+    };
+    for (const DecimalCase& c : fields) EXPECT_STREQ(FieldFloatText(c.value, 0, c.precision), c.text) << c.value;
     // The unit flag has no effect while lengths are shown metrically.
     EXPECT_STREQ(FloatToString(1.5f, 1, -1), "1.5");
 }

@@ -17,6 +17,7 @@
 #include "view/selection.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
+#include "shell/command.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -233,21 +234,21 @@ int COrientObject(int layerSlot, int makeParts, int repair)
     }
     // The report.
     if (bVerboseOrient) {
-        // The command's name (strings 3817 to 3819 for commands 489 to 491).
-        char name[128];
-        std::snprintf(name, sizeof name, "%s",
-                      LS(3817 + std::clamp(idOrientMat - kCommandOrientCheck, 0, 2)));
+        // Headed by the command as its item names it, for the layer it looked at (each layer has its own report).
+        std::string heading = Command_Heading(idOrientMat);
+        if (heading.empty()) heading = LS(3817 + std::clamp(idOrientMat - kCommandOrientCheck, 0, 2));
         char text[512];
         const bool problem = orientReport.borderEdges > 0;
         if (orientReport.turned == 0 && orientReport.parts == 1 && orientReport.dubiousFacets == 0 &&
             orientReport.dubiousEdges == 0)
-            std::snprintf(text, sizeof text, " %s : %s\n(%s)", name, LS(577), LS(problem ? 578 : 579));
+            std::snprintf(text, sizeof text, "Layer %s: %s. %s", layer->szName, LS(577), LS(problem ? 578 : 579));
         else
-            std::snprintf(text, sizeof text, " %s : %s - %s - %d parties - %d %s", name,
+            std::snprintf(text, sizeof text, "Layer %s: %s. %s %d %s, %d %s", layer->szName,
                           LS(orientReport.dubiousFacets || orientReport.dubiousEdges ? 576 : 577),
-                          LS(problem ? 578 : 579), orientReport.parts, orientReport.turned, LS(580));
-        SBAR_Action(0x801000, 2, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
-        MessageBox(hwndDraw ? hwndDraw : hwndMain, text, LS(396),
+                          LS(problem ? 578 : 579), orientReport.parts, orientReport.parts == 1 ? "part" : "parts",
+                          orientReport.turned, LS(580));
+        SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+        MessageBox(hwndDraw ? hwndDraw : hwndMain, text, heading.c_str(),
                    orientReport.dubiousFacets || orientReport.dubiousEdges ? 0x8289 : 0x8309);
         if (problem)
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 646, 0, 0);
