@@ -41,11 +41,11 @@ inside_sheet() {  # left bottom right top
   awk -v l="$1" -v b="$2" -v r="$3" -v t="$4" 'BEGIN { exit !(l >= -105 && r <= 105 && b >= -148.5 && t <= 148.5 && r - l > 20 && t - b > 20) }'
 }
 
-# The first view: the preview proposes a paper that fits; only "POV robot…" makes the view, as the preview says.
+# The first view: the preview proposes a paper that fits; only "POV Robot…" makes the view, as the preview says.
 menu_choose Layouts "Views of the Layout" "=LPov"
 modal_wait "Print Preview.*"
 sleep 0.5
-grep -aP "^test-hook modaltext\tPrint Preview[^\t]*\t“POV robot…” makes the layout’s view" "$home/log" >/dev/null ||
+grep -aP "^test-hook modaltext\tPrint Preview[^\t]*\t“POV Robot…” makes the layout’s view" "$home/log" >/dev/null ||
   fail "the robot's preview does not say which button makes the view"
 for b in "Print\.\.\." "PDF file\.\.\."; do
   grep -aP "^test-hook modalbutton\t[^\t]*\t$b\tdisabled" "$home/log" >/dev/null || fail "the robot's preview offers $b"
@@ -54,7 +54,7 @@ preview_title=$(xdotool getwindowname "$modal")
 echo "the robot's preview: $preview_title"
 read -r pw ph <<<"$(echo "$preview_title" | grep -oP '\(\K[0-9]+mm x [0-9]+' | tr -d 'mx' | tr -s ' ')"
 awk -v w="$pw" -v h="$ph" 'BEGIN { exit !(w <= 210 && h <= 297) }' || fail "the proposed paper ($pw x $ph mm) is larger than the sheet"
-modal_click "Print Preview.*" "POV robot.*"
+modal_click "Print Preview.*" "POV Robot.*"
 modal_wait "Name of the Robot"
 modal_click "Name of the Robot" "OK"
 modal_closed "Name of the Robot"
@@ -73,7 +73,7 @@ sleep 0.5
 grown=$(xdotool getwindowname "$modal")
 echo "at 1:20: $grown"
 [ "$grown" != "$preview_title" ] || fail "the paper did not follow the typed scale"
-modal_click "Print Preview.*" "POV robot.*"
+modal_click "Print Preview.*" "POV Robot.*"
 modal_wait "vornik"
 alert=$(grep -a "^test-hook modaltext" "$home/log" | tail -3 | tr '\n' ' ')
 echo "$alert" | grep -q "At 1:20 the view does not fit the sheet" || fail "no word that the view does not fit at 1:20: $alert"
