@@ -67,7 +67,7 @@ sleep 0.5
 # shellcheck disable=SC2046
 click $(item 191)
 modal_wait "Dimension Text"
-palette_win=$(xdotool search --onlyvisible --name '^Dimensions$' | head -1)
+palette_win=$(xdotool search --onlyvisible --name '^Dimension Palette$' | head -1)
 owner=$(xprop -id "$modal" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
 [ -n "$owner" ] && [ "$((owner))" = "$palette_win" ] || fail "the enlarged text is no sheet of the palette ($owner)"
 keys ctrl+a
@@ -372,7 +372,7 @@ click $(item 1)
 keys Up Up Up Up Return
 waitstyle "type 7 " || fail "the palette's type is not the area: $(stylelog)"
 for _ in $(seq 1 30); do [ -n "$(item 100)" ] && break; sleep 0.1; done
-palette=$(win_wait "^Dimensions$")
+palette=$(win_wait "^Dimension Palette$")
 fill_before=$(stylelog | sed 's/.* fill \([0-9]*\) .*/\1/')
 # shellcheck disable=SC2046
 click $(item 100)

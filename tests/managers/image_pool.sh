@@ -212,7 +212,7 @@ well_line() { grep "test-hook dimpalette " "$home/log" | tail -1; }
 menu_choose "Dimensions" "Dimension Palette"
 waitlog "test-hook dimpalette " 50 || fail "the dimension palette did not open"
 # Beside the pool, which opened at the same place.
-xdotool windowmove "$(win_wait "^Dimensions$")" 1000 300
+xdotool windowmove "$(win_wait "^Dimension Palette$")" 1000 300
 for _ in $(seq 1 50); do grep "test-hook dimpalette " "$home/log" | tail -1 | grep -q "dimpalette 100[0-9] " && break; sleep 0.1; done
 read -r cl ct cr cb <<<"$(grep "test-hook dimpalette " "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
 # Held over the image well, the image frames it in the drag highlight colour; carried on past it, the frame goes.
