@@ -19,6 +19,8 @@ bool bPreviewRefuseXattr = false;
 static constexpr uint32_t kTypeJPEG = Chunk_Tag("JPEG");
 static constexpr uint32_t kTypeOPER = Chunk_Tag("OPER");
 static constexpr uint32_t kTypePICT = Chunk_Tag("PICT");
+// The document whose unsaved work a recovery copy keeps (the recovery marks its copies with it).
+static constexpr uint32_t kTypeDOCN = Chunk_Tag("DOCN");
 
 static std::string XattrName(uint32_t type, int16_t id) {
   return "user.vornik.rsrc." + Chunk_TagText(type) + "." + std::to_string(id);
@@ -59,9 +61,10 @@ struct SIDEREC {
 // come to far less.
 static constexpr int64_t kSidecarMost = int64_t(32) << 20;
 
-// Whether a record is one the program writes: a picture that is a JPEG image (its start-of-image marker), the operator's name, an old picture.
+// Whether a record is one the program writes: a picture that is a JPEG image (its start-of-image marker), the operator's
+// name, an old picture, a recovery copy's document.
 static bool OwnRecord(const SIDEREC& r) {
-  if (r.type == kTypeOPER || r.type == kTypePICT) return true;
+  if (r.type == kTypeOPER || r.type == kTypePICT || r.type == kTypeDOCN) return true;
   std::vector<uint8_t> data;
   return r.type == kTypeJPEG && Unpack(r.value.data(), r.value.size(), nullptr, &data) && data.size() >= 2 &&
          data[0] == 0xFF && data[1] == 0xD8;

@@ -85,15 +85,15 @@ click $((X + 400)) $((Y + 20))
 wild_card_in_text() {  # CLICK-COMMAND ITEM-TITLE
   local before at
   eval "$(xdotool getwindowgeometry --shell "$modal")"
-  before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
+  before=$(grep -c "^test-hook menushown	Wild Cards$" "$home/log")
   xdotool mousemove $((X + 200)) $((Y + 80)); sleep 0.3
   $1
   for _ in $(seq 1 50); do
-    [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+    [ "$(grep -c "^test-hook menushown	Wild Cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
   done
-  at=$(ITEM="$2" awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 == ENVIRON["ITEM"] { p = $6 }
+  at=$(ITEM="$2" awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild Cards" && $3 == ENVIRON["ITEM"] { p = $6 }
     END { print p }' "$home/log")
-  [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && [ -n "$at" ] ||
+  [ "$(grep -c "^test-hook menushown	Wild Cards$" "$home/log")" -gt "$before" ] && [ -n "$at" ] ||
     fail "\"$1\" in the enlarged text showed no item \"$2\""
   sleep 0.3
   # shellcheck disable=SC2086
@@ -120,7 +120,7 @@ before=$(grep -c "^test-hook menushown	Variables$" "$home/log")
 xdotool mousemove $((X + 200)) $((Y + 80)); sleep 0.3
 xdotool click 3
 sleep 0.8
-at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 == "Variables" { p = $6 } END { print p }' "$home/log")
+at=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild Cards" && $3 == "Variables" { p = $6 } END { print p }' "$home/log")
 [ -n "$at" ] || fail "the wild-card menu has no item Variables"
 # shellcheck disable=SC2086
 xdotool mousemove $at; sleep 0.3; xdotool click 1
@@ -147,13 +147,13 @@ waittext "$template" || fail "the enlarged text did not reach the palette: $(sty
 # shellcheck disable=SC2046
 click $(item 19)
 keys End
-before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
+before=$(grep -c "^test-hook menushown	Wild Cards$" "$home/log")
 # shellcheck disable=SC2046
 xdotool mousemove $(item 19); sleep 0.3; xdotool click 3
 for _ in $(seq 1 50); do
-  [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+  [ "$(grep -c "^test-hook menushown	Wild Cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
 done
-unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ /^.U - / { p = $6 } END { print p }' "$home/log")
+unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild Cards" && $3 ~ /^.U - / { p = $6 } END { print p }' "$home/log")
 [ -n "$unit" ] || fail "a right click on the text field showed no wild-card menu"
 sleep 0.3
 # shellcheck disable=SC2086

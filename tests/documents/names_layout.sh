@@ -59,9 +59,9 @@ sleep 1
 menu_choose Layouts "Plans.*"
 waitlog "test-hook paper	1	1	1	" 100 || fail "the layout did not open again: $(paper)"
 menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paper	1	1	2	1	Plans" 150 || fail "the 3D view was not made into a second view: $(paper)"
 sleep 1
 views_shown "once made"
@@ -69,12 +69,12 @@ views_shown "once made"
   fail "the views' pictures are not in the document's companion folder: $(find "$folder")"
 # The view editor of the current view, the 3D view: its folder line shows the folder as written.
 menu_choose Layouts "Views of the Layout" "Edit the View…"
-modal_wait "ViewPort-00[0-9]"
-waitlog "^test-hook modaltext	ViewPort-00[0-9]	$folder/Companion/PDF	" 30 ||
-  fail "the view editor does not show the picture's folder as written: $(grep -a "^test-hook modaltext	ViewPort-00[0-9]	" "$home/log")"
+modal_wait "Edit the View"
+waitlog "^test-hook modaltext	Edit the View	$folder/Companion/PDF	" 30 ||
+  fail "the view editor does not show the picture's folder as written: $(grep -a "^test-hook modaltext	Edit the View	" "$home/log")"
 shot "$home/vieweditor.png" "$modal"
-modal_click "ViewPort-00[0-9]" "Cancel"
-modal_closed "ViewPort-00[0-9]"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 
 # A change in the model, then back in the layout editor: both views still show their documents.
 menu_choose Layouts "Back to the Model"

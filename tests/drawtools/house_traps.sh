@@ -160,10 +160,12 @@ keys_said() {
   local model
   model=$(geometry)
   keys 2 period 7
-  for _ in $(seq 1 30); do status_text | grep -q "did nothing" && break; sleep 0.1; done
-  status_text | grep -q "click a field of the numeric entry bar" || { echo "the typed value is not told: \"$(status_text)\""; return 1; }
+  # Told in the wide pane, where the tools' prompts go.
+  wide_text() { grep -a "^test-hook status	3	" "$home/log" | tail -1 | cut -f3; }
+  for _ in $(seq 1 30); do wide_text | grep -q "No field takes that key" && break; sleep 0.1; done
+  wide_text | grep -q "click a field of the numeric entry bar" || { echo "the typed value is not told: \"$(wide_text)\""; return 1; }
   [ "$(geometry)" = "$model" ] || { echo "the keys changed the model"; return 1; }
-  echo "typed with no field: \"$(status_text)\""
+  echo "typed with no field: \"$(wide_text)\""
   # Everything selected by Select All: keys with no field leave it where it is (Delete, Edit > Delete's key, deletes
   # it: the delete keys session shows that).
   keys ctrl+a
@@ -282,15 +284,15 @@ lights() {
   menu_choose Render "Light Sources…"
   modal_wait "Light Sources"
   sleep 0.5
-  # The sun's slider: its handle clicked, which takes the keys and changes nothing.
+  # The first light's slider: its handle clicked, which takes the keys and changes nothing.
   modal_type 250 70
   sleep 0.3
   local before after
-  before=$(grep -a "^test-hook status	3	Sun: " "$home/log" | tail -1 | grep -o "[0-9]*$")
+  before=$(grep -a "^test-hook status	3	Light 1: " "$home/log" | tail -1 | grep -o "[0-9]*$")
   before=${before:-10789}
   keys Right
   for _ in $(seq 1 30); do
-    after=$(grep -a "^test-hook status	3	Sun: " "$home/log" | tail -1 | grep -o "[0-9]*$")
+    after=$(grep -a "^test-hook status	3	Light 1: " "$home/log" | tail -1 | grep -o "[0-9]*$")
     [ -n "$after" ] && [ "$after" != "$before" ] && break
     sleep 0.1
   done

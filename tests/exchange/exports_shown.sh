@@ -145,7 +145,7 @@ replace_asked() {  # BUTTON
   modal_wait "vornik"
   modal_click "vornik" "$1"
   modal_closed "vornik"
-  waitlog "^Alert: Save As… — The file \"view.png\" already exists. Replace it? \[answered: $1\]" 30 ||
+  waitlog "^Alert: Save As — The file \"view.png\" already exists. Replace it? \[answered: $1\]" 30 ||
     fail "the question before view.png is replaced was not answered by $1: $(grep -a "^Alert:" "$home/log" | tail -1)"
   sleep 1
 }

@@ -121,11 +121,11 @@ keys ctrl+a
 xdotool type --delay 20 "0.001"
 modal_click "Grid" "OK"
 question="This grid has fewer than 2 or more than 1000 steps along an axis\. Make the step of such an axis a tenth of its size?"
-answered Cancel "$question" "Grid Settings…"
+answered Cancel "$question" "Grid Settings"
 sleep 0.5
 [ "$(modal_closed_count "Grid")" -eq 0 ] || fail "Cancel in the grid's question closed the grid dialog"
 modal_click "Grid" "OK"
-answered OK "$question" "Grid Settings…"
+answered OK "$question" "Grid Settings"
 modal_closed "Grid"
 
 app_quit

@@ -20,7 +20,7 @@ win_focus "$main"
 pick "$ax" "$ay"
 pick "$bx" "$by"
 pick "$dx" "$dy"
-grep -q "test-hook status	3	Cube : Click the height" "$home/log" || fail "the cube does not ask for its height"
+grep -q "test-hook status	3	Cube: Click the height" "$home/log" || fail "the cube does not ask for its height"
 pick "$dx" $((dy - 80))
 for _ in $(seq 1 50); do layers | grep -q "Box" && break; sleep 0.1; done
 layers | grep -q "/6/1/Box" || fail "the four clicks made no box: $(layers)"

@@ -133,7 +133,7 @@ ask_layout "facades"
 modal_wait "vornik"
 modal_click "vornik" "OK"
 modal_closed "vornik"
-waitlog "^Alert: New Layout… — The name \"facades\" is already used. \[answered: OK\]" 30 || fail "the name in use was not refused"
+waitlog "^Alert: New Layout — The name \"facades\" is already used. \[answered: OK\]" 30 || fail "the name in use was not refused"
 sleep 0.5
 [ "$(modal_closed_count "New Layout \(.*\)")" -eq "$(($(modal_count "New Layout \(.*\)") - 1))" ] || fail "the refused name closed the dialog"
 grep "^test-hook paper	" "$home/log" | tail -1 | grep -q "^test-hook paper	0	1	" || fail "the refused name opened a layout"

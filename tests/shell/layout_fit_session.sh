@@ -55,9 +55,9 @@ echo "the robot's preview: $preview_title"
 read -r pw ph <<<"$(echo "$preview_title" | grep -oP '\(\K[0-9]+mm x [0-9]+' | tr -d 'mx' | tr -s ' ')"
 awk -v w="$pw" -v h="$ph" 'BEGIN { exit !(w <= 210 && h <= 297) }' || fail "the proposed paper ($pw x $ph mm) is larger than the sheet"
 modal_click "Print Preview.*" "POV Robot.*"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paperview	0	.*	.pdf	" 150 || fail "the first view was not made"
 sleep 0.5
 f0=$(frame_of 0)
@@ -81,9 +81,9 @@ use=$(grep -aoP "^test-hook modalbutton\t[^\t]*\tUse 1:[0-9.]+" "$home/log" | ta
 [ -n "$use" ] || fail "the alert offers no scale that fits"
 echo "offered: $use"
 modal_click "vornik" "Use 1:.*"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paperview	1	.*	.pdf	" 150 || fail "the second view was not made"
 sleep 0.5
 f1=$(frame_of 1)
@@ -135,8 +135,8 @@ blue_row() {
 sleep 1
 shot "$home/unshifted.png"
 menu_choose Layouts "Views of the Layout" "Edit the View…"
-modal_wait "ViewPort-001"
-grep -aP "^test-hook modaltext\tViewPort-001\tShift down \(mm\)\t" "$home/log" >/dev/null || fail "the editor has no Shift down field"
+modal_wait "Edit the View"
+grep -aP "^test-hook modaltext\tEdit the View\tShift down \(mm\)\t" "$home/log" >/dev/null || fail "the editor has no Shift down field"
 modal_type 460 248 "20"
 waitlog "test-hook paperview	1	.*	pan 0.0 20.0	" || fail "the shift was not taken"
 sleep 1.5
@@ -147,8 +147,8 @@ mm_px=$(awk -v f="$f1" -v t="$vt" -v b="$vb" 'BEGIN { split(f, a, " "); print (b
 echo "the picture's top row: $before, shifted: $after ($mm_px pixels a millimetre)"
 awk -v a="$before" -v b="$after" -v k="$mm_px" 'BEGIN { d = b - a; exit !(d > 15 * k && d < 25 * k) }' ||
   fail "Shift down 20 mm did not move the picture 20 mm down (from row $before to $after)"
-modal_click "ViewPort-001" "Cancel"
-modal_closed "ViewPort-001"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 waitlog "test-hook paperview	1	.*	pan 0.0 0.0	" || fail "Cancel did not put the shift back"
 
 # The first view's picture file is gone: the document saved, the PDF removed, the layout opened again. Its frame
@@ -180,13 +180,13 @@ for at in "$vl $(((vt + vb) / 2))" "$(((vl + vr) / 2)) $(((vt + vb) / 2))"; do
   wait_until '[ "$(current)" = 0 ]' 30 || fail "a click at $at on the view whose picture is gone did not make it current ($(current))"
 done
 menu_choose Layouts "Views of the Layout" "Edit the View…"
-modal_wait "ViewPort-000"
-modal_click "ViewPort-000" "Next View"
+modal_wait "Edit the View"
+modal_click "Edit the View" "Next View"
 wait_until '[ "$(current)" = 1 ]' 30 || fail "Next View did not go to the second view"
-modal_click "ViewPort-000" "Previous View"
+modal_click "Edit the View" "Previous View"
 wait_until '[ "$(current)" = 0 ]' 30 || fail "Previous View did not come back to the view whose picture is gone"
-modal_click "ViewPort-000" "Cancel"
-modal_closed "ViewPort-000"
+modal_click "Edit the View" "Cancel"
+modal_closed "Edit the View"
 
 # The model's 3D view of the display engine into a third view: no print preview, the robot's name, then the view.
 menu_choose Layouts "Back to the Model"
@@ -198,9 +198,9 @@ mark=$(wc -l <"$home/log")
 menu_choose Layouts "Office"
 for _ in $(seq 1 100); do tail -n +"$mark" "$home/log" | grep -q "^test-hook paper	1	1	2	" && break; sleep 0.1; done
 menu_choose Layouts "Views of the Layout" "=LPov"
-modal_wait "Name of the Robot"
-modal_click "Name of the Robot" "OK"
-modal_closed "Name of the Robot"
+modal_wait "POV Robot"
+modal_click "POV Robot" "OK"
+modal_closed "POV Robot"
 waitlog "test-hook paperview	2	.*	.pdf	" 150 || fail "no view was made from the 3D view"
 f2=$(frame_of 2)
 echo "the 3D view's view: $f2"

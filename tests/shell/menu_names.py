@@ -34,6 +34,8 @@ menu_items = []  # (text, code, in the menu bar)
 
 
 def walk(widget, popup):
+    if widget.get('class') == 'QMenu' and (widget.get('name') or '').startswith('PopUpMetaChars'):
+        return  # the wild cards of dimension texts: each item is the text it inserts, not a name
     if widget.get('class') == 'QMenu' and (widget.get('name') or '').startswith('PopUp'):
         popup = True
     for child in widget:

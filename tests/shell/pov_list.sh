@@ -190,7 +190,7 @@ settle
 asked() {  # BUTTON
   modal_click "Points of View" "Cancel"
   modal_wait "vornik"
-  waitlog "^test-hook modaltext.*vornik.*stay in the document" 30 || fail "Cancel after a change did not ask"
+  waitlog "^test-hook modaltext.*Vornik.*stay in the document" 30 || fail "Cancel after a change did not ask"
   modal_click "vornik" "$1"
   modal_closed "vornik"
   waitlog "^Alert: .*stay in the document.*answered: $1" 30 || fail "the question was not answered by $1"

@@ -24,7 +24,8 @@ await() {
 # One action of a row: c x y (click), j x y (a jump of the pointer to the point and a click at once, no motion
 # before), m x y (the pointer moved there, no click), s x y (the pointer walked there in steps, a click at once), l x y
 # (long click), z x1 y1 x2 y2 (selection zone), k key, r n (the
-# context menu's item n from its end).
+# context menu's item n from its start: a running tool's menu begins with the tool's Validate, then
+# Cancel).
 act() {
   set -- $1
   case $1 in
@@ -41,10 +42,10 @@ act() {
       xdotool click 1; sleep 0.5 ;;
     l) point_at "$2" "$3"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5 ;;
     k) xdotool key "$2"; sleep 0.5 ;;
-    r) # the context menu at the pointer, its item N from the end chosen by the keys
+    r) # the context menu at the pointer, its item N from the start chosen by the keys
       local k
       xdotool click 3; sleep 0.6
-      for ((k = 0; k < $2; k++)); do xdotool key Up; sleep 0.15; done
+      for ((k = 0; k < $2; k++)); do xdotool key Down; sleep 0.15; done
       xdotool key Return; sleep 0.6 ;;
     z)
       local ax ay bx by k
