@@ -68,6 +68,7 @@ int32_t g_running = 0;  // the command being executed, 0 when none
 std::string menuItemName(int32_t id) {
     // Its four-character code, or its digits padded with blanks ("672 ") for a command without a code of its own.
     const uint32_t code = Main_ConvertIDToCommand(id);
+    if (!code) return {};
     const uint32_t digits = plat::FourCCFromText(std::to_string(id));
     for (plat::Menu* m : plat::MenuBarMenus())
         for (int i = 0; i < plat::MenuItemCount(m); ++i)
