@@ -42,6 +42,13 @@ add_test(NAME vornik_document_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_document_session PROPERTIES TIMEOUT 120)
 
+# File > New over an open document under a window manager: the start window's Cancel, Escape and close box leave
+# the document as it was, New Document replaces it.
+add_test(NAME vornik_new_cancel
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/new_cancel.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_new_cancel PROPERTIES TIMEOUT 120)
+
 # The core commands by their keys and buttons, under a virtual display: a saved model opened with Open, then the top
 # view, select all, copy, paste, undo, redo, zoom, pan, fit, save and quit, each step checked on the model or view.
 add_test(NAME vornik_core_session
