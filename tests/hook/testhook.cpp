@@ -512,6 +512,21 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(shown);
 }
 
+// The print preview's heading of its pages (its item 8) whenever it changes, as shown, with the window's title:
+// "test-hook previewpages\tTITLE\tTEXT".
+void logPreviewPagesWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    for (plat::Window* w : plat::WindowsInOrder()) {
+        const std::string title = plat::GetWindowTitle(w);
+        if (!plat::IsWindowVisible(w) || title.rfind("Print Preview", 0) != 0) continue;
+        ControlRef heading = GETDITEM(w, 8);
+        const std::string shown = title + "\t" + (heading ? plat::GetControlText(heading) : std::string("?"));
+        if (shown != last) plat::LogLine("test-hook previewpages\t" + (last = shown));
+        return;
+    }
+    last.clear();
+}
+
 void logScaleWhenChanged(plat::TimerRef, void*) {
     static float last = -1.0f;
     if (!pCurPov || pCurPov->flOrthoScale == last) return;
@@ -2201,6 +2216,7 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
+    if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logPreviewPagesWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     // "image-pool": the pool's lines with the object manager's (its texture well takes the pool's pictures).
