@@ -80,7 +80,8 @@ int32_t vectorDimensions(COMMANDCALL& call) {
 }
 
 int32_t facetsFromDimensions(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anySelectedDimension() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (anySelectedDimension() ? 0 : Command_Off("no dimension is selected"))))
+        return call.state;
     Cotation_CreateFacetsWithSelection();
     return Command_Finish(call, Outcome::Acted);
 }
@@ -210,7 +211,8 @@ int32_t optimiseOutsideObjects(COMMANDCALL& call) {
 // 1179: the clipboard pasted into every layer, and the retained ghosts redrawn over the result.
 int32_t pasteInAllLayers(COMMANDCALL& call) {
     // Like Paste, nothing to do without layers on the clipboard.
-    const int32_t empty = IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : kCmdDisabled;
+    const int32_t empty =
+        IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : Command_Off("the clipboard is empty: cut or copy first");
     if (Command_Gate(call, Command_PaperGate() | empty)) return call.state;
     Edition_PasteInAllLayers();
     pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
@@ -299,7 +301,8 @@ int32_t cleanObjectNames(COMMANDCALL& call) {
 
 // 1167: the current layer's objects sorted by name.
 int32_t sortObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, pLayerCur && pLayerCur->iNbObject > 0 ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, pLayerCur && pLayerCur->iNbObject > 0 ? 0 : Command_Off("the current layer has no object")))
+        return call.state;
     Object_SortLayerObjects(pLayerCur);
     return Command_Finish(call, Outcome::Acted);
 }

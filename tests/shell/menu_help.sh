@@ -2,7 +2,8 @@
 # The help of the menu items in the running program under a window manager: the pointer on each item of the table
 # (its menu opened by a click) shows in the status bar what the item does, not only its own name. Each row: menu |
 # item (a pattern as menu_choose takes it) | the help the status bar shows. Then the disabled items whose cause is
-# plain say it beside themselves (nothing to undo or redo, an empty clipboard, layer 0 that cannot be locked), and a
+# plain say it beside themselves (nothing to undo or redo, an empty clipboard, layer 0 that cannot be locked, no
+# layout open, no dimension in the model), and a
 # tool's prompt leads with the tool's name without its item's ellipsis.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
@@ -47,6 +48,8 @@ Edit|Undo|Nothing to undo: no change has been made.
 Edit|Redo|Nothing to redo: no change has been undone.
 Edit|Paste|The clipboard is empty: cut or copy first.
 Layers|Lock the Current Layer|Layer 0 cannot be locked: make another layer current.
+Layouts|=LPnt|No layout is open: open one from the Layouts menu.
+Dimensions|=cSty|The model has no dimension.
 TABLE
 # Draw > Opening in a Vector…: its dialog answered by OK, the tool asks for the vector under its name.
 menu_choose "Draw" "Opening in a Vector…"
