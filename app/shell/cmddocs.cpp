@@ -124,7 +124,10 @@ int32_t saveAs(COMMANDCALL& call)
 int32_t saveVersion(COMMANDCALL& call)
 {
     bool untitled = std::string(szCurFileName) == LS(3);
-    if (Command_Gate(call, untitled || bDocMustBeSavedAsNatif ? kCmdDisabled : 0))
+    int32_t bits = untitled ? Command_Off("the document has never been saved: save it first") : 0;
+    if (!bits && bDocMustBeSavedAsNatif)
+        bits = Command_Off("the document is not in the program's own format: save it as one");
+    if (Command_Gate(call, bits))
         return call.state;
     File_SaveVersion();
     return acted(call);
@@ -134,7 +137,8 @@ int32_t saveVersion(COMMANDCALL& call)
 int32_t revert(COMMANDCALL& call)
 {
     bool untitled = std::string(szCurFileName) == LS(3);
-    if (Command_Gate(call, untitled ? kCmdDisabled : 0))
+    const char* why = "the document has never been saved: there is no file to go back to";
+    if (Command_Gate(call, untitled ? Command_Off(why) : 0))
         return call.state;
     SCULPT3D_LeaveMeshPalettes();
     File_Revert();

@@ -33,6 +33,8 @@ Display|Fit the Grid to the Model|Size and place the grid to cover the whole mod
 Draw|Quick Parallel Line|Draw a line parallel to a vector you click
 Construct|Clean the Object Names|Take the numbers off the objects' names ("name#3")
 Window|Units…|Set the model's unit and how lengths are shown
+Render|=wirf|Draw the view as wireframe
+File|=savV|Keep the previous file in the versions folder, then save - the document has never been saved: save it first
 TABLE
 # Each row: menu | item | what its help says while it is disabled, in a new document.
 while IFS='|' read -r menu item why; do
