@@ -277,7 +277,6 @@ plat::OSStatus setupHandler(plat::HandlerCall*, plat::Event& e, void* user) {
 int SplineSetup_DialogMain() {
     HWND d = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_SplineSetup", "SplineSetup", &d)) return 2;
-    for (int item : {11, 12, 14, 15}) Control_SetSize(d, item, 1);
     const int digits = std::clamp(-int(std::lround(std::log10(double(flSplineSplitPrecision)))) - 1, 0, 6);
     UTIL_SetValueCtrl(GETDITEM(d, 19), digits);
     showPrecisionDigits(d, digits);

@@ -1706,7 +1706,32 @@ void acceleratorStep(plat::TimerRef timer, void*) {
 
 // The "layout" hook: every shown window with controls is checked twice a second, and its faults (layoutcheck.h)
 // are logged whenever they change: "cut", "edge", "overlap", "unlabelled"; a window without any logs "fits".
-std::string layoutFaults(HWND w) { return layoutcheck::Describe(layoutcheck::WindowFaults(w)); }
+// The items whose text is drawn in another size than most of the window's, as " font ITEM SIZE" each: a dialog in
+// the application's font has none.
+std::string fontFaults(HWND w) {
+    std::map<double, int> sizes;
+    for (plat::Control* c : plat::WindowControls(w))
+        if (const double size = plat::GetControlFontSize(c); size > 0 && plat::IsControlVisible(c)) ++sizes[size];
+    double most = 0;
+    int count = 0;
+    for (const auto& [size, n] : sizes)
+        if (n > count) most = size, count = n;
+    std::string out;
+    for (plat::Control* c : plat::WindowControls(w)) {
+        const double size = plat::GetControlFontSize(c);
+        if (size <= 0 || size == most || !plat::IsControlVisible(c)) continue;
+        char line[80];
+        std::snprintf(line, sizeof line, " font %s%d %g", plat::FourCCText(plat::GetControlSignature(c)).c_str(),
+                      int(plat::GetControlId(c)), size);
+        out += line;
+    }
+    return out;
+}
+
+std::string layoutFaults(HWND w) {
+    const std::string fonts = fontFaults(w), faults = layoutcheck::Describe(layoutcheck::WindowFaults(w));
+    return fonts.empty() ? faults : (faults == " fits" ? fonts : faults + fonts);
+}
 
 void logLayouts(plat::TimerRef, void*) {
     static std::map<std::string, std::string> last;
