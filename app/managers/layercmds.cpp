@@ -221,7 +221,8 @@ int32_t align(COMMANDCALL& call) {
 // 534: the empty layers deleted and the others renumbered from 0, once the user agrees.
 int32_t optimise(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
-    if (MessageBox(hwndMain, LS(547), LS(7), 18) == 1) {
+    // Its own question (the shift of the numbers asks whether to move the layers).
+    if (MessageBox(hwndMain, "Delete the empty layers and number the others again from 0?", LS(7), 18) == 1) {
         LAY_Optimize();
         Combinaison_CheckAll();
         Info_UpdateFromExternalCommand(1);

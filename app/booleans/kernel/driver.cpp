@@ -288,11 +288,14 @@ void Selection_OrientMat(int command)
     if (!bVerboseOrient)
         return;
     // One report for every layer looked at, headed by the command.
-    if (report.empty())
-        report = "The selection holds no facet: nothing was oriented.";
+    // Headed by the command; the one text every orientation command may give has one heading of its own.
     std::string heading = Command_Heading(command);
     if (heading.empty())
         heading = LS(3817 + std::clamp(command - kCommandOrientCheck, 0, 2));
+    if (report.empty()) {
+        report = "The selection holds no facet: nothing was oriented.";
+        heading = "Facet Orientation";
+    }
     std::string line = report;
     std::replace(line.begin(), line.end(), '\n', ' ');
     SBAR_Action(0x801000, 3, line.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
