@@ -295,7 +295,10 @@ namespace {
 int32_t toGeometry(COMMANDCALL& call) {
     LAYER* l = Curve_SingleSelectedLayer(1);
     const int k = l ? Curve_Find(l) : -1;
-    if (Command_Gate(call, k >= 0 ? 0 : kCmdDisabled)) return call.state;
+    const int32_t off = !l ? Command_Off("select nodes in one unlocked layer (the selection lies in none or several)")
+                        : k < 0 ? Command_Off("the selection holds no curve")
+                                : 0;
+    if (Command_Gate(call, off)) return call.state;
     Undo_AddToUndo(l->iNum, 1, 417, 1, UNDO_NODES | UNDO_VECTORS | UNDO_OBJECTS | UNDO_SELECTION);
     // A copy: the conversion adds an object, which may move the layer's object array.
     OBJECT o = l->pObject[k];

@@ -355,7 +355,8 @@ int32_t facetAttribute(COMMANDCALL& call) {
 int32_t triangulateNodes(COMMANDCALL& call) {
     const LAYER* l = pLayerCur;
     const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = offered ? 0 : Command_Off("the current layer needs three nodes, all or three of them selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     Delaunay_MakeDelaunay(pLayerCur);  // records its undo step once the user chose to go on
     return Command_Finish(call, Outcome::ActedRedraw);
 }

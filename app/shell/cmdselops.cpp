@@ -88,7 +88,8 @@ int32_t facetsFromDimensions(COMMANDCALL& call) {
 
 // Boxes around the selection (892 both, 893 the hull, 894 the box) added to the current layer.
 int32_t boxes(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyLayerWithSelectedNodes(3) ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = anyLayerWithSelectedNodes(3) ? 0 : Command_Off("fewer than three nodes of a layer are selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     Packaging_Command(call.id);
     return Command_Finish(call, Outcome::Acted);
 }
@@ -101,6 +102,10 @@ bool anyUnlockedWith(int atLeast) {
     return false;
 }
 
+int32_t twoSelectedGate() {
+    return anyUnlockedWith(2) ? 0 : Command_Off("fewer than two nodes of an unlocked layer are selected");
+}
+
 bool anyLayerWithNodes(int atLeast, bool inScope) {
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
         if (pLayer[i] && pLayer[i]->iNbNode >= atLeast && (!inScope || LAY_Ok(pLayer[i]))) return true;
@@ -109,7 +114,7 @@ bool anyLayerWithNodes(int atLeast, bool inScope) {
 
 // 700: the level curves of the selection with the stored settings.
 int32_t levelCurves(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | twoSelectedGate())) return call.state;
     // One undo step with the check's repairs, the redo journal kept until the curves are there: a series that
     // fails, or cuts nothing, leaves undo and redo as they were.
     const uint64_t begun = UNDO_StepsBegun();
@@ -142,7 +147,7 @@ int32_t levelCurves(COMMANDCALL& call) {
 
 // 701: the settings of the level curves.
 int32_t levelCurveSettings(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | twoSelectedGate())) return call.state;
     LevelCurves_DialogMain();
     return Command_Finish(call, Outcome::ActedRedraw);
 }
@@ -156,7 +161,9 @@ int32_t invertSelection(COMMANDCALL& call) {
 
 // 725: the wrapping onto a sphere, a cylinder or a cone, then a perspective of the result fitted in the window.
 int32_t wrapping(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (WRAP_ShouldDisableIcone() ? kCmdDisabled : 0))) return call.state;
+    const char* why = "the current layer needs two nodes, all or two of them selected";
+    const int32_t off = WRAP_ShouldDisableIcone() ? Command_Off(why) : 0;
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     // The dialog only reads the model: a cancelled dialog leaves no undo step and the document as it was.
     if (WRAP_DialogMain() != kSigOK) return Command_Finish(call, Outcome::Declined);
     Undo_AddToUndo(pLayerCur->iNum, 1, 725, 1, 33);
@@ -220,10 +227,12 @@ int32_t pasteInAllLayers(COMMANDCALL& call) {
 }
 
 bool anyObjectFlagged() { return Object_ObjectFlagBySelection(0, nullptr, nullptr, 1) != 0; }
+int32_t objectsGate() { return anyObjectFlagged() ? 0 : Command_Off("the selection holds no object"); }
 
 // 1173 and 1174: the selected objects given nodes of their own (1174 detaches the objects inside them too).
 int32_t isolateObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | objectsGate()))
+        return call.state;
     const uint64_t begun = UNDO_StepsBegun();
     const int wasChanged = bFileNeedSave;
     const bool failed = Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0;
@@ -240,7 +249,8 @@ int32_t isolateObjects(COMMANDCALL& call) {
 
 // 1175: the sub-objects of the selected objects pulled apart.
 int32_t explodeObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | objectsGate()))
+        return call.state;
     Object_ExplodeSelectedObjects();
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -250,7 +260,8 @@ OBJECT* treeObject() { return ObjectManager_TreeViewGetFirstSelectedItemObjPtr()
 // 1148: a block made of the current layer's selected part.
 int32_t blockFromSelection(COMMANDCALL& call) {
     const bool offered = pLayerCur && pLayerCur->selNode.iNb >= 3;
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = offered ? 0 : Command_Off("fewer than three nodes of the current layer are selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     if (BLOCKS_CreateBlockFromSelection(nullptr, 1, nullptr)) ObjectBib_Block_UpdateFromExternalCommand(1);
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -258,7 +269,9 @@ int32_t blockFromSelection(COMMANDCALL& call) {
 // 1153: a block made of the object chosen in the object manager.
 int32_t blockFromTreeObject(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    if (Command_Gate(call, Command_PaperGate() | (o && o->iNbNode >= 3 ? 0 : kCmdDisabled))) return call.state;
+    const char* why = "no object of three nodes or more is chosen in the object manager";
+    const int32_t off = o && o->iNbNode >= 3 ? 0 : Command_Off(why);
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     if (BLOCKS_CreateABlockFromObject(o, pLayerCur)) ObjectBib_Block_UpdateFromExternalCommand(1);
     return Command_Finish(call, Outcome::Acted, true);
 }

@@ -575,15 +575,19 @@ TEST_F(Commands, ADisabledCommandSaysItsPlainCause) {
         {444, nothing, "only in facet selection mode"},
         {628, [](LAYER*) { pCurPov->iRenderType = 0; }, "only while the facets are drawn hidden-surface (Render menu)"},
         {1167, nothing, "the current layer has no object"},
+        {892, nothing, "fewer than three nodes of a layer are selected"},
+        {700, nothing, "fewer than two nodes of an unlocked layer are selected"},
+        {432, [](LAYER*) { iNbPlan = 0; }, "no working plane is defined: define one first"},
     };
     for (const Row& r : rows) {
         const uint16_t flags = a->wFlags;
-        const int render = pCurPov->iRenderType;
+        const int render = pCurPov->iRenderType, planes = iNbPlan;
         r.setUp(a);
         EXPECT_EQ(state(r.id) & kCmdDisabled, kCmdDisabled) << r.id << " " << r.why;
         EXPECT_STREQ(Main_DisabledReason(r.id), r.why) << r.id;
         a->wFlags = flags;
         pCurPov->iRenderType = render;
+        iNbPlan = planes;
         bPaperSpaceActive = 0;
     }
     // Once a change is made Undo is enabled and says nothing; Redo, asked in between, keeps its own cause.
