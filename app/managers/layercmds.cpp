@@ -189,7 +189,7 @@ int32_t showStacks(COMMANDCALL& call) {
 
 // 789: the layers themselves are always on the desk: the item is never offered.
 int32_t showLayersOnDesk(COMMANDCALL& call) {
-    call.state |= kCmdDisabled;
+    call.state |= Command_Off("the layers are always on the desk");
     return call.state;
 }
 
@@ -357,7 +357,8 @@ int32_t lineUpStacks(COMMANDCALL& call) {
 
 // 1094: the layer window fitted to its icons, or back to its size.
 int32_t zoomWindow(COMMANDCALL& call) {
-    const int32_t own = Command_PaperGate() | (barShown() ? 0 : kCmdDisabled) | (LAY_WindowIsZoomed() ? kCmdChecked : 0);
+    const int32_t own = Command_PaperGate() | (barShown() ? 0 : Command_Off("the layer window is not shown")) |
+                        (LAY_WindowIsZoomed() ? kCmdChecked : 0);
     if (Command_Gate(call, own)) return call.state;
     LAY_WindowZoomInOrOut();
     return Command_Finish(call, CommandOutcome::Acted, true);

@@ -505,7 +505,8 @@ int32_t selectAll(COMMANDCALL& call) {
             default: return false;
         }
     });
-    if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, any ? 0 : Command_Off("the layers in reach hold nothing of the selection mode's kind")))
+        return call.state;
     Selection_SelectAll();
     if (iSelMode == 2) Cotation_ResetDialog();  // the palette shows the selected dimensions
     return redraw(call);

@@ -199,7 +199,8 @@ int32_t quadrangulate(COMMANDCALL& call)
 int32_t connect(COMMANDCALL& call)
 {
     const bool two = pLayerCur && pLayerCur->selFacet.iNb == 2;
-    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | (two ? 0 : kCmdDisabled)))
+    const int32_t pair = two ? 0 : Command_Off("select two facets of the current layer");
+    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | pair))
         return call.state;
     CONNECT_Connect(pLayerCur, &Connect3D);
     return Command_Finish(call, Outcome::ActedRedraw);

@@ -673,7 +673,9 @@ namespace {
 // the settings cannot be read, the arrangement and the scene come back all the same.
 int32_t loadFavourites(COMMANDCALL& call) {
     int32_t bits = Command_PaperGate();
-    if (!Prefs_FavouritesExist() || !Model_IsEmpty() || SUBDIV3D_DialogIsOpen()) bits |= kCmdDisabled;
+    if (!Prefs_FavouritesExist()) bits |= Command_Off("no favourite settings were saved");
+    else if (!Model_IsEmpty()) bits |= Command_Off("only while the model is empty: start a new document first");
+    else if (SUBDIV3D_DialogIsOpen()) bits |= Command_Off("not while the subdivision window is open");
     if (Command_Gate(call, bits)) return call.state;
     const std::string temp = Environement_TempPath();
     if (!Prefs_FavouritesExist() || temp.empty() || !Environement_SaveFile(temp))
