@@ -2241,7 +2241,8 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
-    if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logPreviewPagesWhenChanged, nullptr);
+    // Every hook: the print preview's paper, which its title no longer carries.
+    plat::InstallTimer(1.0, 0.1, &logPreviewPagesWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     // "image-pool": the pool's lines with the object manager's (its texture well takes the pool's pictures).
