@@ -279,7 +279,9 @@ int32_t blockFromTreeObject(COMMANDCALL& call) {
 // 1149: the instances of the chosen object's block in the current layer made plain objects.
 int32_t unInstanceTreeBlock(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    const int32_t chosen = o && INSTANCE_isObjectAnInstance(o)
+                               ? 0 : Command_Off("no instance of a block is chosen in the object manager");
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | chosen;
     if (Command_Gate(call, own)) return call.state;
     if (pLayerCur->iNbObject > 0) Undo_AddToUndo(pLayerCur->iNum, 1, 1149, 1, 40);
     INSTANCE_UnIntanceObjectsSelectedInTreeView();
@@ -291,7 +293,9 @@ int32_t unInstanceTreeBlock(COMMANDCALL& call) {
 // a block chosen in their menu gives the instances that block.
 int32_t reparentInstances(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    const int32_t chosen = o && INSTANCE_isObjectAnInstance(o)
+                               ? 0 : Command_Off("no instance of a block is chosen in the object manager");
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | chosen;
     if (Command_Gate(call, own)) return call.state;
     return Command_Finish(call, Outcome::Acted);
 }
