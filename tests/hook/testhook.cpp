@@ -97,6 +97,7 @@
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -489,6 +490,24 @@ void logLightsDialogWhenChanged(plat::TimerRef, void*) {
         }
     }
     line += " content " + std::to_string(content.left) + "," + std::to_string(content.top);
+    if (line == last) return;
+    plat::LogLine(last = line);
+}
+
+// While the light sources bar is shown, whenever that changes: the point of view's pencil colour (0 to 255), the
+// cursor the program set last and the screen place of the bar's content.
+void logLightsBarWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    HWND bar = hwndSources2Dialogbar;
+    if (!bar || !Sources2_IsVisible() || !pCurPov) {
+        last.clear();
+        return;
+    }
+    const plat::Rect content = plat::GetWindowContentBounds(bar);
+    const std::string line = "test-hook lights bar: pencil " + std::to_string(pCurPov->edgeColor[0] >> 8) + "," +
+                             std::to_string(pCurPov->edgeColor[1] >> 8) + "," +
+                             std::to_string(pCurPov->edgeColor[2] >> 8) + " cursor " + plat::CurrentCursorName() +
+                             " content " + std::to_string(content.left) + "," + std::to_string(content.top);
     if (line == last) return;
     plat::LogLine(last = line);
 }
@@ -1879,6 +1898,14 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     plat::LogLine("test-hook povlogged");
 }
 
+// The text of the help tag shown last, whenever it changes: "test-hook helptag\tTEXT" (as the string table holds it).
+void logHelpTagWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (last == szLastToolTip) return;
+    last = szLastToolTip;
+    plat::LogLine("test-hook helptag\t" + last);
+}
+
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
 // their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
 // choose items and answer dialogs as a user does.
@@ -2174,15 +2201,17 @@ extern "C" void vornik_testhook_start() {
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logHelpPreviewWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logHelpTagWhenChanged, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
-    // "lights": the menus' log and what the light sources dialog shows.
+    // "lights": the menus' log and what the light sources dialog and bar show.
     if (std::strcmp(hook, "lights") == 0) {
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
         plat::InstallTimer(1.0, 0.2, &logLightsDialogWhenChanged, nullptr);
+        plat::InstallTimer(1.0, 0.2, &logLightsBarWhenChanged, nullptr);
     }
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The light sources bar's pencil colour under a window manager, as a user meets it with the mouse: shown from the
+# View menu, its colour control shows the colour wheel's cursor over its left half and the palette's over its right
+# half (split at 12 of its 24 pixels); a click on the left half opens the colour picker headed by the string table's
+# prompt, where a colour typed and OK become the pencil's colour; a click on the right half opens the palette, whose
+# hovered entry the control and the shaded view's edges show while the point of view keeps its colour, until the
+# palette closes without a choice; a click on an entry makes it the pencil's colour. The sliders' tips name the
+# lights as the string table does, a light dragged in the azimuths' circle is told by the angle's name, the pointer
+# over a light's spot shows that light's cursor, and the controls' help tags are the table's.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+. "$(dirname "$0")/pencil_colour.sh"
+wm_start
+
+shown_of="lights bar"
+
+open_two_boxes
+menu_choose "View" "=vlit"
+modal_wait "Lights"
+bar=$(win_wait "^Lights$")
+wait_shown "pencil 0,0,0 " "the bar did not show with the document's black pencil"
+# The pencil colour's control lies at 192, 186 in the bar, 24 by 22.
+find_swatch 192 186
+view_left=$((sx + 220)) view_bottom=1000
+
+# ---- The cursors: the wheel's over the left half, the palette's over the right half, the arrow beside.
+cursor_steps "$bar" 192 197 230 1:c130 6:c130 11:c130 12:c129 18:c129 23:c129
+echo "the cursors over the pencil colour: the colour wheel over 0 to 11, the palette over 12 to 23"
+
+# ---- A click at 8 of 24: the colour picker; one at 16 of 24: the palette, its hovered entry previewed while the
+# point of view keeps its colour.
+picker_steps "$bar" 200 197
+wait_shown "pencil 0,255,0 " "the colour chosen in the picker is not the point of view's pencil"
+while_hovered() { shown | grep -q "pencil 0,255,0 " || fail "hovering the palette changed the pencil: $(shown)"; }
+palette_steps "$bar" 208 197 0,255,0
+wait_shown "pencil $picked " "the entry clicked in the palette is not the point of view's pencil"
+
+# ---- The tips: the sliders' from the string table, a light dragged round the azimuths' circle by the angle's name.
+status_after() {  # COUNT PATTERN: whether a status tip after the first COUNT ones matches
+  grep "^test-hook status	3	" "$home/log" | tail -n +$(($1 + 1)) | grep -q "^test-hook status	3	$2"
+}
+for slider in 1:18:409 2:42:410 5:114:413; do
+  IFS=: read -r n y s <<<"$slider"
+  before=$(grep -c "^test-hook status	3	" "$home/log")
+  win_click "$bar" 200 "$y"
+  wait_until "status_after $before '$(text_of "$s"): [0-9]*$'" 50 ||
+    fail "a click on slider $n gave the tip $(grep "^test-hook status	3	" "$home/log" | tail -1)"
+done
+echo "the sliders' tips: \"$(text_of 409)\", \"$(text_of 410)\" and \"$(text_of 413)\""
+# Light 1's spot in the azimuths' circle (centre 65, 343 in the bar, radius 51) at the document's 45 degrees; the
+# pointer over it shows light 1's cursor; dragged down to 90 degrees, the tip names the angle.
+lx=$((10 + 55 + 36)); ly=$((288 + 55 + 36))
+xdotool mousemove --window "$bar" "$lx" "$ly"
+wait_shown " cursor cursors/164.png " "the pointer over light 1's spot did not show its cursor"
+before=$(grep -c "^test-hook status	3	" "$home/log")
+xdotool mousedown 1; sleep 0.2
+for i in 1 2 3 4 5; do xdotool mousemove --window "$bar" $((lx - 7 * i)) $((ly + 3 * i)); sleep 0.1; done
+xdotool mouseup 1
+wait_until "status_after $before '$(text_of 2) 1 : [0-9]*$'" 50 ||
+  fail "dragging light 1 gave the tip $(grep "^test-hook status	3	" "$home/log" | tail -1)"
+echo "light 1's spot shows its cursor; dragged, its tip reads $(grep "^test-hook status	3	" "$home/log" | tail -1 | cut -f3)"
+
+# ---- The help tags: the pointer resting on a control shows the string table's text below it.
+for tag in 192:197:418 8:141:414 150:18:409; do
+  IFS=: read -r x y s <<<"$tag"
+  xdotool mousemove 5 5; no_tooltip
+  xdotool mousemove --window "$bar" "$x" "$y"; sleep 0.2
+  xdotool mousemove_relative 1 1
+  waitlog "^test-hook helptag	$(text_of "$s")$" 40 ||
+    fail "the control at $x, $y of the bar showed no help tag \"$(text_of "$s")\": $(grep "^test-hook helptag" "$home/log" | tail -1)"
+done
+echo "the help tags \"$(text_of 418)\", \"$(text_of 414)\" and \"$(text_of 409)\" are shown over their controls"
+echo "vornik: the light sources bar's pencil colour, its tips and its help tags answer the user"
