@@ -6,7 +6,8 @@
 # hovered entry the control and the shaded view's edges show while the point of view keeps its colour, until the
 # palette closes without a choice; a click on an entry makes it the pencil's colour. The sliders' tips name the
 # lights as the string table does, a light dragged in the azimuths' circle is told by the angle's name, the pointer
-# over a light's spot shows that light's cursor, and the controls' help tags are the table's.
+# over a light's spot shows that light's cursor, the wheel steps a light's slider by 254 and the pencil's width by
+# one, and the controls' help tags are the table's.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/pencil_colour.sh"
 wm_start
@@ -58,6 +59,25 @@ xdotool mouseup 1
 wait_until "status_after $before '$(text_of 2) 1 : [0-9]*$'" 50 ||
   fail "dragging light 1 gave the tip $(grep "^test-hook status	3	" "$home/log" | tail -1)"
 echo "light 1's spot shows its cursor; dragged, its tip reads $(grep "^test-hook status	3	" "$home/log" | tail -1 | cut -f3)"
+
+# ---- The wheel: over light 2's slider 254 a notch (away from the user raises it), over the pencil's width one.
+sliders() { shown | sed 's/.* sliders \([0-9 ]*\) pen .*/\1/'; }
+pen() { shown | sed 's/.* pen \([0-9]*\) .*/\1/'; }
+wheel() {  # X Y BUTTON COUNT, in the bar's own coordinates
+  xdotool mousemove --window "$bar" "$1" "$2"; sleep 0.3
+  xdotool click --repeat "$4" --delay 60 "$3"; sleep 0.5
+}
+read -r light1 light2 light3 light4 ambient <<<"$(sliders)"
+wheel 150 42 4 2
+wait_shown " sliders $light1 $((light2 + 508)) $light3 $light4 $ambient " "two notches over light 2's slider did not raise it by 508"
+wheel 150 42 5 1
+wait_shown " sliders $light1 $((light2 + 254)) $light3 $light4 $ambient " "one notch towards the user did not lower light 2's slider by 254"
+width=$(pen)
+wheel 166 197 4 3
+wait_shown " pen $((width + 3)) " "three notches over the pencil's width did not widen it by 3"
+wheel 115 197 5 1
+wait_shown " pen $((width + 2)) " "a notch towards the user over the width's arrows did not narrow it by 1"
+echo "the wheel: light 2's slider $light2, then $((light2 + 508)) and $((light2 + 254)); the pencil $width wide, then $(pen)"
 
 # ---- The help tags: the pointer resting on a control shows the string table's text below it.
 for tag in 192:197:418 8:141:414 150:18:409; do

@@ -494,8 +494,9 @@ void logLightsDialogWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(last = line);
 }
 
-// While the light sources bar is shown, whenever that changes: the point of view's pencil colour (0 to 255), the
-// cursor the program set last and the screen place of the bar's content.
+// While the light sources bar is shown, whenever that changes: its five sliders' values (lights 1 to 4, then the
+// ambient light), the point of view's pencil width and colour (0 to 255), the cursor the program set last and the
+// screen place of the bar's content.
 void logLightsBarWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     HWND bar = hwndSources2Dialogbar;
@@ -504,7 +505,11 @@ void logLightsBarWhenChanged(plat::TimerRef, void*) {
         return;
     }
     const plat::Rect content = plat::GetWindowContentBounds(bar);
-    const std::string line = "test-hook lights bar: pencil " + std::to_string(pCurPov->edgeColor[0] >> 8) + "," +
+    std::string sliders;
+    for (int n = 1; n <= 5; ++n)
+        if (ControlRef c = GrabCRef(bar, plat::FourCC("Item"), n)) sliders += " " + std::to_string(plat::GetControlValue(c));
+    const std::string line = "test-hook lights bar: sliders" + sliders + " pen " + std::to_string(pCurPov->iPenWidth) +
+                             " pencil " + std::to_string(pCurPov->edgeColor[0] >> 8) + "," +
                              std::to_string(pCurPov->edgeColor[1] >> 8) + "," +
                              std::to_string(pCurPov->edgeColor[2] >> 8) + " cursor " + plat::CurrentCursorName() +
                              " content " + std::to_string(content.left) + "," + std::to_string(content.top);

@@ -1,5 +1,6 @@
 #include "display/lights/sources2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -342,7 +343,36 @@ void onCommand(int n) {
     if (!(pov.iRenderType == 11 && bTavrelSwapBuffers) && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
 }
 
+// The wheel: over a light's slider it moves the slider by 254 a notch (away from the user raises it), over the
+// pencil width's arrows or field it steps the width by one.
+plat::OSStatus wheel(plat::Event& e) {
+    ControlRef c = UTIL_ControlUnderMouse(hwndSources2Dialogbar, e);
+    const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
+    if (!c || plat::GetControlSignature(c) != kItem || delta == 0) return plat::eventNotHandledErr;
+    const int step = e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta;
+    const int n = plat::GetControlId(c);
+    const PovLookEdit edit;
+    gFilling = true;
+    if (n >= 1 && n <= 5) {
+        plat::SetControlValue(c, std::clamp(plat::GetControlValue(c) + 254 * step, 0, 32767));
+    } else if ((n == 13 || n == 14) && item(13)) {
+        plat::SetControlValue(item(13), std::clamp(plat::GetControlValue(item(13)) + (step >= 1 ? 1 : -1), 1, 500));
+    } else {
+        gFilling = false;
+        return plat::eventNotHandledErr;
+    }
+    gFilling = false;
+    onCommand(n == 14 ? 13 : n);
+    return plat::noErr;
+}
+
 plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) return wheel(e);
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseMoved) {
+        // Over no control, the arrow.
+        if (!UTIL_ControlUnderMouse(hwndSources2Dialogbar, e)) SetCursorArrow();
+        return plat::eventNotHandledErr;
+    }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling || e.value<uint32_t>(plat::kParamControlSignature) != kItem) return plat::noErr;
         const PovLookEdit edit;
@@ -381,8 +411,12 @@ HWND createBar(const DbInfoBar& stored) {
     hwndSources2Dialogbar = made;
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                               {plat::kEventClassMouse, plat::kEventMouseMoved},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               barEvents, nullptr);
+    // The mouse over the bar's empty space, and the wheel over its sliders and the pencil width, reach the handler.
+    plat::DeliverInputOfInterfaceWindow(made, true);
     for (int n : {10, 11})
         if (ControlRef c = item(n)) plat::SetUserPaneProcs(c, paintMini, miniMouse, nullptr);
     if (ControlRef c = item(16)) {
