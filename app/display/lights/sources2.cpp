@@ -409,6 +409,7 @@ HWND createBar(const DbInfoBar& stored) {
     HWND made = XDialog_CreateFromInterface(hwndMain, stored, "VRKNib_Sources2", "Sources2", barEvents);
     if (!made) return nullptr;
     hwndSources2Dialogbar = made;
+    plat::SetWindowTitle(made, LS(15));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
