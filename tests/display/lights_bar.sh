@@ -77,7 +77,26 @@ wheel 166 197 4 3
 wait_shown " pen $((width + 3)) " "three notches over the pencil's width did not widen it by 3"
 wheel 115 197 5 1
 wait_shown " pen $((width + 2)) " "a notch towards the user over the width's arrows did not narrow it by 1"
-echo "the wheel: light 2's slider $light2, then $((light2 + 508)) and $((light2 + 254)); the pencil $width wide, then $(pen)"
+# The width typed into its field takes at each key.
+win_click "$bar" 166 197
+keys ctrl+a
+xdotool type --delay 60 '40'
+wait_shown " pen 40 " "the width typed into its field is not the pencil's"
+echo "the wheel: light 2's slider $light2, then $((light2 + 508)) and $((light2 + 254)); the pencil $width wide," \
+  "then $((width + 2)); typed, $(pen)"
+
+# The pencil off: its colour opens nothing and the wheel leaves its width; on again, the wheel steps it.
+win_click "$bar" 20 197
+before=$(grep -c "^test-hook modal	" "$home/log")
+win_click "$bar" 208 197
+wheel 166 197 4 2
+sleep 0.5
+[ "$(grep -c "^test-hook modal	" "$home/log")" -eq "$before" ] || fail "a click on the pencil's colour switched off opened a window"
+shown | grep -q " pen 40 " || fail "the wheel changed the width of the pencil switched off: $(shown)"
+win_click "$bar" 20 197
+wheel 166 197 4 1
+wait_shown " pen 41 " "the wheel did not step the width of the pencil switched on again"
+echo "the pencil off: its colour opens nothing, the wheel leaves its width; on again the width steps to 41"
 
 # ---- The help tags: the pointer resting on a control shows the string table's text below it.
 for tag in 192:197:418 8:141:414 150:18:409; do

@@ -348,7 +348,8 @@ void onCommand(int n) {
 plat::OSStatus wheel(plat::Event& e) {
     ControlRef c = UTIL_ControlUnderMouse(hwndSources2Dialogbar, e);
     const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
-    if (!c || plat::GetControlSignature(c) != kItem || delta == 0) return plat::eventNotHandledErr;
+    if (!c || plat::GetControlSignature(c) != kItem || !plat::IsControlEnabled(c) || delta == 0)
+        return plat::eventNotHandledErr;
     const int step = e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta;
     const int n = plat::GetControlId(c);
     const PovLookEdit edit;
