@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <numbers>
+#include <thread>
 #include <utility>
 
 #include <sys/mman.h>
@@ -27,6 +30,7 @@
 #include "windowing/sound.h"
 
 int Peintre_SearchByIndex = 1;
+
 PainterCounts Peintre_LastCounts{};
 
 bool Hidden_DidWeStop()
@@ -96,6 +100,37 @@ constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
 // The most numbers of 4 bytes kept by cell of the index for all threads at once (their counts as it is made, their
 // places found as the order is worked out ahead).
 constexpr size_t kMostCounts = size_t(1) << 20;
+
+// f(slot, item) for each item from 0 to count - 1, once, the items taken in turn by this thread (slot 0) and by up to
+// `helpers` threads of their own (slots 1 on); back once every item is done. A thread that starts only after every item
+// is taken does nothing and is not waited for: on a machine whose cores other programs share, a thread the system runs
+// late holds nothing up (this thread does the items it would have done).
+void eachTaken(int count, int helpers, const std::function<void(int, int)>& f)
+{
+    struct Shared {
+        std::atomic<int> next{0}, done{0};
+        int count = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    // Each helper holds the items' count apart from f, which it calls only for an item it took (so while this thread
+    // waits for it).
+    auto take = [](Shared& at, int slot, const std::function<void(int, int)>& g) {
+        for (int item; (item = at.next.fetch_add(1, std::memory_order_relaxed)) < at.count;) {
+            g(slot, item);
+            if (at.done.fetch_add(1, std::memory_order_acq_rel) + 1 == at.count) at.done.notify_all();
+        }
+    };
+    for (int t = 1; t <= helpers && t < count; ++t) {
+        try {
+            std::thread([shared, t, &f, take] { take(*shared, t, f); }).detach();
+        } catch (const std::exception&) {
+            break;  // fewer helpers: this thread takes the rest
+        }
+    }
+    take(*shared, 0, f);
+    for (int seen; (seen = shared->done.load(std::memory_order_acquire)) < count;) shared->done.wait(seen);
+}
 
 // f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
 template <class F> void inStorage(int threads, int from, int to, F f)
@@ -986,18 +1021,17 @@ void markAhead(int from, int to)
     // Runs of at most 4,096 entries, at least eight a thread.
     const int run = std::clamp((to - from) / (8 * threads), 256, 1 << 12);
     const int runs = (to - from + run - 1) / run;
-    std::atomic<int> nextRun{0};
     // Made here, not on the threads, so that the threads leave no memory of their own behind; where the entries are
     // far fewer than the cells, each search finds its place in its cells by halves instead.
     std::vector<uint32_t> hintsOf;
     if (boxes.cells() * size_t(threads) <= kMostCounts && size_t(to - from) * 4 >= boxes.cells())
         hintsOf.assign((boxes.cells() + 1) * size_t(threads), 0);
-    onThreads(threads, [&](int thread) {
+    eachTaken(runs, threads - 1, [&](int thread, int taken) {
         AtWork p;
         ScreenOutline outline;
         // The places found in the cells, where they are few enough to be kept for each thread.
         uint32_t* hints = hintsOf.empty() ? nullptr : hintsOf.data() + (boxes.cells() + 1) * size_t(thread);
-        for (int taken; (taken = nextRun++) < runs;) {
+        {
             for (int e = from + taken * run, end = std::min(to, e + run); e < end; ++e) {
                 if (clearAhead[size_t(e)] & (kPlaced | kCut)) continue;  // placed, or compared when it comes
                 p.take(refOf(e));
