@@ -972,9 +972,10 @@ bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutlin
 // compared. The entries before it in the list as it started are all placed or cut (else one of them was moved after
 // it, and it is compared).
 // Working the marks out costs a core more than the comparisons they spare the order, whose other work stays: they are
-// worth it where most entries come to work clear and no cut spoils their marks, on enough cores. So the order tries: it
-// orders four shares of the list in turn with and without them (the time of a share with them counting their
-// working out), and works them out for the rest only when the shares with them took less time.
+// worth it where most entries come to work clear and no cut spoils their marks, on enough cores. So the order tries:
+// after a first share of the list without them (where a process's first order meets its fresh pages), it orders four
+// shares with them, without, without and with (the time of a share with them counting their working out), and works
+// them out for the rest unless the shares with them took longer.
 // By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
 // compared when it comes to work). Empty when the order compares every entry.
 constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
@@ -1056,11 +1057,12 @@ void markAhead(int from, int to)
     });
 }
 
-// The trial of the marks (see above): the shares ordered with them and without them, in turn.
+// The trial of the marks (see above): the shares ordered with them and without them.
 struct AheadTrial {
     using Clock = std::chrono::steady_clock;
-    static constexpr int kShares = 4;
-    int stage = 0;  // the share at work (even: with the marks), kShares once decided
+    static constexpr int kShares = 5;
+    static constexpr bool kWith[kShares] = {false, true, false, false, true};
+    int stage = 0;  // the share at work, kShares once decided
     int share = 0;  // the entries of a share
     int end = 0;    // the share ends once firstNotPlaced reaches it
     int last = 0;   // the list's last entry
@@ -1078,11 +1080,10 @@ void lookAhead(int first, int last)
     boxes.keepWideAsBuilt();
     const int n = last - first + 1;
     trial = AheadTrial{};
-    trial.share = std::max(kAheadLeast / 2, n / 32);
+    trial.share = std::min(kAheadLeast / 2, n / 8);
     trial.last = last;
     trial.since = AheadTrial::Clock::now();
     trial.end = first + trial.share;
-    markAhead(first, std::min(last + 1, trial.end));
 }
 
 // The trial taken on as firstNotPlaced moves: the next share's marks, then those of the rest when the shares with marks
@@ -1091,14 +1092,15 @@ void followTrial()
 {
     if (trial.stage >= AheadTrial::kShares || firstNotPlaced < trial.end || clearAhead.empty()) return;
     const AheadTrial::Clock::time_point now = AheadTrial::Clock::now();
-    (trial.stage % 2 ? trial.without : trial.with) += std::chrono::duration<double>(now - trial.since).count();
+    const double took = std::chrono::duration<double>(now - trial.since).count();
+    if (trial.stage > 0) (AheadTrial::kWith[trial.stage] ? trial.with : trial.without) += took;
     trial.since = now;  // a share with the marks counts their working out
     ++trial.stage;
     const int from = std::min(firstNotPlaced, trial.last + 1);
     if (trial.stage < AheadTrial::kShares) {
         trial.end = from + trial.share;
-        if (trial.stage % 2 == 0) markAhead(from, std::min(trial.last + 1, trial.end));
-    } else if (trial.with < trial.without) {
+        if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
+    } else if (trial.with <= trial.without) {
         markAhead(from, trial.last + 1);
     }
 }
