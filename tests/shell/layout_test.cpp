@@ -706,7 +706,8 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     // A one-page PDF of a blue square and a word, made by a print job of the program's own.
     char tmpl[] = "/tmp/vornik-placed-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string page = std::string(tmpl) + "/page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
+    // Named in letters the old Western text lacks: the view opens it by its path's own bytes.
+    const std::string page = std::string(tmpl) + "/\xE9\xA1\xB5 page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
     {
         plat::PrintJob* job = a5Job(page, 72);
         ASSERT_NE(job, nullptr);
@@ -738,7 +739,8 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     ASSERT_EQ(ps.edit.iNbView, 1);
     ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, page.c_str()), 1);
     EXPECT_EQ(ps.edit.pView[0].kind, kViewPdf);
-    EXPECT_STREQ(ps.edit.pView[0].name, "page.pdf");
+    EXPECT_STREQ(ps.edit.pView[0].name, "\xE9\xA1\xB5 page.pdf");
+    EXPECT_EQ(ps.edit.pView[0].pageCount, 1);
     static std::string target;
     target = sheet;
     plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
