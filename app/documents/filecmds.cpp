@@ -61,6 +61,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povimage.h"
+#include "windowing/files.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -1080,7 +1081,10 @@ int File_Open(int index, const FSRef* ref)
     std::string path;
     uint32_t type = 0, creator = kAny;
     if (ref) {
-        path = ref->path;
+        char found[kFSRefPathSize];
+        UTIL_PathNameFromFSRef(ref, found, sizeof found);
+        // A file gone since the request is named as the request named it, in the words that say it is missing.
+        path = found[0] ? found : ref->path;
     } else if (index < 0) {
         if (!FileName_NavGetFile(LS(129), &path, &type, &creator)) {
             RedrawWindow(hwndDraw, nullptr, 0, 14);

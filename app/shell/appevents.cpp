@@ -137,7 +137,7 @@ plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
         // The close box quits as Quit does: the question about unsaved changes first, and nothing ends when it is
         // cancelled.
         plat::LogLine("Main window closed");
-        Command_Post(504);
+        Main_HandleQuitApplication();
         return plat::noErr;
     }
     if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();

@@ -16,6 +16,7 @@
 #include "sculpt/sculpttool.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
+#include "shell/run.h"
 #include "shell/startwin.h"
 #include "shell/globals.h"
 #include "windowing/dialogbar.h"
@@ -139,9 +140,14 @@ int32_t revert(COMMANDCALL& call)
     return acted(call);
 }
 
-// Quit (504): the save question first; the run ends only when nothing is lost.
+// Quit (504): the save question first; the run ends only when nothing is lost. Asked by the system, the work is
+// already kept in a recovery copy and nothing is asked: the run ends.
 int32_t quit(COMMANDCALL& call)
 {
+    if (call.execute && Shell_QuitAskedBySystem()) {
+        Shell_RequestQuit();
+        return call.state;
+    }
     if (Command_Gate(call, 0))
         return call.state;
     if (!bApplicationOK)

@@ -97,6 +97,13 @@ void ToMacRomanText(const std::string& utf8, char* buffer, int size) {
     std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
 }
 
+// The text's bytes whole in the buffer, or "Dubious File Name" when they do not fit: a name or path is never cut
+// into another item's.
+void CopyWhole(const std::string& bytes, char* buffer, int size) {
+    if (int(bytes.size()) < size) std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
+    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
+}
+
 bool SetRef(FSRef* ref, const std::string& path) {
     if (!ref || path.size() >= sizeof ref->path) return false;
     std::memcpy(ref->path, path.c_str(), path.size() + 1);
@@ -558,9 +565,9 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     if (!buffer || size <= 0) return;
     std::memset(buffer, 0, size_t(size));
-    std::string path = PathOf(ref);
+    const std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    ToMacRomanText(path, buffer, size);
+    CopyWhole(path, buffer, size);  // the file system's bytes, which UTIL_PathNameToFSRef takes back
 }
 
 std::string UTIL_PathOfFSSPEC(const FSSPEC* spec) { return SpecPath(spec); }
@@ -577,10 +584,7 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     buffer[0] = 0;
     std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    // The name's own bytes; one longer than the buffer is not cut into another file's name.
-    const std::string name = LastComponent(path);
-    if (int(name.size()) < size) std::memcpy(buffer, name.c_str(), name.size() + 1);
-    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
+    CopyWhole(LastComponent(path), buffer, size);  // the name's own bytes
 }
 
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {

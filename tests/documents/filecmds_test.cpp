@@ -142,12 +142,13 @@ TEST_F(FileCmdsTest, SaveAsNativeThenSaveThenOpenByContent) {
   EXPECT_EQ(bDocMustBeSavedAsNatif, 0);
 }
 
-// Paths longer than 255 bytes are held whole: Save writes the opened file, never a file of a cut name (one that
-// exists there stays as it was), and a new project in such a folder gets its document whole.
+// Paths longer than 255 bytes, and names in letters the old Western text lacks, are held whole: Save writes the
+// opened file, never a file of a cut name (one that exists there stays as it was), and a new project in such a
+// folder gets its document whole.
 TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
   const std::string folder = Path(std::string(236, 'f'));
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string plan = folder + "/House plan.vrxx";
+  const std::string plan = folder + "/House plan \xE5\xB9\xB3\xE9\x9D\xA2.vrxx";
   ASSERT_GT(plan.size(), 255u);
   std::ofstream(folder + "/House pl.vrxx", std::ios::binary) << "someone else's";
   Draw();

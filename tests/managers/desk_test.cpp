@@ -426,6 +426,48 @@ TEST_F(Desk, PastingTheClipboard) {
     EXPECT_EQ(ImagePool_Count(pool), 2);
 }
 
+// A picture the document holds as data, stored with no thumbnail: read back, its thumbnail is made from the data,
+// 80 pixels on its longer side, in its colours. A stored thumbnail larger than that is not taken: the data's is.
+TEST_F(Desk, HeldPicturesGetTheirThumbnailFromTheirData) {
+    auto held = std::make_unique<PICTPOOLENTRY>();
+    std::strcpy(held->szName, "pasted.png");
+    held->iPoolId = 31;
+    held->flags = POOLF_PICTDATA;
+    held->data = readBytes(WritePicture(dir, "pasted.png", 30, 120, 20, 180, 40));
+    std::remove((dir + "/pasted.png").c_str());
+    const std::vector<uint8_t> stored = ImagePool_ObjectSerialize(held.get());
+    std::unique_ptr<PICTPOOLENTRY> back = ImagePool_ObjectDeSerialize(stored.data(), stored.size());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(ImagePool_UpdatePictPoolEntry(back.get()), 1);
+    EXPECT_EQ(back->width, 30);
+    ASSERT_NE(back->thumbnail, nullptr);
+    EXPECT_EQ(plat::PixelMapWidth(back->thumbnail), 20);
+    EXPECT_EQ(plat::PixelMapHeight(back->thumbnail), 80);
+    const std::vector<uint8_t> rgba = plat::PixelMapRGBA(back->thumbnail);
+    const size_t middle = (40u * 20u + 10u) * 4u;
+    EXPECT_NEAR(rgba[middle], 20, 3);
+    EXPECT_NEAR(rgba[middle + 1], 180, 3);
+    EXPECT_NEAR(rgba[middle + 2], 40, 3);
+    ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(back.get());
+
+    // The same entry stored with a "thumbnail" of 100 x 100 pixels.
+    std::vector<uint8_t> big = readBytes(WritePicture(dir, "big.jpg", 100, 100, 0, 0, 0, "JPEG"));
+    std::vector<uint8_t> bad(stored.begin(), stored.begin() + 556);
+    Endian_PutBE32(bad.data() + 536, Endian_GetBE32(bad.data() + 536) | POOLF_JPEGTHUMB);
+    uint8_t len[4];
+    Endian_PutBE32(len, uint32_t(big.size()));
+    bad.insert(bad.end(), len, len + 4);
+    bad.insert(bad.end(), big.begin(), big.end());
+    bad.insert(bad.end(), stored.begin() + 556 + 4, stored.end());
+    std::unique_ptr<PICTPOOLENTRY> odd = ImagePool_ObjectDeSerialize(bad.data(), bad.size());
+    ASSERT_NE(odd, nullptr);
+    ImagePool_UpdatePictPoolEntry(odd.get());
+    ASSERT_NE(odd->thumbnail, nullptr);  // made from the data in its place
+    EXPECT_EQ(plat::PixelMapWidth(odd->thumbnail), 20);
+    EXPECT_EQ(plat::PixelMapHeight(odd->thumbnail), 80);
+    ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(odd.get());
+}
+
 TEST_F(Desk, ImageBlobRoundTripAndLostImages) {
     const std::string path = WritePicture(dir, "tile.png", 64, 32, 250, 200, 0);
     const FSRef ref = refOf(path);

@@ -158,8 +158,18 @@ TEST_F(Layouts, StoredRecordsHaveTheirFixedLayouts) {
     l.flags = 0x81FD;  // bit 0 (modified) set
     l.sheet.pagesX = 2, l.sheet.pageWidth = 190.5;
     l.iNbView = 3;
+    // The sheet's print data: its rectangle, resolution and page range big-endian at 304 + 88.
+    l.sheet.print.sheet[0] = 12, l.sheet.print.sheet[3] = -300;
+    l.sheet.print.hRes = 600.0, l.sheet.print.firstPage = 2, l.sheet.print.maxPage = 0x01020304;
     uint8_t rec[kLayoutStoredSize];
     Layout_ToStored(l, rec);
+    const uint8_t* print = rec + 304 + 88;
+    for (int at = 0; at < 16; ++at) EXPECT_EQ(print[at], 0) << at;  // the run-time references are not stored
+    EXPECT_EQ(Endian_GetBE16(print + 16), 12u);
+    EXPECT_EQ(Endian_GetBE16(print + 22), 0xFED4u);  // -300
+    EXPECT_EQ(Endian_GetBE32(print + 32), 0x4082C000u);  // 600.0
+    EXPECT_EQ(Endian_GetBE32(print + 48), 2u);
+    EXPECT_EQ(Endian_GetBE32(print + 60), 0x01020304u);
     EXPECT_EQ(Endian_GetBE32(rec), 492u);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rec + 4)), 255u);
     EXPECT_EQ(Endian_GetBE32(rec + 304 + 64), 2u);        // pages across
@@ -171,6 +181,9 @@ TEST_F(Layouts, StoredRecordsHaveTheirFixedLayouts) {
     Layout_FromStored(rec, &back);
     EXPECT_EQ(back.flags, 0x81FC);
     EXPECT_EQ(back.sheet.pageWidth, 190.5);
+    EXPECT_EQ(back.sheet.print.sheet[3], -300);
+    EXPECT_EQ(back.sheet.print.hRes, 600.0);
+    EXPECT_EQ(back.sheet.print.maxPage, 0x01020304);
     EXPECT_EQ(back.iNbView, 0);  // the views come from their own block
 
     VIEW v;
@@ -693,7 +706,8 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     // A one-page PDF of a blue square and a word, made by a print job of the program's own.
     char tmpl[] = "/tmp/vornik-placed-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string page = std::string(tmpl) + "/page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
+    // Named in letters the old Western text lacks: the view opens it by its path's own bytes.
+    const std::string page = std::string(tmpl) + "/\xE9\xA1\xB5 page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
     {
         plat::PrintJob* job = a5Job(page, 72);
         ASSERT_NE(job, nullptr);
@@ -725,7 +739,8 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     ASSERT_EQ(ps.edit.iNbView, 1);
     ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, page.c_str()), 1);
     EXPECT_EQ(ps.edit.pView[0].kind, kViewPdf);
-    EXPECT_STREQ(ps.edit.pView[0].name, "page.pdf");
+    EXPECT_STREQ(ps.edit.pView[0].name, "\xE9\xA1\xB5 page.pdf");
+    EXPECT_EQ(ps.edit.pView[0].pageCount, 1);
     static std::string target;
     target = sheet;
     plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
