@@ -100,6 +100,15 @@ public:
     }
     T* operator->() const { return *this; }
     T& operator*() const { return *static_cast<T*>(*this); }
+    // The link as its slot (0 for null), and the link of a slot: for the builds that work out the places of their
+    // records from their indices, where every record lies in an array of the arena.
+    uint32_t Slot() const { return slot; }
+    static NkLink AtSlot(uint32_t s)
+    {
+        NkLink l;
+        l.slot = s;
+        return l;
+    }
 
 private:
     uint32_t slot;
