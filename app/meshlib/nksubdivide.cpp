@@ -555,15 +555,19 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
 {
     NkRingSums* const ring = rings.sums;
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
-    // The link of each half at its copy's end to the half made before it there (its place + 1, 0 for none).
-    std::unique_ptr<uint32_t[]> before(new (std::nothrow) uint32_t[size_t(2) * E]);
+    // In several parts, the link of each half at its copy's end to the half made before it there (its place + 1, 0
+    // for none), found by the copies' step for the halves' step. In one part the two steps are one, edge after edge:
+    // the half made before is the copy's first edge as the edge comes, and the midpoints' sums are added by the
+    // facets in their order.
+    const bool onePart = parts == 1;
+    std::unique_ptr<uint32_t[]> before(onePart ? nullptr : new (std::nothrow) uint32_t[size_t(2) * E]);
     std::vector<PartFindings> found;
     try {
         found.resize(static_cast<size_t>(parts));
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if (!before || !allocateCopySharpness(t, V))
+    if ((!onePart && !before) || !allocateCopySharpness(t, V))
         return -1;
     NkMeshVertex* const copies = t.vertices;
     NkMeshVertex* const mids = t.vertices + V;
@@ -585,11 +589,83 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         return lo && lo != hi;
     };
 
+    // The midpoint and the halves of edge s, given the slots of the halves made before them at the copies of its
+    // ends (0 for none).
+    auto halve = [&](PartFindings& mine, uint32_t s, const uint32_t* previousAt) {
+        const NkMeshEdge& e = edges[s];
+        const uint32_t self = at.EdgeSlot(s);
+        uint32_t lo, hi;
+        if (!e.end0.Slot() || !e.end1.Slot() || !facetsOf(e, lo, hi)) {
+            mine.bad = true;
+            return;
+        }
+        const NkMeshFacet& fLo = facets[at.Facet(lo)];
+        const NkMeshFacet* fHi = hi ? &facets[at.Facet(hi)] : nullptr;
+        const int kLo = sideOf(fLo, self), kHi = fHi ? sideOf(*fHi, self) : 0;
+        if (kLo < 0 || kHi < 0 || fLo.side[3].Slot() || (fHi && fHi->side[3].Slot())) {
+            mine.bad = true;
+            return;
+        }
+        mine.slots += hi ? 2 : 1;
+        const uint32_t ends[2] = {at.Vertex(e.end0.Slot()), at.Vertex(e.end1.Slot())};
+        const __m128 position = midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask);
+        NkMeshVertex& m = mids[s];
+        std::memset(static_cast<void*>(&m), 0, sizeof m);
+        TqStore(m.position, position);
+        m.originNode = -1;
+        m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
+        m.flags = int8_t(e.mark);
+        m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
+        mine.Widen(mine.midpoints, position);
+        if (onePart && ring) {
+            // The midpoint's sums as the edges' step below adds them: its edge's ends first.
+            NkRingSums& r = ring[V + s];
+            const uint32_t n = hi ? 2 : 1;
+            r.n += 2 + 2 * n;
+            r.t = uint16_t(r.t + 3 * n);
+            addTo(r.neighbours, vertices[ends[0]].position);
+            addTo(r.neighbours, vertices[ends[1]].position);
+        }
+        // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
+        auto child = [&](uint32_t facet, const NkMeshFacet* f, int k, int j) -> NkLink<NkMeshFacet> {
+            if (!f)
+                return nullptr;
+            const bool cornerIsEnd0 = (f->cornerAtEnd0 >> k) & 1;
+            const int corner = (cornerIsEnd0 == (j == 0)) ? k : (k + 1) % 3;
+            return at.NewFacet(4 * size_t(at.Facet(facet)) + size_t(corner));
+        };
+        const NkLink<NkMeshVertex> mid = at.NewVertex(V + size_t(s));
+        for (int j = 0; j < 2; ++j) {
+            NkMeshEdge& h = t.edges[2 * size_t(s) + size_t(j)];
+            std::memset(static_cast<void*>(&h), 0, sizeof h);
+            const NkLink<NkMeshVertex> copy = at.NewVertex(ends[j]);
+            h.end0 = j ? mid : copy;
+            h.end1 = j ? copy : mid;
+            h.crease = e.crease - 1.0f;
+            h.hidden = e.hidden;
+            h.mark = e.mark;
+            h.parent = NkLink<NkMeshEdge>::AtSlot(self);
+            const uint32_t previous = Places::Place(previousAt[j]);
+            if (j) {
+                h.ring0 = Places::Place(halfSlot(s, 0));
+                h.ring1 = previous;
+            } else {
+                h.ring0 = previous;
+            }
+            h.facet0 = child(lo, &fLo, kLo, j);
+            h.facet1 = child(hi, fHi, kHi, j);
+        }
+    };
+
     // The copies, each part those of its vertices, going through every edge for the halves at them.
     NkInParts(parts, [&](int p) {
         PartFindings& mine = found[size_t(p)];
         const uint32_t from = NkPartStart(V, p, parts), to = NkPartStart(V, p + 1, parts);
         NkArenaPrepare(copies + from, size_t(to - from) * sizeof(NkMeshVertex));
+        if (onePart) {
+            NkArenaPrepare(mids, size_t(E) * sizeof(NkMeshVertex));
+            NkArenaPrepare(t.edges, size_t(E) * 2 * sizeof(NkMeshEdge));
+        }
         for (uint32_t i = from; i < to; ++i) {
             copyVertex(vertices[i], copies[i]);
             mine.Widen(mine.copies, TqLoad(copies[i].position));
@@ -635,13 +711,17 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     return;
                 }
             }
+            uint32_t previousAt[2] = {0, 0};
             for (int j = 0; j < 2; ++j) {
                 if (!(j ? in1 : in0))
                     continue;
                 const uint32_t v = ends[j];
                 NkMeshVertex& c = copies[v];
                 const uint32_t last = c.firstEdge.Slot();
-                before[2 * size_t(s) + size_t(j)] = last ? (last - at.newEdges) / Places::kEdge + 1 : 0;
+                if (onePart)
+                    previousAt[j] = last;
+                else
+                    before[2 * size_t(s) + size_t(j)] = last ? (last - at.newEdges) / Places::kEdge + 1 : 0;
                 c.firstEdge = NkLink<NkMeshEdge>::AtSlot(halfSlot(s, size_t(j)));
                 if (e.crease > 0.0f)
                     creases[v - from].Add(e.crease);
@@ -651,6 +731,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     addTo(ring[v].neighbours, m);
                 }
             }
+            if (onePart)
+                halve(mine, s, previousAt);
         }
         for (uint32_t i = from; i < to; ++i) {
             float& sharpness = t.copySharpness[i];
@@ -662,73 +744,25 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     });
 
     // The midpoints and the halves, each part those of its edges.
-    NkInParts(parts, [&](int p) {
-        PartFindings& mine = found[size_t(p)];
-        const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
-        NkArenaPrepare(mids + from, size_t(to - from) * sizeof(NkMeshVertex));
-        NkArenaPrepare(t.edges + 2 * size_t(from), size_t(to - from) * 2 * sizeof(NkMeshEdge));
-        for (uint32_t s = from; s < to; ++s) {
-            if (s + kNkPrefetchAhead < to) {
-                const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
-                NkPrefetch(ahead.end0), NkPrefetch(ahead.end1), NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
-            }
-            const NkMeshEdge& e = edges[s];
-            const uint32_t self = at.EdgeSlot(s);
-            uint32_t lo, hi;
-            if (!e.end0.Slot() || !e.end1.Slot() || !facetsOf(e, lo, hi)) {
-                mine.bad = true;
-                continue;
-            }
-            const NkMeshFacet& fLo = facets[at.Facet(lo)];
-            const NkMeshFacet* fHi = hi ? &facets[at.Facet(hi)] : nullptr;
-            const int kLo = sideOf(fLo, self), kHi = fHi ? sideOf(*fHi, self) : 0;
-            if (kLo < 0 || kHi < 0 || fLo.side[3].Slot() || (fHi && fHi->side[3].Slot())) {
-                mine.bad = true;
-                continue;
-            }
-            mine.slots += hi ? 2 : 1;
-            const uint32_t ends[2] = {at.Vertex(e.end0.Slot()), at.Vertex(e.end1.Slot())};
-            const __m128 position = midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask);
-            NkMeshVertex& m = mids[s];
-            std::memset(static_cast<void*>(&m), 0, sizeof m);
-            TqStore(m.position, position);
-            m.originNode = -1;
-            m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
-            m.flags = int8_t(e.mark);
-            m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
-            mine.Widen(mine.midpoints, position);
-            // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
-            auto child = [&](uint32_t facet, const NkMeshFacet* f, int k, int j) -> NkLink<NkMeshFacet> {
-                if (!f)
-                    return nullptr;
-                const bool cornerIsEnd0 = (f->cornerAtEnd0 >> k) & 1;
-                const int corner = (cornerIsEnd0 == (j == 0)) ? k : (k + 1) % 3;
-                return at.NewFacet(4 * size_t(at.Facet(facet)) + size_t(corner));
-            };
-            const NkLink<NkMeshVertex> mid = at.NewVertex(V + size_t(s));
-            for (int j = 0; j < 2; ++j) {
-                NkMeshEdge& h = t.edges[2 * size_t(s) + size_t(j)];
-                std::memset(static_cast<void*>(&h), 0, sizeof h);
-                const NkLink<NkMeshVertex> copy = at.NewVertex(ends[j]);
-                h.end0 = j ? mid : copy;
-                h.end1 = j ? copy : mid;
-                h.crease = e.crease - 1.0f;
-                h.hidden = e.hidden;
-                h.mark = e.mark;
-                h.parent = NkLink<NkMeshEdge>::AtSlot(self);
-                const uint32_t b = before[2 * size_t(s) + size_t(j)];
-                const uint32_t previous = b ? Places::Place(at.NewEdgeSlot(b - 1)) : 0;
-                if (j) {
-                    h.ring0 = Places::Place(halfSlot(s, 0));
-                    h.ring1 = previous;
-                } else {
-                    h.ring0 = previous;
+    if (!onePart)
+        NkInParts(parts, [&](int p) {
+            PartFindings& mine = found[size_t(p)];
+            const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
+            NkArenaPrepare(mids + from, size_t(to - from) * sizeof(NkMeshVertex));
+            NkArenaPrepare(t.edges + 2 * size_t(from), size_t(to - from) * 2 * sizeof(NkMeshEdge));
+            for (uint32_t s = from; s < to; ++s) {
+                if (s + kNkPrefetchAhead < to) {
+                    const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
+                    NkPrefetch(ahead.end0), NkPrefetch(ahead.end1), NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
                 }
-                h.facet0 = child(lo, &fLo, kLo, j);
-                h.facet1 = child(hi, fHi, kHi, j);
+                uint32_t previousAt[2];
+                for (size_t j = 0; j < 2; ++j) {
+                    const uint32_t b = before[2 * size_t(s) + j];
+                    previousAt[j] = b ? at.NewEdgeSlot(b - 1) : 0;
+                }
+                halve(mine, s, previousAt);
             }
-        }
-    });
+        });
     before.reset();  // given back before the inner edges and the children take their pages
     bool bad = false;
     uint64_t slots = 0;
@@ -739,7 +773,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     if (!bad && slots == uint64_t(3) * F)
         NkInParts(parts, [&](int p) {
             PartFindings& mine = found[size_t(p)];
-            if (ring) {
+            if (ring && !onePart) {
                 const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
                 for (uint32_t s = from; s < to; ++s) {
                     if (s + kNkPrefetchAhead < to) {
@@ -805,6 +839,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                 }
                 if (mine.bad)
                     continue;
+                if (onePart && ring)
+                    for (int k = 0; k < 3; ++k)
+                        for (int o : kInnerNeighbours[k])
+                            addTo(ring[m[k]].neighbours, t.vertices[m[o]].position);
                 NkMeshEdge* in = &t.edges[2 * size_t(E) + 3 * size_t(i)];
                 const uint32_t inAt[3] = {uint32_t(innerSlot(i, 0)), uint32_t(innerSlot(i, 1)), uint32_t(innerSlot(i, 2))};
                 const uint32_t innerEnds[3][2] = {{m[0], m[1]}, {m[1], m[2]}, {m[2], m[0]}};
