@@ -1205,18 +1205,20 @@ struct ZeroedTable {
     bool Make(size_t n)
     {
         Drop();
-        void* p = n ? NkArenaAllocate(n * sizeof(T)) : nullptr;
+        size_t zeroFrom = 0;
+        void* p = n ? NkArenaAllocate(n * sizeof(T), zeroFrom) : nullptr;
         if (!p)
             return false;
-        // A large table is backed and zeroed in parts side by side.
+        // A large table is backed and zeroed in parts side by side; pages never written read as zeros already.
         constexpr size_t kLargeTable = size_t(4) << 20;
         const size_t bytes = n * sizeof(T);
         const int parts = bytes >= kLargeTable ? std::min(NkProcessorCount(), 8) : 1;
         NkInParts(parts, [&](int k) {
-            char* from = static_cast<char*>(p) + bytes * size_t(k) / size_t(parts);
-            char* to = static_cast<char*>(p) + bytes * size_t(k + 1) / size_t(parts);
-            NkArenaPrepare(from, size_t(to - from));
-            std::memset(from, 0, size_t(to - from));
+            const size_t from = bytes * size_t(k) / size_t(parts), to = bytes * size_t(k + 1) / size_t(parts);
+            char* const base = static_cast<char*>(p);
+            NkArenaPrepare(base + from, to - from);
+            if (from < zeroFrom)
+                std::memset(base + from, 0, std::min(to, zeroFrom) - from);
         });
         records = static_cast<T*>(p);
         return true;
