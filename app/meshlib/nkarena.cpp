@@ -171,7 +171,7 @@ void* NkArenaAllocate(size_t bytes, size_t& zeroFrom)
     A.inUse += need;
     // The whole pages past the highest byte handed out before were never written.
     const uint64_t clean = std::max((A.highest + kPage - 1) / kPage * kPage, at);
-    zeroFrom = size_t(std::min(clean, at + need) - at);
+    zeroFrom = size_t(std::min(clean, at + uint64_t(bytes)) - at);
     A.highest = std::max(A.highest, at + need);
     return gNkArenaBase + at;
 }

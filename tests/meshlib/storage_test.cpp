@@ -110,7 +110,7 @@ TEST(MeshStorage, ArraysTellWhereTheyReadAsZeros)
     NkArenaFree(p);  // its pages kept with what they hold
     char* again = static_cast<char*>(NkArenaAllocate(bytes, zeroFrom));
     ASSERT_EQ(again, p);
-    EXPECT_GE(zeroFrom, bytes);
+    EXPECT_EQ(zeroFrom, bytes);
     EXPECT_EQ(again[bytes - 1], 0x5a);
     nusko::NkArenaFreeNow(again);
 }
