@@ -967,7 +967,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     pDeskOfContextualClic = d;
     pObjOnDeskSelect = &d->objects[size_t(hit)];
     iObjOnDeskSelectIndex = hit;
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpDeskObject", nullptr);
     if (!m) return true;
     Main_OnMenuEnableItems(m, false);  // what the chosen object does not take is shown disabled
     Point p{int16_t(y), int16_t(x)};
