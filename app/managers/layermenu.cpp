@@ -83,8 +83,14 @@ int LAY_ComboMenu(plat::Menu* menu) {
 
 namespace {
 
-// Every toolbar combo of the layers shows that layer: the item of its number in the menu as built now.
+// Every toolbar combo of the layers shows that layer: the item of its number in the menu as built now. The current
+// layer is shown as the current one, whatever item it comes to be: the items move with every layer made, renamed,
+// locked or deleted, and the layer made current in many places.
 void showLayer(const LAYER* l) {
+    if (l && l == pLayerCur) {
+        XControl_ShowComboValue(kComboMenuLayers, 0);
+        return;
+    }
     plat::Menu* menu = plat::NewMenu();
     if (!menu) return;
     LAY_BuildMenu(menu);

@@ -323,10 +323,12 @@ int povMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, false); }
 // On the desk, the static cameras first.
 int povDeskMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, true); }
 
-// The render-type combos: each shows the item of the render type it is told (its items run the commands).
+// The render-type combos show the render type in force (their items run the commands). That is the one the menu
+// checks, whatever value they are told: the type changes in many places (modes, the layout editor, scripts) that
+// tell no combo.
 bool renderTypeNotify(const CTRLNOTIFY& n) {
     if (n.code != XCN_COMBOSETVALUE) return n.code == XCN_COMBOCREATE || n.code == XCN_COMBOMEASURE;
-    XControl_ShowComboValue(kComboMenuRenderTypes, int(n.value));
+    XControl_ShowComboValue(kComboMenuRenderTypes, 0);
     return true;
 }
 

@@ -189,10 +189,10 @@ TEST_F(BarsTest, EveryLayerComboShowsTheCurrentLayer) {
         return XToolBar_Create(hwndMain, t);
     };
     HWND bars[] = {make(300), make(400)};
-    // What a combo shows: the text of the item its control holds (1-based; none, 0, would show the owner's own).
+    // What a combo shows: the text of the item its control holds (none: the item its owner holds current).
     auto shown = [](HWND w, int index) {
         const TBButton& b = XToolBar_Record(w)->pButton[index];
-        return b.uControl ? XToolBar_ComboValueText(b.iIdm, int(b.uControl)) : std::string("(no value)");
+        return XToolBar_ComboValueText(b.iIdm, int(b.uControl));
     };
     auto text = [](const LAYER* l) { return UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()); };
     for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
@@ -210,6 +210,13 @@ TEST_F(BarsTest, EveryLayerComboShowsTheCurrentLayer) {
     XControl_Notify(XCN_COMBOSELECT, 387, item + 1, item);
     EXPECT_EQ(pLayerCur, first);
     for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
+    // The items move (a layer listed before it locked, so left out of the menu): the combos still show it.
+    LAY_ChangeCur(second, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, reinterpret_cast<intptr_t>(second), 0);
+    const uint16_t flags = first->wFlags;
+    first->wFlags |= LAYER_LOCKED;
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(second));
+    first->wFlags = flags;
     if (before) LAY_ChangeCur(before, 0);
     LAY_Delete(second, 0);
     LAY_Delete(first, 0);
