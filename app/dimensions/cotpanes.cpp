@@ -49,6 +49,7 @@
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
@@ -1341,14 +1342,24 @@ bool Cotation_Main_ComboNotify(const CTRLNOTIFY& n)
             if (v < 1)
                 return true;
             const int s = v - 1;
+            XControl_ShowComboValue(kComboMenuDimScales, v);
             SetScale(s < 21 ? 1.0f / float(tabEchelle[s]) : s == 21 ? kCotMixedFloat : OrthoScale(), true);
             Cotation_Main_SetViewScaleComboBoxText();
             Redraw();
             return true;
         }
+        case XCN_COMBOSETVALUE: {
+            // 'aech': the last item, the value the scale has.
+            plat::Menu* m = plat::NewMenu();
+            const int count = m ? Cotation_Main_BuildMenu(m) : 0;
+            if (m)
+                plat::DisposeMenu(m);
+            XControl_ShowComboValue(kComboMenuDimScales,
+                                    n.value == intptr_t(plat::FourCC("aech")) ? count : int(n.value));
+            return true;
+        }
         case XCN_COMBOREFILL:
         case XCN_COMBOCREATE:
-        case XCN_COMBOSETVALUE:
         case XCN_COMBOMEASURE:
             return true;
         default:

@@ -6,6 +6,7 @@
 
 #include "panels/userscale.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,15 @@ bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
 {
     return UTIL_PathToFSSPEC(pathUtf8, spec);
+}
+
+// A document saved again under its own name in the folder of its own project: no project folder inside it.
+bool InOwnProjectFolder(const std::string& chosen)
+{
+    if (IsUntitled() || bDocMustBeSavedAsNatif)
+        return false;
+    const std::string current(szCurFileName);
+    return FileNameOf(FolderOf(chosen)) == FileNameOf(FolderOf(current)) && FileNameOf(chosen) == FileNameOf(current);
 }
 
 bool Exists(const std::string& path)
@@ -1246,13 +1256,20 @@ int File_SaveAs(int noRecent, unsigned saveAs)
     uint32_t type = 0, creator = 0;
     if (!FileName_NavPutFile(LS(130), &path, &type, &creator, folder, saveAs))
         return 1;
-    if (bCreateProjectFolderWhenSave) {
-        std::string base = FileNameOf(path);
-        size_t dot = base.rfind('.');
-        std::string project = FolderOf(path) + "/" + (dot == std::string::npos ? base : base.substr(0, dot));
-        if (!(Exists(project) || ::mkdir(project.c_str(), 0777) == 0)) {
-            Sound(1);
-            return 0;
+    if (bCreateProjectFolderWhenSave && !InOwnProjectFolder(path)) {
+        // The project folder is made in the chosen folder, or the one already there is taken.
+        const std::string base = FileNameOf(path);
+        const size_t dot = base.rfind('.');
+        const std::string name = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+        std::string project = FolderOf(path) + "/" + name;
+        if (::mkdir(project.c_str(), 0777) != 0) {
+            FSRef chosen{}, found{};
+            if (errno != EEXIST || !UTIL_PathNameToFSRef(FolderOf(path).c_str(), &chosen) ||
+                !FILE_ScanOneDirectoryForFolderName(&chosen, name.c_str(), &found)) {
+                Sound(1);
+                return 0;
+            }
+            project = found.path;
         }
         path = project + "/" + base;
         if (!ReplaceAccepted(path))

@@ -613,19 +613,7 @@ void drawButtonFace(plat::Context* c, const TBButton& b, bool askState) {
         XToolBar_DrawButton(c, &look, shown);
         bOffice97Look = flat;
     } else if (b.uFlags & kBtnCombo) {
-        plat::SetFillColour(c, {1, 1, 1, 1});
-        plat::FillRect(c, face);
-        plat::SetFillColour(c, {0, 0, 0, 1});
-        // The value it holds now.
-        const std::string text = XToolBar_ComboValueText(b.iIdm);
-        plat::SetFont(c, "Lucida Grande", 10);
-        plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, text, 0);
-        plat::BeginPath(c);  // the pop-up's arrow
-        plat::MoveTo(c, face.right - 10, face.top + (face.bottom - face.top) / 2 - 2);
-        plat::LineTo(c, face.right - 4, face.top + (face.bottom - face.top) / 2 - 2);
-        plat::LineTo(c, face.right - 7, face.top + (face.bottom - face.top) / 2 + 2);
-        plat::ClosePath(c);
-        plat::FillPath(c);
+        XToolBar_DrawComboFace(c, face, XToolBar_ComboValueText(b.iIdm));  // the value its owner holds now
     }
 }
 
@@ -967,7 +955,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     pDeskOfContextualClic = d;
     pObjOnDeskSelect = &d->objects[size_t(hit)];
     iObjOnDeskSelectIndex = hit;
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpDeskObject", nullptr);
     if (!m) return true;
     Main_OnMenuEnableItems(m, false);  // what the chosen object does not take is shown disabled
     Point p{int16_t(y), int16_t(x)};

@@ -260,7 +260,8 @@ plat::OSStatus receiveDrop(HWND w, const plat::DropRequest& req) {
 }
 
 void showMenu(HWND w, int x, int y, bool overObject) {
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", overObject ? "PopUpImageCollection" : "PopUpImageDesk");
+    plat::Menu* m =
+        UTIL_GetMenuFromNIB("VRKNibRes", overObject ? "PopUpImageCollection" : "PopUpImageDesk", nullptr);
     if (!m) return;
     // The items as their commands' states give them: enabled, checked, and the text that the state chooses (the
     // trash's lock item names what choosing it does).

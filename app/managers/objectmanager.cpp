@@ -63,6 +63,7 @@
 #include "windowing/timers.h"
 #include "windowing/toolbar.h"
 #include "windowing/tooltips.h"
+#include "windowing/window.h"
 #include "documents/filestate.h"
 
 unsigned char bIgnoreResetNeeded = 0;
@@ -1694,6 +1695,14 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
     return plat::eventNotHandledErr;
 }
 
+// The user sizes the palette between 235 x 210 and 500 wide by the bottom of the usable screen it is on.
+void limitSize(HWND w)
+{
+    const plat::Rect f = plat::GetWindowFrameBounds(w);
+    const Rect on{int16_t(f.top), int16_t(f.left), int16_t(f.bottom), int16_t(f.right)};
+    plat::SetWindowResizeLimits(w, 235, int(kPaletteMinHeight), 500, int(UTIL_GetUsableScreenBottom(&on)));
+}
+
 // Folded from its title bar the palette keeps its place and becomes a strip of the folded width, not resizable
 // meanwhile; unfolded it takes its size back where the strip is. The content bounds of before are kept in
 // rObjManagerSize, and 'ISTA' is 1 while it is folded (set first, so that the bounds change is no user resize).
@@ -1719,6 +1728,7 @@ void foldPalette(bool fold)
                                                    c.top + int(rObjManagerSize.height)});
     plat::SetWindowResizable(w, fold ? false : wasResizable);
     if (!fold) {
+        limitSize(w);
         plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
         ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(w));
     }
@@ -1762,6 +1772,8 @@ HWND createBar(const DbInfoBar& stored)
         return nullptr;
     hwndObjectManager = made;
     g_laidOut = plat::GetWindowContentBounds(made);
+    limitSize(made);
+    ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(made));
     plat::SetWindowTitle(made, LS(16));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},

@@ -176,6 +176,37 @@ TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
   EXPECT_FALSE(Natif_AcceptPath(folder + "/Residential Tower Block/Residential Tower Block."));
 }
 
+// Save As into a project folder: the folder already there is taken with what it holds, a plain file of that name is
+// never written into, and a document saved again under its name in its own project folder stays where it is.
+TEST_F(FileCmdsTest, SaveAsTakesTheProjectFolderAlreadyThere) {
+  const uint8_t project = bCreateProjectFolderWhenSave;
+  bCreateProjectFolderWhenSave = 1;
+  ASSERT_EQ(::mkdir(Path("Barn").c_str(), 0777), 0);
+  std::ofstream(Path("Barn/notes.txt"), std::ios::binary) << "kept";
+  std::ofstream(Path("Shed"), std::ios::binary) << "a file";
+  Draw();
+  Panel(Path("Barn.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  EXPECT_TRUE(Natif_AcceptPath(Path("Barn/Barn.vrxx")));
+  EXPECT_EQ(ReadAll(Path("Barn/notes.txt")), "kept");
+  // Saved again under its own name in its project folder: no "Barn" inside "Barn".
+  Node_AddLone(LAY_GetPtr(0), 9, 9, 9, 0);
+  File_FileNeedSave(1);
+  Panel(Path("Barn/Barn.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  struct stat st {};
+  EXPECT_NE(::stat(Path("Barn/Barn").c_str(), &st), 0) << "a project folder was made inside the project's own";
+  // A plain file where the project folder would be: nothing is written, the file keeps what it held.
+  Panel(Path("Shed.vrxx"), 132);
+  EXPECT_EQ(File_SaveAs(0, 1), 0);
+  EXPECT_EQ(ReadAll(Path("Shed")), "a file");
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  bCreateProjectFolderWhenSave = project;
+  File_New();
+}
+
 // A project that cannot be made says why, in words, and writes over nothing.
 TEST_F(FileCmdsTest, AProjectThatCannotBeMadeSaysWhy) {
   Draw();

@@ -18,6 +18,7 @@
 #include "panels/linestyle.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepoolwin.h"
+#include "managers/layermenu.h"
 #include "managers/layerwin.h"
 #include "managers/objectmanager.h"
 #include "model/node.h"
@@ -163,6 +164,62 @@ TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
     EXPECT_EQ(w, b);
     EXPECT_EQ(found->iIdm, 365);
     EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+}
+
+// Every layer combo of the toolbars shows the current layer: the combos of two toolbars when a layer is made
+// current, and a combo added later at once.
+TEST_F(BarsTest, EveryLayerComboShowsTheCurrentLayer) {
+    Main_InstallComboMenus();
+    LAYER* before = pLayerCur;
+    LAYER* first = LAY_Create(1, 0, 0);
+    LAYER* second = LAY_Create(2, 0, 0);
+    ASSERT_TRUE(first && second);
+    LAY_ChangeCur(first, 0);
+    TBButton combo;
+    combo.uFlags = kBtnCombo, combo.iIdm = 387, combo.iComboWidth = 120;
+    auto make = [&](int top) {
+        std::vector<TBButton> b = {combo};
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{int16_t(top), 300, int16_t(top + 30), 430};
+        t.iNbButton = 1;
+        t.pButton = b.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    HWND bars[] = {make(300), make(400)};
+    // What a combo shows: the text of the item its control holds (none: the item its owner holds current).
+    auto shown = [](HWND w, int index) {
+        const TBButton& b = XToolBar_Record(w)->pButton[index];
+        return XToolBar_ComboValueText(b.iIdm, int(b.uControl));
+    };
+    auto text = [](const LAYER* l) { return UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()); };
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
+    // Made current as a click on its icon makes it: both combos show it.
+    LAY_ChangeCur(second, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, reinterpret_cast<intptr_t>(second), 0);
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(second));
+    ASSERT_EQ(XToolBar_AddButton(bars[0], combo, 1), 1);
+    EXPECT_EQ(shown(bars[0], 1), text(second));
+    // A layer chosen in a combo's menu (its item, 1-based, and its place) becomes current, shown by both.
+    int item = -1;
+    for (int k = 0; k < 3 && item < 0; ++k)
+        if (LAY_MenuLayer(k) == first) item = k;
+    ASSERT_GE(item, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, item + 1, item);
+    EXPECT_EQ(pLayerCur, first);
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
+    // The items move (a layer listed before it locked, so left out of the menu): the combos still show it.
+    LAY_ChangeCur(second, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, reinterpret_cast<intptr_t>(second), 0);
+    const uint16_t flags = first->wFlags;
+    first->wFlags |= LAYER_LOCKED;
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(second));
+    first->wFlags = flags;
+    if (before) LAY_ChangeCur(before, 0);
+    LAY_Delete(second, 0);
+    LAY_Delete(first, 0);
 }
 
 // ---- The status bar ----------------------------------------------------------------------------------------
