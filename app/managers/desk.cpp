@@ -233,11 +233,18 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
     TBButton b;
     if (ObjOnDesk_Button(o, &b)) from = XCustomize_GetLibelle(b, true, plat::CurrentModifiers());
     std::string image;  // an image's name is its file's, in the program's Mac Roman here
-    if (o->kind == kDeskIMAG)
-        from = (image = UTIL_Utf8ToMacRoman(plat::StoredNameToUtf8(static_cast<const PICTPOOLENTRY*>(o->payload)->szName))).c_str();
+    if (o->kind == kDeskIMAG) from = (image = UTIL_Utf8ToMacRoman(ObjOnDesk_ShownName(o))).c_str();
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
     if (!from) return;
     std::snprintf(name, 40, "%.39s", from);
+}
+
+std::string ObjOnDesk_ShownName(const DeskObject* o) {
+    if (!o || !o->payload) return {};
+    if (o->kind == kDeskIMAG) return ImagePool_ShownName(static_cast<const PICTPOOLENTRY*>(o->payload));
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(o, name);
+    return UTIL_MacRomanToUtf8(name);
 }
 
 int ObjOnDesk_FindBlock(const DESK* desk, const char* name) {
