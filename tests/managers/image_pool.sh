@@ -275,6 +275,19 @@ from_list() {  # the image's item in the pool menu's list of images
   popup_seen=$(grep -c "^test-hook menushown	Images\$" "$home/log")
   popup_choose "Images" "$1 ~"
 }
+# The pointer on the fifth image's item of that list: the status bar says its name as written.
+read -r left top _ _ <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 400)) $((top + 30)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Images"
+for _ in $(seq 1 50); do line=$(menu_item_line "Images" "$five ~"); [ -n "$line" ] && break; sleep 0.1; done
+[ -n "$line" ] || fail "the list of images has no item for $five"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$line" | cut -f6)
+waitlog "^test-hook status	3	$five" 30 ||
+  fail "the status bar does not say the image's name as written: $(grep -a "^test-hook status	3	" "$home/log" | tail -1)"
+keys Escape Escape
+sleep 0.5
 from_list pic07.png
 waitlog "test-hook imagehighlight $(index_of pic07.png)\$" 50 || fail "pic07 chosen from the list is not marked"
 # The list showed the names, not the paths (those come with Option).
