@@ -142,6 +142,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     } else if (spec.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.panelAsksToReplace);
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(spec.proposedName)));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -290,7 +290,7 @@ int ChooseImage()
         if (pool->window)
             plat::InvalidateWindow(pool->window);
     }
-    return entry && Cotation_ShowImageInWell(entry, entry->szName) ? 1 : 0;
+    return entry && Cotation_ShowImageInWell(entry) ? 1 : 0;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -372,7 +372,7 @@ bool AngularUnit(int p) { return p >= 9 && p <= 11; }
 
 }  // namespace
 
-bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
+bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry)
 {
     ControlRef well = Cotation_Item(193);
     if (!entry || !well)
@@ -386,9 +386,12 @@ bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
     shown.cState = 8;
     plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
     SetProperty(193, kCOLO, 0);
-    char label[96];
-    std::snprintf(label, sizeof label, "%.40s (%i x %i)", name, int(entry->width), int(entry->height));
-    Static_SetTextCtrl(Cotation_Item(201), label);
+    const std::string label = ImagePool_ShownName(entry) + " (" + std::to_string(entry->width) + " x " +
+                              std::to_string(entry->height) + ")";
+    if (ControlRef text = Cotation_Item(201)) {
+        plat::SetControlText(text, label);
+        if (HWND w = plat::GetControlWindow(text)) plat::InvalidateWindow(w);
+    }
     plat::InvalidateControl(well);
     return true;
 }

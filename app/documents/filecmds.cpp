@@ -726,26 +726,22 @@ int AskBeforeReplacingChanged(const std::string& path, int* saved)
     }
 }
 
-// A file another copy of the program has open is replaced only when the user says so, knowing who has it: that copy
-// keeps working on what it read, and its next save would replace this one. *held tells whether it is held.
-bool ReplaceHeldAccepted(const std::string& path, bool* held)
+// The file a save will write, asked about in the program's own words before anything is written (the save panel
+// asks nothing): one another copy of the program has open is replaced only when the user says so, knowing who has
+// it and since when (that copy keeps working on what it read, and its next save would replace this one); any other
+// file that exists only when the user says so. *held tells whether another copy has it.
+bool ReplaceAccepted(const std::string& path, bool* held)
 {
     DOCLOCKHOLDER holder;
     *held = DocGuard_HeldElsewhere(path, &holder);
-    if (!*held)
-        return true;
-    plat::LogLine("Save over a document open elsewhere: " + path + " (" + HolderText(holder) + ")");
-    return Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
-               "It was opened by " + HolderText(holder) +
-                   ". Replacing it loses what was saved there, and a save there would replace what you save here. "
-                   "Choose another name to keep both.",
-               {"Replace", "Cancel"}, 2, 2) == 1;
-}
-
-// A name the program completed after the panel (an extension added, a project folder) is another file than the one
-// the panel asked about: one that exists is replaced only when the user says so.
-bool ReplaceAccepted(const std::string& path)
-{
+    if (*held) {
+        plat::LogLine("Save over a document open elsewhere: " + path + " (" + HolderText(holder) + ")");
+        return Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
+                   "It was opened by " + HolderText(holder) +
+                       ". Replacing it loses what was saved there, and a save there would replace what you save "
+                       "here. Choose another name to keep both.",
+                   {"Replace", "Cancel"}, 2, 2) == 1;
+    }
     if (!Exists(path))
         return true;
     return Ask("\u201c" + Shown(path) + "\u201d already exists in \u201c" + Shown(FolderOf(path)) + "\u201d.",
@@ -1007,6 +1003,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     spec.save = true;
     spec.prompt = Utf8(prompt);
     spec.directory = folder;
+    spec.panelAsksToReplace = false;  // File_SaveAs asks about the file it will write
     std::vector<const DOCKINDINFO*> items;
     for (int item = 0; item <= 9; ++item)
         for (const DOCKINDINFO& k : kKinds)
@@ -1076,8 +1073,6 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
             }
         }
     }
-    if (chosen != r.path && !ReplaceAccepted(chosen))
-        return 0;
     gCurrentType = k->type;
     gCurrentCreator = k->creator;
     *path = chosen;
@@ -1272,11 +1267,9 @@ int File_SaveAs(int noRecent, unsigned saveAs)
             project = found.path;
         }
         path = project + "/" + base;
-        if (!ReplaceAccepted(path))
-            return 1;
     }
     bool held = false;
-    if (!ReplaceHeldAccepted(path, &held))
+    if (!ReplaceAccepted(path, &held))
         return 1;
     FSSPEC spec;
     const bool document = type == K("YMDL") || type == K("YZDL");

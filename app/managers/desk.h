@@ -100,6 +100,9 @@ void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* entry);
 
 // The display name, at most 39 characters, into name (40 bytes); unchanged for a kind without one.
 void ObjOnDesk_GetObjectName(const DeskObject* object, char* name);
+// The display name as the user reads it, UTF-8: an image's as its file's name is written (any letters, cut to 39
+// characters), any other object's from the program's text above; empty for a kind without one.
+std::string ObjOnDesk_ShownName(const DeskObject* object);
 // The desk's block of that name (exact case): its index, -1 when the desk holds none.
 int ObjOnDesk_FindBlock(const DESK* desk, const char* name);
 // The notice that the desk holds a block of that name already: the headline and "name: ..." over the drawing

@@ -161,6 +161,19 @@ PICTPOOLENTRY* ImagePool_EntryAt(DESK* pool, int index)
     return o.kind == kDeskIMAG ? static_cast<PICTPOOLENTRY*>(o.payload) : nullptr;
 }
 
+std::string ImagePool_ShownName(const PICTPOOLENTRY* entry)
+{
+    if (!entry)
+        return {};
+    const std::string name = plat::StoredNameToUtf8(entry->szName);
+    size_t end = 0;
+    for (int letters = 0; end < name.size() && letters < 39; ++letters)
+        do
+            ++end;
+        while (end < name.size() && (uint8_t(name[end]) & 0xC0) == 0x80);
+    return name.substr(0, end);
+}
+
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name)
 {
     const int n = std::min<int>(fileSpec[6], 63);

@@ -140,15 +140,16 @@ void hideTip() {
 
 void hideTipLater(plat::TimerRef, void*) { hideTip(); }
 
-void sendTip(HWND w, const char* text, const LAYERRECT& hot, const RGBColor& colour) {
-    if (!hwndLayerToolTip || !bToolTipsOn || !*text) return;
-    TipsText_Set(text, MainTipAttributes);
+// The tip's text as the user reads it, UTF-8 (a desk image's name may hold any letters): composed here, the request
+// carries none.
+void sendTip(HWND w, const std::string& text, const LAYERRECT& hot, const RGBColor& colour) {
+    if (!hwndLayerToolTip || !bToolTipsOn || text.empty()) return;
+    TipsText_SetUtf8(text, MainTipAttributes);
     auto* request = new TOOLTIPREQUEST;
     request->owner = request->owner2 = w;
     Rect r{hot.top, hot.left, hot.bottom, hot.right};
     _ClientToScreenForRect(w, &r);
     request->hot = r;
-    std::snprintf(request->text, sizeof request->text, "%s", text);
     request->colour = colour;
     SendMessage(hwndLayerToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
 }
@@ -1855,7 +1856,7 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         if (m == 0) {
             LAYERRECT r;
             LAY_IconGetRect(l, &r);
-            sendTip(window, l->szName, r, PALETTEINDEX(l->iColor));
+            sendTip(window, UTIL_MacRomanToUtf8(l->szName), r, PALETTEINDEX(l->iColor));
             iLastToolTip = LAY_GetPos(l);
             char text[200];
             std::snprintf(text, sizeof text, "%s (N:%i V:%i F:%i O:%i D:%i)", l->szName, l->iNbNode, l->iNbVector,
@@ -1870,7 +1871,7 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
             const COMBINAISON& c = pCombinaison[size_t(s)];
             LAYERRECT r;
             LAY_IconStackGetRect(&c, &r);
-            sendTip(window, c.name, r, RGBColor{0, 0, 0});
+            sendTip(window, UTIL_MacRomanToUtf8(c.name), r, RGBColor{0, 0, 0});
             iLastToolTip = s;
             char text[200];
             std::snprintf(text, sizeof text, "%s - %i layer(s)", c.name, int(c.layers.size()));
@@ -1881,11 +1882,9 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         // A desk object: its name in a tooltip.
         const int i = ObjOnDesk_ObjectAt(d, x, y);
         if (m == 0) {
-            char name[40] = {};
-            ObjOnDesk_GetObjectName(&d->objects[size_t(i)], name);
             LAYERRECT r;
             d->iconRect(&d->objects[size_t(i)], &r, d);
-            if (name[0]) sendTip(window, name, r, RGBColor{0, 0, 0});
+            sendTip(window, ObjOnDesk_ShownName(&d->objects[size_t(i)]), r, RGBColor{0, 0, 0});
             iLastToolTip = i;
         }
         hover = 4;

@@ -130,7 +130,7 @@ void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& pa
     if (Natif_GetResource(path, plat::FourCC("OPER"), 128, &name, &data) && !data.empty()) {
         char op[41] = {};
         std::memcpy(op, data.data(), std::min<size_t>(data.size(), 40));
-        if (op[0]) Static_SetTextCtrl(control(w, "BYOP"), op);
+        if (op[0]) plat::SetControlText(control(w, "BYOP"), plat::StoredNameToUtf8(op));  // as written
     }
     Static_SetTextCtrl(control(w, "MODI"), formatDate(info.st_mtime).c_str());
     // A creation date where the file system keeps one, else the last status change.

@@ -711,14 +711,17 @@ bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found) {
         Cancel_SetPos(int32_t((i + 1) * 100 / (count + 1)));
         FSRef root;
         if (!SetRef(&root, volumes[i]) || !IsDir(volumes[i])) continue;
-        char volumeName[256];
-        ToMacRomanText(volumes[i], volumeName, sizeof volumeName);
-        SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(728), name, volumeName), 0, &COLOR_TIPYELLOW, 0,
-                    nullptr);
+        // The name and the volume as written.
+        const std::string volume = plat::PathDisplayText(volumes[i]);
+        const std::string shownName = plat::StoredNameToUtf8(name);
+        auto say = [&](int text) {
+            SBAR_Action(SBAR_BACKCOLOR, 3, nullptr, 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText(LS(text), shownName, &volume));
+        };
+        say(728);
         int r = FILE_ScanVolumeForName(&root, name, found);
         if (r == 1) {
-            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(729), name, volumeName), 0,
-                        &COLOR_TIPYELLOW, 0, nullptr);
+            say(729);
             Cancel_Destroy();
             return true;
         }

@@ -868,6 +868,7 @@ TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
     answer_ = 0;
     ::chmod(Path("plan.vrxx").c_str(), 0644);
     std::filesystem::remove(Path("elsewhere.vrxx"));
+    std::filesystem::remove(Path("plan.vrxx"));  // the next case saves anew, with no file to be asked about
   }
 }
 

@@ -1217,18 +1217,16 @@ void logImagePool(plat::TimerRef, void*) {
         for (size_t i = 0; i < ld->objects.size(); ++i) {
             LAYERRECT r;
             ld->iconRect(&ld->objects[i], &r, ld);
-            char name[40] = {};
-            ObjOnDesk_GetObjectName(&ld->objects[i], name);
             now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   " size " + std::to_string(r.right - r.left) + " name " + plat::MacRomanToUtf8(name) + "\n";
+                   " size " + std::to_string(r.right - r.left) + " name " + ObjOnDesk_ShownName(&ld->objects[i]) + "\n";
         }
     }
     // The dimension palette's content and its image well's label, while it is shown.
     if (Cotation_PaletteVisible()) {
         const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        char label[100] = "";
-        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        std::string label;  // as shown
+        if (ControlRef l = Cotation_Item(201)) label = plat::GetControlText(l);
         now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
                std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'";
         const plat::Rect w = Cotation_ImageWellOnScreen();

@@ -42,6 +42,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
@@ -234,6 +235,34 @@ TEST_F(Desk, LibraryObjectNames) {
     ObjOnDesk_Add(o, &desk);
     ObjOnDesk_GetObjectName(&desk.objects[1], name);
     EXPECT_STREQ(name, "!!! Damaged - Should be destroyed !!!");
+}
+
+// An image on a desk is named by its file's name as written, cut after 39 letters (never inside one), for the tips
+// and wells; an older record's Mac Roman name reads as such; the program's Mac Roman form keeps what it can.
+TEST_F(Desk, ImageNamesAsWritten) {
+    struct Case { std::string stored, shown, macRoman; };
+    std::string l45, l39;
+    for (int i = 0; i < 45; ++i) l45 += "\xC5\x82";
+    for (int i = 0; i < 39; ++i) l39 += "\xC5\x82";
+    const Case cases[] = {
+        {"\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.png",
+         "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.png", "???? ??? ?.png"},
+        {"caf\x8E.png", "caf\xC3\xA9.png", "caf\x8E.png"},
+        {l45, l39, std::string(39, '?')},
+    };
+    for (const Case& c : cases) {
+        auto* e = new PICTPOOLENTRY;
+        plat::CopyCString(e->szName, c.stored.c_str());
+        DeskObject o;
+        o.kind = kDeskIMAG;
+        o.payload = e;
+        EXPECT_EQ(ObjOnDesk_ShownName(&o), c.shown) << c.stored;
+        EXPECT_EQ(ImagePool_ShownName(e), c.shown) << c.stored;
+        char name[40] = {};
+        ObjOnDesk_GetObjectName(&o, name);
+        EXPECT_EQ(std::string(name), c.macRoman) << c.stored;
+        ObjOnDesk_PurgeBlocks(&o);
+    }
 }
 
 TEST_F(Desk, ImageSizesOnTheDesk) {
