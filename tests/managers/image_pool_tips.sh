@@ -2,8 +2,8 @@
 # The image pool's help tags as a user meets them, under a virtual display with a window manager: the pool shown
 # from the Window menu and an image added from the menu of a right click, the pointer resting on the pool's empty
 # desk shows the pool's name in a tooltip window just below the pointer, and resting on the image shows its name,
-# size and resolution with "(+)" just below its icon; once the tooltips are switched off from the Window menu, no tag
-# comes any more.
+# size and resolution with "(+)" just below its icon, and where its file is with the Control key held; once the
+# tooltips are switched off from the Window menu, no tag comes any more.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox xprop xwininfo convert; do
   command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
@@ -72,6 +72,16 @@ read -r tx ty tw th <<<"$tip"
 [ "$ty" -ge $((iy + isize / 2 - 4)) ] && [ "$tx" -le "$ix" ] && [ $((tx + tw)) -ge "$ix" ] ||
   fail "the image's help tag is not below its icon at $ix,$iy (size $isize): $tip"
 echo "image at $ix,$iy: help tag at $tx,$ty, $tw x $th"
+# With the Control key (the command key) held, the tag tells where the image's file is: another text, another width.
+plain=$tw
+xdotool keydown ctrl
+rest_at "$ix" "$iy"
+tip=$(tip_shown)
+xdotool keyup ctrl
+[ -n "$tip" ] || fail "no tooltip window came over the image with the Control key held"
+read -r tx ty tw th <<<"$tip"
+[ "$tw" != "$plain" ] || fail "the image's help tag with the Control key held is the plain one: $tip"
+echo "image with Control: help tag at $tx,$ty, $tw x $th"
 
 xdotool mousemove 5 5; no_tooltip
 menu_choose "Window" "Tooltips"
