@@ -32,6 +32,13 @@ add_test(NAME image_pool_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(image_pool_session PROPERTIES TIMEOUT 420)
 
+# The image pool's help tags under the pointer (its desk and an image), and none with the tooltips switched off.
+add_test(NAME image_pool_tips
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/image_pool_tips.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(image_pool_tips PROPERTIES TIMEOUT 150)
+
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.
 add_test(NAME layer_info_session
