@@ -359,18 +359,6 @@ BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(be
 std::string g_program;  // the program started by BM_OpenFromPanel
 std::string g_homes;    // the folder of its homes
 
-// `command`'s first line of output, empty when it printed none.
-std::string FirstLine(const std::string& command) {
-  std::string line;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512] = {};
-    if (std::fgets(buffer, sizeof buffer, p)) line = buffer;
-    pclose(p);
-  }
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
 bool LogHas(const std::string& home, const std::string& words) {
   std::ifstream log(home + "/state/vornik/vornik.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -398,7 +386,7 @@ pid_t StartProgram(const std::string& home, std::string* window) {
   for (int i = 0; i < 600 && !LogHas(home, "Main window shown"); ++i) usleep(100000);
   // The splash gone and the start-up's idle work done, as when the user reaches for the menu.
   usleep(2000000);
-  *window = FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+  *window = bench::FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
                       " --name '^[Vv]ornik' 2>/dev/null");
   return child;
 }
@@ -450,28 +438,33 @@ void BM_OpenFromPanel(benchmark::State& state) {
       break;
     }
     int x = 0, y = 0, w = 0, h = 0;
-    const std::string geometry = FirstLine("xdotool getwindowgeometry " + window + " | tr -d '\\n' | sed "
-                                           "'s/.*Position: \\([0-9]*\\),\\([0-9]*\\).*Geometry: \\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2 \\3 \\4/'");
-    if (std::sscanf(geometry.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w < 400 || h < 400) {
+    if (!bench::WindowPlace(window, &x, &y, &w, &h) || w < 400 || h < 400) {
       EndProgram(program);
       state.SkipWithError("the program's window has no place on the screen");
       break;
     }
     // The middle of the program's window lies in its drawing window.
     bench::ScreenWatch watch(x + w / 2 - 100, y + h / 2 - 100, 200, 200);
-    std::system(("xdotool windowactivate --sync " + window + " key ctrl+o 2>/dev/null").c_str());
+    // The Open panel, found by its title among the program's windows (the active window may be another of its
+    // windows: a palette the window manager focused); Ctrl+O is pressed again every 2.5 s until the panel comes.
     std::string panel;
-    for (int i = 0; i < 100; ++i) {
-      panel = FirstLine("xdotool getactivewindow 2>/dev/null");
-      if (!panel.empty() && panel != window) break;
+    for (int i = 0; i < 200 && panel.empty(); ++i) {
+      if (i % 50 == 0) std::system(("xdotool windowactivate --sync " + window + " key ctrl+o 2>/dev/null").c_str());
       usleep(50000);
+      panel = bench::FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(program) +
+                        " --name '^Open a document' 2>/dev/null");
     }
-    if (panel.empty() || panel == window) {
+    if (panel.empty()) {
       EndProgram(program);
       state.SkipWithError("the Open panel did not come");
       break;
     }
-    std::system(("xdotool key ctrl+a type --delay 0 '" + path + "'").c_str());
+    // The keys go to the panel once it has the keyboard.
+    std::system(("xdotool windowactivate --sync " + panel + " 2>/dev/null").c_str());
+    usleep(300000);
+    // Typed at xdotool's own pace: typed at no delay, the path now and then did not reach the panel as typed, and the
+    // Return opened nothing.
+    std::system(("xdotool key ctrl+a type '" + path + "'").c_str());
     usleep(500000);
     const auto t0 = std::chrono::steady_clock::now();
     std::system("xdotool key Return");

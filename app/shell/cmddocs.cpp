@@ -49,10 +49,10 @@ int32_t openDocument(COMMANDCALL& call)
     if (Command_Gate(call, 0))
         return call.state;
     SCULPT3D_LeaveMeshPalettes();
-    if (File_SaveAsNeeded(0) == 1) {
-        File_Open(-1, nullptr);
+    // An open that read the file has drawn its picture and shown it: drawn again here, a large model's picture
+    // would come twice as late. What a cancelled or refused open leaves is drawn anew.
+    if (File_SaveAsNeeded(0) == 1 && File_Open(-1, nullptr) != 1)
         RedrawWindow(hwndDraw, nullptr, 0, 13);
-    }
     return acted(call);
 }
 

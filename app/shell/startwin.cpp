@@ -287,7 +287,8 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         openVersion(st);
     } else if (sig == plat::FourCC("OPNO")) {
             int opened = File_Open(-1, nullptr);
-            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+            // An open that read the file has drawn and shown its picture; what any other leaves is drawn anew.
+            if (hwndDraw && opened != 1) RedrawWindow(hwndDraw, nullptr, 0, 14);
         if (opened) closeWindow(st);
     } else if (sig == plat::FourCC("NEWD")) {
         closeWindow(st);
