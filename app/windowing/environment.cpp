@@ -500,6 +500,7 @@ std::string Environement_TempPath() { return supportPath(kTempFile); }
 bool Environement_LoadFile(int selector, const std::string& path) {
     std::string file = path;
     if (selector == 303 || selector == 305) {
+        g_current.clear();  // the standard or new arrangement: no file of the menu
         const char* name = selector == 303 ? "Standard.env" : "New.env";
         std::string own = supportPath(name);
         if (!own.empty() && plat::FileExists(own)) file = own;
