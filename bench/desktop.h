@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace bench {
 
@@ -60,5 +61,30 @@ private:
     pid_t pid_ = -1;
     bool ready_ = false;
 };
+
+// `command`'s first line of output, empty when it printed none.
+inline std::string FirstLine(const std::string& command)
+{
+    std::string line;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512] = {};
+        if (std::fgets(buffer, sizeof buffer, p))
+            line = buffer;
+        pclose(p);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// The place of window `window` (an X window id) on the screen, its content's left, top, width and height; false when
+// it has none.
+inline bool WindowPlace(const std::string& window, int* x, int* y, int* w, int* h)
+{
+    const std::string geometry =
+        FirstLine("xdotool getwindowgeometry " + window + " 2>/dev/null | tr -d '\\n' | sed 's/.*Position: "
+                  "\\([0-9]*\\),\\([0-9]*\\).*Geometry: \\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2 \\3 \\4/'");
+    return std::sscanf(geometry.c_str(), "%d %d %d %d", x, y, w, h) == 4;
+}
 
 }  // namespace bench

@@ -48,6 +48,7 @@
 #include "documents/povrecords.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
 #include "drawing/painter.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
@@ -358,18 +359,6 @@ BENCHMARK(BM_OpenToFirstFrame)->ArgName("grid")->Arg(0)->Arg(1)->Arg(2)->Unit(be
 std::string g_program;  // the program started by BM_OpenFromPanel
 std::string g_homes;    // the folder of its homes
 
-// `command`'s first line of output, empty when it printed none.
-std::string FirstLine(const std::string& command) {
-  std::string line;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512] = {};
-    if (std::fgets(buffer, sizeof buffer, p)) line = buffer;
-    pclose(p);
-  }
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
 bool LogHas(const std::string& home, const std::string& words) {
   std::ifstream log(home + "/state/vornik/vornik.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -397,7 +386,7 @@ pid_t StartProgram(const std::string& home, std::string* window) {
   for (int i = 0; i < 600 && !LogHas(home, "Main window shown"); ++i) usleep(100000);
   // The splash gone and the start-up's idle work done, as when the user reaches for the menu.
   usleep(2000000);
-  *window = FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
+  *window = bench::FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(child) +
                       " --name '^[Vv]ornik' 2>/dev/null");
   return child;
 }
@@ -449,28 +438,33 @@ void BM_OpenFromPanel(benchmark::State& state) {
       break;
     }
     int x = 0, y = 0, w = 0, h = 0;
-    const std::string geometry = FirstLine("xdotool getwindowgeometry " + window + " | tr -d '\\n' | sed "
-                                           "'s/.*Position: \\([0-9]*\\),\\([0-9]*\\).*Geometry: \\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2 \\3 \\4/'");
-    if (std::sscanf(geometry.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || w < 400 || h < 400) {
+    if (!bench::WindowPlace(window, &x, &y, &w, &h) || w < 400 || h < 400) {
       EndProgram(program);
       state.SkipWithError("the program's window has no place on the screen");
       break;
     }
     // The middle of the program's window lies in its drawing window.
     bench::ScreenWatch watch(x + w / 2 - 100, y + h / 2 - 100, 200, 200);
-    std::system(("xdotool windowactivate --sync " + window + " key ctrl+o 2>/dev/null").c_str());
+    // The Open panel, found by its title among the program's windows (the active window may be another of its
+    // windows: a palette the window manager focused); Ctrl+O is pressed again every 2.5 s until the panel comes.
     std::string panel;
-    for (int i = 0; i < 100; ++i) {
-      panel = FirstLine("xdotool getactivewindow 2>/dev/null");
-      if (!panel.empty() && panel != window) break;
+    for (int i = 0; i < 200 && panel.empty(); ++i) {
+      if (i % 50 == 0) std::system(("xdotool windowactivate --sync " + window + " key ctrl+o 2>/dev/null").c_str());
       usleep(50000);
+      panel = bench::FirstLine("xdotool search --all --onlyvisible --pid " + std::to_string(program) +
+                        " --name '^Open a document' 2>/dev/null");
     }
-    if (panel.empty() || panel == window) {
+    if (panel.empty()) {
       EndProgram(program);
       state.SkipWithError("the Open panel did not come");
       break;
     }
-    std::system(("xdotool key ctrl+a type --delay 0 '" + path + "'").c_str());
+    // The keys go to the panel once it has the keyboard.
+    std::system(("xdotool windowactivate --sync " + panel + " 2>/dev/null").c_str());
+    usleep(300000);
+    // Typed at xdotool's own pace: typed at no delay, the path now and then did not reach the panel as typed, and the
+    // Return opened nothing.
+    std::system(("xdotool key ctrl+a type '" + path + "'").c_str());
     usleep(500000);
     const auto t0 = std::chrono::steady_clock::now();
     std::system("xdotool key Return");
@@ -511,18 +505,25 @@ std::vector<uint8_t> ShownPicture() {
   return plat::GrabScreenRectRGBA(plat::GetWindowContentBounds(hwndDraw), nullptr, nullptr);
 }
 
+// The grid drawn with filled facets opened by File > Open over a new document, its picture painted.
+void OpenFilledGrid(benchmark::State& state) {
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", g_paths[2].c_str());
+  File_New();
+  if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
+  plat::RunLoopFor(0.2);
+}
+
 // The painter's order of the grid drawn with filled facets alone, on the document as File > Open leaves it: the
 // list filled and ordered again in each iteration as the open's view computation does (order_ms), with the
 // number of entries it ends with and the low 32 bits of the order's digest. A change of the order's method must
 // keep the picture: pixels_changed counts the pixels of the drawing window, at the bench's size, that differ
 // between the picture the order gives and the one given with every bent quadrangle ordered by its corners (the
 // planarity tolerance below 0: no quadrangle is taken as plane), as the order did before it took them as planes.
+// The latter is not the better picture: against a depth-buffered one of the same view (BM_GridPictureByDepth) it
+// is wrong at nearly all of those pixels, so the figure is kept, not brought to 0.
 void BM_GridPaintersOrder(benchmark::State& state) {
-  FSRef ref{};
-  std::snprintf(ref.path, sizeof ref.path, "%s", g_paths[2].c_str());
-  File_New();
-  if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
-  plat::RunLoopFor(0.2);
+  OpenFilledGrid(state);
   double ms = 0;
   for (auto _ : state) {
     Model_DisposePriorityList();
@@ -550,11 +551,198 @@ void BM_GridPaintersOrder(benchmark::State& state) {
   size_t changed = picture.size() == byCorners.size() ? 0 : std::max(picture.size(), byCorners.size()) / 4;
   for (size_t i = 0; i + 3 < std::min(picture.size(), byCorners.size()); i += 4)
     changed += std::memcmp(&picture[i], &byCorners[i], 3) != 0;
-  state.counters["pixels_changed"] = double(changed);  // goal: 0
+  state.counters["pixels_changed"] = double(changed);  // kept as it is (1357), see BM_GridPictureByDepth
   state.counters["pixels"] = double(picture.size() / 4);
   File_New();
 }
 BENCHMARK(BM_GridPaintersOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list as the pass paints it into a picture of its own at the drawing window's size, first erased to blank: the
+// colours of its pixels (0xRRGGBB).
+std::vector<uint32_t> PaintedList(uint32_t blank) {
+  const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
+  GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)});
+  plat::PixelMap* map = GetGWorldPixMap(world);
+  plat::ErasePixelMap(map, plat::Colour{double(blank >> 16) / 255, double((blank >> 8) & 255) / 255,
+                                        double(blank & 255) / 255, 1});
+  MODELRECT all{0, 0, int16_t(height), int16_t(width)};
+  Facet_DrawPriority(world, &all, &all, DRAWF_SCREEN);
+  std::vector<uint32_t> out(size_t(width) * size_t(height));
+  const uint32_t* bits = plat::PixelMapBits(map);
+  const int row = plat::PixelMapRowBytes(map) / 4;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out[size_t(y) * size_t(width) + size_t(x)] = bits[y * row + x] & 0xFFFFFFu;
+  DisposeGWorld(world);
+  return out;
+}
+
+// The facets of the user's layers the list paints, each as an entry of its own with its shade: each entry's own
+// facet, or the one a cut piece came from (with the piece's shade).
+void ListedFacets(std::vector<PRIORITY>* out) {
+  for (int i = 0; i < iNbPriority; ++i) {
+    PRIORITY e = pPriority[i];
+    if (LAYER* origin = Facet_PieceOrigin(e.layer, e.facet)) e.facet = e.layer->pFacet[e.facet].iOriginFacet, e.layer = origin;
+    out->push_back(e);
+  }
+}
+
+// The reciprocal of the depth at which the ray through the screen's point (x, y) meets the facet, its corners taken
+// as the triangles of a fan from corner `apex`: the nearest of the triangles the point lies in, or, for a point of
+// the facet's painted pixels outside all of them (its rounded corners and outline reach a little past its edges),
+// the nearest point of its outline. In the eye's frame the screen's places and the reciprocal of the depth are
+// linear in one another, so the latter is interpolated in the screen's places.
+float NearnessAt(const LAYER* l, const FACET* f, int apex, float x, float y) {
+  const uint32_t* w = FACET_NodeWords(f);
+  const int n = FACET_NodeCount(f);
+  float sx[8], sy[8], inv[8];
+  for (int k = 0; k < n && k < 8; ++k) {
+    const uint32_t node = w[(k + apex) % n] & NODEWORD_INDEX;
+    sx[k] = l->pNode[node].xs, sy[k] = l->pNode[node].ys, inv[k] = 1.0f / l->pEye[3 * node + 2];
+  }
+  const int m = std::min(n, 8);
+  float best = -1;
+  for (int k = 1; k + 1 < m; ++k) {
+    const double ax = sx[0], ay = sy[0], bx = sx[k], by = sy[k], cx = sx[k + 1], cy = sy[k + 1];
+    const double d = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+    if (d == 0) continue;
+    const double u = ((x - ax) * (cy - ay) - (cx - ax) * (y - ay)) / d;
+    const double v = ((bx - ax) * (y - ay) - (x - ax) * (by - ay)) / d;
+    if (u < 0 || v < 0 || u + v > 1) continue;
+    best = std::max(best, float((1 - u - v) * inv[0] + u * inv[k] + v * inv[k + 1]));
+  }
+  if (best >= 0) return best;
+  double nearest = 1e300;
+  for (int k = 0; k < m; ++k) {
+    const int j = (k + 1) % m;
+    const double ex = sx[j] - sx[k], ey = sy[j] - sy[k], length = ex * ex + ey * ey;
+    const double t = length > 0 ? std::clamp(((x - sx[k]) * ex + (y - sy[k]) * ey) / length, 0.0, 1.0) : 0.0;
+    const double dx = sx[k] + t * ex - x, dy = sy[k] + t * ey - y, far = dx * dx + dy * dy;
+    if (far < nearest) nearest = far, best = float((1 - t) * inv[k] + t * inv[j]);
+  }
+  return best;
+}
+
+// A depth-buffered picture of the same facets in the same view: each facet painted alone by the pass (so that it
+// covers the pixels, and in the colours, it covers in the list's picture: its fill and its outlines), and each pixel
+// given the colour of the nearest facet at that pixel (NearnessAt). A pixel where the nearest facet of another
+// colour lies within a millionth of the depth of the nearest is a tie, either colour right (two facets meeting at
+// an edge there); `other` holds that colour, or blank.
+void DepthPicture(const std::vector<PRIORITY>& facets, int apex, uint32_t blank,
+                  std::vector<uint32_t>* colour, std::vector<uint32_t>* other) {
+  const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
+  const size_t pixels = size_t(width) * size_t(height);
+  std::vector<float> nearest(pixels, -1), nearestOther(pixels, -1);
+  colour->assign(pixels, blank);
+  other->assign(pixels, blank);
+  GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)});
+  plat::PixelMap* map = GetGWorldPixMap(world);
+  const plat::Colour erase{double(blank >> 16) / 255, double((blank >> 8) & 255) / 255, double(blank & 255) / 255, 1};
+  plat::ErasePixelMap(map, erase);
+  uint32_t* bits = plat::PixelMapBits(map);
+  const int row = plat::PixelMapRowBytes(map) / 4;
+  MODELRECT all{0, 0, int16_t(height), int16_t(width)};
+  PRIORITY* const list = pPriority;
+  const int count = iNbPriority;
+  constexpr int kMargin = 8;  // past the rounded corners' box: the outlines' half width and more
+  for (const PRIORITY& e : facets) {
+    const LAYER* l = e.layer;
+    const FACET* f = &l->pFacet[e.facet];
+    PRIORITY alone = e;
+    pPriority = &alone, iNbPriority = 1;
+    Facet_DrawPriority(world, &all, &all, DRAWF_SCREEN);
+    const uint32_t* w = FACET_NodeWords(f);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < FACET_NodeCount(f); ++k) {
+      const NODE& nd = l->pNode[w[k] & NODEWORD_INDEX];
+      x0 = std::min(x0, nd.xs), x1 = std::max(x1, nd.xs), y0 = std::min(y0, nd.ys), y1 = std::max(y1, nd.ys);
+    }
+    const int left = std::max(0, int(std::floor(x0)) - kMargin), right = std::min(width - 1, int(std::ceil(x1)) + kMargin);
+    const int top = std::max(0, int(std::floor(y0)) - kMargin), bottom = std::min(height - 1, int(std::ceil(y1)) + kMargin);
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) {
+        uint32_t& px = bits[y * row + x];
+        const uint32_t c = px & 0xFFFFFFu;
+        if (c == blank) continue;
+        px = (px & 0xFF000000u) | blank;
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const float near = NearnessAt(l, f, apex, float(x), float(y));
+        if (near > nearest[at]) {
+          if (c != (*colour)[at]) nearestOther[at] = nearest[at], (*other)[at] = (*colour)[at];
+          nearest[at] = near, (*colour)[at] = c;
+        } else if (c != (*colour)[at] && near > nearestOther[at]) {
+          nearestOther[at] = near, (*other)[at] = c;
+        }
+      }
+  }
+  pPriority = list, iNbPriority = count;
+  for (size_t i = 0; i < pixels; ++i)
+    if (!(nearestOther[i] >= nearest[i] * (1 - 1e-6f))) (*other)[i] = blank;
+  DisposeGWorld(world);
+}
+
+// The grid's picture against a depth-buffered one of the same facets in the same view (DepthPicture), for the order
+// that takes the bent quadrangles as planes within the preferences' tolerance (plane_*) and the order that takes
+// none as plane (corners_*): *_off_depth, the pixels each picture paints otherwise than the depth-buffered one, of
+// the painted pixels (painted); at the pixels the two pictures differ (changed): plane_right and corners_right,
+// where one has the depth-buffered colour and the other not, ties (both right: a tie of depths), neither. Each
+// facet's bent quadrangle is taken as the triangles of its corners 0-1-2 and 0-2-3 (apex 0) or 1-2-3 and 1-3-0
+// (apex 1). With DUMP_PICTURES naming a folder, the four pictures are written there (plane, corners, depth and tie,
+// PPM; tie blank where there is none).
+void BM_GridPictureByDepth(benchmark::State& state) {
+  OpenFilledGrid(state);
+  constexpr uint32_t kBlank = 0x010203;  // a colour no facet or outline has
+  const int apex = int(state.range(0));
+  for (auto _ : state) {
+    std::vector<PRIORITY> facets;
+    Model_DisposePriorityList();
+    DRAW_InitPriority(hwndDraw, nullptr, 0, &rectDrawWin);
+    const std::vector<uint32_t> plane = PaintedList(kBlank);
+    ListedFacets(&facets);
+    const double tolerance = flPlanarityCoeff;
+    flPlanarityCoeff = -1;
+    Model_DisposePriorityList();
+    DRAW_InitPriority(hwndDraw, nullptr, 0, &rectDrawWin);
+    const std::vector<uint32_t> corners = PaintedList(kBlank);
+    ListedFacets(&facets);
+    flPlanarityCoeff = tolerance;
+    auto key = [](const PRIORITY& e) { return std::pair(e.layer, e.facet); };
+    std::stable_sort(facets.begin(), facets.end(), [&](const PRIORITY& a, const PRIORITY& b) { return key(a) < key(b); });
+    facets.erase(std::unique(facets.begin(), facets.end(), [&](const PRIORITY& a, const PRIORITY& b) { return key(a) == key(b); }),
+                 facets.end());
+    std::vector<uint32_t> depth, tie;
+    DepthPicture(facets, apex, kBlank, &depth, &tie);
+    auto right = [&](const std::vector<uint32_t>& p, size_t i) { return p[i] == depth[i] || (tie[i] != kBlank && p[i] == tie[i]); };
+    double painted = 0, planeOff = 0, cornersOff = 0, changed = 0, planeRight = 0, cornersRight = 0, ties = 0, neither = 0;
+    for (size_t i = 0; i < depth.size(); ++i) {
+      painted += depth[i] != kBlank;
+      planeOff += !right(plane, i), cornersOff += !right(corners, i);
+      if (plane[i] == corners[i]) continue;
+      ++changed;
+      const bool p = right(plane, i), c = right(corners, i);
+      planeRight += p && !c, cornersRight += c && !p, ties += p && c, neither += !p && !c;
+    }
+    state.counters["facets"] = double(facets.size());
+    state.counters["painted"] = painted;
+    state.counters["plane_off_depth"] = planeOff;
+    state.counters["corners_off_depth"] = cornersOff;
+    state.counters["changed"] = changed;
+    state.counters["plane_right"] = planeRight;
+    state.counters["corners_right"] = cornersRight;
+    state.counters["ties"] = ties;
+    state.counters["neither"] = neither;
+    if (const char* dump = std::getenv("DUMP_PICTURES")) {
+      const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
+      auto put = [&](const std::vector<uint32_t>& px, const std::string& name) {
+        std::ofstream o(std::string(dump) + "/" + name + ".ppm", std::ios::binary);
+        o << "P6\n" << width << " " << height << "\n255\n";
+        for (uint32_t v : px) { const char b[3] = {char(v >> 16), char(v >> 8), char(v)}; o.write(b, 3); }
+      };
+      put(plane, "plane"), put(corners, "corners"), put(depth, "depth"), put(tie, "tie");
+    }
+  }
+  File_New();
+}
+BENCHMARK(BM_GridPictureByDepth)->ArgName("apex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

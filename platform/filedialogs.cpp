@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/windows_internal.h"
@@ -84,6 +86,8 @@ public:
 
 FileDialogResponder g_responder;
 
+const QString kWellButton = QStringLiteral("wellButton");  // the buttons under the well
+
 QString FilterText(const FileKindFilter& k)
 {
     QStringList patterns;
@@ -131,7 +135,18 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     }
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow()
                                                   : OwnerWidgetFor(WindowClass::Alert, nullptr);
-    SavePanel dialog(owner, QString::fromStdString(spec.prompt));
+    // The panel leaves the screen as soon as it is answered and is destroyed once the loop runs again: its
+    // destruction (its file list's thread stopped, its widgets taken down) would otherwise come before what its
+    // answer asks for, such as the document it names opened and drawn. The well's buttons, whose handlers refer to
+    // this call's own values, are cut off first.
+    std::unique_ptr<SavePanel, void (*)(SavePanel*)> panel(
+        new SavePanel(owner, QString::fromStdString(spec.prompt)), [](SavePanel* p) {
+            for (QPushButton* b : p->findChildren<QPushButton*>(kWellButton))
+                b->disconnect();
+            p->hide();
+            p->deleteLater();
+        });
+    SavePanel& dialog = *panel;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!spec.directory.empty())
@@ -142,6 +157,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
     } else if (spec.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.panelAsksToReplace);
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(spec.proposedName)));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -182,6 +198,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
             auto* buttons = new QHBoxLayout();
             for (size_t i = 0; i < w.buttons.size(); ++i) {
                 auto* b = new QPushButton(QString::fromStdString(w.buttons[i]), pane);
+                b->setObjectName(kWellButton);
                 b->setAutoDefault(false);
                 QObject::connect(b, &QPushButton::clicked, [well, &w, i, &dialog, &filters] {
                     if (!w.press) return;

@@ -42,6 +42,8 @@ struct FileDialogSpec {
     std::string proposedName;             // save panel: the name proposed
     std::vector<FileDialogOption> options;  // save panel: the options pane under the file list
     FileDialogWell well;                  // save panel: shown with the options when it has a picture or buttons
+    bool panelAsksToReplace = true;       // save panel: the panel asks before a file that exists is chosen; false
+                                          // when the caller asks its own question about the file it will write
 };
 
 struct FileDialogResult {

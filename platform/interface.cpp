@@ -34,6 +34,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QToolTip>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QDropEvent>
 #include <QProgressBar>
@@ -765,6 +767,33 @@ void SetControlReadOnly(Control* c, bool readOnly) {
 
 namespace {
 
+// Shows a help tag's text below a global hot rectangle, centred, over the widget w until the pointer leaves the
+// rectangle; an empty text hides the tag shown. The tag stays on the screen's width, and goes above the rectangle
+// where it would pass the screen's bottom.
+void showTagBelow(QWidget* w, const std::string& text, const QRect& hot) {
+    if (text.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QPoint below(hot.left() + hot.width() / 2, hot.top() + hot.height());
+    QToolTip::showText(below, QString::fromStdString(text), w, QRect(w->mapFromGlobal(hot.topLeft()), hot.size()));
+    const QScreen* screen = QGuiApplication::screenAt(hot.center());
+    const QRect s = screen ? screen->availableGeometry() : QRect();
+    // The toolkit puts the tip's corner at the point: centre it under the rectangle instead.
+    for (QWidget* tip : QApplication::topLevelWidgets()) {
+        if (tip->objectName() != QLatin1String("qtooltip_label") || !tip->isVisible()) continue;
+        int left = below.x() - tip->width() / 2, top = below.y() + 2;
+        if (!s.isEmpty()) {
+            left = std::max(left, s.left());
+            if (left + tip->width() > s.left() + s.width()) left = s.left() + s.width() - tip->width();
+            if (top + tip->height() > s.top() + s.height()) top = hot.top() - tip->height();
+        }
+        tip->move(left, top);
+    }
+}
+
+QRect globalRectOf(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
 // Answers a control's tooltip requests with the text of its help-tag procedure, below the control and centred.
 class HelpTag : public QObject {
 public:
@@ -779,18 +808,7 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::ToolTip) return false;
-        const std::string t = text();
-        QWidget* w = control->widget;
-        if (t.empty()) {
-            QToolTip::hideText();
-        } else {
-            const QPoint below = w->mapToGlobal(QPoint(w->width() / 2, w->height()));
-            QToolTip::showText(below, QString::fromStdString(t), w, w->rect());
-            // The toolkit puts the tip's corner at the point: centre it under the control instead.
-            for (QWidget* tip : QApplication::topLevelWidgets())
-                if (tip->objectName() == QLatin1String("qtooltip_label") && tip->isVisible())
-                    tip->move(below.x() - tip->width() / 2, below.y() + 2);
-        }
+        showTagBelow(control->widget, text(), globalRectOf(control->widget));
         return true;  // the tag or none: never the widget's own tooltip
     }
 };
@@ -799,6 +817,44 @@ HelpTag* helpTagOf(const Control* c) {
     if (!c || !c->widget) return nullptr;
     for (QObject* o : c->widget->children())  // a class without a meta-object of its own: no qobject_cast
         if (auto* tag = dynamic_cast<HelpTag*>(o)) return tag;
+    return nullptr;
+}
+
+// Answers the tooltip requests of a window's content (and of its controls without a tag of their own, which pass
+// them on) with the content of the window's help-tag procedure for the pointer.
+class WindowHelpTag : public QObject {
+public:
+    WindowHelpTag(Window* w, WindowHelpTagProc p, QObject* parent) : QObject(parent), window(w), proc(p) {}
+    Window* window;
+    WindowHelpTagProc proc;
+    bool content(PointF global, HelpTagContent* c) const {
+        int provided = 2;
+        *c = HelpTagContent{};
+        if (proc) proc(window, global, 0, &provided, c);
+        return provided == 0 && !c->textUtf8.empty();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        const QPoint at = static_cast<QHelpEvent*>(e)->globalPos();
+        HelpTagContent c;
+        QWidget* w = window->content;
+        if (!content(PointF{double(at.x()), double(at.y())}, &c)) {
+            QToolTip::hideText();
+            return true;
+        }
+        const bool extended = !c.extendedUtf8.empty() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+        const QRect hot = c.hot.width() > 0 && c.hot.height() > 0
+                              ? QRect(c.hot.left, c.hot.top, c.hot.width(), c.hot.height())
+                              : globalRectOf(w);
+        showTagBelow(w, extended ? c.extendedUtf8 : c.textUtf8, hot);
+        return true;
+    }
+};
+
+WindowHelpTag* helpTagOf(const Window* w) {
+    if (!IsValidWindow(w) || !w->content) return nullptr;
+    for (QObject* o : w->content->children())
+        if (auto* tag = dynamic_cast<WindowHelpTag*>(o)) return tag;
     return nullptr;
 }
 
@@ -821,6 +877,28 @@ void SetControlHelpTag(Control* c, HelpTagProc proc) {
 std::string ControlHelpTagText(Control* c) {
     const HelpTag* tag = helpTagOf(c);
     return tag ? tag->text() : std::string();
+}
+
+void SetWindowHelpTag(Window* w, WindowHelpTagProc proc) {
+    if (!IsValidWindow(w) || !w->content) return;
+    WindowHelpTag* tag = helpTagOf(w);
+    if (!proc) {
+        delete tag;
+        return;
+    }
+    if (tag) {
+        tag->proc = proc;
+        return;
+    }
+    w->content->installEventFilter(new WindowHelpTag(w, proc, w->content));
+}
+
+bool WindowHelpTagContent(Window* w, PointF globalMouse, HelpTagContent* content) {
+    const WindowHelpTag* tag = helpTagOf(w);
+    HelpTagContent c;
+    const bool shown = tag && tag->content(globalMouse, &c);
+    if (content) *content = shown ? c : HelpTagContent{};
+    return shown;
 }
 
 }  // namespace plat

@@ -77,6 +77,21 @@ using HelpTagProc = int (*)(Control* c, int kind, int* provided, std::string* te
 void SetControlHelpTag(Control* c, HelpTagProc proc);
 // The text the control's tag would show now (empty: none), as asked when the pointer rests on it.
 std::string ControlHelpTagText(Control* c);
+// The help tag of a window's content, for the pointer where no control of the window shows a tag of its own: the
+// procedure is asked (kind 0, supply) with the global pointer; it sets provided to 0 and fills the content to show
+// it, or sets provided to 2 for no tag. The tag shows below the hot rectangle, centred, and goes once the pointer
+// leaves it; the extended text, when there is one, shows in place of the text while the command key is held. A
+// null procedure removes the window's tag.
+struct HelpTagContent {
+    std::string textUtf8;
+    std::string extendedUtf8;
+    Rect hot;  // global; empty: the window's content
+};
+using WindowHelpTagProc = int (*)(Window* w, PointF globalMouse, int kind, int* provided, HelpTagContent* content);
+void SetWindowHelpTag(Window* w, WindowHelpTagProc proc);
+// What the window's tag would show for the pointer at a global point, as asked when the pointer rests there; false
+// for none.
+bool WindowHelpTagContent(Window* w, PointF globalMouse, HelpTagContent* content);
 
 enum class ControlKind { Unknown, PushButton, CheckBox, Radio, Popup, Slider, LittleArrows, Edit, StaticText, List,
                          Tabs, Image, Progress, Group, TextArea };

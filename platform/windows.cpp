@@ -627,6 +627,14 @@ bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* 
     return true;
 }
 
+void SetWindowResizeLimits(Window* w, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    if (!IsValidWindow(w) || w->widget->property("vornik.fixedsize").toBool()) return;
+    minWidth = std::max(0, minWidth), minHeight = std::max(0, minHeight);
+    w->widget->setMinimumSize(minWidth, minHeight);
+    w->widget->setMaximumSize(std::clamp(maxWidth, minWidth, QWIDGETSIZE_MAX),
+                              std::clamp(maxHeight, minHeight, QWIDGETSIZE_MAX));
+}
+
 void ShowWindow(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->show();

@@ -61,6 +61,9 @@ void MoveWindowTo(Window* w, int left, int top);
 void SizeWindow(Window* w, int width, int height);
 // The smallest and largest content sizes the window may be given (its interface file's minimum and maximum sizes).
 bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* maxWidth, int* maxHeight);
+// Sets them for a resizable window (one made not resizable keeps its size): the user's resizes and SizeWindow stay
+// within them, and the window is brought within them now.
+void SetWindowResizeLimits(Window* w, int minWidth, int minHeight, int maxWidth, int maxHeight);
 
 void ShowWindow(Window* w);
 // Makes a top-level window's system window, if it has none yet, and the pixels the toolkit keeps for it (its backing

@@ -298,9 +298,7 @@ int16_t Cotation_DragReceiveProc(HWND, void*, void* drag)
         if (!o)
             continue;  // data that does not read
         if (o->kind == kDeskIMAG && o->payload) {
-            char name[40] = "";
-            ObjOnDesk_GetObjectName(o, name);
-            if (Cotation_ShowImageInWell(static_cast<const PICTPOOLENTRY*>(o->payload), name)) {
+            if (Cotation_ShowImageInWell(static_cast<const PICTPOOLENTRY*>(o->payload))) {
                 Cotation_Preview_Redraw();
                 CotationStyle_MatchCurrentStyleInCombos();
             }

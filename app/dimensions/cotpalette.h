@@ -76,9 +76,10 @@ double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start
 void Cotation_OnWheelMove(int delta, int item);
 void Cotation_UpdateFromExternalCommand(int what);
 void Cotation_Preview_Redraw();
-// The image well (item 193) holds the pool entry, its label "name (width x height)"; false without a palette.
+// The image well (item 193) holds the pool entry, its label "name (width x height)" with the file's name as written;
+// false without a palette.
 struct PICTPOOLENTRY;
-bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name);
+bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry);
 // A drop on the palette: an image desk object of this program goes into the image well (any other desk object is
 // taken without effect); -1857 for a drop that carries nothing.
 int16_t Cotation_DragReceiveProc(HWND window, void* refCon, void* drag);

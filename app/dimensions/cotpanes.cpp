@@ -49,6 +49,7 @@
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
@@ -289,7 +290,7 @@ int ChooseImage()
         if (pool->window)
             plat::InvalidateWindow(pool->window);
     }
-    return entry && Cotation_ShowImageInWell(entry, entry->szName) ? 1 : 0;
+    return entry && Cotation_ShowImageInWell(entry) ? 1 : 0;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -371,7 +372,7 @@ bool AngularUnit(int p) { return p >= 9 && p <= 11; }
 
 }  // namespace
 
-bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
+bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry)
 {
     ControlRef well = Cotation_Item(193);
     if (!entry || !well)
@@ -385,9 +386,12 @@ bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
     shown.cState = 8;
     plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
     SetProperty(193, kCOLO, 0);
-    char label[96];
-    std::snprintf(label, sizeof label, "%.40s (%i x %i)", name, int(entry->width), int(entry->height));
-    Static_SetTextCtrl(Cotation_Item(201), label);
+    const std::string label = ImagePool_ShownName(entry) + " (" + std::to_string(entry->width) + " x " +
+                              std::to_string(entry->height) + ")";
+    if (ControlRef text = Cotation_Item(201)) {
+        plat::SetControlText(text, label);
+        if (HWND w = plat::GetControlWindow(text)) plat::InvalidateWindow(w);
+    }
     plat::InvalidateControl(well);
     return true;
 }
@@ -1341,14 +1345,24 @@ bool Cotation_Main_ComboNotify(const CTRLNOTIFY& n)
             if (v < 1)
                 return true;
             const int s = v - 1;
+            XControl_ShowComboValue(kComboMenuDimScales, v);
             SetScale(s < 21 ? 1.0f / float(tabEchelle[s]) : s == 21 ? kCotMixedFloat : OrthoScale(), true);
             Cotation_Main_SetViewScaleComboBoxText();
             Redraw();
             return true;
         }
+        case XCN_COMBOSETVALUE: {
+            // 'aech': the last item, the value the scale has.
+            plat::Menu* m = plat::NewMenu();
+            const int count = m ? Cotation_Main_BuildMenu(m) : 0;
+            if (m)
+                plat::DisposeMenu(m);
+            XControl_ShowComboValue(kComboMenuDimScales,
+                                    n.value == intptr_t(plat::FourCC("aech")) ? count : int(n.value));
+            return true;
+        }
         case XCN_COMBOREFILL:
         case XCN_COMBOCREATE:
-        case XCN_COMBOSETVALUE:
         case XCN_COMBOMEASURE:
             return true;
         default:

@@ -18,6 +18,7 @@
 #include "model/layer.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
+#include "windowing/interface.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -120,6 +121,7 @@ bool CotationStyle_ComboNotify(const CTRLNOTIFY& n)
             const int p = int(n.value) - 1;
             if (iNbStyle == 0 || p < 0 || p >= int(layout.size()))
                 return true;
+            XControl_ShowComboValue(kComboMenuDimStyles, 1);  // the toolbars' pop-ups go back to their first item
             iNumCurDimStyle = int(layout[size_t(p)].data);
             if (iNumCurDimStyle >= 0 && iNumCurDimStyle < iNbStyle && hwndCotationDialogRef) {
                 Cotation_FreezeControls();
@@ -130,9 +132,17 @@ bool CotationStyle_ComboNotify(const CTRLNOTIFY& n)
         case XCN_COMBOREFILL:
             RebuildPopups();
             return true;
-        case XCN_COMBOSETVALUE:
+        case XCN_COMBOSETVALUE: {
             ShowStyle(int(n.value));
+            // The toolbars' pop-ups show the item of that style; none has it: they stay as they are.
+            const std::vector<STYLEMENUITEM> layout = CotationStyle_MenuLayout();
+            for (size_t i = 0; int(n.value) >= 0 && i < layout.size(); ++i)
+                if (layout[i].data == n.value && layout[i].command != 0) {
+                    XControl_ShowComboValue(kComboMenuDimStyles, int(i) + 1);
+                    break;
+                }
             return true;
+        }
         case XCN_COMBOCREATE:
         case XCN_COMBOMEASURE:
             return true;

@@ -10,6 +10,7 @@
 #include "dimensions/cotstyle.h"
 #include "model/model.h"
 #include "model/xmath.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -300,8 +301,9 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
             case 'I':
                 o += '0';
                 break;
-            case 'O':
-                o += std::string(CurrentOperators, strnlen(CurrentOperators, sizeof CurrentOperators));
+            case 'O':   // the operator's name as stored (as written, or an older Mac Roman) in the text's Mac Roman
+                o += UTIL_Utf8ToMacRoman(
+                    plat::StoredNameToUtf8(std::string(CurrentOperators, strnlen(CurrentOperators, sizeof CurrentOperators))));
                 break;
             case 'S': {
                 if (d && d->iView == 4) {

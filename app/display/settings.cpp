@@ -32,6 +32,7 @@
 #include "view/seltransform.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/window.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
@@ -993,6 +994,8 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
         ending = Ending::Quiet;
     } else if (is("GTab")) {
         if (v != lastTabIndex) {
+            // The panes change with no transition (its direction would follow the tabs' order).
+            MakeTransition(window, v == 6 ? 0 : v > lastTabIndex ? 1 : 2, kNoTransition);
             lastTabIndex = int16_t(v);
             gFilling = true;
             if (v == 1) {
@@ -1007,6 +1010,7 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
             }
             gFilling = false;
             plat::ReportDialogShown(window);  // the controls of the tab shown, for whoever follows the dialogs
+            ApplyTransition(window, 0.5);
         }
         ending = Ending::Quiet;
     } else if (is("Liti") && id >= 1 && id <= 5) {

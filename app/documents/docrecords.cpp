@@ -27,14 +27,15 @@ ENDIAN_LAYOUT(kLayoutPrintData, "LAYOUT_DOCUMENTPRINTDATA", 64,
               {0, 16, CONV_RAW, 0, nullptr}, {16, 8, CONV_BE2, 0, nullptr}, {32, 2, CONV_BE8, 0, nullptr},
               {48, 4, CONV_BE4, 0, nullptr});
 
+// The sheet's own fields; the print data embedded at 88 has a converter of its own (LAYOUT_PAPERSHEETConvertEndian).
 ENDIAN_LAYOUT(kLayoutPaperSheet, "LAYOUT_PAPERSHEET", 152,
               {0, 8, CONV_BE8, 0, nullptr}, {64, 2, CONV_BE4, 0, nullptr}, {72, 2, CONV_BE8, 0, nullptr},
-              {88, 1, CONV_SUB, 0, &kLayoutPrintData});
+              {88, 64, CONV_RAW, 0, nullptr});
 
 ENDIAN_LAYOUT(kLayoutLayout, "Layout", 492,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 268, CONV_RAW, 0, nullptr}, {272, 4, CONV_BE2, 0, nullptr},
               {280, 1, CONV_BE8, 0, nullptr}, {288, 2, CONV_BE8, 0, nullptr},
-              {304, 1, CONV_SUB, 0, &kLayoutPaperSheet}, {456, 4, CONV_RAW, 0, nullptr},
+              {304, 152, CONV_RAW, 0, nullptr}, {456, 4, CONV_RAW, 0, nullptr},
               {460, 1, CONV_BE4, 0, nullptr}, {464, 8, CONV_RAW, 0, nullptr}, {472, 1, CONV_CLEARBITS, 0x01, nullptr},
               {473, 19, CONV_RAW, 0, nullptr});
 
@@ -68,9 +69,16 @@ void Combinaison_PCOMBINAISON_OLD1ConvertIndian(void* c) { Endian_Convert(c, kLa
 void ImagePool_ConvertEndian(void* entry) { Endian_Convert(entry, kLayoutImagePool, kToFile); }
 void ObjOnDesk_DeskObjectConvertEndian(void* o) { Endian_Convert(o, kLayoutDeskObjectToFile, kToFile); }
 void ObjOnDesk_DeskObjectConvertBigToHostEndian(void* o) { Endian_Convert(o, kLayoutDeskObjectFromFile, kFromFile); }
-void LAYOUT_PAPERSHEETConvertEndian(void* sheet) { Endian_Convert(sheet, kLayoutPaperSheet, kToFile); }
 void LAYOUT_DOCUMENTPRINTDATAConvertEndian(void* data) { Endian_Convert(data, kLayoutPrintData, kToFile); }
-void LAYOUT_LayoutConvertEndian(void* layout) { Endian_Convert(layout, kLayoutLayout, kToFile); }
+void LAYOUT_PAPERSHEETConvertEndian(void* sheet) {
+  Endian_Convert(sheet, kLayoutPaperSheet, kToFile);
+  LAYOUT_DOCUMENTPRINTDATAConvertEndian(static_cast<uint8_t*>(sheet) + 88);
+}
+// The layout's own fields, then its sheet at 304 (with the sheet's print data).
+void LAYOUT_LayoutConvertEndian(void* layout) {
+  Endian_Convert(layout, kLayoutLayout, kToFile);
+  LAYOUT_PAPERSHEETConvertEndian(static_cast<uint8_t*>(layout) + 304);
+}
 void LAYOUT_ViewConvertEndian(void* view) { Endian_Convert(view, kLayoutLayoutView, kToFile); }
 void METRICS_ConvertEndian(void* metrics) { Endian_Convert(metrics, kLayoutMetrics, kToFile); }
 void NoteBook_CALEPIN_RUNSTYLEConvertIndian(void* style) { Endian_Convert(style, kLayoutRunStyle, kToFile); }

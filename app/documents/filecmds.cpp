@@ -6,6 +6,7 @@
 
 #include "panels/userscale.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povimage.h"
+#include "windowing/files.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -168,6 +170,15 @@ bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
 {
     return UTIL_PathToFSSPEC(pathUtf8, spec);
+}
+
+// A document saved again under its own name in the folder of its own project: no project folder inside it.
+bool InOwnProjectFolder(const std::string& chosen)
+{
+    if (IsUntitled() || bDocMustBeSavedAsNatif)
+        return false;
+    const std::string current(szCurFileName);
+    return FileNameOf(FolderOf(chosen)) == FileNameOf(FolderOf(current)) && FileNameOf(chosen) == FileNameOf(current);
 }
 
 bool Exists(const std::string& path)
@@ -715,26 +726,22 @@ int AskBeforeReplacingChanged(const std::string& path, int* saved)
     }
 }
 
-// A file another copy of the program has open is replaced only when the user says so, knowing who has it: that copy
-// keeps working on what it read, and its next save would replace this one. *held tells whether it is held.
-bool ReplaceHeldAccepted(const std::string& path, bool* held)
+// The file a save will write, asked about in the program's own words before anything is written (the save panel
+// asks nothing): one another copy of the program has open is replaced only when the user says so, knowing who has
+// it and since when (that copy keeps working on what it read, and its next save would replace this one); any other
+// file that exists only when the user says so. *held tells whether another copy has it.
+bool ReplaceAccepted(const std::string& path, bool* held)
 {
     DOCLOCKHOLDER holder;
     *held = DocGuard_HeldElsewhere(path, &holder);
-    if (!*held)
-        return true;
-    plat::LogLine("Save over a document open elsewhere: " + path + " (" + HolderText(holder) + ")");
-    return Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
-               "It was opened by " + HolderText(holder) +
-                   ". Replacing it loses what was saved there, and a save there would replace what you save here. "
-                   "Choose another name to keep both.",
-               {"Replace", "Cancel"}, 2, 2) == 1;
-}
-
-// A name the program completed after the panel (an extension added, a project folder) is another file than the one
-// the panel asked about: one that exists is replaced only when the user says so.
-bool ReplaceAccepted(const std::string& path)
-{
+    if (*held) {
+        plat::LogLine("Save over a document open elsewhere: " + path + " (" + HolderText(holder) + ")");
+        return Ask("\u201c" + Shown(path) + "\u201d is open in another copy of Vornik.",
+                   "It was opened by " + HolderText(holder) +
+                       ". Replacing it loses what was saved there, and a save there would replace what you save "
+                       "here. Choose another name to keep both.",
+                   {"Replace", "Cancel"}, 2, 2) == 1;
+    }
     if (!Exists(path))
         return true;
     return Ask("\u201c" + Shown(path) + "\u201d already exists in \u201c" + Shown(FolderOf(path)) + "\u201d.",
@@ -996,6 +1003,7 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     spec.save = true;
     spec.prompt = Utf8(prompt);
     spec.directory = folder;
+    spec.panelAsksToReplace = false;  // File_SaveAs asks about the file it will write
     std::vector<const DOCKINDINFO*> items;
     for (int item = 0; item <= 9; ++item)
         for (const DOCKINDINFO& k : kKinds)
@@ -1065,8 +1073,6 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
             }
         }
     }
-    if (chosen != r.path && !ReplaceAccepted(chosen))
-        return 0;
     gCurrentType = k->type;
     gCurrentCreator = k->creator;
     *path = chosen;
@@ -1080,7 +1086,10 @@ int File_Open(int index, const FSRef* ref)
     std::string path;
     uint32_t type = 0, creator = kAny;
     if (ref) {
-        path = ref->path;
+        char found[kFSRefPathSize];
+        UTIL_PathNameFromFSRef(ref, found, sizeof found);
+        // A file gone since the request is named as the request named it, in the words that say it is missing.
+        path = found[0] ? found : ref->path;
     } else if (index < 0) {
         if (!FileName_NavGetFile(LS(129), &path, &type, &creator)) {
             RedrawWindow(hwndDraw, nullptr, 0, 14);
@@ -1242,20 +1251,25 @@ int File_SaveAs(int noRecent, unsigned saveAs)
     uint32_t type = 0, creator = 0;
     if (!FileName_NavPutFile(LS(130), &path, &type, &creator, folder, saveAs))
         return 1;
-    if (bCreateProjectFolderWhenSave) {
-        std::string base = FileNameOf(path);
-        size_t dot = base.rfind('.');
-        std::string project = FolderOf(path) + "/" + (dot == std::string::npos ? base : base.substr(0, dot));
-        if (!(Exists(project) || ::mkdir(project.c_str(), 0777) == 0)) {
-            Sound(1);
-            return 0;
+    if (bCreateProjectFolderWhenSave && !InOwnProjectFolder(path)) {
+        // The project folder is made in the chosen folder, or the one already there is taken.
+        const std::string base = FileNameOf(path);
+        const size_t dot = base.rfind('.');
+        const std::string name = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+        std::string project = FolderOf(path) + "/" + name;
+        if (::mkdir(project.c_str(), 0777) != 0) {
+            FSRef chosen{}, found{};
+            if (errno != EEXIST || !UTIL_PathNameToFSRef(FolderOf(path).c_str(), &chosen) ||
+                !FILE_ScanOneDirectoryForFolderName(&chosen, name.c_str(), &found)) {
+                Sound(1);
+                return 0;
+            }
+            project = found.path;
         }
         path = project + "/" + base;
-        if (!ReplaceAccepted(path))
-            return 1;
     }
     bool held = false;
-    if (!ReplaceHeldAccepted(path, &held))
+    if (!ReplaceAccepted(path, &held))
         return 1;
     FSSPEC spec;
     const bool document = type == K("YMDL") || type == K("YZDL");

@@ -44,6 +44,7 @@
 #include "view/names.h"
 #include "view/objcheck.h"
 #include "view/undo.h"
+#include "windowing/window.h"
 #include "windowing/dialog.h"
 #include "managers/layerwin.h"
 #include "platform/events.h"
@@ -946,6 +947,8 @@ void ShowBlockPreview(FILEMERGEDATA* d)
 void ShowTab(FILEMERGEDATA* d, int tab)
 {
     HWND w = d->window;
+    // The tabs change with no transition (its direction would follow the tabs' order).
+    MakeTransition(w, tab > g_lastTab ? 1 : 2, kNoTransition);
     d->tab = tab;
     g_lastTab = int16_t(tab);
     plat::SetControlValue(Ctl(w, "GTab"), tab);
@@ -958,6 +961,7 @@ void ShowTab(FILEMERGEDATA* d, int tab)
     if (tab == 3) ShowBlockPreview(d);
     else if (tab == 1) ShowPreview(d);
     Control_SetState(Ctl(w, "OK__"), !SelectedOfTab(d).empty());
+    ApplyTransition(w, 0.5);
 }
 
 // A press on the preview drags what it shows out: a block of the blocks tab as its stored desk object ('BLOB'),

@@ -8,10 +8,12 @@
 
 int bFileNeedSave = 0;
 
+std::string File_CurrentNameUtf8() { return plat::PathDisplayText(szCurFileName); }
+
 std::string File_CurrentNameMacRoman()
 {
     std::string out;
-    plat::Utf8ToMacRoman(plat::PathDisplayText(szCurFileName), out);
+    plat::Utf8ToMacRoman(File_CurrentNameUtf8(), out);
     return out;
 }
 

@@ -26,6 +26,7 @@
 #include "view/selection.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/capture.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
 
@@ -73,7 +74,7 @@ bool selectedFacetUnder(int x, int y) {
 
 int showMenu(const char* name, int gx, int gy, int left, int initial, void (*fill)(plat::Menu*)) {
     sLastDrawContextMenu = name;
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", name);
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", name, nullptr);
     if (!m) return -1;
     if (fill) fill(m);
     int chosen = plat::PopUpMenuObjectAt(m, gx - left, gy, initial);
@@ -152,7 +153,7 @@ bool dimensionMenu(int x, int y, int gx, int gy) {
     }
     iNumLayerOfPopUp = slot;
     iNumDimOfPopUp = index;
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpCotations", nullptr);
     sLastDrawContextMenu = "PopUpCotations";
     if (!m) return true;
     DRAW_FillDimensionMenu(m);
@@ -181,7 +182,7 @@ int showToolViewMenu(int gx, int gy, int* validateItem, int* cancelItem) {
     *validateItem = AppendMenuItem(m, validate ? validate->szName : "", 0);
     *cancelItem = AppendMenuItem(m, cancel ? cancel->szName : "", 0);
     AppendMenuItem(m, "-", 0);
-    if (plat::Menu* view = plat::MenuFromInterface("VRKNibRes", "PopUpDrawWin")) {
+    if (plat::Menu* view = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpDrawWin", nullptr)) {
         for (int i = 0; i < plat::MenuItemCount(view); ++i)
             AppendMenuItem(m, plat::MenuItemAt(view, i).title, plat::MenuItemAt(view, i).command);
         plat::DisposeMenu(view);
@@ -223,7 +224,7 @@ void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
         }
     }
     // The view menu (the layout menus belong to paper space, which this window does not show).
-    plat::Menu* probe = plat::MenuFromInterface("VRKNibRes", "PopUpDrawWin");
+    plat::Menu* probe = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpDrawWin", nullptr);
     int initial = -1;
     if (probe) {
         for (int i = 0; i < plat::MenuItemCount(probe); ++i)

@@ -33,6 +33,7 @@
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
 #include "windowing/timers.h"
+#include "windowing/window.h"
 
 HWND hwndDraw = nullptr;
 MODELRECT rectDrawWin = {0, 0, 600, 800};
@@ -164,7 +165,12 @@ HWND DRAW_FrameWindow() {
 HWND DRAW_Create(HWND parent, uint32_t style) {
     if (!parent || !plat::IsValidWindow(parent)) return nullptr;
     plat::Rect content = plat::GetWindowContentBounds(parent);
-    Rect r = rect16(content);
+    // The parent's content taken as the new window's frame: its own content inside that, for the class its style
+    // makes (a floating window, or a plain one without a frame), less the docks and the status bar.
+    Rect r = rect16(content), inner;
+    if (StructureToClient(style == kDrawStyleFloating ? plat::WindowClass::Floating : plat::WindowClass::Plain, 0, &r,
+                          &inner))
+        r = inner;
     if (pfnTrueClientRect) pfnTrueClientRect(&r);
     plat::Rect local{r.left - content.left, r.top - content.top, r.right - content.left, r.bottom - content.top};
     HWND w = plat::CreateChildWindow(parent, local);

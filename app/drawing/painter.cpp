@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <numbers>
+#include <thread>
 #include <utility>
 
 #include <sys/mman.h>
@@ -27,6 +30,7 @@
 #include "windowing/sound.h"
 
 int Peintre_SearchByIndex = 1;
+
 PainterCounts Peintre_LastCounts{};
 
 bool Hidden_DidWeStop()
@@ -97,6 +101,37 @@ constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
 // places found as the order is worked out ahead).
 constexpr size_t kMostCounts = size_t(1) << 20;
 
+// f(slot, item) for each item from 0 to count - 1, once, the items taken in turn by this thread (slot 0) and by up to
+// `helpers` threads of their own (slots 1 on); back once every item is done. A thread that starts only after every item
+// is taken does nothing and is not waited for: on a machine whose cores other programs share, a thread the system runs
+// late holds nothing up (this thread does the items it would have done).
+void eachTaken(int count, int helpers, const std::function<void(int, int)>& f)
+{
+    struct Shared {
+        std::atomic<int> next{0}, done{0};
+        int count = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    // Each helper holds the items' count apart from f, which it calls only for an item it took (so while this thread
+    // waits for it).
+    auto take = [](Shared& at, int slot, const std::function<void(int, int)>& g) {
+        for (int item; (item = at.next.fetch_add(1, std::memory_order_relaxed)) < at.count;) {
+            g(slot, item);
+            if (at.done.fetch_add(1, std::memory_order_acq_rel) + 1 == at.count) at.done.notify_all();
+        }
+    };
+    for (int t = 1; t <= helpers && t < count; ++t) {
+        try {
+            std::thread([shared, t, &f, take] { take(*shared, t, f); }).detach();
+        } catch (const std::exception&) {
+            break;  // fewer helpers: this thread takes the rest
+        }
+    }
+    take(*shared, 0, f);
+    for (int seen; (seen = shared->done.load(std::memory_order_acquire)) < count;) shared->done.wait(seen);
+}
+
 // f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
 template <class F> void inStorage(int threads, int from, int to, F f)
 {
@@ -115,13 +150,21 @@ Plane orientedPlane(const FACET* f)
     return p;
 }
 
+// An entry's facet and the layer whose nodes it has, as the tests read them.
+struct Ref {
+    const LAYER* layer;
+    const FACET* facet;
+};
+
+Ref refOf(int entry) { return Ref{pPriority[entry].layer, Priority_Facet(entry)}; }
+
 // The entry's class against the plane, as Bsp_ClassifyFacet gives it (0 in the plane, 1 wholly in front, 2 wholly
 // behind, 3 across), without writing each node's side: a cut classifies its facet again for those. A node within
 // tolerance of the plane lies in it.
-int classOf(int entry, const Plane& g, float tolerance)
+int classOf(Ref entry, const Plane& g, float tolerance)
 {
-    const LAYER* l = pPriority[entry].layer;
-    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = entry.layer;
+    const FACET* f = entry.facet;
     const uint32_t* w = FACET_NodeWords(f);
     const int count = FACET_NodeCount(f);
     int bits = 0;
@@ -147,11 +190,11 @@ void startPlanarity()
 // preferences' planarity tolerance is ordered as the plane it is taken for, its corners in it; the plane is then as
 // thick as the farthest corner is from it, more the on-plane tolerance. Any other facet's plane has the on-plane
 // tolerance alone.
-float toleranceOf(int entry, const Plane& g)
+float toleranceOf(Ref entry, const Plane& g)
 {
-    const FACET* f = Priority_Facet(entry);
+    const FACET* f = entry.facet;
     if (planaritySine < 0 || FACET_NodeCount(f) != 4) return flEpsilon;
-    const LAYER* l = pPriority[entry].layer;
+    const LAYER* l = entry.layer;
     const uint32_t* w = FACET_NodeWords(f);
     const float* p[4];
     float s[4], farthest = 0;
@@ -589,7 +632,7 @@ public:
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-        drop(cell), drop(listed), drop(extra), drop(wide);
+        drop(cell), drop(listed), drop(extra), drop(wide), drop(wideAsBuilt);
         notedFor = -1;
     }
     // The entry placed, or about to be cut: its listings no longer count.
@@ -627,7 +670,7 @@ public:
         }
         notedFor = -1;
         for (int n = 0; n < notedCount; ++n) {
-            noted[size_t(n)].at->entry = -1;
+            strikeOut(noted[size_t(n)].at);
             if (const uint32_t c = noted[size_t(n)].cell; c != kInExtra) {
                 Cell& at = cell[c];
                 while (at.head < at.end && listed[at.head].entry < 0) ++at.head;
@@ -717,8 +760,9 @@ public:
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
     // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry, its farthest depth, its
     // box's left, right, top and bottom as the facet keeps them), until f answers true; false when the box reaches
-    // too many cells. It reads the index as built (before any entry is placed or cut) and changes nothing: several
-    // threads may ask it at once.
+    // too many cells. It reads the index as built (the listings struck out since as they were, the wide listings as
+    // kept by keepWideAsBuilt; the later listings of cut entries not at all) and changes nothing: several threads may
+    // ask it at once while the order waits.
     // With hints (cells() + 1 of them, zeros at first, one caller's own), the place found in each cell (the last
     // one for the wide entries) is kept there, and a later search for an entry after self starts from it, by
     // steps that double, then by halves: a caller taking its entries in the list's order reads the listings before
@@ -734,7 +778,7 @@ public:
         auto halves = [&](const Listed* from, size_t count) {
             while (count > 0) {
                 const size_t half = count / 2;
-                const bool past = from[half].entry <= self;
+                const bool past = asBuilt(from + half) <= self;
                 from = past ? from + half + 1 : from;
                 count = past ? count - half - 1 : half;
             }
@@ -745,12 +789,12 @@ public:
             // Every listing before the hint is of an entry before self.
             from = std::max(from, base + *hint);
             size_t step = 1;
-            while (size_t(to - from) >= step && from[step - 1].entry <= self) from += step, step *= 2;
+            while (size_t(to - from) >= step && asBuilt(from + step - 1) <= self) from += step, step *= 2;
             const Listed* x = halves(from, std::min(step - 1, size_t(to - from)));
             *hint = uint32_t(x - base);
             return x;
         };
-        auto take = [&](const Listed* x) { return f(x->entry, x->z, x->l, x->r, x->t, x->b); };
+        auto take = [&](const Listed* x) { return f(asBuilt(x), x->z, x->l, x->r, x->t, x->b); };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
@@ -764,12 +808,15 @@ public:
                         return true;
                 }
             }
-        const Listed* end = wide.data() + wide.size();
-        for (const Listed* x = after(wide.data(), wide.data(), end, hints ? hints + cells() : nullptr);
+        const Listed* end = wideAsBuilt.data() + wideAsBuilt.size();
+        for (const Listed* x = after(wideAsBuilt.data(), wideAsBuilt.data(), end, hints ? hints + cells() : nullptr);
              x < end && x->z > zMinOf; ++x)
             if (take(x)) return true;
         return true;
     }
+
+    // The wide listings as built, kept apart for eachAfter: the order lists cut pieces among them.
+    void keepWideAsBuilt() { wideAsBuilt = wide; }
 
     // Whether the entry's box reaches too many cells to be listed by its cells; each cell it reaches, as f(cell),
     // and the count of cells.
@@ -804,6 +851,7 @@ private:
     }
     std::vector<Listed> wide;
     size_t wideHead = 0;
+    std::vector<Listed> wideAsBuilt;
     // The listings of the entry the last search was for (notedFor, -1: none, or the index changed since), in the
     // cells it reaches (notedCells of them), as the search passed them, with their cells (or kInExtra).
     static constexpr uint32_t kInExtra = UINT32_MAX, kInWide = UINT32_MAX - 1;
@@ -820,19 +868,23 @@ private:
         return Listed{work.zMax[k], work.id[k], int16_t(work.left[k]), int16_t(work.right[k]), int16_t(work.top[k]),
                       int16_t(work.bottom[k])};
     }
+    // A listing struck out keeps its entry's place in the list as the index was built, the complement of its id (below
+    // 0), so that eachAfter reads the index as built.
+    static void strikeOut(Listed* x) { x->entry = ~x->entry; }
+    static int32_t asBuilt(const Listed* x) { return x->entry < 0 ? ~x->entry : x->entry; }
     // Strikes out the listing of the entry among those from..to, listed with the farthest depth z (farthest
     // first); whether it was there.
     static bool strike(Listed* from, Listed* to, float z, int entry)
     {
         // An entry placed is most often among the first listings not passed over, the farthest: those first.
         for (Listed* x = from; x < std::min(to, from + 8) && !(x->z < z); ++x)
-            if (x->entry == entry) return x->entry = -1, true;
+            if (x->entry == entry) return strikeOut(x), true;
         Listed* x = to - from > 32 ? std::lower_bound(from, to, z, [](const Listed& a, float v) { return a.z > v; }) : from;
         for (; x < to && !(x->z < z); ++x)
-            if (x->entry == entry) return x->entry = -1, true;
+            if (x->entry == entry) return strikeOut(x), true;
         if (!std::isnan(z)) return false;  // not listed there (a cut entry is listed among the later listings)
         for (x = from; x < to; ++x)  // a depth that is not a number is not found by its order
-            if (x->entry == entry) return x->entry = -1, true;
+            if (x->entry == entry) return strikeOut(x), true;
         return false;
     }
 
@@ -873,18 +925,18 @@ constexpr float kMargin = 0.004f, kTolerance = 0.05f;  // the first margins of t
 // The entry at work as the tests read it: its facet, its oriented plane and that plane's tolerance, and its
 // outline once read.
 struct AtWork {
-    int entry = 0;
+    Ref ref{};
     const FACET* facet = nullptr;
     Plane plane{};
     float tolerance = 0;
     ScreenOutline outline;
     bool outlineRead = false;
-    void take(int e)
+    void take(Ref r)
     {
-        entry = e;
-        facet = Priority_Facet(e);
+        ref = r;
+        facet = r.facet;
         plane = orientedPlane(facet);
-        tolerance = toleranceOf(e, plane);
+        tolerance = toleranceOf(r, plane);
         outlineRead = false;
     }
 };
@@ -893,65 +945,101 @@ struct AtWork {
 // margins given: part of q lies behind the plane of the entry at work, part of that entry in front of q's plane,
 // and their outlines overlap. The classes of each against the other's plane, and q's oriented plane, are given
 // back.
-bool mustComeFirst(AtWork& p, int q, float margin, float tolerance, ScreenOutline& outline, int* cQ, int* cP,
+bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutline& outline, int* cQ, int* cP,
                    Plane* pq)
 {
     *cQ = classOf(q, p.plane, p.tolerance);
     if (*cQ < 2) return false;
-    const FACET* fq = Priority_Facet(q);
+    const FACET* fq = q.facet;
     *pq = orientedPlane(fq);
-    *cP = classOf(p.entry, *pq, toleranceOf(q, *pq));
+    *cP = classOf(p.ref, *pq, toleranceOf(q, *pq));
     if (margin > 0.5f) return false;
     if (*cP == 0 || *cP == 2) return false;
     if (!p.outlineRead) {
-        p.outline.load(pPriority[p.entry].layer, FACET_NodeWords(p.facet), FACET_NodeCount(p.facet));
+        p.outline.load(p.ref.layer, FACET_NodeWords(p.facet), FACET_NodeCount(p.facet));
         p.outlineRead = true;
     }
-    outline.load(pPriority[q].layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
+    outline.load(q.layer, FACET_NodeWords(fq), FACET_NodeCount(fq));
     return ScreenOutline::Overlap(p.outline, outline, margin, tolerance);
 }
 
-// By entry of the list as the order starts: kClear when no entry after it in the list must be painted before it at
-// the first margins, worked out for every entry at once on several cores before the order starts; kPlaced once
-// placed. The order places an entry marked clear without comparing it with anything when it comes to work with the
-// first margins before every entry after it: the entries it would be compared with are then those after it and the
-// cut pieces, after which the entries their boxes meet are compared again. Empty when the order compares every
-// entry.
-constexpr uint8_t kClear = 1, kPlaced = 2;
+// The order places an entry without comparing it with anything when it comes to work with the first margins, marked
+// clear: no entry after it in the list as it started must be painted before it at the first margins. The marks are
+// worked out on every core while the order waits, from the index as it was built (its listings struck out since read
+// as they were, the entries' facets as they are: an entry cut since is answered for by its pieces, below). Then the
+// entries the order would compare the entry with are those after it in the list as it started, not yet placed, and
+// the cut pieces not yet placed: these are counted in the cells of the index, and an entry reaching any such cell is
+// compared. The entries before it in the list as it started are all placed or cut (else one of them was moved after
+// it, and it is compared).
+// Working the marks out costs a core more than the comparisons they spare the order, whose other work stays: they are
+// worth it where most entries come to work clear and no cut spoils their marks, on enough cores. So the order tries:
+// after a first share of the list without them (where a process's first order meets its fresh pages), it orders four
+// shares with them, without, without and with (the time of a share with them counting their working out), and works
+// them out for the rest unless the shares with them took longer.
+// By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
+// compared when it comes to work). Empty when the order compares every entry.
+constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
 constexpr int kAheadLeast = 1 << 14;  // the fewest entries worth the threads
 std::vector<uint8_t> clearAhead;
-int firstNotPlaced = 0;  // the first entry of the list as it started that is not placed
-// The cells of the index that a cut piece reaches since the order started: an entry reaching one of them is
-// compared when it comes to work, clear or not.
-std::vector<uint8_t> cutCells;
+// The first entry of the list as it started that is neither placed nor a cut piece counted in cutCells (below): an
+// entry after it has an entry before it in the list as it started after it now (moved in front of that one), to which
+// its mark does not answer.
+int firstNotPlaced = 0;
+// By cell of the index, the cut pieces not yet placed that reach it: an entry reaching a cell of any is compared
+// when it comes to work, clear or not. A placed piece is painted before every entry still to come, which it can no
+// longer meet after them. By id, whether the entry is such a piece, counted in the cells of its box.
+std::vector<uint32_t> cutCells;
+std::vector<uint8_t> pieceCounted;
 
-void lookAhead(int first, int last)
+// The piece counted in the cells of its box as the work list holds it (by 1), or no longer (by -1).
+void countPiece(int entry, int by)
 {
-    clearAhead.assign(size_t(last) + 1, 0);
-    cutCells.assign(boxes.cells(), 0);
-    firstNotPlaced = first;
-    // On every core the process may use: the order waits for the whole of it. The threads take runs of entries in
-    // turn, each thread its runs in the list's order, so that none waits idle for another's harder part.
+    if (size_t(entry) >= pieceCounted.size()) pieceCounted.resize(std::max(size_t(entry) + 1, pieceCounted.size() * 2), 0);
+    pieceCounted[size_t(entry)] = by > 0;
+    boxes.eachCell(entry, [&](size_t c) { cutCells[c] += uint32_t(by); });
+}
+
+// firstNotPlaced moved past the entries placed and the pieces counted.
+void passSettled()
+{
+    while (size_t(firstNotPlaced) < clearAhead.size() &&
+           ((clearAhead[size_t(firstNotPlaced)] & kPlaced) || pieceCounted[size_t(firstNotPlaced)]))
+        ++firstNotPlaced;
+}
+
+// The entry, placed or about to be cut again, no longer counts where its box reached.
+void uncountPiece(int entry)
+{
+    if (!clearAhead.empty() && size_t(entry) < pieceCounted.size() && pieceCounted[size_t(entry)]) countPiece(entry, -1);
+}
+
+// The marks of the entries from..to - 1 worked out, on every core the process may use. The threads take runs of
+// entries in turn, each thread its runs in the list's order, so that none waits idle for another's harder part.
+void markAhead(int from, int to)
+{
+    if (from >= to) return;
     const int threads = std::clamp(usableCores(), 1, 64);
-    constexpr int kRun = 1 << 12;
-    const int runs = (last - first + kRun) / kRun;
-    std::atomic<int> nextRun{0};
-    // Made here, not on the threads, so that the threads leave no memory of their own behind.
+    // Runs of at most 4,096 entries, at least eight a thread.
+    const int run = std::clamp((to - from) / (8 * threads), 256, 1 << 12);
+    const int runs = (to - from + run - 1) / run;
+    // Made here, not on the threads, so that the threads leave no memory of their own behind; where the entries are
+    // far fewer than the cells, each search finds its place in its cells by halves instead.
     std::vector<uint32_t> hintsOf;
-    if (boxes.cells() * size_t(threads) <= kMostCounts) hintsOf.assign((boxes.cells() + 1) * size_t(threads), 0);
-    onThreads(threads, [&](int thread) {
+    if (boxes.cells() * size_t(threads) <= kMostCounts && size_t(to - from) * 4 >= boxes.cells())
+        hintsOf.assign((boxes.cells() + 1) * size_t(threads), 0);
+    eachTaken(runs, threads - 1, [&](int thread, int taken) {
         AtWork p;
         ScreenOutline outline;
         // The places found in the cells, where they are few enough to be kept for each thread.
         uint32_t* hints = hintsOf.empty() ? nullptr : hintsOf.data() + (boxes.cells() + 1) * size_t(thread);
-        for (int run; (run = nextRun++) < runs;) {
-            for (int e = first + run * kRun, end = std::min(last + 1, e + kRun); e < end; ++e) {
-                p.take(e);
+        {
+            for (int e = from + taken * run, end = std::min(to, e + run); e < end; ++e) {
+                if (clearAhead[size_t(e)] & (kPlaced | kCut)) continue;  // placed, or compared when it comes
+                p.take(refOf(e));
                 const FACET* f = p.facet;
                 const float zMin = f->flZMin;
                 const int32_t pl = f->sLeft, pr = f->sRight, pt = f->sTop, pb = f->sBottom;
                 bool met = false;
-                // The depth and box of each entry found are its listing's, those of its facet (nothing is cut yet).
                 const bool listed = boxes.eachAfter(
                     e, zMin, pl, pr, pt, pb,
                     [&](int q, float zMax, int32_t l, int32_t r, int32_t t, int32_t b) {
@@ -959,14 +1047,62 @@ void lookAhead(int first, int last)
                         if (pl > r || pr < l || pt > b || pb < t) return false;
                         int cQ, cP;
                         Plane pq;
-                        met = mustComeFirst(p, q, kMargin, kTolerance, outline, &cQ, &cP, &pq);
+                        met = mustComeFirst(p, refOf(q), kMargin, kTolerance, outline, &cQ, &cP, &pq);
                         return met;
                     },
                     hints);
-                clearAhead[size_t(e)] = listed && !met ? kClear : 0;
+                if (listed && !met) clearAhead[size_t(e)] |= kClear;
             }
         }
     });
+}
+
+// The trial of the marks (see above): the shares ordered with them and without them.
+struct AheadTrial {
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kShares = 5;
+    static constexpr bool kWith[kShares] = {false, true, false, false, true};
+    int stage = 0;  // the share at work, kShares once decided
+    int share = 0;  // the entries of a share
+    int end = 0;    // the share ends once firstNotPlaced reaches it
+    int last = 0;   // the list's last entry
+    Clock::time_point since;
+    double with = 0, without = 0;  // the shares' times
+};
+AheadTrial trial;
+
+void lookAhead(int first, int last)
+{
+    clearAhead.assign(size_t(last) + 1, 0);
+    cutCells.assign(boxes.cells(), 0);
+    pieceCounted.assign(size_t(last) + 1, 0);
+    firstNotPlaced = first;
+    boxes.keepWideAsBuilt();
+    const int n = last - first + 1;
+    trial = AheadTrial{};
+    trial.share = std::min(kAheadLeast / 2, n / 8);
+    trial.last = last;
+    trial.since = AheadTrial::Clock::now();
+    trial.end = first + trial.share;
+}
+
+// The trial taken on as firstNotPlaced moves: the next share's marks, then those of the rest when the shares with marks
+// were the faster.
+void followTrial()
+{
+    if (trial.stage >= AheadTrial::kShares || firstNotPlaced < trial.end || clearAhead.empty()) return;
+    const AheadTrial::Clock::time_point now = AheadTrial::Clock::now();
+    const double took = std::chrono::duration<double>(now - trial.since).count();
+    if (trial.stage > 0) (AheadTrial::kWith[trial.stage] ? trial.with : trial.without) += took;
+    trial.since = now;  // a share with the marks counts their working out
+    ++trial.stage;
+    const int from = std::min(firstNotPlaced, trial.last + 1);
+    if (trial.stage < AheadTrial::kShares) {
+        trial.end = from + trial.share;
+        if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
+    } else if (trial.with <= trial.without) {
+        markAhead(from, trial.last + 1);
+    }
 }
 
 // The entry, cut, is compared again when it comes to work, and so are the entries whose boxes meet its box (all of
@@ -978,15 +1114,17 @@ void compareAgainAround(int entry)
         clearAhead.clear();
         return;
     }
-    boxes.eachCell(entry, [](size_t c) { cutCells[c] = 1; });
-    if (size_t(entry) < clearAhead.size()) clearAhead[size_t(entry)] &= uint8_t(~kClear);
+    countPiece(entry, 1);
+    if (size_t(entry) < clearAhead.size()) clearAhead[size_t(entry)] |= kCut;
+    passSettled();
 }
 
 // Whether the entry at work, the first of the list as it started not yet placed and at the first margins, is
 // placed with no comparison.
 bool placedAsClear(int entry)
 {
-    if (entry != firstNotPlaced || size_t(entry) >= clearAhead.size() || !(clearAhead[size_t(entry)] & kClear))
+    if (entry != firstNotPlaced || size_t(entry) >= clearAhead.size() ||
+        (clearAhead[size_t(entry)] & (kClear | kCut)) != kClear)
         return false;
     bool met = false;
     boxes.eachCell(entry, [&](size_t c) { met = met || cutCells[c]; });
@@ -1006,6 +1144,7 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
     Bsp_CalcFacetParams(entry);
     Bsp_CalcFacetParams(added);
     if (byBoxes) boxes.unlist(entry);  // by the fields it was listed with
+    uncountPiece(entry);
     work.load(f, entry);
     work.append(added);
     if (L < 0) L = added;
@@ -1069,7 +1208,8 @@ void applyOrder(int first, int last)
 {
     boxes.release();
     std::vector<uint8_t>().swap(clearAhead);
-    std::vector<uint8_t>().swap(cutCells);
+    std::vector<uint32_t>().swap(cutCells);
+    std::vector<uint8_t>().swap(pieceCounted);
     std::vector<int32_t> ids;
     work.order(ids);
     work.release();
@@ -1154,10 +1294,10 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (pzMin >= zMax) return Q >= sorted;
         if (pl > r || pr < l || pt > b || pb < t) return false;
         if (qe < 0) return false;  // a hole
-        if (!taken) at.take(pe), taken = true;
+        if (!taken) at.take(refOf(pe)), taken = true;
         int cQ, cP;
         Plane pq;
-        if (!mustComeFirst(at, qe, flEpsilon2, flEpsilon3, outlineB, &cQ, &cP, &pq)) return false;
+        if (!mustComeFirst(at, refOf(qe), flEpsilon2, flEpsilon3, outlineB, &cQ, &cP, &pq)) return false;
         conflict = true;
         if (cQ == 3 && cP == 3) {
             ++counts.crossingCuts;
@@ -1253,12 +1393,13 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if ((first + int(work.placed.size())) % 1000 == 0) AvanceWatch(1);
+        uncountPiece(pe);
         if (byBoxes) boxes.place(pe);
         work.place();
         if (size_t(pe) < clearAhead.size()) {
             clearAhead[size_t(pe)] |= kPlaced;
-            while (size_t(firstNotPlaced) < clearAhead.size() && (clearAhead[size_t(firstNotPlaced)] & kPlaced))
-                ++firstNotPlaced;
+            passSettled();
+            followTrial();
         }
         revisit = false;
     }

@@ -817,7 +817,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     NoteBook_InsertDate(NoteBook.hwndBar, 1, 1);
     Notebook(" - ", 0);
     NoteBook_InsertTime(NoteBook.hwndBar, 1, 0);
-    Notebook(UTIL_Utf8ToMacRoman(ref->path).c_str(), 1);
+    NoteBook_DisplayUtf8Text(NoteBook.hwndBar, plat::PathDisplayText(ref->path), 1, 1);  // the file as written
     g_fileLinesReported = g_fileLinesNotShown = 0;
     uint32_t got = 0;
     uint8_t eof = 0;

@@ -455,7 +455,7 @@ void Quantitatif_GetDimValueInText(const COTATION* d, const CDS* style, float va
 
 std::string Quantitatif_Report(int selectedOnly)
 {
-    std::string out = File_CurrentNameMacRoman() + "\r\r";
+    std::string out;  // the program's Mac Roman texts, after the document's name
     if (selectedOnly)
         for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
             if (pLayer[s])
@@ -541,7 +541,7 @@ std::string Quantitatif_Report(int selectedOnly)
             row.Cell(note);
         row.End(out);
     });
-    return out;
+    return File_CurrentNameUtf8() + "\r\r" + plat::MacRomanToUtf8(out);
 }
 
 void Quantitatif_Export(int /*unused*/, int selectedOnly, int toClipboard)
@@ -551,7 +551,7 @@ void Quantitatif_Export(int /*unused*/, int selectedOnly, int toClipboard)
         return;
     const std::string report = Quantitatif_Report(selectedOnly);
     if (toClipboard)
-        PutStringToScrap(report.c_str());
+        PutUtf8StringToScrap(report);
     else
         Txt_WriteReport(path, report);
 }

@@ -15,7 +15,7 @@ struct LAYER;
 // Builds the report of the reportable dimensions (only the selected ones with selectedOnly) and writes it to a
 // file the user names, or puts it on the clipboard.
 void Quantitatif_Export(int unused, int selectedOnly, int toClipboard);
-// The report as text, as the file would hold it.
+// The report as text, UTF-8 (the document's name in any letters), as Txt_WriteReport writes it.
 std::string Quantitatif_Report(int selectedOnly);
 
 // Everything the report shows of one dimension, in its unit.

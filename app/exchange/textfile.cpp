@@ -1241,8 +1241,17 @@ std::string Txt_AskReportPath(int promptString, int nameString)
     return r.accepted ? r.path : std::string();
 }
 
-bool Txt_WriteReport(const std::string& path, const std::string& text)
+std::string Txt_ReportBytes(const std::string& utf8Text)
 {
+    std::string mac;
+    if (plat::Utf8ToMacRoman(utf8Text, mac))
+        return mac;
+    return "\xEF\xBB\xBF" + utf8Text;
+}
+
+bool Txt_WriteReport(const std::string& path, const std::string& utf8Text)
+{
+    const std::string text = Txt_ReportBytes(utf8Text);
     int16_t err = 0;
     if (!plat::WriteFileSafely(path, text.data(), text.size(), &err)) {
         UTIL_FileNotSaved(path, err, true);

@@ -35,8 +35,12 @@ void Txt_ReportCannotCreate(const FSSPEC* spec);
 // The spreadsheet reports (quantities, face areas): asks for a text file in the save panel (prompt and proposed
 // name by string number); "" when the user cancelled.
 std::string Txt_AskReportPath(int promptString, int nameString);
-// Writes the report whole (type 'TEXT', creator 'XCEL'); false after the "Cannot create" message.
-bool Txt_WriteReport(const std::string& path, const std::string& text);
+// Writes the report whole (type 'TEXT', creator 'XCEL'); false after the "Cannot create" message. The report is
+// given in UTF-8 and written in Mac Roman, the spreadsheets' old form, when that holds every letter; one that names
+// a document or a user in letters beyond it is written in UTF-8, after the byte order mark that tells spreadsheets so.
+bool Txt_WriteReport(const std::string& path, const std::string& utf8Text);
+// The bytes Txt_WriteReport writes for a report.
+std::string Txt_ReportBytes(const std::string& utf8Text);
 
 // Lines gathered in memory and written in large blocks, for writers of millions of short lines. Numbers are
 // formatted as printf's "%f" (fixed, six decimals) and "%d" would write them. A mark taken since the last flush

@@ -233,11 +233,18 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
     TBButton b;
     if (ObjOnDesk_Button(o, &b)) from = XCustomize_GetLibelle(b, true, plat::CurrentModifiers());
     std::string image;  // an image's name is its file's, in the program's Mac Roman here
-    if (o->kind == kDeskIMAG)
-        from = (image = UTIL_Utf8ToMacRoman(plat::StoredNameToUtf8(static_cast<const PICTPOOLENTRY*>(o->payload)->szName))).c_str();
+    if (o->kind == kDeskIMAG) from = (image = UTIL_Utf8ToMacRoman(ObjOnDesk_ShownName(o))).c_str();
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
     if (!from) return;
     std::snprintf(name, 40, "%.39s", from);
+}
+
+std::string ObjOnDesk_ShownName(const DeskObject* o) {
+    if (!o || !o->payload) return {};
+    if (o->kind == kDeskIMAG) return ImagePool_ShownName(static_cast<const PICTPOOLENTRY*>(o->payload));
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(o, name);
+    return UTIL_MacRomanToUtf8(name);
 }
 
 int ObjOnDesk_FindBlock(const DESK* desk, const char* name) {
@@ -264,9 +271,10 @@ void ObjOnDesk_BlockClashNotice(const char* headline, const char* name) {
 namespace {
 
 // A refused name told to the user: the text (a template of the strings table) filled with the old name, the new
-// one and the reason.
+// one and the reason, each as written (UTF-8; the names of the program's Mac Roman records are given converted).
 bool refuseName(int text, int title, const std::string& old, const std::string& typed, const std::string& why = "") {
-    MessageBox(hwndMain, _ParamText(LS(text), old.c_str(), typed.c_str(), why.c_str()), LS(title), MB_ONEBUTTON);
+    MessageBoxText(hwndMain, UTIL_ShownParamText(LS(text), old, &typed, &why), UTIL_MacRomanToUtf8(LS(title)),
+                   MB_ONEBUTTON);
     return false;
 }
 
@@ -285,12 +293,13 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (!*typed) return false;
         char old[40] = {};
         ObjOnDesk_GetObjectName(o, old);
-        if (b.size() < 44) return refuseName(3967, 402, old, typed);
+        const std::string shownOld = UTIL_MacRomanToUtf8(old), shownTyped = UTIL_MacRomanToUtf8(typed);
+        if (b.size() < 44) return refuseName(3967, 402, shownOld, shownTyped);
         // The instances of a block find it by its name: two blocks of the desk never share one.
         const DESK* desk = ObjOnDesk_LayerDesk();
         const int other = o->kind == kDeskBLOK ? ObjOnDesk_FindBlock(desk, typed) : -1;
-        if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, old, typed);
-        if (o->kind == kDeskBLOK && std::strchr(typed, '#')) return refuseName(3998, 736, old, typed);
+        if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, shownOld, shownTyped);
+        if (o->kind == kDeskBLOK && std::strchr(typed, '#')) return refuseName(3998, 736, shownOld, shownTyped);
         setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
         if (o->kind == kDeskBLOK) {
             // Its instances follow it under the new name, so that they still find their block.
@@ -311,7 +320,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (!*typed || !ObjOnDesk_Button(o, &b)) return false;
         XCustomize_GetToolTip(b, true, plat::CurrentModifiers(), &id);
         const int at = id > 0 ? Func_IndexOf(id) : -1;
-        if (at < 0) return refuseName(3969, 402, "", typed);
+        if (at < 0) return refuseName(3969, 402, "", UTIL_MacRomanToUtf8(typed));
         setName(pFunc[at].szName, sizeof pFunc[at].szName, typed);
         return true;
     }
@@ -320,10 +329,9 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
     auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
     const std::string name = cleanFileName(typed);
     const std::string old = e->szName;
-    const std::string shownOld = UTIL_Utf8ToMacRoman(plat::StoredNameToUtf8(old.c_str())),
-                      shownName = UTIL_Utf8ToMacRoman(name);  // for the program's messages
+    const std::string shownOld = plat::StoredNameToUtf8(old.c_str()), &shownName = name;  // for the messages
     if (!*typed) return false;
-    if (name.empty()) return refuseName(3963, 593, shownOld, UTIL_Utf8ToMacRoman(typed));
+    if (name.empty()) return refuseName(3963, 593, shownOld, typed);
     if (name.size() > 255) return refuseName(3964, 593, shownOld, shownName);
     if (name == old || name == plat::StoredNameToUtf8(old.c_str())) return true;
     if (UTIL_FSRefIsValid(&e->ref)) {
@@ -332,7 +340,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (err == plat::kErrDuplicate) return refuseName(3832, 593, shownOld, shownName);
         if (err == plat::kErrNotFound) return refuseName(3965, 593, shownOld, shownName);
         if (err != plat::kErrNone)
-            return refuseName(3966, 593, shownOld, shownName, UTIL_Utf8ToMacRoman(plat::WriteFailureReason(err)));
+            return refuseName(3966, 593, shownOld, shownName, plat::WriteFailureReason(err));
         setName(e->szName, sizeof e->szName, name);
         ImagePool_MakeSpec(e->szName, e->fileSpec);
         Cotation_RenameImageinAllDims(old.c_str(), e->szName);
@@ -613,19 +621,7 @@ void drawButtonFace(plat::Context* c, const TBButton& b, bool askState) {
         XToolBar_DrawButton(c, &look, shown);
         bOffice97Look = flat;
     } else if (b.uFlags & kBtnCombo) {
-        plat::SetFillColour(c, {1, 1, 1, 1});
-        plat::FillRect(c, face);
-        plat::SetFillColour(c, {0, 0, 0, 1});
-        // The value it holds now.
-        const std::string text = XToolBar_ComboValueText(b.iIdm);
-        plat::SetFont(c, "Lucida Grande", 10);
-        plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, text, 0);
-        plat::BeginPath(c);  // the pop-up's arrow
-        plat::MoveTo(c, face.right - 10, face.top + (face.bottom - face.top) / 2 - 2);
-        plat::LineTo(c, face.right - 4, face.top + (face.bottom - face.top) / 2 - 2);
-        plat::LineTo(c, face.right - 7, face.top + (face.bottom - face.top) / 2 + 2);
-        plat::ClosePath(c);
-        plat::FillPath(c);
+        XToolBar_DrawComboFace(c, face, XToolBar_ComboValueText(b.iIdm));  // the value its owner holds now
     }
 }
 
@@ -967,7 +963,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     pDeskOfContextualClic = d;
     pObjOnDeskSelect = &d->objects[size_t(hit)];
     iObjOnDeskSelectIndex = hit;
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
+    plat::Menu* m = UTIL_GetMenuFromNIB("VRKNibRes", "PopUpDeskObject", nullptr);
     if (!m) return true;
     Main_OnMenuEnableItems(m, false);  // what the chosen object does not take is shown disabled
     Point p{int16_t(y), int16_t(x)};

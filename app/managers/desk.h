@@ -23,6 +23,9 @@ struct DeskObject;
 struct TBButton;
 struct PALETTE;
 struct PICTPOOLENTRY;
+namespace plat {
+struct HelpTagContent;
+}
 
 constexpr uint32_t kDeskBIBO = 0x4249424fu;  // 'BIBO' a library object
 constexpr uint32_t kDeskBLOK = 0x424c4f4bu;  // 'BLOK' a block
@@ -44,6 +47,8 @@ using DESKDRAWPROC = void (*)(DeskObject* object, plat::Context* context, DESK* 
 // The icon rectangle of an object in the window's client pixels.
 using DESKRECTPROC = void (*)(const DeskObject* object, LAYERRECT* rect, const DESK* desk);
 using DESKLAYOUTPROC = void (*)(DESK* desk);
+// The help tag of the desk for the pointer (global): nonzero when it filled the content.
+using DESKTIPPROC = int (*)(HWND window, plat::PointF mouse, DESK* desk, plat::HelpTagContent* content);
 
 struct DeskObject {
     DESKDRAWPROC draw = nullptr;
@@ -63,6 +68,7 @@ struct DeskObject {
 struct DESK {
     HWND window = nullptr;
     DESKLAYOUTPROC relayout = nullptr;
+    DESKTIPPROC tooltip = nullptr;  // the image pool's; none on the layer window
     DESKRECTPROC iconRect = nullptr;
     int16_t trashOffsetV = 0, trashLeft = 0;  // the image pool's trash: top = height + offset
     uint8_t trashLocked = 0;
@@ -100,6 +106,9 @@ void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* entry);
 
 // The display name, at most 39 characters, into name (40 bytes); unchanged for a kind without one.
 void ObjOnDesk_GetObjectName(const DeskObject* object, char* name);
+// The display name as the user reads it, UTF-8: an image's as its file's name is written (any letters, cut to 39
+// characters), any other object's from the program's text above; empty for a kind without one.
+std::string ObjOnDesk_ShownName(const DeskObject* object);
 // The desk's block of that name (exact case): its index, -1 when the desk holds none.
 int ObjOnDesk_FindBlock(const DESK* desk, const char* name);
 // The notice that the desk holds a block of that name already: the headline and "name: ..." over the drawing

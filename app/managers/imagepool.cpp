@@ -20,6 +20,7 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "windowing/gdi.h"
 #include "windowing/clipboard.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -61,13 +62,16 @@ plat::PixelMap* thumbnailFromFile(const std::string& path, int w, int h)
     return plat::PixelMapFromRGBA(rgba.data(), tw, th);
 }
 
-plat::PixelMap* thumbnailFromBytes(const std::vector<uint8_t>& bytes, int w, int h)
+// The thumbnail of a decoded image: 80 pixels on its longer side.
+plat::PixelMap* thumbnailOf(const std::vector<uint8_t>& rgba, int w, int h)
 {
-    int tw = 0, th = 0;
-    ImagePool_ThumbnailSize(w, h, &tw, &th);
-    std::vector<uint8_t> rgba;
-    if (!plat::DecodeImageScaled(bytes.data(), bytes.size(), tw, th, rgba)) return nullptr;
-    return plat::PixelMapFromRGBA(rgba.data(), tw, th);
+    plat::PixelMap* image = plat::PixelMapFromRGBA(rgba.data(), w, h);
+    if (!image) return nullptr;
+    int other = 0;
+    plat::PixelMap* thumb = w < h ? UTIL_ChangeSizeOfCGImageFixedHeight(image, kPoolThumbnailSide, &other)
+                                  : UTIL_ChangeSizeOfCGImageFixedWidth(image, kPoolThumbnailSide, &other);
+    plat::DisposePixelMap(image);
+    return thumb;
 }
 
 bool acceptedSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
@@ -157,6 +161,19 @@ PICTPOOLENTRY* ImagePool_EntryAt(DESK* pool, int index)
     return o.kind == kDeskIMAG ? static_cast<PICTPOOLENTRY*>(o.payload) : nullptr;
 }
 
+std::string ImagePool_ShownName(const PICTPOOLENTRY* entry)
+{
+    if (!entry)
+        return {};
+    const std::string name = plat::StoredNameToUtf8(entry->szName);
+    size_t end = 0;
+    for (int letters = 0; end < name.size() && letters < 39; ++letters)
+        do
+            ++end;
+        while (end < name.size() && (uint8_t(name[end]) & 0xC0) == 0x80);
+    return name.substr(0, end);
+}
+
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name)
 {
     const int n = std::min<int>(fileSpec[6], 63);
@@ -235,7 +252,7 @@ int ImagePool_UpdatePictPoolEntry(PICTPOOLENTRY* e)
         if (!plat::DecodeImage(e->data.data(), e->data.size(), rgba, &w, &h) || !acceptedSize(w, h)) return 0;
         e->width = int16_t(w), e->height = int16_t(h);
         e->flags |= POOLF_OPEN;
-        if (!(e->flags & POOLF_THUMBNAIL) && (e->thumbnail = thumbnailFromBytes(e->data, w, h)))
+        if (!(e->flags & POOLF_THUMBNAIL) && (e->thumbnail = thumbnailOf(rgba, w, h)))
             e->flags |= POOLF_THUMBNAIL | POOLF_JPEGTHUMB;
         return 1;
     }
@@ -311,11 +328,14 @@ std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored
     uint32_t t = 0, p = 0;
     if (!take32(stored, size, &at, &t) || t > kMaxStoredPart || size - at < t) return nullptr;
     if (t && (e->flags & POOLF_JPEGTHUMB)) {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        if (plat::DecodeImage(stored + at, t, rgba, &w, &h) && w <= kPoolThumbnailSide && h <= kPoolThumbnailSide &&
-            (e->thumbnail = plat::PixelMapFromRGBA(rgba.data(), w, h)))
-            e->flags |= POOLF_THUMBNAIL | POOLF_JPEGTHUMB;
+        // A thumbnail larger than a thumbnail is not one: the document is damaged there.
+        e->thumbnail = UTIL_UnFlattenCGImage(stored + at, int(t));
+        if (e->thumbnail && (plat::PixelMapWidth(e->thumbnail) > kPoolThumbnailSide ||
+                             plat::PixelMapHeight(e->thumbnail) > kPoolThumbnailSide)) {
+            plat::DisposePixelMap(e->thumbnail);
+            e->thumbnail = nullptr;
+        }
+        if (e->thumbnail) e->flags |= POOLF_THUMBNAIL | POOLF_JPEGTHUMB;
     }
     at += t;
     if (!take32(stored, size, &at, &p) || p > kMaxStoredPart || size - at < p) return nullptr;

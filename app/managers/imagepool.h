@@ -104,6 +104,9 @@ enum {
 // The first entry that matches, in pool order; index gets its position when not null.
 PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, DESK* pool, int* index = nullptr);
 
+// The entry's name as the user reads it on the desks and in the image wells, UTF-8: its file's name as written, cut
+// after its 39th character (never inside one).
+std::string ImagePool_ShownName(const PICTPOOLENTRY* entry);
 // The name in a file record (length-prefixed at byte 6, Mac Roman), zero-terminated into name (64 bytes).
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name);
 // A file record naming a file by its name only (volume and folder 0: beside the document).

@@ -260,7 +260,8 @@ plat::OSStatus receiveDrop(HWND w, const plat::DropRequest& req) {
 }
 
 void showMenu(HWND w, int x, int y, bool overObject) {
-    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", overObject ? "PopUpImageCollection" : "PopUpImageDesk");
+    plat::Menu* m =
+        UTIL_GetMenuFromNIB("VRKNibRes", overObject ? "PopUpImageCollection" : "PopUpImageDesk", nullptr);
     if (!m) return;
     // The items as their commands' states give them: enabled, checked, and the text that the state chooses (the
     // trash's lock item names what choosing it does).
@@ -315,40 +316,22 @@ void onMouseDown(HWND w, plat::Event& e, int x, int y, uint32_t modifiers, int c
 
 // ---- Help tags.
 
-HWND hwndPoolToolTip = nullptr;
-int iLastTip = -2;
+int iLastTip = -2;  // the image (twice its index, plus one with the command key) the status bar tells of, -1 none
 
-void hideTip() {
-    iLastTip = -2;
-    if (hwndPoolToolTip) SendMessage(hwndPoolToolTip, kMsgToolTipDeactivate, 0, 0);
-}
+void hideTip() { iLastTip = -2; }
 
-void onMouseMove(HWND w, int x, int y, uint32_t modifiers) {
+// The status bar tells of the image under the pointer (its help tag tells the same).
+void onMouseMove(HWND, int x, int y, uint32_t modifiers) {
     DESK* d = pool();
     const int i = ObjOnDesk_ObjectAt(d, x, y);
     const int tip = i >= 0 ? i * 2 + ((modifiers & plat::kModCmd) ? 1 : 0) : -1;
     if (tip == iLastTip) return;
-    hideTip();
     iLastTip = tip;
     if (i < 0) {
         status(UTIL_MacRomanToUtf8(LS(3831)));
         return;
     }
-    const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
-    if (!e) return;
-    const std::string text = ImagePool_ToolTipText(e, modifiers & plat::kModCmd);
-    status(text);
-    if (!hwndPoolToolTip || !bToolTipsOn) return;
-    LAYERRECT r;
-    ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
-    TipsText_SetUtf8(text, MainTipAttributes);
-    auto* request = new TOOLTIPREQUEST;
-    request->owner = request->owner2 = w;
-    Rect hot{r.top, r.left, r.bottom, r.right};
-    _ClientToScreenForRect(w, &hot);
-    request->hot = hot;
-    std::snprintf(request->text, sizeof request->text, "%s", text.c_str());
-    SendMessage(hwndPoolToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
+    if (const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i)) status(ImagePool_ToolTipText(e, modifiers & plat::kModCmd));
 }
 
 void onContextualClick(HWND w, int x, int y) {
@@ -432,11 +415,8 @@ HWND createBar(const DbInfoBar& stored) {
     DESK* property = desk;
     plat::SetWindowProperty(w, kXWKR, kPropDesk, &property, sizeof property);
     plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return receiveDrop(w, r); });
-    if (!hwndPoolToolTip && (hwndPoolToolTip = TTIPS_CreateToolTips())) {
-        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 1, 5000);
-        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 2, 300);
-        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 3, 500);
-    }
+    desk->tooltip = ImagePool_ToolTipSet;
+    plat::SetWindowHelpTag(w, HelpTagWndUPP);
     XDialog_SetVisible(w, visible ? 1 : 0);
     return w;
 }
@@ -515,6 +495,26 @@ std::string ImagePool_ToolTipText(const PICTPOOLENTRY* e, bool extended) {
     else
         std::snprintf(size, sizeof size, " - %i x %i, %i dpi", e->width, e->height, int(e->dpi));
     return name + size;
+}
+
+int ImagePool_ToolTipSet(HWND w, plat::PointF mouse, DESK* d, plat::HelpTagContent* content) {
+    const plat::Rect c = plat::GetWindowContentBounds(w);
+    const int gx = int(std::floor(mouse.x)), gy = int(std::floor(mouse.y));
+    const int i = ObjOnDesk_ObjectAt(d, gx - c.left, gy - c.top);
+    const PICTPOOLENTRY* e = i >= 0 ? ImagePool_EntryAt(d, i) : nullptr;
+    if (e) {
+        // The image's tag, under its icon; with the command key, where its file is.
+        LAYERRECT r;
+        ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
+        content->hot = plat::Rect{c.left + r.left, c.top + r.top, c.left + r.right, c.top + r.bottom};
+        content->textUtf8 = ImagePool_ToolTipText(e, false) + " (+)";
+        content->extendedUtf8 = ImagePool_ToolTipText(e, true);
+    } else {
+        // Elsewhere the pool's name, for as long as the pointer stays near.
+        content->hot = plat::Rect{gx - 5, gy - 5, gx + 5, gy + 5};
+        content->textUtf8 = content->extendedUtf8 = UTIL_MacRomanToUtf8(LS(593));
+    }
+    return 1;
 }
 
 void ImagePool_IconObjectGetRect(const DeskObject* o, LAYERRECT* r, const DESK* d) {

@@ -30,6 +30,9 @@ void ImagePool_ExecuteFunc(int32_t id, DESK* desk);
 // The help tag of an image: "name - width x height, dpi dpi, size Kb" (the size when known); extended (the
 // command key held), the file's full path, or why there is none. In UTF-8, names and paths as written.
 std::string ImagePool_ToolTipText(const PICTPOOLENTRY* entry, bool extended);
+// The desk's help tag for the pointer (global): over an image, its text (with "(+)": more with the command key) and,
+// extended, its file; elsewhere the pool's name, near the pointer. Always 1: there is a tag.
+int ImagePool_ToolTipSet(HWND window, plat::PointF mouse, DESK* desk, plat::HelpTagContent* content);
 // Paints the window's content (background, trash, images) into a context of W x H.
 void ImagePool_PaintAll(plat::Context* context, DESK* desk, int W, int H);
 

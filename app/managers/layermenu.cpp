@@ -6,6 +6,7 @@
 #include "drawing/drawwin.h"
 #include "managers/layerbrowser.h"
 #include "windowing/dialogbar.h"
+#include "windowing/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -80,6 +81,29 @@ int LAY_ComboMenu(plat::Menu* menu) {
     return -1;
 }
 
+namespace {
+
+// Every toolbar combo of the layers shows that layer: the item of its number in the menu as built now. The current
+// layer is shown as the current one, whatever item it comes to be: the items move with every layer made, renamed,
+// locked or deleted, and the layer made current in many places.
+void showLayer(const LAYER* l) {
+    if (l && l == pLayerCur) {
+        XControl_ShowComboValue(kComboMenuLayers, 0);
+        return;
+    }
+    plat::Menu* menu = plat::NewMenu();
+    if (!menu) return;
+    LAY_BuildMenu(menu);
+    plat::DisposeMenu(menu);
+    for (size_t k = 0; l && k < g_menuLayers.size(); ++k)
+        if (g_menuLayers[k] == l->iNum) {
+            XControl_ShowComboValue(kComboMenuLayers, int(k) + 1);
+            return;
+        }
+}
+
+}  // namespace
+
 bool LAY_ComboNotify(const CTRLNOTIFY& n) {
     switch (n.code) {
         case XCN_COMBOSELECT: {
@@ -91,11 +115,15 @@ bool LAY_ComboNotify(const CTRLNOTIFY& n) {
                 if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 6);
                 Info_UpdateFromExternalCommand(1);
             }
+            showLayer(isLayer(n.value) ? reinterpret_cast<const LAYER*>(n.value) : pLayerCur);
             XToolBar_AllRedraw();
             return true;
         }
-        case XCN_COMBOREFILL:
         case XCN_COMBOSETVALUE:
+            if (isLayer(n.value)) showLayer(reinterpret_cast<const LAYER*>(n.value));
+            XToolBar_AllRedraw();
+            return true;
+        case XCN_COMBOREFILL:
             XToolBar_AllRedraw();
             return true;
         case XCN_COMBOCREATE:

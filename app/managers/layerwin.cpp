@@ -140,29 +140,28 @@ void hideTip() {
 
 void hideTipLater(plat::TimerRef, void*) { hideTip(); }
 
-void sendTip(HWND w, const char* text, const LAYERRECT& hot, const RGBColor& colour) {
-    if (!hwndLayerToolTip || !bToolTipsOn || !*text) return;
-    TipsText_Set(text, MainTipAttributes);
+// The tip's text as the user reads it, UTF-8 (a desk image's name may hold any letters): composed here, the request
+// carries none.
+void sendTip(HWND w, const std::string& text, const LAYERRECT& hot, const RGBColor& colour) {
+    if (!hwndLayerToolTip || !bToolTipsOn || text.empty()) return;
+    TipsText_SetUtf8(text, MainTipAttributes);
     auto* request = new TOOLTIPREQUEST;
     request->owner = request->owner2 = w;
     Rect r{hot.top, hot.left, hot.bottom, hot.right};
     _ClientToScreenForRect(w, &r);
     request->hot = r;
-    std::snprintf(request->text, sizeof request->text, "%s", text);
     request->colour = colour;
     SendMessage(hwndLayerToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
 }
 
 // ---- Painting.
 
-void drawTrash(plat::Context* c) {
-    const LAYERRECT r = trashRect();
-    const bool full = trashFull();
-    const plat::Colour body = pPoubelleMemo ? kDarkGrey : plat::Colour{0.55, 0.57, 0.60, 1};
+// The trash drawn in the rectangle: the lid, then the can; a full trash is taller with its contents above the rim.
+void drawTrashAt(plat::Context* c, const LAYERRECT& r, bool full) {
+    const plat::Colour body{0.55, 0.57, 0.60, 1};
     plat::SetFillColour(c, body);
     plat::SetStrokeColour(c, kBlack);
     plat::SetLineWidth(c, 1);
-    // The lid, then the can; a full trash is taller with its contents above the rim.
     const double l = r.left + 0.5, t = r.top + 0.5, rt = r.right - 0.5, b = r.bottom - 0.5;
     const double lid = t + (full ? 9 : 3);
     if (full) {
@@ -176,6 +175,92 @@ void drawTrash(plat::Context* c) {
     plat::FillRect(c, plat::RectF{l + 1, lid + 2, rt - 1, b});
     plat::StrokeRect(c, plat::RectF{l + 1, lid + 2, rt - 1, b});
     for (double x = l + 4; x < rt - 3; x += 3) plat::StrokeLine(c, x, lid + 4, x, b - 2);
+}
+
+// Three sheets of a stack one over the other in the rectangle; a collapsed stack is drawn squeezed together.
+void drawStackAt(plat::Context* c, const LAYERRECT& r, bool collapsed) {
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, kBlack);
+    plat::SetFillColour(c, kWhite);
+    const int step = collapsed ? 2 : 4;
+    for (int k = 2; k >= 0; --k) {
+        const double l = r.left + 0.5 + k * step, t = r.top + 0.5 + (2 - k) * step;
+        plat::RectF sheet{l, t, l + 28 - 1 - 2 * step, t + 22 - 1 - 2 * step};
+        plat::FillRect(c, sheet);
+        plat::StrokeRect(c, sheet);
+    }
+}
+
+// ---- The trash's and the stacks' pictures: each look drawn once into a strip of three cells of its size, the
+// picture over black, its mask (white where it draws, black elsewhere) and its ink (black where it draws dark,
+// white elsewhere). A repaint copies the picture through its mask (the mask or-ed inverted, then the picture added
+// over), or tints the ink.
+struct IconStrip {
+    PixMapHandle map = nullptr;
+    int width = 0, height = 0;
+};
+std::unordered_map<uint32_t, IconStrip> g_strips;  // by look
+
+template <typename Draw>
+const IconStrip& stripOf(uint32_t look, int w, int h, Draw draw) {
+    auto found = g_strips.find(look);
+    if (found != g_strips.end()) return found->second;
+    IconStrip strip;
+    strip.width = w, strip.height = h;
+    plat::PixelMap* figure = plat::NewPixelMap(w, h, true);
+    strip.map = figure ? plat::NewPixelMap(3 * w, h, false) : nullptr;
+    if (strip.map) {
+        if (plat::Context* c = plat::BeginContext(figure)) {
+            LAYERRECT r;
+            r.left = r.top = 0, r.right = int16_t(w), r.bottom = int16_t(h);
+            draw(c, r);
+            plat::EndContext(c);
+        }
+        const uint32_t* from = plat::PixelMapBits(figure);
+        uint32_t* to = plat::PixelMapBits(strip.map);
+        const int fromStride = plat::PixelMapRowBytes(figure) / 4, toStride = plat::PixelMapRowBytes(strip.map) / 4;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = from[y * fromStride + x];
+                const bool drawn = (v >> 24) != 0;
+                const int light = int((v >> 16) & 0xFF) + int((v >> 8) & 0xFF) + int(v & 0xFF);
+                to[y * toStride + x] = drawn ? (v | 0xFF000000u) : 0xFF000000u;
+                to[y * toStride + w + x] = drawn ? 0xFFFFFFFFu : 0xFF000000u;
+                to[y * toStride + 2 * w + x] = drawn && light < 3 * 128 ? 0xFF000000u : 0xFFFFFFFFu;
+            }
+    }
+    plat::DisposePixelMap(figure);
+    return g_strips.emplace(look, strip).first->second;
+}
+
+void copyThroughMask(GrafPtr port, const IconStrip& strip, int x, int y) {
+    BitBlt(port, x, y, strip.width, strip.height, strip.map, strip.width, 0, NOTSRCOR_CODE);
+    BitBlt(port, x, y, strip.width, strip.height, strip.map, 0, 0, ADDOVER_CODE);
+}
+
+void tintInk(GrafPtr port, const IconStrip& strip, int x, int y) {
+    BitBltColored(port, x, y, strip.width, strip.height, strip.map, 2 * strip.width, 0, int(plat::TransferMode::SrcOr),
+                  COLOR_DKGRAY, COLOR_BLACK, rgbOpColor);
+}
+
+// The pixels a context draws into as a port of their own (none for a printed page).
+bool portOf(plat::Context* c, GrafPort* port) {
+    port->map = plat::ContextPixelMap(c);
+    return port->map != nullptr;
+}
+
+// The trash: its picture through its mask; tinted while it is closed.
+void drawTrash(plat::Context* c) {
+    const LAYERRECT r = trashRect();
+    const bool full = trashFull();
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    GrafPort port;
+    if (w <= 0 || h <= 0 || !portOf(c, &port)) return drawTrashAt(c, r, full);
+    const IconStrip& strip = stripOf(uint32_t(full) | uint32_t(w) << 8 | uint32_t(h) << 20, w, h,
+                                     [&](plat::Context* on, const LAYERRECT& at) { drawTrashAt(on, at, full); });
+    if (!strip.map) return drawTrashAt(c, r, full);
+    if (pPoubelleMemo) tintInk(&port, strip, r.left, r.top);
+    else copyThroughMask(&port, strip, r.left, r.top);
 }
 
 // The layer's number as its icon shows it, and its length.
@@ -766,27 +851,24 @@ void makePicturesWhenIdle() {
     plat::SetTimerNextFireTime(g_icons.idle, kPicturesDelay);
 }
 
+// A stack: its picture through its mask while one of its layers is shown, else its ink tinted; its index below.
 void drawStack(plat::Context* c, const COMBINAISON* comb, int index) {
     if (!comb || (comb->state & COMBI_ICONHIDDEN)) return;
     LAYERRECT r;
     LAY_IconStackGetRect(comb, &r);
     const bool shown = comb->state & COMBI_SHOWN, collapsed = comb->state & COMBI_COLLAPSED;
-    const plat::Colour ink = shown ? kBlack : kDarkGrey;
-    const plat::Colour paper = shown ? kWhite : plat::Colour{0.66, 0.66, 0.68, 1};
-    plat::SetLineWidth(c, 1);
-    plat::SetStrokeColour(c, ink);
-    plat::SetFillColour(c, paper);
-    // Three sheets one over the other; a collapsed stack is drawn squeezed together.
-    const int step = collapsed ? 2 : 4;
-    for (int k = 2; k >= 0; --k) {
-        const double l = r.left + 0.5 + k * step, t = r.top + 0.5 + (2 - k) * step;
-        plat::RectF s{l, t, l + 28 - 1 - 2 * step, t + 22 - 1 - 2 * step};
-        plat::FillRect(c, s);
-        plat::StrokeRect(c, s);
-    }
+    GrafPort port;
+    const IconStrip* strip = portOf(c, &port) ? &stripOf(0x40000000u | uint32_t(collapsed), 28, 22,
+                                                         [&](plat::Context* on, const LAYERRECT& at) {
+                                                             drawStackAt(on, at, collapsed);
+                                                         })
+                                              : nullptr;
+    if (!strip || !strip->map) drawStackAt(c, r, collapsed);
+    else if (shown) copyThroughMask(&port, *strip, r.left, r.top);
+    else tintInk(&port, *strip, r.left, r.top);
     char label[8];
     std::snprintf(label, sizeof label, "%i", index % 1000);
-    plat::SetFillColour(c, ink);
+    plat::SetFillColour(c, shown ? kBlack : kDarkGrey);
     plat::DrawText(c, r.left + 2, r.top + 19, label);
 }
 
@@ -1774,7 +1856,7 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         if (m == 0) {
             LAYERRECT r;
             LAY_IconGetRect(l, &r);
-            sendTip(window, l->szName, r, PALETTEINDEX(l->iColor));
+            sendTip(window, UTIL_MacRomanToUtf8(l->szName), r, PALETTEINDEX(l->iColor));
             iLastToolTip = LAY_GetPos(l);
             char text[200];
             std::snprintf(text, sizeof text, "%s (N:%i V:%i F:%i O:%i D:%i)", l->szName, l->iNbNode, l->iNbVector,
@@ -1789,7 +1871,7 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
             const COMBINAISON& c = pCombinaison[size_t(s)];
             LAYERRECT r;
             LAY_IconStackGetRect(&c, &r);
-            sendTip(window, c.name, r, RGBColor{0, 0, 0});
+            sendTip(window, UTIL_MacRomanToUtf8(c.name), r, RGBColor{0, 0, 0});
             iLastToolTip = s;
             char text[200];
             std::snprintf(text, sizeof text, "%s - %i layer(s)", c.name, int(c.layers.size()));
@@ -1800,11 +1882,9 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         // A desk object: its name in a tooltip.
         const int i = ObjOnDesk_ObjectAt(d, x, y);
         if (m == 0) {
-            char name[40] = {};
-            ObjOnDesk_GetObjectName(&d->objects[size_t(i)], name);
             LAYERRECT r;
             d->iconRect(&d->objects[size_t(i)], &r, d);
-            if (name[0]) sendTip(window, name, r, RGBColor{0, 0, 0});
+            sendTip(window, ObjOnDesk_ShownName(&d->objects[size_t(i)]), r, RGBColor{0, 0, 0});
             iLastToolTip = i;
         }
         hover = 4;

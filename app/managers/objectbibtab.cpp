@@ -32,6 +32,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "windowing/files.h"
 #include "windowing/drag.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
@@ -692,13 +693,15 @@ void chooseLibrary()
     const int item = p ? plat::GetControlValue(p) - 1 : -1;
     if (item < 0 || item >= int(g_libraries.size()))
         return;
-    if (!plat::FileExists(g_libraries[size_t(item)])) {
+    FSRef library{};
+    UTIL_SetFSRef(&library, g_libraries[size_t(item)]);
+    if (!UTIL_FSRefIsValid(&library)) {
         g_libraries.erase(g_libraries.begin() + item);
         Sound(1);
         ObjectBib_BibCreateOpen(0, 0);
         return;
     }
-    setCurrentLibrary(g_libraries[size_t(item)]);
+    UTIL_PathNameFromFSRef(&library, szCurBibName, int(kPathBytes));
     releaseEntry();
     dwCurObjectOffset = 0;
     ObjectBib_Object_ObjectLoadList();

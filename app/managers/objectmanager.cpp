@@ -62,6 +62,8 @@
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 #include "windowing/toolbar.h"
+#include "windowing/tooltips.h"
+#include "windowing/window.h"
 #include "documents/filestate.h"
 
 unsigned char bIgnoreResetNeeded = 0;
@@ -1693,6 +1695,14 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
     return plat::eventNotHandledErr;
 }
 
+// The user sizes the palette between 235 x 210 and 500 wide by the bottom of the usable screen it is on.
+void limitSize(HWND w)
+{
+    const plat::Rect f = plat::GetWindowFrameBounds(w);
+    const Rect on{int16_t(f.top), int16_t(f.left), int16_t(f.bottom), int16_t(f.right)};
+    plat::SetWindowResizeLimits(w, 235, int(kPaletteMinHeight), 500, int(UTIL_GetUsableScreenBottom(&on)));
+}
+
 // Folded from its title bar the palette keeps its place and becomes a strip of the folded width, not resizable
 // meanwhile; unfolded it takes its size back where the strip is. The content bounds of before are kept in
 // rObjManagerSize, and 'ISTA' is 1 while it is folded (set first, so that the bounds change is no user resize).
@@ -1718,6 +1728,7 @@ void foldPalette(bool fold)
                                                    c.top + int(rObjManagerSize.height)});
     plat::SetWindowResizable(w, fold ? false : wasResizable);
     if (!fold) {
+        limitSize(w);
         plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
         ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(w));
     }
@@ -1761,6 +1772,8 @@ HWND createBar(const DbInfoBar& stored)
         return nullptr;
     hwndObjectManager = made;
     g_laidOut = plat::GetWindowContentBounds(made);
+    limitSize(made);
+    ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(made));
     plat::SetWindowTitle(made, LS(16));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
@@ -1785,6 +1798,7 @@ HWND createBar(const DbInfoBar& stored)
     ObjectBib_Object_OnInitDialog();
     ObjectBib_Block_OnInitDialog();
     ObjectDB_OnInitDialog();
+    ObjectManager_ToolTipInit(made);
     UTIL_AttachAutoFade(made, 24, 1);
     const int32_t whole = 0;
     plat::SetWindowProperty(made, kXWKR, kPropCollapsed, &whole, sizeof whole);
@@ -1793,6 +1807,28 @@ HWND createBar(const DbInfoBar& stored)
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
     return made;
 }
+
+}  // namespace
+
+void ObjectManager_ToolTipInit(HWND)
+{
+    // The controls and the strings of their help tags (the layer popup's and the library's Open button's stand
+    // apart: the table's 351 and 363 are the texts of other windows).
+    static const struct {
+        char sig[5];
+        int16_t tip;
+    } tips[] = {{"Layr", 377}, {"OLst", 352}, {"OCrt", 353}, {"ODel", 354}, {"OTyp", 355}, {"OClr", 356},
+                {"ONam", 357}, {"Ook_", 358}, {"OCan", 359}, {"BBib", 360}, {"BLst", 361}, {"BWel", 362},
+                {"BOpn", 438}, {"BCrt", 364}, {"BXtr", 365}, {"BCnv", 366}, {"BOnS", 367}, {"BScX", 368},
+                {"BScY", 369}, {"BScZ", 370}, {"BRoX", 371}, {"BRoY", 372}, {"BRoZ", 373}, {"BNam", 374},
+                {"Bok_", 375}, {"BCan", 376}, {"SLst", 378}, {"SCrt", 379}, {"SDel", 380}, {"SRen", 381},
+                {"SHsp", 382}, {"SCAl", 383}, {"SNam", 384}, {"SInf", 385}, {"SCan", 386}, {"Sok_", 387},
+                {"KLst", 388}, {"KWel", 389}, {"KSho", 390}};
+    for (const auto& t : tips)
+        TTIPS_SetControlHelpTag(ctl(t.sig), kPropTipString, t.tip);
+}
+
+namespace {
 
 HWND createUnplaced(bool visible)
 {

@@ -132,6 +132,8 @@ void ObjectManager_Off();
 bool ObjectManager_IsVisible();
 // Makes the palette (hidden) when it does not exist; answers its window.
 HWND ObjectManager_CreateBar();
+// Gives the palette's controls their help tags.
+void ObjectManager_ToolTipInit(HWND window);
 void ObjectManager_Object_UpdateFromExternalCommand(int flags);
 // The panel switch of the tab control (tab value = panel + 1).
 void ObjectManager_SwitchPanel(int tabValue);

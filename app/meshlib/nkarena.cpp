@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,8 @@ struct Kept {
 struct Arena {
     std::mutex lock;
     uint64_t size = 0;  // reserved bytes
-    uint64_t top = 0;   // first byte never handed out
+    uint64_t top = 0;   // first byte of the unused end
+    uint64_t highest = 0;  // first byte never handed out since the range was reserved
     uint64_t inUse = 0;
     std::map<uint64_t, uint64_t> free;  // offset -> bytes, merged
     std::map<uint64_t, uint64_t> live;  // offset -> bytes
@@ -136,6 +138,12 @@ Arena& arena()
 
 void* NkArenaAllocate(size_t bytes)
 {
+    size_t zeroFrom = 0;
+    return NkArenaAllocate(bytes, zeroFrom);
+}
+
+void* NkArenaAllocate(size_t bytes, size_t& zeroFrom)
+{
     Arena& A = arena();
     std::lock_guard<std::mutex> guard(A.lock);
     if (!A.Reserve())
@@ -161,6 +169,10 @@ void* NkArenaAllocate(size_t bytes)
     A.Unkeep(at, at + need);
     A.live[at] = need;
     A.inUse += need;
+    // The whole pages past the highest byte handed out before were never written.
+    const uint64_t clean = std::max((A.highest + kPage - 1) / kPage * kPage, at);
+    zeroFrom = size_t(std::min(clean, at + uint64_t(bytes)) - at);
+    A.highest = std::max(A.highest, at + need);
     return gNkArenaBase + at;
 }
 

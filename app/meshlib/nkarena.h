@@ -28,6 +28,9 @@ extern uint64_t gNkArenaSize;
 // An array of the given size in bytes, 64-byte aligned and uninitialised; null when the range is full or could
 // not be reserved (the caller reports the library's allocation error).
 void* NkArenaAllocate(size_t bytes);
+// The same, with the place in the array from which its pages read as zeros (never written since the range was
+// reserved); what lies before it may hold anything.
+void* NkArenaAllocate(size_t bytes, size_t& zeroFrom);
 // Gives back an array handed out by NkArenaAllocate; null is ignored.
 void NkArenaFree(void* p);
 // The same, its whole pages given back to the system at once rather than kept (a scratch table no level is rebuilt
@@ -100,6 +103,15 @@ public:
     }
     T* operator->() const { return *this; }
     T& operator*() const { return *static_cast<T*>(*this); }
+    // The link as its slot (0 for null), and the link of a slot: for the builds that work out the places of their
+    // records from their indices, where every record lies in an array of the arena.
+    uint32_t Slot() const { return slot; }
+    static NkLink AtSlot(uint32_t s)
+    {
+        NkLink l;
+        l.slot = s;
+        return l;
+    }
 
 private:
     uint32_t slot;

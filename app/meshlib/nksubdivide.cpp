@@ -194,7 +194,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
-        if (n > 1 && SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
+        if (SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
             return 1;
     }
     NkArenaPreparer prepared;
@@ -501,13 +501,52 @@ struct alignas(64) PartFindings {
     }
 };
 
-__m128 midpointOf(const NkMeshEdge& e)
+// The midpoint of two positions, its fourth lane cleared by the mask (the constants' three-lane mask).
+__m128 midpointOf(const TqFloat3& a, const TqFloat3& b, __m128 mask)
 {
-    const __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
-    return _mm_and_ps(p, TqTable().MASK_3);
+    const __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(a), TqLoad(b)), _mm_set1_ps(0.5f));
+    return _mm_and_ps(p, mask);
 }
 
 void addTo(float* sum, const TqFloat3& p) { sum[0] += p.x, sum[1] += p.y, sum[2] += p.z; }
+
+// The records of the source level and of the level built from it by their places in the arena's 4-byte slots: a
+// link's slot gives the index of its record by a subtraction and a shift (a facet's, seven slots long, by a
+// division), and an index gives the link by a multiply and an add, with no pointer in between to convert and check
+// (every record here lies in one of the two levels' arrays).
+struct Places {
+    static constexpr uint32_t kVertex = sizeof(NkMeshVertex) / 4, kEdge = sizeof(NkMeshEdge) / 4,
+                              kFacet = sizeof(NkMeshFacet) / 4;
+    uint32_t vertices, edges, facets;  // the source's arrays
+    uint32_t newVertices, newEdges, newFacets;  // the target's
+
+    Places(const NkMesh& s, const NkMesh& t)
+        : vertices(NkArenaSlot(s.vertices)), edges(NkArenaSlot(s.edges)), facets(NkArenaSlot(s.facets)),
+          newVertices(NkArenaSlot(t.vertices)), newEdges(NkArenaSlot(t.edges)), newFacets(NkArenaSlot(t.facets))
+    {
+    }
+    uint32_t Vertex(uint32_t slot) const { return (slot - vertices) / kVertex; }
+    uint32_t Edge(uint32_t slot) const { return (slot - edges) / kEdge; }
+    uint32_t Facet(uint32_t slot) const { return (slot - facets) / kFacet; }
+    uint32_t EdgeSlot(size_t i) const { return edges + uint32_t(i) * kEdge; }
+    uint32_t FacetSlot(size_t i) const { return facets + uint32_t(i) * kFacet; }
+    NkLink<NkMeshVertex> NewVertex(size_t i) const { return NkLink<NkMeshVertex>::AtSlot(newVertices + uint32_t(i) * kVertex); }
+    uint32_t NewEdgeSlot(size_t i) const { return newEdges + uint32_t(i) * kEdge; }
+    NkLink<NkMeshFacet> NewFacet(size_t i) const { return NkLink<NkMeshFacet>::AtSlot(newFacets + uint32_t(i) * kFacet); }
+    // The ring link (NkEdgePlace) of an edge by its slot: 32 bytes are eight slots.
+    static uint32_t Place(uint32_t edgeSlot) { return edgeSlot / (32 / 4); }
+    static_assert(sizeof(NkMeshEdge) == 32, "a ring link counts edges of 32 bytes");
+};
+
+// The side of a facet that is the edge of the slot (the first, as NkMesh::SideOf), or -1.
+int sideOf(const NkMeshFacet& f, uint32_t edge)
+{
+    const int n = f.side[3].Slot() ? 4 : 3;
+    for (int k = 0; k < n; ++k)
+        if (f.side[k].Slot() == edge)
+            return k;
+    return -1;
+}
 
 }  // namespace
 
@@ -516,31 +555,106 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
 {
     NkRingSums* const ring = rings.sums;
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
-    // The link of each half at its copy's end to the half made before it there (its place + 1, 0 for none).
-    std::unique_ptr<uint32_t[]> before(new (std::nothrow) uint32_t[size_t(2) * E]);
+    // In several parts, the link of each half at its copy's end to the half made before it there (its place + 1, 0
+    // for none), found by the copies' step for the halves' step. In one part the two steps are one, edge after edge:
+    // the half made before is the copy's first edge as the edge comes, and the midpoints' sums are added by the
+    // facets in their order.
+    const bool onePart = parts == 1;
+    std::unique_ptr<uint32_t[]> before(onePart ? nullptr : new (std::nothrow) uint32_t[size_t(2) * E]);
     std::vector<PartFindings> found;
     try {
         found.resize(static_cast<size_t>(parts));
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if (!before || !allocateCopySharpness(t, V))
+    if ((!onePart && !before) || !allocateCopySharpness(t, V))
         return -1;
     NkMeshVertex* const copies = t.vertices;
     NkMeshVertex* const mids = t.vertices + V;
-    NkMeshEdge* const inner = t.edges + size_t(2) * E;
-    auto at = [&](const NkMeshVertex* v) { return uint32_t(v - vertices); };
-    auto facetAt = [&](const NkMeshFacet* f) { return uint32_t(f - facets); };
-    auto edgeAt = [&](const NkMeshEdge* e) { return uint32_t(e - edges); };
-    // The facets of an edge in the order of the facets (the second null when it has one); false when it has none
-    // or both slots hold one facet.
-    auto facetsOf = [&](const NkMeshEdge& e, const NkMeshFacet*& lo, const NkMeshFacet*& hi) {
-        lo = e.facet0, hi = e.facet1;
+    const Places at(*this, t);
+    const __m128 mask = TqTable().MASK_3;
+    // The places of the halves of edge s (j 0 at its end0, 1 at its end1) and of the inner edge k of facet f.
+    auto halfSlot = [&](size_t s, size_t j) { return at.NewEdgeSlot(2 * s + j); };
+    auto innerSlot = [&](size_t f, size_t k) { return at.NewEdgeSlot(2 * size_t(E) + 3 * f + k); };
+    NkMeshFacet kern{};
+    kern.SetMadeBy(kKern);
+    // The facets of an edge in the order of the facets (hi 0 when it has one); false when it has none or both slots
+    // hold one facet.
+    auto facetsOf = [](const NkMeshEdge& e, uint32_t& lo, uint32_t& hi) {
+        lo = e.facet0.Slot(), hi = e.facet1.Slot();
         if (!lo)
             std::swap(lo, hi);
-        if (hi && facetAt(hi) < facetAt(lo))
+        if (hi && hi < lo)
             std::swap(lo, hi);
         return lo && lo != hi;
+    };
+
+    // The midpoint and the halves of edge s, given the slots of the halves made before them at the copies of its
+    // ends (0 for none).
+    auto halve = [&](PartFindings& mine, uint32_t s, const uint32_t* previousAt) {
+        const NkMeshEdge& e = edges[s];
+        const uint32_t self = at.EdgeSlot(s);
+        uint32_t lo, hi;
+        if (!e.end0.Slot() || !e.end1.Slot() || !facetsOf(e, lo, hi)) {
+            mine.bad = true;
+            return;
+        }
+        const NkMeshFacet& fLo = facets[at.Facet(lo)];
+        const NkMeshFacet* fHi = hi ? &facets[at.Facet(hi)] : nullptr;
+        const int kLo = sideOf(fLo, self), kHi = fHi ? sideOf(*fHi, self) : 0;
+        if (kLo < 0 || kHi < 0 || fLo.side[3].Slot() || (fHi && fHi->side[3].Slot())) {
+            mine.bad = true;
+            return;
+        }
+        mine.slots += hi ? 2 : 1;
+        const uint32_t ends[2] = {at.Vertex(e.end0.Slot()), at.Vertex(e.end1.Slot())};
+        const __m128 position = midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask);
+        NkMeshVertex& m = mids[s];
+        std::memset(static_cast<void*>(&m), 0, sizeof m);
+        TqStore(m.position, position);
+        m.originNode = -1;
+        m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
+        m.flags = int8_t(e.mark);
+        m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
+        mine.Widen(mine.midpoints, position);
+        if (onePart && ring) {
+            // The midpoint's sums as the edges' step below adds them: its edge's ends first.
+            NkRingSums& r = ring[V + s];
+            const uint32_t n = hi ? 2 : 1;
+            r.n += 2 + 2 * n;
+            r.t = uint16_t(r.t + 3 * n);
+            addTo(r.neighbours, vertices[ends[0]].position);
+            addTo(r.neighbours, vertices[ends[1]].position);
+        }
+        // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
+        auto child = [&](uint32_t facet, const NkMeshFacet* f, int k, int j) -> NkLink<NkMeshFacet> {
+            if (!f)
+                return nullptr;
+            const bool cornerIsEnd0 = (f->cornerAtEnd0 >> k) & 1;
+            const int corner = (cornerIsEnd0 == (j == 0)) ? k : (k + 1) % 3;
+            return at.NewFacet(4 * size_t(at.Facet(facet)) + size_t(corner));
+        };
+        const NkLink<NkMeshVertex> mid = at.NewVertex(V + size_t(s));
+        for (int j = 0; j < 2; ++j) {
+            NkMeshEdge& h = t.edges[2 * size_t(s) + size_t(j)];
+            std::memset(static_cast<void*>(&h), 0, sizeof h);
+            const NkLink<NkMeshVertex> copy = at.NewVertex(ends[j]);
+            h.end0 = j ? mid : copy;
+            h.end1 = j ? copy : mid;
+            h.crease = e.crease - 1.0f;
+            h.hidden = e.hidden;
+            h.mark = e.mark;
+            h.parent = NkLink<NkMeshEdge>::AtSlot(self);
+            const uint32_t previous = Places::Place(previousAt[j]);
+            if (j) {
+                h.ring0 = Places::Place(halfSlot(s, 0));
+                h.ring1 = previous;
+            } else {
+                h.ring0 = previous;
+            }
+            h.facet0 = child(lo, &fLo, kLo, j);
+            h.facet1 = child(hi, fHi, kHi, j);
+        }
     };
 
     // The copies, each part those of its vertices, going through every edge for the halves at them.
@@ -548,6 +662,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         PartFindings& mine = found[size_t(p)];
         const uint32_t from = NkPartStart(V, p, parts), to = NkPartStart(V, p + 1, parts);
         NkArenaPrepare(copies + from, size_t(to - from) * sizeof(NkMeshVertex));
+        if (onePart) {
+            NkArenaPrepare(mids, size_t(E) * sizeof(NkMeshVertex));
+            NkArenaPrepare(t.edges, size_t(E) * 2 * sizeof(NkMeshEdge));
+        }
         for (uint32_t i = from; i < to; ++i) {
             copyVertex(vertices[i], copies[i]);
             mine.Widen(mine.copies, TqLoad(copies[i].position));
@@ -562,17 +680,29 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         }
         for (uint32_t s = 0; s < E; ++s) {
             const NkMeshEdge& e = edges[s];
-            if (!e.end0 || !e.end1 || e.end0 == e.end1) {
+            if (s + kNkPrefetchAhead < E) {
+                const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
+                if (ahead.end0.Slot() && ahead.end1.Slot()) {
+                    const uint32_t a0 = at.Vertex(ahead.end0.Slot()), a1 = at.Vertex(ahead.end1.Slot());
+                    NkPrefetch(&vertices[a0]), NkPrefetch(&vertices[a1]);
+                    if (a0 - from < to - from)
+                        NkPrefetch(&copies[a0]);
+                    if (a1 - from < to - from)
+                        NkPrefetch(&copies[a1]);
+                }
+            }
+            const uint32_t end0 = e.end0.Slot(), end1 = e.end1.Slot();
+            if (!end0 || !end1 || end0 == end1) {
                 mine.bad = true;
                 continue;
             }
-            const uint32_t ends[2] = {at(e.end0), at(e.end1)};
+            const uint32_t ends[2] = {at.Vertex(end0), at.Vertex(end1)};
             const bool in0 = ends[0] - from < to - from, in1 = ends[1] - from < to - from;
             if (!in0 && !in1)
                 continue;
             TqFloat3 m;
-            TqStore(m, midpointOf(e));
-            const uint32_t facetSlots = (e.facet0 ? 1u : 0u) + (e.facet1 ? 1u : 0u);
+            TqStore(m, midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask));
+            const uint32_t facetSlots = (e.facet0.Slot() ? 1u : 0u) + (e.facet1.Slot() ? 1u : 0u);
             if (e.crease > 0.0f && creases.empty()) {
                 try {
                     creases.assign(to - from, kNoCrease);
@@ -581,14 +711,18 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     return;
                 }
             }
+            uint32_t previousAt[2] = {0, 0};
             for (int j = 0; j < 2; ++j) {
                 if (!(j ? in1 : in0))
                     continue;
                 const uint32_t v = ends[j];
                 NkMeshVertex& c = copies[v];
-                const NkMeshEdge* last = c.firstEdge;
-                before[2 * size_t(s) + size_t(j)] = last ? uint32_t(last - t.edges) + 1 : 0;
-                c.firstEdge = &t.edges[2 * size_t(s) + size_t(j)];
+                const uint32_t last = c.firstEdge.Slot();
+                if (onePart)
+                    previousAt[j] = last;
+                else
+                    before[2 * size_t(s) + size_t(j)] = last ? (last - at.newEdges) / Places::kEdge + 1 : 0;
+                c.firstEdge = NkLink<NkMeshEdge>::AtSlot(halfSlot(s, size_t(j)));
                 if (e.crease > 0.0f)
                     creases[v - from].Add(e.crease);
                 slots[v - from] += facetSlots;
@@ -597,6 +731,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     addTo(ring[v].neighbours, m);
                 }
             }
+            if (onePart)
+                halve(mine, s, previousAt);
         }
         for (uint32_t i = from; i < to; ++i) {
             float& sharpness = t.copySharpness[i];
@@ -608,70 +744,25 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     });
 
     // The midpoints and the halves, each part those of its edges.
-    NkInParts(parts, [&](int p) {
-        PartFindings& mine = found[size_t(p)];
-        const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
-        NkArenaPrepare(mids + from, size_t(to - from) * sizeof(NkMeshVertex));
-        NkArenaPrepare(t.edges + 2 * size_t(from), size_t(to - from) * 2 * sizeof(NkMeshEdge));
-        for (uint32_t s = from; s < to; ++s) {
-            if (s + kNkPrefetchAhead < to) {
-                const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
-                NkPrefetch(ahead.end0), NkPrefetch(ahead.end1), NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
-            }
-            const NkMeshEdge& e = edges[s];
-            const NkMeshFacet *lo, *hi;
-            if (!e.end0 || !e.end1 || !facetsOf(e, lo, hi)) {
-                mine.bad = true;
-                continue;
-            }
-            const int kLo = SideOf(*lo, &e), kHi = hi ? SideOf(*hi, &e) : 0;
-            if (kLo < 0 || kHi < 0 || lo->side[3] || (hi && hi->side[3])) {
-                mine.bad = true;
-                continue;
-            }
-            mine.slots += hi ? 2 : 1;
-            const __m128 position = midpointOf(e);
-            NkMeshVertex& m = mids[s];
-            std::memset(static_cast<void*>(&m), 0, sizeof m);
-            TqStore(m.position, position);
-            m.originNode = -1;
-            m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
-            m.flags = int8_t(e.mark);
-            const NkMeshFacet* last = hi ? hi : lo;
-            m.firstEdge = &inner[3 * size_t(facetAt(last)) + size_t(kLastInnerAt[hi ? kHi : kLo])];
-            mine.Widen(mine.midpoints, position);
-            // The child of a facet that holds the half at end j of its side k: the one at the corner that end is.
-            auto child = [&](const NkMeshFacet* f, int k, int j) -> NkMeshFacet* {
-                if (!f)
-                    return nullptr;
-                const bool cornerIsEnd0 = (f->cornerAtEnd0 >> k) & 1;
-                const int corner = (cornerIsEnd0 == (j == 0)) ? k : (k + 1) % 3;
-                return &t.facets[4 * size_t(facetAt(f)) + size_t(corner)];
-            };
-            NkMeshEdge* halves2 = &t.edges[2 * size_t(s)];
-            for (int j = 0; j < 2; ++j) {
-                NkMeshEdge& h = halves2[j];
-                std::memset(static_cast<void*>(&h), 0, sizeof h);
-                NkMeshVertex* copy = &copies[at(j ? e.end1 : e.end0)];
-                h.end0 = j ? &m : copy;
-                h.end1 = j ? copy : &m;
-                h.crease = e.crease - 1.0f;
-                h.hidden = e.hidden;
-                h.mark = e.mark;
-                h.parent = const_cast<NkMeshEdge*>(&e);
-                const uint32_t b = before[2 * size_t(s) + size_t(j)];
-                NkMeshEdge* const previous = b ? &t.edges[b - 1] : nullptr;
-                if (j) {
-                    h.SetNext0(&halves2[0]);
-                    h.SetNext1(previous);
-                } else {
-                    h.SetNext0(previous);
+    if (!onePart)
+        NkInParts(parts, [&](int p) {
+            PartFindings& mine = found[size_t(p)];
+            const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
+            NkArenaPrepare(mids + from, size_t(to - from) * sizeof(NkMeshVertex));
+            NkArenaPrepare(t.edges + 2 * size_t(from), size_t(to - from) * 2 * sizeof(NkMeshEdge));
+            for (uint32_t s = from; s < to; ++s) {
+                if (s + kNkPrefetchAhead < to) {
+                    const NkMeshEdge& ahead = edges[s + kNkPrefetchAhead];
+                    NkPrefetch(ahead.end0), NkPrefetch(ahead.end1), NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
                 }
-                h.facet0 = child(lo, kLo, j);
-                h.facet1 = child(hi, kHi, j);
+                uint32_t previousAt[2];
+                for (size_t j = 0; j < 2; ++j) {
+                    const uint32_t b = before[2 * size_t(s) + j];
+                    previousAt[j] = b ? at.NewEdgeSlot(b - 1) : 0;
+                }
+                halve(mine, s, previousAt);
             }
-        }
-    });
+        });
     before.reset();  // given back before the inner edges and the children take their pages
     bool bad = false;
     uint64_t slots = 0;
@@ -682,7 +773,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     if (!bad && slots == uint64_t(3) * F)
         NkInParts(parts, [&](int p) {
             PartFindings& mine = found[size_t(p)];
-            if (ring) {
+            if (ring && !onePart) {
                 const uint32_t from = NkPartStart(E, p, parts), to = NkPartStart(E, p + 1, parts);
                 for (uint32_t s = from; s < to; ++s) {
                     if (s + kNkPrefetchAhead < to) {
@@ -690,111 +781,122 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                         NkPrefetch(ahead.facet0), NkPrefetch(ahead.facet1);
                     }
                     const NkMeshEdge& e = edges[s];
-                    const NkMeshFacet *lo, *hi;
+                    const uint32_t self = at.EdgeSlot(s);
+                    uint32_t lo, hi;
                     facetsOf(e, lo, hi);
                     NkRingSums& r = ring[V + s];
                     const uint32_t n = hi ? 2 : 1;
                     r.n += 2 + 2 * n;
                     r.t = uint16_t(r.t + 3 * n);
-                    addTo(r.neighbours, e.end0->position);
-                    addTo(r.neighbours, e.end1->position);
-                    for (const NkMeshFacet* f : {lo, hi}) {
-                        if (!f)
+                    addTo(r.neighbours, vertices[at.Vertex(e.end0.Slot())].position);
+                    addTo(r.neighbours, vertices[at.Vertex(e.end1.Slot())].position);
+                    for (const uint32_t facet : {lo, hi}) {
+                        if (!facet)
                             continue;
-                        const int k = SideOf(*f, &e);
+                        const NkMeshFacet& f = facets[at.Facet(facet)];
+                        const int k = sideOf(f, self);
                         for (int o : kInnerNeighbours[k])
-                            addTo(r.neighbours, mids[edgeAt(f->side[o])].position);
+                            addTo(r.neighbours, mids[at.Edge(f.side[o].Slot())].position);
                     }
                 }
             }
             const uint32_t from = NkPartStart(F, p, parts), to = NkPartStart(F, p + 1, parts);
-            NkArenaPrepare(inner + 3 * size_t(from), size_t(to - from) * 3 * sizeof(NkMeshEdge));
+            NkArenaPrepare(t.edges + 2 * size_t(E) + 3 * size_t(from), size_t(to - from) * 3 * sizeof(NkMeshEdge));
             NkArenaPrepare(t.facets + 4 * size_t(from), size_t(to - from) * 4 * sizeof(NkMeshFacet));
             for (uint32_t i = from; i < to; ++i) {
                 if (i + kNkPrefetchAhead < to)
                     facets[i + kNkPrefetchAhead].PrefetchSides();
                 const NkMeshFacet& f = facets[i];
-                const NkMeshEdge* side[3] = {f.side[0], f.side[1], f.side[2]};
-                if (!side[0] || !side[1] || !side[2] || f.side[3] || side[0] == side[1] || side[1] == side[2] ||
-                    side[2] == side[0]) {
+                const uint32_t self = at.FacetSlot(i);
+                const uint32_t side[3] = {f.side[0].Slot(), f.side[1].Slot(), f.side[2].Slot()};
+                if (!side[0] || !side[1] || !side[2] || f.side[3].Slot() || side[0] == side[1] ||
+                    side[1] == side[2] || side[2] == side[0]) {
                     mine.bad = true;
                     continue;
                 }
-                NkMeshVertex* c[3];
-                NkMeshVertex* m[3];
-                NkMeshEdge* g[3];  // the edge made before the first inner edge at each midpoint
+                uint32_t sideAt[3];  // the sides' indices
+                uint32_t c[3], m[3];  // the corners' copies and the sides' midpoints, by their indices
+                uint32_t g[3];  // the slot of the edge made before the first inner edge at each midpoint
                 bool cornerIsEnd0[3];
                 for (int k = 0; k < 3; ++k) {
-                    const NkMeshEdge& e = *side[k];
+                    sideAt[k] = at.Edge(side[k]);
+                    const NkMeshEdge& e = edges[sideAt[k]];
                     cornerIsEnd0[k] = (f.cornerAtEnd0 >> k) & 1;
-                    c[k] = &copies[at(cornerIsEnd0[k] ? e.end0 : e.end1)];
-                    m[k] = &mids[edgeAt(&e)];
-                    const NkMeshFacet* other = e.OtherFacet(&f);
-                    if (e.facet0 != &f && e.facet1 != &f) {
+                    c[k] = at.Vertex(cornerIsEnd0[k] ? e.end0.Slot() : e.end1.Slot());
+                    m[k] = V + sideAt[k];
+                    const uint32_t f0 = e.facet0.Slot(), f1 = e.facet1.Slot();
+                    if (f0 != self && f1 != self) {
                         mine.bad = true;
                         break;
                     }
-                    if (!other || facetAt(other) > i) {
-                        g[k] = &t.edges[2 * size_t(edgeAt(&e)) + 1];
+                    const uint32_t other = f0 == self ? f1 : f0;
+                    if (!other || at.Facet(other) > i) {
+                        g[k] = halfSlot(sideAt[k], 1);
                     } else {
-                        const int ko = SideOf(*other, &e);
-                        g[k] = &inner[3 * size_t(facetAt(other)) + size_t(kLastInnerAt[ko < 0 ? 0 : ko])];
+                        const int ko = sideOf(facets[at.Facet(other)], side[k]);
+                        g[k] = innerSlot(at.Facet(other), size_t(kLastInnerAt[ko < 0 ? 0 : ko]));
                     }
                 }
                 if (mine.bad)
                     continue;
-                NkMeshEdge* in = &inner[3 * size_t(i)];
-                NkMeshFacet* kids = &t.facets[4 * size_t(i)];
-                const NkMeshVertex* innerEnds[3][2] = {{m[0], m[1]}, {m[1], m[2]}, {m[2], m[0]}};
+                if (onePart && ring)
+                    for (int k = 0; k < 3; ++k)
+                        for (int o : kInnerNeighbours[k])
+                            addTo(ring[m[k]].neighbours, t.vertices[m[o]].position);
+                NkMeshEdge* in = &t.edges[2 * size_t(E) + 3 * size_t(i)];
+                const uint32_t inAt[3] = {uint32_t(innerSlot(i, 0)), uint32_t(innerSlot(i, 1)), uint32_t(innerSlot(i, 2))};
+                const uint32_t innerEnds[3][2] = {{m[0], m[1]}, {m[1], m[2]}, {m[2], m[0]}};
                 for (int k = 0; k < 3; ++k) {
                     NkMeshEdge& x = in[k];
                     std::memset(static_cast<void*>(&x), 0, sizeof x);
-                    x.end0 = const_cast<NkMeshVertex*>(innerEnds[k][0]);
-                    x.end1 = const_cast<NkMeshVertex*>(innerEnds[k][1]);
+                    x.end0 = at.NewVertex(innerEnds[k][0]);
+                    x.end1 = at.NewVertex(innerEnds[k][1]);
                     x.hidden = 1;
                 }
                 // At m0: i01 then i20; at m1: i01 then i12; at m2: i12 then i20.
-                in[0].SetNext0(g[0]), in[0].SetNext1(g[1]);
-                in[1].SetNext0(&in[kFirstInnerAt[1]]), in[1].SetNext1(g[2]);
-                in[2].SetNext0(&in[kFirstInnerAt[2]]), in[2].SetNext1(&in[kFirstInnerAt[0]]);
-                in[0].facet0 = &kids[1], in[0].facet1 = &kids[3];
-                in[1].facet0 = &kids[2], in[1].facet1 = &kids[3];
-                in[2].facet0 = &kids[0], in[2].facet1 = &kids[3];
+                in[0].ring0 = Places::Place(g[0]), in[0].ring1 = Places::Place(g[1]);
+                in[1].ring0 = Places::Place(inAt[kFirstInnerAt[1]]), in[1].ring1 = Places::Place(g[2]);
+                in[2].ring0 = Places::Place(inAt[kFirstInnerAt[2]]), in[2].ring1 = Places::Place(inAt[kFirstInnerAt[0]]);
+                const size_t kids = 4 * size_t(i);
+                in[0].facet0 = at.NewFacet(kids + 1), in[0].facet1 = at.NewFacet(kids + 3);
+                in[1].facet0 = at.NewFacet(kids + 2), in[1].facet1 = at.NewFacet(kids + 3);
+                in[2].facet0 = at.NewFacet(kids + 0), in[2].facet1 = at.NewFacet(kids + 3);
                 // The half of side k at corner j (k or the next), and the vertex it starts at.
-                auto half = [&](int k, int j, const NkMeshVertex*& start) {
+                auto half = [&](int k, int j, uint32_t& start) {
                     const bool atEnd0 = (j == k) == cornerIsEnd0[k];
                     start = atEnd0 ? c[j] : m[k];
-                    return &t.edges[2 * size_t(edgeAt(side[k])) + (atEnd0 ? 0 : 1)];
+                    return halfSlot(sideAt[k], atEnd0 ? 0 : 1);
                 };
-                auto make = [&](int j, NkMeshVertex* v0, NkMeshVertex* v1, NkMeshVertex* v2, NkMeshEdge* const* s,
-                                const NkMeshVertex* const* starts) {
-                    NkMeshFacet& x = kids[j];
+                const NkLink<NkMeshFacet> parent = NkLink<NkMeshFacet>::AtSlot(self);
+                const uint32_t traits = childTraits[f.traits];
+                auto make = [&](int j, const uint32_t* corners, const uint32_t* s, const uint32_t* starts) {
+                    NkMeshFacet& x = t.facets[kids + size_t(j)];
                     std::memset(static_cast<void*>(&x), 0, sizeof x);
-                    const NkMeshVertex* corners[3] = {v0, v1, v2};
                     for (int k = 0; k < 3; ++k) {
-                        x.side[k] = s[k];
+                        x.side[k] = NkLink<NkMeshEdge>::AtSlot(s[k]);
                         if (starts[k] == corners[k])
                             x.cornerAtEnd0 |= uint8_t(1u << k);
                     }
-                    x.parent = const_cast<NkMeshFacet*>(&f);
-                    x.traits = childTraits[f.traits];
-                    x.SetMadeBy(kKern);
+                    x.parent = parent;
+                    x.traits = traits;
+                    x.madeByIndex = kern.madeByIndex;
                     if (facetNormals)
                         TqStore(t.Normal(x), FacetNormal(x));
                 };
-                const NkMeshVertex* st[3];
-                NkMeshEdge* s0[3] = {half(0, 0, st[0]), &in[2], half(2, 0, st[2])};
+                uint32_t st[3];
+                const uint32_t s0[3] = {half(0, 0, st[0]), inAt[2], half(2, 0, st[2])};
                 st[1] = m[2];
-                make(0, c[0], m[0], m[2], s0, st);
-                NkMeshEdge* s1[3] = {half(0, 1, st[0]), half(1, 1, st[1]), &in[0]};
+                const uint32_t v0[3] = {c[0], m[0], m[2]};
+                make(0, v0, s0, st);
+                const uint32_t s1[3] = {half(0, 1, st[0]), half(1, 1, st[1]), inAt[0]};
                 st[2] = m[0];
-                make(1, m[0], c[1], m[1], s1, st);
-                NkMeshEdge* s2[3] = {&in[1], half(1, 2, st[1]), half(2, 2, st[2])};
+                const uint32_t v1[3] = {m[0], c[1], m[1]};
+                make(1, v1, s1, st);
+                const uint32_t s2[3] = {inAt[1], half(1, 2, st[1]), half(2, 2, st[2])};
                 st[0] = m[1];
-                make(2, m[2], m[1], c[2], s2, st);
-                NkMeshEdge* s3[3] = {&in[0], &in[1], &in[2]};
-                const NkMeshVertex* st3[3] = {m[0], m[1], m[2]};
-                make(3, m[0], m[1], m[2], s3, st3);
+                const uint32_t v2[3] = {m[2], m[1], c[2]};
+                make(2, v2, s2, st);
+                make(3, m, inAt, m);
             }
         });
     for (const PartFindings& f : found)
@@ -1103,18 +1205,20 @@ struct ZeroedTable {
     bool Make(size_t n)
     {
         Drop();
-        void* p = n ? NkArenaAllocate(n * sizeof(T)) : nullptr;
+        size_t zeroFrom = 0;
+        void* p = n ? NkArenaAllocate(n * sizeof(T), zeroFrom) : nullptr;
         if (!p)
             return false;
-        // A large table is backed and zeroed in parts side by side.
+        // A large table is backed and zeroed in parts side by side; pages never written read as zeros already.
         constexpr size_t kLargeTable = size_t(4) << 20;
         const size_t bytes = n * sizeof(T);
         const int parts = bytes >= kLargeTable ? std::min(NkProcessorCount(), 8) : 1;
         NkInParts(parts, [&](int k) {
-            char* from = static_cast<char*>(p) + bytes * size_t(k) / size_t(parts);
-            char* to = static_cast<char*>(p) + bytes * size_t(k + 1) / size_t(parts);
-            NkArenaPrepare(from, size_t(to - from));
-            std::memset(from, 0, size_t(to - from));
+            const size_t from = bytes * size_t(k) / size_t(parts), to = bytes * size_t(k + 1) / size_t(parts);
+            char* const base = static_cast<char*>(p);
+            NkArenaPrepare(base + from, to - from);
+            if (from < zeroFrom)
+                std::memset(base + from, 0, std::min(to, zeroFrom) - from);
         });
         records = static_cast<T*>(p);
         return true;

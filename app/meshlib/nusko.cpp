@@ -462,16 +462,20 @@ T* allocate(uint32_t count, bool& failed)
 }
 
 // Output corner k is corner k with side k, or, reversed, corner n - k with side n - 1 - k: every side keeps its
-// own mark and crease while the winding turns.
+// own mark and crease while the winding turns. A corner's vertex is numbered from its link's slot (vertices, the
+// slot of the level's first vertex), with no pointer in between.
 template <int N, class Record, class Index>
-void writeFacet(const NkMesh& m, const NkMeshFacet& f, Record& d, int32_t reverse, Index index)
+void writeFacet(const NkMesh& m, uint32_t vertices, const NkMeshFacet& f, Record& d, int32_t reverse, Index index)
 {
-    const NkMeshVertex* base = m.vertices;
+    constexpr uint32_t kVertexSlots = sizeof(NkMeshVertex) / 4;
     const NkFacetTraits& traits = m.Traits(f);
     for (int k = 0; k < N; ++k) {
-        int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
-        d.index[k] = index(uint32_t(f.Corner(corner) - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
-        d.crease[k] = f.side[side]->crease;
+        const int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
+        const NkMeshEdge& from = *f.side[corner];
+        const NkMeshEdge& s = corner == side ? from : *f.side[side];
+        const uint32_t at = (((f.cornerAtEnd0 >> corner) & 1) ? from.end0 : from.end1).Slot();
+        d.index[k] = index((at - vertices) / kVertexSlots) | (s.hidden ? NK_HIDDEN_SIDE : 0u);
+        d.crease[k] = s.crease;
     }
     d.group = 0;
     d.userWord = traits.userWord;
@@ -574,6 +578,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         return 0;
     }
     auto index = [&](uint32_t v) { return renumber.empty() ? v : uint32_t(renumber[v]); };
+    const uint32_t vertexSlot = NkArenaSlot(m.vertices);
     // Every facet written and all of one kind: facet i is record i, and the records (their fresh pages faulted in
     // by the writes) are written in slices on several processors, the vertices beside them.
     const bool oneKind = !wantPolygons && uint32_t(m.facetCount) == T + Q && (T == 0 || Q == 0);
@@ -591,9 +596,9 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
                     m.facets[i + kNkPrefetchAhead].PrefetchSides();
                 const NkMeshFacet& f = m.facets[i];
                 if (Q)
-                    writeFacet<4>(m, f, outQ[i], reverse, index);
+                    writeFacet<4>(m, vertexSlot, f, outQ[i], reverse, index);
                 else
-                    writeFacet<3>(m, f, outT[i], reverse, index);
+                    writeFacet<3>(m, vertexSlot, f, outT[i], reverse, index);
             }
             for (uint32_t i = std::max(from, F); i < to; ++i) {
                 const NkMeshVertex& v = m.vertices[i - F];
@@ -615,9 +620,9 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         if (!written(f))
             continue;
         if (f.Corner(3))
-            writeFacet<4>(m, f, outQ[q++], reverse, index);
+            writeFacet<4>(m, vertexSlot, f, outQ[q++], reverse, index);
         else
-            writeFacet<3>(m, f, outT[t++], reverse, index);
+            writeFacet<3>(m, vertexSlot, f, outT[t++], reverse, index);
     }
     for (uint32_t p = 0; p < P; ++p) {
         NkMeshPolygon& r = regions[p];

@@ -327,7 +327,9 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
     };
     const std::string unit = UnitName(st->unitEntry);
     const double k = UnitFactor(st->unitEntry);
-    std::string out = std::string(LS(1920)) + '\t' + File_CurrentNameMacRoman() + '\r';
+    // The program's Mac Roman texts, after the heading that names the document.
+    const std::string heading = plat::MacRomanToUtf8(LS(1920)) + '\t' + File_CurrentNameUtf8() + '\r';
+    std::string out;
     char line[512];
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -374,7 +376,7 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
                 out += line;
             }
     }
-    return out;
+    return heading + plat::MacRomanToUtf8(out);
 }
 
 int FacetEdit_ExportMetrics(const FACEPROPERTIES* st)
@@ -384,7 +386,7 @@ int FacetEdit_ExportMetrics(const FACEPROPERTIES* st)
         return 0;
     const std::string text = FacetEdit_MetricsText(st);
     if (Txt_WriteReport(path, text))
-        PutStringToScrap(text.c_str());
+        PutUtf8StringToScrap(text);
     return 0;
 }
 

@@ -29,7 +29,8 @@ int FacetEdit_Apply(const FACEPROPERTIES* state);
 bool FacetEdit_IsFacetWithStyle(const FACET* facet, const FACEPROPERTIES* state);
 // Extends (or with remove, reduces) the facet selection to the facets that match.
 void FacetEdit_AddFacetsWithStyle(const FACEPROPERTIES* state, bool remove);
-// The area report per face type and per layer as the file holds it (typeNames: entry i is type i).
+// The area report per face type and per layer, UTF-8 (the document's name in any letters), as Txt_WriteReport
+// writes it.
 std::string FacetEdit_MetricsText(const FACEPROPERTIES* state);
 // The report to a file the user names, and to the clipboard. 0.
 int FacetEdit_ExportMetrics(const FACEPROPERTIES* state);

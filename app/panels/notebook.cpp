@@ -88,12 +88,21 @@ void DefaultStyle(CALEPIN_RUNSTYLE& s)
     s.hasPovLink = link;
 }
 
-void InsertInto(NBTEXT* t, const char* text, int atEnd, int newLineFirst)
+// A UTF-8 text with CR or LF line ends as the panes hold it (LF line ends).
+std::u16string Utf8ToUnicode(const std::string& utf8)
+{
+    std::u16string u = plat::Utf8ToUtf16(utf8);
+    for (char16_t& c : u)
+        if (c == u'\r')
+            c = u'\n';
+    return u;
+}
+
+void InsertInto(NBTEXT* t, std::u16string u, int atEnd, int newLineFirst)
 {
     NoteBook_SyncFromView(t);
     if (t->typing.style.fontSize == 0)
         DefaultStyle(t->typing.style);  // a pane nothing was ever applied to types in the default style
-    std::u16string u = ToUnicode(text);
     if (newLineFirst)
         u.insert(u.begin(), u'\n');
     if (!atEnd && t->selEnd > t->selStart) {
@@ -248,15 +257,25 @@ int NoteBook_DisplayText(HWND, const char* text, int atEnd, int newLineFirst)
 {
     if (!text)
         return 0;
-    InsertInto(Shown(), text, atEnd, newLineFirst);
+    InsertInto(Shown(), ToUnicode(text), atEnd, newLineFirst);
     return 0;
+}
+
+void NoteBook_DisplayUtf8Text(HWND, const std::string& text, int atEnd, int newLineFirst)
+{
+    InsertInto(Shown(), Utf8ToUnicode(text), atEnd, newLineFirst);
 }
 
 void NoteBook_DisplayTextinPane(HWND, const char* text, int atEnd, int newLineFirst, int pane, int activate)
 {
     if (!text)
         return;
-    InsertInto(NoteBook_Pane(pane), text, atEnd, newLineFirst);
+    NoteBook_DisplayUtf8TextinPane(NoteBook.hwndBar, plat::MacRomanToUtf8(text), atEnd, newLineFirst, pane, activate);
+}
+
+void NoteBook_DisplayUtf8TextinPane(HWND, const std::string& text, int atEnd, int newLineFirst, int pane, int activate)
+{
+    InsertInto(NoteBook_Pane(pane), Utf8ToUnicode(text), atEnd, newLineFirst);
     if (activate)
         NoteBook_ActivatePane(NoteBook.hwndBar, 2);
 }
@@ -414,8 +433,10 @@ void NoteBook_CopySelectionToScrap(NOTEBOOK*)
 {
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
-    std::string text = NBText_MacRoman(t, t->selStart, t->selEnd);
-    PutStringToScrap(text.c_str());
+    // As the pane holds it, any letter: the Mac Roman flavour beside it as far as that holds.
+    const uint32_t end = std::min<uint32_t>(t->selEnd, uint32_t(t->text.size()));
+    const uint32_t start = std::min(t->selStart, end);
+    PutUtf8StringToScrap(plat::Utf16ToUtf8(t->text.substr(start, end - start)));
 }
 
 bool NoteBook_FindAString(HWND, const char* text, int fromStart)

@@ -79,6 +79,10 @@ constexpr uint32_t kNoteBookFileType = 0x4E4F5041;  // 'NOPA'
 int NoteBook_DisplayText(HWND bar, const char* text, int atEnd, int newLineFirst);
 // The same into a pane whether shown or not (2 the project pane, else the general one); activate shows pane 2.
 void NoteBook_DisplayTextinPane(HWND bar, const char* text, int atEnd, int newLineFirst, int pane, int activate);
+// Both for a UTF-8 text (a report that names a document or a user in any letters).
+void NoteBook_DisplayUtf8Text(HWND bar, const std::string& text, int atEnd, int newLineFirst);
+void NoteBook_DisplayUtf8TextinPane(HWND bar, const std::string& text, int atEnd, int newLineFirst, int pane,
+                                    int activate);
 void NoteBook_InsertDate(HWND bar, int atEnd, int newLineFirst);
 void NoteBook_InsertTime(HWND bar, int atEnd, int newLineFirst);
 

@@ -30,6 +30,7 @@
 #include "platform/windows.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/window.h"
 #include "windowing/clipboard.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
@@ -530,6 +531,7 @@ void NoteBook_ActivatePane(HWND, int pane)
     NoteBook.locked = p.locked;
     NoteBook.curPane = pane;
     if (HWND bar = NoteBook.hwndBar) {
+        MakeTransition(bar, pane, kFlipTransition);
         for (int k = 1; k <= 2; ++k) {
             if (ControlRef c = GrabCRef(bar, FC("mLTE"), k))
                 plat::ShowControl(c, k == pane);
@@ -540,6 +542,7 @@ void NoteBook_ActivatePane(HWND, int pane)
         NoteBook_Lock(&NoteBook, p.locked);
         if (ControlRef c = GrabCRef(bar, FC("mLTE"), pane))
             plat::SetKeyboardFocus(bar, c);
+        ApplyTransition(bar, 0.5);
     }
 }
 

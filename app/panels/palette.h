@@ -208,7 +208,8 @@ struct PaletteCellPlace {
 std::vector<PaletteCellPlace> Palette_ShownPickerCells();
 // The cell of a window point in a grid of cells of size `cell` (10 small, 21 large) and border: the index or -1.
 int Palette_CellAt(int x, int y, int large);
-// Draws the 16 x 16 grid of the current palette into a context at (left, top), the current index framed.
+// Draws the 16 x 16 grid of the current palette into a context at (left, top), the current index under the focus
+// frame.
 namespace plat { struct Context; }
 void Palette_DrawPalette(plat::Context* context, int left, int top, int large, int current);
 

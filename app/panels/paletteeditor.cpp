@@ -597,9 +597,9 @@ void Pal_ScanProjectColors()
     const uint16_t saved[3] = {NoteBook.style.textColor[0], NoteBook.style.textColor[1], NoteBook.style.textColor[2]};
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     const uint32_t start = NoteBook_GetEndOfText(&NoteBook);
-    const std::string title =
-        std::string("Color Usage of project ") + File_CurrentNameMacRoman() + " (has also been put in the ClipBoard) ";
-    NoteBook_DisplayText(NoteBook.hwndBar, title.c_str(), 1, 1);
+    NoteBook_DisplayUtf8Text(NoteBook.hwndBar,
+                             "Color Usage of project " + File_CurrentNameUtf8() + " (has also been put in the ClipBoard) ",
+                             1, 1);
     char line[512];
     NoteBook_DisplayText(NoteBook.hwndBar, "index\t\tTotal\t\tVectors\tFacets\tDims\tWindow\t in Layers(Count)", 1, 1);
     for (int i = 0; i < 256; ++i) {

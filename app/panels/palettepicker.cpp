@@ -52,7 +52,23 @@ void Frame(plat::Context* ctx, double x, double y, double w, double h, const RGB
     plat::StrokePath(ctx);
 }
 
-void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top, int large, int current, int hovered)
+// The focus frame over a cell's hit rectangle, drawn through the painter's context as a port draws.
+void FocusFrame(plat::Context* ctx, int left, int top, int large, int cell)
+{
+    const Geometry g = GeometryOf(large);
+    const int pitch = g.cell + 1;
+    const int x = left + g.border + (cell / 16) * pitch, y = top + g.border + (cell % 16) * pitch;
+    const Rect hit{int16_t(y), int16_t(x), int16_t(y + pitch + 1), int16_t(x + pitch + 1)};
+    GrafPort port;
+    port.context = ctx;
+    GrafPtr previous = GetPort();
+    SetPort(&port);
+    DrawFocusRect(0, &hit);
+    SetPort(previous);
+}
+
+// The sheet's cells; the picker's current cell framed in black or white, and the focus frame over `focused`.
+void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top, int large, int current, int focused)
 {
     const Geometry g = GeometryOf(large);
     const int pitch = g.cell + 1;
@@ -92,9 +108,8 @@ void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top
         Frame(ctx, left + (current / 16) * pitch + g.border + 0.5, top + (current % 16) * pitch + g.border + 0.5,
               g.cell + 1, g.cell + 1, dark ? COLOR_WHITE : COLOR_BLACK, dark && large == 1 ? 3 : 2);
     }
-    if (hovered >= 0 && hovered <= 255)
-        Frame(ctx, left + (hovered / 16) * pitch + g.border + 0.5, top + (hovered % 16) * pitch + g.border + 0.5,
-              g.cell + 1, g.cell + 1, COLOR_GRAY, 2);
+    if (focused >= 0 && focused <= 255)
+        FocusFrame(ctx, left, top, large, focused);
 }
 
 void PaintPicker(plat::Control*, plat::Context* ctx, void* user)
@@ -240,7 +255,8 @@ int Palette_CellAt(int x, int y, int large)
 
 void Palette_DrawPalette(plat::Context* context, int left, int top, int large, int current)
 {
-    DrawGrid(context, hPalette ? hPalette : peMillion, left, top, large, current, -1);
+    // The editor's current colour has the focus frame.
+    DrawGrid(context, hPalette ? hPalette : peMillion, left, top, large, -1, current);
 }
 
 int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int height, const char* prompt)

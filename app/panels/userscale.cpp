@@ -11,6 +11,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "platform/interface.h"
+#include "windowing/interface.h"
 #include "shell/bigendian.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -133,14 +134,18 @@ bool AideNum_ComboNotify(const CTRLNOTIFY& n) {
                     break;
                 case ScaleItem::Standard: chooseScale(item, ScaleItem::Standard); break;
                 case ScaleItem::User: chooseScale(item, ScaleItem::User); break;
-                default: break;
+                default: return true;
             }
+            XControl_ShowComboValue(kComboMenuScales, iNumCurScale);  // a refused scale shows the one in force
             return true;
         }
         case XCN_COMBOREFILL:
         case XCN_COMBOSETVALUE:
             // The menu is built afresh wherever a combo shows it; the current-scale item is the last.
-            if (n.code == XCN_COMBOSETVALUE) iNumCurScale = n.value == intptr_t(plat::FourCC("aech")) ? last : int(n.value);
+            if (n.code == XCN_COMBOSETVALUE) {
+                iNumCurScale = n.value == intptr_t(plat::FourCC("aech")) ? last : int(n.value);
+                XControl_ShowComboValue(kComboMenuScales, iNumCurScale);
+            }
             return true;
         case XCN_COMBOCREATE:
         case XCN_COMBOMEASURE:

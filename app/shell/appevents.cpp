@@ -58,6 +58,7 @@
 #include "shell/crash.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
+#include "view/planemenu.h"
 #include "view/projection.h"
 #include "shell/menucodes.h"
 #include "shell/menus.h"
@@ -69,6 +70,7 @@
 #include "managers/layermenu.h"
 #include "managers/objectmanager.h"
 #include "sculpt/sculpttool.h"
+#include "windowing/environment.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -137,7 +139,7 @@ plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
         // The close box quits as Quit does: the question about unsaved changes first, and nothing ends when it is
         // cancelled.
         plat::LogLine("Main window closed");
-        Command_Post(504);
+        Main_HandleQuitApplication();
         return plat::noErr;
     }
     if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();
@@ -323,16 +325,28 @@ int povMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, false); }
 // On the desk, the static cameras first.
 int povDeskMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, true); }
 
+// The render-type combos show the render type in force (their items run the commands). That is the one the menu
+// checks, whatever value they are told: the type changes in many places (modes, the layout editor, scripts) that
+// tell no combo.
+bool renderTypeNotify(const CTRLNOTIFY& n) {
+    if (n.code != XCN_COMBOSETVALUE) return n.code == XCN_COMBOCREATE || n.code == XCN_COMBOMEASURE;
+    XControl_ShowComboValue(kComboMenuRenderTypes, 0);
+    return true;
+}
+
 }  // namespace
 
 void Main_InstallComboMenus() {
-    XToolBar_SetComboMenu(335, renderTypeMenu, false);
-    XToolBar_SetComboMenu(365, scaleMenu, true);
-    XToolBar_SetComboMenu(607, dimensionScaleMenu, true);
-    XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
-    XToolBar_SetComboMenu(769, povMenu, false, povDeskMenu);
-    XToolBar_SetComboMenu(387, LAY_ComboMenu, true);
-    XToolBar_SetComboMenu(779, PaperSpace_ComboMenu, false);
+    XToolBar_SetComboMenu(335, kComboMenuRenderTypes, renderTypeMenu, false);
+    XToolBar_SetComboMenu(365, kComboMenuScales, scaleMenu, true);
+    XToolBar_SetComboMenu(607, kComboMenuDimScales, dimensionScaleMenu, true);
+    XToolBar_SetComboMenu(615, kComboMenuDimStyles, dimensionStyleMenu, true);
+    XToolBar_SetComboMenu(769, kComboMenuPovs, povMenu, false, povDeskMenu);
+    XToolBar_SetComboMenu(387, kComboMenuLayers, LAY_ComboMenu, true);
+    XToolBar_SetComboMenu(779, kComboMenuLayouts, PaperSpace_ComboMenu, false);
+    XToolBar_SetComboMenu(363, kComboMenuPlanes, PlaneMenu_FillPlanes, true);
+    XToolBar_SetComboMenu(364, kComboMenuProjections, PlaneMenu_FillProjections, true);
+    XToolBar_SetComboMenu(366, kComboMenuEnvironments, Environement_ComboMenu, true);
 }
 
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
@@ -353,6 +367,10 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             if (n.id == 387) return LAY_ComboNotify(n);  // the layer combos
             if (n.id == 769) return Povlist_ComboNotify(n);  // the point-of-view combos
             if (n.id == 779) return PaperSpace_ComboNotify(n);  // the layout combos
+            if (n.id == 335) return renderTypeNotify(n);  // the render-type combos
+            if (n.id == 363) return Plan_ComboNotify(n);  // the working-plane combos
+            if (n.id == 364) return Proj_ComboNotify(n);  // the projection combos
+            if (n.id == 366) return Environement_ComboNotify(n);  // the environment combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

@@ -16,6 +16,7 @@
 #include "sculpt/sculpttool.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
+#include "shell/run.h"
 #include "shell/startwin.h"
 #include "shell/globals.h"
 #include "windowing/dialogbar.h"
@@ -50,10 +51,10 @@ int32_t openDocument(COMMANDCALL& call)
     if (Command_Gate(call, 0))
         return call.state;
     SCULPT3D_LeaveMeshPalettes();
-    if (File_SaveAsNeeded(0) == 1) {
-        File_Open(-1, nullptr);
+    // An open that read the file has drawn its picture and shown it: drawn again here, a large model's picture
+    // would come twice as late. What a cancelled or refused open leaves is drawn anew.
+    if (File_SaveAsNeeded(0) == 1 && File_Open(-1, nullptr) != 1)
         RedrawWindow(hwndDraw, nullptr, 0, 13);
-    }
     return acted(call);
 }
 
@@ -145,9 +146,14 @@ int32_t revert(COMMANDCALL& call)
     return acted(call);
 }
 
-// Quit (504): the save question first; the run ends only when nothing is lost.
+// Quit (504): the save question first; the run ends only when nothing is lost. Asked by the system, the work is
+// already kept in a recovery copy and nothing is asked: the run ends.
 int32_t quit(COMMANDCALL& call)
 {
+    if (call.execute && Shell_QuitAskedBySystem()) {
+        Shell_RequestQuit();
+        return call.state;
+    }
     if (Command_Gate(call, 0))
         return call.state;
     if (!bApplicationOK)

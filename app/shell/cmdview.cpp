@@ -29,6 +29,7 @@
 #include "viewpoints/clicview.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -294,7 +295,7 @@ int32_t wireframe(COMMANDCALL& call) {
     if (Command_Gate(call, renderCheck(0))) return call.state;
     leaveEngine();
     if (pCurPov) pCurPov->iRenderType = 0;
-    XControl_Notify(113, 335, 1, 0);
+    XControl_SetComboActualValue(kComboMenuRenderTypes);
     Model_Calcul(4, &rectDrawWin);
     bDisplayImage = 0;
     redrawViews();
@@ -308,7 +309,7 @@ int32_t hiddenSurfaces(COMMANDCALL& call) {
     if (Command_Gate(call, (blocked ? kCmdDisabled : 0) | renderCheck(type))) return call.state;
     leaveEngine();
     if (pCurPov) pCurPov->iRenderType = type;
-    XControl_Notify(113, 335, type + 1, 0);
+    XControl_SetComboActualValue(kComboMenuRenderTypes);
     Model_DisposePriorityList();
     if (type != 3) bDisplayImage = 0;
     if (bFlag[1] == 1) FourViews_Redraw();
@@ -341,7 +342,7 @@ int32_t displayEngine(COMMANDCALL& call) {
         pCurPov->iRenderType = 11;
     }
     tvScene.built = 0;
-    XControl_Notify(113, 335, 5, 0);
+    XControl_SetComboActualValue(kComboMenuRenderTypes);
     Model_DisposePriorityList();
     bDisplayImage = 0;
     redrawViews();
@@ -357,7 +358,7 @@ int32_t engineSwitch(COMMANDCALL& call) {
     if (pCurPov) pCurPov->iRenderType = 11;
     tvScene.built = 0;
     tvScene.displayFlags ^= TVF_XRAY;
-    XControl_Notify(113, 335, 5, 0);
+    XControl_SetComboActualValue(kComboMenuRenderTypes);
     Model_DisposePriorityList();
     redrawViews();
     return redraw(call);

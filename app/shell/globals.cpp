@@ -380,6 +380,7 @@ void GLB_InitGlobals() {
     NoteBook_ActivatePane(NoteBook.hwndBar, 1);
 
     HelpTagCntlUPP = TTIPS_HelpTagCntlCallBack;  // the help tags of the dialogs' controls
+    HelpTagWndUPP = TTIPS_HelpTagWndCallBack;    // the help tags of the desk windows
 
     Plan_Init();
     Proj_Init();

@@ -57,14 +57,6 @@ bool keyGoesToTextField(uint32_t c) {
     return c != code("PLAY") && c != code("SSTY") && c != code("stCR") && c != code("stED") && c != code("stME");
 }
 
-// A highlighted item's help goes to the status bar only: it is no tooltip, and the last tooltip stays the one Help
-// on the Last Tooltip looks up, even when it is chosen through the menus.
-void showHelp(const char* text) {
-    char shown[sizeof szLastToolTip];
-    std::snprintf(shown, sizeof shown, "%s", text);
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, shown, 0, &COLOR_TIPYELLOW, 0, nullptr);
-}
-
 // The identifier of a code made of decimal digits padded with blanks ("539 "), else 0.
 int32_t commandOfDigits(uint32_t c) {
     int32_t id = 0;
@@ -236,21 +228,21 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
 
 void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
     int32_t id = itemCommandId(c);
-    std::string text;
+    std::string text;  // UTF-8: an item's own text may name a document or an image in any letters
     const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr;
     if (id >= 300 && id <= 999) {
         iLastMenuFuncSelected = id;
         iLastItem = item;
         hLastMenuRef = menu;
-        if (f) text = f->szHelp;
+        if (f) text = plat::MacRomanToUtf8(f->szHelp);
     } else {
         iLastMenuFuncSelected = -1;
         iLastItem = -1;
         hLastMenuRef = nullptr;
         // What the interface file says the item does; else the item's own text stands as its help, without its
-        // mnemonic marks (in the program's character set both).
+        // mnemonic marks.
         const std::string tip = plat::MenuItemAt(menu, item - 1).statusTip;
-        plat::Utf8ToMacRoman(tip.empty() ? plat::MenuItemShownTitle(menu, item - 1) : tip, text);
+        text = tip.empty() ? plat::MenuItemShownTitle(menu, item - 1) : tip;
     }
     if (text.empty()) {
         text = "Menu Management failure\n";
@@ -259,9 +251,12 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
     if (!plat::MenuItemAt(menu, item - 1).enabled) {
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         text += " - ";
-        text += Main_DisabledReason(id);
+        text += plat::MacRomanToUtf8(Main_DisabledReason(id));
     }
-    showHelp(text.c_str());
+    // To the status bar only: it is no tooltip, and the last tooltip stays the one Help on the Last Tooltip looks
+    // up, even when it is chosen through the menus.
+    SBAR_Action(SBAR_BACKCOLOR, 3, nullptr, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, text);
 }
 
 const char* Main_DisabledReason(int32_t id) {

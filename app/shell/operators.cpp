@@ -36,13 +36,16 @@ uint32_t getLE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint
 
 }  // namespace
 
-OPERATORNAME OPERATORS_Name(const std::string& macRoman) {
-    const size_t first = macRoman.find_first_not_of(" \t");
-    const size_t last = macRoman.find_last_not_of(" \t");
-    const std::string trimmed = first == std::string::npos ? std::string() : macRoman.substr(first, last - first + 1);
-    OPERATORNAME n{};
-    std::snprintf(n.name, sizeof n.name, "%s", trimmed.c_str());
-    return n;
+OPERATORNAME OPERATORS_Name(const std::string& written) {
+    const size_t first = written.find_first_not_of(" \t");
+    const size_t last = written.find_last_not_of(" \t");
+    std::string trimmed = first == std::string::npos ? std::string() : written.substr(first, last - first + 1);
+    // Cut to the record's 39 bytes between two characters, never inside one.
+    size_t n = std::min<size_t>(trimmed.size(), sizeof(OPERATORNAME::name) - 1);
+    while (n > 0 && n < trimmed.size() && (uint8_t(trimmed[n]) & 0xC0) == 0x80) --n;
+    OPERATORNAME out{};
+    std::memcpy(out.name, trimmed.data(), n);
+    return out;
 }
 
 std::vector<uint8_t> OPERATORS_Encode(const std::vector<OPERATORNAME>& list, int* zlibError) {
@@ -144,7 +147,8 @@ struct OperatorsWindow {
 
 ControlRef control(HWND w, const char (&sig)[5]) { return GrabCRef(w, plat::FourCC(sig), 0); }
 
-std::string utf8(const char* macRoman) { return UTIL_MacRomanToUtf8(macRoman); }
+// A stored name as the user reads it: as written, or an older record's Mac Roman.
+std::string utf8(const char* stored) { return plat::StoredNameToUtf8(stored); }
 
 int selected(OperatorsWindow& o) {
     std::vector<int> rows = plat::ListSelectedRows(control(o.window, "OPER"));
@@ -178,7 +182,7 @@ void endEditing(OperatorsWindow& o) {
         o.editing = -1;
         return;
     }
-    const OPERATORNAME n = OPERATORS_Name(UTIL_Utf8ToMacRoman(plat::GetControlText(control(o.window, "ONAM"))));
+    const OPERATORNAME n = OPERATORS_Name(plat::GetControlText(control(o.window, "ONAM")));
     if (n.name[0]) o.list[size_t(o.editing)] = n;  // an emptied name keeps the old one
     plat::ListSetCell(control(o.window, "OPER"), o.editing, 0, utf8(o.list[size_t(o.editing)].name));
     o.editing = -1;
@@ -255,7 +259,7 @@ plat::OSStatus onEvent(plat::HandlerCall* next, plat::Event& e, void* user) {
         endEditing(o);
         std::string name;
         OPERATORS_GetManagementKey("DefaultUser", &name);
-        o.list.push_back(OPERATORS_Name(UTIL_Utf8ToMacRoman(name)));
+        o.list.push_back(OPERATORS_Name(name));
         fill(o, int(o.list.size()) - 1);
         startEditing(o, int(o.list.size()) - 1);
     } else if (sig == plat::FourCC("DELO")) {

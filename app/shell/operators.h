@@ -10,7 +10,7 @@
 #include "windowing/window.h"
 
 struct OPERATORNAME {
-    char name[40];  // NUL-terminated, at most 39 characters (Mac Roman)
+    char name[40];  // NUL-terminated, at most 39 bytes: UTF-8, or Mac Roman in older files
 };
 
 // The operators file as stored (the list's length, 32-bit little-endian, then the list compressed with zlib) and
@@ -29,8 +29,9 @@ bool OPERATORS_GetManagementKey(const char* key, std::string* valueUtf8);
 // Whether the typed text is the administrator password of the management settings.
 bool OPERATORS_PasswordOpensLock(const std::string& typedUtf8);
 
-// The name as stored: blanks before and after removed, cut to 39 characters.
-OPERATORNAME OPERATORS_Name(const std::string& macRoman);
+// The name as stored, as written (UTF-8; the records of older files hold Mac Roman, read by plat::StoredNameToUtf8):
+// blanks before and after removed, cut to 39 bytes between two characters.
+OPERATORNAME OPERATORS_Name(const std::string& written);
 
 // The operators window; returns when it closes.
 void OPERATORS_DialogMain(int centre, HWND parent);

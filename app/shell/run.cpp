@@ -176,8 +176,11 @@ void Shell_SystemQuit() {
     g_systemQuit = true;
     if (File_NeedToBeSaved() == 1) File_WriteRecoveryCopy();
     File_SaveMRUtoPrefs();
-    Shell_RequestQuit();
+    // The work kept, the quit goes the way of every quit from outside: the quit command, which asks nothing now.
+    Main_HandleQuitApplication();
 }
+
+bool Shell_QuitAskedBySystem() { return g_systemQuit; }
 
 void Shell_SessionEnding() {
     // A save or a load in progress writes its own file; the copy waits for the quit that follows.

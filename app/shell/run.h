@@ -22,6 +22,8 @@ void Shell_RequestQuit();
 // unsaved changes is written to a recovery copy first, which the next start offers. The program then ends with
 // status 0.
 void Shell_SystemQuit();
+// Whether the run ends by the system's request (Shell_SystemQuit): the quit command then asks nothing.
+bool Shell_QuitAskedBySystem();
 // The desktop session is ending (its quit may follow, or not): unsaved changes go to a recovery copy now.
 void Shell_SessionEnding();
 // The program is ended from under its loop (the display lost): unsaved changes go to a recovery copy, which the

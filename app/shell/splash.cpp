@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 
 HWND hwndSplash = nullptr;
 
@@ -136,6 +137,7 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
             }
         }
     }
-    plat::FadeOutWindow(hwndSplash, 0.5);
+    MakeTransition(hwndSplash, 0, kFadeTransition);
+    ApplyTransition(hwndSplash, 0.5);
     dispose();
 }

@@ -130,7 +130,7 @@ void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& pa
     if (Natif_GetResource(path, plat::FourCC("OPER"), 128, &name, &data) && !data.empty()) {
         char op[41] = {};
         std::memcpy(op, data.data(), std::min<size_t>(data.size(), 40));
-        if (op[0]) Static_SetTextCtrl(control(w, "BYOP"), op);
+        if (op[0]) plat::SetControlText(control(w, "BYOP"), plat::StoredNameToUtf8(op));  // as written
     }
     Static_SetTextCtrl(control(w, "MODI"), formatDate(info.st_mtime).c_str());
     // A creation date where the file system keeps one, else the last status change.
@@ -287,7 +287,8 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         openVersion(st);
     } else if (sig == plat::FourCC("OPNO")) {
             int opened = File_Open(-1, nullptr);
-            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+            // An open that read the file has drawn and shown its picture; what any other leaves is drawn anew.
+            if (hwndDraw && opened != 1) RedrawWindow(hwndDraw, nullptr, 0, 14);
         if (opened) closeWindow(st);
     } else if (sig == plat::FourCC("NEWD")) {
         File_New();

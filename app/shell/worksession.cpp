@@ -13,6 +13,7 @@
 #include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/appevents.h"
 #include "shell/bigendian.h"
 #include "shell/command.h"
@@ -61,7 +62,7 @@ std::string formatted(double absolute) {
     std::tm local{};
     char text[128] = {};
     if (!localtime_r(&t, &local) || !std::strftime(text, sizeof text, "%A %e %B %Y %H:%M", &local)) return "?";
-    return UTIL_Utf8ToMacRoman(text);
+    return text;
 }
 
 // The start of a session in the report: a start that is no time (none stored, or damaged and put back to the
@@ -184,10 +185,13 @@ std::string Session_Duration(double seconds) {
 std::string Session_Report(const std::vector<SESSIONENTRY>& table, const WORKINGSESSION& s, const char* fileName) {
     std::string r;
     char line[512];
+    // An operator's name as its record holds it: the letters of the name as written, or an older record's Mac Roman.
+    auto oper = [](const char (&name)[40]) { return plat::StoredNameToUtf8(std::string(name, strnlen(name, 40))); };
     if (table.empty()) {
         const double running = s.total + (s.running ? std::max(0.0, now() - s.resume) : 0.0);
-        std::snprintf(line, sizeof line, "%s %s (%s)\t%s\r%s\r", LS(686), formatted(s.start).c_str(),
-                      Session_Duration(running).c_str(), s.oper, LS(687));
+        std::snprintf(line, sizeof line, "%s %s (%s)\t%s\r%s\r", UTIL_MacRomanToUtf8(LS(686)).c_str(),
+                      formatted(s.start).c_str(), Session_Duration(running).c_str(), oper(s.oper).c_str(),
+                      UTIL_MacRomanToUtf8(LS(687)).c_str());
         return line;
     }
     r += formatted(now()) + "\r";
@@ -196,12 +200,12 @@ std::string Session_Report(const std::vector<SESSIONENTRY>& table, const WORKING
     double sum = 0;
     for (const SESSIONENTRY& e : table) {
         std::snprintf(line, sizeof line, "%s\t %s\t(%s)\r", startText(e.start).c_str(), Session_Duration(e.total).c_str(),
-                      e.oper);
+                      oper(e.oper).c_str());
         r += line;
         sum += e.total;
     }
-    std::snprintf(line, sizeof line, "%s\t %s (%d sessions)\r", LS(684), Session_Duration(std::floor(sum)).c_str(),
-                  int(table.size()));
+    std::snprintf(line, sizeof line, "%s\t %s (%d sessions)\r", UTIL_MacRomanToUtf8(LS(684)).c_str(),
+                  Session_Duration(std::floor(sum)).c_str(), int(table.size()));
     r += line;
     return r;
 }
@@ -216,8 +220,9 @@ std::string reportFileName(const std::string& document) {
     return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "txt";
 }
 
-std::string asText(const std::string& macRoman) {
-    std::string t = UTIL_MacRomanToUtf8(macRoman.c_str());
+// The report with the desktop's line ends.
+std::string asText(const std::string& report) {
+    std::string t = report;
     for (char& c : t)
         if (c == '\r') c = '\n';
     return t;
@@ -254,11 +259,11 @@ void Session_ExportSessionTimes(bool noFile, bool reset) {
         CurrentWorkingSession.running = wasRunning;
         return;
     }
-    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, File_CurrentNameMacRoman().c_str());
+    const std::string report = Session_Report(gDocSessions, CurrentWorkingSession, File_CurrentNameUtf8().c_str());
     plat::LogLine("Work time report: " + asText(report));
     if (!plat::ClipboardPutText(asText(report))) return;
     if (!NoteBook_IsPaneLocked(NoteBook.hwndBar, 2)) {
-        NoteBook_DisplayTextinPane(NoteBook.hwndBar, report.c_str(), 1, 1, 2, 1);
+        NoteBook_DisplayUtf8TextinPane(NoteBook.hwndBar, report, 1, 1, 2, 1);
         NoteBook_On();
     }
     if (!noFile && !gDocSessions.empty()) writeReportFile(report);

@@ -45,7 +45,8 @@ void Session_AfterRead();
 std::vector<uint8_t> Session_TableToChunk(const std::vector<SESSIONENTRY>& table);
 bool Session_TableFromChunk(const uint8_t* p, size_t size, std::vector<SESSIONENTRY>* table);
 
-// The report of the table (or of the running session when the table is empty), lines ending with "\r", Mac Roman.
+// The report of the table (or of the running session when the table is empty), lines ending with "\r", UTF-8: the
+// document's name (fileName, UTF-8) and the operators' names in any letters.
 std::string Session_Report(const std::vector<SESSIONENTRY>& table, const WORKINGSESSION& s, const char* fileName);
 // "%dh %.2dmn %.2ds" of a number of seconds rounded to whole seconds.
 std::string Session_Duration(double seconds);

@@ -32,6 +32,7 @@
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -122,14 +123,17 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
     } else {
         return;
     }
-    const double w = wmm * 0.1 * P, h = hmm * 0.1 * P;
+    // The document's rectangle centred on the frame; the pan, zoom and turn then act about the frame's centre.
+    const CGRect frame{box.left, box.top, box.right - box.left, box.bottom - box.top};
+    CGRect page{0, 0, wmm * 0.1 * P, hmm * 0.1 * P};
+    UTIL_CenterCGRectInCGRect(&frame, &page);
     plat::SaveState(c);
     plat::Translate(c, xc + P * v.panX * 0.1, yc + P * v.panY * 0.1);  // the pan's y goes down the sheet
     plat::Scale(c, v.zoom, v.zoom);
     // Counter-clockwise on the paper; a view being turned by the mouse shows the turn so far.
     const double turn = printing || !l || !l->pView ? 0 : VIEW_PreviewRotationOf(l, int(&v - l->pView));
     plat::Rotate(c, -(v.rotation + turn));
-    const plat::RectF r{-w / 2, -h / 2, w / 2, h / 2};
+    const plat::RectF r{page.x - xc, page.y - yc, page.x - xc + page.width, page.y - yc + page.height};
     if (pdf && !cached) {
         const auto t0 = std::chrono::steady_clock::now();
         plat::DrawPdfPage(c, v.pdf, v.page, r);

@@ -974,9 +974,13 @@ int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
     if (!kind) return 0;
     VIEW& v = l->pView[index];
     VIEW_ReleaseRefs(&v, 1, 1);
+    FSRef file{};
+    UTIL_SetFSRef(&file, p);
     if (kind == kViewPdf) {
         int32_t pages = 0;
-        plat::PdfDocument* doc = Layout_MyGetPDFDocumentRef(path, &v, &pages);
+        char full[kFSRefPathSize];
+        UTIL_PathNameFromFSRef(&file, full, sizeof full);
+        plat::PdfDocument* doc = Layout_MyGetPDFDocumentRef(full, &v, &pages);
         if (!doc) return 0;
         v.kind = kViewPdf;
         v.pdf = doc;
@@ -995,10 +999,9 @@ int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
         v.hRes = h, v.vRes = vr;
         v.pageCount = v.page = 1;
     }
-    UTIL_SetFSRef(&v.file, p);
-    const size_t slash = p.find_last_of('/');
+    v.file = file;
     std::memset(v.name, 0, sizeof v.name);
-    plat::CopyCString(v.name, p.substr(slash == std::string::npos ? 0 : slash + 1).c_str());  // the file's own bytes
+    UTIL_FileNameFromFSRef(&file, v.name, sizeof v.name);  // the file's own bytes
     View_SetAlias(&v, View_MakeAlias(path));
     v.zoom = 1.0, v.panX = v.panY = 0, v.rotation = 0;
     l->flags |= kLayoutModified;
@@ -1088,9 +1091,8 @@ int Layout_UpdateAView(LAYOUT* l, int index, uint8_t force, uint8_t ask) {
         v.file = pdf;
         v.kind = kViewPdf;
         View_SetAlias(&v, View_MakeAlias(pdf.path));
-        const std::string p(pdf.path);
         std::memset(v.name, 0, sizeof v.name);
-        plat::CopyCString(v.name, p.substr(p.find_last_of('/') + 1).c_str());  // the file's own bytes
+        UTIL_FileNameFromFSRef(&pdf, v.name, sizeof v.name);  // the file's own bytes
         POVROBOT_SaveAs(&v.robot, POVROBOT_Name(v.robot).c_str(), 0, nullptr, 1);
         plat::ReleasePdfDocument(v.pdf);
         v.pdf = nullptr;

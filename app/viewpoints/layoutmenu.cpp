@@ -8,6 +8,7 @@
 #include "viewpoints/layoutedit.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/messages.h"
+#include "windowing/interface.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
@@ -150,6 +151,7 @@ bool PaperSpace_ComboNotify(const CTRLNOTIFY& n) {
         default:
             return false;
     }
+    XControl_ShowComboValue(kComboMenuLayouts, g_comboSelection + 1);  // every toolbar combo of the layouts
     XToolBar_AllRedraw();
     return true;
 }

@@ -82,12 +82,13 @@ void attachPdf(LAYOUT* l, int index, const FSRef& pdf) {
     plat::DisposePixelMap(v.image);
     v.pdf = nullptr, v.image = nullptr;
     v.kind = kViewPdf;
-    const std::string p(pdf.path);
     std::memset(v.name, 0, sizeof v.name);
-    plat::CopyCString(v.name, p.substr(p.find_last_of('/') + 1).c_str());  // the file's own bytes
+    UTIL_FileNameFromFSRef(&pdf, v.name, sizeof v.name);  // the file's own bytes
     v.file = pdf;
     int32_t pages = 0;
-    v.pdf = Layout_MyGetPDFDocumentRef(pdf.path, &v, &pages);
+    char full[kFSRefPathSize];
+    UTIL_PathNameFromFSRef(&pdf, full, sizeof full);
+    v.pdf = Layout_MyGetPDFDocumentRef(full, &v, &pages);
     v.pageCount = std::max(1, int(pages));
     if (v.page < 1 || v.page > v.pageCount) v.page = 1;
     View_SetAlias(&v, View_MakeAlias(pdf.path));

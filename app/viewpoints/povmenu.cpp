@@ -9,6 +9,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfolder.h"
 #include "windowing/messages.h"
+#include "windowing/interface.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
@@ -153,6 +154,8 @@ bool Povlist_ComboNotify(const CTRLNOTIFY& n) {
         default:
             return false;
     }
+    // Every toolbar combo of the points of view shows that entry (none: the one the menu marks).
+    XControl_ShowComboValue(kComboMenuPovs, g_comboSelection + 1);
     XToolBar_AllRedraw();
     return true;
 }

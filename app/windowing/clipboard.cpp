@@ -11,9 +11,8 @@ namespace {
 constexpr const char* kPlainText = "text/plain";
 constexpr const char* kPng = "image/png";
 
-// Mac Roman with CR line ends to UTF-8 with LF, and back.
-std::string MacTextToUtf8(const std::string& mac) {
-    std::string s = plat::MacRomanToUtf8(mac);
+// A text with CR (or CR LF) line ends with LF ones, without zeros.
+std::string lfLines(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -26,6 +25,9 @@ std::string MacTextToUtf8(const std::string& mac) {
     }
     return out;
 }
+
+// Mac Roman with CR line ends to UTF-8 with LF, and back.
+std::string MacTextToUtf8(const std::string& mac) { return lfLines(plat::MacRomanToUtf8(mac)); }
 
 std::string Utf8ToMacText(const std::string& utf8) {
     std::string mac;
@@ -79,11 +81,24 @@ std::optional<std::vector<uint8_t>> GetPasteboardAsImage() {
     return data;
 }
 
-void PutStringToScrap(const char* text) {
-    std::string mac = text ? text : "";
-    std::string utf8 = MacTextToUtf8(mac);
+namespace {
+
+void putText(const std::string& utf8, const std::string& mac) {
     plat::ClipboardPutFlavours({{kPlainText, std::vector<uint8_t>(utf8.begin(), utf8.end())},
                                 {Clipboard_FlavorType(kScrapFlavorText), std::vector<uint8_t>(mac.begin(), mac.end())}});
+}
+
+}  // namespace
+
+void PutStringToScrap(const char* text) {
+    const std::string mac = text ? text : "";
+    putText(MacTextToUtf8(mac), mac);
+}
+
+void PutUtf8StringToScrap(const std::string& utf8) {
+    std::string mac;
+    plat::Utf8ToMacRoman(utf8, mac);
+    putText(lfLines(utf8), mac);
 }
 
 bool Clipboard_PutFlavor(uint32_t flavor, const void* data, size_t size) {

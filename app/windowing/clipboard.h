@@ -24,6 +24,9 @@ bool IsPasteboardFormatAvailable(const char* identifier, std::vector<uint8_t>* o
 std::optional<std::vector<uint8_t>> GetPasteboardAsImage();
 // Empties the clipboard and puts the Mac Roman text on it as plain text (no terminator).
 void PutStringToScrap(const char* text);
+// The same for a UTF-8 text (CR or LF line ends), any letter kept; the program's Mac Roman flavour beside it holds
+// what Mac Roman can.
+void PutUtf8StringToScrap(const std::string& utf8);
 
 // One whole block under one flavour (the clipboard is emptied first), and reading it back.
 bool Clipboard_PutFlavor(uint32_t flavor, const void* data, size_t size);

@@ -6,6 +6,7 @@
 
 PALETTEDISPLAYPROC pfnPaletteDisplay = nullptr;
 int32_t iInhibitCompositing = 0;
+bool bLeftOfControl = false;
 
 namespace {
 
@@ -102,6 +103,30 @@ void UTIL_ColorControlClick(ControlRef control, double x, double, uint32_t butto
         UTIL_PickSomeColor(&colour, nullptr, nullptr);  // the index stays as it was
     }
     UTIL_SetColorControl(control, colour, index);
+}
+
+void UTIL_TwoHalfColorControlMouse(ControlRef c, plat::PaneMouse kind, plat::PointF where, uint32_t modifiers,
+                                   COLORHALFPICKPROC pick) {
+    if (kind == plat::PaneMouse::Exited || !plat::IsControlEnabled(c)) {
+        SetCursorArrow();
+        return;
+    }
+    bLeftOfControl = UTIL_ColorControlArea(c, where.x, where.y) == 1;
+    if (kind != plat::PaneMouse::Down) UTIL_ColorControlCursor(c, where.x, where.y);
+    else if (pick) pick(c, modifiers);
+}
+
+bool UTIL_PickTwoHalfColor(HWND window, RGBColor* colour, const char* prompt, int alternate,
+                           void (*preview)(PALETEVENTDATA*)) {
+    if (!colour) return false;
+    if (bLeftOfControl) return UTIL_PickSomeColor(colour, nullptr, nullptr, prompt) == 0;
+    ++iInhibitCompositing;
+    const int picked = Palette_Display(window, alternate, hPalette, Palette_GetNearestPaletteIndex(hPalette, colour),
+                                       1, preview);
+    --iInhibitCompositing;
+    if (picked < 0) return false;
+    *colour = PALETTEINDEX(picked);
+    return true;
 }
 
 void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, void*) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/userpanes.h"
 #include "windowing/dialog.h"
 #include "windowing/gdi.h"
 
@@ -38,6 +39,21 @@ void UTIL_PaintColorControlPane(plat::Control* control, plat::Context* context, 
 // The same in the plain form: the colour framed in black while the control is enabled, light grey framed in dark
 // grey while it is not; false, with nothing drawn, when the swatch holds neither property.
 bool UTIL_PaintColorControlPlain(plat::Control* control, plat::Context* context);
+// The two-half form of a swatch (the light sources' pencil colour): its left half edits the colour in the system
+// colour picker, its right half picks it in the palette. bLeftOfControl tells which half the pointer is over.
+extern bool bLeftOfControl;
+// The pointer over a two-half swatch: while it is enabled, the colour wheel's cursor over its left half and the
+// palette's over its right half; a press there hands the owner's pick the swatch and the modifiers. Outside it, or
+// over it disabled, the arrow.
+using COLORHALFPICKPROC = void (*)(ControlRef control, uint32_t modifiers);
+void UTIL_TwoHalfColorControlMouse(ControlRef control, plat::PaneMouse kind, plat::PointF where, uint32_t modifiers,
+                                   COLORHALFPICKPROC pick);
+// The pick of a two-half swatch on a colour, by the half last pressed: the system colour picker headed by the prompt
+// (UTF-8), or the palette over the window at the entry nearest to the colour (its alternate form when asked), the
+// preview (may be null) seeing each entry the pointer hovers. True, with the colour replaced, when one was chosen.
+struct PALETEVENTDATA;
+bool UTIL_PickTwoHalfColor(HWND window, RGBColor* colour, const char* prompt, int alternate,
+                           void (*preview)(PALETEVENTDATA*));
 // Opens the system colour picker on the colour, headed by the prompt (UTF-8; null: "Colours"); the procedure (may
 // be null) sees each colour moved to. Answers 0 (no error) and copies the chosen colour, or -128 (the user
 // cancelled) leaving it.

@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
+#include "windowing/gdi.h"
 
 const char* const kClippingText =
     "This file contains a Vornik clipping. Drag&Drop into a Vornik Window to retrieve the contained object.";
@@ -28,19 +29,6 @@ plat::Rect Global(HWND window, const Rect& r) {
 plat::Rect Union(const plat::Rect& a, const plat::Rect& b) {
     return plat::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                       std::max(a.bottom, b.bottom)};
-}
-
-// The part of an image inside a rectangle of it (clipped to the image).
-void Crop(const DragImage& in, const Rect& r, plat::DragRequest* out) {
-    int left = std::max(0, int(r.left)), top = std::max(0, int(r.top));
-    int right = std::min(in.width, int(r.right)), bottom = std::min(in.height, int(r.bottom));
-    if (right <= left || bottom <= top || in.rgba.size() < size_t(in.width) * in.height * 4) return;
-    out->imageWidth = right - left;
-    out->imageHeight = bottom - top;
-    out->imageRGBA.resize(size_t(out->imageWidth) * out->imageHeight * 4);
-    for (int y = 0; y < out->imageHeight; ++y)
-        std::memcpy(&out->imageRGBA[size_t(y) * out->imageWidth * 4],
-                    &in.rgba[(size_t(top + y) * in.width + left) * 4], size_t(out->imageWidth) * 4);
 }
 
 // The image drawn at a size: nearest pixels, enough for a drag image.
@@ -90,7 +78,7 @@ std::vector<uint8_t> UTIL_ClippingName(const char* name) {
     return out;
 }
 
-plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, const DragImage* pixMap,
+plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, PixMapHandle pixMap,
                              const Rect* source, int /*dx*/, int /*dy*/, int /*ignored*/, uint32_t flavour,
                              const void* data, size_t size, const Rect* region) {
     plat::DragRequest req = Start(mouseDown, window, flavour, data, size, plat::kFlavorSenderOnly);
@@ -98,7 +86,24 @@ plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Po
     ClientToScreen(window, &g);
     Rect src = source ? *source : Rect{};
     if (pixMap) {
-        Crop(*pixMap, src, &req);
+        // The source rectangle's part of the pixel map (within the map) in a world of its own, made an image.
+        const Rect within{std::max<int16_t>(src.top, 0), std::max<int16_t>(src.left, 0),
+                          int16_t(std::min<int>(src.bottom, plat::PixelMapHeight(pixMap))),
+                          int16_t(std::min<int>(src.right, plat::PixelMapWidth(pixMap)))};
+        GWorldPtr world = nullptr;
+        PixMapHandle part = within.right > within.left && within.bottom > within.top
+                                ? UTIL_ExtractPixMapFromPixMat(pixMap, &within, &world)
+                                : nullptr;
+        CGImageRef image = nullptr;
+        const int status = part ? UTIL_CreateCGImageFromPixMaps(part, &image) : 0;
+        if (world) DisposeGWorld(world);
+        if (status != 0) return plat::OSStatus(status);
+        if (image) {
+            req.imageWidth = plat::PixelMapWidth(image);
+            req.imageHeight = plat::PixelMapHeight(image);
+            req.imageRGBA = plat::PixelMapRGBA(image);
+            plat::DisposePixelMap(image);
+        }
         req.offsetX = int(g.h - req.mouse.x);
         req.offsetY = int(g.v - req.mouse.y);
         req.darker = true;

@@ -10,7 +10,10 @@
 #include "platform/events.h"
 #include "windowing/window.h"
 
-namespace plat { struct Control; }
+namespace plat {
+struct Control;
+struct PixelMap;
+}  // namespace plat
 
 // An image for drags: RGBA, 8 bits each, top row first (what a window grab gives).
 struct DragImage {
@@ -32,7 +35,8 @@ std::vector<uint8_t> UTIL_ClippingName(const char* name);
 
 // Each takes the mouse-down event (its 'mloc' is the global mouse location), the window, and the dragged item;
 // regions are rectangles in window coordinates (null for none). The result is the drag's status.
-plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, const DragImage* pixMap,
+// UTIL_MyDoDrag's image is the source rectangle of the pixel map (none without one).
+plat::OSStatus UTIL_MyDoDrag(const plat::Event& mouseDown, HWND window, const Point* topLeft, plat::PixelMap* pixMap,
                              const Rect* source, int dx, int dy, int ignored, uint32_t flavour, const void* data,
                              size_t size, const Rect* region);
 plat::OSStatus UTIL_MyDoDragWithPict(const plat::Event& mouseDown, HWND window, const Point* topLeft,

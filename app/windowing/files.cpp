@@ -97,6 +97,13 @@ void ToMacRomanText(const std::string& utf8, char* buffer, int size) {
     std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
 }
 
+// The text's bytes whole in the buffer, or "Dubious File Name" when they do not fit: a name or path is never cut
+// into another item's.
+void CopyWhole(const std::string& bytes, char* buffer, int size) {
+    if (int(bytes.size()) < size) std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
+    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
+}
+
 bool SetRef(FSRef* ref, const std::string& path) {
     if (!ref || path.size() >= sizeof ref->path) return false;
     std::memcpy(ref->path, path.c_str(), path.size() + 1);
@@ -558,9 +565,9 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     if (!buffer || size <= 0) return;
     std::memset(buffer, 0, size_t(size));
-    std::string path = PathOf(ref);
+    const std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    ToMacRomanText(path, buffer, size);
+    CopyWhole(path, buffer, size);  // the file system's bytes, which UTIL_PathNameToFSRef takes back
 }
 
 std::string UTIL_PathOfFSSPEC(const FSSPEC* spec) { return SpecPath(spec); }
@@ -577,10 +584,7 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     buffer[0] = 0;
     std::string path = PathOf(ref);
     if (!Exists(path)) return;
-    // The name's own bytes; one longer than the buffer is not cut into another file's name.
-    const std::string name = LastComponent(path);
-    if (int(name.size()) < size) std::memcpy(buffer, name.c_str(), name.size() + 1);
-    else std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
+    CopyWhole(LastComponent(path), buffer, size);  // the name's own bytes
 }
 
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
@@ -707,14 +711,17 @@ bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found) {
         Cancel_SetPos(int32_t((i + 1) * 100 / (count + 1)));
         FSRef root;
         if (!SetRef(&root, volumes[i]) || !IsDir(volumes[i])) continue;
-        char volumeName[256];
-        ToMacRomanText(volumes[i], volumeName, sizeof volumeName);
-        SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(728), name, volumeName), 0, &COLOR_TIPYELLOW, 0,
-                    nullptr);
+        // The name and the volume as written.
+        const std::string volume = plat::PathDisplayText(volumes[i]);
+        const std::string shownName = plat::StoredNameToUtf8(name);
+        auto say = [&](int text) {
+            SBAR_Action(SBAR_BACKCOLOR, 3, nullptr, 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_SetPaneTextUtf8(3, UTIL_ShownParamText(LS(text), shownName, &volume));
+        };
+        say(728);
         int r = FILE_ScanVolumeForName(&root, name, found);
         if (r == 1) {
-            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(729), name, volumeName), 0,
-                        &COLOR_TIPYELLOW, 0, nullptr);
+            say(729);
             Cancel_Destroy();
             return true;
         }

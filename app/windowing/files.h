@@ -78,8 +78,9 @@ int16_t RenameFile(FSRef* ref, const char* newName);
 
 // ---- References, specifications and path texts. A path given to UTIL_PathNameToFSRef or a name given to the scans
 // below is the file system's bytes, or an old record's Mac Roman text, which names the file its letters spell.
-// UTIL_FileNameFromFSRef gives the name's bytes (plat::StoredNameToUtf8 shows a stored one); the path texts made
-// here (UTIL_PathNameFrom..., UTIL_GetAFilePath) are Mac Roman ("Dubious File Name" for a path Mac Roman cannot
+// UTIL_FileNameFromFSRef gives the name's bytes (plat::StoredNameToUtf8 shows a stored one) and
+// UTIL_PathNameFromFSRef the path's ("Dubious File Name" for one longer than the buffer); the other path texts made
+// here (UTIL_PathNameFromFSSPEC, UTIL_GetAFilePath) are Mac Roman ("Dubious File Name" for a path Mac Roman cannot
 // spell).
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec);
 // A name taken from a document or the user made fit to name a file: no "/", no leading ".".

@@ -96,8 +96,17 @@ void GetPortBounds(GrafPtr port, Rect* r) {
 }
 
 plat::Context* BeginPortContext(GrafPtr port) {
+    if (port && port->context) {
+        plat::SaveState(port->context);
+        return port->context;
+    }
     if (port && port->page) return plat::BeginPageContext(port->page);
     return plat::BeginContext(GetPortPixMap(port));
+}
+
+void EndPortContext(GrafPtr port, plat::Context* context) {
+    if (port && port->context && port->context == context) plat::RestoreState(context);
+    else plat::EndContext(context);
 }
 
 GrafPtr NewPagePort(plat::PrintJob* job, int width, int height) {
@@ -154,7 +163,7 @@ void LineTo(int16_t h, int16_t v) {
         plat::MoveTo(c, p->penLoc.h + ox, p->penLoc.v + oy);
         plat::LineTo(c, h + ox + (h == p->penLoc.h && v == p->penLoc.v ? 0.01 : 0), v + oy);
         plat::StrokePath(c);
-        plat::EndContext(c);
+        EndPortContext(p, c);
     }
     p->penLoc = Point{v, h};
 }
@@ -179,7 +188,7 @@ void PaintRect(const Rect* r) {
     if (!g_current || !r) return;
     if (plat::Context* c = penContext(g_current)) {
         plat::FillRect(c, rectF(*r));
-        plat::EndContext(c);
+        EndPortContext(g_current, c);
     }
 }
 
@@ -188,7 +197,7 @@ void EraseRect(const Rect* r) {
     if (plat::Context* c = BeginPortContext(g_current)) {
         plat::SetFillColour(c, ColourOfRGB(g_current->back));
         plat::FillRect(c, rectF(*r));
-        plat::EndContext(c);
+        EndPortContext(g_current, c);
     }
 }
 
@@ -203,7 +212,7 @@ void FrameRect(const Rect* r) {
         plat::FillRect(c, {L, std::max(T, B - h), R, B});
         plat::FillRect(c, {L, T + h, std::min(R, L + w), B - h});
         plat::FillRect(c, {std::max(L, R - w), T + h, R, B - h});
-        plat::EndContext(c);
+        EndPortContext(p, c);
     }
 }
 
@@ -233,7 +242,7 @@ void DrawString(const char* text) {
     std::string s = utf8Of(text);
     plat::DrawText(c, p->penLoc.h, p->penLoc.v, s);
     int advance = int(std::lround(plat::MeasureText(c, s).width));
-    plat::EndContext(c);
+    EndPortContext(p, c);
     p->penLoc.h = int16_t(p->penLoc.h + advance);
 }
 
@@ -266,7 +275,7 @@ void TETextBox(const char* text, const Rect* box, int16_t justification) {
     plat::SetFillColour(c, ColourOfRGB(p->fore));
     plat::ClipToRect(c, rectF(*box));
     plat::DrawTextInBox(c, rectF(*box), utf8Of(text), justification);
-    plat::EndContext(c);
+    EndPortContext(p, c);
 }
 
 // ---- Ports of the Win32 shape.

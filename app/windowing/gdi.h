@@ -32,6 +32,7 @@ struct GrafPort {
     HWND window = nullptr;             // the window whose port this is, or null for an off-screen world
     plat::PixelMap* map = nullptr;     // an off-screen world's own pixel map
     plat::PrintJob* page = nullptr;    // a printed page drawn as vectors (no pixel map), see NewPagePort
+    plat::Context* context = nullptr;  // a context already open that the port draws through (a pane's painter)
     int16_t pageWidth = 0, pageHeight = 0;
     Point penLoc;                      // {v, h}
     Point penSize{1, 1};               // {v: height, h: width}
@@ -54,8 +55,11 @@ void SetPort(GrafPtr port);
 // The pixel map a port draws into (a window's port is sized to its content by this call).
 plat::PixelMap* GetPortPixMap(GrafPtr port);
 void GetPortBounds(GrafPtr port, Rect* r);
-// A context on the port's pixel map; the caller ends it (plat::EndContext) before the port is shown.
+// A context on the port's pixel map; the caller ends it (plat::EndContext) before the port is shown. A port over a
+// context already open (its `context` set: a user pane's painter lends its own for the time it paints) answers
+// that context, its state saved; EndPortContext gives its state back and leaves it open.
 plat::Context* BeginPortContext(GrafPtr port);
+void EndPortContext(GrafPtr port, plat::Context* context);
 // Shows what was drawn into a window's port.
 void FlushPort(GrafPtr port);
 

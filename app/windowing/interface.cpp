@@ -275,9 +275,17 @@ bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, i
     return false;
 }
 
+void XControl_ShowComboValue(int32_t menuId, int value) {
+    HWND window = nullptr;
+    TBButton* button = nullptr;
+    int toolbar = 0, index = 0;
+    while (XControl_FindComboButton(menuId, &window, &button, &toolbar, &index))
+        XToolBar_ComboSetValue(window, button, value);
+}
+
 void XControl_SetComboActualValue(int32_t menuId) {
     switch (menuId) {
-        case 11: {
+        case kComboMenuRenderTypes: {
             int v = 1;
             if (pCurPov) switch (pCurPov->iRenderType) {
                     case 1: v = 2; break;
@@ -290,18 +298,28 @@ void XControl_SetComboActualValue(int32_t menuId) {
             XControl_Notify(XCN_COMBOSETVALUE, 335, v, 0);
             return;
         }
-        case 12:
+        case kComboMenuLayers:
             XControl_Notify(XCN_COMBOSETVALUE, 387, intptr_t(pLayerCur), 0);
             return;
-        case 10:
+        case kComboMenuScales:
             XControl_Notify(XCN_COMBOSETVALUE, 365, plat::FourCC("aech"), 0);
             return;
-        case 8: XControl_Notify(XCN_COMBOSETVALUE, 363, iNumCurPlan >= 0 ? iNumCurPlan + 1 : 1, 0); return;
-        case 9: XControl_Notify(XCN_COMBOSETVALUE, 364, iNumCurProj >= 0 ? iNumCurProj + 1 : 1, 0); return;
-        case 14: XControl_Notify(XCN_COMBOSETVALUE, 769, iNumCurPov >= 0 ? iNumCurPov + 1 : 1, 0); return;
+        case kComboMenuPlanes:
+            XControl_Notify(XCN_COMBOSETVALUE, 363, iNumCurPlan >= 0 ? iNumCurPlan + 1 : 1, 0);
+            return;
+        case kComboMenuProjections:
+            XControl_Notify(XCN_COMBOSETVALUE, 364, iNumCurProj >= 0 ? iNumCurProj + 1 : 1, 0);
+            return;
+        case kComboMenuPovs:
+            XControl_Notify(XCN_COMBOSETVALUE, 769, iNumCurPov >= 0 ? iNumCurPov + 1 : 1, 0);
+            return;
         // The style pop-ups find their item by the style's own number (none: the first item).
-        case 16: XControl_Notify(XCN_COMBOSETVALUE, 615, iNbStyle > 0 ? iNumCurDimStyle : 1, 0); return;
-        case 17: XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0); return;
+        case kComboMenuDimStyles:
+            XControl_Notify(XCN_COMBOSETVALUE, 615, iNbStyle > 0 ? iNumCurDimStyle : 1, 0);
+            return;
+        case kComboMenuDimScales:
+            XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+            return;
         default: return;
     }
 }

@@ -70,11 +70,20 @@ bool XControl_IsDecorationOn();
 // Buttons whose commands exceed the highest command id are disabled (and their modifier commands cleared); a
 // toolbar left with only such buttons is deleted.
 int XControl_ButtonCheck(int32_t highestId);
+// The pop-up menus of the combo buttons, by the id a combo keeps (TBButton::iPopup): the working planes, the
+// projections, the drawing scales, the render types, the layers, the points of view, the dimension styles, the
+// dimension scales and the layouts; the environment files.
+constexpr int32_t kComboMenuPlanes = 8, kComboMenuProjections = 9, kComboMenuScales = 10, kComboMenuRenderTypes = 11,
+                  kComboMenuLayers = 12, kComboMenuEnvironments = 13, kComboMenuPovs = 14, kComboMenuDimStyles = 16,
+                  kComboMenuDimScales = 17, kComboMenuLayouts = 19;
 // Resumable search of the next toolbar combo bound to menu id `menuId`: from (*toolbar, *button); on success the
 // toolbar window and the button record, and the indices moved past it.
 bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, int* toolbar, int* buttonIndex);
 // Shows the current value in a combo bound to that menu id (notification 113 for its command); other ids: nothing.
 void XControl_SetComboActualValue(int32_t menuId);
+// Every toolbar combo bound to that menu shows item `value` (1-based; 0 the item its owner holds current): what an
+// owner does for each combo its search finds.
+void XControl_ShowComboValue(int32_t menuId, int value);
 // Rubber-band outline of a rectangle in a window (XOR: twice erases).
 void XControl_DrawDragRect(const Rect* rect, HWND window, bool thick);
 // Shows (on 1) or hides the occupied dock windows, top, bottom, left, right; the toolbars docked in them follow.

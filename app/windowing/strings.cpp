@@ -161,11 +161,23 @@ bool UTIL_CFStringGetCString(const std::string& utf8, char* destination, int siz
 
 std::string UTIL_MacRomanToUtf8(const char* macRoman) { return plat::MacRomanToUtf8(macRoman ? macRoman : ""); }
 
-std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0) {
-    std::string text = UTIL_MacRomanToUtf8(tmpl);
-    const size_t at = text.find("^0");
-    if (at != std::string::npos) text.replace(at, 2, p0);
-    return text;
+std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0, const std::string* p1, const std::string* p2) {
+    const std::string text = UTIL_MacRomanToUtf8(tmpl);
+    const std::string* given[3] = {&p0, p1, p2};
+    bool used[3] = {};
+    // One pass: each placeholder's first place takes its text, which is not looked into again.
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int k = text[i] == '^' && i + 1 < text.size() ? text[i + 1] - '0' : -1;
+        if (k >= 0 && k < 3 && given[k] && !used[k]) {
+            out += *given[k];
+            used[k] = true;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string UTIL_Utf8ToMacRoman(const std::string& utf8) {

@@ -23,8 +23,10 @@ int UTIL_GetIndexedC_String(int16_t table, int16_t number, char* destination);
 bool UTIL_CFStringGetCString(const std::string& utf8, char* destination, int size, int preferredEncoding = 0);
 // Mac Roman <-> UTF-8 of zero-terminated texts.
 std::string UTIL_MacRomanToUtf8(const char* macRoman);
-// A text of the program's (Mac Roman) with "^0" replaced by a name or path as written (UTF-8): the whole in UTF-8.
-std::string UTIL_ShownParamText(const char* tmplMacRoman, const std::string& p0Utf8);
+// A text of the program's (Mac Roman) with "^0" replaced by a name or path as written (UTF-8): the whole in UTF-8;
+// "^1" and "^2" too when p1 and p2 are given.
+std::string UTIL_ShownParamText(const char* tmplMacRoman, const std::string& p0Utf8, const std::string* p1Utf8 = nullptr,
+                                const std::string* p2Utf8 = nullptr);
 std::string UTIL_Utf8ToMacRoman(const std::string& utf8);
 
 // "^0".."^3" (and "^4") replaced by the texts that are present, in one pass over the template (a placeholder

@@ -157,15 +157,17 @@ plat::OSStatus XToolBar_DoButtonDrag(HWND source, const TBButton& button, int32_
     ptDragOrigin = mouse;
     g_payload = XToolBar_ButtonDragData(button, sourceId, sourceIndex);
     // The button as it is shown, under the mouse where it was taken.
-    DragImage image;
-    image.rgba = plat::GrabWindowRGBA(source, &image.width, &image.height);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> shown = plat::GrabWindowRGBA(source, &width, &height);
+    plat::PixelMap* image = shown.empty() ? nullptr : plat::PixelMapFromRGBA(shown.data(), width, height);
     Rect cell{rect.top, rect.left, int16_t(rect.bottom + 1), int16_t(rect.right + 1)};
     Point topLeft{rect.top, rect.left};
     plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
     down.set(plat::kParamMouseLocation, plat::PointF{double(mouse.h), double(mouse.v)});
     const uint32_t flavour = (button.uFlags & kBtnCombo) ? kCOMB : kBUTN;
-    plat::OSStatus status = UTIL_MyDoDrag(down, source, &topLeft, image.rgba.empty() ? nullptr : &image, &cell, 0, 0,
-                                          0, flavour, g_payload.data(), g_payload.size(), nullptr);
+    plat::OSStatus status = UTIL_MyDoDrag(down, source, &topLeft, image, &cell, 0, 0, 0, flavour, g_payload.data(),
+                                          g_payload.size(), nullptr);
+    plat::DisposePixelMap(image);
     SetCursorArrow();
     hwndDragOrigin = nullptr;
     g_holder = nullptr;

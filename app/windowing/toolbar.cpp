@@ -250,6 +250,7 @@ void XToolBar_OnCreate(HWND window, void* templ) {
         if (HWND dock = g_dockWindows[dockIndexOf(t->uFlags)]) _ClientToScreenForRect(dock, &r);
         setContent(window, r);
     }
+    for (int i = 0; i < t->iNbButton; ++i) XToolBar_ComboCreate(window, i);
     if (t->uFlags & kTBLocked) t->uFlags |= kTBMadeLocked;
     t->hEventHandler = plat::InstallEventHandler(
         plat::GetWindowEventTarget(window),
@@ -311,6 +312,9 @@ HWND XToolBar_Create(HWND parent, const TBInfo& templ) {
     g_toolBars.push_back(w);
     if (hwndCustomizeTb) XToolBar_SetDragProcs(w, true);  // made while customising: it takes buttons too
     if (t->bVisible == 1) plat::ShowWindow(w);
+    // Every combo shows its current value (its owner finds it among the toolbars' combos).
+    for (int i = 0; i < t->iNbButton; ++i)
+        if (isCombo(t->pButton[i])) XControl_SetComboActualValue(t->pButton[i].iPopup);
     return w;
 }
 
@@ -378,6 +382,10 @@ int XToolBar_AddButton(HWND window, const TBButton& button, int index) {
     delete[] t->pButton;
     t->pButton = a;
     ++t->iNbButton;
+    if (isCombo(t->pButton[index])) {
+        XToolBar_ComboCreate(window, index);
+        XControl_SetComboActualValue(t->pButton[index].iPopup);
+    }
     return 1;
 }
 
@@ -736,6 +744,10 @@ int XToolBar_OnPaint(HWND window) {
         TBButton& b = t->pButton[i];
         if (!isSeparator(b)) {
             if (isDrawable(b)) drawButton(c, t, b);
+            // A combo shows the item of its value, framed like the buttons' bevel.
+            else if (isCombo(b) && b.rc.right > b.rc.left + 12)
+                XToolBar_DrawComboFace(c, plat::RectF{b.rc.left + 1.0, b.rc.top + 2.0, double(b.rc.right), b.rc.bottom - 1.0},
+                                       XToolBar_ComboValueText(b.iIdm, int(b.uControl)));
             previous = &b;
         } else if (t->iNbButton > 1) {
             if (isVertical(t) || !previous || b.rc.left > previous->rc.left) drawButton(c, t, b);
@@ -1258,31 +1270,51 @@ namespace {
 
 struct ComboMenu {
     int32_t id;
+    int32_t menuId;
     ComboMenuFill fill;
     bool notify;
     ComboMenuFill deskFill;
 };
 std::vector<ComboMenu> g_comboMenus;
 
+const ComboMenu* comboOwner(int32_t id) {
+    for (const ComboMenu& m : g_comboMenus)
+        if (m.id == id) return m.fill ? &m : nullptr;
+    return nullptr;
+}
+
 }  // namespace
 
-void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify, ComboMenuFill deskFill) {
+void XToolBar_SetComboMenu(int32_t id, int32_t menuId, ComboMenuFill fill, bool notify, ComboMenuFill deskFill) {
     for (ComboMenu& m : g_comboMenus)
         if (m.id == id) {
-            m.fill = fill, m.notify = notify, m.deskFill = deskFill;
+            m.menuId = menuId, m.fill = fill, m.notify = notify, m.deskFill = deskFill;
             return;
         }
-    g_comboMenus.push_back({id, fill, notify, deskFill});
+    g_comboMenus.push_back({id, menuId, fill, notify, deskFill});
+}
+
+void XToolBar_ComboCreate(HWND window, int index) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || index < 0 || index >= t->iNbButton || !isCombo(t->pButton[index])) return;
+    TBButton& b = t->pButton[index];
+    if (const ComboMenu* owner = comboOwner(b.iIdm)) b.iPopup = owner->menuId;
+    b.uControl = 0;  // none yet: the item its owner shows now, until the owner gives it its value
+}
+
+void XToolBar_ComboSetValue(HWND window, TBButton* button, int value) {
+    if (!button || value < 0 || button->uControl == uint32_t(value)) return;
+    button->uControl = uint32_t(value);
+    if (const TBInfo* t = XToolBar_Record(window); t && t->bVisible == 1) XToolBar_OnPaint(window);
 }
 
 bool XToolBar_PopComboMenu(HWND window, const TBButton& b, bool onDesk) {
-    const ComboMenu* owner = nullptr;
-    for (const ComboMenu& m : g_comboMenus)
-        if (m.id == b.iIdm) owner = &m;
-    if (!owner || !owner->fill) return false;
+    const ComboMenu* owner = comboOwner(b.iIdm);
+    if (!owner) return false;
     plat::Menu* menu = plat::NewMenu();
     if (!menu) return false;
-    const int initial = onDesk && owner->deskFill ? owner->deskFill(menu) : owner->fill(menu);
+    int initial = onDesk && owner->deskFill ? owner->deskFill(menu) : owner->fill(menu);
+    if (!onDesk && b.uControl >= 1 && int(b.uControl) <= plat::MenuItemCount(menu)) initial = int(b.uControl) - 1;
     const plat::Rect c = plat::GetWindowContentBounds(window);
     const int32_t id = owner->id;
     const bool notify = owner->notify;
@@ -1293,16 +1325,29 @@ bool XToolBar_PopComboMenu(HWND window, const TBButton& b, bool onDesk) {
     return true;
 }
 
-std::string XToolBar_ComboValueText(int32_t id) {
-    const ComboMenu* owner = nullptr;
-    for (const ComboMenu& m : g_comboMenus)
-        if (m.id == id) owner = &m;
-    if (!owner || !owner->fill) return {};
+std::string XToolBar_ComboValueText(int32_t id, int item) {
+    const ComboMenu* owner = comboOwner(id);
+    if (!owner) return {};
     plat::Menu* menu = plat::NewMenu();
     if (!menu) return {};
-    const std::string text = plat::MenuItemText(menu, owner->fill(menu));
+    const int current = owner->fill(menu);
+    const std::string text = plat::MenuItemText(menu, item >= 1 ? item - 1 : current);
     plat::DisposeMenu(menu);
     return text;
+}
+
+void XToolBar_DrawComboFace(plat::Context* c, const plat::RectF& face, const std::string& text) {
+    plat::SetFillColour(c, {1, 1, 1, 1});
+    plat::FillRect(c, face);
+    plat::SetFillColour(c, {0, 0, 0, 1});
+    plat::SetFont(c, "Lucida Grande", 10);
+    plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, text, 0);
+    plat::BeginPath(c);  // the pop-up's arrow
+    plat::MoveTo(c, face.right - 10, face.top + (face.bottom - face.top) / 2 - 2);
+    plat::LineTo(c, face.right - 4, face.top + (face.bottom - face.top) / 2 - 2);
+    plat::LineTo(c, face.right - 7, face.top + (face.bottom - face.top) / 2 + 2);
+    plat::ClosePath(c);
+    plat::FillPath(c);
 }
 
 int XToolBar_MenuPopup(int x, int y) {

@@ -42,7 +42,8 @@ struct TBButton {
     Rect rc;                 // client coordinates, right and bottom inclusive
     uint32_t uState = 0;
     int32_t iPopup = 0;      // combo: its menu; popup button: the palette's toolbar id
-    uint32_t uControl = 0;   // run-time slot of a combo's control; meaningless in files
+    uint32_t uControl = 0;   // run-time slot of a combo's control: the item it shows (1-based, 0 none yet);
+                             // meaningless in files
 };
 #pragma pack(pop)
 static_assert(sizeof(TBButton) == 60);
@@ -184,13 +185,24 @@ int XToolBar_MenuPopup(int x, int y);
 // `notify`, the owner also hears of the choice (XCN_COMBOSELECT with the item's 1-based position in the value and
 // its 0-based one in the extra field).
 // A combo kept on the layer window's desk shows `deskFill`'s form of the menu when its owner gives one.
+// The owner names its menu by `menuId`, the id its combo buttons keep (XControl_FindComboButton finds them by it).
 using ComboMenuFill = int (*)(plat::Menu* menu);
-void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify, ComboMenuFill deskFill = nullptr);
-// Pops the menu of a combo button up under it (the desk's form for a combo on the desk); false when its command
-// has no menu.
+void XToolBar_SetComboMenu(int32_t id, int32_t menuId, ComboMenuFill fill, bool notify,
+                           ComboMenuFill deskFill = nullptr);
+// Gives a toolbar's combo button its control: its owner's menu, and no value until its owner gives it one (the
+// combo shows meanwhile the item its owner holds current).
+void XToolBar_ComboCreate(HWND window, int index);
+// Shows item `value` (1-based; 0 the item its owner holds current) in a combo of a toolbar, redrawn when that
+// changes what it shows.
+void XToolBar_ComboSetValue(HWND window, TBButton* button, int value);
+// Pops the menu of a combo button up under it, opened on the item the combo shows (the desk's form for a combo on
+// the desk, opened on its owner's current item); false when its command has no menu.
 bool XToolBar_PopComboMenu(HWND window, const TBButton& button, bool onDesk = false);
-// The text of the item a combo of that command shows now (its owner's menu made and read); empty when it has none.
-std::string XToolBar_ComboValueText(int32_t id);
+// The text of item `item` (1-based) of the menu a combo of that command pops up, or with 0 of the item its owner
+// shows now (its owner's menu made and read); empty when it has none.
+std::string XToolBar_ComboValueText(int32_t id, int item = 0);
+// A combo's face: a white box with the text it shows and the pop-up's arrow.
+void XToolBar_DrawComboFace(plat::Context* c, const plat::RectF& face, const std::string& text);
 
 // Customisation. The button's label and tooltip text for the command chosen by the modifiers: "??" for a
 // separator or an id of 0 or above 999, "Not Implemented" for an id without a command.

@@ -1,8 +1,10 @@
 #include "windowing/tooltips.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "managers/desk.h"
 #include "platform/interface.h"
 #include "platform/userpanes.h"
 #include "windowing/interface.h"
@@ -341,3 +343,16 @@ void TTIPS_SetControlHelpTag(ControlRef control, uint32_t tag, int32_t n) {
     plat::SetControlProperty(control, kXWKR, tag, &n, sizeof n);
     plat::SetControlHelpTag(control, HelpTagCntlUPP);
 }
+
+int TTIPS_HelpTagWndCallBack(HWND window, plat::PointF mouse, int kind, int* provided, plat::HelpTagContent* content) {
+    if (provided) *provided = 2;
+    if (!bToolTipsOn || !XControl_IsTooltipOn() || kind != 0 || !window || !content) return 0;
+    DESK* desk = nullptr;
+    if (!plat::GetWindowProperty(window, kXWKR, kPropDesk, &desk, sizeof desk) || !desk || !desk->tooltip) return 0;
+    if (!desk->tooltip(window, mouse, desk, content)) return 0;
+    std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", UTIL_Utf8ToMacRoman(content->textUtf8).c_str());
+    if (provided) *provided = 0;
+    return 0;
+}
+
+plat::WindowHelpTagProc HelpTagWndUPP = nullptr;

@@ -94,5 +94,10 @@ int TTIPS_HelpTagCntlCallBack(ControlRef control, int kind, int* provided, std::
 extern plat::HelpTagProc HelpTagCntlUPP;
 // Gives a control the help tag of string n: property tag (kPropTipString or kPropTipStringMatch) and HelpTagCntlUPP.
 void TTIPS_SetControlHelpTag(ControlRef control, uint32_t tag, int32_t n);
+// The help tags of desk windows: with the tooltips on, what the tooltip procedure of the window's desk (its 'DESK'
+// property) gives for the pointer (global); its text is also kept in szLastToolTip. provided: 0 supplied, 2 not.
+int TTIPS_HelpTagWndCallBack(HWND window, plat::PointF mouse, int kind, int* provided, plat::HelpTagContent* content);
+// The help-tag procedure the desk windows install (set at start-up).
+extern plat::WindowHelpTagProc HelpTagWndUPP;
 // Adds the snap options' accelerator text of string n to a tag (the accelerator module's; null: nothing added).
 extern void (*pfnAddAcceleratorText)(int n, std::string* text);

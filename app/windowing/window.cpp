@@ -50,7 +50,8 @@ void Register(HWND w) {
 
 struct Transition {
     HWND window = nullptr;
-    bool pending = false;
+    int type = kNoTransition;
+    int option = 0;
 };
 Transition g_transition;
 
@@ -397,16 +398,16 @@ void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* /*from*/, int 
         HideWindowWithFade(window);
 }
 
-void MakeTransition(HWND window, int /*option*/, int type) {
-    g_transition.window = window;
-    g_transition.pending = type != 7;
-}
+void MakeTransition(HWND window, int option, int type) { g_transition = Transition{window, type, option}; }
 
 int ApplyTransition(HWND window, double seconds) {
-    if (!g_transition.pending || g_transition.window != window) return 0;
-    // No whole-window transition on this platform: the content change shows at once, after the same wait.
-    if (seconds > 0) plat::RunLoopFor(seconds * 1.5);
+    if (g_transition.type == kNoTransition || g_transition.window != window) return 0;
+    const Transition t = g_transition;
     g_transition = Transition{};
+    // The fade takes the window away over the time, the loop running; it ends when the window is gone, so no further
+    // wait is needed. A flip has no like among this desktop's window effects: the new content is shown at once,
+    // with no wait that would show nothing.
+    if (t.type == kFadeTransition) plat::FadeOutWindow(window, seconds);
     return 0;
 }
 

@@ -157,6 +157,9 @@ bool _ShowWindow(HWND window, int command);
 void ShowWindowWithFade(HWND window);
 void HideWindowWithFade(HWND window);
 void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* from, int show);
+// Whole-window transitions: prepared on the window, its content changed, then run for a time. Kinds: a fade (the
+// window fades away), a flip (option 1 or 2 its direction), none.
+constexpr int kFadeTransition = 1, kNoTransition = 7, kFlipTransition = 9;
 void MakeTransition(HWND window, int option, int type);
 int ApplyTransition(HWND window, double seconds);
 void UTIL_CenterWindowOnParent(HWND window, HWND other);

@@ -8,17 +8,8 @@ app_start dimension-palette
 item() {   # the screen middle of a palette item, as last logged
   grep "test-hook palette items:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[@,]' -v n="$1" '$1 == n { print $2, $3 }'
 }
-# The shown tooltip windows of the screen, "x y width height" each: the unmanaged windows of the root that are
-# tooltips.
-tips() {
-  local w
-  for w in $(xwininfo -root -children | awk '/^ +0x[0-9a-f]+ / { print $1 }'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || continue
-    xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
-  done
-}
+# The shown tooltip windows of the screen, "x y width height" each.
+tips() { tooltip_windows; }
 no_tip() { for _ in $(seq 1 30); do [ -z "$(tips)" ] && return 0; sleep 0.1; done; return 1; }
 rest_on() {   # moves the pointer away, then onto the item, and lets it rest there
   xdotool mousemove 5 5; no_tip || fail "a tooltip stays shown with the pointer away"

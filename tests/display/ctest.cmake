@@ -72,3 +72,14 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_lights_colour PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The light sources bar's pencil colour by the pointer (its halves' cursors, the colour picker and the palette with
+# its preview), its sliders' and lights' tips, a light's cursor over its spot and its help tags.
+add_test(NAME display_lights_bar
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/display/lights_bar.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_lights_bar PROPERTIES TIMEOUT 150)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_lights_bar PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

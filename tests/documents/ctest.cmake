@@ -20,6 +20,13 @@ add_test(NAME recovery_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(recovery_session PROPERTIES TIMEOUT 480)
 
+# The main window's close box asks about unsaved work as Quit does: Cancel keeps the program, Don't Save ends it.
+add_test(NAME quit_close_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/quit_close_session.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(quit_close_session PROPERTIES TIMEOUT 180)
+
 # The autosave never writes over the open document and asks nothing, in the real program under a window manager:
 # it keeps the work in a copy named after the document, which opens with the work.
 add_test(NAME autosave_over_session

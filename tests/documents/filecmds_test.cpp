@@ -142,12 +142,13 @@ TEST_F(FileCmdsTest, SaveAsNativeThenSaveThenOpenByContent) {
   EXPECT_EQ(bDocMustBeSavedAsNatif, 0);
 }
 
-// Paths longer than 255 bytes are held whole: Save writes the opened file, never a file of a cut name (one that
-// exists there stays as it was), and a new project in such a folder gets its document whole.
+// Paths longer than 255 bytes, and names in letters the old Western text lacks, are held whole: Save writes the
+// opened file, never a file of a cut name (one that exists there stays as it was), and a new project in such a
+// folder gets its document whole.
 TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
   const std::string folder = Path(std::string(236, 'f'));
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string plan = folder + "/House plan.vrxx";
+  const std::string plan = folder + "/House plan \xE5\xB9\xB3\xE9\x9D\xA2.vrxx";
   ASSERT_GT(plan.size(), 255u);
   std::ofstream(folder + "/House pl.vrxx", std::ios::binary) << "someone else's";
   Draw();
@@ -173,6 +174,37 @@ TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
   EXPECT_EQ(std::string(szCurFileName), document);
   EXPECT_TRUE(Natif_AcceptPath(document));
   EXPECT_FALSE(Natif_AcceptPath(folder + "/Residential Tower Block/Residential Tower Block."));
+}
+
+// Save As into a project folder: the folder already there is taken with what it holds, a plain file of that name is
+// never written into, and a document saved again under its name in its own project folder stays where it is.
+TEST_F(FileCmdsTest, SaveAsTakesTheProjectFolderAlreadyThere) {
+  const uint8_t project = bCreateProjectFolderWhenSave;
+  bCreateProjectFolderWhenSave = 1;
+  ASSERT_EQ(::mkdir(Path("Barn").c_str(), 0777), 0);
+  std::ofstream(Path("Barn/notes.txt"), std::ios::binary) << "kept";
+  std::ofstream(Path("Shed"), std::ios::binary) << "a file";
+  Draw();
+  Panel(Path("Barn.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  EXPECT_TRUE(Natif_AcceptPath(Path("Barn/Barn.vrxx")));
+  EXPECT_EQ(ReadAll(Path("Barn/notes.txt")), "kept");
+  // Saved again under its own name in its project folder: no "Barn" inside "Barn".
+  Node_AddLone(LAY_GetPtr(0), 9, 9, 9, 0);
+  File_FileNeedSave(1);
+  Panel(Path("Barn/Barn.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  struct stat st {};
+  EXPECT_NE(::stat(Path("Barn/Barn").c_str(), &st), 0) << "a project folder was made inside the project's own";
+  // A plain file where the project folder would be: nothing is written, the file keeps what it held.
+  Panel(Path("Shed.vrxx"), 132);
+  EXPECT_EQ(File_SaveAs(0, 1), 0);
+  EXPECT_EQ(ReadAll(Path("Shed")), "a file");
+  EXPECT_EQ(std::string(szCurFileName), Path("Barn/Barn.vrxx"));
+  bCreateProjectFolderWhenSave = project;
+  File_New();
 }
 
 // A project that cannot be made says why, in words, and writes over nothing.
@@ -836,6 +868,7 @@ TEST_F(FileCmdsTest, AFailedSaveSaysWhyAndOffersSaveAs) {
     answer_ = 0;
     ::chmod(Path("plan.vrxx").c_str(), 0644);
     std::filesystem::remove(Path("elsewhere.vrxx"));
+    std::filesystem::remove(Path("plan.vrxx"));  // the next case saves anew, with no file to be asked about
   }
 }
 

@@ -5,7 +5,7 @@
 # those names, and "Дом" typed without its extension asks before it replaces "Дом.vrxx"; a later launch hands over
 # a name with a line break and a Latin-1 name byte for byte, and the running program opens those files, not others;
 # the recent list shows the last name as written and opens it, and the Open panel opens the Latin-1 name typed as it
-# reads. Each file is checked on disk and by opening it again.
+# reads; the work-time report names the document as written. Each file is checked on disk and by opening it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 fixtures=$2
 . "$(dirname "$0")/work.sh"
@@ -81,6 +81,14 @@ modal_closed "$title"
 for _ in $(seq 1 50); do [[ "$(xdotool getwindowname "$main")" == *"(Дом.vrxx)"* ]] && break; sleep 0.1; done
 [[ "$(xdotool getwindowname "$main")" == *"(Дом.vrxx)"* ]] || fail "Replace did not save as “Дом.vrxx”: $(xdotool getwindowname "$main")"
 [ "$(vrxx_in "$docs")" = 3 ] || fail "Save As left other documents: $(ls "$docs")"
+# The work-time report names the document as written, in the text file chosen in its panel and on the clipboard.
+menu_choose "File" "Work Time Report.*"
+panel "Save the work sessions as:" "$docs/Дом times.txt"
+for _ in $(seq 1 50); do [ -s "$docs/Дом times.txt" ] && break; sleep 0.1; done
+[ -s "$docs/Дом times.txt" ] || fail "the work-time report was not written"
+grep -qx "Дом.vrxx" "$docs/Дом times.txt" || fail "the work-time report does not name the document as written: $(cat "$docs/Дом times.txt")"
+grep -a -A1 "^Work time report: " "$home/log" | tail -1 | grep -qx "Дом.vrxx" ||
+  fail "the report put on the clipboard does not name the document as written: $(grep -a -A1 "^Work time report: " "$home/log")"
 app_quit
 
 # Each file opened again shows what was saved in it (22 nodes; the first document as the lattice was, 11).

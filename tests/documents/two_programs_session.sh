@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two programs on one document, in the running program under a window manager: two copies of vornik (two sessions,
 # each with its own settings, on one display) open the same file. The second is told at open who has it, and opens
-# it read-only (Save asks for another place; Save As onto the file asks first, naming who has it) or as a copy; a
+# it read-only (Save asks for another place; Save As onto the file asks first, in the program's own words only,
+# naming who has it; onto another file that exists, naming it) or as a copy; a
 # save over the file by the copy, past the same question, stays read-only there and is noticed by the first
 # at its Save, whose question is answered by each of its buttons; a lock left by a program that was killed is taken
 # over without a word. Each file is checked on disk and by opening it again.
@@ -20,6 +21,16 @@ nodes_after() {  # FROM-LINE NODES: the last node count logged after the log's l
   return 1
 }
 said() { waitlog "^Alert shown: $1" 50 || fail "not said: $1"; }
+answer() {  # QUESTION BUTTON: the program's question is shown, says QUESTION, and is answered by BUTTON
+  modal_wait "$title"
+  said "$1"
+  modal_click "$title" "$2"
+  modal_closed "$title"
+}
+rewritten() {  # FILE MD5 WHY: fails with WHY unless FILE is written, no longer of the MD5 it had
+  for _ in $(seq 1 50); do [ "$(md5sum <"$1")" != "$2" ] && break; sleep 0.1; done
+  [ "$(md5sum <"$1")" != "$2" ] || fail "$3"
+}
 
 wm_start
 app_start document "$docs/lattice.txt"
@@ -64,13 +75,11 @@ waitlog "^Opened $plan\$" 100 || fail "the read-only document did not open"
 [ "$(sed -n 's/^pid=//p' "$lock")" = "$first" ] || fail "the read-only copy took the lock"
 before=$(md5sum <"$plan")
 change 22
-# Save As onto the document's own name: past the panel's question about replacing, the program's own says who has
-# the file, and Cancel writes nothing; the copy stays read-only.
+# Save As onto the document's own name: the panel asks nothing, the program's own question is the first and says
+# who has the file, and Cancel writes nothing; the copy stays read-only.
 win_focus "$second_main"
 keys ctrl+shift+s
 panel "Save.*" "$plan"
-sleep 1
-xdotool key alt+y
 modal_wait "$title"
 said "“plan.vrxx” is open in another copy of Vornik\."
 waitlog "^Alert: “plan.vrxx” is open in another copy of Vornik\. — It was opened by $(id -un) on $(hostname) since " 50 ||
@@ -105,18 +114,24 @@ change 22
 change 44
 change 88
 win_focus "$second_main"
+# Save As onto a file that exists and no copy has: the program's own question names it and its folder, and Cancel
+# writes nothing.
+b_before=$(md5sum <"$docs/plan-b.vrxx")
+win_focus "$second_main"
+keys ctrl+shift+s
+panel "Save.*" "$docs/plan-b.vrxx"
+answer "“plan-b.vrxx” already exists in “docs”\." "Cancel"
+sleep 1
+[ "$(md5sum <"$docs/plan-b.vrxx")" = "$b_before" ] || fail "Cancel at Save As replaced plan-b.vrxx"
+[[ "$(xdotool getwindowname "$second_main")" == *"(Untitled)"* ]] ||
+  fail "Cancel at Save As named the copy: $(xdotool getwindowname "$second_main")"
+win_focus "$second_main"
 keys ctrl+s
 panel "Save.*" "$plan"
-# The panel asks about replacing the file it was given: answered by its Yes key; then the program's question about
-# the copy that has it, answered by Replace. The copy then holds the file's name read-only: the lock is the first's.
-sleep 1
-xdotool key alt+y
-modal_wait "$title"
-said "“plan.vrxx” is open in another copy of Vornik\."
-modal_click "$title" "Replace"
-modal_closed "$title"
-for _ in $(seq 1 50); do [ "$(md5sum <"$plan")" != "$before" ] && break; sleep 0.1; done
-[ "$(md5sum <"$plan")" != "$before" ] || fail "the copy was not saved over the document's file"
+# The program's question about the copy that has the file, the only one, answered by Replace. The copy then holds
+# the file's name read-only: the lock is the first's.
+answer "“plan.vrxx” is open in another copy of Vornik\." "Replace"
+rewritten "$plan" "$before" "the copy was not saved over the document's file"
 theirs=$(md5sum <"$plan")
 [[ "$(xdotool getwindowname "$second_main")" == *"(plan.vrxx)"*"Read-Only"* ]] ||
   fail "the copy saved over a held file is not read-only: $(xdotool getwindowname "$second_main")"
@@ -151,12 +166,8 @@ cp "$plan" "$docs/plan-a.vrxx.new" && mv "$docs/plan-a.vrxx.new" "$docs/plan-a.v
 change 44
 win_focus "$first_main"
 keys ctrl+s
-modal_wait "$title"
-said "“plan-a.vrxx” was changed on disk since Vornik opened or saved it here\."
-modal_click "$title" "Replace"
-modal_closed "$title"
-for _ in $(seq 1 50); do [ "$(md5sum <"$docs/plan-a.vrxx")" != "$theirs" ] && break; sleep 0.1; done
-[ "$(md5sum <"$docs/plan-a.vrxx")" != "$theirs" ] || fail "Replace did not write the file"
+answer "“plan-a.vrxx” was changed on disk since Vornik opened or saved it here\." "Replace"
+rewritten "$docs/plan-a.vrxx" "$theirs" "Replace did not write the file"
 
 # The first program is killed: its lock stays, stale. The second program opens the document without a question and
 # holds the lock from then on.
@@ -175,6 +186,18 @@ sleep 1
 from=$(wc -l <"$home/log")
 open_doc "$plan"
 nodes_after "$from" 88 || fail "plan.vrxx does not hold what the copy saved in it"
+# Saved as plan-b.vrxx, which exists and no copy has: Replace at the program's question writes it.
+win_focus "$main"
+keys ctrl+shift+s
+panel "Save.*" "$docs/plan-b.vrxx"
+answer "“plan-b.vrxx” already exists in “docs”\." "Replace"
+rewritten "$docs/plan-b.vrxx" "$b_before" "Replace at Save As did not write plan-b.vrxx"
+[[ "$(xdotool getwindowname "$main")" == *"(plan-b.vrxx)"* ]] ||
+  fail "Replace at Save As did not name the document plan-b.vrxx: $(xdotool getwindowname "$main")"
+open_doc "$docs/plan-a.vrxx"
+from=$(wc -l <"$home/log")
+open_doc "$docs/plan-b.vrxx"
+nodes_after "$from" 88 || fail "plan-b.vrxx does not hold what Replace saved in it"
 app_quit
 [ -e "$lock" ] && fail "the lock stayed after the quit"
 echo "two programs: told at open, read-only and copy, asked at Save, a stale lock taken over"

@@ -17,6 +17,7 @@
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/timers.h"
@@ -56,6 +57,23 @@ protected:
 };
 
 }  // namespace
+
+// A drawing window is made over the main window's content less the docks and the status bar, as a plain window of
+// the main window or as a floating one: neither has a frame of its own to take off inside it.
+TEST_F(DrawWin, ADrawingWindowTakesTheMainWindowsFreeArea) {
+    const TRUECLIENTRECTPROC before = pfnTrueClientRect;
+    pfnTrueClientRect = [](Rect* r) { r->top = int16_t(r->top + 30), r->left = int16_t(r->left + 40); };
+    const plat::Rect content = plat::GetWindowContentBounds(main);
+    for (uint32_t style : {0u, kDrawStyleFloating}) {
+        SCOPED_TRACE(style);
+        HWND w = DRAW_Create(main, style);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(plat::GetWindowContentBounds(w),
+                  (plat::Rect{content.left + 40, content.top + 30, content.right, content.bottom}));
+        DRAW_Dispose(w, 1);
+    }
+    pfnTrueClientRect = before;
+}
 
 TEST_F(DrawWin, RedrawFlagsInvalidateOrPaintAtOnce) {
     // Count the paints through the descriptor's procedure.

@@ -12,9 +12,12 @@
 
 #include "../dimensions/fixture.h"
 #include "exchange/quantity.h"
+#include "exchange/textfile.h"
 #include "model/facet.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "windowing/clipboard.h"
 #include "windowing/strings.h"
@@ -234,7 +237,33 @@ TEST_F(QuantityTest, OnlySelectedDimensionsAndTheClipboardHoldsWhatTheFileWould)
     Quantitatif_Export(1, 1, 1);
     const auto clip = Clipboard_GetFlavor(kScrapFlavorText);
     ASSERT_TRUE(clip.has_value());
-    EXPECT_EQ(std::string(clip->begin(), clip->end()), selected);
+    EXPECT_EQ(std::string(clip->begin(), clip->end()), Txt_ReportBytes(selected));
+    EXPECT_EQ(plat::MacRomanToUtf8(Txt_ReportBytes(selected)), selected)
+        << "a report of Western letters is written in Mac Roman as it always was";
+}
+
+// A document named in letters beyond the old Western text: the report names it whole, in the file (UTF-8 after its
+// byte order mark) and on the clipboard, where a Western name keeps the old form.
+TEST_F(QuantityTest, TheReportNamesTheDocumentInAnyLetters)
+{
+    const int a = AddNode(0, 600, 0), b = AddNode(3, 600, 0);
+    ASSERT_GE(Dim(0, {a, b, -3}, 2, "wall \\M"), 0);
+    std::strcpy(szCurFileName, "/home/anne/\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/"
+                               "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.vrxx");
+    const std::string name = "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.vrxx";  // Бюро 事务所 ł
+    const std::string report = Quantitatif_Report(0);
+    EXPECT_NE(report.find(name + "\r\r"), std::string::npos) << report;
+    EXPECT_NE(report.find("wall \t"), std::string::npos) << report;
+    const std::string bytes = Txt_ReportBytes(report);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + report);
+    Quantitatif_Export(1, 0, 1);
+    const std::optional<std::string> plain = plat::ClipboardGetText();
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_NE(plain->find(name + "\n\n"), std::string::npos) << *plain;
+    EXPECT_EQ(plain->find('\r'), std::string::npos);
+    // A Western name with a letter beyond ASCII keeps the old form: Mac Roman, its bytes as before.
+    std::strcpy(szCurFileName, "/home/anne/caf\xC3\xA9.vrxx");
+    EXPECT_EQ(Txt_ReportBytes(Quantitatif_Report(0)).rfind("/home/anne/caf\x8E.vrxx\r\r", 0), 0u);
 }
 
 // Prisms of known volumes and faces of known areas: the report gives those numbers, and the volumes it measures

@@ -97,6 +97,7 @@
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
@@ -489,6 +490,29 @@ void logLightsDialogWhenChanged(plat::TimerRef, void*) {
         }
     }
     line += " content " + std::to_string(content.left) + "," + std::to_string(content.top);
+    if (line == last) return;
+    plat::LogLine(last = line);
+}
+
+// While the light sources bar is shown, whenever that changes: its five sliders' values (lights 1 to 4, then the
+// ambient light), the point of view's pencil width and colour (0 to 255), the cursor the program set last and the
+// screen place of the bar's content.
+void logLightsBarWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    HWND bar = hwndSources2Dialogbar;
+    if (!bar || !Sources2_IsVisible() || !pCurPov) {
+        last.clear();
+        return;
+    }
+    const plat::Rect content = plat::GetWindowContentBounds(bar);
+    std::string sliders;
+    for (int n = 1; n <= 5; ++n)
+        if (ControlRef c = GrabCRef(bar, plat::FourCC("Item"), n)) sliders += " " + std::to_string(plat::GetControlValue(c));
+    const std::string line = "test-hook lights bar: sliders" + sliders + " pen " + std::to_string(pCurPov->iPenWidth) +
+                             " pencil " + std::to_string(pCurPov->edgeColor[0] >> 8) + "," +
+                             std::to_string(pCurPov->edgeColor[1] >> 8) + "," +
+                             std::to_string(pCurPov->edgeColor[2] >> 8) + " cursor " + plat::CurrentCursorName() +
+                             " content " + std::to_string(content.left) + "," + std::to_string(content.top);
     if (line == last) return;
     plat::LogLine(last = line);
 }
@@ -1208,18 +1232,16 @@ void logImagePool(plat::TimerRef, void*) {
         for (size_t i = 0; i < ld->objects.size(); ++i) {
             LAYERRECT r;
             ld->iconRect(&ld->objects[i], &r, ld);
-            char name[40] = {};
-            ObjOnDesk_GetObjectName(&ld->objects[i], name);
             now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   " size " + std::to_string(r.right - r.left) + " name " + plat::MacRomanToUtf8(name) + "\n";
+                   " size " + std::to_string(r.right - r.left) + " name " + ObjOnDesk_ShownName(&ld->objects[i]) + "\n";
         }
     }
     // The dimension palette's content and its image well's label, while it is shown.
     if (Cotation_PaletteVisible()) {
         const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        char label[100] = "";
-        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        std::string label;  // as shown
+        if (ControlRef l = Cotation_Item(201)) label = plat::GetControlText(l);
         now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
                std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'";
         const plat::Rect w = Cotation_ImageWellOnScreen();
@@ -1919,6 +1941,14 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     plat::LogLine("test-hook povlogged");
 }
 
+// The text of the help tag shown last, whenever it changes: "test-hook helptag\tTEXT" (as the string table holds it).
+void logHelpTagWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (last == szLastToolTip) return;
+    last = szLastToolTip;
+    plat::LogLine("test-hook helptag\t" + last);
+}
+
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
 // their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
 // choose items and answer dialogs as a user does.
@@ -2214,15 +2244,17 @@ extern "C" void vornik_testhook_start() {
     plat::InstallTimer(0.5, 0.1, &logStatusWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logHelpPreviewWhenChanged, nullptr);
     plat::InstallTimer(0.5, 0.1, &logPickerWhenShown, nullptr);
+    plat::InstallTimer(0.5, 0.1, &logHelpTagWhenChanged, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
     plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
-    // "lights": the menus' log and what the light sources dialog shows.
+    // "lights": the menus' log and what the light sources dialog and bar show.
     if (std::strcmp(hook, "lights") == 0) {
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
         plat::InstallTimer(1.0, 0.2, &logLightsDialogWhenChanged, nullptr);
+        plat::InstallTimer(1.0, 0.2, &logLightsBarWhenChanged, nullptr);
     }
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "document") == 0) plat::InstallTimer(1.0, 0, &startDocument, nullptr);

@@ -52,6 +52,7 @@
 #   shot_steady FILE X Y W H   once no tooltip is shown (no_tooltip), screenshots of the screen into FILE until two in
 #                              a row, half a second apart, differ in fewer than 20 pixels of the region (a picture
 #                              still being drawn), 30 s at most as shot_until
+#   tooltip_windows            prints the tooltip windows shown on the screen, "x y width height" each (none: nothing)
 #   no_tooltip                 waits until no tooltip is on the screen (a pointer moved off a button leaves its
 #                              tooltip up a moment), 3 s at most times the wait scale over 2
 #   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
@@ -500,6 +501,16 @@ shot_until() {
     sleep 0.5
   done
   return 0
+}
+
+tooltip_windows() {
+  local w
+  for w in $(xwininfo -root -children | awk '/^ +0x[0-9a-f]+ / { print $1 }'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || continue
+    xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+  done
 }
 
 no_tooltip() {

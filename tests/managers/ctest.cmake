@@ -16,6 +16,13 @@ add_test(NAME object_manager_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(object_manager_session PROPERTIES TIMEOUT 400)
 
+# The object manager's help tags under the pointer, and none with the tooltips switched off.
+add_test(NAME object_manager_tips
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/object_manager_tips.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(object_manager_tips PROPERTIES TIMEOUT 150)
+
 # The desks in the real program: a palette of the layer desk made current by a drop on the drawing; a folder of twenty pictures (and damaged files beside them) imported from
 # the pool's own menu, thumbnails on the screen, one dragged onto the texture well shown on the box in the 3D view,
 # an image renamed and thrown in the trash, all kept across a restart.
@@ -24,6 +31,13 @@ add_test(NAME image_pool_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(image_pool_session PROPERTIES TIMEOUT 420)
+
+# The image pool's help tags under the pointer (its desk and an image), and none with the tooltips switched off.
+add_test(NAME image_pool_tips
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/image_pool_tips.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(image_pool_tips PROPERTIES TIMEOUT 150)
 
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.

@@ -42,6 +42,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
@@ -236,6 +237,34 @@ TEST_F(Desk, LibraryObjectNames) {
     EXPECT_STREQ(name, "!!! Damaged - Should be destroyed !!!");
 }
 
+// An image on a desk is named by its file's name as written, cut after 39 letters (never inside one), for the tips
+// and wells; an older record's Mac Roman name reads as such; the program's Mac Roman form keeps what it can.
+TEST_F(Desk, ImageNamesAsWritten) {
+    struct Case { std::string stored, shown, macRoman; };
+    std::string l45, l39;
+    for (int i = 0; i < 45; ++i) l45 += "\xC5\x82";
+    for (int i = 0; i < 39; ++i) l39 += "\xC5\x82";
+    const Case cases[] = {
+        {"\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.png",
+         "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.png", "???? ??? ?.png"},
+        {"caf\x8E.png", "caf\xC3\xA9.png", "caf\x8E.png"},
+        {l45, l39, std::string(39, '?')},
+    };
+    for (const Case& c : cases) {
+        auto* e = new PICTPOOLENTRY;
+        plat::CopyCString(e->szName, c.stored.c_str());
+        DeskObject o;
+        o.kind = kDeskIMAG;
+        o.payload = e;
+        EXPECT_EQ(ObjOnDesk_ShownName(&o), c.shown) << c.stored;
+        EXPECT_EQ(ImagePool_ShownName(e), c.shown) << c.stored;
+        char name[40] = {};
+        ObjOnDesk_GetObjectName(&o, name);
+        EXPECT_EQ(std::string(name), c.macRoman) << c.stored;
+        ObjOnDesk_PurgeBlocks(&o);
+    }
+}
+
 TEST_F(Desk, ImageSizesOnTheDesk) {
     struct Case { int w, h, iw, ih, tw, th; } cases[] = {
         {640, 480, 32, 24, 80, 60}, {100, 300, 10, 32, 26, 80}, {400, 200, 32, 16, 80, 40},
@@ -424,6 +453,48 @@ TEST_F(Desk, PastingTheClipboard) {
     plat::ClipboardPutText("no picture");
     EXPECT_FALSE(Image_ImportClipboard(&folder));
     EXPECT_EQ(ImagePool_Count(pool), 2);
+}
+
+// A picture the document holds as data, stored with no thumbnail: read back, its thumbnail is made from the data,
+// 80 pixels on its longer side, in its colours. A stored thumbnail larger than that is not taken: the data's is.
+TEST_F(Desk, HeldPicturesGetTheirThumbnailFromTheirData) {
+    auto held = std::make_unique<PICTPOOLENTRY>();
+    std::strcpy(held->szName, "pasted.png");
+    held->iPoolId = 31;
+    held->flags = POOLF_PICTDATA;
+    held->data = readBytes(WritePicture(dir, "pasted.png", 30, 120, 20, 180, 40));
+    std::remove((dir + "/pasted.png").c_str());
+    const std::vector<uint8_t> stored = ImagePool_ObjectSerialize(held.get());
+    std::unique_ptr<PICTPOOLENTRY> back = ImagePool_ObjectDeSerialize(stored.data(), stored.size());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(ImagePool_UpdatePictPoolEntry(back.get()), 1);
+    EXPECT_EQ(back->width, 30);
+    ASSERT_NE(back->thumbnail, nullptr);
+    EXPECT_EQ(plat::PixelMapWidth(back->thumbnail), 20);
+    EXPECT_EQ(plat::PixelMapHeight(back->thumbnail), 80);
+    const std::vector<uint8_t> rgba = plat::PixelMapRGBA(back->thumbnail);
+    const size_t middle = (40u * 20u + 10u) * 4u;
+    EXPECT_NEAR(rgba[middle], 20, 3);
+    EXPECT_NEAR(rgba[middle + 1], 180, 3);
+    EXPECT_NEAR(rgba[middle + 2], 40, 3);
+    ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(back.get());
+
+    // The same entry stored with a "thumbnail" of 100 x 100 pixels.
+    std::vector<uint8_t> big = readBytes(WritePicture(dir, "big.jpg", 100, 100, 0, 0, 0, "JPEG"));
+    std::vector<uint8_t> bad(stored.begin(), stored.begin() + 556);
+    Endian_PutBE32(bad.data() + 536, Endian_GetBE32(bad.data() + 536) | POOLF_JPEGTHUMB);
+    uint8_t len[4];
+    Endian_PutBE32(len, uint32_t(big.size()));
+    bad.insert(bad.end(), len, len + 4);
+    bad.insert(bad.end(), big.begin(), big.end());
+    bad.insert(bad.end(), stored.begin() + 556 + 4, stored.end());
+    std::unique_ptr<PICTPOOLENTRY> odd = ImagePool_ObjectDeSerialize(bad.data(), bad.size());
+    ASSERT_NE(odd, nullptr);
+    ImagePool_UpdatePictPoolEntry(odd.get());
+    ASSERT_NE(odd->thumbnail, nullptr);  // made from the data in its place
+    EXPECT_EQ(plat::PixelMapWidth(odd->thumbnail), 20);
+    EXPECT_EQ(plat::PixelMapHeight(odd->thumbnail), 80);
+    ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(odd.get());
 }
 
 TEST_F(Desk, ImageBlobRoundTripAndLostImages) {

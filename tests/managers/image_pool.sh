@@ -22,6 +22,9 @@ for i in $(seq 1 20); do
   ext=png; [ $((i % 3)) = 0 ] && ext=jpg
   convert -size $((60 + i * 10))x$((40 + (i % 5) * 20)) xc:"rgb($((i * 12)),$((250 - i * 10)),90)" "$pics/pic$n.$ext"
 done
+# The fifth is named beyond the old Western letters: it is shown by its name as written.
+five="pic05 Бюро 事务所 ł.png"
+mv "$pics/pic05.png" "$pics/$five"
 python3 - "$pics/strip.png" <<'PY'
 import struct, sys, zlib
 def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
@@ -130,7 +133,7 @@ echo "pixels drawn in the pool: $drawn"
 read -r x0 y0 <<<"$(image_line 0 | awk '{print $(NF-3), $(NF-2)}')"
 [ "$x0" -gt $((left + 30)) ] && [ "$y0" -gt $((bottom - 60)) ] || fail "the first image is not at the bottom left: $(image_line 0)"
 # The colour of picture 5 (rgb(60,200,90)) under its icon.
-read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+read -r x4 y4 <<<"$(grep "test-hook image [0-9]* $five " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 [ "$(count_colour "$home/pool.png" $((x4 - 4)) $((y4 - 4)) 8 8 60 200 90)" -gt 40 ] || fail "pic05's thumbnail is not shown at its icon"
 
 # The box's object, chosen in the object manager's Data tab, takes pic20 (rgb(240,50,90)) dragged from the pool onto
@@ -254,7 +257,7 @@ echo "pixels of the drag highlight on the image well, pointer beside it: $plain"
   fail "the highlight frame of the image well is not drawn only under the pointer: $lit lit, $plain plain"
 sleep 0.3
 xdotool mouseup 1   # dropped on the margin
-waitlog "test-hook dimpalette .* image 'pic05.png (110 x 40)'" 50 ||
+waitlog "test-hook dimpalette .* image '$five (110 x 40)'" 50 ||
   fail "the image dropped on the dimension palette is not in its well: $(grep "test-hook dimpalette " "$home/log" | tail -1)"
 menu_choose "Dimensions" "Dimension Palette"   # closed again, out of the way of the pool
 
@@ -272,11 +275,24 @@ from_list() {  # the image's item in the pool menu's list of images
   popup_seen=$(grep -c "^test-hook menushown	Images\$" "$home/log")
   popup_choose "Images" "$1 ~"
 }
+# The pointer on the fifth image's item of that list: the status bar says its name as written.
+read -r left top _ _ <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 400)) $((top + 30)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Images"
+for _ in $(seq 1 50); do line=$(menu_item_line "Images" "$five ~"); [ -n "$line" ] && break; sleep 0.1; done
+[ -n "$line" ] || fail "the list of images has no item for $five"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$line" | cut -f6)
+waitlog "^test-hook status	3	$five" 30 ||
+  fail "the status bar does not say the image's name as written: $(grep -a "^test-hook status	3	" "$home/log" | tail -1)"
+keys Escape Escape
+sleep 0.5
 from_list pic07.png
 waitlog "test-hook imagehighlight $(index_of pic07.png)\$" 50 || fail "pic07 chosen from the list is not marked"
 # The list showed the names, not the paths (those come with Option).
 grep "^test-hook menuitem	Images	" "$home/log" | grep -q "$pics/" && fail "the list of images shows the files' paths without Option"
-named=$(grep "^test-hook menuitem	Images	pic[0-9]*\.\(png\|jpg\) ~	" "$home/log" | cut -f3 | sort -u | wc -l)
+named=$(grep "^test-hook menuitem	Images	pic[0-9][^	]*\.\(png\|jpg\) ~	" "$home/log" | cut -f3 | sort -u | wc -l)
 [ "$named" -eq 20 ] || fail "the list does not name the twenty images ($named)"
 sleep 0.5
 big=$(size_of pic07.png)

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "shell/globals.h"
 #include "view/selection.h"
+#include "windowing/gdi.h"
 
 namespace {
 
@@ -207,3 +208,44 @@ TEST_F(LayerWindowPaintTest, ReadiedBeforeTheFirstRepaintTheIconsAreTheSame) {
 }
 
 }  // namespace
+
+// A stack with a layer shown is its picture, white sheets outlined in black; one with none shown is its ink tinted
+// dark grey over the window; the trash is its picture, and its ink tinted while it is closed.
+TEST_F(LayerWindowPaintTest, StacksAndTheTrashAreTheirPicturesOrTheirInkTinted) {
+    // Both right of the layers' icons, over the window's background.
+    pCombinaison[0].state = COMBI_SHOWN;
+    pCombinaison[1].state = 0;
+    pCombinaison[0].iconX = pCombinaison[1].iconX = 470;
+    pCombinaison[0].iconY = -100, pCombinaison[1].iconY = -200;
+    const uint32_t dark = 0xFF000000u | uint32_t(COLOR_DKGRAY.red >> 8) << 16 | uint32_t(COLOR_DKGRAY.green >> 8) << 8 |
+                          uint32_t(COLOR_DKGRAY.blue >> 8);
+    auto at = [](const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + size_t(x)] | 0xFF000000u; };
+    // What lies under the stack and in the trash: the window painted without them.
+    pCombinaison[1].state = COMBI_ICONHIDDEN;
+    const int trashY = iThrashIconPosY;
+    iThrashIconPosY = -100;
+    const std::vector<uint32_t> under = paint();
+    iThrashIconPosY = trashY;
+    pCombinaison[1].state = 0;
+    for (unsigned char closed : {0, 1}) {
+        pPoubelleMemo = closed;
+        const std::vector<uint32_t> p = paint();
+        LAYERRECT shown, none, trash;
+        LAY_IconStackGetRect(&pCombinaison[0], &shown);
+        LAY_IconStackGetRect(&pCombinaison[1], &none);
+        // The front sheet: its left edge and a point inside it.
+        EXPECT_EQ(at(p, shown.left, shown.top + 15), 0xFF000000u);
+        EXPECT_EQ(at(p, shown.left + 15, shown.top + 12), 0xFFFFFFFFu);
+        EXPECT_EQ(at(p, none.left, none.top + 15), dark);
+        EXPECT_EQ(at(p, none.left + 15, none.top + 12), at(under, none.left + 15, none.top + 12));
+        LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &trash);
+        // The can's left edge and its body beside it.
+        EXPECT_EQ(at(p, trash.left + 1, trash.bottom - 3), closed ? dark : 0xFF000000u) << int(closed);
+        if (closed) {
+            EXPECT_EQ(at(p, trash.left + 2, trash.bottom - 3), at(under, trash.left + 2, trash.bottom - 3));
+        } else {
+            EXPECT_NE(at(p, trash.left + 2, trash.bottom - 3), at(under, trash.left + 2, trash.bottom - 3));
+        }
+    }
+    pPoubelleMemo = 0;
+}

@@ -558,6 +558,21 @@ TEST_F(ObjectManagerTest, ThePaletteHeightTravelsWithTheDocument)
     // A height no palette can take is brought within what it can.
     ObjectManager_SetStoredHeight(5);
     EXPECT_EQ(ObjectManager_StoredHeight(), 210u);
+    // The window is sized within 235 x 210 and 500 by the bottom of the usable screen less 100, the user's resizes
+    // as well as a height the document brings.
+    const plat::Rect screen = plat::MainScreenAvailableBounds();
+    ObjectManager_SetStoredHeight(uint32_t(height));
+    const int treeHeight = plat::GetControlBounds(tree).height();
+    ObjectManager_SetStoredHeight(2000);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).height(), screen.height() - 100);
+    EXPECT_EQ(plat::GetControlBounds(tree).height(), treeHeight + screen.height() - 100 - height)
+        << "the tree does not take the room the window has";
+    plat::SizeWindow(hwndObjectManager, 1000, 100);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).width(), 500);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).height(), 210);
+    plat::SizeWindow(hwndObjectManager, 100, 300);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).width(), 235);
+    ObjectManager_SetStoredHeight(uint32_t(height));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The arena that holds the levels' element arrays, and the 32-bit links between elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,28 @@ TEST(MeshStorage, ArraysFreedAtOnceGiveTheirPagesBack)
     nusko::NkArenaFreeNow(fresh);
     nusko::NkArenaFreeNow(nullptr);  // ignored
     NkArenaFree(guard);
+}
+
+// An array tells from where its pages read as zeros: past every byte handed out before, so never over what an array
+// freed before it wrote and kept.
+TEST(MeshStorage, ArraysTellWhereTheyReadAsZeros)
+{
+    const size_t bytes = (size_t(112) << 20) + 100, page = 4096;  // larger than any block the other tests free
+    size_t zeroFrom = bytes + 1;
+    char* p = static_cast<char*>(NkArenaAllocate(bytes, zeroFrom));
+    ASSERT_NE(p, nullptr);
+    ASSERT_LE(zeroFrom, bytes);
+    bool zeros = true;
+    for (size_t k = zeroFrom; k < bytes; k += page)
+        zeros = zeros && p[k] == 0 && p[std::min(k + page, bytes) - 1] == 0;
+    EXPECT_TRUE(zeros);
+    std::memset(p, 0x5a, bytes);
+    NkArenaFree(p);  // its pages kept with what they hold
+    char* again = static_cast<char*>(NkArenaAllocate(bytes, zeroFrom));
+    ASSERT_EQ(again, p);
+    EXPECT_EQ(zeroFrom, bytes);
+    EXPECT_EQ(again[bytes - 1], 0x5a);
+    nusko::NkArenaFreeNow(again);
 }
 
 // Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an

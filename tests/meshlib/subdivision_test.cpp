@@ -608,6 +608,8 @@ MeshInput triangleTorus(int w, int h)
 // a facet, which the parts only meet once they have begun) go element by element whatever is asked.
 TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
 {
+    const ProcessorSets processors;
+    ASSERT_TRUE(processors.ok);
     auto creasedTetrahedron = [] {
         MeshInput m;
         m.node(0, 0, 0), m.node(1, 0, 0.1f), m.node(0.2f, 1, 0), m.node(0.3f, 0.3f, 1);
@@ -702,10 +704,18 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
                     return d;
                 };
                 const std::vector<uint64_t> alone = build(1);
-                for (uint32_t parts : {2u, 3u, 7u, 64u}) {
+                // Parts 0 is one for each processor: on one processor, the build in one part, whose copies and
+                // halves are made in one step and whose midpoints' sums are added by the facets.
+                for (uint32_t parts : {0u, 2u, 3u, 7u, 64u}) {
                     SCOPED_TRACE(std::string(c.name) + (smoothing ? " to smooth" : " linear") +
                                  (sums ? " with sums" : "") + ", parts " + std::to_string(parts));
+                    if (parts == 0) {
+                        ASSERT_EQ(sched_setaffinity(0, sizeof processors.one, &processors.one), 0);
+                    }
                     const std::vector<uint64_t> inParts = build(parts);
+                    if (parts == 0) {
+                        ASSERT_EQ(sched_setaffinity(0, sizeof processors.all, &processors.all), 0);
+                    }
                     ASSERT_EQ(inParts.size(), alone.size());
                     size_t first = 0;
                     while (first < alone.size() && inParts[first] == alone[first])
@@ -718,7 +728,7 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
 }
 
 // The levels of a large surface are built and smoothed in parts on the processors the process may use: the same
-// levels, to the bit, as on one processor, where every step runs element by element.
+// levels, to the bit, as on one processor, where every step runs in one part.
 TEST_F(SubdivisionTest, LevelsOnEveryProcessorAreTheLevelsOnOne)
 {
     const ProcessorSets processors;

@@ -89,6 +89,38 @@ TEST(PickerTest, ThePalettePickerHoversAndPicks)
     SetModalDialogResponder({});
 }
 
+// The hovered cell wears the grey focus frame over its hit rectangle: its colour still shows inside, and the frame
+// moves with the pointer, leaving the cell it left as it was painted.
+TEST(PickerTest, TheHoveredCellWearsTheFocusFrame)
+{
+    Pal_Init();
+    static std::vector<uint32_t> seen;  // for cell 16's frame corner and middle: before, over 16, over 17
+    seen.clear();
+    SetModalDialogResponder([](HWND w) {
+        // Small cells: 10 pixels, a pitch of 11, a border of 2; cell 16 (column 1, row 0) has its hit rectangle at
+        // (13, 2) and the frame's first two pixels inside it.
+        auto look = [&] {
+            plat::PixelMap* m = plat::RenderControl(Grid(w));
+            seen.push_back(plat::GetPixel(m, 13, 2) & 0xFFFFFF);
+            seen.push_back(plat::GetPixel(m, 18, 7) & 0xFFFFFF);
+            plat::DisposePixelMap(m);
+        };
+        look();
+        plat::SendPaneMouse(Grid(w), plat::PaneMouse::Moved, plat::PointF{17, 6}, 0, 0);
+        look();
+        plat::SendPaneMouse(Grid(w), plat::PaneMouse::Moved, plat::PointF{17, 17}, 0, 0);
+        look();
+        UTIL_EndModalDialog(w, -1);
+    });
+    EXPECT_EQ(Palette_Display(nullptr, 0, hPalette, 200, 1, nullptr), -1);
+    SetModalDialogResponder({});
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_NE(seen[0], 0xA0A0A0u);
+    EXPECT_EQ(seen[2], 0xA0A0A0u) << "the hovered cell has no grey focus frame";
+    EXPECT_EQ(seen[3], seen[1]) << "the frame hides the hovered cell's colour";
+    EXPECT_EQ(seen[4], seen[0]) << "the cell left keeps a frame";
+}
+
 TEST(PickerTest, ThePatternPickerHoversWithoutACurrentPattern)
 {
     static int hovered = -1;

@@ -13,6 +13,13 @@ add_test(NAME toolbar_combos
                  $<TARGET_FILE:vornik>)
 set_tests_properties(toolbar_combos PROPERTIES TIMEOUT 120)
 
+# The combos of the working planes, the projections and the environment files: shown, opened, and their choices
+# applied.
+add_test(NAME plane_env_combos
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/plane_env_combos.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(plane_env_combos PROPERTIES TIMEOUT 120)
+
 # Without its bundle the program stops at start-up with a clear message.
 add_test(NAME vornik_refuses_a_missing_bundle
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/missing_bundle.sh $<TARGET_FILE:vornik>)

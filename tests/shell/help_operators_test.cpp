@@ -200,6 +200,13 @@ TEST(OperatorsFile, ListsRoundTripAndDamageIsRefused) {
     ASSERT_TRUE(OPERATORS_Decode(file, &back, &z));
     ASSERT_EQ(back.size(), 3u);
     EXPECT_STREQ(back[1].name, "Bruno");
+    // A name in any letters is kept as written, and cut between two of them: 30 two-byte letters keep 19.
+    std::string l30;
+    for (int i = 0; i < 30; ++i) l30 += "\xC5\x82";
+    const std::vector<OPERATORNAME> letters = {OPERATORS_Name(" \xC5\x81ukasz \xE4\xBA\x8B\xE5\x8A\xA1 "), OPERATORS_Name(l30)};
+    ASSERT_TRUE(OPERATORS_Decode(OPERATORS_Encode(letters, &z), &back, &z));
+    EXPECT_STREQ(back[0].name, "\xC5\x81ukasz \xE4\xBA\x8B\xE5\x8A\xA1");
+    EXPECT_EQ(std::string(back[1].name), l30.substr(0, 38));
     // A name without its end inside its 40 bytes is cut.
     std::vector<uint8_t> raw(40, 'y');
     uLongf n = compressBound(40);

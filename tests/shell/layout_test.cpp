@@ -158,8 +158,18 @@ TEST_F(Layouts, StoredRecordsHaveTheirFixedLayouts) {
     l.flags = 0x81FD;  // bit 0 (modified) set
     l.sheet.pagesX = 2, l.sheet.pageWidth = 190.5;
     l.iNbView = 3;
+    // The sheet's print data: its rectangle, resolution and page range big-endian at 304 + 88.
+    l.sheet.print.sheet[0] = 12, l.sheet.print.sheet[3] = -300;
+    l.sheet.print.hRes = 600.0, l.sheet.print.firstPage = 2, l.sheet.print.maxPage = 0x01020304;
     uint8_t rec[kLayoutStoredSize];
     Layout_ToStored(l, rec);
+    const uint8_t* print = rec + 304 + 88;
+    for (int at = 0; at < 16; ++at) EXPECT_EQ(print[at], 0) << at;  // the run-time references are not stored
+    EXPECT_EQ(Endian_GetBE16(print + 16), 12u);
+    EXPECT_EQ(Endian_GetBE16(print + 22), 0xFED4u);  // -300
+    EXPECT_EQ(Endian_GetBE32(print + 32), 0x4082C000u);  // 600.0
+    EXPECT_EQ(Endian_GetBE32(print + 48), 2u);
+    EXPECT_EQ(Endian_GetBE32(print + 60), 0x01020304u);
     EXPECT_EQ(Endian_GetBE32(rec), 492u);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rec + 4)), 255u);
     EXPECT_EQ(Endian_GetBE32(rec + 304 + 64), 2u);        // pages across
@@ -171,6 +181,9 @@ TEST_F(Layouts, StoredRecordsHaveTheirFixedLayouts) {
     Layout_FromStored(rec, &back);
     EXPECT_EQ(back.flags, 0x81FC);
     EXPECT_EQ(back.sheet.pageWidth, 190.5);
+    EXPECT_EQ(back.sheet.print.sheet[3], -300);
+    EXPECT_EQ(back.sheet.print.hRes, 600.0);
+    EXPECT_EQ(back.sheet.print.maxPage, 0x01020304);
     EXPECT_EQ(back.iNbView, 0);  // the views come from their own block
 
     VIEW v;
@@ -693,7 +706,8 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     // A one-page PDF of a blue square and a word, made by a print job of the program's own.
     char tmpl[] = "/tmp/vornik-placed-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string page = std::string(tmpl) + "/page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
+    // Named in letters the old Western text lacks: the view opens it by its path's own bytes.
+    const std::string page = std::string(tmpl) + "/\xE9\xA1\xB5 page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
     {
         plat::PrintJob* job = a5Job(page, 72);
         ASSERT_NE(job, nullptr);
@@ -708,50 +722,78 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
         }));
         ASSERT_TRUE(plat::EndPrintJob(job));
     }
-    PAPERSPACE& ps = PaperSpace;
-    ps.edit = LAYOUT{};
-    std::strcpy(ps.edit.name, "Placed");
-    plat::PageFormatForPaper("A3", &ps.edit.sheet.print.format);
-    ps.edit.sheet.print.hasFormat = true;
-    Layout_SheetFromPageFormat(&ps.edit.sheet);
-    ps.current = -1;
-    PaperSpace_EnterPaperSpace(&ps, 0);
-    // A frame over the upper half of the sheet, its document the page.
-    LAYER* L = ps.edit.draft;
-    for (const auto& p : {std::pair{-140.f, 200.f}, {140.f, 200.f}, {140.f, 10.f}, {-140.f, 10.f}})
-        Node_Add2(L, p.first, p.second, 0, nullptr);
-    Model_Calcul(0, &rectDrawWin);
-    Layout_CreateAView(&ps, 0);
-    ASSERT_EQ(ps.edit.iNbView, 1);
-    ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, page.c_str()), 1);
-    EXPECT_EQ(ps.edit.pView[0].kind, kViewPdf);
-    EXPECT_STREQ(ps.edit.pView[0].name, "page.pdf");
-    static std::string target;
-    target = sheet;
-    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
-        plat::FileDialogResult r;
-        r.accepted = true, r.path = target;
-        return r;
-    });
-    ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, nullptr, 1), 1);
-    const std::string bytes = slurp(sheet);
-    EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
-    plat::PdfDocument* doc = plat::OpenPdfDocument(sheet);
-    ASSERT_NE(doc, nullptr);
-    plat::PixelMap* m = plat::RenderPdfPage(doc, 1, 20);
-    ASSERT_NE(m, nullptr);
-    const int w = plat::PixelMapWidth(m), h = plat::PixelMapHeight(m);
-    int blueTop = 0, blueBottom = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t px = plat::GetPixel(m, x, y) & 0xFFFFFF;
-            if (px == 0x0000FF) (y < h / 2 ? blueTop : blueBottom)++;
+    // Two frames of other sizes and places: the page, centred on each, moves from one to the other as the frames'
+    // middles do. The first, over the upper half of the sheet, clips it.
+    struct Case {
+        const char* what;
+        float left, bottom, right, top;
+    };
+    const Case cases[] = {{"upper half", -140, 10, 140, 200}, {"larger, lower", -100, -200, 140, 20}};
+    double firstX = 0, firstY = 0;  // the blue's middle on the printed sheet in the first frame
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PAPERSPACE& ps = PaperSpace;
+        ps.edit = LAYOUT{};
+        std::strcpy(ps.edit.name, "Placed");
+        plat::PageFormatForPaper("A3", &ps.edit.sheet.print.format);
+        ps.edit.sheet.print.hasFormat = true;
+        Layout_SheetFromPageFormat(&ps.edit.sheet);
+        ps.current = -1;
+        PaperSpace_EnterPaperSpace(&ps, 0);
+        LAYER* L = ps.edit.draft;
+        for (const auto& p : {std::pair{k.left, k.top}, {k.right, k.top}, {k.right, k.bottom}, {k.left, k.bottom}})
+            Node_Add2(L, p.first, p.second, 0, nullptr);
+        Model_Calcul(0, &rectDrawWin);
+        Layout_CreateAView(&ps, 0);
+        ASSERT_EQ(ps.edit.iNbView, 1);
+        ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, page.c_str()), 1);
+        EXPECT_EQ(ps.edit.pView[0].kind, kViewPdf);
+        EXPECT_STREQ(ps.edit.pView[0].name, "\xE9\xA1\xB5 page.pdf");
+        EXPECT_EQ(ps.edit.pView[0].pageCount, 1);
+        static std::string target;
+        target = sheet;
+        plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
+            plat::FileDialogResult r;
+            r.accepted = true, r.path = target;
+            return r;
+        });
+        ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, nullptr, 1), 1);
+        const std::string bytes = slurp(sheet);
+        EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
+        plat::PdfDocument* doc = plat::OpenPdfDocument(sheet);
+        ASSERT_NE(doc, nullptr);
+        plat::PixelMap* m = plat::RenderPdfPage(doc, 1, 20);
+        ASSERT_NE(m, nullptr);
+        const int w = plat::PixelMapWidth(m), h = plat::PixelMapHeight(m);
+        int blueTop = 0, blueBottom = 0, left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if ((plat::GetPixel(m, x, y) & 0xFFFFFF) != 0x0000FF) continue;
+                (y < h / 2 ? blueTop : blueBottom)++;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        const std::string extent = std::to_string(left) + "," + std::to_string(top) + " to " + std::to_string(right) +
+                                   "," + std::to_string(bottom) + " of " + std::to_string(w) + "x" + std::to_string(h);
+        // The blue rectangle: 300 x 400 of the A5 page's 420 x 595 points, 105.7 x 141.2 mm.
+        EXPECT_NEAR(right + 1 - left, 300.0 / 420 * 148 / 297 * w, 2) << extent;
+        const double middleX = (left + right + 1) / 2.0, middleY = (top + bottom + 1) / 2.0;
+        if (&k == cases) {
+            EXPECT_GT(blueTop, w * h / 20) << extent;
+            EXPECT_EQ(blueBottom, 0) << "the page is not clipped to the frame: " << extent;
+            firstX = middleX, firstY = middleY;
+        } else {
+            EXPECT_NEAR(bottom + 1 - top, 400.0 / 595 * 210 / 420 * h, 2) << extent;
+            // The sheet's millimetres to the printed sheet's pixels.
+            const double perX = w / 297.0, perY = h / 420.0;
+            const Case& f = cases[0];
+            EXPECT_NEAR(middleX - firstX, ((k.left + k.right) - (f.left + f.right)) / 2 * perX, 2) << extent;
+            EXPECT_NEAR(middleY - firstY, -((k.bottom + k.top) - (f.bottom + f.top)) / 2 * perY, 2) << extent;
         }
-    // The A5 page (148 x 210 mm) is centred on the frame and clipped to it: blue in the upper half only.
-    EXPECT_GT(blueTop, w * h / 20) << w << "x" << h;
-    EXPECT_EQ(blueBottom, 0);
-    plat::DisposePixelMap(m);
-    plat::ReleasePdfDocument(doc);
+        plat::DisposePixelMap(m);
+        plat::ReleasePdfDocument(doc);
+        PaperSpace_ExitPaperSpace(&ps, 0);
+    }
 }
 
 TEST(LayoutImages, FileNamesAndTheDensityLadder) {

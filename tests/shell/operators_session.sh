@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Operators, work time and the help, in the running program under a window manager. An installation with two
 # operators shows the operators window at start-up; a wrong administrator password keeps the lock closed, the right
-# one opens it, and a name typed with blanks around it is added without them. Anne is chosen, works a while, then
+# one opens it, and a name typed with blanks around it, in letters beyond the old Western ones, is added as written
+# without them. Anne is chosen, works a while, then
 # Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
 # time report lists both and goes to the text file chosen in its panel (chosen in a read-only folder, it says that it
 # could not be saved). The help search finds "extrusion", finds "étage" from "etage", and its Open button hands the
@@ -62,14 +63,15 @@ waitlog "Operators lock open" 30 || fail "the right password did not open the lo
 modal_click "Operators" "Add"
 sleep 0.3
 keys ctrl+a
-xdotool type --delay 20 "  Chloe  "
+keys_for_letters "  Chloé Łukasz 事务所  "
+xdotool type --delay 20 "  Chloé Łukasz 事务所  "
 keys Return
 sleep 0.3
 # Anne, the first row, is chosen.
 win_click "$w" 60 44
 modal_click "Operators" "Choose"
 waitlog "Operator chosen: Anne" 30 || fail "choosing Anne did not take"
-[ "$(operators)" = "Anne,Bruno,Chloe" ] || fail "the operators file holds $(operators)"
+[ "$(operators)" = "Anne,Bruno,Chloé Łukasz 事务所" ] || fail "the operators file holds $(operators)"
 sleep 2
 # Bruno, the row under Anne, from File > Operators.
 menu_choose "File" "Operators.*"

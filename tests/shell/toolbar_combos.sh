@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The toolbars' combo buttons as a user meets them, under a window manager: the toolbar of the combos is shown, a
-# click on the scale combo pops its menu up under it, Escape closes it with the scale unchanged, and a click on a
-# standard scale of the menu sets the view to that scale; a point of view chosen in the points-of-view combo's menu
-# becomes the view; the render-type combo's menu switches to the 3D view.
+# The toolbars' combo buttons as a user meets them, under a window manager: the toolbar of the combos is shown with
+# each combo's value, a click on the scale combo pops its menu up under it, Escape closes it with the scale
+# unchanged, and a click on a standard scale of the menu sets the view to that scale, which the combo then shows
+# and opens its menu on; a point of view chosen in the points-of-view combo's menu becomes the view; the render-type
+# combo's menu switches to the 3D view, and opens on it afterwards.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -30,7 +31,23 @@ item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
 keys Escape
 sleep 0.5
 [ "$(lastview)" = "$before" ] || fail "Escape in the menu changed the view: $(lastview)"
-# Chosen: the view takes the scale 1:50.
+# The item a combo's menu opens on (the one under the pointer), the menu closed again by Escape.
+opens_on() {
+  local mark current
+  mark=$(($(wc -l <"$home/log") + 1))
+  click_at "$1" "$2"
+  for _ in $(seq 1 30); do tail -n +"$mark" "$home/log" | grep -q "^test-hook menushown" && break; sleep 0.1; done
+  current=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook menuitem" && $10 == "current" { print $3 }' |
+            tail -1)
+  keys Escape
+  echo "$current"
+}
+# The combos show their values: the scale combo's face holds the scale's text (the box left of its arrow).
+face() { echo "$(($1 - 56)) $(($2 - 6)) 96 12"; }
+# shellcheck disable=SC2046
+{ no_tooltip; shot "$home/before.png"; [ "$(count_drawn "$home/before.png" $(face "$bx" "$by"))" -gt 10 ]; } ||
+  fail "the scale combo shows no value"
+# Chosen: the view takes the scale 1:50, the combo shows it and its menu opens on it.
 click_at "$bx" "$by"
 sleep 0.8
 item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
@@ -38,6 +55,13 @@ item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
 click_at $item
 for _ in $(seq 1 30); do lastview | grep -q "scale 0.02 " && break; sleep 0.1; done
 lastview | grep -q "scale 0.02 " || fail "choosing 1:50 did not set the scale: $(lastview)"
+no_tooltip
+shot "$home/after.png"
+# shellcheck disable=SC2046
+[ "$(region_diff "$home/before.png" "$home/after.png" $(face "$bx" "$by"))" -gt 10 ] ||
+  fail "the scale combo still shows the scale of before"
+current=$(opens_on "$bx" "$by")
+[ "$current" = "1:50" ] || fail "after 1:50 was chosen, the scale combo's menu opens on \"$current\""
 # The points-of-view combo: two points of view made in their list window (the top view, then a perspective named
 # "Corner"); back in the top view, "Corner" chosen in the combo's menu brings the perspective back.
 read -r _ _ _ px py <<<"$(grep "test-hook button 769 " "$home/log" | tail -1)"
@@ -143,5 +167,9 @@ item=$(grep "^test-hook menuitem		3D View	" "$home/log" | tail -1 | cut -f6)
 click_at $item
 for _ in $(seq 1 50); do [ "$(grep -c "^test-hook render 11$" "$home/log")" -gt "$engine" ] && break; sleep 0.1; done
 [ "$(grep -c "^test-hook render 11$" "$home/log")" -gt "$engine" ] || fail "the 3D View of the render-type menu did not switch the view"
+# The render-type combo shows the 3D view now: its menu opens on it.
+sleep 0.5
+current=$(opens_on "$rx" "$ry")
+[ "$current" = "3D View" ] || fail "after the 3D View, the render-type combo's menu opens on \"$current\""
 app_running || fail "the program ended"
 echo "PASS"

@@ -152,4 +152,23 @@ TEST_F(WorkSessions, ReportListsEveryOperatorAndTheTotal) {
     EXPECT_DOUBLE_EQ(CurrentWorkingSession.total, 0);
 }
 
+// The report names the document and its operators in their own letters: a name beyond the old Western text whole,
+// and an operator's record of the old Mac Roman form read as such, through the stored table and back.
+TEST_F(WorkSessions, ReportNamesTheDocumentAndTheOperatorsInTheirLetters) {
+    const std::string document = "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE \xE4\xBA\x8B\xE5\x8A\xA1\xE6\x89\x80 \xC5\x82.vrxx";
+    std::vector<SESSIONENTRY> table(2);
+    table[0].start = table[1].start = 3e8;
+    table[0].total = 61, table[1].total = 62;
+    std::strcpy(table[0].oper, "Andr\x8E");              // "André" in an older document's Mac Roman
+    std::strcpy(table[1].oper, "\xC5\x81ukasz");          // "Łukasz" as written now
+    const std::vector<uint8_t> chunk = Session_TableToChunk(table);
+    std::vector<SESSIONENTRY> back;
+    ASSERT_TRUE(Session_TableFromChunk(chunk.data(), chunk.size(), &back));
+    const std::string r = Session_Report(back, CurrentWorkingSession, ("/home/anne/\xD0\xBF/" + document).c_str());
+    EXPECT_NE(r.find("\r" + document + "\r"), std::string::npos) << r;
+    EXPECT_NE(r.find("0h 01mn 01s\t(Andr\xC3\xA9)\r"), std::string::npos) << r;
+    EXPECT_NE(r.find("0h 01mn 02s\t(\xC5\x81ukasz)\r"), std::string::npos) << r;
+    EXPECT_EQ(r.find('?'), std::string::npos) << r;
+}
+
 }  // namespace

@@ -17,7 +17,9 @@
 #include "display/sunstudy/sunbar.h"
 #include "panels/linestyle.h"
 #include "drawing/drawwin.h"
+#include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
+#include "managers/layermenu.h"
 #include "managers/layerwin.h"
 #include "managers/objectmanager.h"
 #include "model/node.h"
@@ -163,6 +165,62 @@ TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
     EXPECT_EQ(w, b);
     EXPECT_EQ(found->iIdm, 365);
     EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+}
+
+// Every layer combo of the toolbars shows the current layer: the combos of two toolbars when a layer is made
+// current, and a combo added later at once.
+TEST_F(BarsTest, EveryLayerComboShowsTheCurrentLayer) {
+    Main_InstallComboMenus();
+    LAYER* before = pLayerCur;
+    LAYER* first = LAY_Create(1, 0, 0);
+    LAYER* second = LAY_Create(2, 0, 0);
+    ASSERT_TRUE(first && second);
+    LAY_ChangeCur(first, 0);
+    TBButton combo;
+    combo.uFlags = kBtnCombo, combo.iIdm = 387, combo.iComboWidth = 120;
+    auto make = [&](int top) {
+        std::vector<TBButton> b = {combo};
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{int16_t(top), 300, int16_t(top + 30), 430};
+        t.iNbButton = 1;
+        t.pButton = b.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    HWND bars[] = {make(300), make(400)};
+    // What a combo shows: the text of the item its control holds (none: the item its owner holds current).
+    auto shown = [](HWND w, int index) {
+        const TBButton& b = XToolBar_Record(w)->pButton[index];
+        return XToolBar_ComboValueText(b.iIdm, int(b.uControl));
+    };
+    auto text = [](const LAYER* l) { return UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()); };
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
+    // Made current as a click on its icon makes it: both combos show it.
+    LAY_ChangeCur(second, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, reinterpret_cast<intptr_t>(second), 0);
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(second));
+    ASSERT_EQ(XToolBar_AddButton(bars[0], combo, 1), 1);
+    EXPECT_EQ(shown(bars[0], 1), text(second));
+    // A layer chosen in a combo's menu (its item, 1-based, and its place) becomes current, shown by both.
+    int item = -1;
+    for (int k = 0; k < 3 && item < 0; ++k)
+        if (LAY_MenuLayer(k) == first) item = k;
+    ASSERT_GE(item, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, item + 1, item);
+    EXPECT_EQ(pLayerCur, first);
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
+    // The items move (a layer listed before it locked, so left out of the menu): the combos still show it.
+    LAY_ChangeCur(second, 0);
+    XControl_Notify(XCN_COMBOSELECT, 387, reinterpret_cast<intptr_t>(second), 0);
+    const uint16_t flags = first->wFlags;
+    first->wFlags |= LAYER_LOCKED;
+    for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(second));
+    first->wFlags = flags;
+    if (before) LAY_ChangeCur(before, 0);
+    LAY_Delete(second, 0);
+    LAY_Delete(first, 0);
 }
 
 // ---- The status bar ----------------------------------------------------------------------------------------
@@ -789,6 +847,74 @@ TEST_F(BarsTest, SnapOptionControlsShowTheirHelpTagsWithTheShortcut) {
     EXPECT_EQ(plat::ControlHelpTagText(GETDITEM(bar, 12)), "");
     pCtrl->bToolTip = 1;
     pAccel[index] = keep;
+}
+
+// The image pool's help tag as the pointer resting on it asks for it: over an image, its text with "(+)" under its
+// icon and, extended, where its file is; over the empty desk the pool's name in a small rectangle around the pointer;
+// none with the tooltips off, and none on a desk window whose desk gives no tag.
+TEST_F(BarsTest, TheImagePoolShowsItsHelpTags) {
+    HelpTagWndUPP = TTIPS_HelpTagWndCallBack;  // as start-up stores it
+    ImagePool_InstallWindow();
+    Command_OnCommand(hwndMain, 730, 0, 0);
+    HWND w = hwndImagePoolDialogbar;
+    ASSERT_TRUE(w && XDialog_IsVisible(w) == 1);
+    DESK* desk = ImagePool_GetDesk();
+    ImagePool_Clear(desk);
+    auto made = std::make_unique<PICTPOOLENTRY>();
+    std::snprintf(made->szName, sizeof made->szName, "facade.jpg");
+    made->width = 120, made->height = 80, made->dpi = 72, made->dataSize = 250000;
+    made->flags = POOLF_OPEN;
+    const PICTPOOLENTRY* e = ImagePool_Add(desk, std::move(made), 40);
+    ASSERT_TRUE(e);
+    ImagePool_Arrange(desk, plat::GetWindowContentBounds(w).width());
+    const plat::Rect c = plat::GetWindowContentBounds(w);
+    LAYERRECT icon;
+    ImagePool_IconObjectGetRect(&desk->objects[0], &icon, desk);
+    const plat::Rect iconOnScreen{c.left + icon.left, c.top + icon.top, c.left + icon.right, c.top + icon.bottom};
+    const plat::PointF onImage{double(iconOnScreen.left + 4), double(iconOnScreen.top + 4)};
+    const plat::PointF onDesk{double(c.right - 20), double(c.top + 12)};
+    const std::string name = UTIL_MacRomanToUtf8(LS(593));
+    struct Case {
+        const char* what;
+        plat::PointF at;
+        uint8_t on, own;
+        const char* text;  // null: no tag
+        const char* extended;
+        plat::Rect hot;
+    } cases[] = {
+        {"image", onImage, 1, 1, "facade.jpg - 120 x 80, 72 dpi, 250.00 Kb (+)", "", iconOnScreen},
+        {"desk", onDesk, 1, 1, name.c_str(), name.c_str(),
+         plat::Rect{int(onDesk.x) - 5, int(onDesk.y) - 5, int(onDesk.x) + 5, int(onDesk.y) + 5}},
+        {"image, tooltips off", onImage, 0, 1, nullptr, nullptr, {}},
+        {"desk, the program's switch off", onDesk, 1, 0, nullptr, nullptr, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        bToolTipsOn = k.on;
+        pCtrl->bToolTip = k.own;
+        szLastToolTip[0] = 0;
+        plat::HelpTagContent tag;
+        ASSERT_EQ(plat::WindowHelpTagContent(w, k.at, &tag), k.text != nullptr);
+        if (!k.text) {
+            EXPECT_EQ(szLastToolTip[0], 0);
+            continue;
+        }
+        EXPECT_EQ(tag.textUtf8, k.text);
+        EXPECT_EQ(tag.extendedUtf8, *k.extended ? std::string(k.extended) : ImagePool_ToolTipText(e, true));
+        EXPECT_EQ(tag.hot, k.hot);
+        EXPECT_EQ(std::string(szLastToolTip), UTIL_Utf8ToMacRoman(k.text));
+    }
+    bToolTipsOn = 1;
+    pCtrl->bToolTip = 1;
+    // A desk window whose desk has no tag procedure (the layer window's kind) shows none.
+    DESK bare;
+    HWND other = plat::CreateWindow(plat::WindowClass::Floating, plat::Rect{50, 50, 250, 150});
+    DESK* property = &bare;
+    plat::SetWindowProperty(other, kXWKR, kPropDesk, &property, sizeof property);
+    plat::SetWindowHelpTag(other, HelpTagWndUPP);
+    EXPECT_FALSE(plat::WindowHelpTagContent(other, plat::PointF{100, 100}, nullptr));
+    plat::DisposeWindow(other);
+    ImagePool_Clear(desk);
 }
 
 // ---- The stamp ---------------------------------------------------------------------------------------------

@@ -146,7 +146,10 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     EXPECT_EQ(UTIL_MacRomanToUtf8(path), root_ + "/Caf\xC3\xA9.txt");
     char fromRef[256];
     UTIL_PathNameFromFSRef(&ref, fromRef, sizeof fromRef);
-    EXPECT_STREQ(fromRef, path);
+    EXPECT_EQ(std::string(fromRef), root_ + "/Caf\xC3\xA9.txt");  // the path's own bytes
+    char tightPath[8];
+    UTIL_PathNameFromFSRef(&ref, tightPath, sizeof tightPath);  // never cut into another path
+    EXPECT_STREQ(tightPath, "Dubious");
     EXPECT_EQ(UTIL_CFFileNameFromFSRef(&ref), "Caf\xC3\xA9.txt");  // the name as the system gives it
     FSRef again;
     ASSERT_TRUE(UTIL_PathNameToFSRef(path, &again));
@@ -162,6 +165,10 @@ TEST_F(Files, ReferencesSpecificationsAndPaths) {
     UTIL_SetFSRef(&cjk, root_ + "/\xE4\xB8\xAD.txt");
     UTIL_FileNameFromFSRef(&cjk, name, sizeof name);
     EXPECT_STREQ(name, "\xE4\xB8\xAD.txt");
+    UTIL_PathNameFromFSRef(&cjk, fromRef, sizeof fromRef);
+    EXPECT_EQ(std::string(fromRef), root_ + "/\xE4\xB8\xAD.txt");
+    ASSERT_TRUE(UTIL_PathNameToFSRef(fromRef, &again));
+    EXPECT_STREQ(again.path, cjk.path);
     char tight[6];
     UTIL_FileNameFromFSRef(&cjk, tight, sizeof tight);  // never cut into another name
     EXPECT_STREQ(tight, "Dubio");

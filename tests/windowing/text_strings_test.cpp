@@ -43,6 +43,16 @@ TEST(Strings, ParamTextSubstitutesInOnePass) {
     EXPECT_EQ(std::strlen(_ParamText("^0^0", big.c_str())), 511u);
 }
 
+// The same in UTF-8 for names as written: the template's Mac Roman letters converted, the names in any letters
+// whole, a substituted name not looked into again, a placeholder without its text kept.
+TEST(Strings, ShownParamTextKeepsNamesWhole) {
+    const std::string name = "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE ^1.png", volume = "/media/\xE4\xBA\x8B";
+    EXPECT_EQ(UTIL_ShownParamText("\xA5 ^0 on ^1 (^2)", name, &volume), "\xE2\x80\xA2 " + name + " on " + volume + " (^2)");
+    EXPECT_EQ(UTIL_ShownParamText("^1-^0", "a"), "^1-a");
+    const std::string why = "the disk is full";
+    EXPECT_EQ(UTIL_ShownParamText("^2: ^0", "a", &volume, &why), "the disk is full: a");
+}
+
 TEST(Strings, Comparisons) {
     EXPECT_EQ(_stricmp("Abc", "aBC"), 0);
     EXPECT_EQ(_stricmp("Abc", "aBCd"), 1);

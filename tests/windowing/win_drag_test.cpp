@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/drag.h"
+#include "platform/graphics.h"
 #include "win_env.h"
 #include "windowing/drag.h"
 
@@ -35,10 +36,20 @@ TEST_F(DragTest, OneItemOneSenderOnlyFlavourWithTheImageAtTheItemsCorner) {
     Point topLeft{30, 20};  // v, h
     Rect source{0, 1, 2, 3};  // top, left, bottom, right: columns 1-2 of both rows
     Rect region{10, 10, 80, 90};
-    EXPECT_EQ(UTIL_MyDoDrag(down, window, &topLeft, &image, &source, 0, 0, 0, plat::FourCC("ATOB"), data, 9, &region),
+    plat::PixelMap* map = plat::PixelMapFromRGBA(image.rgba.data(), image.width, image.height);
+    EXPECT_EQ(UTIL_MyDoDrag(down, window, &topLeft, map, &source, 0, 0, 0, plat::FourCC("ATOB"), data, 9, &region),
               plat::noErr);
+    // A source rectangle reaching beyond the map gives the part within it.
+    Rect beyond{1, 2, 9, 9};
+    EXPECT_EQ(UTIL_MyDoDrag(down, window, &topLeft, map, &beyond, 0, 0, 0, plat::FourCC("ATOB"), data, 9, nullptr),
+              plat::noErr);
+    plat::DisposePixelMap(map);
     auto drags = plat::TakeDragRecord();
-    ASSERT_EQ(drags.size(), 1u);
+    ASSERT_EQ(drags.size(), 2u);
+    EXPECT_EQ(drags[1].imageWidth, 2);
+    EXPECT_EQ(drags[1].imageHeight, 1);
+    EXPECT_EQ(drags[1].imageRGBA[0], 6);  // row 1, column 2
+    EXPECT_EQ(drags[1].imageRGBA[3], 255);
     const plat::DragRequest& d = drags[0];
     ASSERT_EQ(d.flavours.size(), 1u);
     EXPECT_EQ(d.flavours[0].type, plat::FourCC("ATOB"));
@@ -104,7 +115,7 @@ TEST_F(DragTest, WithoutAPersonTheDragIsNotDroppedAndSenderOnlyTokensStayHere) {
     if (!plat::HasDisplay()) {
         Point topLeft{0, 0};
         Rect r{0, 0, 2, 2};
-        EXPECT_EQ(UTIL_MyDoDrag(down, window, &topLeft, &image, &r, 0, 0, 0, plat::FourCC("ATOB"), "a", 1, nullptr),
+        EXPECT_EQ(UTIL_MyDoDrag(down, window, &topLeft, nullptr, &r, 0, 0, 0, plat::FourCC("ATOB"), "a", 1, nullptr),
                   plat::userCanceledErr);
     }
     EXPECT_FALSE(plat::DraggedSenderOnlyData({1, 2, 3}, nullptr));

@@ -113,13 +113,42 @@ TEST_F(WindowTest, RectangleArithmetic) {
     EXPECT_FLOAT_EQ(UTIL_GetUsableScreenBottom(&offscreen), 100000.0f - 100.0f);
 }
 
-TEST_F(WindowTest, TransitionTypeSevenIsNone) {
-    HWND w = CreateWindow("Plain", "", 0, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
-    MakeTransition(w, 0, 7);
-    double t = plat::MonotonicSeconds();
-    EXPECT_EQ(ApplyTransition(w, 0.5), 0);
-    EXPECT_LT(plat::MonotonicSeconds() - t, 0.2);
-    DestroyWindow(w);
+// A fade takes the shown window away over the time, its opacity kept for its next show; a flip, which this desktop
+// cannot show, and no transition (kind 7) change nothing and do not wait. A transition prepared on another window
+// is not run.
+TEST_F(WindowTest, TransitionsByKind) {
+    struct Case {
+        int kind;
+        bool shownAfter, waits;
+    };
+    for (Case c : {Case{kNoTransition, true, false}, Case{kFlipTransition, true, false},
+                   Case{kFadeTransition, false, true}}) {
+        HWND w = CreateWindow("Plain", "", 0, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        plat::SetWindowAlpha(w, 0.9);
+        plat::ShowWindow(w);
+        HWND other = CreateWindow("Plain", "", 0, 60, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+        MakeTransition(other, 1, c.kind);
+        EXPECT_EQ(ApplyTransition(w, 0.5), 0);
+        EXPECT_TRUE(plat::IsWindowVisible(w)) << c.kind;
+        MakeTransition(w, 1, c.kind);
+        const double t = plat::MonotonicSeconds();
+        EXPECT_EQ(ApplyTransition(w, 0.5), 0);
+        const double took = plat::MonotonicSeconds() - t;
+        EXPECT_EQ(plat::IsWindowVisible(w), c.shownAfter) << c.kind;
+        if (c.waits && plat::HasDisplay()) {
+            EXPECT_GE(took, 0.45) << c.kind;
+        } else if (!c.waits) {
+            EXPECT_LT(took, 0.2) << c.kind;
+        }
+        EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(w), 0.9) << c.kind;
+        // Applied, it is over: a second run does nothing.
+        plat::ShowWindow(w);
+        EXPECT_EQ(ApplyTransition(w, 0.5), 0);
+        EXPECT_TRUE(plat::IsWindowVisible(w)) << c.kind;
+        DestroyWindow(other);
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(WindowTest, FramesAroundContentAndCentring) {

@@ -285,18 +285,12 @@ void setPencilColour(const RGBColor& colour) {
 // The pencil colour's control, its two halves split at its middle: the left half edits the colour in the system
 // colour picker, the right half picks it in the palette, which shows the entry under the pointer in the control
 // and, with live preview, in the view.
-void pickPencilColour(ControlRef c, bool left, uint32_t modifiers) {
+void pickPencilColour(ControlRef c, uint32_t modifiers) {
     if (!pCurPov) return;
     RGBColor colour{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
-    if (left) {
-        if (UTIL_PickSomeColor(&colour, nullptr, nullptr, UTIL_MacRomanToUtf8(LS(418)).c_str()) == 0)
-            setPencilColour(colour);
-    } else {
-        const int picked = Palette_Display(LightDialog, (modifiers & plat::kModControl) ? 1 : 0, hPalette,
-                                           Palette_GetNearestPaletteIndex(hPalette, &colour), 1,
-                                           Sources_TestDrawWindow);
-        if (picked >= 0) setPencilColour(PALETTEINDEX(picked));
-    }
+    if (UTIL_PickTwoHalfColor(LightDialog, &colour, UTIL_MacRomanToUtf8(LS(418)).c_str(),
+                              (modifiers & plat::kModControl) ? 1 : 0, Sources_TestDrawWindow))
+        setPencilColour(colour);
     showPencilColour(c);
     refreshBar();
     liveUpdate();
@@ -319,15 +313,8 @@ void paintPencilColour(plat::Control* c, plat::Context* ctx, void*) {
     plat::RestoreState(ctx);
 }
 
-// Over the enabled control, the colour wheel's cursor on its left half and the palette's on its right half.
 void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t modifiers, void*) {
-    if (kind == plat::PaneMouse::Exited || !plat::IsControlEnabled(c)) {
-        SetCursorArrow();
-        return;
-    }
-    const bool left = UTIL_ColorControlArea(c, p.x, p.y) == 1;
-    if (kind == plat::PaneMouse::Down) pickPencilColour(c, left, modifiers);
-    else UTIL_ColorControlCursor(c, p.x, p.y);
+    UTIL_TwoHalfColorControlMouse(c, kind, p, modifiers, pickPencilColour);
 }
 
 void closeDialog() {
@@ -498,16 +485,21 @@ plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
 
 HWND Sources_Dialog() { return LightDialog; }
 
-void Sources_TestDrawWindow(PALETEVENTDATA* hovered) {
-    ControlRef c = item(9);
-    if (!hovered || !c || !pCurPov) return;
+void Sources_ShowPencilColour(ControlRef c) { showPencilColour(c); }
+
+void Sources_PreviewPencilColour(ControlRef c, const RGBColor& colour, void (*relight)()) {
+    if (!c || !pCurPov) return;
     const RGBColor kept{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
-    setPencilColour(hovered->colour);
+    setPencilColour(colour);
     showPencilColour(c);
-    liveUpdate();
-    // The view has been drawn with the hovered colour; the control paints after this returns and keeps showing it
+    if (relight) relight();
+    // The view has been drawn with the previewed colour; the control paints after this returns and keeps showing it
     // while the palette is open: the pick, or no pick, then sets the control from the point of view.
     setPencilColour(kept);
+}
+
+void Sources_TestDrawWindow(PALETEVENTDATA* hovered) {
+    if (hovered) Sources_PreviewPencilColour(item(9), hovered->colour, liveUpdate);
 }
 
 void Sources_SpotCentre(int spot, int* x, int* y) { spotCentre(std::clamp(spot, 0, 7), x, y); }

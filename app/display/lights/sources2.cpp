@@ -1,5 +1,6 @@
 #include "display/lights/sources2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +23,11 @@
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/sound.h"
 #include "windowing/timers.h"
 #include "windowing/toolbar.h"
+#include "windowing/tooltips.h"
 
 HWND hwndSources2Dialogbar = nullptr;
 int32_t tabAngle[8] = {0, 90, 180, -90, -60, -20, 20, 60};
@@ -81,13 +85,7 @@ void showPencilWidth() {
     if (ControlRef c = item(13)) plat::SetControlValue(c, std::min(std::max(pCurPov->iPenWidth, 1), 500));
 }
 
-void showPencilColour() {
-    if (!pCurPov) return;
-    if (ControlRef c = item(16)) {
-        const RGBColor colour{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]};
-        UTIL_SetColorControl(c, colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
-    }
-}
+void showPencilColour() { Sources_ShowPencilColour(item(16)); }
 
 void showSliders() {
     if (!pCurPov) return;
@@ -149,12 +147,31 @@ void miniDrag(plat::Control* c, plat::PointF p) {
     tabAngle[(azimuths ? 0 : 4) + iHit - 1] = angle;
     Sources2_GetValues(hwndSources2Dialogbar);
     plat::InvalidateControl(c);
-    char tip[64];
-    std::snprintf(tip, sizeof tip, "Light %i : %i", iHit, angle);
+    char tip[300];
+    std::snprintf(tip, sizeof tip, "%s %i : %i", LS(2), iHit, angle);
     SBAR_Action(0x801000, 3, tip, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
+// The light (1 to 4) whose spot of this control lies under the point, 0 for none; over a spot the cursor of its
+// light, elsewhere the arrow.
+int hitLight(plat::Control* c, plat::PointF p) {
+    const bool azimuths = plat::GetControlId(c) == 10;
+    int hit = 0;
+    for (int k = 0; k < 4 && !hit; ++k) {
+        const plat::Rect& r = rLights[(azimuths ? 0 : 4) + k];
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) hit = k + 1;
+    }
+    const CURSOR* light = hit ? GetCursor(int16_t(163 + hit)) : nullptr;
+    if (light) SetCursor(light);
+    else SetCursorArrow();
+    return hit;
+}
+
 void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t, void*) {
+    if (kind == plat::PaneMouse::Exited) {
+        if (!plat::MouseButtonDown()) SetCursorArrow();
+        return;
+    }
     const PovLookEdit edit;
     const bool azimuths = plat::GetControlId(c) == 10;
     if (kind == plat::PaneMouse::Down) {
@@ -173,19 +190,13 @@ void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t,
             Tavrel_UpdateFromExternalCommand(2);
             return;
         }
-        iHit = 0;
-        for (int k = 0; k < 4; ++k) {
-            const plat::Rect& r = rLights[(azimuths ? 0 : 4) + k];
-            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
-                iHit = k + 1;
-                break;
-            }
-        }
+        iHit = hitLight(c, p);
         return;
     }
-    if (kind != plat::PaneMouse::Moved || !iHit) return;
-    if (!plat::MouseButtonDown()) {
+    if (kind != plat::PaneMouse::Moved && kind != plat::PaneMouse::Entered) return;
+    if (!iHit || !plat::MouseButtonDown()) {
         iHit = 0;
+        if (deployed()) hitLight(c, p);
         return;
     }
     ++iInhibitCompositing;
@@ -196,20 +207,22 @@ void miniMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t,
     --iInhibitCompositing;
 }
 
-// ---- The pencil colour swatch.
+// ---- The pencil colour's control: its left half opens the colour picker, its right half the palette.
 
-void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
-    if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
+void onCommand(int n);
+
+void pickPencilColour(ControlRef, uint32_t) {
     const PovLookEdit edit;
-    UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
-    RGBColor colour;
-    if (pCurPov && UTIL_GetColorControl(c, &colour, nullptr)) {
-        pCurPov->edgeColor[0] = colour.red;
-        pCurPov->edgeColor[1] = colour.green;
-        pCurPov->edgeColor[2] = colour.blue;
-    }
-    liveRelight();
-    Tavrel_UpdateFromExternalCommand(0x400);
+    onCommand(16);
+}
+
+void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t modifiers, void*) {
+    UTIL_TwoHalfColorControlMouse(c, kind, p, modifiers, pickPencilColour);
+}
+
+// The palette's hovered entry is drawn in the view at once, before the point of view takes its own colour back.
+void previewRelight() {
+    if (pCurPov && (pCurPov->dwFlags & POV_LIVEPREVIEW)) relight(14);
 }
 
 // ---- Commands.
@@ -221,17 +234,16 @@ bool readPencilWidth() {
     return true;
 }
 
-void onCommand(int n, uint32_t modifiers) {
+void onCommand(int n) {
     if (!pCurPov) return;
-    (void)modifiers;
     POV& pov = *pCurPov;
     auto check = [](int i) { ControlRef c = item(i); return c && plat::GetControlValue(c) != 0; };
     if (n >= 1 && n <= 5) {
         ControlRef s = item(n);
         const int v = s ? plat::GetControlValue(s) : 0;
-        char tip[64];
-        static const char* names[] = {"Sun", "Light 2", "Light 3", "Light 4", "Ambient light"};
-        std::snprintf(tip, sizeof tip, "%s: %i", names[n - 1], v);
+        // Lights 1 to 4 are the sliders of references 0 to 3 (items 1 to 4), the ambient light reference 4.
+        char tip[300];
+        std::snprintf(tip, sizeof tip, "%s: %i", LS(409 + n - 1), v);
         SBAR_Action(0x801000, 3, tip, 0, &COLOR_TIPYELLOW, 0, nullptr);
         for (int k = 0; k < 5; ++k)
             if (ControlRef c = item(k + 1)) pov.iLightIntensity[k] = plat::GetControlValue(c);
@@ -289,6 +301,19 @@ void onCommand(int n, uint32_t modifiers) {
             liveRelight();
             Tavrel_UpdateFromExternalCommand(0x200);
             break;
+        case 16: {
+            RGBColor colour{pov.edgeColor[0], pov.edgeColor[1], pov.edgeColor[2]};
+            if (UTIL_PickTwoHalfColor(hwndSources2Dialogbar, &colour, UTIL_MacRomanToUtf8(LS(418)).c_str(), 0,
+                                      Sources2_TestDrawWindow)) {
+                pov.edgeColor[0] = colour.red;
+                pov.edgeColor[1] = colour.green;
+                pov.edgeColor[2] = colour.blue;
+            }
+            showPencilColour();
+            liveRelight();
+            Tavrel_UpdateFromExternalCommand(0x400);
+            break;
+        }
         case 17:
             pov.iPenWidth = 1;
             gFilling = true;
@@ -318,16 +343,46 @@ void onCommand(int n, uint32_t modifiers) {
     if (!(pov.iRenderType == 11 && bTavrelSwapBuffers) && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
 }
 
+// The wheel: over a light's slider it moves the slider by 254 a notch (away from the user raises it), over the
+// pencil width's arrows or field it steps the width by one.
+plat::OSStatus wheel(plat::Event& e) {
+    ControlRef c = UTIL_ControlUnderMouse(hwndSources2Dialogbar, e);
+    const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
+    if (!c || plat::GetControlSignature(c) != kItem || !plat::IsControlEnabled(c) || delta == 0)
+        return plat::eventNotHandledErr;
+    const int step = e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta;
+    const int n = plat::GetControlId(c);
+    const PovLookEdit edit;
+    gFilling = true;
+    if (n >= 1 && n <= 5) {
+        plat::SetControlValue(c, std::clamp(plat::GetControlValue(c) + 254 * step, 0, 32767));
+    } else if ((n == 13 || n == 14) && item(13)) {
+        plat::SetControlValue(item(13), std::clamp(plat::GetControlValue(item(13)) + (step >= 1 ? 1 : -1), 1, 500));
+    } else {
+        gFilling = false;
+        return plat::eventNotHandledErr;
+    }
+    gFilling = false;
+    onCommand(n == 14 ? 13 : n);
+    return plat::noErr;
+}
+
 plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) return wheel(e);
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseMoved) {
+        // Over no control, the arrow.
+        if (!UTIL_ControlUnderMouse(hwndSources2Dialogbar, e)) SetCursorArrow();
+        return plat::eventNotHandledErr;
+    }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling || e.value<uint32_t>(plat::kParamControlSignature) != kItem) return plat::noErr;
         const PovLookEdit edit;
-        onCommand(int(e.value<uint32_t>(plat::kParamControlId)), plat::CurrentModifiers());
+        onCommand(int(e.value<uint32_t>(plat::kParamControlId)));
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassTextInput) {
         const PovLookEdit edit;
-        if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 14) onCommand(14, 0);
+        if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 14) onCommand(14);
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
@@ -355,10 +410,15 @@ HWND createBar(const DbInfoBar& stored) {
     HWND made = XDialog_CreateFromInterface(hwndMain, stored, "VRKNib_Sources2", "Sources2", barEvents);
     if (!made) return nullptr;
     hwndSources2Dialogbar = made;
+    plat::SetWindowTitle(made, LS(15));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                               {plat::kEventClassMouse, plat::kEventMouseMoved},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               barEvents, nullptr);
+    // The mouse over the bar's empty space, and the wheel over its sliders and the pencil width, reach the handler.
+    plat::DeliverInputOfInterfaceWindow(made, true);
     for (int n : {10, 11})
         if (ControlRef c = item(n)) plat::SetUserPaneProcs(c, paintMini, miniMouse, nullptr);
     if (ControlRef c = item(16)) {
@@ -366,6 +426,7 @@ HWND createBar(const DbInfoBar& stored) {
         plat::SetUserPaneProcs(c, UTIL_PaintColorControlPane, swatchMouse, nullptr);
     }
     if (ControlRef c = item(9)) plat::SetControlValue(c, 1);
+    Sources2_ToolTipInit();
     Sources2_SetValues(made);
     UTIL_AttachAutoFade(made, 27, 1);
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
@@ -410,6 +471,19 @@ void Sources2_AnglesFromPov(const POV& pov, int32_t angles[8]) {
         angles[1 + k] = pov.iLightAzimuth[k];
         angles[5 + k] = pov.iLightElevation[k];
     }
+}
+
+void Sources2_TestDrawWindow(PALETEVENTDATA* hovered) {
+    if (hovered) Sources_PreviewPencilColour(item(16), hovered->colour, previewRelight);
+}
+
+void Sources2_ToolTipInit() {
+    // The bar's items and the strings of their help tags.
+    static const int16_t tips[][2] = {{1, 409},  {2, 410},  {3, 411},  {4, 412},  {5, 413},  {6, 414},
+                                      {7, 415},  {8, 416},  {21, 417}, {10, 420}, {11, 421}, {13, 423},
+                                      {14, 423}, {15, 422}, {16, 418}, {17, 424}, {18, 419}, {22, 425},
+                                      {23, 426}, {24, 427}, {25, 425}, {26, 426}, {27, 427}};
+    for (const auto& t : tips) TTIPS_SetControlHelpTag(item(t[0]), kPropTipString, t[1]);
 }
 
 void Sources2_ShadeModel(int redrawNow) { relight(redrawNow ? 14 : 6); }

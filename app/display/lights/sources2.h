@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "windowing/dialog.h"
 #include "windowing/window.h"
 
 // POV flag bits the lights use besides those of viewpoints/pov.h.
@@ -45,6 +46,16 @@ HWND Sources_Dialog();
 // The palette's preview while it is open from the dialog's pencil colour: the hovered entry shown in the colour's
 // control and, with live preview in a shaded view, in the view; the point of view keeps its colour.
 void Sources_TestDrawWindow(struct PALETEVENTDATA* hovered);
+// The pencil colour of the point of view onto a colour control, with the palette's entry nearest to it.
+void Sources_ShowPencilColour(ControlRef control);
+// A colour previewed as the pencil's: shown in the control and given to the relight (may be null) as the point of
+// view's, which then keeps its own colour.
+void Sources_PreviewPencilColour(ControlRef control, const RGBColor& colour, void (*relight)());
+// The palette's preview while it is open from the bar's pencil colour: the hovered entry shown in the bar's colour
+// control and, with live preview in a shaded view, in the view.
+void Sources2_TestDrawWindow(struct PALETEVENTDATA* hovered);
+// Gives the bar's controls their help tags.
+void Sources2_ToolTipInit();
 // Where the spot of a light's azimuth (0 to 3) or elevation (4 to 7) lies in the dialog's picture, in the
 // picture's own coordinates.
 void Sources_SpotCentre(int spot, int* x, int* y);
