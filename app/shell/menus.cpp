@@ -169,7 +169,12 @@ namespace {
 
 // Why the command is off, from the commands that know what they lack; empty for the others.
 std::string ownReason(int32_t id) {
-    // The cause its enabling test said, else the one a tool family or the display knows.
+    // The cause its enabling test said, else the one a tool family or the display knows; a command whose own
+    // reasons the display gives says those first (they name what the shared gates only count).
+    if (Display_GivesReasons(id)) {
+        std::string own = Display_DisabledReason(id);
+        if (!own.empty()) return own;
+    }
     std::string reason = Command_DisabledWhy(id);
     if (reason.empty()) reason = DimTools_DisabledReason(id);
     return reason.empty() ? Display_DisabledReason(id) : reason;

@@ -151,5 +151,6 @@ place=$(field_right_of "Location:")
 win_focus "$modal"
 keys Escape
 modal_closed "New"
-app_quit  # the question of the start window had the changes left unsaved
+# Escape left the document as it was, its changes unsaved: the quit asks again.
+app_quit_discarding
 echo "names: the layout's pictures in “проекты” stay through a change, a reopening and a print; names show as written"

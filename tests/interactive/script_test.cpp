@@ -1238,8 +1238,10 @@ TEST_F(VectorToolTest, TheMenusVectorItemsSayWhyWithoutTwoClickedNodes) {
         Command_OnCommand(nullptr, id, 0, 0);
         const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
         ASSERT_EQ(alerts.size(), 1u);
-        // Headed by the command.
-        EXPECT_EQ(alerts[0].message + alerts[0].explanation, std::string(Func_ById(id)->szName) + LS(3871));
+        // One heading for every vector item; the text names the command.
+        std::string text = LS(3871);
+        text.replace(text.find("^0"), 2, Func_ById(id)->szName);
+        EXPECT_EQ(alerts[0].message + alerts[0].explanation, "No Vector Chosen" + text);
         Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);  // the cancel the tool posted, then its resume
         Command_OnCommand(nullptr, int32_t(kCommandResumeTool), 0, 0);
         EXPECT_EQ(bInteractive, 0);

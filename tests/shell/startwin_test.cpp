@@ -53,6 +53,9 @@ protected:
     }
     // A saved document of `nodes` nodes at `path`, put in the recent list.
     void Document(const std::string& path, int nodes) {
+        // Saved as a new file: Save As onto a file already there would ask first.
+        std::error_code gone;
+        fs::remove(path, gone);
         File_New();
         LAYER* l = LAY_Create(0, 0, 0);
         for (int i = 0; i < nodes; ++i) Node_AddLone(l, float(i), 0, 0, 0);
