@@ -49,6 +49,9 @@ struct Menu {
 
 namespace {
 
+// Tells the program of a menu's step (opening, an item targeted, closing); defined with the menus of the bar.
+void sendMenuEvent(Menu* m, uint32_t kind, int item = -1, uint32_t command = 0);
+
 // Posts the command of a chosen item, with the item's properties.
 void postChosen(const QAction* a) {
     uint32_t code = commandOf(a);
@@ -251,6 +254,12 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         q->setProperty("vornikInitial", QVariant::fromValue(static_cast<QObject*>(at)));
         std::vector<QMetaObject::Connection> shown;
         shown.push_back(QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); }));
+        // The item under the pointer reaches the program as a targeted item, as in the menus of the bar, so that
+        // it can say what the item does.
+        shown.push_back(QObject::connect(q, &QMenu::hovered, q, [m](QAction* a) {
+            const int index = int(m->menu->actions().indexOf(a));
+            if (index >= 0) sendMenuEvent(m, kEventMenuTargetItem, index, commandOf(a));
+        }));
         for (QAction* a : actions)  // its submenus too, as they open
             if (QMenu* sub = a->menu())
                 shown.push_back(QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { reportShown(sub); }));
@@ -311,7 +320,7 @@ void reportShown(QMenu* q) {
     });
 }
 
-void sendMenuEvent(Menu* m, uint32_t kind, int item = -1, uint32_t command = 0) {
+void sendMenuEvent(Menu* m, uint32_t kind, int item, uint32_t command) {
     Event ev(kEventClassMenu, kind);
     ev.set(kParamMenuId, int32_t(GetMenuId(m)));
     ev.set(kParamMenuRef, uint64_t(reinterpret_cast<uintptr_t>(m)));

@@ -24,7 +24,8 @@ namespace {
 int32_t vectorOutputBits()
 {
     const int render = pCurPov ? pCurPov->iRenderType : 0;
-    return (render >= 1 && render <= 9 && !bInteractive) ? 0 : kCmdDisabled;
+    if (bInteractive) return Command_Off("not while a tool runs: end it first");
+    return render >= 1 && render <= 9 ? 0 : Command_Off("only while the facets are drawn hidden-surface (Render menu)");
 }
 
 // The ordered list of the facets in the layers the commands act on. A list that comes out empty is told (a stop

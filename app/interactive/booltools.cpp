@@ -121,8 +121,6 @@ void fillLinkTwoCurves()
     }, Interactive_LinkTwoCurves);
 }
 
-bool paper() { return bPaperSpaceActive != 0; }
-
 // Inter-layer selection or two objects in the current layer, and two objects in the user layers together.
 bool twoObjects()
 {
@@ -147,7 +145,8 @@ bool unlockedLayerWithSelectedNode()
 
 int32_t booleanCommand(COMMANDCALL& call)
 {
-    if (Command_Gate(call, paper() || !twoObjects() ? kCmdDisabled : 0))
+    if (Command_Gate(call, Command_PaperGate() |
+                               (twoObjects() ? 0 : Command_Off("the current layer holds fewer than two objects"))))
         return call.state;
     ObjectManager_ResetNeeded(16);
     Interactive_PlayScript(scriptBoolean, bInteractiveShot, call.id, bPolish);
@@ -156,7 +155,8 @@ int32_t booleanCommand(COMMANDCALL& call)
 
 int32_t linkCommand(COMMANDCALL& call)
 {
-    if (Command_Gate(call, paper() || !pLayerCur || pLayerCur->iNbObject < 2 ? kCmdDisabled : 0))
+    const bool two = pLayerCur && pLayerCur->iNbObject >= 2;
+    if (Command_Gate(call, Command_PaperGate() | (two ? 0 : Command_Off("the current layer holds fewer than two curves"))))
         return call.state;
     ObjectManager_ResetNeeded(16);
     Interactive_PlayScript(scriptLinkTwoCurves, bInteractiveShot, call.id, bPolish);
@@ -165,7 +165,8 @@ int32_t linkCommand(COMMANDCALL& call)
 
 int32_t orientCommand(COMMANDCALL& call)
 {
-    if (Command_Gate(call, paper() || !unlockedLayerWithSelectedNode() ? kCmdDisabled : 0))
+    if (Command_Gate(call, Command_PaperGate() | (unlockedLayerWithSelectedNode()
+                                                      ? 0 : Command_Off("no node of an unlocked layer is selected"))))
         return call.state;
     Selection_OrientMat(call.id);
     if (hwndDraw)

@@ -235,7 +235,7 @@ int32_t setStyleTool(COMMANDCALL& call) {
     bool any = false;
     for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
         if (pLayer[l] && pLayer[l]->iNbCotation > 0) any = true;
-    if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, any ? 0 : Command_Off("the model has no dimension"))) return call.state;
     Interactive_PlayScript(scriptCotationSetStyle, bInteractiveShot, call.id, bPolish);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
@@ -274,7 +274,8 @@ int pickedNode(int back) {
 }
 
 int32_t editNodesTool(COMMANDCALL& call) {
-    if (Command_Gate(call, selectedDimension() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, selectedDimension() ? 0 : Command_Off("no dimension of the current layer is selected")))
+        return call.state;
     Interactive_PlayScript(call.id == 687 ? scriptCotationAddPointInDim : scriptCotationRemovePointFromDim,
                            bInteractiveShot, call.id, bPolish);
     return Command_Finish(call, CommandOutcome::Acted);

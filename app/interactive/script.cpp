@@ -182,7 +182,13 @@ void Interactive_TellVectorFirst() {
     // The tool ends here: the prompt it showed for a click it will not wait for goes before the alert says how.
     char empty[1] = "";
     SBAR_Action(0x801000, 3, empty, 0, &COLOR_TIPYELLOW, 0, nullptr);
-    MessageBox(nullptr, LS(3871), LS(7), 0x41);
+    // One heading for every command that needs the vector; the text names the command.
+    std::string name = Command_RunningName();
+    if (name.empty()) name = UTIL_MacRomanToUtf8(Command_Heading(iCommand).c_str());
+    std::string text = UTIL_MacRomanToUtf8(LS(3871));
+    if (const size_t at = text.find("^0"); at != std::string::npos)
+        text.replace(at, 2, name.empty() ? std::string("This command") : name);
+    MessageBoxText(nullptr, text, "No Vector Chosen", 0x41);
 }
 
 namespace {

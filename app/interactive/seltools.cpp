@@ -428,7 +428,8 @@ int32_t rotateLayers(COMMANDCALL& c) { return play(c, anySelected() ? 0 : kCmdDi
 int32_t addFacet(COMMANDCALL& c) { return play(c, 0, scriptAddFacet); }
 // The region between closed outlines, from the objects of the current layer clicked one after the other.
 int32_t hollowedContour(COMMANDCALL& c) {
-    if (Command_Gate(c, !pLayerCur || pLayerCur->iNbObject == 0 ? kCmdDisabled : 0)) return c.state;
+    if (Command_Gate(c, !pLayerCur || pLayerCur->iNbObject == 0 ? Command_Off("the current layer has no object") : 0))
+        return c.state;
     ObjectManager_ResetNeeded(16);
     AFG_InitPathSystem();
     Command_OnCommand(nullptr, 379, 0, 0);  // the profiles are picked as node selections

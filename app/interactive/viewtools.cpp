@@ -77,7 +77,9 @@ bool cameraInReach() {
 }
 
 int32_t startUseCamera(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive || !pCurPov || !cameraInReach() ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (pCurPov && cameraInReach()
+                                                      ? 0 : Command_Off("no camera object is in the layers in reach"))))
+        return call.state;
     Interactive_PlayScript(scriptUseCamera, bInteractiveShot, 627, bPolish);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
@@ -90,7 +92,10 @@ bool layoutViewWithDocument() {
 }
 
 int32_t startRotateLayoutView(COMMANDCALL& call) {
-    if (Command_Gate(call, layoutViewWithDocument() ? 0 : kCmdDisabled)) return call.state;
+    int32_t bits = bPaperSpaceActive ? 0 : Command_Off("no layout is open: open one from the Layouts menu");
+    if (!bits && !layoutViewWithDocument()) bits = Command_Off("the chosen view of the layout shows no document");
+    if (Command_Gate(call, bits))
+        return call.state;
     Interactive_PlayScript(scriptRotateLayoutView, 1, 1125, 0);
     return Command_Finish(call, CommandOutcome::ActedRedraw, true);
 }
@@ -123,7 +128,9 @@ int32_t startViewTarget(COMMANDCALL& call) {
 
 // The front (770) and rear (771) clipping distances by a click; only in the camera view, where they cut.
 int32_t startFrustumClip(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive || iLastShow != 4 || !pCurPov ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (iLastShow == 4 && pCurPov
+                                                      ? 0 : Command_Off("only in a perspective view"))))
+        return call.state;
     Interactive_PlayScript(scriptFrustrumClipPlane, bInteractiveShot, call.id, bPolish);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }

@@ -458,7 +458,10 @@ int32_t blockCommand(COMMANDCALL& call) {
 int32_t snippetCommand(COMMANDCALL& call) {
     bool any = pLayerCur && pLayerCur->iNbNode > 0;
     for (int s = iFirstLayer; pLayer && !any && s <= iLastLayer; ++s) any = pLayer[s] && pLayer[s]->selNode.iNb > 0;
-    if (Command_Gate(call, modalGate() | (any && !bInteractive ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = !any ? Command_Off("the current layer has no node and nothing is selected")
+                        : bInteractive ? Command_Off("not while a tool runs: end it first")
+                                       : 0;
+    if (Command_Gate(call, modalGate() | off)) return call.state;
     ObjectBib_Object_PutOnDesk("Model snippet");
     return Command_Finish(call, CommandOutcome::Acted);
 }

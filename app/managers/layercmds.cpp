@@ -62,9 +62,17 @@ int32_t protect(COMMANDCALL& call) {
     return done(call);
 }
 
+// Why the current layer cannot be locked (for now with `forNow`), or 0.
+int32_t unlockable(bool forNow) {
+    if (!pLayerCur) return Command_Off("no layer is current");
+    if (pLayerCur->iNum == 0) return Command_Off("layer 0 cannot be locked: make another layer current");
+    if (pLayerCur->wFlags & (forNow ? LAYER_TEMPLOCKED : LAYER_LOCKED | LAYER_TEMPLOCKED))
+        return Command_Off("the current layer is locked already");
+    return 0;
+}
+
 int32_t lock(COMMANDCALL& call) {
-    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || (pLayerCur->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED));
-    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | unlockable(false))) return call.state;
     LAY_Lock(pLayerCur);
     return done(call);
 }
@@ -159,7 +167,8 @@ int32_t shiftNumbers(COMMANDCALL& call) {
 
 // 704: a stack named in the sheet, placed where the next click in the layer window falls.
 int32_t newStack(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (barShown() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (barShown() ? 0 : Command_Off("the layer window is not shown"))))
+        return call.state;
     char name[50] = {};
     if (STACK_DialogMain(name) == 1) STACK_DropInLayerWindow(name);
     return done(call);
@@ -180,7 +189,7 @@ int32_t showStacks(COMMANDCALL& call) {
 
 // 789: the layers themselves are always on the desk: the item is never offered.
 int32_t showLayersOnDesk(COMMANDCALL& call) {
-    call.state |= kCmdDisabled;
+    call.state |= Command_Off("the layers are always on the desk");
     return call.state;
 }
 
@@ -212,7 +221,8 @@ int32_t align(COMMANDCALL& call) {
 // 534: the empty layers deleted and the others renumbered from 0, once the user agrees.
 int32_t optimise(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
-    if (MessageBox(hwndMain, LS(547), LS(7), 18) == 1) {
+    // Its own question (the shift of the numbers asks whether to move the layers).
+    if (MessageBox(hwndMain, "Delete the empty layers and number the others again from 0?", LS(7), 18) == 1) {
         LAY_Optimize();
         Combinaison_CheckAll();
         Info_UpdateFromExternalCommand(1);
@@ -241,22 +251,23 @@ int32_t deleteEmpty(COMMANDCALL& call) {
 }
 
 int32_t groupFromSelection(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (Selection_IsEmpty() ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (Selection_IsEmpty() ? Command_Off("nothing is selected") : 0)))
+        return call.state;
     LAY_GroupFromSelection();
     return done(call);
 }
 
 // 698, 699: the current layer locked until unlocked, and unlocked.
 int32_t lockForNow(COMMANDCALL& call) {
-    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || (pLayerCur->wFlags & LAYER_TEMPLOCKED);
-    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | unlockable(true))) return call.state;
     LAY_LockTemporarily(pLayerCur);
     return done(call);
 }
 
 int32_t unlock(COMMANDCALL& call) {
     const bool refused = !pLayerCur || pLayerCur->iNum == 0 || !(pLayerCur->wFlags & LAYER_TEMPLOCKED);
-    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (refused ? Command_Off("the current layer is not locked for now") : 0)))
+        return call.state;
     LAY_UnLock(pLayerCur, 0);
     return done(call);
 }
@@ -346,7 +357,8 @@ int32_t lineUpStacks(COMMANDCALL& call) {
 
 // 1094: the layer window fitted to its icons, or back to its size.
 int32_t zoomWindow(COMMANDCALL& call) {
-    const int32_t own = Command_PaperGate() | (barShown() ? 0 : kCmdDisabled) | (LAY_WindowIsZoomed() ? kCmdChecked : 0);
+    const int32_t own = Command_PaperGate() | (barShown() ? 0 : Command_Off("the layer window is not shown")) |
+                        (LAY_WindowIsZoomed() ? kCmdChecked : 0);
     if (Command_Gate(call, own)) return call.state;
     LAY_WindowZoomInOrOut();
     return Command_Finish(call, CommandOutcome::Acted, true);
@@ -371,7 +383,9 @@ int32_t browser(COMMANDCALL& call) {
 // 737: the names of the active combination's layers to the clipboard.
 int32_t copyCombinationNames(COMMANDCALL& call) {
     const bool none = Combinaison_GetCombinaisonID(pCombinaisonActive) < 0;
-    if (Command_Gate(call, Command_PaperGate() | (none ? kCmdDisabled : 0))) return call.state;
+    const int32_t off = none ? Command_Off("no layer stack is active: right-click one in the layer window") : 0;
+    if (Command_Gate(call, Command_PaperGate() | off))
+        return call.state;
     const int n = activeStack();
     if (n < 0) return call.state;  // its layers are gone, and so is it
     Combinaison_CopyNamesToScrap(&pCombinaison[size_t(n)]);

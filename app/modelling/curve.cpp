@@ -243,7 +243,9 @@ void createFromSelection(int type, int nameString, int draw) {
 int32_t createCommand(COMMANDCALL& call) {
     const bool bezier = call.id == 416;
     LAYER* l = Curve_SingleSelectedLayer(bezier ? 3 : 1);
-    if (Command_Gate(call, l ? 0 : kCmdDisabled)) return call.state;
+    const char* why = bezier ? "select three nodes or more in one unlocked layer (the selection lies in none or several)"
+                             : "select nodes in one unlocked layer (the selection lies in none or several)";
+    if (Command_Gate(call, l ? 0 : Command_Off(why))) return call.state;
     Undo_AddToUndo(l->iNum, 1, call.id, 1, (bezier ? UNDO_NODES : 0) | UNDO_OBJECTS | UNDO_SELECTION);
     if (call.id == 415) Curve_SplineCreateFromSelection(1);
     else if (bezier) Curve_BezierCreateFromSelection();

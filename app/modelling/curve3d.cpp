@@ -277,7 +277,6 @@ plat::OSStatus setupHandler(plat::HandlerCall*, plat::Event& e, void* user) {
 int SplineSetup_DialogMain() {
     HWND d = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_SplineSetup", "SplineSetup", &d)) return 2;
-    for (int item : {11, 12, 14, 15}) Control_SetSize(d, item, 1);
     const int digits = std::clamp(-int(std::lround(std::log10(double(flSplineSplitPrecision)))) - 1, 0, 6);
     UTIL_SetValueCtrl(GETDITEM(d, 19), digits);
     showPrecisionDigits(d, digits);
@@ -296,7 +295,10 @@ namespace {
 int32_t toGeometry(COMMANDCALL& call) {
     LAYER* l = Curve_SingleSelectedLayer(1);
     const int k = l ? Curve_Find(l) : -1;
-    if (Command_Gate(call, k >= 0 ? 0 : kCmdDisabled)) return call.state;
+    const int32_t off = !l ? Command_Off("select nodes in one unlocked layer (the selection lies in none or several)")
+                        : k < 0 ? Command_Off("the selection holds no curve")
+                                : 0;
+    if (Command_Gate(call, off)) return call.state;
     Undo_AddToUndo(l->iNum, 1, 417, 1, UNDO_NODES | UNDO_VECTORS | UNDO_OBJECTS | UNDO_SELECTION);
     // A copy: the conversion adds an object, which may move the layer's object array.
     OBJECT o = l->pObject[k];

@@ -185,8 +185,6 @@ int LevelCurves_DialogMain()
     Edit_SetFloat(d, 6, float(fdBaseAltitude), 0, 8);
     Edit_SetFloat(d, 7, float(fdDistanceBetweenCutPlanes), 0, 8);
     Edit_SetInt(d, 8, iNbCutPlanes);
-    for (int item : {9, 10, 11, 12, 15, 16})
-        Control_SetSize(d, item, 1);
     if (isDirection >= 1 && isDirection <= 4)
         CheckRadioButton(d, 9, 4, 8 + isDirection);
     CheckRadioButton(d, 15, 2, bInsertCurves ? 16 : 15);

@@ -253,7 +253,7 @@ void openPalette(PUSH3D* s)
     s->window = w;
     MESH_InstallToolPalette(w, wndProc, s);
     plat::SetStaticTextReportsClicks(ctl(w, "TBor"));  // a click on "Distance" sets it to 0
-    plat::SetControlSystemFont(ctl(w, "DTyp"), 9, true);
+    plat::SetControlSystemFont(ctl(w, "DTyp"), 0, true);  // the application's font, in bold
     bWinDeployed = 0;
     showValues(s);
     const RGBColor colour = PALETTEINDEX(s->wallColour & 0xFF);

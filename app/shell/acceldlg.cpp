@@ -669,7 +669,6 @@ int Accelerator_DialogMain() {
     fillClasses(w);
     Accelerator_FillListBox(w, false);
     if (ControlRef k = ctl(w, "KEYS")) {
-        plat::SetControlFont(k, "Charcoal", 12);
         plat::SetControlReadOnly(k, false);
         plat::SetKeyboardFocus(w, k);
     }

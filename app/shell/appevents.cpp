@@ -58,6 +58,7 @@
 #include "shell/crash.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
+#include "view/planemenu.h"
 #include "view/projection.h"
 #include "shell/menucodes.h"
 #include "shell/menus.h"
@@ -69,6 +70,7 @@
 #include "managers/layermenu.h"
 #include "managers/objectmanager.h"
 #include "sculpt/sculpttool.h"
+#include "windowing/environment.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -342,6 +344,9 @@ void Main_InstallComboMenus() {
     XToolBar_SetComboMenu(769, kComboMenuPovs, povMenu, false, povDeskMenu);
     XToolBar_SetComboMenu(387, kComboMenuLayers, LAY_ComboMenu, true);
     XToolBar_SetComboMenu(779, kComboMenuLayouts, PaperSpace_ComboMenu, false);
+    XToolBar_SetComboMenu(363, kComboMenuPlanes, PlaneMenu_FillPlanes, true);
+    XToolBar_SetComboMenu(364, kComboMenuProjections, PlaneMenu_FillProjections, true);
+    XToolBar_SetComboMenu(366, kComboMenuEnvironments, Environement_ComboMenu, true);
 }
 
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
@@ -363,6 +368,9 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             if (n.id == 769) return Povlist_ComboNotify(n);  // the point-of-view combos
             if (n.id == 779) return PaperSpace_ComboNotify(n);  // the layout combos
             if (n.id == 335) return renderTypeNotify(n);  // the render-type combos
+            if (n.id == 363) return Plan_ComboNotify(n);  // the working-plane combos
+            if (n.id == 364) return Proj_ComboNotify(n);  // the projection combos
+            if (n.id == 366) return Environement_ComboNotify(n);  // the environment combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

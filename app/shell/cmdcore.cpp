@@ -78,39 +78,55 @@ void redrawDrawing(int flags) {
 
 // ---- Clipboard and node text.
 
+// The plain causes the enabling tests below say.
+constexpr const char* kNothingToUndo = "nothing to undo: no change has been made";
+constexpr const char* kNothingToRedo = "nothing to redo: no change has been undone";
+constexpr const char* kClipboardEmpty = "the clipboard is empty: cut or copy first";
+constexpr const char* kNothingSelected = "nothing is selected: select nodes first";
+
+int32_t noUndo() { return !pUndoSystem || pUndoSystem->undoLastIndex == -1 ? Command_Off(kNothingToUndo) : 0; }
+int32_t noRedo() { return !pUndoSystem || pUndoSystem->redoLastIndex == -1 ? Command_Off(kNothingToRedo) : 0; }
+int32_t noLayerBlocs() { return IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : Command_Off(kClipboardEmpty); }
+
 int32_t cut(COMMANDCALL& call) {
-    if (Command_Gate(call, anyUserLayer(unlockedWithSelectedNodes) ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call,
+                     anyUserLayer(unlockedWithSelectedNodes) ? 0 : Command_Off("no node of an unlocked layer is selected")))
+        return call.state;
     Edition_Cut();
     return redraw(call);
 }
 
 int32_t copy(COMMANDCALL& call) {
-    if (Command_Gate(call, Selection_IsEmpty() == 1 ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, Selection_IsEmpty() == 1 ? Command_Off(kNothingSelected) : 0)) return call.state;
     Edition_Copy();
     return acted(call);
 }
 
 int32_t paste(COMMANDCALL& call) {
-    if (Command_Gate(call, IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, noLayerBlocs())) return call.state;
     Edition_Paste(0);
     return redraw(call);
 }
 
 int32_t pasteOnSelection(COMMANDCALL& call) {
-    bool ok = IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) && anyUserLayer(unlockedWithSelectedNodes);
-    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    const int32_t bits = noLayerBlocs() | (anyUserLayer(unlockedWithSelectedNodes)
+                                               ? 0 : Command_Off("no node of an unlocked layer is selected"));
+    if (Command_Gate(call, bits)) return call.state;
     Edition_PasteOnSel();
     return redraw(call);
 }
 
 int32_t copyXYZ(COMMANDCALL& call) {
-    if (Command_Gate(call, pLayerCur && pLayerCur->iNbNode > 0 ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, pLayerCur && pLayerCur->iNbNode > 0 ? 0 : Command_Off("the current layer has no node")))
+        return call.state;
     Edition_CopyXYZ();
     return redraw(call);
 }
 
 int32_t pasteXYZ(COMMANDCALL& call) {
-    if (Command_Gate(call, IsClipboardFormatAvailable(kScrapFlavorText) ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, IsClipboardFormatAvailable(kScrapFlavorText)
+                               ? 0 : Command_Off("no node coordinates were copied: copy them first")))
+        return call.state;
     Edition_PasteXYZ();
     return redraw(call);
 }
@@ -130,7 +146,8 @@ bool deletable(LAYER* l) {
 }
 
 int32_t deleteSelection(COMMANDCALL& call) {
-    if (Command_Gate(call, anyUserLayer(deletable) ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, anyUserLayer(deletable) ? 0 : Command_Off("nothing of an unlocked layer is selected")))
+        return call.state;
     bool deleted = true;
     int k = 0;
     switch (iSelMode) {
@@ -178,7 +195,7 @@ int32_t undo(COMMANDCALL& call) {
     // While a tool runs, undo steps back inside the tool, where the tool allows it.
     const bool inTool = bInteractive != 0;
     int32_t bits = inTool ? (Interactive_IsUndoAllowed() ? 0 : kCmdDisabled)
-                          : (!pUndoSystem || pUndoSystem->undoLastIndex == -1) ? kCmdDisabled : 0;
+                          : noUndo();
     call.state |= bits;
     if (!call.execute) return call.state;
     if (call.state & kCmdDisabled) {
@@ -201,7 +218,7 @@ int32_t undo(COMMANDCALL& call) {
 }
 
 int32_t redo(COMMANDCALL& call) {
-    if (Command_Gate(call, (!pUndoSystem || pUndoSystem->redoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, noRedo())) return call.state;
     UNDO_Redo(pUndoSystem);
     pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
     return redraw(call);
@@ -209,7 +226,7 @@ int32_t redo(COMMANDCALL& call) {
 
 // Undo all (597) and redo all (598), the Option alternates of undo and redo in the menus.
 int32_t undoAll(COMMANDCALL& call) {
-    if (Command_Gate(call, (!pUndoSystem || pUndoSystem->undoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, noUndo())) return call.state;
     while (pUndoSystem && pUndoSystem->undoLastIndex != -1) {
         int before = pUndoSystem->undoLastIndex;
         UNDO_Undo(pUndoSystem, 1);
@@ -219,7 +236,7 @@ int32_t undoAll(COMMANDCALL& call) {
 }
 
 int32_t redoAll(COMMANDCALL& call) {
-    if (Command_Gate(call, (!pUndoSystem || pUndoSystem->redoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, noRedo())) return call.state;
     while (pUndoSystem && pUndoSystem->redoLastIndex != -1) {
         int before = pUndoSystem->redoLastIndex;
         UNDO_Redo(pUndoSystem);
@@ -231,7 +248,7 @@ int32_t redoAll(COMMANDCALL& call) {
 // Both journals emptied after the user's confirmation (717); the trash of the layer window shows it.
 int32_t emptyJournals(COMMANDCALL& call) {
     const bool empty = !pUndoSystem || (pUndoSystem->undoLastIndex == -1 && pUndoSystem->redoLastIndex == -1);
-    if (Command_Gate(call, empty ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, empty ? Command_Off("the undo and redo journals are empty already") : 0)) return call.state;
     if (MessageBox(hwndMain, LS(66), LS(7), 18) != 1) return redraw(call);
     LAY_IconInvalAllRect(3, 0);
     UNDO_Reset(pUndoSystem);
@@ -245,7 +262,7 @@ int32_t stepMenu(COMMANDCALL& call) {
     const bool undoing = call.id == 584;
     int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
     // Nothing to undo or redo: the menu of steps would be empty.
-    if (!pUndoSystem || (undoing ? pUndoSystem->undoLastIndex : pUndoSystem->redoLastIndex) == -1) bits |= kCmdDisabled;
+    bits |= undoing ? noUndo() : noRedo();
     if (Command_Gate(call, bits)) return call.state;
     UNDO_Popup(pUndoSystem, undoing ? 1 : 0);
     return redraw(call);
@@ -255,7 +272,7 @@ int32_t stepMenu(COMMANDCALL& call) {
 int32_t stepList(COMMANDCALL& call) {
     const bool undoing = call.id == 1075;
     int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
-    if (!pUndoSystem || (undoing ? pUndoSystem->undoLastIndex : pUndoSystem->redoLastIndex) == -1) bits |= kCmdDisabled;
+    bits |= undoing ? noUndo() : noRedo();
     if (Command_Gate(call, bits)) return call.state;
     const int32_t limit = iMaxItemPopupMenu;
     iMaxItemPopupMenu = 1;
@@ -488,7 +505,8 @@ int32_t selectAll(COMMANDCALL& call) {
             default: return false;
         }
     });
-    if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, any ? 0 : Command_Off("the layers in reach hold nothing of the selection mode's kind")))
+        return call.state;
     Selection_SelectAll();
     if (iSelMode == 2) Cotation_ResetDialog();  // the palette shows the selected dimensions
     return redraw(call);

@@ -39,7 +39,9 @@ bool resolvablePair(COTATION** a, COTATION** b)
 int32_t resolve(COMMANDCALL& call)
 {
     COTATION *a = nullptr, *b = nullptr;
-    if (Command_Gate(call, resolvablePair(&a, &b) ? 0 : kCmdDisabled)) return call.state;
+    const bool pair = resolvablePair(&a, &b);
+    if (Command_Gate(call, pair ? 0 : Command_Off("select two differential dimensions that share a node")))
+        return call.state;
     double ra = 0, rb = 0;
     Cotation_HasADifferentialValue(a, nullptr, &ra);
     Cotation_HasADifferentialValue(b, nullptr, &rb);
@@ -49,7 +51,9 @@ int32_t resolve(COMMANDCALL& call)
 
 int32_t idealPoints(COMMANDCALL& call)
 {
-    if (Command_Gate(call, perspective() || Cotation_IsSelMultiple() < 1 ? kCmdDisabled : 0)) return call.state;
+    int32_t bits = perspective() ? Command_Off("not in a perspective: choose a top, front or side view") : 0;
+    if (!bits && Cotation_IsSelMultiple() < 1) bits = Command_Off("no differential dimension is selected");
+    if (Command_Gate(call, bits)) return call.state;
     const bool done = Cotation_CreateDifferentialIdealPoints();
     return Command_Finish(call, done ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
 }

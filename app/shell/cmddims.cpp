@@ -27,7 +27,18 @@ using Outcome = CommandOutcome;
 
 int32_t redraw(COMMANDCALL& call) { return Command_Finish(call, Outcome::ActedRedraw); }
 
-int32_t selectedGate(int count) { return Cotation_AnySelected(count) ? 0 : kCmdDisabled; }
+bool anyDimension() {
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+        if (pLayer[l] && pLayer[l]->iNbCotation > 0) return true;
+    return false;
+}
+
+// At least `count` dimensions selected, or why not.
+int32_t selectedGate(int count) {
+    if (Cotation_AnySelected(count)) return 0;
+    if (!anyDimension()) return Command_Off("the model has no dimension");
+    return Command_Off(count > 1 ? "fewer than two dimensions are selected" : "no dimension is selected");
+}
 
 // Every layer with selected dimensions is recorded (dimensions and selection) before the command changes them.
 void recordSelectedLayers(int32_t command)
@@ -101,7 +112,9 @@ bool partlySelected()
 
 int32_t drawingOrder(COMMANDCALL& call)
 {
-    if (Command_Gate(call, partlySelected() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, partlySelected() ? 0 : !anyDimension() ? Command_Off("the model has no dimension")
+                                                : Command_Off("select some of a layer's dimensions, not all of them")))
+        return call.state;
     int step = 0;
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
         if (LAYER* layer = pLayer[l];
@@ -179,12 +192,9 @@ int32_t collectImages(COMMANDCALL& call)
 // The quantities report to a file: of every reportable dimension (476) or of the selected ones (1090).
 int32_t quantities(COMMANDCALL& call)
 {
-    bool any = false;
-    for (int l = iFirstLayer; !any && pLayer && l <= iLastLayer; ++l)
-        any = pLayer[l] && pLayer[l]->iNbCotation > 0;
-    if (call.id == 1090)
-        any = Cotation_AnySelected(1);
-    const int32_t bits = (any && !bInteractive ? 0 : kCmdDisabled) | (call.id == 1090 ? Command_PaperGate() : 0);
+    int32_t bits = call.id == 1090 ? selectedGate(1) : anyDimension() ? 0 : Command_Off("the model has no dimension");
+    if (!bits && bInteractive) bits = Command_Off("not while a tool runs: end it first");
+    if (call.id == 1090) bits |= Command_PaperGate();
     if (Command_Gate(call, bits)) return call.state;
     Quantitatif_Export(call.id == 1090 ? 1 : 0, call.id == 1090 ? 1 : 0, 0);
     return Command_Finish(call, Outcome::Acted);
@@ -277,7 +287,9 @@ int32_t hatchToVectors(COMMANDCALL& call)
 
 int32_t selectByStyle(COMMANDCALL& call)
 {
-    if (Command_Gate(call, iSelMode == 2 && Cotation_PaletteVisible() ? 0 : kCmdDisabled)) return call.state;
+    int32_t bits = iSelMode == 2 ? 0 : Command_Off("only in dimension selection mode");
+    if (!bits && !Cotation_PaletteVisible()) bits = Command_Off("the dimension palette is not shown");
+    if (Command_Gate(call, bits)) return call.state;
     CotationStyle_SelectFromStyle((plat::CurrentModifiers() & 0x200) != 0);
     return redraw(call);
 }

@@ -27,17 +27,19 @@ namespace {
 
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::ActedRedraw); }
 
-// New (300): the save question, then an empty document; a cancelled question leaves the document as it was. The
-// commands that give up the document leave the mesh palettes first: the question and the save see the user's layers.
+// New (300): the save question, then the project chooser, where the document is given up for what the user chooses
+// (its Cancel leaves it as it was), or straight an empty document when the user asked to go without the chooser; a
+// cancelled question leaves the document as it was. The commands that give up the document leave the mesh palettes
+// first: the question and the save see the user's layers.
 int32_t newDocument(COMMANDCALL& call)
 {
     if (Command_Gate(call, 0))
         return call.state;
     SCULPT3D_LeaveMeshPalettes();
     if (File_SaveAsNeeded(0) == 1) {
-        File_New();
-        // The project chooser, unless the user asked to start straight with the new document.
-        if (!bIgnoreStartUpServices)
+        if (bIgnoreStartUpServices)
+            File_New();
+        else
             STARTSERVICES_DialogMain();
     }
     return acted(call);
@@ -123,7 +125,10 @@ int32_t saveAs(COMMANDCALL& call)
 int32_t saveVersion(COMMANDCALL& call)
 {
     bool untitled = std::string(szCurFileName) == LS(3);
-    if (Command_Gate(call, untitled || bDocMustBeSavedAsNatif ? kCmdDisabled : 0))
+    int32_t bits = untitled ? Command_Off("the document has never been saved: save it first") : 0;
+    if (!bits && bDocMustBeSavedAsNatif)
+        bits = Command_Off("the document is not in the program's own format: save it as one");
+    if (Command_Gate(call, bits))
         return call.state;
     File_SaveVersion();
     return acted(call);
@@ -133,7 +138,8 @@ int32_t saveVersion(COMMANDCALL& call)
 int32_t revert(COMMANDCALL& call)
 {
     bool untitled = std::string(szCurFileName) == LS(3);
-    if (Command_Gate(call, untitled ? kCmdDisabled : 0))
+    const char* why = "the document has never been saved: there is no file to go back to";
+    if (Command_Gate(call, untitled ? Command_Off(why) : 0))
         return call.state;
     SCULPT3D_LeaveMeshPalettes();
     File_Revert();

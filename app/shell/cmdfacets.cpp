@@ -48,7 +48,13 @@ bool unlockedWithSelectedFacets(const LAYER* l) { return !LAY_IsLocked(l) && l->
 bool unlockedWithSelectedNodes(const LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb > 0; }
 bool withSelectedNodes(const LAYER* l) { return l->selNode.iNb > 0; }
 
-int32_t gate(bool (*test)(const LAYER*)) { return anyUserLayer(test) ? 0 : kCmdDisabled; }
+// The test passed by some user layer, or why not: what the command needs of the selection.
+int32_t gate(bool (*test)(const LAYER*)) {
+    if (anyUserLayer(test)) return 0;
+    if (test == unlockedWithSelectedFacets) return Command_Off("no facet of an unlocked layer is selected");
+    if (test == unlockedWithSelectedNodes) return Command_Off("no node of an unlocked layer is selected");
+    return Command_Off("no node is selected");
+}
 
 // Every unlocked layer with selected facets is recorded (facets and selection); answers whether the current
 // layer is among them.
@@ -171,7 +177,7 @@ LAYER* facetSourceLayer() {
 // A facet from the selected nodes of one layer; four nodes make one quadrangle in a non-crossing order.
 int32_t facetFromNodes(COMMANDCALL& call) {
     LAYER* l = facetSourceLayer();
-    if (Command_Gate(call, l ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, l ? 0 : Command_Off("select three or more nodes of one unlocked layer"))) return call.state;
     Undo_AddToUndo(l->iNum, 1, 434, 1, 36);
     Facet_SelectionFree(nullptr);
     const unsigned char triangles = bFacetTriangle;
@@ -205,7 +211,7 @@ int32_t deleteByColour(COMMANDCALL& call) {
 }
 
 int32_t selectByColour(COMMANDCALL& call) {
-    if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, iSelMode != 1 ? Command_Off("only in facet selection mode") : 0)) return call.state;
     Facet_ShowByColor();
     return Command_Finish(call, Outcome::ActedRedraw);
 }
@@ -213,7 +219,7 @@ int32_t selectByColour(COMMANDCALL& call) {
 // The face properties of the selected facets, in facet selection mode: Cancel takes back what Apply did and
 // leaves what could be redone before; the journal of redo is emptied only when the dialog's changes are kept.
 int32_t faceProperties(COMMANDCALL& call) {
-    if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, iSelMode != 1 ? Command_Off("only in facet selection mode") : 0)) return call.state;
     int step = 0;
     bool current = false;
     const int wasChanged = bFileNeedSave;
@@ -349,7 +355,8 @@ int32_t facetAttribute(COMMANDCALL& call) {
 int32_t triangulateNodes(COMMANDCALL& call) {
     const LAYER* l = pLayerCur;
     const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = offered ? 0 : Command_Off("the current layer needs three nodes, all or three of them selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     Delaunay_MakeDelaunay(pLayerCur);  // records its undo step once the user chose to go on
     return Command_Finish(call, Outcome::ActedRedraw);
 }

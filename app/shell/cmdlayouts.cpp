@@ -25,10 +25,26 @@
 
 namespace {
 
-int32_t outsidePaper() { return bPaperSpaceActive ? 0 : kCmdDisabled; }
+int32_t outsidePaper() {
+    return bPaperSpaceActive ? 0 : Command_Off("no layout is open: open one from the Layouts menu");
+}
 
 bool hasCurrentView() {
     return bPaperSpaceActive && PaperSpace.currentView >= 0 && PaperSpace.currentView < PaperSpace.edit.iNbView;
+}
+
+// The gate of a command on the current view of the open layout, which must also be `ok`: the first that fails says
+// why (no layout, no view chosen, then `why`).
+int32_t viewGate(bool ok, const char* why) {
+    if (const int32_t off = outsidePaper()) return off;
+    if (!hasCurrentView()) return Command_Off("no view of the layout is chosen: click one first");
+    return ok ? 0 : Command_Off(why);
+}
+
+// The gate of a command on the open layout's sheet, which must also be `ok`.
+int32_t sheetGate(bool ok, const char* why) {
+    if (const int32_t off = outsidePaper()) return off;
+    return ok ? 0 : Command_Off(why);
 }
 
 VIEW* currentView() { return hasCurrentView() ? &PaperSpace.edit.pView[PaperSpace.currentView] : nullptr; }
@@ -75,7 +91,7 @@ int32_t layoutPageSetup(COMMANDCALL& call) {
 int32_t printSheet(COMMANDCALL& call) {
     const LAYOUT& l = PaperSpace.edit;
     const bool empty = l.iNbView == 0 && (!l.draft || l.draft->iNbNode == 0);
-    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, sheetGate(!empty, "the layout is empty: it has no view and no drawing"))) return call.state;
     bQuitForbidden = 1;
     Layout_PrintPaperSheet(&PaperSpace.edit, call.id, nullptr, call.id == kLayoutToExportsPdf ? 0 : 1);
     bQuitForbidden = 0;
@@ -86,7 +102,7 @@ int32_t printSheet(COMMANDCALL& call) {
 int32_t layoutImages(COMMANDCALL& call) {
     const LAYOUT& l = PaperSpace.edit;
     const bool empty = l.iNbView == 0 && (!l.draft || l.draft->iNbNode == 0);
-    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, sheetGate(!empty, "the layout is empty: it has no view and no drawing"))) return call.state;
     XDialog_HideAuxiliaryDialogs();
     bQuitForbidden = 1;
     Layout_MakeImage(&PaperSpace.edit, call.id);
@@ -98,20 +114,22 @@ int32_t layoutImages(COMMANDCALL& call) {
 int32_t layoutThumbnail(COMMANDCALL& call) {
     const LAYOUT& l = PaperSpace.edit;
     const bool empty = l.iNbView == 0 && (!l.draft || (l.draft->iNbVector == 0 && l.draft->iNbCotation == 0));
-    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, sheetGate(!empty, "the layout is empty: it has no view and no drawing"))) return call.state;
     Layout_MakeThumbNail(&PaperSpace.edit, kLayoutThumbnailSide);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t allThumbnails(COMMANDCALL& call) {
-    if (Command_Gate(call, PaperSpace.layouts.empty() ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, PaperSpace.layouts.empty() ? Command_Off("the document has no layout") : 0)) return call.state;
     Layout_MakeAllThumbNail(&PaperSpace);
     return Command_Finish(call, CommandOutcome::ActedRedraw, true);
 }
 
 // The layout list (1161): from the model only, one at a time.
 int32_t layoutList(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (DRAFTFOLDERS_Window() ? kCmdDisabled : 0))) return call.state;
+    const int32_t open = DRAFTFOLDERS_Window() ? Command_Off("the layout list is open already") : 0;
+    if (Command_Gate(call, Command_PaperGate() | open))
+        return call.state;
     XDialog_HideAuxiliaryDialogs();
     DRAFTFOLDERS_DialogMain();
     return Command_Finish(call, CommandOutcome::Acted, true);
@@ -145,8 +163,8 @@ int32_t deleteAllLayouts(COMMANDCALL& call) {
 // Views from the selected nodes of the draft layer (1113, and 1114 which also deletes the selected vectors).
 int32_t viewFromSelection(COMMANDCALL& call) {
     const LAYER* draft = PaperSpace.edit.draft;
-    const bool enough = bPaperSpaceActive && draft && draft->selNode.iNb >= 3;
-    if (Command_Gate(call, enough ? 0 : kCmdDisabled)) return call.state;
+    const bool enough = draft && draft->selNode.iNb >= 3;
+    if (Command_Gate(call, sheetGate(enough, "fewer than three nodes of the sheet are selected"))) return call.state;
     Layout_CreateAView(&PaperSpace, call.id == 1114 ? 1 : 0);
     return Command_Finish(call, CommandOutcome::Acted, call.id == 1113);
 }
@@ -164,14 +182,15 @@ int32_t deleteView(COMMANDCALL& call) {
 }
 
 int32_t deselectView(COMMANDCALL& call) {
-    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(true, ""))) return call.state;
     Layout_SetCurrentView(&PaperSpace, PaperSpace.currentView);
     return call.state;
 }
 
 int32_t placeDocument(COMMANDCALL& call) {
     const VIEW* v = currentView();
-    if (Command_Gate(call, v && v->kind == kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->kind == kViewNothing, "the chosen view shows a document already")))
+        return call.state;
     VIEW_GetDocumentRefForView(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
@@ -179,21 +198,23 @@ int32_t placeDocument(COMMANDCALL& call) {
 // The clipboard's picture as the view's document (1186).
 int32_t clipboardDocument(COMMANDCALL& call) {
     const VIEW* v = currentView();
-    const bool ok = v && v->kind == kViewNothing && IsPasteboardFormatAvailable("public.png");
-    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    const int32_t bits = viewGate(v && v->kind == kViewNothing, "the chosen view shows a document already");
+    if (Command_Gate(call, bits ? bits : IsPasteboardFormatAvailable("public.png")
+                                             ? 0 : Command_Off("the clipboard holds no picture: copy one first")))
+        return call.state;
     if (!VIEW_GetClipBoardForView(&PaperSpace.edit, PaperSpace.currentView)) Sound(1);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t removeDocument(COMMANDCALL& call) {
     VIEW* v = currentView();
-    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->kind != kViewNothing, "the chosen view is empty"))) return call.state;
     VIEW_RemoveDocumentFromView(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t drawOrder(COMMANDCALL& call) {
-    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(true, ""))) return call.state;
     const int kind = call.id == 1130 ? 1 : call.id == 1129 ? 2 : call.id == 1135 ? 3 : 4;
     VIEW_ChangeDrawOrder(&PaperSpace.edit, PaperSpace.currentView, kind);
     return Command_Finish(call, CommandOutcome::Acted, true);
@@ -201,7 +222,7 @@ int32_t drawOrder(COMMANDCALL& call) {
 
 int32_t printVisibility(COMMANDCALL& call) {
     VIEW* v = currentView();
-    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->kind != kViewNothing, "the chosen view is empty"))) return call.state;
     v->notPrinted = call.id == 1122 ? 1 : 0;
     PaperSpace.edit.flags |= kLayoutModified;
     redraw(6);
@@ -210,7 +231,7 @@ int32_t printVisibility(COMMANDCALL& call) {
 
 int32_t nameVisibility(COMMANDCALL& call) {
     VIEW* v = currentView();
-    if (Command_Gate(call, v && v->name[0] ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->name[0], "the chosen view has no name"))) return call.state;
     v->nameShown = call.id == 1136 ? 1 : 0;
     PaperSpace.edit.flags |= kLayoutModified;
     redraw(6);
@@ -223,8 +244,10 @@ int32_t robotizeView(COMMANDCALL& call) {
     const VIEW* v = currentView();
     // Robotizing wants a model that has something to draw (the draw stack is looked at from paper space too).
     const bool drawable = call.id == 1118 || !Model_IsEmptyFromDrawStack();
-    const bool ok = drawable && (call.id == 1144 ? bPaperSpaceActive != 0 : v && v->kind == kViewNothing);
-    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    int32_t bits = call.id == 1144 ? outsidePaper()
+                                   : viewGate(v && v->kind == kViewNothing, "the chosen view shows a document already");
+    if (!bits && !drawable) bits = Command_Off("the model shows nothing to take a view of");
+    if (Command_Gate(call, bits)) return call.state;
     XDialog_HideAuxiliaryDialogs();
     bQuitForbidden = 1;
     if (call.id == 1144) VIEW_GetCurrentPOVandRobotizeInNewView(&PaperSpace.edit);
@@ -237,7 +260,7 @@ int32_t robotizeView(COMMANDCALL& call) {
 // The current view made again from its robot (1120; 1121 shows the print preview first).
 int32_t updateView(COMMANDCALL& call) {
     const bool robot = hasCurrentView() && VIEW_HasRobot(&PaperSpace.edit, PaperSpace.currentView);
-    if (Command_Gate(call, robot ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(robot, "the chosen view has no robot"))) return call.state;
     bQuitForbidden = 1;
     PaperSpace_ExitPaperSpace(&PaperSpace, 1);
     Layout_UpdateAView(&PaperSpace.edit, PaperSpace.currentView, 1, call.id == 1121 ? 1 : 0);
@@ -248,7 +271,8 @@ int32_t updateView(COMMANDCALL& call) {
 }
 
 int32_t updateAllViews(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive && Layout_HasViewsWithRobot(&PaperSpace.edit) ? 0 : kCmdDisabled))
+    if (Command_Gate(call, sheetGate(bPaperSpaceActive && Layout_HasViewsWithRobot(&PaperSpace.edit),
+                                     "no view of the layout has a robot")))
         return call.state;
     bQuitForbidden = 1;
     Layout_UpdateAllViews(&PaperSpace.edit, 1);
@@ -259,21 +283,21 @@ int32_t updateAllViews(COMMANDCALL& call) {
 // The robot's point of view: replaced by the model's current one (1145), shown in the model (1146).
 int32_t robotView(COMMANDCALL& call) {
     const bool robot = hasCurrentView() && PaperSpace.edit.pView[PaperSpace.currentView].robot;
-    if (Command_Gate(call, robot ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(robot, "the chosen view has no robot"))) return call.state;
     if (call.id == 1145) POVROBOT_UpdateWithCurrentPOV(&PaperSpace.edit, PaperSpace.currentView);
     else POVROBOT_ShowInModelSpace(nullptr, &PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::ActedRedraw, true);
 }
 
 int32_t editView(COMMANDCALL& call) {
-    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(true, ""))) return call.state;
     VIEW_ViewEditor(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t choosePage(COMMANDCALL& call) {
     const bool pages = hasCurrentView() && VIEW_CountPagesInPDFDOcument(&PaperSpace.edit, PaperSpace.currentView) >= 2;
-    if (Command_Gate(call, pages ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(pages, "the chosen view's document has a single page"))) return call.state;
     VIEW_ChangeDisplayedPDFPage(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
@@ -281,7 +305,7 @@ int32_t choosePage(COMMANDCALL& call) {
 // The document's rotation (1126), shift (1127) or scale (1128) back to none.
 int32_t resetPlacement(COMMANDCALL& call) {
     VIEW* v = currentView();
-    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->kind != kViewNothing, "the chosen view is empty"))) return call.state;
     if (call.id == 1126) v->rotation = 0;
     else if (call.id == 1127) v->panX = v->panY = 0;
     else v->zoom = 1.0;
@@ -293,20 +317,20 @@ int32_t resetPlacement(COMMANDCALL& call) {
 
 int32_t transparency(COMMANDCALL& call) {
     VIEW* v = currentView();
-    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(v && v->kind != kViewNothing, "the chosen view is empty"))) return call.state;
     VIEW_GetTransparency(&PaperSpace, &PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t copyView(COMMANDCALL& call) {
-    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, viewGate(true, ""))) return call.state;
     VIEW_Copy(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
 int32_t pasteView(COMMANDCALL& call) {
-    const bool there = bPaperSpaceActive && IsClipboardFormatAvailable(0x4D455056);  // 'MEPV'
-    if (Command_Gate(call, there ? 0 : kCmdDisabled)) return call.state;
+    const bool there = IsClipboardFormatAvailable(0x4D455056);  // 'MEPV'
+    if (Command_Gate(call, sheetGate(there, "no view was copied: copy one first"))) return call.state;
     VIEW_Paste(&PaperSpace);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }

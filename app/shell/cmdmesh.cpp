@@ -1,5 +1,7 @@
 #include "shell/cmdmesh.h"
 
+#include <string>
+
 #include "display/scene.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
@@ -33,10 +35,16 @@ namespace {
 using Outcome = CommandOutcome;
 
 int32_t toolsGate() { return Command_ToolsGate(); }
-int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
+int32_t multiGate()
+{
+    return Selection_IsMultiLayer(0, nullptr, nullptr) ? Command_Off("the selection spans several layers: select in one")
+                                                       : 0;
+}
 int32_t noMeshGate()
 {
-    return !pLayerCur || Facet_IsSomeFacetInNodeSelection(pLayerCur, nullptr, 0) == -1 ? kCmdDisabled : 0;
+    return !pLayerCur || Facet_IsSomeFacetInNodeSelection(pLayerCur, nullptr, 0) == -1
+               ? Command_Off("no facet of the current layer has all its nodes selected")
+               : 0;
 }
 
 // Facets are selected, or (in node selection mode) some facet has all its nodes selected.
@@ -45,7 +53,7 @@ int32_t noFacetSelectionGate()
     for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
         if (pLayer[l] && (pLayer[l]->selFacet.iNb > 0 || Facet_IsSomeFacetInNodeSelection(pLayer[l], nullptr, 0) != -1))
             return 0;
-    return kCmdDisabled;
+    return Command_Off("no facet is selected");
 }
 
 void redraw(int flags)
@@ -191,7 +199,8 @@ int32_t quadrangulate(COMMANDCALL& call)
 int32_t connect(COMMANDCALL& call)
 {
     const bool two = pLayerCur && pLayerCur->selFacet.iNb == 2;
-    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | (two ? 0 : kCmdDisabled)))
+    const int32_t pair = two ? 0 : Command_Off("select two facets of the current layer");
+    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | pair))
         return call.state;
     CONNECT_Connect(pLayerCur, &Connect3D);
     return Command_Finish(call, Outcome::ActedRedraw);
@@ -213,7 +222,7 @@ int32_t previewSettings(COMMANDCALL& call)
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
-int32_t cageGate() { return Selection_ContainsAnyCage() ? 0 : kCmdDisabled; }
+int32_t cageGate() { return Selection_ContainsAnyCage() ? 0 : Command_Off("no sculpt cage is selected"); }
 
 int32_t freezeSelected(COMMANDCALL& call)
 {
@@ -225,7 +234,7 @@ int32_t freezeSelected(COMMANDCALL& call)
 
 int32_t selectCages(COMMANDCALL& call)
 {
-    if (Command_Gate(call, Object_AnyCageInLayer(pLayerCur) ? 0 : kCmdDisabled))
+    if (Command_Gate(call, Object_AnyCageInLayer(pLayerCur) ? 0 : Command_Off("the current layer has no sculpt cage")))
         return call.state;
     Object_SelectCageTypeObjects(pLayerCur);
     Selection_Draw(-1);
@@ -243,7 +252,11 @@ int32_t smoothingLevel(COMMANDCALL& call)
 
 }  // namespace
 
-int32_t Command_ToolsGate() { return Command_OpenToolWindow() ? kCmdDisabled : 0; }
+int32_t Command_ToolsGate()
+{
+    const char* tool = Command_OpenToolWindow();
+    return tool ? Command_Off(std::string("not while the ") + tool + " window is open: close it first") : 0;
+}
 
 const char* Command_OpenToolWindow()
 {

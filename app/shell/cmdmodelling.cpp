@@ -135,11 +135,21 @@ void takeBack(const char* what)
     MessageBox(hwndMain, what, LS(7), MB_ONEBUTTON);
 }
 
+// A working plane (or projection plane) defined and `atLeast` selected nodes of an unlocked layer, or why not.
+int32_t planeGate(bool planeDefined, int atLeast)
+{
+    if (!planeDefined)
+        return Command_Off("no working plane is defined: define one first");
+    if (!anyUnlockedWith(atLeast))
+        return Command_Off(atLeast > 1 ? "fewer than two nodes of an unlocked layer are selected"
+                                       : "no node of an unlocked layer is selected");
+    return 0;
+}
+
 // 432: the cut of the selection by the current working plane.
 int32_t cutByPlane(COMMANDCALL& call)
 {
-    const bool offered = iNbPlan != 0 && anyUnlockedWith(2);
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+    if (Command_Gate(call, Command_PaperGate() | planeGate(iNbPlan != 0, 2)))
         return call.state;
     recordUndo(432, 2, 47);
     if (!bProfilOnly)
@@ -153,8 +163,7 @@ int32_t cutByPlane(COMMANDCALL& call)
 // 433, 895 and 896: the projections onto the current projection plane.
 int32_t projection(COMMANDCALL& call)
 {
-    const bool offered = iNbProj != 0 && anyUnlockedWith(1);
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+    if (Command_Gate(call, Command_PaperGate() | planeGate(iNbProj != 0, 1)))
         return call.state;
     recordUndo(call.id, 1, 47);
     if (!Selection_ProjectionSurUnPlan(call.id))
@@ -166,8 +175,7 @@ int32_t projection(COMMANDCALL& call)
 // 732: the selected vectors prolonged to the current working plane.
 int32_t prolongToPlane(COMMANDCALL& call)
 {
-    const bool offered = iNbPlan != 0 && anyUnlockedWith(2);
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+    if (Command_Gate(call, Command_PaperGate() | planeGate(iNbPlan != 0, 2)))
         return call.state;
     recordUndo(732, 2, 47);
     Selection_ProlongateVectorsToPlane(workingPlane());

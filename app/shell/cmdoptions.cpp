@@ -72,7 +72,8 @@ int32_t lockLayerPositions(COMMANDCALL& call) {
 // (each bar has its own item), and the layer combinations are the stacks of the layer window. Their items are
 // disabled, their help texts say where to look; a bar's own 368 passes quietly.
 int32_t noWindowOfItsOwn(COMMANDCALL& call) {
-    call.state |= kCmdDisabled;
+    call.state |= Command_Off(call.id == 368 ? "each dialog bar has its own item in this menu"
+                                             : "the layer combinations are the stacks of the layer window");
     return call.state;
 }
 

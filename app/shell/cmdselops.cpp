@@ -80,14 +80,16 @@ int32_t vectorDimensions(COMMANDCALL& call) {
 }
 
 int32_t facetsFromDimensions(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anySelectedDimension() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (anySelectedDimension() ? 0 : Command_Off("no dimension is selected"))))
+        return call.state;
     Cotation_CreateFacetsWithSelection();
     return Command_Finish(call, Outcome::Acted);
 }
 
 // Boxes around the selection (892 both, 893 the hull, 894 the box) added to the current layer.
 int32_t boxes(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyLayerWithSelectedNodes(3) ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = anyLayerWithSelectedNodes(3) ? 0 : Command_Off("fewer than three nodes of a layer are selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     Packaging_Command(call.id);
     return Command_Finish(call, Outcome::Acted);
 }
@@ -100,6 +102,10 @@ bool anyUnlockedWith(int atLeast) {
     return false;
 }
 
+int32_t twoSelectedGate() {
+    return anyUnlockedWith(2) ? 0 : Command_Off("fewer than two nodes of an unlocked layer are selected");
+}
+
 bool anyLayerWithNodes(int atLeast, bool inScope) {
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
         if (pLayer[i] && pLayer[i]->iNbNode >= atLeast && (!inScope || LAY_Ok(pLayer[i]))) return true;
@@ -108,7 +114,7 @@ bool anyLayerWithNodes(int atLeast, bool inScope) {
 
 // 700: the level curves of the selection with the stored settings.
 int32_t levelCurves(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | twoSelectedGate())) return call.state;
     // One undo step with the check's repairs, the redo journal kept until the curves are there: a series that
     // fails, or cuts nothing, leaves undo and redo as they were.
     const uint64_t begun = UNDO_StepsBegun();
@@ -141,7 +147,7 @@ int32_t levelCurves(COMMANDCALL& call) {
 
 // 701: the settings of the level curves.
 int32_t levelCurveSettings(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | twoSelectedGate())) return call.state;
     LevelCurves_DialogMain();
     return Command_Finish(call, Outcome::ActedRedraw);
 }
@@ -155,7 +161,9 @@ int32_t invertSelection(COMMANDCALL& call) {
 
 // 725: the wrapping onto a sphere, a cylinder or a cone, then a perspective of the result fitted in the window.
 int32_t wrapping(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (WRAP_ShouldDisableIcone() ? kCmdDisabled : 0))) return call.state;
+    const char* why = "the current layer needs two nodes, all or two of them selected";
+    const int32_t off = WRAP_ShouldDisableIcone() ? Command_Off(why) : 0;
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     // The dialog only reads the model: a cancelled dialog leaves no undo step and the document as it was.
     if (WRAP_DialogMain() != kSigOK) return Command_Finish(call, Outcome::Declined);
     Undo_AddToUndo(pLayerCur->iNum, 1, 725, 1, 33);
@@ -210,7 +218,8 @@ int32_t optimiseOutsideObjects(COMMANDCALL& call) {
 // 1179: the clipboard pasted into every layer, and the retained ghosts redrawn over the result.
 int32_t pasteInAllLayers(COMMANDCALL& call) {
     // Like Paste, nothing to do without layers on the clipboard.
-    const int32_t empty = IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : kCmdDisabled;
+    const int32_t empty =
+        IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? 0 : Command_Off("the clipboard is empty: cut or copy first");
     if (Command_Gate(call, Command_PaperGate() | empty)) return call.state;
     Edition_PasteInAllLayers();
     pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
@@ -218,10 +227,12 @@ int32_t pasteInAllLayers(COMMANDCALL& call) {
 }
 
 bool anyObjectFlagged() { return Object_ObjectFlagBySelection(0, nullptr, nullptr, 1) != 0; }
+int32_t objectsGate() { return anyObjectFlagged() ? 0 : Command_Off("the selection holds no object"); }
 
 // 1173 and 1174: the selected objects given nodes of their own (1174 detaches the objects inside them too).
 int32_t isolateObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | objectsGate()))
+        return call.state;
     const uint64_t begun = UNDO_StepsBegun();
     const int wasChanged = bFileNeedSave;
     const bool failed = Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0;
@@ -238,7 +249,8 @@ int32_t isolateObjects(COMMANDCALL& call) {
 
 // 1175: the sub-objects of the selected objects pulled apart.
 int32_t explodeObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | objectsGate()))
+        return call.state;
     Object_ExplodeSelectedObjects();
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -248,7 +260,8 @@ OBJECT* treeObject() { return ObjectManager_TreeViewGetFirstSelectedItemObjPtr()
 // 1148: a block made of the current layer's selected part.
 int32_t blockFromSelection(COMMANDCALL& call) {
     const bool offered = pLayerCur && pLayerCur->selNode.iNb >= 3;
-    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    const int32_t off = offered ? 0 : Command_Off("fewer than three nodes of the current layer are selected");
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     if (BLOCKS_CreateBlockFromSelection(nullptr, 1, nullptr)) ObjectBib_Block_UpdateFromExternalCommand(1);
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -256,7 +269,9 @@ int32_t blockFromSelection(COMMANDCALL& call) {
 // 1153: a block made of the object chosen in the object manager.
 int32_t blockFromTreeObject(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    if (Command_Gate(call, Command_PaperGate() | (o && o->iNbNode >= 3 ? 0 : kCmdDisabled))) return call.state;
+    const char* why = "no object of three nodes or more is chosen in the object manager";
+    const int32_t off = o && o->iNbNode >= 3 ? 0 : Command_Off(why);
+    if (Command_Gate(call, Command_PaperGate() | off)) return call.state;
     if (BLOCKS_CreateABlockFromObject(o, pLayerCur)) ObjectBib_Block_UpdateFromExternalCommand(1);
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -264,7 +279,9 @@ int32_t blockFromTreeObject(COMMANDCALL& call) {
 // 1149: the instances of the chosen object's block in the current layer made plain objects.
 int32_t unInstanceTreeBlock(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    const int32_t chosen = o && INSTANCE_isObjectAnInstance(o)
+                               ? 0 : Command_Off("no instance of a block is chosen in the object manager");
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | chosen;
     if (Command_Gate(call, own)) return call.state;
     if (pLayerCur->iNbObject > 0) Undo_AddToUndo(pLayerCur->iNum, 1, 1149, 1, 40);
     INSTANCE_UnIntanceObjectsSelectedInTreeView();
@@ -276,7 +293,9 @@ int32_t unInstanceTreeBlock(COMMANDCALL& call) {
 // a block chosen in their menu gives the instances that block.
 int32_t reparentInstances(COMMANDCALL& call) {
     const OBJECT* o = treeObject();
-    const int32_t own = Command_ToolsGate() | Command_PaperGate() | (o && INSTANCE_isObjectAnInstance(o) ? 0 : kCmdDisabled);
+    const int32_t chosen = o && INSTANCE_isObjectAnInstance(o)
+                               ? 0 : Command_Off("no instance of a block is chosen in the object manager");
+    const int32_t own = Command_ToolsGate() | Command_PaperGate() | chosen;
     if (Command_Gate(call, own)) return call.state;
     return Command_Finish(call, Outcome::Acted);
 }
@@ -299,7 +318,8 @@ int32_t cleanObjectNames(COMMANDCALL& call) {
 
 // 1167: the current layer's objects sorted by name.
 int32_t sortObjects(COMMANDCALL& call) {
-    if (Command_Gate(call, pLayerCur && pLayerCur->iNbObject > 0 ? 0 : kCmdDisabled)) return call.state;
+    if (Command_Gate(call, pLayerCur && pLayerCur->iNbObject > 0 ? 0 : Command_Off("the current layer has no object")))
+        return call.state;
     Object_SortLayerObjects(pLayerCur);
     return Command_Finish(call, Outcome::Acted);
 }

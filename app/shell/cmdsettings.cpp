@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/depthfilter.h"
+#include "view/planemenu.h"
 #include "view/planes.h"
 #include "view/projection.h"
 #include "windowing/sound.h"
@@ -161,9 +162,7 @@ int32_t planeMenu(COMMANDCALL& call) {
     const FUNC* self = Func_ById(call.id);
     if (self) plat::SetMenuTitle(menu, text(self->szName, sizeof self->szName));
     for (int i = 0; i < count; ++i) {
-        std::string name = text(planes ? pPlan[i].szName : pProj[i].szName, 40);
-        if (name.empty() || name == "-") name = std::to_string(i + 1);
-        plat::AppendMenuItem(menu, name, 0);
+        plat::AppendMenuItem(menu, PlaneMenu_EntryText(planes ? pPlan[i].szName : pProj[i].szName, i), 0);
         if (i == current) plat::CheckMenuItem(menu, i, true);
     }
     static const int32_t planeCommands[] = {608, 643, 609}, projCommands[] = {610, 611};
@@ -179,10 +178,7 @@ int32_t planeMenu(COMMANDCALL& call) {
     const int chosen = plat::PopUpMenuObjectAt(menu, int(g.x), int(g.y), current >= 0 && current < count ? current : 0);
     plat::DisposeMenu(menu);
     if (chosen >= 0 && chosen < count) {
-        if (planes ? Plan_SetCurrent(chosen) : Proj_SetCurrent(chosen)) {
-            XControl_Notify(XCN_COMBOSETVALUE, planes ? 363 : 364, chosen + 1, 0);
-            Selection_Draw(-1);
-        }
+        PlaneMenu_Choose(planes, chosen);
     } else if (chosen >= first && chosen < first + nCommands) {
         Command_Post(commands[chosen - first]);
     }

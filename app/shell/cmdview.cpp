@@ -189,8 +189,10 @@ int32_t standardPerspective(COMMANDCALL& call) {
 
 // The relief window (anaglyph and stereo pair) on the current perspective view.
 int32_t relief(COMMANDCALL& call) {
-    const bool usable = iLastShow == 4 && !bInteractive && !Model_IsEmpty();
-    if (Command_Gate(call, Command_PaperGate() | (usable ? 0 : kCmdDisabled))) return call.state;
+    int32_t bits = iLastShow == 4 ? 0 : Command_Off("only in a perspective view");
+    if (!bits && bInteractive) bits = Command_Off("not while a tool runs: end it first");
+    if (!bits && Model_IsEmpty()) bits = Command_Off("the model is empty");
+    if (Command_Gate(call, Command_PaperGate() | bits)) return call.state;
     ANA_MainDialog(pCurPov);
     return redraw(call);
 }

@@ -185,7 +185,30 @@ int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat) {
     return 0;
 }
 
+namespace {
+std::string g_why;        // the cause said by the enabling test of the command being asked now
+std::string g_lastWhy;    // the cause the last command asked said, once it answered
+bool g_whySaid = false;
+}  // namespace
+
+int32_t Command_Off(const std::string& why) {
+    if (!g_whySaid) g_why = why, g_whySaid = true;
+    return kCmdDisabled;
+}
+
+std::string Command_DisabledWhy(int32_t id) {
+    const int32_t state = Command_CommandAndState(nullptr, id, 0, 0, 0, 0);
+    return (state & kCmdDisabled) ? g_lastWhy : std::string();
+}
+
 int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p2, int execute, int32_t initialState) {
+    // The causes said while this command answers are its own: those of a command it asks in turn are kept apart.
+    struct Causes {
+        std::string why = std::move(g_why);
+        bool said = g_whySaid;
+        Causes() { g_why.clear(), g_whySaid = false; }
+        ~Causes() { g_lastWhy = std::move(g_why), g_why = std::move(why), g_whySaid = said; }
+    } causes;
     if (execute && g_trace) g_trace(id, p1, p2);
     if (id < 300) return 0;
     if (id <= 999 && id > iFuncIdMax) return 0;
@@ -224,4 +247,6 @@ int32_t Command_OnCommand(HWND window, int32_t id, uint32_t p1, uint32_t p2) {
     return Command_CommandAndState(window, id, p1, p2, 1, 0);
 }
 
-int32_t Command_PaperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
+int32_t Command_PaperGate() {
+    return bPaperSpaceActive ? Command_Off("not in the layout editor: go back to the model first") : 0;
+}

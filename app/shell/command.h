@@ -71,6 +71,14 @@ void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler
 // when the handler must stop here (a query, or a refused execution, whose refusal feedback has been given); the
 // answer to return is then call.state.
 bool Command_Gate(COMMANDCALL& call, int32_t ownBits);
+// The plain cause of a refusal, said by the enabling test that finds it: answers kCmdDisabled (for Command_Gate's own
+// bits) and keeps `why` as the reason of the command being asked for its state, unless a cause was said first. `why`
+// is a phrase in lower case without a full stop, in the program's character set ("nothing to undo: no change has
+// been made").
+int32_t Command_Off(const std::string& why);
+// Why the command is disabled now, as its enabling test said it through Command_Off; empty when it is enabled or
+// said nothing.
+std::string Command_DisabledWhy(int32_t id);
 // The end of a command that acted or declined: answers 0 after the common completion (which records redolast for
 // a repeatable command), or the state for a declined one. ActedRedraw repaints every toolbar first, so that their
 // buttons show the states the command changed. (The layer browser and the show/hide-layers window, which the

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/events.h"
@@ -167,25 +168,9 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
 namespace {
 
 // Why the command is off, from the commands that know what they lack; empty for the others.
-// The causes that are plain to say: an empty journal, an empty clipboard, a layer that cannot be locked.
-std::string plainReason(int32_t id) {
-    const bool noUndo = !pUndoSystem || pUndoSystem->undoLastIndex == -1;
-    const bool noRedo = !pUndoSystem || pUndoSystem->redoLastIndex == -1;
-    switch (id) {
-        case 311: case 597: return !bInteractive && noUndo ? "nothing to undo: no change has been made" : "";
-        case 312: case 598: return noRedo ? "nothing to redo: no change has been undone" : "";
-        case 308: case 309:
-            return IsClipboardFormatAvailable(kScrapFlavorLayerBlocs) ? "" : "the clipboard is empty: cut or copy first";
-        case 511:
-            if (pLayerCur && pLayerCur->iNum == 0) return "layer 0 cannot be locked: make another layer current";
-            if (pLayerCur && (pLayerCur->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED))) return "the current layer is locked already";
-            return "";
-        default: return "";
-    }
-}
-
 std::string ownReason(int32_t id) {
-    std::string reason = plainReason(id);
+    // The cause its enabling test said, else the one a tool family or the display knows.
+    std::string reason = Command_DisabledWhy(id);
     if (reason.empty()) reason = DimTools_DisabledReason(id);
     return reason.empty() ? Display_DisabledReason(id) : reason;
 }
@@ -228,9 +213,16 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;
         plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
         // A disabled item says why beside itself, where the open menu cannot cover it as it covers the status bar.
-        // Past the table of functions only the commands that know what they lack say it.
-        if ((id <= 999 && Func_ById(id)) || Display_GivesReasons(id))
+        // Past the table of functions only the commands that know what they lack say it; one that said it takes it
+        // off once it is enabled again.
+        static std::set<int32_t> saidPast999;
+        const bool says = (id <= 999 && Func_ById(id)) || Display_GivesReasons(id) || saidPast999.count(id) ||
+                          ((state & kCmdDisabled) && !Command_DisabledWhy(id).empty());
+        if (says) {
             plat::SetMenuItemHelp(menu, i, (state & kCmdDisabled) ? disabledTip(id) : std::string());
+            if (id > 999 && (state & kCmdDisabled)) saidPast999.insert(id);
+            else saidPast999.erase(id);
+        }
     }
 }
 

@@ -291,7 +291,11 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
             if (hwndDraw && opened != 1) RedrawWindow(hwndDraw, nullptr, 0, 14);
         if (opened) closeWindow(st);
     } else if (sig == plat::FourCC("NEWD")) {
+        File_New();
         closeWindow(st);
+    } else if (sig == plat::FourCC("Canc")) {
+        // Nothing chosen: the open document stays as it was.
+        UTIL_EndModalDialog(w, 0);
     } else if (sig == plat::FourCC("CREA") && number == 1) {
         createProject(st);
     } else if (sig == plat::FourCC("ADDO")) {
@@ -322,9 +326,10 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
     } else if (sig == plat::FourCC("Help")) {
         Help_OpenPage("C05PROJE.htm", "LeProjet");
     } else if (sig == plat::FourCC("MRGR") || sig == plat::FourCC("REOR")) {
-        // The chosen document is merged into the current one, or reorganised, once the window has closed.
+        // The chosen document is merged into a new one, or reorganised into it, once the window has closed.
         int i = chosenRecent(w);
         if (i < 0) return;
+        File_New();
         closeWindow(st);
         Command_Post(sig == plat::FourCC("MRGR") ? 303 : 1178, 0, uint32_t(10000 + i));
     }
@@ -417,6 +422,7 @@ bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::str
     FSRef ref;
     UTIL_SetFSRef(&ref, document.string());
     SetCreatorAndFileType(&ref, kMzlt, plat::FourCC("YMDL"));
+    File_New();
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", document.string().c_str());
     if (!File_Save()) return refuse("");  // the save told why
     for (int selector = 11; selector <= 15; ++selector) {

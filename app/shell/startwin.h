@@ -10,17 +10,19 @@
 
 extern HWND hWndStartUpServices;
 
-// Shows the window and returns when it closes (a document opened or created, the new document kept, or closed).
+// Shows the window over the open document and returns when it closes. The open document is given up only for what
+// the user chooses there (a document opened, a project or a new document made, a merge or a reorganisation into a
+// new document); Cancel, Escape or the close box leave it as it was. The save question is the caller's.
 void STARTSERVICES_DialogMain();
-// Closes the window when it is open.
+// Closes the window when it is open, as Cancel does.
 void STARTSERVICES_Quit();
 
 // A version file belongs to a document when its root name without extension is the document's name without
 // extension and the kinds pair: "vrxv" with "vrxx", "vrzv" with "vrzz". Names are file names, not paths.
 bool STARTSERVICES_VersionBelongsTo(const std::string& versionName, const std::string& documentName);
 
-// Creates the project `name` in `parentFolder`: the folder parentFolder/name holding the empty current document
-// saved as name.vrxx, its companion folder with its five sub-folders and its versions folder. False, with nothing
+// Creates the project `name` in `parentFolder`: the folder parentFolder/name holding a new empty document, which
+// takes the place of the open one once its file is made (the save question is the caller's), saved as name.vrxx, its companion folder with its five sub-folders and its versions folder. False, with nothing
 // left behind but what was made, when the name is not a usable folder name or a step fails; `why` then says why in
 // words for the user ("the disk is read-only"), or is empty when the save of the document failed and told it.
 bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8,

@@ -45,9 +45,9 @@ PrintSlot g_slot{};
 
 // Item numbers of the preview dialog.
 enum {
-    kItemPrint = 1, kItemCancel = 2, kItemPageSetup = 3, kItemPane = 4, kItemCentred = 9, kItemNotCentred = 10,
-    kItemGroup = 11, kItemApart = 12, kItemAutoScale = 13, kItemChosenScale = 14, kItemScale = 15, kItemPanX = 18,
-    kItemPanY = 19, kItemResetPan = 20, kItemPagesX = 21, kItemPagesXText = 22, kItemPagesY = 23,
+    kItemPrint = 1, kItemCancel = 2, kItemPageSetup = 3, kItemPane = 4, kItemPagesHeading = 8, kItemCentred = 9,
+    kItemNotCentred = 10, kItemGroup = 11, kItemApart = 12, kItemAutoScale = 13, kItemChosenScale = 14,
+    kItemScale = 15, kItemPanX = 18, kItemPanY = 19, kItemResetPan = 20, kItemPagesX = 21, kItemPagesXText = 22, kItemPagesY = 23,
     kItemPagesYText = 24, kItemResolution = 25, kItemPdf = 26, kItemSystem = 27, kItemRobot = 28, kItemWidth = 29,
     kItemHeight = 30, kItemScaleLabel = 36, kItemNote = 37
 };
@@ -518,13 +518,17 @@ void Print_Preview_SetWTitle(HWND dialog) {
     if (!dialog) return;
     std::string title = plat::GetWindowTitle(dialog);
     const size_t cut = title.find(" (");
-    if (cut != std::string::npos) title.resize(cut);
+    if (cut != std::string::npos) {
+        title.resize(cut);
+        plat::SetWindowTitle(dialog, title);
+    }
     double paper[4];
     const plat::PageFormat& f = DocumentPrintData.format;
     plat::PageFormatPaperRect(f, paper);
     const int w = int(std::lround((paper[2] - paper[0]) * 25.4 / f.hRes));
     const int h = int(std::lround((paper[3] - paper[1]) * 25.4 / f.vRes));
-    char text[512];
-    std::snprintf(text, sizeof text, "%s (%imm x %imm)", title.c_str(), iNbPageX * w, iNbPageY * h);
-    plat::SetWindowTitle(dialog, text);
+    // The whole paper of the pages in their heading (UTF-8: the sign of times is not in the old Western text).
+    if (ControlRef heading = GETDITEM(dialog, kItemPagesHeading))
+        plat::SetControlText(heading, "Pages: " + std::to_string(iNbPageX * w) + " × " +
+                                          std::to_string(iNbPageY * h) + " mm");
 }

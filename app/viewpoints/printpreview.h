@@ -42,5 +42,6 @@ void Print_OnWheelMove(HWND dialog, int item, int axis, int delta);
 // drawing at the print parameters, the page frames and, with more than one page, their numbers. Sets flRatio
 // and the sheet rectangle of DocumentPrintData; the model's screen coordinates are back as they were afterwards.
 void Print_Preview_DrawSheet(plat::Context* ctx, int width, int height);
-// The window title: its text before any " (" followed by the overall paper size, "%s (%imm x %imm)".
+// The window title, the command's name (its text before any " ("), and the overall paper size of the pages under
+// the heading of the pages, "Pages: W × H mm".
 void Print_Preview_SetWTitle(HWND dialog);

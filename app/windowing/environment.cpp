@@ -15,6 +15,7 @@
 #include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/accel.h"
@@ -26,8 +27,10 @@
 #include "viewpoints/pov.h"
 #include "windowing/dialogbar.h"
 #include "windowing/interface.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
+#include "windowing/toolbar.h"
 
 const char* const szEnvExtension = "env";
 
@@ -45,6 +48,11 @@ constexpr uint32_t kMaxDeskObjectSize = 64u << 20;
 std::vector<EnvBar> g_parked;
 
 std::vector<std::string> g_menu;
+std::string g_current;  // the file the present arrangement was read from (empty: the standard or a new one)
+std::string g_chosen;   // the file chosen in an environment combo, until the command that opens it runs
+// The third parameter of command 600 that names the file chosen in an environment combo (below it: a plain
+// open, which asks for the file).
+constexpr uint32_t kChosenFile = 8192;
 
 // ---- Reading with bounds.
 struct Reader {
@@ -492,6 +500,7 @@ std::string Environement_TempPath() { return supportPath(kTempFile); }
 bool Environement_LoadFile(int selector, const std::string& path) {
     std::string file = path;
     if (selector == 303 || selector == 305) {
+        g_current.clear();  // the standard or new arrangement: no file of the menu
         const char* name = selector == 303 ? "Standard.env" : "New.env";
         std::string own = supportPath(name);
         if (!own.empty() && plat::FileExists(own)) file = own;
@@ -532,8 +541,10 @@ bool Environement_LoadWithUserName() {
         int16_t err = 0;
         EnvImage img;
         std::string why;
-        if (plat::ReadWholeFile(user, bytes, &err) && Environement_Parse(bytes.data(), bytes.size(), &img, &why))
+        if (plat::ReadWholeFile(user, bytes, &err) && Environement_Parse(bytes.data(), bytes.size(), &img, &why)) {
+            g_current = user;
             return Environement_Apply(img);
+        }
         refuse(user, why.empty() ? "it cannot be read." : why);
         return Environement_LoadFile(303, "");
     }
@@ -575,6 +586,7 @@ bool Environement_Open(const std::string* path) {
     EnvImage img;
     std::string why;
     if (!Environement_Parse(bytes.data(), bytes.size(), &img, &why)) return refuse(file, why);
+    g_current = file;
     if (!Environement_Apply(img)) return false;
     XResize_Resize();
     return true;
@@ -654,6 +666,44 @@ void Environement_PopupCreate() {
 
 const std::vector<std::string>& Environement_MenuItems() { return g_menu; }
 
+int Environement_ComboMenu(plat::Menu* m) {
+    if (!m) return -1;
+    if (g_menu.empty()) {
+        plat::EnableMenuItem(m, plat::AppendMenuItem(m, plat::MacRomanToUtf8(LS(88)), 0), false);
+        return 0;
+    }
+    int current = 0;
+    for (size_t i = 0; i < g_menu.size(); ++i) {
+        std::string literal;
+        for (char c : plat::PathDisplayText(g_menu[i].substr(g_menu[i].rfind('/') + 1)))
+            literal += c == '&' ? std::string("&&") : std::string(1, c);
+        const int at = plat::AppendMenuItem(m, literal, 0);
+        if (g_menu[i] == g_current) {
+            plat::CheckMenuItem(m, at, true);
+            current = at;
+        }
+    }
+    return current;
+}
+
+bool Environement_ComboNotify(const CTRLNOTIFY& n) {
+    if (n.code == XCN_COMBOSELECT) {
+        // The file is opened by its command, once the combo's toolbar, which the new arrangement replaces, is done
+        // with the click.
+        if (n.value < 1 || size_t(n.value) > g_menu.size()) return true;
+        g_chosen = g_menu[size_t(n.value - 1)];
+        Command_Post(600, 0, kChosenFile);
+    } else if (n.code == XCN_COMBOREFILL || n.code == XCN_COMBOSETVALUE) {
+        if (n.code == XCN_COMBOREFILL) Environement_PopupCreate();
+        XControl_ShowComboValue(kComboMenuEnvironments,
+                                n.value >= 1 && size_t(n.value) <= g_menu.size() ? int(n.value) : 0);
+        XToolBar_AllRedraw();
+    } else if (n.code != XCN_COMBOCREATE && n.code != XCN_COMBOMEASURE) {
+        return false;
+    }
+    return true;
+}
+
 void Environement_Popup() {
     Environement_PopupCreate();
     std::vector<std::string> items;
@@ -673,7 +723,9 @@ namespace {
 // the settings cannot be read, the arrangement and the scene come back all the same.
 int32_t loadFavourites(COMMANDCALL& call) {
     int32_t bits = Command_PaperGate();
-    if (!Prefs_FavouritesExist() || !Model_IsEmpty() || SUBDIV3D_DialogIsOpen()) bits |= kCmdDisabled;
+    if (!Prefs_FavouritesExist()) bits |= Command_Off("no favourite settings were saved");
+    else if (!Model_IsEmpty()) bits |= Command_Off("only while the model is empty: start a new document first");
+    else if (SUBDIV3D_DialogIsOpen()) bits |= Command_Off("not while the subdivision window is open");
     if (Command_Gate(call, bits)) return call.state;
     const std::string temp = Environement_TempPath();
     if (!Prefs_FavouritesExist() || temp.empty() || !Environement_SaveFile(temp))
@@ -708,7 +760,11 @@ int32_t envNew(COMMANDCALL& call) {
 
 int32_t envOpen(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
-    Environement_Open(nullptr);
+    // The file chosen in an environment combo, when it is still there; else the open panel asks for one.
+    std::string chosen;
+    if (call.p2 >= kChosenFile) chosen.swap(g_chosen);
+    if (!chosen.empty() && plat::FileExists(chosen)) Environement_Open(&chosen);
+    else Environement_Open(nullptr);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 

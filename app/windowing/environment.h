@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "windowing/dock.h"
+
+namespace plat {
+struct Menu;
+}
 #include "windowing/statusbar.h"
 #include "windowing/toolbar.h"
 #include "windowing/window.h"
@@ -72,6 +76,15 @@ bool Environement_SaveAs(bool asStandard);
 // The menu of the environment files found in the support folder, and the popup of command 593.
 void Environement_PopupCreate();
 const std::vector<std::string>& Environement_MenuItems();  // file paths; empty when the folder holds none
+// The pop-up of the environment combos (command 366): the files of that menu, the one the present arrangement was
+// read from checked (and answered; else the first item); the single disabled item "(no environment file)" when
+// there is none.
+int Environement_ComboMenu(plat::Menu* menu);
+// The owner of the environment combos: 109 (a file chosen, its 1-based position as value) opens that arrangement
+// through command 600; 110 lists the files again and 113 shows item `value` (1-based; 0 the present arrangement's);
+// 112 and 114 need nothing more. False for other codes.
+struct CTRLNOTIFY;
+bool Environement_ComboNotify(const CTRLNOTIFY& notification);
 void Environement_Popup();
 // Command 884: the arrangement written to "Temp.env", every toolbar and bar deleted and the file loaded back.
 bool Environement_Reload();

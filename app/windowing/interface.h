@@ -72,10 +72,10 @@ bool XControl_IsDecorationOn();
 int XControl_ButtonCheck(int32_t highestId);
 // The pop-up menus of the combo buttons, by the id a combo keeps (TBButton::iPopup): the working planes, the
 // projections, the drawing scales, the render types, the layers, the points of view, the dimension styles, the
-// dimension scales and the layouts.
+// dimension scales and the layouts; the environment files.
 constexpr int32_t kComboMenuPlanes = 8, kComboMenuProjections = 9, kComboMenuScales = 10, kComboMenuRenderTypes = 11,
-                  kComboMenuLayers = 12, kComboMenuPovs = 14, kComboMenuDimStyles = 16, kComboMenuDimScales = 17,
-                  kComboMenuLayouts = 19;
+                  kComboMenuLayers = 12, kComboMenuEnvironments = 13, kComboMenuPovs = 14, kComboMenuDimStyles = 16,
+                  kComboMenuDimScales = 17, kComboMenuLayouts = 19;
 // Resumable search of the next toolbar combo bound to menu id `menuId`: from (*toolbar, *button); on success the
 // toolbar window and the button record, and the indices moved past it.
 bool XControl_FindComboButton(int32_t menuId, HWND* window, TBButton** button, int* toolbar, int* buttonIndex);

@@ -13,7 +13,8 @@
 #                     with dubious edges; Cancel leaves the model and the undo steps as they were, OK takes the vectors off the boxes'
 #                     folds; undone, then asked again and cancelled, the redo still takes them off (undone after)
 #   orientation       everything selected, Construct > Check facet orientation: the report, answered by OK, says
-#                     in words how many facets were turned, and B's facets face outward again
+#                     in words how many facets were turned, and B's facets face outward again; saved, the three
+#                     orientation commands then turn nothing and leave the document unmarked with no undo step
 #   curves_refused    Construct > Link Two Curves on A and V, of eight and four nodes, then on V twice: each
 #                     alert says why they cannot be linked, and OK leaves the model as it was
 #   polygon_refused   Construct > 2D union on P and V, which do not lie in one plane: the alert says the contours
@@ -174,15 +175,35 @@ orientation() {
   # Headed by the command as its item names it, the report names the layer and says in words whether some facets
   # are in doubt.
   case "$report" in
-    *"Check Facet Orientation — Layer "*": No facet is in doubt. "*) ;;
+    *"Check Facet Orientation — Layer \""*"\": No facet is in doubt. "*) ;;
     *) echo "the report is not headed by the command, or does not name the layer or say whether facets are in doubt"; return 1 ;;
   esac
-  turned=$(echo "$report" | grep -o "[0-9]* facets were turned" | cut -d' ' -f1)
+  turned=$(echo "$report" | grep -o "[0-9]* facets\? w[ae][sr]e\? turned" | cut -d' ' -f1)
   sleep 1
   after=$(facing)
   changed=$(paste <(echo "$before" | fold -w1) <(echo "$after" | fold -w1) | awk '$1 != $2' | wc -l)
   echo "facing before $before, after $after: $changed facets turned, the report says ${turned:-none}"
   [ "${turned:-0}" -gt 0 ] && [ "$changed" = "$turned" ] || { echo "the report does not count the turned facets"; return 1; }
+  # Saved, then each orientation command again: nothing is left to turn, make or remove, so the document stays
+  # unchanged (no "*" in the title) with no undo step.
+  win_focus "$main"
+  keys ctrl+s
+  panel "^Save the document as:" "$home/boxes.vrxx"
+  wait_until '! xdotool getwindowname "$main" | grep -qF "*"' 50 ||
+    { echo "the saved document is still marked: $(xdotool getwindowname "$main")"; return 1; }
+  local steps item
+  steps=$(undo_steps)
+  for item in "Check facet orientation" "Orient facets by parts" "Orient and repair facets"; do
+    select_all || return 1
+    menu_choose Construct "$item"
+    answer "Layer " OK || return 1
+    last_alert | grep -qF "0 facets were turned" || { echo "$item: the report does not say that none was turned"; return 1; }
+    sleep 0.5
+    xdotool getwindowname "$main" | grep -qF "*" &&
+      { echo "$item turned nothing but marked the document: $(xdotool getwindowname "$main")"; return 1; }
+    [ "$(undo_steps)" = "$steps" ] || { echo "$item turned nothing but added an undo step: $(undo_steps)"; return 1; }
+    [ "$(facing)" = "$after" ] || { echo "$item changed the facets"; return 1; }
+  done
 }
 
 # A report shown as a sheet on the drawing window (the test hook is told of modal windows only) answered by a click

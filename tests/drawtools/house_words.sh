@@ -197,7 +197,7 @@ opening_again_once() {
   echo "$shown"
   keys Return
   modal_closed "vornik" || return 1
-  grep -aq "^Alert: Opening in a Vector Again — This command works on the vector whose two nodes you clicked" "$home/log" ||
+  grep -aq "^Alert: No Vector Chosen — Opening in a Vector Again works on the vector whose two nodes you clicked" "$home/log" ||
     { echo "the alert does not say how the command is used"; return 1; }
   if echo "$shown" | grep -q "Click a vector"; then echo "the status bar asks for a click the tool will not take"; return 1; fi
   await state "tool 0 .* nodes 4 vectors 4 " 30 || return 1

@@ -536,6 +536,21 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(shown);
 }
 
+// The print preview's heading of its pages (its item 8) whenever it changes, as shown, with the window's title:
+// "test-hook previewpages\tTITLE\tTEXT".
+void logPreviewPagesWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    for (plat::Window* w : plat::WindowsInOrder()) {
+        const std::string title = plat::GetWindowTitle(w);
+        if (!plat::IsWindowVisible(w) || title.rfind("Print Preview", 0) != 0) continue;
+        ControlRef heading = GETDITEM(w, 8);
+        const std::string shown = title + "\t" + (heading ? plat::GetControlText(heading) : std::string("?"));
+        if (shown != last) plat::LogLine("test-hook previewpages\t" + (last = shown));
+        return;
+    }
+    last.clear();
+}
+
 void logScaleWhenChanged(plat::TimerRef, void*) {
     static float last = -1.0f;
     if (!pCurPov || pCurPov->flOrthoScale == last) return;
@@ -1716,7 +1731,32 @@ void acceleratorStep(plat::TimerRef timer, void*) {
 
 // The "layout" hook: every shown window with controls is checked twice a second, and its faults (layoutcheck.h)
 // are logged whenever they change: "cut", "edge", "overlap", "unlabelled"; a window without any logs "fits".
-std::string layoutFaults(HWND w) { return layoutcheck::Describe(layoutcheck::WindowFaults(w)); }
+// The items whose text is drawn in another size than most of the window's, as " font ITEM SIZE" each: a dialog in
+// the application's font has none.
+std::string fontFaults(HWND w) {
+    std::map<double, int> sizes;
+    for (plat::Control* c : plat::WindowControls(w))
+        if (const double size = plat::GetControlFontSize(c); size > 0 && plat::IsControlVisible(c)) ++sizes[size];
+    double most = 0;
+    int count = 0;
+    for (const auto& [size, n] : sizes)
+        if (n > count) most = size, count = n;
+    std::string out;
+    for (plat::Control* c : plat::WindowControls(w)) {
+        const double size = plat::GetControlFontSize(c);
+        if (size <= 0 || size == most || !plat::IsControlVisible(c)) continue;
+        char line[80];
+        std::snprintf(line, sizeof line, " font %s%d %g", plat::FourCCText(plat::GetControlSignature(c)).c_str(),
+                      int(plat::GetControlId(c)), size);
+        out += line;
+    }
+    return out;
+}
+
+std::string layoutFaults(HWND w) {
+    const std::string fonts = fontFaults(w), faults = layoutcheck::Describe(layoutcheck::WindowFaults(w));
+    return fonts.empty() ? faults : (faults == " fits" ? fonts : faults + fonts);
+}
 
 void logLayouts(plat::TimerRef, void*) {
     static std::map<std::string, std::string> last;
@@ -2236,6 +2276,8 @@ extern "C" void vornik_testhook_start() {
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
+    // Every hook: the print preview's paper, which its title no longer carries.
+    plat::InstallTimer(1.0, 0.1, &logPreviewPagesWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     // "image-pool": the pool's lines with the object manager's (its texture well takes the pool's pictures).

@@ -47,8 +47,9 @@ titled "Question — Vornik"
 modal_click "vornik" "Don't Save"
 app_wait_exit
 
-# Alerts of commands that have no heading of their own are headed by the command, and their window's title is
-# not cut by the window manager: the alert is wider than its title. Each from its menu in a new document, answered
+# Alerts of commands that have no heading of their own are headed by the command (one text that several commands
+# give has one heading of its own), and their window's title is not cut by the window manager: the alert is wider
+# than its title. Each from its menu in a new document, answered
 # by a click: menu | item | heading | window title | button.
 app_start menus
 while IFS='|' read -r menu item heading title button; do
@@ -65,7 +66,7 @@ done <<'TABLE'
 Window|=htip|Help on the Last Tooltip|Warning — Vornik|OK
 View|=vfac|Façade View|Façade View — Vornik|OK
 Layers|=topd|Optimise the Layers|Optimise the Layers — Vornik|Cancel
-Draw|Quick Parallel Line|Quick Parallel Line|Quick Parallel Line — Vornik|OK
+Draw|Quick Parallel Line|No Vector Chosen|No Vector Chosen — Vornik|OK
 TABLE
 app_quit
 

@@ -13,6 +13,13 @@ add_test(NAME toolbar_combos
                  $<TARGET_FILE:vornik>)
 set_tests_properties(toolbar_combos PROPERTIES TIMEOUT 120)
 
+# The combos of the working planes, the projections and the environment files: shown, opened, and their choices
+# applied.
+add_test(NAME plane_env_combos
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/plane_env_combos.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(plane_env_combos PROPERTIES TIMEOUT 120)
+
 # Without its bundle the program stops at start-up with a clear message.
 add_test(NAME vornik_refuses_a_missing_bundle
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/missing_bundle.sh $<TARGET_FILE:vornik>)
@@ -41,6 +48,13 @@ add_test(NAME vornik_document_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/document_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_document_session PROPERTIES TIMEOUT 120)
+
+# File > New over an open document under a window manager: the start window's Cancel, Escape and close box leave
+# the document as it was, New Document replaces it.
+add_test(NAME vornik_new_cancel
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/shell/new_cancel.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_new_cancel PROPERTIES TIMEOUT 120)
 
 # The core commands by their keys and buttons, under a virtual display: a saved model opened with Open, then the top
 # view, select all, copy, paste, undo, redo, zoom, pan, fit, save and quit, each step checked on the model or view.

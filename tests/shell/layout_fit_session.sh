@@ -50,9 +50,12 @@ grep -aP "^test-hook modaltext\tPrint Preview[^\t]*\t“POV Robot…” makes th
 for b in "Print\.\.\." "PDF file\.\.\."; do
   grep -aP "^test-hook modalbutton\t[^\t]*\t$b\tdisabled" "$home/log" >/dev/null || fail "the robot's preview offers $b"
 done
-preview_title=$(xdotool getwindowname "$modal")
-echo "the robot's preview: $preview_title"
-read -r pw ph <<<"$(echo "$preview_title" | grep -oP '\(\K[0-9]+mm x [0-9]+' | tr -d 'mx' | tr -s ' ')"
+# The paper the preview shows under the heading of its pages, "W H" (the last one logged).
+paper() { grep -a "^test-hook previewpages	" "$home/log" | tail -1 | grep -oP 'Pages: \K[0-9]+ × [0-9]+' | tr -d '×' | tr -s ' '; }
+wait_until '[ -n "$(paper)" ]' 30 || fail "the robot's preview shows no paper size"
+preview_paper=$(paper)
+echo "the robot's preview: $preview_paper mm"
+read -r pw ph <<<"$preview_paper"
 awk -v w="$pw" -v h="$ph" 'BEGIN { exit !(w <= 210 && h <= 297) }' || fail "the proposed paper ($pw x $ph mm) is larger than the sheet"
 modal_click "Print Preview.*" "POV Robot.*"
 modal_wait "POV Robot"
@@ -70,9 +73,10 @@ menu_choose Layouts "Views of the Layout" "=LPov"
 modal_wait "Print Preview.*"
 modal_type 745 193 "1:20"
 sleep 0.5
-grown=$(xdotool getwindowname "$modal")
-echo "at 1:20: $grown"
-[ "$grown" != "$preview_title" ] || fail "the paper did not follow the typed scale"
+wait_until '[ "$(paper)" != "$preview_paper" ]' 30
+grown=$(paper)
+echo "at 1:20: $grown mm"
+[ "$grown" != "$preview_paper" ] || fail "the paper did not follow the typed scale"
 modal_click "Print Preview.*" "POV Robot.*"
 modal_wait "vornik"
 alert=$(grep -a "^test-hook modaltext" "$home/log" | tail -3 | tr '\n' ' ')

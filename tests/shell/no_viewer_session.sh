@@ -53,7 +53,7 @@ line=$(menu_item_line "Edit" "Redo List…")
 [ "$(echo "$line" | cut -f5)" = "disabled" ] || fail "Redo List… is enabled with nothing to redo"
 # shellcheck disable=SC2046
 xdotool mousemove $(echo "$line" | cut -f6)
-status_wait 3 " - not available now: " "the status bar does not say why a disabled item cannot be chosen"
+status_wait 3 " - nothing to redo: no change has been undone$" "the status bar does not say why a disabled item cannot be chosen"
 keys Escape
 
 # A toolbar button's help: its text alone.

@@ -4,8 +4,8 @@
 # well, then on the black cell of the palette that pops up, then OK), Print preview is chosen in the File menu (the
 # first time the page set-up comes first and is accepted), and the preview's screenshot must show the white sheet
 # framed in grey with the square's lines dark on it (the background is not printed, and lines too light for the
-# paper are printed black). One more page across (its little arrow) widens the title's size and splits the sheet in
-# two frames; Cancel closes the preview, and the next preview starts from the pages the last one closed with.
+# paper are printed black). The preview is titled by its command and shows the size of its paper under the heading of
+# its pages. One more page across (its little arrow) widens that size and splits the sheet in two frames; Cancel closes the preview, and the next preview starts from the pages the last one closed with.
 # Dragging on the sheet pans the drawing, and the width typed and wheeled resizes the paper. A PDF of an untitled
 # document asks to save it first: Cancel keeps the preview, OK saves and the PDF follows.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -14,6 +14,14 @@ command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-de
 VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=PreviewDocument.* \
   >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
 [ -s "$home/square.vrx" ] || fail "the document was not made"
+# Until the preview's heading of its pages shows the size W × H mm, under the title "Print Preview".
+pages() {  # W H
+  local want="test-hook previewpages	Print Preview	Pages: $1 × $2 mm"
+  for _ in $(seq 1 30); do
+    [ "$(grep -a "^test-hook previewpages	" "$home/log" | tail -1)" = "$want" ] && return 0; sleep 0.1
+  done
+  fail "the preview does not show $1 × $2 mm: $(grep -a "^test-hook previewpages	" "$home/log" | tail -1)"
+}
 window() {  # name pattern, tries of 0.1 s
   for _ in $(seq 1 "$2"); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
@@ -63,7 +71,8 @@ modal_wait "Page Setup"
 xdotool key Return
 preview=$(window "^Print Preview" 50) || fail "the preview did not open"
 title=$(xdotool getwindowname "$preview")
-[ "$title" = "Print Preview (210mm x 297mm)" ] || fail "title '$title'"
+[ "$title" = "Print Preview" ] || fail "title '$title'"
+pages 210 297
 # Until the sheet is drawn (5 s at most).
 for _ in $(seq 1 25); do
   import -window "$preview" "$home/one.png" || fail "no screenshot"
@@ -103,11 +112,7 @@ done
 
 # One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
 xdotool mousemove --window "$preview" 693 316 click 1
-for _ in $(seq 1 30); do
-  [ "$(xdotool getwindowname "$preview")" = "Print Preview (420mm x 297mm)" ] && break; sleep 0.1
-done
-title=$(xdotool getwindowname "$preview")
-[ "$title" = "Print Preview (420mm x 297mm)" ] || fail "two pages across: title '$title'"
+pages 420 297
 for _ in $(seq 1 25); do
   import -window "$preview" "$home/two.png" || fail "no screenshot"
   grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
@@ -122,17 +127,9 @@ echo "two pages: frame $grey2"
 xdotool mousemove --window "$preview" 690 389 click 1; sleep 0.2
 xdotool key ctrl+a; sleep 0.1
 xdotool type --delay 50 "300"
-for _ in $(seq 1 30); do
-  [ "$(xdotool getwindowname "$preview")" = "Print Preview (300mm x 297mm)" ] && break; sleep 0.1
-done
-title=$(xdotool getwindowname "$preview")
-[ "$title" = "Print Preview (300mm x 297mm)" ] || fail "the typed width: title '$title'"
+pages 300 297
 xdotool click --repeat 20 --delay 50 4
-for _ in $(seq 1 30); do
-  [ "$(xdotool getwindowname "$preview")" = "Print Preview (298mm x 297mm)" ] && break; sleep 0.1
-done
-title=$(xdotool getwindowname "$preview")
-[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the wheel over the width: title '$title'"
+pages 298 297
 
 # Cancel (item 2, at 610,566 over 100 x 28) closes it; the next preview opens on the two pages and the paper.
 xdotool mousemove --window "$preview" 660 580 click 1
@@ -142,7 +139,8 @@ choosepreview
 preview=$(window "^Print Preview" 50) || fail "the preview did not open again"
 title=$(xdotool getwindowname "$preview")
 # Two pages of 149 mm: one page would read 149 mm.
-[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the second preview: title '$title'"
+[ "$title" = "Print Preview" ] || fail "the second preview: title '$title'"
+pages 298 297
 sleep 1
 xdotool mousemove --window "$preview" 660 580 click 1
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done

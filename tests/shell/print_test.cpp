@@ -39,6 +39,12 @@
 
 namespace {
 
+// The preview's title and the heading of its pages, which shows the size of the whole paper.
+std::string PreviewShown(HWND d) {
+    ControlRef heading = GETDITEM(d, 8);
+    return plat::GetWindowTitle(d) + " | " + (heading ? plat::GetControlText(heading) : std::string("?"));
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -334,7 +340,7 @@ TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
     SetModalDialogResponder([](HWND d) {
         ++opened;
         char text[100];
-        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (210mm x 297mm)");
+        EXPECT_EQ(PreviewShown(d), "Print Preview | Pages: 210 × 297 mm");
         EXPECT_FALSE(plat::IsControlEnabled(GETDITEM(d, 28)));
         // Dragging inside the sheet pans by the mouse movement; outside it nothing moves.
         ControlRef pane = GETDITEM(d, 4);
@@ -364,7 +370,7 @@ TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
         // The little arrows keep the pages within 1 to 10; the title and the overall size follow.
         Print_Preview_OnCommand(d, 21, 20);
         EXPECT_EQ(iNbPageX, 2);
-        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (420mm x 297mm)");
+        EXPECT_EQ(PreviewShown(d), "Print Preview | Pages: 420 × 297 mm");
         Edit_GetText(d, 29, text);
         EXPECT_NEAR(std::atof(text), 420, 0.5);  // two A4 widths
         for (int i = 0; i < 12; ++i) Print_Preview_OnCommand(d, 23, 20);
@@ -428,13 +434,13 @@ TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
         Print_OnWheelMove(d, 29, 1, 20);
         Edit_GetText(d, 29, text);
         EXPECT_STREQ(text, "5.0");
-        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 297mm)");
+        EXPECT_EQ(PreviewShown(d), "Print Preview | Pages: 5 × 297 mm");
         Edit_SetText(d, 29, "4");
         Print_Preview_OnCommand(d, 29, 0);
-        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 297mm)");
+        EXPECT_EQ(PreviewShown(d), "Print Preview | Pages: 5 × 297 mm");
         Edit_SetText(d, 30, "400");
         Print_Preview_OnCommand(d, 30, 0);
-        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 400mm)");
+        EXPECT_EQ(PreviewShown(d), "Print Preview | Pages: 5 × 400 mm");
         // The resolution of the menu is taken by the outputs, not by cancel.
         ComboBox_SetCurSel(GETDITEM(d, 25), 5);
         plat::PressControl(GETDITEM(d, 2));

@@ -545,3 +545,56 @@ TEST_F(Commands, ItemsWithTwoTextsShowTheOneTheirStateChooses) {
     bProtectLayer = 0;
     plat::DisposeMenu(m);
 }
+
+// A disabled item says the plain cause its enabling test found, beside itself and in the status bar: each row, from
+// the fixture's document (two layers of nodes, nothing done, no dimension, no layout open), sets one thing up and
+// names the cause said; an enabled command says none.
+TEST_F(Commands, ADisabledCommandSaysItsPlainCause) {
+    struct Row {
+        int32_t id;
+        std::function<void(LAYER*)> setUp;
+        const char* why;
+    };
+    auto nothing = [](LAYER*) {};
+    const Row rows[] = {
+        {311, nothing, "nothing to undo: no change has been made"},
+        {597, nothing, "nothing to undo: no change has been made"},
+        {312, nothing, "nothing to redo: no change has been undone"},
+        {1076, nothing, "nothing to redo: no change has been undone"},
+        {717, nothing, "the undo and redo journals are empty already"},
+        {511, [](LAYER* l) { l->wFlags |= LAYER_LOCKED; }, "the current layer is locked already"},
+        {699, nothing, "the current layer is not locked for now"},
+        {470, nothing, "the model has no dimension"},
+        {1090, nothing, "the model has no dimension"},
+        {1097, nothing, "no layout is open: open one from the Layouts menu"},
+        {1125, nothing, "no layout is open: open one from the Layouts menu"},
+        {1112, nothing, "the document has no layout"},
+        {492, nothing, "the current layer holds fewer than two objects"},
+        {492, [](LAYER*) { bPaperSpaceActive = 1; }, "not in the layout editor: go back to the model first"},
+        {441, nothing, "only in facet selection mode"},
+        {444, nothing, "only in facet selection mode"},
+        {628, [](LAYER*) { pCurPov->iRenderType = 0; }, "only while the facets are drawn hidden-surface (Render menu)"},
+        {1167, nothing, "the current layer has no object"},
+        {892, nothing, "fewer than three nodes of a layer are selected"},
+        {700, nothing, "fewer than two nodes of an unlocked layer are selected"},
+        {432, [](LAYER*) { iNbPlan = 0; }, "no working plane is defined: define one first"},
+    };
+    for (const Row& r : rows) {
+        const uint16_t flags = a->wFlags;
+        const int render = pCurPov->iRenderType, planes = iNbPlan;
+        r.setUp(a);
+        EXPECT_EQ(state(r.id) & kCmdDisabled, kCmdDisabled) << r.id << " " << r.why;
+        EXPECT_STREQ(Main_DisabledReason(r.id), r.why) << r.id;
+        a->wFlags = flags;
+        pCurPov->iRenderType = render;
+        iNbPlan = planes;
+        bPaperSpaceActive = 0;
+    }
+    // Once a change is made Undo is enabled and says nothing; Redo, asked in between, keeps its own cause.
+    Undo_AddToUndo(a->iNum, 1, 310, 1, UNDO_ALL);
+    EXPECT_EQ(state(311) & kCmdDisabled, 0);
+    EXPECT_EQ(Command_DisabledWhy(311), "");
+    EXPECT_EQ(Command_DisabledWhy(312), "nothing to redo: no change has been undone");
+    // A command whose test says no cause keeps the general reason.
+    EXPECT_NE(std::string(Main_DisabledReason(5000)).find("not available now"), std::string::npos);
+}

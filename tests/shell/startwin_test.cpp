@@ -166,6 +166,25 @@ TEST_F(StartWindow, AFileSizeIsTheFilesOwn) {
     EXPECT_EQ(shown, digits + " bytes");
 }
 
+// The window over the open document: Cancel, or the window closed without a choice, leaves the document as it was;
+// New Document gives it up for an empty one.
+TEST_F(StartWindow, GivesUpTheOpenDocumentOnlyForAChoice) {
+    const std::string plan = dir + "/Plan.vrxx";
+    struct Row {
+        const char* button;  // empty: the window closed without a choice
+        bool givenUp;
+    } rows[] = {{"Canc", false}, {"", false}, {"NEWD", true}};
+    for (const Row& r : rows) {
+        Document(plan, 3);
+        Run([&](HWND w) {
+            if (r.button[0]) plat::PressControl(GrabCRef(w, plat::FourCCFromText(r.button), 0));
+        });
+        EXPECT_EQ(hWndStartUpServices, nullptr) << r.button;
+        EXPECT_EQ(Nodes(), r.givenUp ? 0 : 3) << r.button;
+        EXPECT_EQ(std::string(szCurFileName), r.givenUp ? std::string(LS(3)) : plan) << r.button;
+    }
+}
+
 TEST_F(StartWindow, RemovingARecentEntryKeepsTheListLength) {
     Document(dir + "/A.vrxx", 1);
     Document(dir + "/B.vrxx", 1);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Selection menu's vector items in the running program under a window manager: a rectangle drawn by its
 # toolbar button and two clicks (its diagonal, no vector), then Delete a Vector and Change the Length of a Vector
-# each say why in an alert headed by the command, answered by Return.
+# each say why in an alert that names the command under the heading they share, answered by Return.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -20,9 +20,9 @@ for item in "Delete a Vector" "Change the Length of a Vector"; do
   modal_wait "vornik"
   keys Return
   modal_closed "vornik"
-  # Headed by the command.
-  [ "$(grep -c "^Alert: $item — This command works on the vector whose two nodes you clicked" "$home/log")" -eq 1 ] ||
-    fail "$item does not say why it has no vector"
+  # One heading for every command that needs the vector; the text names the command.
+  [ "$(grep -c "^Alert: No Vector Chosen — $item works on the vector whose two nodes you clicked" "$home/log")" -eq 1 ] ||
+    fail "$item does not say why it has no vector: $(grep -a "^Alert: " "$home/log" | tail -1)"
 done
 # Quit: the drawn rectangle is not saved.
 keys Escape

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Dialogs whose items were laid out anew, opened from their menus in the running program under a window manager:
-# each shows every text whole and no item over another, as the test hook's layout check sees it on the screen, and a
+# each shows every text whole, in the application's font (no item in another size), and no item over another, as the
+# test hook's layout check sees it on the screen, and a
 # click on its Cancel (or Close) button ends it; the dimension palette too, with its More pane opened by a click.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,15 +24,19 @@ rows=(
   "Construct|Automatic contour settings…|Automatic Contour|Cancel"
   "Display|=tcmd|Keyboard, Voice and Gestures|Cancel"
   "Draw|Curve Settings…|Curve Settings|Cancel"
+  "Construct|=701|Level Curves|Cancel"
 )
 
 failed=()
 wm_start
-app_start layout
+# A document of nodes, for the dialogs that want a selection.
+app_start layout "$here/../data/documents/lattice-and-box.vrxx"
+waitlog "^Opened " 100 || fail "the document was not opened"
 for row in "${rows[@]}"; do
   IFS='|' read -r menu item title button <<<"$row"
   echo "--- $title"
   win_focus "$main"
+  [ "$title" = "Level Curves" ] && { keys ctrl+a; sleep 0.5; }
   menu_choose "$menu" "$item"
   modal_wait "$title" 50
   waitlog "test-hook layout $title:" 30 || { echo "$title is not checked"; failed+=("$title"); continue; }

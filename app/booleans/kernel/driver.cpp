@@ -1,6 +1,7 @@
 // The model side of the boolean kernel and its driver.
 #include "booleans/kernel/driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,10 @@
 #include "view/selection.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
+#include "shell/command.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "drawing/drawwin.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
@@ -252,11 +256,11 @@ int Booleen_Do_Alt(int operation, int layerSlotA, int objectA, int layerSlotB, i
     return 1;
 }
 
-void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command)
+void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command, const std::function<void()>& beforeChange)
 {
     Hourglass(1, 1);
     idOrientMat = command;
-    COrientObject(layerSlot, flagA, flagB);
+    COrientObject(layerSlot, flagA, flagB, beforeChange);
     Hourglass(0, 1);
 }
 
@@ -265,11 +269,37 @@ void Selection_OrientMat(int command)
     const int makeParts = command == kCommandOrientParts || command == kCommandOrientRepair;
     const int repair = command == kCommandOrientRepair;
     int ordinal = 0;
+    std::string report;
+    bool doubt = false, open = false;
     for (int slot = iFirstLayer; slot <= iLastLayer; slot++) {
         LAYER* layer = pLayer[slot];
         if (!layer || LAY_IsLocked(layer) || layer->selNode.iNb <= 0)
             continue;
-        Undo_AddToUndo(layer->iNum, ++ordinal, command, 1, UNDO_ALL);
-        Booleen_OrientMat(slot, makeParts, repair, command);
+        // A layer is recorded in the step only when the pass changes it: a pass that turns nothing leaves the
+        // document unchanged, with no undo step.
+        Booleen_OrientMat(slot, makeParts, repair, command,
+                          [&]() { Undo_AddToUndo(layer->iNum, ++ordinal, command, 1, UNDO_ALL); });
+        if (layer->iNbNode <= 0 || layer->iNbFacet <= 0)
+            continue;
+        report += (report.empty() ? "" : "\n") + COrient_ReportLine(layer);
+        doubt = doubt || orientReport.dubiousFacets > 0 || orientReport.dubiousEdges > 0;
+        open = open || orientReport.borderEdges > 0;
     }
+    if (!bVerboseOrient)
+        return;
+    // One report for every layer looked at, headed by the command.
+    // Headed by the command; the one text every orientation command may give has one heading of its own.
+    std::string heading = Command_Heading(command);
+    if (heading.empty())
+        heading = LS(3817 + std::clamp(command - kCommandOrientCheck, 0, 2));
+    if (report.empty()) {
+        report = "The selection holds no facet: nothing was oriented.";
+        heading = "Facet Orientation";
+    }
+    std::string line = report;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    SBAR_Action(0x801000, 3, line.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    MessageBox(hwndDraw ? hwndDraw : hwndMain, report.c_str(), heading.c_str(), doubt ? 0x8289 : 0x8309);
+    if (open)
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 646, 0, 0);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "booleans/kernel/kernel.h"
 #include "model/model.h"
@@ -47,7 +48,11 @@ void Boolean_MeasureVolumeForDim(uint8_t** operand);
 // The volume of a closed set of nodes of a layer: 1 and |volume| in *volumeOut, or 0 and -1.0.
 int Booleen_ContenanceForDim(LAYER* layer, const int32_t* nodes, int count, double* volumeOut);
 
-// The facet orientation pass on the layer in slot layerSlot: flagA makes one object per part, flagB repairs.
-void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command);
-// The orientation commands 489 to 491 on every unlocked user layer that has selected nodes, as one undo step.
+// The facet orientation pass on the layer in slot layerSlot: flagA makes one object per part, flagB repairs;
+// beforeChange as COrientObject takes it.
+void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command,
+                       const std::function<void()>& beforeChange = {});
+// The orientation commands 489 to 491 on every unlocked user layer that has selected nodes, as one undo step of the
+// layers the pass changes (none, and the document stays unchanged, when nothing is turned, removed or made), then
+// one report of every layer looked at (while bVerboseOrient).
 void Selection_OrientMat(int command);

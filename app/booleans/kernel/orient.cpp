@@ -3,24 +3,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "booleans/kernel/driver.h"
-#include "drawing/drawwin.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "view/selection.h"
-#include "windowing/messages.h"
-#include "windowing/msgbox.h"
-#include "shell/command.h"
-#include "windowing/statusbar.h"
 #include "windowing/strings.h"
-#include "windowing/window.h"
 
 unsigned char bVerboseOrient = 1;
 ORIENTREPORT orientReport;
@@ -45,7 +41,7 @@ int NodeInSelection(const LAYER* layer, int node)
     return 0;
 }
 
-int COrientObject(int layerSlot, int makeParts, int repair)
+int COrientObject(int layerSlot, int makeParts, int repair, const std::function<void()>& beforeChange)
 {
     orientReport = ORIENTREPORT{};
     if (layerSlot < 0 || layerSlot > iLastLayer || !pLayer || !pLayer[layerSlot])
@@ -185,10 +181,18 @@ int COrientObject(int layerSlot, int makeParts, int repair)
     for (int f = 0; f < nf; f++)
         if (examined[size_t(f)] && dubious[size_t(f)])
             orientReport.dubiousFacets++;
+    // Told once, before the first change to the layer.
+    bool told = false;
+    auto changing = [&]() {
+        if (!told && beforeChange)
+            beforeChange();
+        told = true;
+    };
     // Turn the facets that disagree with their part.
     for (int f = 0; f < nf; f++) {
         if (!examined[size_t(f)] || !flip[size_t(f)] || removedParts.count(part[size_t(f)]))
             continue;
+        changing();
         Facet_Invert(layer, &layer->pFacet[f]);
         orientReport.turned++;
     }
@@ -208,6 +212,7 @@ int COrientObject(int layerSlot, int makeParts, int repair)
             if (!AllocPtr2_(&owned, 0, int(list.size() * 4)))
                 break;
             std::copy(list.begin(), list.end(), owned);
+            changing();
             if (Object_Add(layer, "CNX", owned, int(list.size()), 0, 0, 0, 0))
                 orientReport.objects++;
         }
@@ -216,6 +221,7 @@ int COrientObject(int layerSlot, int makeParts, int repair)
     if (!removedParts.empty()) {
         for (int f = nf - 1; f >= 0; f--)
             if (examined[size_t(f)] && removedParts.count(part[size_t(f)])) {
+                changing();
                 Facet_Del(layer, f, 1);
                 orientReport.removed++;
             }
@@ -232,26 +238,20 @@ int COrientObject(int layerSlot, int makeParts, int repair)
         for (int n : nodes)
             Selection_AddNode(layer, n, 1, 0, 0);
     }
-    // The report.
-    if (bVerboseOrient) {
-        // Headed by the command as its item names it, for the layer it looked at (each layer has its own report).
-        std::string heading = Command_Heading(idOrientMat);
-        if (heading.empty()) heading = LS(3817 + std::clamp(idOrientMat - kCommandOrientCheck, 0, 2));
-        char text[512];
-        const bool problem = orientReport.borderEdges > 0;
-        if (orientReport.turned == 0 && orientReport.parts == 1 && orientReport.dubiousFacets == 0 &&
-            orientReport.dubiousEdges == 0)
-            std::snprintf(text, sizeof text, "Layer %s: %s. %s", layer->szName, LS(577), LS(problem ? 578 : 579));
-        else
-            std::snprintf(text, sizeof text, "Layer %s: %s. %s %d %s, %d %s", layer->szName,
-                          LS(orientReport.dubiousFacets || orientReport.dubiousEdges ? 576 : 577),
-                          LS(problem ? 578 : 579), orientReport.parts, orientReport.parts == 1 ? "part" : "parts",
-                          orientReport.turned, LS(580));
-        SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
-        MessageBox(hwndDraw ? hwndDraw : hwndMain, text, heading.c_str(),
-                   orientReport.dubiousFacets || orientReport.dubiousEdges ? 0x8289 : 0x8309);
-        if (problem)
-            ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 646, 0, 0);
-    }
     return 1;
+}
+
+std::string COrient_ReportLine(const LAYER* layer)
+{
+    const ORIENTREPORT& r = orientReport;
+    std::string text = std::string("Layer \"") + (layer ? layer->szName : "") + "\": ";
+    text += LS(r.dubiousFacets || r.dubiousEdges ? 576 : 577);
+    text += ". ";
+    text += LS(r.borderEdges > 0 ? 578 : 579);
+    if (r.turned == 0 && r.parts == 1 && r.dubiousFacets == 0 && r.dubiousEdges == 0)
+        return text;
+    char counts[160];
+    std::snprintf(counts, sizeof counts, " %d %s, %d %s", r.parts, r.parts == 1 ? "part" : "parts", r.turned,
+                  r.turned == 1 ? "facet was turned." : LS(580));
+    return text + counts;
 }

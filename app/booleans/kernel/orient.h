@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "model/model.h"
 
-extern unsigned char bVerboseOrient;   // 1: show the report (the facet merge tool sets 0 around its check)
+extern unsigned char bVerboseOrient;   // 1: the orientation commands show their report (tests set 0)
 
 // What the last pass found.
 struct ORIENTREPORT {
@@ -26,7 +28,10 @@ extern ORIENTREPORT orientReport;
 
 // The pass on the layer in slot layerSlot: makeParts makes one object "CNX" per part (at most 40 parts), repair
 // removes the smaller of two parts whose orientations clash along a shared edge. 1 when the pass ran, 0 when
-// the layer is absent or has no nodes or no facets.
-int COrientObject(int layerSlot, int makeParts, int repair);
+// the layer is absent or has no nodes or no facets. beforeChange, when given, is called once before the pass first
+// changes the layer (a facet turned or removed, an object made): a pass that changes nothing never calls it.
+int COrientObject(int layerSlot, int makeParts, int repair, const std::function<void()>& beforeChange = {});
+// The last pass's findings on `layer` in words for the user, on one line that names the layer (Mac Roman).
+std::string COrient_ReportLine(const LAYER* layer);
 // 1 when the node index is in the layer's node selection.
 int NodeInSelection(const LAYER* layer, int node);
