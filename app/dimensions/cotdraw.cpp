@@ -1109,12 +1109,14 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     const double perPoint = (flags & DRAWF_PRINT) ? plat::ContextPixelsPerPoint(c) : 96.0 / 72.0;
     const std::string fontName = DrawnFontName(tx.Font);
     plat::SetFont(c, fontName, size / perPoint, bold, italic);
-    // Widths in the font the text is drawn with, so that its box and its tolerance room fit it.
+    // Widths in the font the text is drawn with, so that its box and its tolerance room fit it. A system font takes
+    // the text as UTF-8, with the names its wild cards put in as written; the vector fonts have Mac Roman letters.
     auto widthOf = [&](const std::string& t) {
-        return bUseVectorialFonts ? VFonts_StringWidth(t, size) : int(plat::MeasureText(c, plat::MacRomanToUtf8(t)).width);
+        return bUseVectorialFonts ? VFonts_StringWidth(t, size) : int(plat::MeasureText(c, t).width);
     };
     COTTEXTCONTEXT ctx;
     ctx.width = widthOf;
+    ctx.utf8 = !bUseVectorialFonts;
     COTTOLERANCE tol;
     const bool withTolerance = Cotation_ToleranceOf(st, textPixels(st->Tolerance.Font.flSize, s.ratio, flags), &tol);
     ctx.toleranceWidth = [&](const std::string& t) {
@@ -1122,7 +1124,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     };
     COTEXPANSION ex;
     Cotation_ExpandText(templ, st, d, layer, measure, secondMeasure, COTEXPAND_DRAW, &ex, &ctx);
-    const std::vector<std::string> lines = Cotation_TextLines(ex.text);
+    const std::vector<std::string> lines = Cotation_TextLines(ex.text, ctx.utf8);
     const plat::TextExtent fm = plat::MeasureText(c, "Hg");
     const double ascent = std::ceil(fm.ascent);
     const int L = int(std::ceil(fm.ascent) + std::ceil(fm.descent));
@@ -1226,7 +1228,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
         if (bUseVectorialFonts)
             strokeLines.push_back(Cotation_StrokeLineAt(Tx, Ty, left, top, ascent, h, lines[i]));
         else
-            plat::DrawText(c, left, top + ascent, plat::MacRomanToUtf8(lines[i]));
+            plat::DrawText(c, left, top + ascent, lines[i]);
         if (withTolerance && int(i) == ex.toleranceLine) {
             int x;
             std::vector<int> y;

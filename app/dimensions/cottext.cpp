@@ -123,6 +123,30 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
     const int32_t styleType = style->iType;
     const bool aligned = d && d->iType == COT_ALIGNED;
     std::string& o = out->text;
+    // With a UTF-8 text, `o` is UTF-8 up to `settled` (of `settledLetters` letters) and Mac Roman after it, until
+    // settle() converts the rest.
+    const bool utf8 = drawing && ctx && ctx->utf8;
+    size_t settled = 0, settledLetters = 0;
+    auto settle = [&] {
+        if (!utf8 || settled == o.size())
+            return;
+        settledLetters += o.size() - settled;
+        o.replace(settled, std::string::npos, plat::MacRomanToUtf8(o.substr(settled)));
+        settled = o.size();
+    };
+    auto letters = [&] { return utf8 ? settledLetters + (o.size() - settled) : o.size(); };
+    // A document's or operator's name (UTF-8): as written in a UTF-8 text, else in Mac Roman.
+    auto putName = [&](const std::string& name) {
+        if (!utf8) {
+            o += UTIL_Utf8ToMacRoman(name);
+            return;
+        }
+        settle();
+        o += name;
+        for (char c : name)
+            settledLetters += (uint8_t(c) & 0xC0) != 0x80;
+        settled = o.size();
+    };
     State st;
     std::tm nowBuf{};
     auto now = [&]() -> const std::tm& {
@@ -136,6 +160,7 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
     auto toleranceRoom = [&](bool isP) {
         if (!drawing || !ctx || !ctx->width || (style->Tolerance.iMode != 1 && style->Tolerance.iMode != 2))
             return;
+        settle();
         int w = 0;
         const auto& tolWidth = ctx->toleranceWidth ? ctx->toleranceWidth : ctx->width;
         if (style->Tolerance.iMode == 1) {
@@ -191,7 +216,7 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
         return Cotation_ZeroDisplay(s, tx.uTextFlags);
     };
     size_t i = 0;
-    while (i < t.size() && o.size() < limit) {
+    while (i < t.size() && letters() < limit) {
         const char ch = t[i];
         if (ch != '\\') {
             o += ch;
@@ -285,24 +310,24 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 break;
             }
             case 'F':
-                o += File_CurrentNameMacRoman();
+                putName(File_CurrentNameUtf8());
                 break;
             case 'f': {
-                std::string name = File_CurrentNameMacRoman();
+                std::string name = File_CurrentNameUtf8();
                 const size_t sep = name.find_last_of(":/");
                 if (sep != std::string::npos)
                     name = name.substr(sep + 1);
                 const size_t dot = name.rfind('.');
                 if (dot != std::string::npos)
                     name = name.substr(0, dot);
-                o += name;
+                putName(name);
                 break;
             }
             case 'I':
                 o += '0';
                 break;
-            case 'O':   // the operator's name as stored (as written, or an older Mac Roman) in the text's Mac Roman
-                o += UTIL_Utf8ToMacRoman(
+            case 'O':   // the operator's name as stored (as written, or an older Mac Roman)
+                putName(
                     plat::StoredNameToUtf8(std::string(CurrentOperators, strnlen(CurrentOperators, sizeof CurrentOperators))));
                 break;
             case 'S': {
@@ -405,23 +430,36 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 break;   // an unknown code is dropped with its backslash
         }
     }
-    if (o.size() > limit)
-        o.resize(limit);
+    settle();
+    if (letters() > limit) {
+        size_t end = 0;
+        for (size_t n = 0; end < o.size(); ++end)
+            if ((!utf8 || (uint8_t(o[end]) & 0xC0) != 0x80) && n++ == limit)
+                break;
+        o.resize(end);
+    }
 }
 
 // ---- The text box.
 
-std::vector<std::string> Cotation_TextLines(const std::string& text)
+std::vector<std::string> Cotation_TextLines(const std::string& text, bool utf8)
 {
     std::vector<std::string> lines(1);
+    size_t letters = 0;
+    bool taken = true;   // whether the letter the byte belongs to is kept
     for (char c : text) {
         if (c == '\r') {
             lines.emplace_back();
+            letters = 0;
             continue;
         }
         if (c == '\n')
             continue;
-        if (lines.back().size() < 512)
+        if (!utf8 || (uint8_t(c) & 0xC0) != 0x80) {
+            taken = letters < 512;
+            letters += taken;
+        }
+        if (taken)
             lines.back() += c;
     }
     return lines;

@@ -3,7 +3,8 @@
 # (aligned), the colour of the dimension line (a cell of the colour picker) and its first end (a dot) are changed by
 # clicks and keys; a dimension made by clicks with the tool afterwards must carry them, on the model and on the
 # screen. The palette's text is edited in the enlarged text window, its wild cards chosen from its button, a right
-# click and a Control click in the text. The settings are saved as a named style from
+# click and a Control click in the text; the dimension shows the first document's name (of letters beyond the old
+# Western text) as written. The settings are saved as a named style from
 # the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
 # its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
 # saved with the first document is merged into the second from the menu. The criteria
@@ -15,7 +16,10 @@
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 wm_start
 cp "$(dirname "$0")/../data/lattice.txt" "$home/lattice.txt"
-app_start dimension-palette "$home/lattice.txt"
+# The first document's name has letters beyond the old Western text, for the wild cards of its name.
+docname="Бюро 事务所 ł"
+cp "$home/lattice.txt" "$home/$docname.txt"
+app_start dimension-palette "$home/$docname.txt"
 waitlog "test-hook node 8" || fail "no lattice on screen"
 pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 # The top view by its button, until the nodes are placed in it anew.
@@ -197,8 +201,9 @@ shows 9 "the date" "^$(date +%d/%m/%Y)\$"
 shows 10 "the date" "^$(date +%m.%d.%y)\$"
 shows 11 "the time" "^($(date -d '-1 min' +%H:%M)|$(date +%H:%M))\$"
 shows 12 "the twelve-hour time" "^($(date -d '-1 min' +%I:%M%P)|$(date +%I:%M%P))\$"
-[ -n "${part[13]}" ] && [ "${part[14]}" = "$(basename "${part[13]%.*}")" ] ||
-  fail "the document's file and name show '${part[13]}' and '${part[14]}'"
+# The document's name shows as written (a system font draws the dimension), no letter as "?".
+[ "${part[13]}" = "$home/$docname.txt" ] && [ "${part[14]}" = "$docname" ] ||
+  fail "the document's file and name show '${part[13]}' and '${part[14]}', not '$home/$docname.txt' and '$docname'"
 shows 15 "the automatic index" '^[[:alnum:]]+$'
 shows 17 "the view scale" '^(1/)?[0-9]+(\.[0-9]*)?$'
 shows 18 "the variable's name (then the unit chosen in the palette's field)" '^Distance[[:alpha:]]+$'

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cottext.h"
@@ -227,6 +228,56 @@ TEST_F(DimTextTest, TheWildCardMenuShowsWhatItsItemsSay)
     // An item without "-" is inserted whole.
     EXPECT_EQ(Cotation_WildCardOfItem("\\M\\U"), "\\M\\U");
     EXPECT_EQ(Cotation_WildCardOfItem(std::string(150, 'x')), std::string(99, 'x'));
+}
+
+// A document's and an operator's names beyond Mac Roman: as written in the text a system font draws (UTF-8, the
+// template's Mac Roman letters converted, lines and the length cut at whole letters); in Mac Roman, with "?" for
+// the letters it lacks, where the text is stored, exported or drawn by the vector fonts.
+TEST_F(DimTextTest, NamesShowAsWrittenInTheTextASystemFontDraws)
+{
+    std::strcpy(szCurFileName, "/home/u/Бюро 事务所 ł.vrxx");
+    std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", "Łukasz 李");
+    style.Text.iDecimals = 2;
+    style.Text.uTextFlags = 0x4461;
+    const char* tmpl = "\xA1\\f|\\F|\\O \\M";   // a degree sign of the template's Mac Roman first
+    const std::string shown = "°Бюро 事务所 ł|/home/u/Бюро 事务所 ł.vrxx|Łukasz 李 12.62";
+    std::vector<std::string> measured;
+    COTTEXTCONTEXT ctx;
+    ctx.utf8 = true;
+    ctx.width = [&](const std::string& t) {
+        measured.push_back(t);
+        return int(t.size());
+    };
+    ctx.toleranceWidth = [](const std::string& t) { return int(t.size()); };
+    COTEXPANSION out;
+    Cotation_ExpandText(tmpl, &style, nullptr, layer, 1262, 0, COTEXPAND_DRAW, &out, &ctx);
+    EXPECT_EQ(out.text, shown);
+    // The tolerance room after the measure is measured on the line as drawn.
+    style.Tolerance.iMode = 1;
+    std::strcpy(style.Tolerance.szText1, "0.5");
+    Cotation_ExpandText(tmpl, &style, nullptr, layer, 1262, 0, COTEXPAND_DRAW, &out, &ctx);
+    ASSERT_FALSE(measured.empty());
+    EXPECT_EQ(measured.back(), shown);
+    EXPECT_EQ(out.toleranceOffset, int(shown.size()) + 2);
+    EXPECT_EQ(out.text.substr(0, shown.size()), shown);
+    style.Tolerance.iMode = 0;
+    // Stored, exported and vector-font texts keep Mac Roman.
+    std::string macRoman;
+    plat::Utf8ToMacRoman(shown.substr(0, shown.size() - 6), macRoman);
+    EXPECT_EQ(macRoman.substr(0, 11), "\xA1???? ??? ?");
+    for (CotExpandMode mode : {COTEXPAND_DRAW, COTEXPAND_FREEZE, COTEXPAND_EXPORT})
+        EXPECT_EQ(Expand("\xA1\\f|\\F|\\O", 0, 0, nullptr, mode), macRoman) << mode;
+    // The length and the lines are cut at whole letters.
+    Cotation_ExpandText((std::string(990, 'x') + "\\f").c_str(), &style, nullptr, layer, 0, 0, COTEXPAND_DRAW, &out,
+                        &ctx);
+    EXPECT_EQ(out.text, std::string(990, 'x') + "Бюро 事务所 ");   // 999 letters
+    std::string ells;
+    for (int i = 0; i < 600; ++i)
+        ells += "ł";
+    const auto lines = Cotation_TextLines("a\r" + ells, true);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], ells.substr(0, 1024));
+    CurrentOperators[0] = 0;
 }
 
 TEST_F(DimTextTest, DifferentialReferencesAndToleranceClasses)

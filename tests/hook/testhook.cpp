@@ -640,7 +640,8 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
              std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
              std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
-    // What the last dimension shows: its text through the expansion its drawing makes, with its measures.
+    // What the last dimension shows: its text through the expansion its drawing makes, with its measures (UTF-8 as
+    // a system font draws it, Mac Roman for the vector fonts).
     static std::string lastShown;
     std::string shows = "test-hook last dimension shows:";
     if (l && l->iNbCotation > 0 && l->pCotation) {
@@ -653,8 +654,10 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
         const char* templ = Cotation_GetText(d);
         if (templ && Cotation_Measures(const_cast<LAYER*>(l), d, &measure, &second)) {
             COTEXPANSION ex;
-            Cotation_ExpandText(templ, &s, d, l, measure, second, COTEXPAND_DRAW, &ex);
-            shows += " '" + plat::MacRomanToUtf8(ex.text) + "'";
+            COTTEXTCONTEXT ctx;
+            ctx.utf8 = !bUseVFonts;
+            Cotation_ExpandText(templ, &s, d, l, measure, second, COTEXPAND_DRAW, &ex, &ctx);
+            shows += " '" + (ctx.utf8 ? ex.text : plat::MacRomanToUtf8(ex.text)) + "'";
         }
         Cotation_CDSFree(&s);
     }
