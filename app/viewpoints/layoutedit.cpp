@@ -1101,19 +1101,20 @@ int Layout_UpdateAView(LAYOUT* l, int index, uint8_t force, uint8_t ask) {
         l->flags |= kLayoutModified;
     }
     if (v.kind == kViewNothing) return 1;
-    const std::string path(v.file.path);
+    char path[kFSRefPathSize];
+    UTIL_PathNameFromFSRef(&v.file, path, sizeof path);
     if (v.kind == kViewPdf) {
         plat::ReleasePdfDocument(v.pdf);
         plat::DisposePixelMap(v.image);
         v.image = nullptr;
         int32_t pages = v.pageCount;
-        v.pdf = Layout_MyGetPDFDocumentRef(path.c_str(), &v, &pages);
+        v.pdf = Layout_MyGetPDFDocumentRef(path, &v, &pages);
         v.pageCount = pages;
         if (v.page > pages || v.page < 1) v.page = 1;
         if (v.pdf) return 1;
     } else {
         plat::DisposePixelMap(v.image);
-        v.image = Layout_MyGetImageDocumentRef(path.c_str(), &v.hRes, &v.vRes);
+        v.image = Layout_MyGetImageDocumentRef(path, &v.hRes, &v.vRes);
         if (v.image) return 1;
     }
     return 0;

@@ -339,8 +339,9 @@ void fillControls(EDITORDATA* st) {
     const VIEW& v = st->l->pView[st->index];
     // The document's name and folder as written, whatever their letters.
     plat::SetControlText(ctl(d, "Text", 1), plat::StoredNameToUtf8(v.name));
-    std::string folder(v.file.path);
-    folder = folder.substr(0, folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+    char folder[256] = {0};
+    FSRef parent{};
+    if (GetParentFolderOfRef(&v.file, &parent)) UTIL_PathNameFromFSRef(&parent, folder, sizeof folder);
     plat::SetControlText(ctl(d, "Path"), plat::PathDisplayText(folder));
     UTIL_SetValueCtrl(ctl(d, "InvP"), v.notPrinted);
     UTIL_SetValueCtrl(ctl(d, "DspN"), v.nameShown);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "documents/byteorder.h"
@@ -1009,8 +1010,11 @@ TEST_F(Layouts, TheLayoutListShowsTheLayoutsAndFoldersAndDeletesOnlyWhenUnlocked
 TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
     char tmpl[] = "/tmp/vornik-beside-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
+    // A folder whose name is not ASCII: its bytes name the pictures' files whole.
+    const std::string folder = std::string(tmpl) + "/\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     const std::string kept = szCurFileName;
-    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/plan.vrxx", tmpl);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/plan.vrxx", folder.c_str());
     PAPERSPACE& ps = PaperSpace;
     enterSheetWithFullPageView("A4", 1);
     ASSERT_EQ(ps.edit.iNbView, 1);
@@ -1034,7 +1038,12 @@ TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
     Layout_RenameImageinAllViews("ClipBoard.png", "Plan.png", &found);
     EXPECT_STREQ(ps.edit.pView[0].name, "Plan.png");
     EXPECT_STREQ(ps.edit.pView[0].file.path, found.path);
+    EXPECT_EQ(std::string(found.path).rfind(folder + "/", 0), 0u) << found.path;
+    plat::DisposePixelMap(ps.edit.pView[0].image);
+    ps.edit.pView[0].image = nullptr;
     EXPECT_EQ(Layout_UpdateAView(&ps.edit, 0, 0, 0), 1) << "the view finds its image under the new name";
+    ASSERT_NE(ps.edit.pView[0].image, nullptr) << "the image read again from the folder";
+    EXPECT_EQ(plat::PixelMapWidth(ps.edit.pView[0].image), 40);
     // The thumbnail: the first printed page, 261 pixels on its longer side, in THUMBNAILS; made again in place.
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_EQ(Layout_MakeThumbNail(&ps.edit, kLayoutThumbnailSide), 1);

@@ -655,6 +655,48 @@ TEST_F(Robots, TheWheelOverTheViewEditorsFieldsStepsTheirValues) {
     PaperSpace_ExitLayoutEditor(&ps);
 }
 
+TEST_F(Robots, TheViewEditorShowsTheDocumentsFolderWholeOrSaysItIsTooLong) {
+    char dir[] = "/tmp/vornik-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base(dir);
+    // The folder field holds 255 bytes: a folder path of 255 bytes shows whole, one byte more is refused whole.
+    const std::string russian = "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B";  // "проекты"
+    const std::string fits = russian + std::string(255 - base.size() - 1 - russian.size(), 'x');
+    const struct {
+        std::string folder;
+        std::string shown;
+    } cases[] = {
+        {russian, base + "/" + russian},
+        {fits, base + "/" + fits},
+        {fits + "x", "Dubious File Name"},
+    };
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithAView();
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    VIEW& v = ps.edit.pView[0];
+    for (const auto& c : cases) {
+        const std::string folder = base + "/" + c.folder;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+        const std::string file = folder + "/plan.png";
+        std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1A\n";
+        UTIL_SetFSRef(&v.file, file);
+        static std::string shown;
+        shown.clear();
+        SetModalDialogResponder([](HWND d) {
+            shown = plat::GetControlText(GrabCRef(d, plat::FourCC("Path"), 0));
+            plat::PressControl(GrabCRef(d, kSigCancel, 0));
+        });
+        VIEW_ViewEditor(&ps.edit, 0);
+        SetModalDialogResponder({});
+        EXPECT_EQ(shown, c.shown) << c.folder.size() << " bytes";
+        ::unlink(file.c_str());
+        ::rmdir(folder.c_str());
+    }
+    v.file = FSRef{};
+    PaperSpace_ExitLayoutEditor(&ps);
+    ::rmdir(dir);
+}
+
 TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
     char dir[] = "/tmp/vornik-kinds-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
