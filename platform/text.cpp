@@ -1,6 +1,8 @@
 // Mac Roman, UTF-8 and UTF-16 conversions with our own tables (no toolkit codec knows Mac Roman).
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace plat {
 
 namespace {
@@ -100,6 +102,15 @@ bool IsWellFormedUtf8(const std::string& bytes) {
 
 std::string StoredNameToUtf8(const std::string& stored) {
     return IsWellFormedUtf8(stored) ? stored : MacRomanToUtf8(stored);
+}
+
+size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8) {
+    if (size == 0) return 0;
+    size_t n = std::min(utf8.size(), size - 1);
+    while (n > 0 && n < utf8.size() && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n;
+    std::memset(dest, 0, size);
+    std::memcpy(dest, utf8.data(), n);
+    return n;
 }
 
 std::u16string PathBytesToUtf16(const std::string& bytes) {

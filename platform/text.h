@@ -29,6 +29,9 @@ bool IsWellFormedUtf8(const std::string& bytes);
 // A name or path a record holds, as UTF-8: records written now hold the file system's bytes, older ones the Mac Roman
 // text. Well-formed UTF-8 is taken as written; any other text was an old record's and is read as Mac Roman.
 std::string StoredNameToUtf8(const std::string& stored);
+// A name as a record stores it: the UTF-8 as written into the field `dest` of `size` bytes, cut to size - 1 bytes
+// between two letters (never inside one) and the rest of the field zeroed. Answers the bytes kept.
+size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

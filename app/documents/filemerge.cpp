@@ -231,8 +231,9 @@ void TakeHeaderStyle(LAYER* layer, const LAYER& header)
 // No layer number is left for the layer of that row.
 void NoFreeNumber(const FILEMERGEDATA* d, int row)
 {
-    MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(kNoFreeLayerString), d->rows[size_t(row)].c_str()),
-               "Layer numbers", 161);
+    MessageBoxText(d->window ? d->window : hwndMain,
+                   UTIL_ShownParamText(LS(kNoFreeLayerString), plat::StoredNameToUtf8(d->rows[size_t(row)])),
+                   "Layer numbers", 161);
 }
 
 // The layer takes the document's name of its row ("%03i - name"), made unique against the layers of other numbers
@@ -538,8 +539,10 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
             if (reset > 0) {
                 char count[16];
                 std::snprintf(count, sizeof count, "%i", reset);
-                MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(847), layer->szName, count), LS(846),
-                           MB_ONEBUTTON);
+                const std::string shownCount = count;
+                MessageBoxText(d->window ? d->window : hwndMain,
+                               UTIL_ShownParamText(LS(847), LAY_NameUtf8(layer), &shownCount),
+                               UTIL_MacRomanToUtf8(LS(846)), MB_ONEBUTTON);
             }
             Pal_TransposeColorsOfLayer(&added, transpose);
             if (created)
@@ -845,7 +848,11 @@ void ShowPreview(FILEMERGEDATA* d)
     HWND w = d->window;
     const std::vector<int> rows = SelectedEntries(d);
     File_Merge_PreviewLayer(d, rows.empty() ? -1 : rows[0]);
-    Static_SetTextCtrl(Ctl(w, "LNam"), d->bPreviewShown ? d->szPreviewName : "");
+    // A layer's row holds its name as the document stores it.
+    if (ControlRef name = Ctl(w, "LNam")) {
+        plat::SetControlText(name, d->bPreviewShown ? plat::StoredNameToUtf8(d->szPreviewName) : std::string());
+        plat::InvalidateWindow(w);
+    }
     FramePreview(d);
     plat::InvalidateControl(Ctl(w, "View"));
 }
@@ -897,7 +904,7 @@ void ListLayers(FILEMERGEDATA* d)
 {
     ControlRef list = Ctl(d->window, "List", 0);
     while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
-    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::StoredNameToUtf8(d->rows[size_t(entry)])});
     Control_SetState(Ctl(d->window, "OK__"), false);
 }
 
@@ -1101,7 +1108,7 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
              plat::MacRomanToUtf8(UnitName(d->iCurUnitCode)) + ") ";
     if (conv) plat::SetControlText(conv, title);
     ControlRef list = Ctl(w, "List", 0);
-    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::StoredNameToUtf8(d->rows[size_t(entry)])});
     ControlRef grup = Ctl(w, "Grup");
     for (const FILEMERGEDATA::COMBINATION& comb : d->combinations) ComboBox_AddString(grup, comb.name.c_str());
     plat::SetControlValue(grup, 1);

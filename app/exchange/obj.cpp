@@ -99,7 +99,7 @@ bool FacetInMask(const FACET* facet, const std::vector<uint8_t>& mask)
 void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector<uint8_t>& mask)
 {
     out.Text("#\n");
-    out.Printf("# Layer %s\n", std::string(layer->szName, strnlen(layer->szName, LAYER_NAMELEN)).c_str());
+    out.Printf("# Layer %s\n", LAY_NameUtf8(layer).c_str());
     out.Printf("# Vertices: %d, Facets: %d, Objects: %d\n", layer->iNbNode, layer->iNbFacet, layer->iNbObject);
     out.Text("#\n");
     for (int n = 0; n < layer->iNbNode; ++n) {
@@ -162,8 +162,7 @@ void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector
         // The facets of no object make the layer's own group, named as the layer is (blanks, which would part
         // the name into several groups, made underscores).
         std::string group;
-        for (const char* c = layer->szName; *c && group.size() < 64; ++c)
-            group += (*c == ' ' || *c == '\t') ? '_' : *c;
+        for (char c : LAY_NameUtf8(layer)) group += (c == ' ' || c == '\t') ? '_' : c;
         if (group.empty()) group = "layer-" + std::to_string(layer->iNum);
         out.Printf("g %s\n", group.c_str());
         for (int f = 0; f < layer->iNbFacet; ++f)

@@ -252,7 +252,8 @@ void ForEachDimension(int selectedOnly, Visit visit)
     }
 }
 
-std::string LayerName(const LAYER* layer) { return std::string(layer->szName, strnlen(layer->szName, LAYER_NAMELEN)); }
+// The report is the program's Mac Roman text until it is shown: the name as the user reads it, in what Mac Roman holds.
+std::string LayerName(const LAYER* layer) { return UTIL_Utf8ToMacRoman(LAY_NameUtf8(layer)); }
 
 std::string Label(const CDS* style)
 {

@@ -47,9 +47,7 @@ void ShowNonTriangle(LAYER* layer, int k)
     Selection_AddNodeNb(layer, n);
     for (int i = 0; i < n; ++i)
         Selection_AddNode(layer, int(words[i] & NODEWORD_INDEX), 1, 0, 0);
-    char name[LAYER_NAMELEN + 1] = {};
-    std::memcpy(name, layer->szName, LAYER_NAMELEN);
-    const std::string headline = "A facet of the layer \u201c" + UTIL_MacRomanToUtf8(name) +
+    const std::string headline = "A facet of the layer \u201c" + LAY_NameUtf8(layer) +
                                  "\u201d cannot be cut into triangles (its nodes may lie on one line).";
     MessageBox(nullptr,
                "The STL file was not written. The facet is selected and shown: mend it or delete it, then save "

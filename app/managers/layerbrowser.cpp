@@ -64,11 +64,12 @@ LAYER* layerOfRow(uint32_t row) { return row >= 1 && row <= g_highest ? LAY_GetP
 
 ControlRef ctl(const char (&sig)[5]) { return GrabCRef(hWndInspectorDialog, plat::FourCC(sig), 0); }
 
-std::string trimmed(const std::string& text) {
+// Without its blanks at both ends, cut to `limit` bytes.
+std::string trimmed(const std::string& text, size_t limit = 39) {
     std::string t = text.substr(0, 255);
     const size_t a = t.find_first_not_of(" \t"), b = t.find_last_not_of(" \t");
     t = a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
-    return t.substr(0, 39);
+    return t.substr(0, limit);
 }
 
 void counts(const LAYER* l, int* n) {
@@ -517,7 +518,7 @@ std::string Info_CellText(uint32_t row, uint32_t column, uint32_t highest, int* 
     case kInfoColumnNumber:
         return std::to_string(l->iNum);
     case kInfoColumnName:
-        return UTIL_MacRomanToUtf8(l->szName);
+        return LAY_NameUtf8(l);
     case kInfoColumnState:
         return !(l->wFlags & LAYER_VISIBLE) ? "" : l == pLayerCur ? "\u2714 current" : "\u2713";
     case kInfoColumnLock:
@@ -574,7 +575,7 @@ void Info_SortKeys(uint32_t column, bool starting) {
         const uint32_t row = uint32_t(pLayer[s]->iNum) + 1;
         if (row >= g_rowLayer.size()) g_rowLayer.resize(row + 1, nullptr);
         g_rowLayer[row] = pLayer[s];
-        if (column == kInfoColumnName) names.push_back(UTIL_MacRomanToUtf8(pLayer[s]->szName)), rows.push_back(row);
+        if (column == kInfoColumnName) names.push_back(LAY_NameUtf8(pLayer[s])), rows.push_back(row);
     }
     if (column != kInfoColumnName) return;
     const std::vector<int> rank = plat::RankTextsForPeople(names);
@@ -593,7 +594,7 @@ bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest) {
     case kInfoColumnName: {
         const int order = g_keyed && a < g_nameRank.size() && b < g_nameRank.size()
                               ? g_nameRank[a] - g_nameRank[b]
-                              : plat::CompareTextForPeople(UTIL_MacRomanToUtf8(la->szName), UTIL_MacRomanToUtf8(lb->szName));
+                              : plat::CompareTextForPeople(LAY_NameUtf8(la), LAY_NameUtf8(lb));
         return order != 0 ? order < 0 : byNumber();
     }
     case kInfoColumnState: {
@@ -633,11 +634,11 @@ bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest) {
 bool Info_EditCell(uint32_t row, uint32_t column, const std::string& utf8) {
     LAYER* l = row >= 1 ? LAY_GetPtr(int(row) - 1) : nullptr;
     if (!l) return false;
-    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
     if (column == kInfoColumnName) {
-        std::snprintf(l->szName, sizeof l->szName, "%s", text.c_str());
+        LAY_SetNameUtf8(l, trimmed(utf8, 255));  // cut to the field between letters
         return true;
     }
+    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
     if (column != kInfoColumnThickness) return false;
     // Within the edit dialog's range, hundredths of a millimetre.
     l->iThickness = int32_t(std::clamp(std::atol(text.c_str()), 1L, 1000L));

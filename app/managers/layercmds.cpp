@@ -145,10 +145,10 @@ int32_t editLayer(COMMANDCALL& call) {
 int32_t copyNames(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     const std::string names = LAY_NamesText();
-    PutStringToScrap(names.c_str());
+    PutUtf8StringToScrap(names);
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     Model_SetNoteBookStyle_Normal();
-    NoteBook_DisplayTextinPane(NoteBook.hwndBar, names.c_str(), 0, 0, 2, 1);
+    NoteBook_DisplayTextinPane(NoteBook.hwndBar, UTIL_Utf8ToMacRoman(names).c_str(), 0, 0, 2, 1);
     NoteBook_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }

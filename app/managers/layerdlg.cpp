@@ -15,6 +15,7 @@
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/tracking.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -35,20 +36,19 @@ const int kNewLayerColours[7] = {39, 52, 167, 87, 103, 119, 21};
 
 ControlRef control(HWND w, const char (&sig)[5]) { return GrabCRef(w, plat::FourCCFromText(sig), 0); }
 
-// A field's text without its leading and trailing blanks, cut to `limit` characters.
-std::string trimmedText(ControlRef field, size_t limit) {
-    char text[kFieldBufferSize] = {};
-    Edit_GetTextCtl(field, text, sizeof text);
-    std::string s = text;
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    s = s.substr(a, s.find_last_not_of(" \t") - a + 1);
-    return s.substr(0, limit);
+// A text as written (UTF-8) cut to at most `bytes` bytes between two letters.
+std::string cutBetweenLetters(const std::string& utf8, size_t bytes) {
+    std::string cut(bytes + 1, '\0');
+    cut.resize(plat::StoreUtf8Name(cut.data(), cut.size(), utf8));
+    return cut;
 }
 
-void copyName(LAYER* l, const std::string& name) {
-    std::memset(l->szName, 0, sizeof l->szName);
-    std::memcpy(l->szName, name.data(), std::min(name.size(), sizeof l->szName - 1));
+// A field's text as written (UTF-8) without its leading and trailing blanks, cut to `limit` bytes between letters.
+std::string trimmedText(ControlRef field, size_t limit) {
+    std::string s = field ? plat::GetControlText(field) : std::string();
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    return cutBetweenLetters(s.substr(a, s.find_last_not_of(" \t") - a + 1), limit);
 }
 
 // The OK and Cancel buttons of the layer dialogs: Cancel ends the dialog with 0 (noErr); 1 for OK; any other
@@ -81,7 +81,7 @@ plat::OSStatus editHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     // Nothing is stored while the dialog stays open for a thickness that does not read.
     int thickness = 0;
     if (!Edit_GetIntCtrl(w, control(w, "Lthk"), &thickness, 1, 1000, 1)) return plat::noErr;
-    copyName(l, name);
+    LAY_SetNameUtf8(l, name);
     l->iThickness = thickness;
     RGBColor colour;
     int32_t index = -1;
@@ -106,8 +106,8 @@ int RenameLayer_DialogMain() {
     if (!UTIL_GetDialogFromNIB("VRKNib_LayerEdit", "RenameLayer", &w)) return 0;
     char title[kFieldBufferSize] = {};
     Static_GetTextCtrl(control(w, "LRen"), title, sizeof title);
-    Static_SetTextCtrl(control(w, "LRen"), _ParamText(title, l->szName));
-    Edit_SetTextCtl(control(w, "LNam"), l->szName);
+    plat::SetControlText(control(w, "LRen"), UTIL_ShownParamText(title, LAY_NameUtf8(l)));
+    plat::SetControlText(control(w, "LNam"), LAY_NameUtf8(l));
     Edit_SetIntCtrl(control(w, "Lthk"), l->iThickness);
     const RGBColor colour = PALETTEINDEX(l->iColor);
     UTIL_InstallColorControl(w, control(w, "Lclr"), &colour, l->iColor);
@@ -160,16 +160,18 @@ int NewLayer_MakeBlock(const NEWLAYERBLOCK& b) {
             run.push_back(n);
             LAYER* l = LAY_Create(n, 0, 1);
             if (!l) break;
+            // The name as written, its base cut between letters to leave room for the number.
+            const auto cut = [&](size_t bytes) { return cutBetweenLetters(base, bytes); };
             char name[80];
             if (b.runs == 1 && b.perRun == 1) {
-                const std::string cut = base.substr(0, 34);
+                const std::string whole = cut(34);
                 int other = 0;
-                if (LAY_NameExists(cut.c_str(), &other)) std::snprintf(name, sizeof name, "%s %i", cut.c_str(), n);
-                else std::snprintf(name, sizeof name, "%s", cut.c_str());
+                if (LAY_NameExists(whole.c_str(), &other)) std::snprintf(name, sizeof name, "%s %i", whole.c_str(), n);
+                else std::snprintf(name, sizeof name, "%s", whole.c_str());
             } else {
-                std::snprintf(name, sizeof name, "%s %i-%i", base.substr(0, 29).c_str(), s, k);
+                std::snprintf(name, sizeof name, "%s %i-%i", cut(29).c_str(), s, k);
             }
-            copyName(l, name);
+            LAY_SetNameUtf8(l, name);
             l->iColor = b.colour >= 0 ? b.colour : int(double(std::rand()) * 255 / (double(RAND_MAX) + 1));
             Undo_AddToUndo(n, made + 1, kCommandNewLayer, 1, 0);
             ++made;
@@ -177,7 +179,9 @@ int NewLayer_MakeBlock(const NEWLAYERBLOCK& b) {
         if (b.combine) {
             COMBINAISON c = Combinaison_New();
             c.layers = run;
-            std::snprintf(c.name, sizeof c.name, "%s %i", base.c_str(), b.perRun == 1 ? run.front() : s);
+            // A combination keeps its name in the program's Mac Roman.
+            std::snprintf(c.name, sizeof c.name, "%s %i", UTIL_Utf8ToMacRoman(base).c_str(),
+                          b.perRun == 1 ? run.front() : s);
             Combinaison_Add(c);
         }
     }

@@ -295,8 +295,7 @@ LAYERINFOTEXTS LAY_InfoTexts(const LAYER* l) {
     LAYERINFOTEXTS t;
     if (!l) return t;
     char text[120];
-    std::snprintf(text, sizeof text, "(%d) %s", l->iNum, l->szName);
-    t.title = text;
+    t.title = "(" + std::to_string(l->iNum) + ") " + LAY_NameUtf8(l);
     COUNTS n;
     n.add(l);
     countFields(&t, n);
@@ -316,7 +315,7 @@ LAYERINFOTEXTS LAY_GroupInfoTexts(const COMBINAISON& comb) {
         if (const LAYER* l = LAY_GetPtr(number)) n.add(l);
     char text[120];
     std::snprintf(text, sizeof text, "%s - %d %s(s)", comb.name, int(comb.layers.size()), LS(29));
-    t.title = text;
+    t.title = UTIL_MacRomanToUtf8(text);
     countFields(&t, n);
     t.fields.push_back({plat::FourCC("LThi"), " "});
     t.fields.push_back({plat::FourCC("LSta"), LS((comb.state & COMBI_SHOWN) ? 678 : 679)});
@@ -326,7 +325,7 @@ LAYERINFOTEXTS LAY_GroupInfoTexts(const COMBINAISON& comb) {
 namespace {
 
 void fill(HWND w, const LAYERINFOTEXTS& t, bool layer) {
-    plat::SetWindowTitle(w, UTIL_MacRomanToUtf8(t.title.c_str()));
+    plat::SetWindowTitle(w, t.title);
     for (const auto& [sig, text] : t.fields)
         if (ControlRef c = GrabCRef(w, sig, 0)) Static_SetTextCtrl(c, text.c_str());
     setInt(field(w, "LCol"), kCOLO, layer ? t.colour : -1);
@@ -474,9 +473,10 @@ void drawLines(const plat::Rect& icon, const LAYER* layer, const COMBINAISON* co
 void showLayer(LAYER* l, const POPUPSIZE& size) {
     LAY_InfoWindowPrepare(l, g_popup);
     char text[300];
-    std::snprintf(text, sizeof text, "%s (N:%i V:%i F:%i O:%i D:%i IFC: %s)", l->szName, l->iNbNode, l->iNbVector,
-                  l->iNbFacet, l->iNbObject, l->iNbCotation, ifcName(l->cIFCType));
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    std::snprintf(text, sizeof text, " (N:%i V:%i F:%i O:%i D:%i IFC: %s)", l->iNbNode, l->iNbVector, l->iNbFacet,
+                  l->iNbObject, l->iNbCotation, ifcName(l->cIFCType));
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(1, LAY_NameUtf8(l) + UTIL_MacRomanToUtf8(text));
     const plat::Rect icon = layerIconGlobal(l);
     place(icon, size, l->iNbNode == 0);
     drawLines(icon, l, nullptr);

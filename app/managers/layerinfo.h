@@ -47,7 +47,7 @@ void LAY_InfoInstallPainters(HWND window);
 // Forgets the pictures kept for the window's controls (before the window goes).
 void LAY_InfoForgetWindow(HWND window);
 
-// The texts of the pop-up's fields for a layer or a combination (signature -> text), and its title.
+// The texts of the pop-up's fields for a layer or a combination (signature -> text), and its title (UTF-8).
 struct LAYERINFOTEXTS {
     std::string title;
     std::vector<std::pair<uint32_t, std::string>> fields;

@@ -32,7 +32,7 @@ std::vector<LAYER*> LAY_MenuOrder() {
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) layers.push_back(pLayer[s]);
     if (bLayerListOrderAlpha == 1) {
         std::vector<std::string> names;
-        for (const LAYER* l : layers) names.push_back(UTIL_MacRomanToUtf8(l->szName));
+        for (const LAYER* l : layers) names.push_back(LAY_NameUtf8(l));
         const std::vector<int> rank = plat::RankTextsForPeople(names);
         std::vector<size_t> order(layers.size());
         for (size_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -48,9 +48,9 @@ std::vector<LAYER*> LAY_MenuOrder() {
 }
 
 std::string LAY_MenuItemText(const LAYER* l) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03i - %s", l->iNum, l->szName);
-    return text;
+    char number[16];
+    std::snprintf(number, sizeof number, "%03i - ", l->iNum);
+    return number + LAY_NameUtf8(l);
 }
 
 int LAY_BuildMenu(plat::Menu* menu) {
@@ -60,7 +60,7 @@ int LAY_BuildMenu(plat::Menu* menu) {
     for (const LAYER* l : LAY_MenuOrder()) {
         if (l->wFlags & LAYER_ANYLOCK) continue;
         // Shown literally: the menu's one metacharacter doubled.
-        std::string text = UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()), literal;
+        std::string text = LAY_MenuItemText(l), literal;
         for (char ch : text) literal += ch == '&' ? std::string("&&") : std::string(1, ch);
         const int at = plat::AppendMenuItem(menu, literal, 0);
         plat::SetMenuItemProperty(menu, at, kPLAY, l->iNum);

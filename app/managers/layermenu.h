@@ -14,7 +14,7 @@ struct Menu;
 
 // Every user layer in the menus' order: by number, or by name (equal names by number) while bLayerListOrderAlpha.
 std::vector<LAYER*> LAY_MenuOrder();
-// The text of a layer's item: its number on at least three digits, " - ", its name.
+// The text of a layer's item (UTF-8): its number on at least three digits, " - ", its name.
 std::string LAY_MenuItemText(const LAYER* layer);
 // Fills the menu afresh with one item per unlocked user layer (each carrying its number as property 'PLAY');
 // the item count. Without user layers the menu is left alone and 1 answered.

@@ -87,9 +87,7 @@ bool DisplayLayer_IsVisible() { return hWndDisplayLayer && plat::IsWindowVisible
 
 void DisplayLayer_WindowPrepare(LAYER* l, HWND w) {
     if (!l || !w) return;
-    char title[80];
-    std::snprintf(title, sizeof title, "(%d) %s", l->iNum, l->szName);
-    plat::SetWindowTitle(w, UTIL_MacRomanToUtf8(title));
+    plat::SetWindowTitle(w, "(" + std::to_string(l->iNum) + ") " + LAY_NameUtf8(l));
     LAYERPREVIEW record;
     record.layer = l->iNum;
     if (l->iNbNode > 0 && pCurPov && LAY_CopyIntoWorkingLayer({l->iNum}, l)) {

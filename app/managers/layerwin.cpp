@@ -122,6 +122,12 @@ void status(int pane, const char* text, const RGBColor* colour) {
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, pane, text, 0, colour, 0, nullptr);
 }
 
+// The same for a text that holds layer names (UTF-8).
+void statusUtf8(int pane, const std::string& text, const RGBColor* colour) {
+    status(pane, "", colour);
+    SBAR_SetPaneTextUtf8(pane, text);
+}
+
 // A layer icon moved while the positions are locked: a beep, the reason in the status bar and a short notice over
 // the window.
 void positionsLocked() {
@@ -997,9 +1003,9 @@ void dropLayer(HWND, int x, int y) {
             Sound(11);
             return;
         }
-        char question[400];
-        std::snprintf(question, sizeof question, "%s %s %s %s?", LS(50), l->szName, LS(51), g.target->szName);
-        if (MessageBox(hwndLayer, question, LS(29), 0x8292) == 1) {
+        const std::string question = UTIL_MacRomanToUtf8(LS(50)) + " " + LAY_NameUtf8(l) + " " +
+                                     UTIL_MacRomanToUtf8(LS(51)) + " " + LAY_NameUtf8(g.target) + "?";
+        if (MessageBoxText(hwndLayer, question, UTIL_MacRomanToUtf8(LS(29)), 0x8292) == 1) {
             bActionEnCours = 1;
             pLayerSelect = l;
             pLayerCopy = g.target;
@@ -1791,9 +1797,7 @@ void LAY_OnMouseDragged(HWND window, int x, int y) {
             LAYERRECT r;
             LAY_IconGetRect(under, &r);
             frameTarget(window, r);
-            char text[128];
-            std::snprintf(text, sizeof text, "%s -> %s", g.layer->szName, under->szName);
-            status(2, text, &COLOR_GREEN);
+            statusUtf8(2, LAY_NameUtf8(g.layer) + " -> " + LAY_NameUtf8(under), &COLOR_GREEN);
         } else {
             status(2, "", &COLOR_TIPYELLOW);
             if (stack >= 0) {
@@ -1856,12 +1860,12 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         if (m == 0) {
             LAYERRECT r;
             LAY_IconGetRect(l, &r);
-            sendTip(window, UTIL_MacRomanToUtf8(l->szName), r, PALETTEINDEX(l->iColor));
+            sendTip(window, LAY_NameUtf8(l), r, PALETTEINDEX(l->iColor));
             iLastToolTip = LAY_GetPos(l);
             char text[200];
-            std::snprintf(text, sizeof text, "%s (N:%i V:%i F:%i O:%i D:%i)", l->szName, l->iNbNode, l->iNbVector,
-                          l->iNbFacet, l->iNbObject, l->iNbCotation);
-            status(1, text, &COLOR_TIPYELLOW);
+            std::snprintf(text, sizeof text, " (N:%i V:%i F:%i O:%i D:%i)", l->iNbNode, l->iNbVector, l->iNbFacet,
+                          l->iNbObject, l->iNbCotation);
+            statusUtf8(1, LAY_NameUtf8(l) + text, &COLOR_TIPYELLOW);
         }
         hover = 1;
     } else if (inRect(trashRect(), x, y)) {

@@ -1,5 +1,7 @@
 #include "model/layer.h"
 
+#include "platform/text.h"
+
 #include "dimensions/cotation.h"
 #include "dimensions/cotsel.h"
 #include "model/object.h"
@@ -347,6 +349,17 @@ int LAY_NameExists(const char* name, int* outNum)
         }
     }
     return 0;
+}
+
+std::string LAY_NameUtf8(const LAYER* layer)
+{
+    if (!layer) return std::string();
+    return plat::StoredNameToUtf8(std::string(layer->szName, strnlen(layer->szName, sizeof layer->szName)));
+}
+
+void LAY_SetNameUtf8(LAYER* layer, const std::string& utf8)
+{
+    if (layer) plat::StoreUtf8Name(layer->szName, sizeof layer->szName, utf8);
 }
 
 int LAY_CountLayers()

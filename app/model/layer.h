@@ -2,6 +2,7 @@
 // iLastLayer in creation order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <cstdint>
@@ -60,6 +61,10 @@ LAYER* LAY_GetPtr(int num);
 int LAY_GetPos(const LAYER* layer);
 int LAY_FindNewNum(int num);
 int LAY_NameExists(const char* name, int* outNum);
+// A layer's name as the user reads it (UTF-8): the name as written, or an older document's Mac Roman.
+std::string LAY_NameUtf8(const LAYER* layer);
+// Stores a name the user wrote (UTF-8) as the layer's name, cut to the name's field between two letters.
+void LAY_SetNameUtf8(LAYER* layer, const std::string& utf8);
 int LAY_CountLayers();
 // What a layer holds, as a report shows it (nothing changes).
 struct LAYERCOUNTS {

@@ -40,11 +40,8 @@ OPERATORNAME OPERATORS_Name(const std::string& written) {
     const size_t first = written.find_first_not_of(" \t");
     const size_t last = written.find_last_not_of(" \t");
     std::string trimmed = first == std::string::npos ? std::string() : written.substr(first, last - first + 1);
-    // Cut to the record's 39 bytes between two characters, never inside one.
-    size_t n = std::min<size_t>(trimmed.size(), sizeof(OPERATORNAME::name) - 1);
-    while (n > 0 && n < trimmed.size() && (uint8_t(trimmed[n]) & 0xC0) == 0x80) --n;
     OPERATORNAME out{};
-    std::memcpy(out.name, trimmed.data(), n);
+    plat::StoreUtf8Name(out.name, sizeof out.name, trimmed);
     return out;
 }
 

@@ -1086,7 +1086,7 @@ void logLayerWindow(plat::TimerRef, void*) {
             const LAYER* l = pLayer[i];
             LAYERRECT r;
             LAY_IconGetRect(l, &r);
-            now += "test-hook layer " + std::to_string(l->iNum) + " " + std::string(l->szName) + " icon " +
+            now += "test-hook layer " + std::to_string(l->iNum) + " " + LAY_NameUtf8(l) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") +
                    ((l->wFlags & LAYER_ANYLOCK) ? " locked" : "") + " type " +

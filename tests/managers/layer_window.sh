@@ -3,7 +3,7 @@
 # of lines (each layer in its own colour) is opened and the layer window shown from the Display menu; a shift-click
 # on the icon of layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
-# where the name typed is taken; opened from the Layers menu, the edit dialog gives the layer a building type chosen
+# where the name typed is taken as written (letters of any script); opened from the Layers menu, the edit dialog gives the layer a building type chosen
 # by clicks in its type menu's submenu; the combinations editor, opened from the Layers menu, makes a combination of the
 # visible layers and shows it alone. Saved, closed and opened again, the names, the building type, the visibility,
 # the current layer, the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
@@ -80,8 +80,11 @@ xdotool mousemove $(icon 2); sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 dialog=$(win_wait "^Edit the Layer$" 50)
 win_focus "$dialog"
-xdotool key ctrl+a; xdotool type --delay 30 "Attic"; keys Return
-waitlog "test-hook layer 2 Attic" 50 || fail "the edit dialog did not rename layer 2"
+# A name in letters the old Western text has no room for is kept whole, as written.
+# (A first letter off the keyboard's map is typed and replaced: the toolkit may miss the key while the map changes.)
+xdotool type --delay 60 "ł"; sleep 0.3
+xdotool key ctrl+a; xdotool type --delay 60 "Attic Стены 壁 ł"; keys Return
+waitlog "test-hook layer 2 Attic Стены 壁 ł icon" 50 || fail "the edit dialog did not rename layer 2 as written: $(last 2)"
 win_gone "^Edit the Layer$"
 
 # The edit dialog from the Layers menu: its building-type button shows the layer's type and pops the type menu up;
@@ -151,7 +154,7 @@ for _ in $(seq 1 50); do [ -s "$home/again.vrxx" ] && break; sleep 0.1; done
 sleep 0.5
 app_quit
 opendoc "$home/again.vrxx"
-last 2 | grep -q "Attic .* current" || fail "the renamed current layer did not come back: $(last 2)"
+last 2 | grep -q "Attic Стены 壁 ł icon .* current" || fail "the renamed current layer did not come back whole: $(last 2)"
 last 2 | grep -q " type $type2$" || fail "the building type of layer 2 did not come back: $(last 2)"
 last 1 | grep -q "Walls .* hidden" || fail "the hidden layer did not come back hidden: $(last 1)"
 last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $(last 0)"

@@ -8,6 +8,7 @@
 
 #include "managers/combination.h"
 #include "managers/layerbrowser.h"
+#include "managers/layermenu.h"
 #include "managers/layerslices.h"
 #include "shell/globals.h"
 #include "managers/layerwin.h"
@@ -126,6 +127,33 @@ TEST_F(LayerBrowserTest, EditedCellsTrimTheNameAndKeepTheThicknessInRange) {
     // Not a layer row, not an editable column.
     EXPECT_FALSE(Info_EditCell(5, kInfoColumnName, "None"));
     EXPECT_FALSE(Info_EditCell(4, kInfoColumnColour, "12"));
+}
+
+// A name typed in the name cell is stored as written, cut to the field between letters, and shown, in the cell and
+// the layer menus, as typed; an older document's Mac Roman name still reads right.
+TEST_F(LayerBrowserTest, NamesAreKeptAsWrittenAndOldOnesReadAsBefore) {
+    Make(3, "Walls");
+    std::string ideographs, accented = "xx";
+    for (int k = 0; k < 20; ++k) ideographs += "\u58c1", accented += "\u0142";
+    struct Case { std::string typed, stored; } cases[] = {
+        {"  \u0421\u0442\u0435\u043d\u044b \u58c1 \u0142 ", "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142"},
+        {ideographs, ideographs.substr(0, 39)},  // 13 letters of three bytes fill the 39 bytes
+        {accented, accented.substr(0, 38)},      // the 39th byte would split a letter: 18 letters kept
+    };
+    uint32_t highest = 0;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Info_EditCell(4, kInfoColumnName, c.typed)) << c.typed;
+        EXPECT_EQ(std::string(LAY_GetPtr(3)->szName), c.stored) << c.typed;
+        Info_RowIds(&highest);
+        EXPECT_EQ(Info_CellText(4, kInfoColumnName, highest), c.stored);
+        EXPECT_EQ(LAY_MenuItemText(LAY_GetPtr(3)), "003 - " + c.stored);
+    }
+    // A name of an older document, in Mac Roman (0x8E is e acute there): shown as it always was.
+    Make(5, "Caf\x8E");
+    Info_RowIds(&highest);
+    EXPECT_EQ(Info_CellText(6, kInfoColumnName, highest), "Caf\u00e9");
+    EXPECT_EQ(LAY_MenuItemText(LAY_GetPtr(5)), "005 - Caf\u00e9");
+    EXPECT_EQ(LAY_NameUtf8(LAY_GetPtr(5)), "Caf\u00e9");
 }
 
 TEST_F(LayerBrowserTest, SortsKeepTheSummaryRowsLast) {

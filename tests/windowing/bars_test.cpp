@@ -195,7 +195,7 @@ TEST_F(BarsTest, EveryLayerComboShowsTheCurrentLayer) {
         const TBButton& b = XToolBar_Record(w)->pButton[index];
         return XToolBar_ComboValueText(b.iIdm, int(b.uControl));
     };
-    auto text = [](const LAYER* l) { return UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()); };
+    auto text = [](const LAYER* l) { return LAY_MenuItemText(l); };
     for (HWND w : bars) EXPECT_EQ(shown(w, 0), text(first));
     // Made current as a click on its icon makes it: both combos show it.
     LAY_ChangeCur(second, 0);
