@@ -143,6 +143,12 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     return info;
 }
 
+std::string MenuLiteral(const std::string& textUtf8) {
+    std::string literal;
+    for (char c : textUtf8) literal += c == '&' ? std::string("&&") : std::string(1, c);
+    return literal;
+}
+
 // Each mark "&" that underlines the next letter goes, "&&" stands for "&".
 std::string MenuItemShownTitle(const Menu* m, int index) {
     const std::string text = MenuItemAt(m, index).title;

@@ -29,6 +29,8 @@ int MenuItemCount(const Menu* m);
 MenuItemInfo MenuItemAt(const Menu* m, int index);
 // The item's title as the menu shows it: its mnemonic marks gone ("&New" reads "New", "&&" reads "&").
 std::string MenuItemShownTitle(const Menu* m, int index);
+// A title shown as written, its letters not read as marks: each "&" doubled.
+std::string MenuLiteral(const std::string& textUtf8);
 int AppendMenuItem(Menu* m, const std::string& titleUtf8, uint32_t command);  // "-" appends a separator
 void DeleteMenuItems(Menu* m, int first, int count);                          // count -1: to the end
 void EnableMenuItem(Menu* m, int index, bool enable);

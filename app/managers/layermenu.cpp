@@ -60,9 +60,7 @@ int LAY_BuildMenu(plat::Menu* menu) {
     for (const LAYER* l : LAY_MenuOrder()) {
         if (l->wFlags & LAYER_ANYLOCK) continue;
         // Shown literally: the menu's one metacharacter doubled.
-        std::string text = LAY_MenuItemText(l), literal;
-        for (char ch : text) literal += ch == '&' ? std::string("&&") : std::string(1, ch);
-        const int at = plat::AppendMenuItem(menu, literal, 0);
+        const int at = plat::AppendMenuItem(menu, plat::MenuLiteral(LAY_MenuItemText(l)), 0);
         plat::SetMenuItemProperty(menu, at, kPLAY, l->iNum);
         if (l == pLayerCur) plat::SetMenuItemStyle(menu, at, 4);
         g_menuLayers.push_back(l->iNum);

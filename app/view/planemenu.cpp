@@ -34,10 +34,8 @@ int fill(plat::Menu* m, bool ofPlanes) {
     }
     for (int i = 0; i < l.count; ++i) {
         // Shown literally: the menu's one metacharacter doubled.
-        std::string literal;
-        for (char c : PlaneMenu_EntryText(ofPlanes ? pPlan[i].szName : pProj[i].szName, i))
-            literal += c == '&' ? std::string("&&") : std::string(1, c);
-        const int at = plat::AppendMenuItem(m, literal, 0);
+        const std::string text = PlaneMenu_EntryText(ofPlanes ? pPlan[i].szName : pProj[i].szName, i);
+        const int at = plat::AppendMenuItem(m, plat::MenuLiteral(text), 0);
         if (i == l.current) plat::CheckMenuItem(m, at, true);
     }
     return l.current >= 0 && l.current < l.count ? l.current : 0;

@@ -30,11 +30,7 @@ void appendItem(plat::Menu* m, const std::string& text, const char* command, int
 
 std::string PovMenu_LiteralName(const char* name, size_t size) {
     std::string text = UTIL_MacRomanToUtf8(std::string(name, strnlen(name, size)).c_str());
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&') out += '&';
-    }
+    const std::string out = plat::MenuLiteral(text);
     return out.empty() ? " " : out;
 }
 

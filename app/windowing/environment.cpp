@@ -674,10 +674,8 @@ int Environement_ComboMenu(plat::Menu* m) {
     }
     int current = 0;
     for (size_t i = 0; i < g_menu.size(); ++i) {
-        std::string literal;
-        for (char c : plat::PathDisplayText(g_menu[i].substr(g_menu[i].rfind('/') + 1)))
-            literal += c == '&' ? std::string("&&") : std::string(1, c);
-        const int at = plat::AppendMenuItem(m, literal, 0);
+        const std::string name = plat::PathDisplayText(g_menu[i].substr(g_menu[i].rfind('/') + 1));
+        const int at = plat::AppendMenuItem(m, plat::MenuLiteral(name), 0);
         if (g_menu[i] == g_current) {
             plat::CheckMenuItem(m, at, true);
             current = at;
