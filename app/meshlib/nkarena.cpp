@@ -59,6 +59,7 @@ struct Arena {
             void* p = mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p == MAP_FAILED)
                 continue;
+            NkPreferLargePages(p, want);
             gNkArenaBase = static_cast<char*>(p);
             size = want;
             gNkArenaSize = want;
@@ -234,6 +235,15 @@ void NkArenaPrepare(void* p, size_t bytes)
     // A system without the request leaves the pages to be faulted in one by one, as before.
     if (b > a)
         madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
+}
+
+void NkPreferLargePages(void* p, size_t bytes)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage,
+                    b = (reinterpret_cast<uintptr_t>(p) + bytes) / kLargePage * kLargePage;
+    if (p && b > a)
+        madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
 }
 
 void NkArenaPreparer::Start(std::initializer_list<Part> list)

@@ -7,6 +7,9 @@
 // reach 16 GiB of arrays. A link behaves like the pointer it stands for: it converts to and from a pointer, null
 // included (offset 0 is never handed out).
 //
+// The range is backed in the system's large pages (2 MiB) where the system gives them on request: a subdivided
+// level writes hundreds of MiB of fresh memory, and backing it 4 KiB at a time was most of a level's build.
+//
 // Arrays are handed out 64-byte aligned, first fit over the free blocks (freed neighbours are merged). A freed
 // array keeps its pages (at most 1 GiB of them) until the arena is next called two seconds or more later, so that
 // a surface rebuilt on every change of a tool's settings reuses them; then they are given back to the system. Its
@@ -61,6 +64,10 @@ private:
     std::vector<Part> parts;
     std::thread thread;
 };
+// Asks the system to back the whole large pages inside a block of fresh memory (the arena's range, or a large
+// block handed to a caller) with large pages as it is written; the rest keeps small pages. A system without them
+// backs the block as before.
+void NkPreferLargePages(void* p, size_t bytes);
 // Bytes handed out and not given back, and the size of the reserved range (reserved by the call if need be).
 uint64_t NkArenaBytesInUse();
 uint64_t NkArenaReserved();

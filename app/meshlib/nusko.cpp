@@ -577,6 +577,11 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         freePolygons(regions, P);
         return 0;
     }
+    // The arrays are fresh memory written from end to end: backed in large pages, they cost the system a fraction
+    // of the time.
+    NkPreferLargePages(outN, size_t(outNodes) * sizeof *outN);
+    NkPreferLargePages(outT, size_t(T) * sizeof *outT);
+    NkPreferLargePages(outQ, size_t(Q) * sizeof *outQ);
     auto index = [&](uint32_t v) { return renumber.empty() ? v : uint32_t(renumber[v]); };
     const uint32_t vertexSlot = NkArenaSlot(m.vertices);
     // Every facet written and all of one kind: facet i is record i, and the records (their fresh pages faulted in
