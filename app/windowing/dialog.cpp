@@ -508,11 +508,13 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
                         d.entries.begin() + std::min(d.entries.size(), size_t(first + count)));
 }
 
-int ComboBox_AddString(ControlRef control, const char* text) {
+int ComboBox_AddString(ControlRef control, const char* text) { return ComboBox_AddStringUtf8(control, Utf8(text)); }
+
+int ComboBox_AddStringUtf8(ControlRef control, const std::string& text) {
     if (!control) return -1;
     ControlData& d = DataOf(control);
     if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here
-    int index = plat::AddPopupItem(control, Utf8(text));
+    int index = plat::AddPopupItem(control, text);
     if (index >= 0 && size_t(index) >= d.entries.size()) d.entries.resize(size_t(index) + 1);
     return index;
 }
