@@ -150,10 +150,13 @@ void ListBox_SetItemData(ListHandle list, int row, int column, uint32_t value);
 void ListBox_SetItemText(ListHandle list, int row, int column, const char* text);
 void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size = 256);
 int ListBox_AddString(ListHandle list, const char* text);
+// The same for a text in UTF-8 (a name as the user wrote it).
+int ListBox_AddStringUtf8(ListHandle list, const std::string& text);
 // Appends one row per text (Mac Roman), in order, in one pass: a text that would take the list's cell data past
 // 32768 bytes gets no row, as with ListBox_AddString. Answers the number of rows added.
 int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts);
 int ListBox_InsertString(ListHandle list, int row, const char* text);
+int ListBox_InsertStringUtf8(ListHandle list, int row, const std::string& text);
 void ListBox_DeleteString(ListHandle list, int row);
 void ListBox_ResetContent(ListHandle list);
 void ListBox_DeselectAll(ListHandle list);
