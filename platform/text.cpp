@@ -113,6 +113,16 @@ size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8) {
     return n;
 }
 
+std::string Utf8FirstLetters(const std::string& utf8, size_t letters) {
+    size_t end = 0;
+    while (end < utf8.size() && letters > 0) {
+        ++end;
+        while (end < utf8.size() && (uint8_t(utf8[end]) & 0xC0) == 0x80) ++end;
+        --letters;
+    }
+    return utf8.substr(0, end);
+}
+
 std::u16string PathBytesToUtf16(const std::string& bytes) {
     std::u16string out;
     for (size_t i = 0; i < bytes.size();) {

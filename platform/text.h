@@ -32,6 +32,8 @@ std::string StoredNameToUtf8(const std::string& stored);
 // A name as a record stores it: the UTF-8 as written into the field `dest` of `size` bytes, cut to size - 1 bytes
 // between two letters (never inside one) and the rest of the field zeroed. Answers the bytes kept.
 size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8);
+// The first `letters` letters of a UTF-8 text (all of it when it has no more).
+std::string Utf8FirstLetters(const std::string& utf8, size_t letters);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

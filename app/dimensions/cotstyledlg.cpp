@@ -41,13 +41,8 @@ constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
 
 ControlRef Ctl(HWND w, const char (&sig)[5], int id = 0) { return GrabCRef(w, FC(sig), id); }
 
-std::string FieldText(ControlRef c, size_t size = 100)
-{
-    std::vector<char> buffer(size, 0);
-    if (c)
-        Edit_GetTextCtl(c, buffer.data(), size);
-    return buffer.data();
-}
+// The field's text as typed (UTF-8).
+std::string FieldText(ControlRef c) { return c ? plat::GetControlText(c) : std::string(); }
 
 }  // namespace
 
@@ -55,14 +50,14 @@ std::vector<STYLEMENUITEM> CotationStyle_MenuLayout()
 {
     std::vector<STYLEMENUITEM> m;
     auto add = [&](std::string text, int64_t data, uint32_t command) { m.push_back({std::move(text), data, command}); };
-    add(LS(645), -1, plat::FourCC("SCST"));
+    add(UTIL_MacRomanToUtf8(LS(645)), -1, plat::FourCC("SCST"));
     add("-", -1, 0);
     if (iNbStyle == 0)
-        add(LS(644), -1, 0);
+        add(UTIL_MacRomanToUtf8(LS(644)), -1, 0);
     bool documentStyles = false;
     for (int i = 0; i < iNbStyle; ++i) {
         if (pDimStyle[i].keep)
-            add(pDimStyle[i].szName, i, plat::FourCC("CSTY"));
+            add(CotationStyle_NameUtf8(i), i, plat::FourCC("CSTY"));
         else
             documentStyles = true;
     }
@@ -70,12 +65,12 @@ std::vector<STYLEMENUITEM> CotationStyle_MenuLayout()
         add("-", -1, 0);
         for (int i = 0; i < iNbStyle; ++i)
             if (!pDimStyle[i].keep)
-                add(pDimStyle[i].szName, i, plat::FourCC("CSTY"));
+                add(CotationStyle_NameUtf8(i), i, plat::FourCC("CSTY"));
     }
     add("-", -1, 0);
     add("New Dimension Style...", -1, plat::FourCC("stCR"));
     add("Dimension Styles...", -1, plat::FourCC("stED"));
-    add(LS(bCotationShowFrame ? 647 : 646), -1, plat::FourCC("SHCH"));
+    add(UTIL_MacRomanToUtf8(LS(bCotationShowFrame ? 647 : 646)), -1, plat::FourCC("SHCH"));
     return m;
 }
 
@@ -89,7 +84,7 @@ void RebuildPopups()
         return;
     ComboBox_PurgeMenu(c, -1, 0);
     for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
-        const int at = ComboBox_AddString(c, item.text == "-" ? "" : item.text.c_str());
+        const int at = ComboBox_AddStringUtf8(c, item.text == "-" ? "" : item.text);
         ComboBox_SetItemData(c, at, uint64_t(item.data));
         if (item.text == "-" || item.command == 0)
             plat::EnablePopupItem(c, at, false);
@@ -284,7 +279,7 @@ void FillList(HWND w)
     while (plat::ListRowCount(list) > 0)
         plat::ListDeleteRow(list, 0);
     for (int i = 0; i < iNbStyle; ++i)
-        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(pDimStyle[i].szName)});
+        plat::ListInsertRow(list, -1, {CotationStyle_NameUtf8(i)});
 }
 
 void ClearKinds(HWND w)
@@ -310,7 +305,7 @@ void ShowRow(HWND w, int row)
         Edit_SetTextCtl(Ctl(w, "SNam"), "");
         ClearKinds(w);
     } else {
-        Edit_SetTextCtl(Ctl(w, "SNam"), pDimStyle[row].szName);
+        plat::SetControlText(Ctl(w, "SNam"), CotationStyle_NameUtf8(row));
         plat::SetControlValue(Ctl(w, "SKnd", pDimStyle[row].keep ? 1 : 2), 1);
     }
     SetButtons(w);
@@ -373,7 +368,7 @@ plat::OSStatus EditHandler(plat::HandlerCall*, plat::Event& e, void* user)
         SetButtons(w);
     } else if (sig == FC("SRen")) {
         if (row >= 0 && CotationStyle_Rename(row, typed.c_str(), keep)) {
-            plat::ListSetCell(Ctl(w, "SLst"), row, 0, UTIL_MacRomanToUtf8(pDimStyle[row].szName));
+            plat::ListSetCell(Ctl(w, "SLst"), row, 0, CotationStyle_NameUtf8(row));
             SelectRow(w, row);
         }
     } else if (sig == FC("SRed")) {

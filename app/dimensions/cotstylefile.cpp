@@ -9,6 +9,7 @@
 #include "model/heap.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -426,14 +427,21 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRec
 
 std::string CotationStyle_TrimmedName(const char* typed)
 {
-    std::string name(typed ? typed : "");
-    if (name.size() > size_t(kDimStyleNameSize - 1))
-        name.resize(size_t(kDimStyleNameSize - 1));
+    char kept[kDimStyleNameSize];
+    const std::string name(kept, plat::StoreUtf8Name(kept, sizeof kept, typed ? typed : ""));
     const size_t first = name.find_first_not_of(' ');
     if (first == std::string::npos)
         return std::string();
     const size_t last = name.find_last_not_of(' ');
     return name.substr(first, last - first + 1);
+}
+
+std::string CotationStyle_NameUtf8(int index)
+{
+    if (index < 0 || index >= iNbStyle)
+        return std::string();
+    const char* name = pDimStyle[index].szName;
+    return plat::StoredNameToUtf8(std::string(name, strnlen(name, kDimStyleNameSize)));
 }
 
 int CotationStyle_FindName(const std::string& name)
@@ -471,8 +479,7 @@ int CotationStyle_Rename(int index, const char* typed, uint8_t keep)
     const std::string name = CotationStyle_TrimmedName(typed);
     if (index < 0 || index >= iNbStyle || name.empty())
         return 0;
-    std::memset(pDimStyle[index].szName, 0, kDimStyleNameSize);
-    std::memcpy(pDimStyle[index].szName, name.c_str(), name.size());
+    plat::StoreUtf8Name(pDimStyle[index].szName, kDimStyleNameSize, name);
     pDimStyle[index].keep = keep ? 1 : 0;
     return 1;
 }

@@ -74,6 +74,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRec
 int CotationStyle_NewFromPalette(const char* typed, uint8_t keep);
 // The trimmed name of a typed text (at most 39 characters).
 std::string CotationStyle_TrimmedName(const char* typed);
+// A style's name as the user reads it (UTF-8): as written, or an older file's Mac Roman.
+std::string CotationStyle_NameUtf8(int index);
 // The index of the first style of that name (letter case aside), or -1.
 int CotationStyle_FindName(const std::string& name);
 // The edit dialog's operations on the style at `index`: its name and kind; the palette's settings; all to the

@@ -545,8 +545,7 @@ void scaleFromImage(bool u)
     if (!o)
         return;
     LAYER* l = pLayer[g_objects[size_t(g_current)].slot];
-    char caption[256];
-    std::snprintf(caption, sizeof caption, "%s", _ParamText(LS(781), o->szName));
+    const std::string caption = UTIL_ShownParamText(LS(781), Object_NameUtf8(o));
     for (int k = 0; k < o->iNbSnap; ++k) {
         const SNAP& snap = o->pSnap[k];
         if (std::strncmp(snap.szName, "UV_snap", sizeof snap.szName) != 0)
@@ -585,7 +584,7 @@ void scaleFromImage(bool u)
         ObjectBib_DB_Apply('+');
         return;
     }
-    MessageBox(hwndObjectManager, LS(782), caption, MB_ONEBUTTON | MB_SHEET);
+    MessageBoxText(hwndObjectManager, UTIL_MacRomanToUtf8(LS(782)), caption, MB_ONEBUTTON | MB_SHEET);
 }
 
 void renderTextures()
@@ -644,7 +643,7 @@ int ObjectBib_DB_OnDBTabSwitch(int)
             g_objects.push_back({s, e.index});
             if (list)
                 plat::AddPopupItem(list, std::string(size_t(3 * e.depth), ' ') +
-                                             std::string(o.szName, strnlen(o.szName, OBJECT_NAMELEN - 1)));
+                                             Object_NameUtf8(&o));
             void* d = nullptr;
             if (readKey(&o, "TAVREL/Lissage", DBTYPE_BYTE, &d) && d)
                 (*static_cast<uint8_t*>(d) == 1 ? on : off) = 1;
@@ -910,7 +909,7 @@ ObjectDBTabState ObjectBib_DB_State()
     ObjectDBTabState s;
     for (size_t i = 0; i < g_objects.size(); ++i)
         if (const OBJECT* o = objectOf(int(i)))
-            s.objects.push_back(o->szName);
+            s.objects.push_back(Object_NameUtf8(o));
     if (ControlRef r = ctl("DRub"))
         for (int i = 0; i < plat::PopupItemCount(r); ++i)
             s.rubrics.push_back(plat::PopupItemText(r, i));

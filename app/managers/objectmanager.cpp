@@ -39,6 +39,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -304,7 +305,7 @@ bool treeLook(uint32_t id, plat::DataBrowserItemLook* look)
     if (!o)
         return false;
     if (std::memchr(o->szName, 0, OBJECT_NAMELEN))
-        look->text = o->szName;
+        look->text = Object_NameUtf8(o);
     else
         look->text = "!!!!****!!!!";
     look->container = o->iNbChild > 0;
@@ -999,11 +1000,11 @@ void addSelectionToObjectAndFathers()
 
 void listToNotebook(const std::string& text)
 {
-    PutStringToScrap(text.c_str());
+    PutUtf8StringToScrap(text);
     SBAR_Action(0x801000, 1, LS800(312), 0, nullptr, 0, nullptr);
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     Model_SetNoteBookStyle_Normal();
-    NoteBook_DisplayTextinPane(NoteBook.hwndBar, text.c_str(), 1, 1, 2, 1);
+    NoteBook_DisplayUtf8TextinPane(NoteBook.hwndBar, text, 1, 1, 2, 1);
     NoteBook_On();
 }
 
@@ -1015,7 +1016,7 @@ void exportChildren(const LAYER* l, int object, int depth, std::string& out, std
         if (c < 0 || c >= l->iNbObject || onPath[size_t(c)])
             continue;  // a broken or looping link is not followed
         out.append(size_t(depth + 2), '\t');
-        out.append(l->pObject[c].szName, strnlen(l->pObject[c].szName, OBJECT_NAMELEN - 1));
+        out += Object_NameUtf8(&l->pObject[c]);
         out += '\r';
         if (l->pObject[c].iNbChild > 0) {
             onPath[size_t(c)] = 1;
@@ -1064,9 +1065,9 @@ void ObjectManager_BeginEdit(int command)
     iObjectManagerEdit = command;
     std::string text;
     if (OBJECT* o = objectAt(ObjectManager_TreeViewGetFirstSelectedItem())) {
-        text.assign(o->szName, strnlen(o->szName, OBJECT_NAMELEN - 1));
+        text = Object_NameUtf8(o);
         if (command == 1027)
-            text = text.substr(0, 3);
+            text = plat::Utf8FirstLetters(text, 3);
     }
     openNameField(command);
     ControlRef ok = ctl("Ook_"), cancel = ctl("OCan"), field = ctl("ONam");
@@ -1096,13 +1097,10 @@ void ObjectManager_EndEdit(int index)
         close();
         return;
     }
-    if (text.size() > OBJECT_NAMELEN - 1)
-        text.resize(OBJECT_NAMELEN - 1);
     LAYER* l = layer();
     if (iObjectManagerEdit == 1015) {
-        char name[OBJECT_NAMELEN * 4] = {};
+        char name[OBJECT_NAMELEN] = {};
         Model_FiltreSz(text.c_str(), name);
-        name[OBJECT_NAMELEN - 1] = 0;
         const int k = ObjectManager_TreeViewGetFirstSelectedItem();
         OBJECT* target = objectAt(k);
         if (!target) {
@@ -1112,7 +1110,7 @@ void ObjectManager_EndEdit(int index)
         for (int s = iFirstLayer; s <= iLastLayer; ++s)
             for (int i = 0; i < pLayer[s]->iNbObject; ++i) {
                 const OBJECT& o = pLayer[s]->pObject[i];
-                if (&o == target || std::strncmp(o.szName, name, OBJECT_NAMELEN) != 0)
+                if (&o == target || Object_NameUtf8(&o) != name)
                     continue;
                 Sound(1);
                 UTIL_ShakeWindow(hwndObjectManager);
@@ -1121,15 +1119,13 @@ void ObjectManager_EndEdit(int index)
             }
         recordUndo(629, kUndoObjects);
         File_FileNeedSave(1);
-        std::memset(target->szName, 0, OBJECT_NAMELEN);
-        std::memcpy(target->szName, name, strnlen(name, OBJECT_NAMELEN - 1));
+        Object_SetNameUtf8(target, name);
         redrawTree();
     } else if (iObjectManagerEdit == 1027 && l) {
         Hourglass(1, 1);
         Selection_Free(nullptr);
         for (int i = 0; i < l->iNbObject; ++i)
-            if (std::strstr(std::string(l->pObject[i].szName, strnlen(l->pObject[i].szName, OBJECT_NAMELEN)).c_str(),
-                            text.c_str()))
+            if (Object_NameUtf8(&l->pObject[i]).find(text) != std::string::npos)
                 Object_AddToSelection(l, i, 0);
         Selection_Draw(-1);
         ObjectManager_TreeViewResetSelection(1, 1);
@@ -1274,15 +1270,14 @@ std::string ObjectManager_MakeExportList(LAYER* l)
 {
     if (!l)
         return {};
-    char head[256];
-    std::snprintf(head, sizeof head, "------------------\n%s \"%s\"\n------------------\n", LS(393), l->szName);
-    std::string out = head;
+    std::string out = "------------------\n" + UTIL_MacRomanToUtf8(LS(393)) + " \"" + LAY_NameUtf8(l) +
+                      "\"\n------------------\n";
     std::vector<uint8_t> onPath(size_t(std::max(0, l->iNbObject)), 0);
     for (int i = 0; i < l->iNbObject; ++i) {
         if (!(l->pObject[i].wFlags & OBJ_ROOT))
             continue;
         out += '\t';
-        out.append(l->pObject[i].szName, strnlen(l->pObject[i].szName, OBJECT_NAMELEN - 1));
+        out += Object_NameUtf8(&l->pObject[i]);
         out += '\r';
         onPath[size_t(i)] = 1;
         exportChildren(l, i, 0, out, onPath);
@@ -1504,9 +1499,8 @@ void ObjectManager_SetIFCType(int32_t type)
         if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) == 1)
             return true;
         Sound(11);
-        char name[OBJECT_NAMELEN] = {};
-        std::memcpy(name, o.szName, OBJECT_NAMELEN - 1);
-        MessageBox(hwndObjectManager ? hwndObjectManager : hwndMain, ParamText(LS(918), name), LS(7), 0xA1);
+        MessageBoxText(hwndObjectManager ? hwndObjectManager : hwndMain, UTIL_ShownParamText(LS(918), Object_NameUtf8(&o)),
+                       UTIL_MacRomanToUtf8(LS(7)), 0xA1);
         return false;
     };
     std::vector<int> taking;

@@ -25,6 +25,7 @@
 #include "model/objsearch.h"
 #include "panels/grid.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/depthfilter.h"
 #include "view/projection.h"
@@ -71,7 +72,7 @@ OBJECT* edited()
     return w && g_object >= 0 && g_object < w->iNbObject ? &w->pObject[g_object] : nullptr;
 }
 
-std::string snapName(const SNAP& s) { return std::string(s.szName, strnlen(s.szName, OBJECT_NAMELEN - 1)); }
+std::string snapName(const SNAP& s) { return plat::StoredNameToUtf8(std::string(s.szName, strnlen(s.szName, OBJECT_NAMELEN - 1))); }
 
 // The object of the working layer that holds every node of it, -1 when none.
 int wholeObject()
@@ -336,8 +337,11 @@ void endEdit(int code)
     OBJECT* o = edited();
     ControlRef f = ctl("SNam");
     std::string text = f ? plat::GetControlText(f) : std::string();
-    if (text.size() > OBJECT_NAMELEN - 1)
-        text.resize(OBJECT_NAMELEN - 1);
+    {
+        // The name as its field will keep it: cut between two letters.
+        char kept[OBJECT_NAMELEN];
+        text.assign(kept, plat::StoreUtf8Name(kept, sizeof kept, text));
+    }
     const int row = selectedRow();
     switch (g_edit) {
     case 30: {
@@ -378,8 +382,7 @@ void endEdit(int code)
                 return;
             }
         File_FileNeedSave(1);
-        std::memset(o->pSnap[row].szName, 0, OBJECT_NAMELEN);
-        std::memcpy(o->pSnap[row].szName, text.data(), text.size());
+        plat::StoreUtf8Name(o->pSnap[row].szName, OBJECT_NAMELEN, text);
         bSnapListModified = 1;
         if (ControlRef l = ctl("SLst"))
             plat::ListSetCell(l, row, 0, text);
@@ -512,7 +515,7 @@ int ObjectBib_Snap_OnSnapTabSwitch(int panelLeft, int* backTo)
     showIsolated();
     loadList();
     if (ControlRef n = ctl("SObN"))
-        plat::SetControlText(n, edited()->szName);
+        plat::SetControlText(n, Object_NameUtf8(edited()));
     bSnapListModified = 0;
     return 1;
 }
@@ -687,7 +690,7 @@ bool ObjectBib_SnapAppend(OBJECT* object, const char* name, int origin, int axis
     if (!object || !name || !*name)
         return false;
     for (int i = 0; i < object->iNbSnap; ++i)
-        if (std::strncmp(object->pSnap[i].szName, name, OBJECT_NAMELEN - 1) == 0)
+        if (snapName(object->pSnap[i]) == plat::StoredNameToUtf8(name))
             return false;
     const int bytes = (object->iNbSnap + 1) * int(sizeof(SNAP));
     if (!(object->pSnap ? AllocPtr2_(&object->pSnap, object->iNbSnap * int(sizeof(SNAP)), bytes)
@@ -697,7 +700,7 @@ bool ObjectBib_SnapAppend(OBJECT* object, const char* name, int origin, int axis
     SNAP& s = object->pSnap[object->iNbSnap];
     s = SNAP{};
     s.iSize = SNAP_STOREDSIZE;
-    std::strncpy(s.szName, name, OBJECT_NAMELEN - 1);
+    plat::StoreUtf8Name(s.szName, OBJECT_NAMELEN, name);
     s.iOrigin = origin;
     s.iAxis = axis;
     s.iPlane = plane;
@@ -716,10 +719,7 @@ int ObjectBib_SnapReplaceInNames(OBJECT* object, const std::string& find, const 
         if (at == std::string::npos)
             continue;
         name.replace(at, find.size(), by);
-        if (name.size() > OBJECT_NAMELEN - 1)
-            name.resize(OBJECT_NAMELEN - 1);
-        std::memset(object->pSnap[i].szName, 0, OBJECT_NAMELEN);
-        std::memcpy(object->pSnap[i].szName, name.data(), name.size());
+        plat::StoreUtf8Name(object->pSnap[i].szName, OBJECT_NAMELEN, name);
         File_FileNeedSave(1);
         ++changed;
     }

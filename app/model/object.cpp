@@ -19,6 +19,7 @@
 #include "panels/notebook.h"
 #include "view/check.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/selection.h"
 #include "windowing/msgbox.h"
@@ -123,6 +124,19 @@ void Object_SnapConvertIndian(SNAP* snap)
 }
 
 // ---- Names.
+
+std::string Object_NameUtf8(const OBJECT* object)
+{
+    if (!object)
+        return std::string();
+    return plat::StoredNameToUtf8(std::string(object->szName, strnlen(object->szName, OBJECT_NAMELEN)));
+}
+
+void Object_SetNameUtf8(OBJECT* object, const std::string& utf8)
+{
+    if (object)
+        plat::StoreUtf8Name(object->szName, OBJECT_NAMELEN, utf8);
+}
 
 static bool AnyObjectNamed(const char* name)
 {

@@ -218,9 +218,10 @@ int Curve_FittedSplitRegular(LAYER* l, const OBJECT* o, float precision) {
             Vector_Add(l, l->iNbNode - 1, chain.first(), 0, nullptr, 1, 0);
         }
     }
-    char text[200];
-    std::snprintf(text, sizeof text, "%s %s : %.5f", LS(177), o->szName, L);
-    status(text);
+    char length[64];
+    std::snprintf(length, sizeof length, " : %.5f", L);
+    status("");
+    SBAR_SetPaneTextUtf8(3, UTIL_MacRomanToUtf8(LS(177)) + " " + Object_NameUtf8(o) + length);
     finish(l);
     return 0;
 }

@@ -299,7 +299,7 @@ int dimensionScaleMenu(plat::Menu* m) {
 }
 int dimensionStyleMenu(plat::Menu* m) {
     for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
-        const int at = plat::AppendMenuItem(m, item.text == "-" ? "-" : UTIL_MacRomanToUtf8(item.text.c_str()), item.command);
+        const int at = plat::AppendMenuItem(m, item.text == "-" ? "-" : plat::MenuLiteral(item.text), item.command);
         if (item.text != "-" && item.command == 0) plat::EnableMenuItem(m, at, false);
     }
     return -1;

@@ -145,25 +145,39 @@ void Objects(int verbose, int report, int scope)
 
 int Model_FiltreSz(const char* source, char* target)
 {
-    char work[kNameMax + 1];
-    std::snprintf(work, sizeof work, "%s", source ? source : "");
+    // A name written now is UTF-8: its letters are cleaned whole (the Mac Roman "\xCF" is the letter U+0153
+    // there) and a cut never falls inside one. An older Mac Roman name is cleaned byte by byte.
+    const std::string whole = source ? source : "";
+    const bool utf8 = plat::IsWellFormedUtf8(whole);
+    std::string work = whole.substr(0, kNameMax);
+    if (utf8) {
+        char cut[kNameMax + 1];
+        work.assign(cut, plat::StoreUtf8Name(cut, sizeof cut, whole));
+    }
     int changed = 0;
-    size_t len = std::strlen(work);
-    for (size_t k = 0; k < len; ++k) {
-        if (Reserved(static_cast<unsigned char>(work[k]))) {
-            work[k] = ' ';
+    std::string cleaned;
+    for (size_t k = 0; k < work.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(work[k]);
+        if (utf8 && c == 0xC5 && k + 1 < work.size() && static_cast<unsigned char>(work[k + 1]) == 0x93) {
+            cleaned += ' ';
+            ++k;
             changed = 1;
+        } else if ((c < 0x80 || !utf8) && Reserved(c)) {
+            cleaned += ' ';
+            changed = 1;
+        } else {
+            cleaned += char(c);
         }
     }
     size_t start = 0;
-    while (start < len && work[start] == ' ')
+    while (start < cleaned.size() && cleaned[start] == ' ')
         ++start;
-    size_t end = len;
-    while (end > start && work[end - 1] == ' ')
+    size_t end = cleaned.size();
+    while (end > start && cleaned[end - 1] == ' ')
         --end;
-    if (start > 0 || end < len)
+    if (start > 0 || end < cleaned.size())
         changed = 1;
-    std::memmove(target, work + start, end - start);
+    std::memmove(target, cleaned.data() + start, end - start);
     target[end - start] = 0;
     return changed;
 }

@@ -508,11 +508,13 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
                         d.entries.begin() + std::min(d.entries.size(), size_t(first + count)));
 }
 
-int ComboBox_AddString(ControlRef control, const char* text) {
+int ComboBox_AddString(ControlRef control, const char* text) { return ComboBox_AddStringUtf8(control, Utf8(text)); }
+
+int ComboBox_AddStringUtf8(ControlRef control, const std::string& text) {
     if (!control) return -1;
     ControlData& d = DataOf(control);
     if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here
-    int index = plat::AddPopupItem(control, Utf8(text));
+    int index = plat::AddPopupItem(control, text);
     if (index >= 0 && size_t(index) >= d.entries.size()) d.entries.resize(size_t(index) + 1);
     return index;
 }
@@ -618,14 +620,16 @@ void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size) {
     CopyBounded(t, buffer, std::min<size_t>(size, 256));
 }
 
-int ListBox_InsertString(ListHandle list, int row, const char* text) {
+int ListBox_InsertString(ListHandle list, int row, const char* text) { return ListBox_InsertStringUtf8(list, row, Utf8(text)); }
+
+int ListBox_InsertStringUtf8(ListHandle list, int row, const std::string& text) {
     if (!list) return -1;
     ControlData& d = DataOf(list);
     if (plat::ListRowCount(list) == 0) d.rows.clear();  // nothing kept from an earlier control here
     SyncRows(d, list);
     int rows = plat::ListRowCount(list);
     if (row < 0 || row > rows) row = rows;
-    int at = plat::ListInsertRow(list, row, {Utf8(text)});
+    int at = plat::ListInsertRow(list, row, {text});
     if (at >= 0) {
         size_t cols = size_t(std::max(1, plat::ListColumnCount(list)));
         d.rows.insert(d.rows.begin() + std::min(size_t(at), d.rows.size()), std::vector<ListCell>(cols));
@@ -640,6 +644,13 @@ int ListBox_AddString(ListHandle list, const char* text) {
     int len = text ? int(std::strlen(text)) : 0;
     if (size + len > kListDataLimit) return size - kListDataLimit;
     return ListBox_InsertString(list, -1, text);
+}
+
+int ListBox_AddStringUtf8(ListHandle list, const std::string& text) {
+    if (!list) return -1;
+    int size = ListDataSize(list);
+    if (size + int(text.size()) > kListDataLimit) return size - kListDataLimit;
+    return ListBox_InsertStringUtf8(list, -1, text);
 }
 
 int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts) {

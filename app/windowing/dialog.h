@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -128,6 +129,8 @@ void Edit_SetTextColor(ControlRef control, const RGBColor* colour);
 // Popup menus (combos), entries counted from 0.
 void ComboBox_PurgeMenu(ControlRef control, int first, int count);  // first < 0: every entry
 int ComboBox_AddString(ControlRef control, const char* text);
+// The same for a text in UTF-8 (a name as the user wrote it).
+int ComboBox_AddStringUtf8(ControlRef control, const std::string& text);
 void ComboBox_SetItemData(ControlRef control, int index, uint64_t value);
 uint64_t ComboBox_GetItemData(ControlRef control, int index);  // 1 when none is stored
 void ComboBox_SetItemBinaryData(ControlRef control, int index, const void* data, size_t size);
@@ -147,10 +150,13 @@ void ListBox_SetItemData(ListHandle list, int row, int column, uint32_t value);
 void ListBox_SetItemText(ListHandle list, int row, int column, const char* text);
 void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size = 256);
 int ListBox_AddString(ListHandle list, const char* text);
+// The same for a text in UTF-8 (a name as the user wrote it).
+int ListBox_AddStringUtf8(ListHandle list, const std::string& text);
 // Appends one row per text (Mac Roman), in order, in one pass: a text that would take the list's cell data past
 // 32768 bytes gets no row, as with ListBox_AddString. Answers the number of rows added.
 int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts);
 int ListBox_InsertString(ListHandle list, int row, const char* text);
+int ListBox_InsertStringUtf8(ListHandle list, int row, const std::string& text);
 void ListBox_DeleteString(ListHandle list, int row);
 void ListBox_ResetContent(ListHandle list);
 void ListBox_DeselectAll(ListHandle list);

@@ -6,6 +6,7 @@
 
 #include "drawing/drawwin.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/stock.h"
 #include "windowing/colorctl.h"
@@ -35,7 +36,7 @@ bool isLocked(HWND w) {
     return !t || (t->uFlags & kTBLocked);
 }
 
-void setTitle(TBInfo* t, const char* title) { std::snprintf(t->szTitle, 96, "%s", title); }
+void setTitle(TBInfo* t, const char* title) { XToolBar_SetTitleUtf8(t, title); }
 
 }  // namespace
 
@@ -200,13 +201,12 @@ int XNewToolBar(HWND parent, char name[256]) {
                 st.flag = 0;
                 UTIL_EndModalDialog(st.d, 2);
             } else if (sig == FC("OK__")) {
-                char text[256] = {};
-                Edit_GetTextCtl(GrabCRef(st.d, FC("Name"), 0), text, 101);
-                if (!text[0]) {
+                const std::string text = plat::GetControlText(GrabCRef(st.d, FC("Name"), 0));
+                if (text.empty()) {
                     Sound(2);
                     return plat::noErr;
                 }
-                std::snprintf(st.name, 256, "%s", text);
+                plat::StoreUtf8Name(st.name, 256, text);
                 st.flag = 1;
                 UTIL_EndModalDialog(st.d, 1);
             }
@@ -269,14 +269,13 @@ void setInt(HWND d, uint32_t sig, int v) {
 }
 
 void checkButtons(const Manager& m) {
-    char title[100] = {};
-    Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
+    const std::string title = plat::GetControlText(GrabCRef(m.d, FC("Titl"), 0));
     const bool selected = selectedToolBar(m) != nullptr;
     if (hwndButtonPopup && !pickedButton()) forgetPick();  // its toolbar went
     const TBButton* picked = pickedButton();
     plat::EnableControl(GrabCRef(m.d, FC("Link"), 0), picked && !g_toolBars.empty());
     plat::EnableControl(GrabCRef(m.d, FC("Ulnk"), 0), picked && picked->iPopup != 0);
-    plat::EnableControl(GrabCRef(m.d, FC("Renm"), 0), title[0] && selected);
+    plat::EnableControl(GrabCRef(m.d, FC("Renm"), 0), !title.empty() && selected);
     plat::EnableControl(GrabCRef(m.d, FC("Dele"), 0), selected);
     plat::EnableControl(GrabCRef(m.d, FC("Show"), 0), selected);
 }
@@ -285,7 +284,7 @@ void checkButtons(const Manager& m) {
 void showSelection(const Manager& m) {
     HWND w = selectedToolBar(m);
     const TBInfo* t = XToolBar_Record(w);
-    Edit_SetTextCtl(GrabCRef(m.d, FC("Titl"), 0), t ? t->szTitle : "");
+    plat::SetControlText(GrabCRef(m.d, FC("Titl"), 0), XToolBar_TitleUtf8(t));
     if (t) {
         setInt(m.d, FC("BtnW"), t->iButtonWidth);
         setInt(m.d, FC("BtnH"), t->iButtonHeight);
@@ -295,7 +294,7 @@ void showSelection(const Manager& m) {
 
 std::string rowText(HWND w) {
     const TBInfo* t = XToolBar_Record(w);
-    std::string s = t && t->szTitle[0] ? t->szTitle : "Toolbar";
+    std::string s = t && t->szTitle[0] ? XToolBar_TitleUtf8(t) : "Toolbar";
     if (t && t->bVisible != 1) s += "  (hidden)";
     return s;
 }
@@ -306,7 +305,7 @@ void fillList(Manager& m, bool rebuilt, HWND select) {
     m.rows = XSetup_ListedToolBars(rebuilt);
     int row = -1;
     for (size_t i = 0; i < m.rows.size(); ++i) {
-        ListBox_AddString(list, rowText(m.rows[i]).c_str());
+        ListBox_AddStringUtf8(list, rowText(m.rows[i]));
         if (m.rows[i] == select) row = int(i);
     }
     if (row < 0 && !m.rows.empty()) row = 0;
@@ -356,9 +355,8 @@ void onManagerCommand(Manager& m, uint32_t sig) {
         XSetup_ToggleToolBar(w);
         fillList(m, true, w);
     } else if (sig == FC("Renm")) {
-        char title[100] = {};
-        Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
-        if (w && XSetup_RenameToolBar(w, title)) {
+        const std::string title = plat::GetControlText(GrabCRef(m.d, FC("Titl"), 0));
+        if (w && XSetup_RenameToolBar(w, title.c_str())) {
             XToolBar_OnPaint(w);
             fillList(m, true, w);
         }
@@ -613,7 +611,7 @@ void fillTargets(Customize& c, HWND select) {
         if (isLocked(w)) continue;
         if (w == select) chosen = int(c.targets.size());
         c.targets.push_back(w);
-        ComboBox_AddString(combo, XToolBar_Record(w)->szTitle);
+        ComboBox_AddStringUtf8(combo, XToolBar_TitleUtf8(XToolBar_Record(w)));
     }
     if (!c.targets.empty()) ComboBox_SetCurSel(combo, chosen);
     showTarget(c, 0);

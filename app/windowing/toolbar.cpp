@@ -13,6 +13,7 @@
 #include "platform/plainpixels.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
@@ -129,6 +130,22 @@ TBInfo* XToolBar_Record(HWND window) {
     return reinterpret_cast<TBInfo*>(uintptr_t(v));
 }
 
+// The title's text ends within 96 bytes: the record keeps a mask of the toolbar's own in the last four.
+constexpr size_t kTitleBytes = 96;
+
+std::string XToolBar_TitleUtf8(const TBInfo* t) {
+    if (!t) return std::string();
+    return plat::StoredNameToUtf8(std::string(t->szTitle, strnlen(t->szTitle, kTitleBytes - 1)));
+}
+
+void XToolBar_SetTitleUtf8(TBInfo* t, const std::string& utf8) {
+    if (!t) return;
+    char kept[kTitleBytes];
+    const size_t n = plat::StoreUtf8Name(kept, sizeof kept, utf8);
+    std::memcpy(t->szTitle, kept, n);
+    std::memset(t->szTitle + n, 0, kTitleBytes - n);
+}
+
 std::vector<TBShown> XToolBar_Shown() {
     std::vector<TBShown> out;
     for (HWND w : g_toolBars) {
@@ -136,7 +153,7 @@ std::vector<TBShown> XToolBar_Shown() {
         if (!t || !t->bVisible) continue;
         TBShown bar;
         bar.window = w;
-        bar.title = t->szTitle;
+        bar.title = XToolBar_TitleUtf8(t);
         const uint32_t f = t->uFlags;
         bar.side = (f & kTBFloating) ? "floating" : (f & kTBBottom) ? "bottom" : (f & kTBLeft) ? "left"
                    : (f & kTBRight) ? "right" : "top";
@@ -1357,7 +1374,7 @@ int XToolBar_MenuPopup(int x, int y) {
     for (HWND w : g_toolBars) {
         const TBInfo* t = XToolBar_Record(w);
         if (!t || (t->uFlags & kTBPopup)) continue;
-        plat::AppendMenuItem(m, t->szTitle[0] ? t->szTitle : "Toolbar", 0);
+        plat::AppendMenuItem(m, t->szTitle[0] ? plat::MenuLiteral(XToolBar_TitleUtf8(t)) : "Toolbar", 0);
         plat::CheckMenuItem(m, int(listed.size()), t->bVisible == 1);
         listed.push_back(w);
     }

@@ -87,6 +87,10 @@ void TBButton_FromStored(const uint8_t* in, int n, TBButton* out);
 // The toolbar windows in creation order, and each one's record (property PTBI).
 extern std::vector<HWND> g_toolBars;
 TBInfo* XToolBar_Record(HWND window);
+// A toolbar's title as the user reads it (UTF-8): as written, or an older arrangement's Mac Roman; and a title the
+// user wrote stored into the record, cut between two letters within the title's 96 bytes.
+std::string XToolBar_TitleUtf8(const TBInfo* t);
+void XToolBar_SetTitleUtf8(TBInfo* t, const std::string& utf8);
 // A shown toolbar as a report sees it: its title, where it stands ("top", "bottom", "left", "right" or
 // "floating"), its content bounds on the screen, and each button's command and centre on the screen (separators
 // and empty places included, with their own command numbers).

@@ -257,13 +257,14 @@ win_focus "$main"
 keys ctrl+z
 waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not take back the style given by a click: $(stylelog)"
 
-# The palette's settings as a named style, then into a style file.
+# The palette's settings as a named style (a name in other letters, kept as typed), then into a style file.
+house="House Дом 家 ł"
 menu_choose "Dimensions" "New Dimension Style…"
 modal_wait "New Dimension Style"
-xdotool type --delay 20 "House"
+xdotool type --delay 80 "$house"
 modal_click "New Dimension Style" "OK"
 modal_closed "New Dimension Style"
-waitstyle "styles 1 'House'" || fail "no named style made: $(stylelog)"
+waitstyle "styles 1 '$house'" || fail "no named style made: $(stylelog)"
 menu_choose "Dimensions" "Dimension Styles…"
 modal_wait "Dimension Styles"
 modal_click "Dimension Styles" "Save As…"
@@ -280,7 +281,7 @@ xdotool type --delay 20 "Plan"
 modal_click "New Dimension Style" "Keep in the library of styles"
 modal_click "New Dimension Style" "OK"
 modal_closed "New Dimension Style"
-waitstyle "styles 2 'House' 'Plan'" || fail "no document style made: $(stylelog)"
+waitstyle "styles 2 '$house' 'Plan'" || fail "no document style made: $(stylelog)"
 win_focus "$main"
 keys ctrl+s
 panel "Save" "$home/plan.vrxx"
@@ -302,7 +303,7 @@ panel "Open a document:" "$home/lattice.txt"
 for _ in $(seq 1 100); do [ "$(grep -c "^Opened " "$home/log")" -ge 2 ] && break; sleep 0.1; done
 [ "$(grep -c "^Opened " "$home/log")" -ge 2 ] || fail "File > Open did not open the lattice"
 top_view
-waitstyle "styles 1 'House'" || fail "the document's style outlived it or the library's went: $(stylelog)"
+waitstyle "styles 1 '$house'" || fail "the document's style outlived it or the library's went: $(stylelog)"
 # shellcheck disable=SC2046
 click $(item 3)
 waitstyle "type 0 colour 0 " || fail "the palette did not go back to its standard settings: $(stylelog)"
@@ -316,7 +317,7 @@ modal_click "Dimension Styles" "Delete"
 waitstyle "styles 0" || fail "the style was not deleted: $(stylelog)"
 modal_click "Dimension Styles" "Load…"
 panel "Open dimension styles:" "$home/house.sty"
-waitstyle "styles 1 'House'" || fail "the style was not loaded from its file: $(stylelog)"
+waitstyle "styles 1 '$house'" || fail "the style was not loaded from its file: $(stylelog)"
 modal_click "Dimension Styles" "OK"
 modal_closed "Dimension Styles"
 # Picked in the palette's style pop-up, the style comes back into the palette.
@@ -330,7 +331,7 @@ waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not 
 # The document styles of the saved document merged into this one.
 menu_choose "Dimensions" "Merge Dimension Styles…"
 panel "Open a document:" "$home/plan.vrxx"
-waitstyle "styles 2 'House' 'Plan'" || fail "the saved document's style was not merged: $(stylelog)"
+waitstyle "styles 2 '$house' 'Plan'" || fail "the saved document's style was not merged: $(stylelog)"
 
 # The criteria of the selection by style, answered by a click.
 menu_choose "Dimensions" "Criteria of the Selection by Style…"

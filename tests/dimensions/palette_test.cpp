@@ -469,9 +469,10 @@ TEST_F(PaletteTest, TheStylePopUpsListLibraryThenDocumentStyles)
             t += (t.empty() ? "" : "|") + i.text;
         return t;
     };
-    const std::string head = std::string(LS(645)) + "|-|", tail = "|-|New Dimension Style...|Dimension Styles...|" +
-                                                                std::string(LS(bCotationShowFrame ? 647 : 646));
-    EXPECT_EQ(texts(), head + LS(644) + tail);
+    const std::string head = UTIL_MacRomanToUtf8(LS(645)) + "|-|",
+                      tail = "|-|New Dimension Style...|Dimension Styles...|" +
+                             UTIL_MacRomanToUtf8(LS(bCotationShowFrame ? 647 : 646));
+    EXPECT_EQ(texts(), head + UTIL_MacRomanToUtf8(LS(644)) + tail);
     CDS s = Standard(0);
     CotationStyle_Append("Doc", 0, &s);
     EXPECT_EQ(texts(), head + "-|Doc" + tail) << "both separators with nothing between the first two";

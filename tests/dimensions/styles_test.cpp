@@ -325,6 +325,17 @@ TEST_F(DimStyleTest, NewStylesTakeTrimmedUniqueNamesAndThePalettesSettings)
     ASSERT_EQ(CotationStyle_NewFromPalette("Plan", 0), 1);
     EXPECT_EQ(CotationStyle_Rename(1, " Section ", 0), 1);
     EXPECT_EQ(CotationStyle_FindName("section"), 1);
+    // A name in other letters is kept as written, cut between two letters; an older file's Mac Roman reads as its
+    // letters.
+    EXPECT_EQ(CotationStyle_Rename(1, " \u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142 ", 0), 1);
+    EXPECT_EQ(CotationStyle_NameUtf8(1), "\u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142");
+    EXPECT_EQ(CotationStyle_FindName("\u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142"), 1);
+    std::string l20;
+    for (int i = 0; i < 20; ++i)
+        l20 += "\u0142";
+    EXPECT_EQ(CotationStyle_TrimmedName(("xx" + l20).c_str()), "xx" + l20.substr(0, 36));
+    std::memcpy(pDimStyle[1].szName, "Caf\x8E", 5);
+    EXPECT_EQ(CotationStyle_NameUtf8(1), "Caf\u00e9");
     CotationStyle_AllToLibrary();
     EXPECT_EQ(pDimStyle[1].keep, 1);
     Cotation_CDSFree(&cdsPaletteStyle);

@@ -571,9 +571,23 @@ tail -n +"$mark" "$home/log" | grep "test-hook objmgr " | tail -1 | grep -q " sh
 since "$mark" "test-hook objrow [0-9]* Room " 50 || fail "the tree does not list the room"
 click_at $(row Room)
 since "$mark" "test-hook objsel [0-9]* nodes 4 objects: Room$" || fail "the click in the tree did not select the room"
+# Renamed in other letters through the tree's menu and the name field: kept as typed, shown so in the tree and in
+# the alert below.
+room="Комната 房间 ł"
+click_at $(row Room) 3
+since "$mark" "test-hook menuitem	[^	]*	Rename the Object" || fail "the tree's menu did not pop up for the room"
+click_at $(tail -n +"$mark" "$home/log" | grep "test-hook menuitem	[^	]*	Rename the Object" | tail -1 | cut -f6)
+since "$mark" "test-hook objctl ONam" || fail "the name field did not open for the room"
+sleep 0.5
+keys ctrl+a
+xdotool type --delay 40 "$room"
+click_at $(ctl Ook_)
+since "$mark" "test-hook objlayer [0-9]* nodes 4 objects: $room$" || fail "the room was not renamed \"$room\""
+since "$mark" "test-hook objrow [0-9]* $room " || fail "the tree does not show the room's new name"
+click_at $(row "$room")
 undo_steps() { grep -a "^test-hook status	2	Undo steps" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
 steps=$(undo_steps)
-grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the room does not start without a building type"
+grep "test-hook objifc $room " "$home/log" | tail -1 | grep -q " 0$" || fail "the room does not start without a building type"
 # The menu of the button, its category of spatial elements opened, and its "Space" chosen.
 mark=$(wc -l <"$home/log")
 click_at $(ctl ITyp)
@@ -587,12 +601,12 @@ xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
 # shellcheck disable=SC2046
 xdotool mousemove $(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\tSpace[^\t]*\t" | tail -1 | cut -f6); sleep 0.4; xdotool click 1
 modal_wait "vornik"
-grep -aF "test-hook modaltext	Warning — Vornik	The object \"Room\" is not a closed volume." "$home/log" >/dev/null ||
+grep -aF "test-hook modaltext	Warning — Vornik	The object \"$room\" is not a closed volume." "$home/log" >/dev/null ||
   fail "the building type of a closed volume given to an open object did not say why it cannot"
 modal_click "vornik" "OK"
 modal_closed "vornik"
 sleep 1
-grep "test-hook objifc Room " "$home/log" | tail -1 | grep -q " 0$" || fail "the open room took the type of a closed volume"
+grep "test-hook objifc $room " "$home/log" | tail -1 | grep -q " 0$" || fail "the open room took the type of a closed volume"
 [ "$(undo_steps)" = "$steps" ] || fail "the refused building type recorded an undo step ($steps, then $(undo_steps))"
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the object manager lists, selects both ways, stores into a library and extracts from it"

@@ -313,7 +313,12 @@ TEST_F(ObjectManagerTest, ListsDeletionsRenamingAndFinding)
         const char* typed;
         const char* stored;
     };
-    const Case cases[] = {{"R1", "R1"}, {"Taken", "R1"}, {"AbcdefghijAbcdefghijAbcdefghijAbcdefghij12345", "AbcdefghijAbcdefghijAbcdefghijAbcdefghi"}};
+    // A name in other letters is kept as written, and cut between two letters.
+    const Case cases[] = {{"R1", "R1"},
+                          {"Taken", "R1"},
+                          {"AbcdefghijAbcdefghijAbcdefghijAbcdefghij12345", "AbcdefghijAbcdefghijAbcdefghijAbcdefghi"},
+                          {" \u0421\u0442\u043e\u043b \u6905\u5b50 \u0142 ", "\u0421\u0442\u043e\u043b \u6905\u5b50 \u0142"},
+                          {"xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142", "xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142"}};
     for (const Case& c : cases) {
         ObjectManager_BeginEdit(1015);
         EXPECT_EQ(plat::GetControlText(field), layer->pObject[r1].szName);
@@ -322,6 +327,12 @@ TEST_F(ObjectManagerTest, ListsDeletionsRenamingAndFinding)
         EXPECT_STREQ(layer->pObject[r1].szName, c.stored) << c.typed;
         ObjectManager_EndEdit(8);
     }
+    // An older document's Mac Roman name reads as its letters, in the field and in the list.
+    std::memcpy(layer->pObject[r1].szName, "Caf\x8E", 5);
+    ObjectManager_BeginEdit(1015);
+    EXPECT_EQ(plat::GetControlText(field), "Caf\u00e9");
+    ObjectManager_EndEdit(8);
+    EXPECT_NE(ObjectManager_MakeExportList(layer).find("\tCaf\u00e9\r"), std::string::npos);
     // Finding: the nodes of every object whose name holds the text, case-sensitive, the earlier selection gone.
     add("slab", {6, 7});
     add("SLAB", {10, 11});

@@ -47,6 +47,13 @@ TEST_F(NamesTest, CleaningNames)
         {"Plain name", "Plain name", 0},
         {"x*y?z|w", "x y z w", 1},
         {"caf\xe9", "caf\xe9", 0},   // codes above 127 are kept
+        {"c\xcfur", "c ur", 1},      // an older name's Mac Roman "oe" is reserved
+        // A name written now is UTF-8: its letters are kept whole ("\xCF" starts Greek letters there), the
+        // letter the old reserved byte stood for is still cleaned, and the cut falls between two letters.
+        {"\u0421\u0442\u0435\u043d\u044b \u03c0/\u58c1", "\u0421\u0442\u0435\u043d\u044b \u03c0 \u58c1", 1},
+        {"c\u0153ur", "c ur", 1},
+        {"xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142",
+         "xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142", 0},
     };
     for (const Case& c : cases) {
         char out[40];

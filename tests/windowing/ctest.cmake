@@ -66,3 +66,9 @@ add_test(NAME vornik_status_panes_shrunk
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/windowing/status_panes.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_status_panes_shrunk PROPERTIES TIMEOUT 90)
+
+# A toolbar named in other letters by the toolbar manager keeps its name, in its menu and across a restart.
+add_test(NAME toolbar_named_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/windowing/toolbar_named.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(toolbar_named_session PROPERTIES TIMEOUT 150)

@@ -126,6 +126,20 @@ TEST_F(ToolBarManagerTest, ShowHideRenameAndButtonSizes) {
     EXPECT_STREQ(XToolBar_Record(w)->szTitle, "Favourites");
     EXPECT_TRUE(XSetup_RenameToolBar(w, std::string(200, 'y').c_str()));
     EXPECT_EQ(std::strlen(XToolBar_Record(w)->szTitle), 95u);
+    // A title in other letters is kept as written and cut between two letters; the record's last four bytes (the
+    // toolbar's own mask) stay; an older arrangement's Mac Roman title reads as its letters.
+    TBInfo* t = XToolBar_Record(w);
+    std::memcpy(t->szTitle + 96, "MASK", 4);
+    EXPECT_TRUE(XSetup_RenameToolBar(w, "\u041c\u043e\u0438 \u5de5\u5177 \u0142"));
+    EXPECT_EQ(XToolBar_TitleUtf8(t), "\u041c\u043e\u0438 \u5de5\u5177 \u0142");
+    std::string l50;
+    for (int i = 0; i < 50; ++i)
+        l50 += "\u0142";
+    EXPECT_TRUE(XSetup_RenameToolBar(w, ("yy" + l50).c_str()));
+    EXPECT_EQ(XToolBar_TitleUtf8(t), "yy" + l50.substr(0, 92));
+    EXPECT_EQ(std::string(t->szTitle + 96, 4), "MASK");
+    std::memcpy(t->szTitle, "Caf\x8E", 5);
+    EXPECT_EQ(XToolBar_TitleUtf8(t), "Caf\u00e9");
 
     struct Size { int asked, applied; };
     for (Size s : {Size{22, 23}, Size{47, 46}, Size{30, 30}, Size{-5, 23}}) EXPECT_EQ(XSetup_ClampButtonSize(s.asked), s.applied);
