@@ -59,6 +59,9 @@ PALETTE* Selected(EDITOR& e)
     return row >= 0 && row < iNbPalette ? &pPalette[row] : nullptr;
 }
 
+// A palette's name as the user reads it: as written, or an older file's Mac Roman.
+std::string PaletteName(const PALETTE& p) { return plat::StoredNameToUtf8(std::string(p.name, strnlen(p.name, kPaletteNameSize))); }
+
 void FillList(EDITOR& e, int select)
 {
     ControlRef list = GrabCRef(e.window, FC("List"), 0);
@@ -66,7 +69,7 @@ void FillList(EDITOR& e, int select)
         return;
     ListBox_ResetContent(list);
     for (int i = 0; i < iNbPalette; ++i)
-        ListBox_AddString(list, pPalette[i].name);
+        ListBox_AddStringUtf8(list, PaletteName(pPalette[i]));
     if (iNbPalette > 0)
         ListBox_SetCurSel(list, std::clamp(select, 0, iNbPalette - 1));
 }
@@ -293,7 +296,7 @@ void BeginEdit(EDITOR& e, uint32_t command)
     const PALETTE* p = Selected(e);
     if ((command == FC("Renm") || command == FC("Dele")) && !p)
         return;
-    plat::SetControlText(name, (command == FC("Renm") || command == FC("Dele")) && p ? plat::MacRomanToUtf8(p->name) : "");
+    plat::SetControlText(name, (command == FC("Renm") || command == FC("Dele")) && p ? PaletteName(*p) : "");
     e.editing = command;
     ShowNameEditor(e, true);
 }
@@ -301,7 +304,7 @@ void BeginEdit(EDITOR& e, uint32_t command)
 bool NameUsed(const std::string& name, int except)
 {
     for (int i = 0; i < iNbPalette; ++i)
-        if (i != except && name == pPalette[i].name)
+        if (i != except && name == PaletteName(pPalette[i]))
             return true;
     return false;
 }
@@ -310,10 +313,11 @@ void EndEdit(EDITOR& e, bool confirm)
 {
     const uint32_t command = e.editing;
     if (confirm) {
-        std::string name;
-        plat::Utf8ToMacRoman(plat::GetControlText(GrabCRef(e.window, FC("Name"), 0)), name);
+        // The name as typed, without the blanks around it, cut to the name's field between two letters.
+        std::string name = plat::GetControlText(GrabCRef(e.window, FC("Name"), 0));
         const size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
-        name = a == std::string::npos ? "" : name.substr(a, b - a + 1).substr(0, 39);
+        char kept[kPaletteNameSize];
+        name = a == std::string::npos ? "" : std::string(kept, plat::StoreUtf8Name(kept, sizeof kept, name.substr(a, b - a + 1)));
         const int row = SelectedRow(e);
         if (command == FC("DAll")) {
             if (!name.empty()) {
@@ -338,7 +342,7 @@ void EndEdit(EDITOR& e, bool confirm)
                 Sound(1);
                 return;
             }
-            std::snprintf(pPalette[row].name, kPaletteNameSize, "%s", name.c_str());
+            plat::StoreUtf8Name(pPalette[row].name, kPaletteNameSize, name);
             FillList(e, row);
         } else if (command == FC("Dele") && row >= 0) {
             // Points of view that showed a later palette keep showing it.

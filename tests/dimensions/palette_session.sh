@@ -261,6 +261,7 @@ waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not take
 house="House Дом 家 ł"
 menu_choose "Dimensions" "New Dimension Style…"
 modal_wait "New Dimension Style"
+win_focus "$modal"
 xdotool type --delay 80 "$house"
 modal_click "New Dimension Style" "OK"
 modal_closed "New Dimension Style"

@@ -2,7 +2,9 @@
 // base colour, the colour-usage report in the notebook, and the transposition of the model's colours.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/facet.h"
 #include "model/layer.h"
@@ -86,6 +88,39 @@ TEST(PaletteEditorTest, NamesShadesReportAndTransposition)
     HSLColor hls;
     Palette_RGBtoHLS(&first, &hls);
     EXPECT_NEAR(hls.lightness, 9830, 300);
+    LAY_FreeTable();
+    Pal_Init();
+}
+
+// Names in other letters are kept as written (cut between two letters to the name's field) and listed so; an older
+// document's Mac Roman name is listed as its letters.
+TEST(PaletteEditorTest, NamesInAnyLetters)
+{
+    Pal_Init();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    static std::string l20;
+    l20.clear();
+    for (int i = 0; i < 20; ++i)
+        l20 += "\u0142";
+    std::memcpy(pPalette[0].name, "Caf\x8E", 5);
+    static std::vector<std::string> listed;
+    listed.clear();
+    SetModalDialogResponder([](HWND w) {
+        NewPalette(w, "  \u0412\u0435\u0441\u043d\u0430 \u6625 \u0142  ");
+        NewPalette(w, ("xx" + l20).c_str());
+        ControlRef list = GrabCRef(w, plat::FourCC("List"), 0);
+        for (int r = 0; r < plat::ListRowCount(list); ++r)
+            listed.push_back(plat::ListGetCell(list, r, 0));
+        Press(w, "OK__");
+    });
+    Pal_DialogMain();
+    SetModalDialogResponder({});
+    ASSERT_EQ(iNbPalette, 3);
+    EXPECT_STREQ(pPalette[1].name, "\u0412\u0435\u0441\u043d\u0430 \u6625 \u0142");
+    EXPECT_EQ(std::string(pPalette[2].name), "xx" + l20.substr(0, 36));
+    const std::vector<std::string> expected = {"Caf\u00e9", "\u0412\u0435\u0441\u043d\u0430 \u6625 \u0142",
+                                               "xx" + l20.substr(0, 36)};
+    EXPECT_EQ(listed, expected);
     LAY_FreeTable();
     Pal_Init();
 }

@@ -12,7 +12,8 @@ menu_choose "Window" "Toolbar Manager…"
 modal_wait "Toolbar Manager"
 modal_click "Toolbar Manager" "New..."
 modal_wait "New Toolbar"
-sleep 0.5
+win_focus "$modal"
+sleep 0.3
 xdotool type --delay 80 "$name"
 modal_click "New Toolbar" "OK"
 modal_closed "New Toolbar"
