@@ -84,7 +84,7 @@ void RebuildPopups()
         return;
     ComboBox_PurgeMenu(c, -1, 0);
     for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
-        const int at = ComboBox_AddStringUtf8(c, item.text == "-" ? "" : item.text);
+        const int at = ComboBox_AddText(c, item.text == "-" ? "" : item.text);
         ComboBox_SetItemData(c, at, uint64_t(item.data));
         if (item.text == "-" || item.command == 0)
             plat::EnablePopupItem(c, at, false);

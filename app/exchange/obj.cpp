@@ -138,7 +138,7 @@ void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector
             // The group's line is dropped again when no facet follows it.
             size_t mark = out.Mark();
             bool any = false;
-            out.Printf("g %s\n", Object_NameUtf8(group).c_str());
+            out.Printf("g %s\n", Object_NameUtf8(*group).c_str());
             for (int f = 0; f < layer->iNbFacet; ++f) {
                 const FACET* facet = &layer->pFacet[f];
                 if (written[size_t(f)] || !FacetInMask(facet, mask))

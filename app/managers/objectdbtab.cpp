@@ -545,7 +545,7 @@ void scaleFromImage(bool u)
     if (!o)
         return;
     LAYER* l = pLayer[g_objects[size_t(g_current)].slot];
-    const std::string caption = UTIL_ShownParamText(LS(781), Object_NameUtf8(o));
+    const std::string caption = UTIL_ShownParamText(LS(781), Object_NameUtf8(*o));
     for (int k = 0; k < o->iNbSnap; ++k) {
         const SNAP& snap = o->pSnap[k];
         if (std::strncmp(snap.szName, "UV_snap", sizeof snap.szName) != 0)
@@ -643,7 +643,7 @@ int ObjectBib_DB_OnDBTabSwitch(int)
             g_objects.push_back({s, e.index});
             if (list)
                 plat::AddPopupItem(list, std::string(size_t(3 * e.depth), ' ') +
-                                             Object_NameUtf8(&o));
+                                             Object_NameUtf8(o));
             void* d = nullptr;
             if (readKey(&o, "TAVREL/Lissage", DBTYPE_BYTE, &d) && d)
                 (*static_cast<uint8_t*>(d) == 1 ? on : off) = 1;
@@ -909,7 +909,7 @@ ObjectDBTabState ObjectBib_DB_State()
     ObjectDBTabState s;
     for (size_t i = 0; i < g_objects.size(); ++i)
         if (const OBJECT* o = objectOf(int(i)))
-            s.objects.push_back(Object_NameUtf8(o));
+            s.objects.push_back(Object_NameUtf8(*o));
     if (ControlRef r = ctl("DRub"))
         for (int i = 0; i < plat::PopupItemCount(r); ++i)
             s.rubrics.push_back(plat::PopupItemText(r, i));

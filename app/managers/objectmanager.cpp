@@ -305,7 +305,7 @@ bool treeLook(uint32_t id, plat::DataBrowserItemLook* look)
     if (!o)
         return false;
     if (std::memchr(o->szName, 0, OBJECT_NAMELEN))
-        look->text = Object_NameUtf8(o);
+        look->text = Object_NameUtf8(*o);
     else
         look->text = "!!!!****!!!!";
     look->container = o->iNbChild > 0;
@@ -1016,7 +1016,7 @@ void exportChildren(const LAYER* l, int object, int depth, std::string& out, std
         if (c < 0 || c >= l->iNbObject || onPath[size_t(c)])
             continue;  // a broken or looping link is not followed
         out.append(size_t(depth + 2), '\t');
-        out += Object_NameUtf8(&l->pObject[c]);
+        out += Object_NameUtf8(l->pObject[c]);
         out += '\r';
         if (l->pObject[c].iNbChild > 0) {
             onPath[size_t(c)] = 1;
@@ -1065,7 +1065,7 @@ void ObjectManager_BeginEdit(int command)
     iObjectManagerEdit = command;
     std::string text;
     if (OBJECT* o = objectAt(ObjectManager_TreeViewGetFirstSelectedItem())) {
-        text = Object_NameUtf8(o);
+        text = Object_NameUtf8(*o);
         if (command == 1027)
             text = plat::Utf8FirstLetters(text, 3);
     }
@@ -1110,7 +1110,7 @@ void ObjectManager_EndEdit(int index)
         for (int s = iFirstLayer; s <= iLastLayer; ++s)
             for (int i = 0; i < pLayer[s]->iNbObject; ++i) {
                 const OBJECT& o = pLayer[s]->pObject[i];
-                if (&o == target || Object_NameUtf8(&o) != name)
+                if (&o == target || Object_NameUtf8(o) != name)
                     continue;
                 Sound(1);
                 UTIL_ShakeWindow(hwndObjectManager);
@@ -1119,13 +1119,13 @@ void ObjectManager_EndEdit(int index)
             }
         recordUndo(629, kUndoObjects);
         File_FileNeedSave(1);
-        Object_SetNameUtf8(target, name);
+        Object_SetNameUtf8(*target, name);
         redrawTree();
     } else if (iObjectManagerEdit == 1027 && l) {
         Hourglass(1, 1);
         Selection_Free(nullptr);
         for (int i = 0; i < l->iNbObject; ++i)
-            if (Object_NameUtf8(&l->pObject[i]).find(text) != std::string::npos)
+            if (Object_NameUtf8(l->pObject[i]).find(text) != std::string::npos)
                 Object_AddToSelection(l, i, 0);
         Selection_Draw(-1);
         ObjectManager_TreeViewResetSelection(1, 1);
@@ -1277,7 +1277,7 @@ std::string ObjectManager_MakeExportList(LAYER* l)
         if (!(l->pObject[i].wFlags & OBJ_ROOT))
             continue;
         out += '\t';
-        out += Object_NameUtf8(&l->pObject[i]);
+        out += Object_NameUtf8(l->pObject[i]);
         out += '\r';
         onPath[size_t(i)] = 1;
         exportChildren(l, i, 0, out, onPath);
@@ -1499,7 +1499,7 @@ void ObjectManager_SetIFCType(int32_t type)
         if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) == 1)
             return true;
         Sound(11);
-        MessageBoxText(hwndObjectManager ? hwndObjectManager : hwndMain, UTIL_ShownParamText(LS(918), Object_NameUtf8(&o)),
+        MessageBoxText(hwndObjectManager ? hwndObjectManager : hwndMain, UTIL_ShownParamText(LS(918), Object_NameUtf8(o)),
                        UTIL_MacRomanToUtf8(LS(7)), 0xA1);
         return false;
     };

@@ -47,7 +47,7 @@ ControlRef ctl(const char (&sig)[5], int id = 0)
     return hWndObjectInspector ? GrabCRef(hWndObjectInspector, plat::FourCC(sig), id) : nullptr;
 }
 
-std::string nameOf(const OBJECT& o) { return Object_NameUtf8(&o); }
+std::string nameOf(const OBJECT& o) { return Object_NameUtf8(o); }
 
 const OBJECT* objectOf(const OBJECTRENAMEENTRY& e)
 {
@@ -320,7 +320,7 @@ void replaceInChosen()
                 UTIL_BlinkField(hWndObjectInspector, ctl("ObBY"), 5);
             } else {
                 const std::string renamed = ObjectRename_ModifyName(nameOf(*o), find, by, matchCase);
-                Object_SetNameUtf8(o, renamed);
+                Object_SetNameUtf8(*o, renamed);
             }
         }
         g_filling = true;

@@ -515,7 +515,7 @@ int ObjectBib_Snap_OnSnapTabSwitch(int panelLeft, int* backTo)
     showIsolated();
     loadList();
     if (ControlRef n = ctl("SObN"))
-        plat::SetControlText(n, Object_NameUtf8(edited()));
+        plat::SetControlText(n, Object_NameUtf8(*edited()));
     bSnapListModified = 0;
     return 1;
 }

@@ -125,17 +125,14 @@ void Object_SnapConvertIndian(SNAP* snap)
 
 // ---- Names.
 
-std::string Object_NameUtf8(const OBJECT* object)
+std::string Object_NameUtf8(const OBJECT& object)
 {
-    if (!object)
-        return std::string();
-    return plat::StoredNameToUtf8(std::string(object->szName, strnlen(object->szName, OBJECT_NAMELEN)));
+    return plat::StoredNameToUtf8(std::string(object.szName, strnlen(object.szName, OBJECT_NAMELEN - 1)));
 }
 
-void Object_SetNameUtf8(OBJECT* object, const std::string& utf8)
+void Object_SetNameUtf8(OBJECT& object, const std::string& utf8)
 {
-    if (object)
-        plat::StoreUtf8Name(object->szName, OBJECT_NAMELEN, utf8);
+    plat::StoreUtf8Name(object.szName, OBJECT_NAMELEN, utf8);
 }
 
 static bool AnyObjectNamed(const char* name)

@@ -100,9 +100,9 @@ int Object_GetDrawTypeCodeFromTypeStr(const char* name);
 // '#') with "#" and the next free number of at least three digits.
 void Object_CreateNewName(char* name, int size);
 // An object's name as the user reads it (UTF-8): the name as written, or an older document's Mac Roman.
-std::string Object_NameUtf8(const OBJECT* object);
+std::string Object_NameUtf8(const OBJECT& object);
 // Stores a name the user wrote (UTF-8) as the object's name, cut to the name's field between two letters.
-void Object_SetNameUtf8(OBJECT* object, const std::string& utf8);
+void Object_SetNameUtf8(OBJECT& object, const std::string& utf8);
 // The base of the name with "#" and the next free number, free or not: the names of the objects a tool makes.
 void Object_CreateNumberedName(char* name, int size);
 void Object_NameDictionnary(int open);

@@ -221,7 +221,7 @@ int Curve_FittedSplitRegular(LAYER* l, const OBJECT* o, float precision) {
     char length[64];
     std::snprintf(length, sizeof length, " : %.5f", L);
     status("");
-    SBAR_SetPaneTextUtf8(3, UTIL_MacRomanToUtf8(LS(177)) + " " + Object_NameUtf8(o) + length);
+    SBAR_SetPaneTextUtf8(3, UTIL_MacRomanToUtf8(LS(177)) + " " + Object_NameUtf8(*o) + length);
     finish(l);
     return 0;
 }

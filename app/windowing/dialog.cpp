@@ -508,9 +508,9 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
                         d.entries.begin() + std::min(d.entries.size(), size_t(first + count)));
 }
 
-int ComboBox_AddString(ControlRef control, const char* text) { return ComboBox_AddStringUtf8(control, Utf8(text)); }
+int ComboBox_AddString(ControlRef control, const char* text) { return ComboBox_AddText(control, Utf8(text)); }
 
-int ComboBox_AddStringUtf8(ControlRef control, const std::string& text) {
+int ComboBox_AddText(ControlRef control, const std::string& text) {
     if (!control) return -1;
     ControlData& d = DataOf(control);
     if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here

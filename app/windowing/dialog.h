@@ -130,7 +130,7 @@ void Edit_SetTextColor(ControlRef control, const RGBColor* colour);
 void ComboBox_PurgeMenu(ControlRef control, int first, int count);  // first < 0: every entry
 int ComboBox_AddString(ControlRef control, const char* text);
 // The same for a text in UTF-8 (a name as the user wrote it).
-int ComboBox_AddStringUtf8(ControlRef control, const std::string& text);
+int ComboBox_AddText(ControlRef control, const std::string& text);
 void ComboBox_SetItemData(ControlRef control, int index, uint64_t value);
 uint64_t ComboBox_GetItemData(ControlRef control, int index);  // 1 when none is stored
 void ComboBox_SetItemBinaryData(ControlRef control, int index, const void* data, size_t size);

@@ -611,7 +611,7 @@ void fillTargets(Customize& c, HWND select) {
         if (isLocked(w)) continue;
         if (w == select) chosen = int(c.targets.size());
         c.targets.push_back(w);
-        ComboBox_AddStringUtf8(combo, XToolBar_TitleUtf8(XToolBar_Record(w)));
+        ComboBox_AddText(combo, XToolBar_TitleUtf8(XToolBar_Record(w)));
     }
     if (!c.targets.empty()) ComboBox_SetCurSel(combo, chosen);
     showTarget(c, 0);
