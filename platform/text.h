@@ -32,6 +32,9 @@ std::string StoredNameToUtf8(const std::string& stored);
 // A name as a record stores it: the UTF-8 as written into the field `dest` of `size` bytes, cut to size - 1 bytes
 // between two letters (never inside one) and the rest of the field zeroed. Answers the bytes kept.
 size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8);
+// A stored name cut to at most `bytes` bytes, in its own form: a name written in UTF-8 between two letters, an older
+// record's Mac Roman (one letter a byte) at any byte.
+std::string CutStoredName(const std::string& stored, size_t bytes);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);
