@@ -326,8 +326,9 @@ bool layerTooLarge(LAYER* layer) {
         return false;
     char number[16];
     std::snprintf(number, sizeof number, "(%.3d)-", int(layer->iNum));
-    const std::string text = std::string("The layer ") + number + LAY_NameUtf8(layer) + " is too large for the 3D view (" +
-                             std::to_string(3 * triangles) + " corners); it is left out.";
+    const std::string text = std::string("The layer ") + number + LAY_NameUtf8(layer) +
+                             " is too large for the 3D view (" + std::to_string(3 * triangles) +
+                             " corners); it is left out.";
     MessageBoxText(hwndDraw, text, "3D view", 33409);
     return true;
 }
