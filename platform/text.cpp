@@ -123,6 +123,14 @@ std::string Utf8FirstLetters(const std::string& utf8, size_t letters) {
     return utf8.substr(0, end);
 }
 
+std::string CutStoredName(const std::string& stored, size_t bytes) {
+    if (stored.size() <= bytes) return stored;
+    size_t n = bytes;
+    if (IsWellFormedUtf8(stored))
+        while (n > 0 && (uint8_t(stored[n]) & 0xC0) == 0x80) --n;
+    return stored.substr(0, n);
+}
+
 std::u16string PathBytesToUtf16(const std::string& bytes) {
     std::u16string out;
     for (size_t i = 0; i < bytes.size();) {

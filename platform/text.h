@@ -34,6 +34,9 @@ std::string StoredNameToUtf8(const std::string& stored);
 size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8);
 // The first `letters` letters of a UTF-8 text (all of it when it has no more).
 std::string Utf8FirstLetters(const std::string& utf8, size_t letters);
+// A stored name cut to at most `bytes` bytes, in its own form: a name written in UTF-8 between two letters, an older
+// record's Mac Roman (one letter a byte) at any byte.
+std::string CutStoredName(const std::string& stored, size_t bytes);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

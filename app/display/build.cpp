@@ -258,7 +258,8 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
     }
     tvEndObject();
     if (!tvIsObject(id)) {
-        std::printf("Impossible de creer l'objet Poly du calque %i (%s)\n", int(layer->iNum), layer->szName);
+        std::printf("Impossible de creer l'objet Poly du calque %i (%s)\n", int(layer->iNum),
+                    LAY_NameUtf8(layer).c_str());
         return -1;
     }
     if (objects) ++*objects;
@@ -269,7 +270,8 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
     for (int i : facets) tvFramPolyVRK(&layer->pFacet[i], &t.edges, s, layer, t.vectorTable, t.vectorColours);
     tvEndObject();
     if (!tvIsObject(edgesId))
-        std::printf("Impossible de creer l'objet PolyEdges du calque %i (%s)\n", int(layer->iNum), layer->szName);
+        std::printf("Impossible de creer l'objet PolyEdges du calque %i (%s)\n", int(layer->iNum),
+                    LAY_NameUtf8(layer).c_str());
     else if (objects)
         ++*objects;
     return edgesId;
@@ -322,11 +324,12 @@ bool layerTooLarge(LAYER* layer) {
     if (layer->iNbNode <= tvGetMaxVerticesPerObject() && triangles <= tvGetMaxPolysPerObject() &&
         layer->iNbVector <= tvGetMaxEdgesPerObject())
         return false;
-    char label[101];
-    std::snprintf(label, sizeof label, "(%.3d)-%s", int(layer->iNum), layer->szName);
-    std::string text = std::string("The layer ") + label + " is too large for the 3D view (" +
-                       std::to_string(3 * triangles) + " corners); it is left out.";
-    MessageBox(hwndDraw, text.c_str(), "3D view", 33409);
+    char number[16];
+    std::snprintf(number, sizeof number, "(%.3d)-", int(layer->iNum));
+    const std::string text = std::string("The layer ") + number + LAY_NameUtf8(layer) +
+                             " is too large for the 3D view (" + std::to_string(3 * triangles) +
+                             " corners); it is left out.";
+    MessageBoxText(hwndDraw, text, "3D view", 33409);
     return true;
 }
 
@@ -474,10 +477,10 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
             for (int i = 0; i < layer->iNbFacet; ++i)
                 if (!(layer->pFacet[i].wFlags & FACET_MARK)) triangles += triangleCount(&layer->pFacet[i]);
             if (triangles >= 262144) {
-                std::string text = "The facets of the layer " + std::string(layer->szName) +
-                                   " outside its objects are too many for the 3D view (" + std::to_string(triangles) +
-                                   " triangles).";
-                MessageBox(hwndDraw, text.c_str(), "3D view", 129);
+                const std::string text = "The facets of the layer " + LAY_NameUtf8(layer) +
+                                         " outside its objects are too many for the 3D view (" +
+                                         std::to_string(triangles) + " triangles).";
+                MessageBoxText(hwndDraw, text, "3D view", 129);
             } else if (triangles > 0) {
                 buildPair(s, layer, t, precision, s->creaseAngle, unmarkedFacets(layer), false, edgesToo, &objects);
                 if (reached()) stopped = true;

@@ -14,6 +14,7 @@
 #include "managers/objectdbtab.h"
 #include "model/facet.h"
 #include "model/heap.h"
+#include "model/layer.h"
 #include "model/model.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -543,7 +544,7 @@ int Tavrel_AddTexturedObject(LAYER* layer, OBJECT* o, const TEXTUREMAP* map, flo
     tvEndObject();
     if (!tvIsObject(id))
         std::printf("The textured object %s of the layer %i (%s) was refused by the engine\n", o->szName,
-                    int(layer->iNum), layer->szName);
+                    int(layer->iNum), LAY_NameUtf8(layer).c_str());
     if ((s->displayFlags & TVF_TEXTUREDEDGES) && !(s->displayFlags & TVF_NOEDGEOBJECTS)) {
         TVOBJECTID e = -1;
         tvBeginObject(&e, unsigned(std::max(3L, corners)), 0, nullptr, nullptr, precision, 1, crease, -1);

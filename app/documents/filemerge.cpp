@@ -164,10 +164,12 @@ LAYER AddedPart(const LAYER* layer, int vectors, int facets)
     return part;
 }
 
+// Whether a layer of another number has that stored name, the names compared as read.
 bool NameUsedByAnother(const char* name, int number)
 {
+    const std::string shown = plat::StoredNameToUtf8(name);
     for (int s = iFirstLayer; s <= iLastLayer; ++s)
-        if (pLayer[s] && pLayer[s]->iNum != number && std::strcmp(pLayer[s]->szName, name) == 0)
+        if (pLayer[s] && pLayer[s]->iNum != number && LAY_NameUtf8(pLayer[s]) == shown)
             return true;
     return false;
 }
@@ -244,7 +246,7 @@ void NameFromRow(LAYER* layer, const std::string& text, int* suffix)
     char name[LAYER_NAMELEN] = {};
     std::snprintf(name, sizeof name, "%s", dash == std::string::npos ? "" : text.c_str() + dash + 3);
     if (NameUsedByAnother(name, layer->iNum)) {
-        const std::string base = std::string(name).substr(0, 35);
+        const std::string base = plat::CutStoredName(name, 35);
         do {
             const std::string numbered = base + "_" + std::to_string((*suffix)++);
             std::snprintf(name, sizeof name, "%s", numbered.c_str());

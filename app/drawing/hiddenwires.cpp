@@ -1734,8 +1734,8 @@ void HidenWires_FilsCaches(int mode)
         if (layer) {
             Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
             Mettre_fils_dans_layers(layer, int(Fil.size()), Fil.data());
-            const char* ask = _ParamText(LS(589), layer->szName, nullptr, nullptr, nullptr);
-            if (MessageBox(hwndMain, ask, "Hidden Wires", 10) == 1 && layer->iNbNode > 0) {
+            const std::string ask = UTIL_ShownParamText(LS(589), LAY_NameUtf8(layer));
+            if (MessageBoxText(hwndMain, ask, "Hidden Wires", 10) == 1 && layer->iNbNode > 0) {
                 std::vector<int32_t> map(size_t(layer->iNbNode));
                 Model_OptimizeALayer(layer, map.data(), flEcartPtsOptimize);
             }

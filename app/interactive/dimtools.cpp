@@ -442,7 +442,7 @@ std::string DimTools_DisabledReason(int32_t command) {
     if (type == -1) return "choose a kind of dimension in the dimension palette first";
     if (type != 9 && type != 10 && (!pLayerCur || pLayerCur->iNbNode <= 0))
         return std::string("the current layer") +
-               (pLayerCur ? std::string(" \"") + pLayerCur->szName + "\"" : std::string()) +
+               (pLayerCur ? " \"" + LAY_NameUtf8(pLayerCur) + "\"" : std::string()) +
                " has no nodes, and a dimension measures nodes of its own layer: make the layer of the drawing "
                "current (its dimensions then belong to it)";
     if (viewClass() == 3)

@@ -45,8 +45,8 @@ const SCRIPT* DimTools_ScriptOfType(int32_t type);
 // The state bits of commands 468 and 469 (stores the current type in iCommandOriginal, as the dimension ghosts
 // read it).
 int32_t DimTools_CreateState(int32_t command);
-// Why command 468 or 469 is disabled now, in words for the user (Mac Roman); empty when it is not, or for
-// another command.
+// Why command 468 or 469 is disabled now, in words for the user (UTF-8: it names the current layer as written);
+// empty when it is not, or for another command.
 std::string DimTools_DisabledReason(int32_t command);
 // Fills the tables and installs the handlers of 468, 469, 649, 687 and 816.
 void DimTools_ScriptInit();

@@ -473,7 +473,6 @@ void Interactive_LeaveWait() {
 }
 
 bool Interactive_CanDrawInCurrentLayer() {
-    char explanation[300];
     if (!pLayerCur) {
         MessageBox(nullptr, "The document has no layer to draw in. Make one with Layers > New Layers..., then choose the tool again.",
                    "Nothing can be drawn: there is no current layer.", MB_ONEBUTTON);
@@ -481,10 +480,11 @@ bool Interactive_CanDrawInCurrentLayer() {
     }
     // A lasting lock; a lock for now is offered to be lifted as the tool starts.
     if ((pLayerCur->wFlags & LAYER_ANYLOCK) && !(pLayerCur->wFlags & LAYER_TEMPLOCKED)) {
-        std::snprintf(explanation, sizeof explanation,
-                      "The current layer \"%s\" is locked. Unlock it with Layers > Unlock the Current Layer, or make "
-                      "another layer current, then choose the tool again.", pLayerCur->szName);
-        MessageBox(nullptr, explanation, "Nothing can be drawn in a locked layer.", MB_ONEBUTTON);
+        MessageBoxText(nullptr,
+                       "The current layer \"" + LAY_NameUtf8(pLayerCur) +
+                           "\" is locked. Unlock it with Layers > Unlock the Current Layer, or make another layer "
+                           "current, then choose the tool again.",
+                       "Nothing can be drawn in a locked layer.", MB_ONEBUTTON);
         return false;
     }
     return true;

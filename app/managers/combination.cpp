@@ -9,6 +9,7 @@
 #include "drawing/drawwin.h"
 #include "managers/layerwin.h"
 #include "platform/menus.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "windowing/strings.h"
 #include "shell/globals.h"
@@ -48,6 +49,10 @@ void recalculate() {
 }
 
 int compareNames(const char* a, const char* b) { return std::strcoll(a, b); }
+// Two layers by their names as read.
+int compareLayerNames(const LAYER* a, const LAYER* b) {
+    return compareNames(LAY_NameUtf8(a).c_str(), LAY_NameUtf8(b).c_str());
+}
 
 }  // namespace
 
@@ -201,13 +206,13 @@ bool Combinaison_AreAllLayersUnselected(const COMBINAISON* c) {
 std::string Combinaison_NamesText(const COMBINAISON* c) {
     std::string text;
     if (!c) return text;
-    text += c->name;
+    text += plat::StoredNameToUtf8(std::string(c->name, strnlen(c->name, sizeof c->name)));
     text += '\r';
     const bool alpha = bLayerListOrderAlpha == 1;
     // a orders before b: by name (equal names by number) or by number.
     auto before = [alpha](const LAYER* a, const LAYER* b) {
         if (alpha) {
-            const int k = compareNames(a->szName, b->szName);
+            const int k = compareLayerNames(a, b);
             if (k != 0) return k < 0;
         }
         return a->iNum < b->iNum;
@@ -220,9 +225,9 @@ std::string Combinaison_NamesText(const COMBINAISON* c) {
         size_t best = 0;
         for (size_t i = 1; i < left.size(); ++i)
             if (before(left[i], left[best])) best = i;
-        char line[64];
-        std::snprintf(line, sizeof line, "%03i - %s\r", left[best]->iNum, left[best]->szName);
-        text += line;
+        char number[16];
+        std::snprintf(number, sizeof number, "%03i - ", left[best]->iNum);
+        text += number + LAY_NameUtf8(left[best]) + '\r';
         left.erase(left.begin() + long(best));
     }
     return text;
@@ -230,7 +235,7 @@ std::string Combinaison_NamesText(const COMBINAISON* c) {
 
 void Combinaison_CopyNamesToScrap(const COMBINAISON* c) {
     if (!c) return;
-    PutStringToScrap(Combinaison_NamesText(c).c_str());
+    PutUtf8StringToScrap(Combinaison_NamesText(c));
 }
 
 int Combinaison_AddLayer(COMBINAISON* c, int number, int position) {
@@ -333,7 +338,7 @@ int Combinaison_CompareSortLayerList(int a, int b, bool byNumber) {
     const LAYER* la = LAY_GetPtr(a);
     const LAYER* lb = LAY_GetPtr(b);
     if (!la || !lb) return (la ? 1 : 0) - (lb ? 1 : 0);
-    return compareNames(la->szName, lb->szName);
+    return compareLayerNames(la, lb);
 }
 
 void Combinaison_QuickSortLayerList(std::vector<int>& list, int first, int last, bool byNumber) {

@@ -55,8 +55,8 @@ void Combinaison_Show(int n, bool exclusive);
 void Combinaison_SetStackVisibility(int n, bool visible);
 bool Combinaison_AreAllLayersHidden(const COMBINAISON* combination);
 bool Combinaison_AreAllLayersUnselected(const COMBINAISON* combination);
-// The clipboard text of a combination: its name, CR, then "%03i - %s" and CR for each layer, by number, or by
-// name while the layer list is in alphabetical order. Every listed layer must exist.
+// The clipboard text of a combination (UTF-8): its name, CR, then "%03i - name" and CR for each layer, its name as
+// written, by number, or by name while the layer list is in alphabetical order. Every listed layer must exist.
 std::string Combinaison_NamesText(const COMBINAISON* combination);
 void Combinaison_CopyNamesToScrap(const COMBINAISON* combination);
 // Adds one layer number at a 0-based position (-1: at the end); the number's position in the list. A null

@@ -321,28 +321,23 @@ int LAY_FindNewNum(int num)
     return -1;
 }
 
-// Cut to 39 characters and trimmed of blanks at both ends.
-static void TrimName(const char* in, char out[LAYER_NAMELEN])
+// A name as the user reads it, without the blanks at both ends.
+static std::string Trimmed(const std::string& name)
 {
-    char cut[LAYER_NAMELEN];
-    std::snprintf(cut, sizeof cut, "%.39s", in);
-    const char* start = cut;
-    while (*start == ' ')
-        ++start;
-    size_t len = std::strlen(start);
-    while (len > 0 && start[len - 1] == ' ')
-        --len;
-    std::memcpy(out, start, len);
-    out[len] = 0;
+    const size_t start = name.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return std::string();
+    return name.substr(start, name.find_last_not_of(' ') - start + 1);
 }
 
 int LAY_NameExists(const char* name, int* outNum)
 {
-    char wanted[LAYER_NAMELEN], have[LAYER_NAMELEN];
-    TrimName(name, wanted);
+    // The name as a layer would keep it (cut between letters to its field), compared with each name as read.
+    char stored[LAYER_NAMELEN];
+    plat::StoreUtf8Name(stored, sizeof stored, name ? name : "");
+    const std::string wanted = Trimmed(stored);
     for (int i = iFirstLayer; i <= iLastLayer; ++i) {
-        TrimName(pLayer[i]->szName, have);
-        if (std::strcmp(wanted, have) == 0) {
+        if (Trimmed(LAY_NameUtf8(pLayer[i])) == wanted) {
             if (outNum)
                 *outNum = pLayer[i]->iNum;
             return 1;
@@ -571,23 +566,21 @@ LAYER* LAY_Next(int direction)
     return nullptr;
 }
 
-void LAY_StatusText(char* text, int size)
+std::string LAY_StatusText()
 {
-    if (!pLayerCur) {
-        if (size > 0)
-            text[0] = 0;
-        return;
-    }
     const LAYER* l = pLayerCur;
-    std::snprintf(text, static_cast<size_t>(size < 256 ? size : 256), "%s (N:%i V:%i F:%i O:%i D:%i IFC: %s)",
-                  l->szName, l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->iNbCotation, "");
+    if (!l)
+        return std::string();
+    char counts[160];
+    std::snprintf(counts, sizeof counts, " (N:%i V:%i F:%i O:%i D:%i IFC: %s)", l->iNbNode, l->iNbVector, l->iNbFacet,
+                  l->iNbObject, l->iNbCotation, "");
+    return LAY_NameUtf8(l) + counts;
 }
 
 void LAY_SetPointCount()
 {
-    char text[256];
-    LAY_StatusText(text, sizeof text);
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, LAY_StatusText());
 }
 
 void LAY_ResetStatusListName()

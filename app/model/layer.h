@@ -60,6 +60,7 @@ int LAY_IsLocked(const LAYER* layer);
 LAYER* LAY_GetPtr(int num);
 int LAY_GetPos(const LAYER* layer);
 int LAY_FindNewNum(int num);
+// Whether a layer is named `name` (as written, UTF-8): the names are compared as read, without blanks at the ends.
 int LAY_NameExists(const char* name, int* outNum);
 // A layer's name as the user reads it (UTF-8): the name as written, or an older document's Mac Roman.
 std::string LAY_NameUtf8(const LAYER* layer);
@@ -87,8 +88,8 @@ void LAY_AutoChangeCur(LAYER* layer);
 // Moves to the previous (562) or next (other values) layer in scope; the chosen layer, or null when
 // there is no other layer to go to.
 LAYER* LAY_Next(int direction);
-// The status text of the current layer, as shown in the status bar.
-void LAY_StatusText(char* text, int size);
+// The status text of the current layer (its name as written and its counts, UTF-8), as the status bar shows it.
+std::string LAY_StatusText();
 void LAY_SetPointCount();
 void LAY_ResetStatusListName();
 void LAY_SetLastShow(int viewKind);

@@ -524,8 +524,7 @@ void SplitReportAssigned(int c, const LAYER* target)
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     SplitReport("XXXXXXX", 0);
     Model_SetNoteBookStyle_Normal();
-    std::snprintf(text, sizeof text, " ) to Layer %s : ", target->szName);
-    SplitReport(text, 0);
+    NoteBook_DisplayUtf8Text(NoteBook.hwndBar, " ) to Layer " + LAY_NameUtf8(target) + " : ", 1, 0);
 }
 
 }  // namespace
@@ -591,11 +590,11 @@ int LayerSplit_ByFaceColor()
         if (bloc)
             AllocPtr2_(&bloc, 0, 0);
         if (!read) {
-            char line[128];
-            std::snprintf(line, sizeof line, "An error occured while dispatching Color %i to Layer %s", c,
-                          target->szName);
             Model_SetNoteBookStyle_REDBOLD();
-            SplitReport(line, 1);
+            NoteBook_DisplayUtf8Text(NoteBook.hwndBar,
+                                     "An error occured while dispatching Color " + std::to_string(c) + " to Layer " +
+                                         LAY_NameUtf8(target),
+                                     1, 1);
             Model_SetNoteBookStyle_Normal();
             Sound(0);
             break;

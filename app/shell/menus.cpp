@@ -167,22 +167,23 @@ int32_t Main_ItemTextNumber(int32_t id, int32_t state) {
 
 namespace {
 
-// Why the command is off, from the commands that know what they lack; empty for the others.
+// Why the command is off, from the commands that know what they lack (UTF-8; the dimension tools name the current
+// layer as written); empty for the others.
 std::string ownReason(int32_t id) {
     // The cause its enabling test said, else the one a tool family or the display knows; a command whose own
     // reasons the display gives says those first (they name what the shared gates only count).
     if (Display_GivesReasons(id)) {
-        std::string own = Display_DisabledReason(id);
+        std::string own = plat::MacRomanToUtf8(Display_DisabledReason(id));
         if (!own.empty()) return own;
     }
-    std::string reason = Command_DisabledWhy(id);
+    std::string reason = plat::MacRomanToUtf8(Command_DisabledWhy(id));
     if (reason.empty()) reason = DimTools_DisabledReason(id);
-    return reason.empty() ? Display_DisabledReason(id) : reason;
+    return reason.empty() ? plat::MacRomanToUtf8(Display_DisabledReason(id)) : reason;
 }
 
 // The tooltip of a disabled item: its reason as a sentence, in UTF-8.
 std::string disabledTip(int32_t id) {
-    std::string reason = plat::MacRomanToUtf8(Main_DisabledReason(id));
+    std::string reason = Main_DisabledReason(id);
     if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = char(reason[0] - 'a' + 'A');
     return reason + ".";
 }
@@ -256,7 +257,7 @@ void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
     if (!plat::MenuItemAt(menu, item - 1).enabled) {
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         text += " - ";
-        text += plat::MacRomanToUtf8(Main_DisabledReason(id));
+        text += Main_DisabledReason(id);
     }
     // To the status bar only: it is no tooltip, and the last tooltip stays the one Help on the Last Tooltip looks
     // up, even when it is chosen through the menus.

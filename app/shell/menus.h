@@ -31,7 +31,8 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);
 int32_t Main_ItemTextNumber(int32_t id, int32_t state);
 // item counts from 1, as the menus number their items.
 void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t code);
-// Why a disabled command cannot be chosen now, for the status bar (the mode that refuses it when one does).
+// Why a disabled command cannot be chosen now, for the status bar (the mode that refuses it when one does), in
+// UTF-8.
 const char* Main_DisabledReason(int32_t id);
 // Writes the accelerator keys of the first count items (0: all of them).
 void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count);

@@ -13,6 +13,7 @@
 #include "model/node.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "platform/interface.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -419,24 +420,24 @@ struct PasteMultiState {
     std::vector<int> popupLayers;  // layer number of each popup item from index 4 on
 };
 
-void layerText(int num, char out[100])
+// "003 name": the layer's name as written, or, for a number no layer has yet, the name a new layer would take.
+std::string layerText(int num)
 {
-    LAYER* l = LAY_GetPtr(num);
-    if (l)
-        std::snprintf(out, 100, "%03i %s", num, l->szName);
-    else
-        std::snprintf(out, 100, "%03i %s %03i", num, LS(29), num);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03i ", num);
+    if (const LAYER* l = LAY_GetPtr(num))
+        return number + LAY_NameUtf8(l);
+    return number + UTIL_MacRomanToUtf8(LS(29)) + " " + std::string(number, 3);
 }
 
 void setRow(ListHandle list, int row, uint32_t entry, bool insert)
 {
-    char s[100], t[100];
-    PasteMulti_MakeStr2(entry, s, t);
+    std::string s, t;
+    PasteMulti_MakeStr2(entry, &s, &t);
     if (insert)
-        ListBox_InsertString(list, row, s);
-    else
-        ListBox_SetItemText(list, row, 0, s);
-    ListBox_SetItemText(list, row, 1, t);
+        ListBox_InsertString(list, row, "");
+    plat::ListSetCell(list, row, 0, s);
+    plat::ListSetCell(list, row, 1, t);
     ListBox_SetItemData(list, row, 2, entry);
 }
 
@@ -538,10 +539,10 @@ plat::OSStatus pasteMultiHandler(plat::HandlerCall*, plat::Event& e, void* user)
 
 }  // namespace
 
-void PasteMulti_MakeStr2(uint32_t entry, char source[100], char target[100])
+void PasteMulti_MakeStr2(uint32_t entry, std::string* source, std::string* target)
 {
-    layerText(int(entry & 0xFFFF), source);
-    layerText(int(entry >> 16), target);
+    *source = layerText(int(entry & 0xFFFF));
+    *target = layerText(int(entry >> 16));
 }
 
 uint32_t* PasteMulti_DialogMain(const int32_t* bloc)
@@ -574,9 +575,7 @@ uint32_t* PasteMulti_DialogMain(const int32_t* bloc)
         previous = next->iNum;
         if (next->wFlags & LAYER_LOCKED)
             continue;
-        char text[100];
-        std::snprintf(text, sizeof text, " %03i %s", next->iNum, next->szName);
-        ComboBox_AddString(popup, text);
+        plat::AddPopupItem(popup, " " + layerText(next->iNum));
         st.popupLayers.push_back(next->iNum);
     }
     if (hwndDraw)

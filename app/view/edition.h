@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/bloc.h"
@@ -26,8 +27,8 @@ void Edition_PasteXYZ();
 
 // The layer-mapping dialog for a bloc of several sections; the map (heap block) or null when cancelled.
 uint32_t* PasteMulti_DialogMain(const int32_t* bloc);
-// The source and target texts of one map entry.
-void PasteMulti_MakeStr2(uint32_t entry, char source[100], char target[100]);
+// The source and target texts of one map entry, as the dialog's rows show them (UTF-8, layer names as written).
+void PasteMulti_MakeStr2(uint32_t entry, std::string* source, std::string* target);
 // The destination dialog of the duplicate command: a single-target map, null for the selection's own layers,
 // or a map of one entry 0 when cancelled. repeat receives 1 when the tool repeats.
 uint32_t* Duplicate_DialogMain(uint8_t* repeat);

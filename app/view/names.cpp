@@ -25,30 +25,49 @@ namespace {
 
 constexpr int kNameMax = 39;
 
-bool Reserved(unsigned char c)
+// The codes a name may not hold. A name as written (UTF-8) keeps every letter: 0xCF, reserved in the old Western
+// text, leads a letter there.
+bool Reserved(unsigned char c, bool western)
 {
     if (c < 32 || c == 127)
         return true;
-    return c == 0xCF || std::strchr("\"*,/:;<=>?|\\", c) != nullptr;
+    return (western && c == 0xCF) || std::strchr("\"*,/:;<=>?|\\", c) != nullptr;
 }
 
 // The name a repeat receives: at most 35 characters of it, then "_%.3i"; a counter of more digits takes its room
-// from the name, so that every repeat keeps a number of its own.
+// from the name, so that every repeat keeps a number of its own. A name as written is cut between two letters.
 void Suffixed(char* name, int counter)
 {
     char digits[16];
     const size_t count = size_t(std::snprintf(digits, sizeof digits, "%.3i", counter));
-    const size_t keep = std::min({strnlen(name, 35), size_t(35), size_t(kNameMax) - 1 - count});
+    const size_t room = std::min(size_t(35), size_t(kNameMax) - 1 - count);
+    const std::string kept = plat::CutStoredName(std::string(name, strnlen(name, kNameMax)), room);
     char out[kNameMax + 1] = {};
-    std::memcpy(out, name, keep);
-    out[keep] = '_';
-    std::memcpy(out + keep + 1, digits, count);
+    std::memcpy(out, kept.data(), kept.size());
+    out[kept.size()] = '_';
+    std::memcpy(out + kept.size() + 1, digits, count);
     std::memcpy(name, out, sizeof out);
 }
 
 void Line(const char* text) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1); }
 
 void Red(const char* text) { Model_ReportFinding(text, 0, 1); }
+
+// A finding that names layers as written (UTF-8), in red as Red shows it.
+void RedText(const std::string& text)
+{
+    Model_SetNoteBookStyle_REDBOLD();
+    NoteBook_DisplayUtf8Text(NoteBook.hwndBar, text, 1, 1);
+    Model_SetNoteBookStyle_Normal();
+}
+
+// "NNN - name" of a layer, its name as written.
+std::string Numbered(const LAYER* l)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3d - ", l->iNum);
+    return number + LAY_NameUtf8(l);
+}
 
 void Status(const char* text)
 {
@@ -82,7 +101,7 @@ void Objects(int verbose, int report, int scope)
             ++layers;
             objects += pLayer[i]->iNbObject;
         }
-    char text[512];
+    char text[128];
     std::snprintf(text, sizeof text, "Checking %d Objects in %d Layers", objects, layers);
     Line(text);
     if (objects == 0)
@@ -120,12 +139,11 @@ void Objects(int verbose, int report, int scope)
             const LAYER* ld = pLayer[table[d].iSlot];
             const LAYER* le = pLayer[table[e].iSlot];
             if (report) {
-                std::snprintf(text, sizeof text,
-                              "Synonymous Object: %s(in Layer %d - %s)) - %s(in Layer %d - %s)) (Corrected in Layer "
-                              "%d - %s)",
-                              table[d].szName, ld->iNum, ld->szName, table[e].szName, le->iNum, le->szName, le->iNum,
-                              le->szName);
-                Red(text);
+                const std::string in = " - " + LAY_NameUtf8(ld) + ")) - ", inOther = " - " + LAY_NameUtf8(le);
+                RedText("Synonymous Object: " + plat::StoredNameToUtf8(table[d].szName) + "(in Layer " +
+                        std::to_string(ld->iNum) + in + plat::StoredNameToUtf8(table[e].szName) + "(in Layer " +
+                        std::to_string(le->iNum) + inOther + ")) (Corrected in Layer " + std::to_string(le->iNum) +
+                        inOther + ")");
             }
             Suffixed(table[e].szName, counter++);
             table[e].bChanged = 1;
@@ -162,7 +180,7 @@ int Model_FiltreSz(const char* source, char* target)
             cleaned += ' ';
             ++k;
             changed = 1;
-        } else if ((c < 0x80 || !utf8) && Reserved(c)) {
+        } else if ((c < 0x80 || !utf8) && Reserved(c, !utf8)) {
             cleaned += ' ';
             changed = 1;
         } else {
@@ -185,7 +203,8 @@ int Model_FiltreSz(const char* source, char* target)
 void Model_ConformToAC(int verbose, int report, int scope)
 {
     Hourglass(1, 1);
-    // Layers: every later layer with the same name is renamed; names are compared before they are cleaned.
+    // Layers: every later layer with the same name (as read: an older document's name and the same name as written
+    // are one) is renamed; names are compared before they are cleaned.
     Status("Layer Names");
     int counter = 0;
     char text[512];
@@ -193,14 +212,11 @@ void Model_ConformToAC(int verbose, int report, int scope)
         LAYER* li = pLayer[i];
         for (int j = i + 1; j <= iLastLayer; ++j) {
             LAYER* lj = pLayer[j];
-            if (std::strcmp(li->szName, lj->szName) != 0)
+            if (LAY_NameUtf8(li) != LAY_NameUtf8(lj))
                 continue;
-            if (report) {
-                std::snprintf(text, sizeof text, "Synonymous Layer : %.3d - %s (Corrected in Layer : %.3d - %.35s_%.3i))",
-                              li->iNum, li->szName, lj->iNum, lj->szName, counter);
-                Red(text);
-            }
             Suffixed(lj->szName, counter++);
+            if (report)
+                RedText("Synonymous Layer : " + Numbered(li) + " (Corrected in Layer : " + Numbered(lj) + "))");
         }
         Model_FiltreSz(li->szName, li->szName);
     }

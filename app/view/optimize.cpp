@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -107,8 +108,9 @@ bool WithinBox(const OPTNODE& a, const OPTNODE& b, float t)
 void StatusLayer(const LAYER* layer)
 {
     char text[256];
-    std::snprintf(text, sizeof text, "%s : %s %i-%s", LS(478), LS(29), layer->iNum, layer->szName);
-    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    std::snprintf(text, sizeof text, "%s : %s %i-", LS(478), LS(29), layer->iNum);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, UTIL_MacRomanToUtf8(text) + LAY_NameUtf8(layer));
 }
 
 // Fills, sorts and merges the node table; afterwards it is back in node order. The number of merged nodes.
@@ -774,14 +776,12 @@ void ReportDoubleLinks(const LAYER* layer, int alert, int notebook)
 {
     if (!alert && !notebook)
         return;
-    char num[16];
-    std::snprintf(num, sizeof num, "%d", layer->iNum);
-    char text[512];
-    std::snprintf(text, sizeof text, "%s", ParamTextWithCR(LS(801), num, layer->szName));
+    const std::string num = std::to_string(layer->iNum), name = LAY_NameUtf8(layer);
+    const std::string text = UTIL_ShownParamText(LS(801), num, &name);
     if (alert)
-        GeneralError(text);
+        GeneralErrorText(text);
     if (notebook)
-        NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1);
+        NoteBook_DisplayUtf8Text(NoteBook.hwndBar, text, 1, 1);
 }
 
 }  // namespace

@@ -497,7 +497,10 @@ bool Anim_POVtoPath() {
         return false;
     }
     const POVF& folder = pPovFolders[size_t(iAnimFolder)];
-    std::snprintf(layer->szName, sizeof layer->szName, "%.39s", folder.name);
+    // The folder's name in its own form, cut between two letters to the layer's field.
+    const std::string name = plat::CutStoredName(std::string(folder.name, strnlen(folder.name, sizeof folder.name)),
+                                                 sizeof layer->szName - 1);
+    std::snprintf(layer->szName, sizeof layer->szName, "%s", name.c_str());
     const RGBColor cyan{0x0000, 0x7F7F, 0x7F7F};
     layer->iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &cyan);
     layer->iPenWidth = 1;

@@ -15,6 +15,7 @@
 #include "../booleans/kernel_meshes.h"
 #include "booleans/kernel/driver.h"
 #include "booleans/kernel/options.h"
+#include "booleans/kernel/orient.h"
 #include "drawing/dispatch.h"
 #include "model/objsearch.h"
 #include "drawing/cursor.h"
@@ -360,6 +361,16 @@ TEST_F(BoolToolTest, CommandStatesAndOrientation)
         Selection_AddNode(layer, i, 0, 0, 1);
     ASSERT_EQ(Command_CommandAndState(nullptr, 489, 0, 0, 0, 0) & kCmdDisabled, 0);
     Run(489);
+    // The report's line names the layer as the user reads it: an older document's Mac Roman name (0x8E is e acute
+    // there), letters of other scripts.
+    const struct { const char* stored; std::string shown; } names[] = {
+        {"Caf\x8E", "Caf\u00e9"},
+        {"\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142", "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142"},
+    };
+    for (const auto& n : names) {
+        std::snprintf(layer->szName, sizeof layer->szName, "%s", n.stored);
+        EXPECT_EQ(COrient_ReportLine(layer).rfind("Layer \"" + n.shown + "\": ", 0), 0u) << COrient_ReportLine(layer);
+    }
     Solid s = Measure(layer);
     EXPECT_TRUE(s.closed);
     EXPECT_NEAR(s.volume, 2, 1e-4);

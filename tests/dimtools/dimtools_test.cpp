@@ -3,6 +3,7 @@
 #include "../drawtools/fixture.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -11,6 +12,7 @@
 #include "interactive/dimtools.h"
 #include "platform/windows.h"
 #include "shell/command.h"
+#include "shell/menus.h"
 #include "dimensions/cotsel.h"
 #include "model/vector.h"
 #include "view/selection.h"
@@ -180,6 +182,18 @@ TEST_F(DimToolsTest, StateRules) {
     Reset();
     SetType(0);
     EXPECT_NE(Command_CommandAndState(nullptr, 468, 0, 0, 0, 0) & kCmdDisabled, 0);
+    // The reason the menu gives names the current layer as the user reads it: an older document's Mac Roman name
+    // (0x8E is e acute there), letters of other scripts.
+    const struct { const char* stored; std::string shown; } names[] = {
+        {"Caf\x8E", "Caf\u00e9"},
+        {"\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142", "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142"},
+    };
+    for (const auto& n : names) {
+        std::snprintf(pLayerCur->szName, sizeof pLayerCur->szName, "%s", n.stored);
+        const std::string said = "the current layer \"" + n.shown + "\" has no nodes";
+        EXPECT_NE(DimTools_DisabledReason(468).find(said), std::string::npos) << DimTools_DisabledReason(468);
+        EXPECT_NE(std::string(Main_DisabledReason(468)).find(said), std::string::npos) << Main_DisabledReason(468);
+    }
 }
 
 // While the line's place is awaited, the ghost of the kind is armed and draws its line through the mouse.

@@ -150,6 +150,35 @@ class MergeTest : public testing::Test {
 
 }  // namespace
 
+// Names are made unique as the user reads them: a layer of the other document named as written is a repeat of an
+// open layer of an older document's Mac Roman name with the same letters (0x8E is e acute there); a repeat in letters
+// of other scripts keeps them, cut between two letters to leave room for its number.
+TEST_F(MergeTest, LayerNamesAreMadeUniqueAsRead)
+{
+    std::string ideographs;
+    for (int k = 0; k < 13; ++k) ideographs += "\u58c1";  // the whole field of 39 bytes
+    const std::string walls = "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142";
+    File_New();
+    Layer(3, "Caf\u00e9", 3, 5);
+    Layer(5, walls.c_str(), 3, 5);
+    Layer(7, ideographs.c_str(), 3, 5);
+    const std::string path = dir_ + "/names.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    File_New();
+    Layer(1, "Caf\x8E", 2, 5);
+    Layer(2, walls.c_str(), 2, 5);
+    Layer(4, ideographs.c_str(), 2, 5);
+    FILEMERGEDATA d;
+    ASSERT_EQ(File_Merge_Prepare(&d, path), 1);
+    d.iTargetLayer = 20;
+    ASSERT_EQ(File_Merge_MergeLayers(&d, Rows(d, {3, 5, 7})), 3);
+    const std::string expected[] = {"Caf\u00e9_0", walls + "_1", ideographs.substr(0, 33) + "_2"};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NE(LAY_GetPtr(20 + k), nullptr) << k;
+        EXPECT_EQ(LAY_NameUtf8(LAY_GetPtr(20 + k)), expected[k]);
+    }
+}
+
 TEST_F(MergeTest, RenumberedLayersComeInWithUniqueNamesColoursAndPalettes)
 {
     FILEMERGEDATA d;

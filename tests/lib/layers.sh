@@ -6,8 +6,12 @@
 #   layer_session TESTS [TOOL…] the sessions' start: the tools they use checked (xdotool, import, convert, openbox and
 #                               any more named), the document written, the program left to the virtual display
 #   show_layer_window           Display > Layers window, moved to 250 880, once it shows layer 2
-#   show_layer_browser          Layers > Layer Browser, moved to 580 660 (sets $browser), once its buttons are logged
-#                               there and its rows listed
+#   show_layer_browser [NAME]   Layers > Layer Browser, moved to 580 660 (sets $browser), once its buttons are logged
+#                               there and its rows listed (layer 1's by its NAME, Walls when none is given)
+#   rename_layer L NAME         a double click on layer L's icon in the layer window opens the edit dialog, where NAME
+#                               is typed and taken by Return; typed again in a new dialog (three times at most) until
+#                               the layer window shows it whole (xdotool types a letter off the keyboard's map by
+#                               changing the map, and a loaded X server may miss one); 1 when it never was
 #   nodes L                     the nodes of layer L, as the hook logged the layers last
 #   desk_count, desk_count_is N the objects on the layer desk (and waiting for N of them, 5 s)
 #   more PATTERN N TRIES        waits (TRIES of 0.1 s) until the log holds more than N lines of the pattern
@@ -44,8 +48,26 @@ show_layer_browser() {
   browser=$(win_wait "^Layer Browser$" 50)
   xdotool windowmove "$browser" 580 660
   for _ in $(seq 1 50); do [ "$(grep "test-hook control LSho " "$home/log" | tail -1 | awk '{print $4}')" -gt 900 ] 2>/dev/null && break; sleep 0.1; done
-  waitlog "test-hook layerrow 1 Walls number" 50 || fail "the layer browser shows no row for layer 1"
+  waitlog "test-hook layerrow 1 ${1:-Walls} number" 50 || fail "the layer browser shows no row for layer 1"
   sleep 0.5
+}
+
+rename_layer() {
+  local place
+  for _ in 1 2 3; do
+    place=$(grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/')
+    win_focus "$(win_wait "^Layers$")"
+    # shellcheck disable=SC2086
+    xdotool mousemove $place; sleep 0.3
+    xdotool click --repeat 2 --delay 80 1
+    win_focus "$(win_wait "^Edit the Layer$" 50)"
+    # A first letter off the keyboard's map is typed and replaced: the toolkit may miss the key while the map changes.
+    xdotool type --delay 60 "ł"; sleep 0.3
+    xdotool key ctrl+a; xdotool type --delay 100 "$2"; keys Return
+    win_gone "^Edit the Layer$"
+    waitlog "test-hook layer $1 $2 icon" 30 && return 0
+  done
+  return 1
 }
 
 nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }

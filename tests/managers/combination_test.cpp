@@ -273,6 +273,15 @@ TEST_F(CombinationTest, NamesTextAndSorts) {
     EXPECT_EQ(c.layers, (std::vector<int>{3, 12, 4}));
     Combinaison_QuickSortLayerList(c.layers, 0, 2, true);
     EXPECT_EQ(c.layers, (std::vector<int>{3, 4, 12}));
+    // Names as the user reads them: an older document's Mac Roman (0x8E is e acute there) and letters of other
+    // scripts, as written, in the text and in the order by name.
+    std::strcpy(LAY_GetPtr(3)->szName, "Caf\x8E");
+    LAY_SetNameUtf8(LAY_GetPtr(4), "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142");
+    bLayerListOrderAlpha = 1;
+    EXPECT_EQ(Combinaison_NamesText(&c),
+              "Floors\r003 - Caf\u00e9\r012 - Slab\r004 - \u0421\u0442\u0435\u043d\u044b \u58c1 \u0142\r");
+    Combinaison_QuickSortLayerList(c.layers, 0, 2, false);
+    EXPECT_EQ(c.layers, (std::vector<int>{3, 12, 4}));
     std::vector<COMBINAISON> array;
     for (const char* n : {"m", "c", "x", "a", "q", "c"}) {
         COMBINAISON r = Combinaison_New();

@@ -7,6 +7,14 @@ add_test(NAME layer_window_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_window_session PROPERTIES TIMEOUT 240)
 
+# A layer renamed in other letters by clicks: the status bar and the alert of a drawing tool in the locked layer name
+# it as written.
+add_test(NAME layer_names_shown
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/managers/layer_names_shown.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(layer_names_shown PROPERTIES TIMEOUT 180)
+
 # The object manager in the real program: its tree from the Window menu, the selection both ways (a screenshot
 # shows the box clicked in the tree selected in the drawing), a new library, an entry stored and extracted into a
 # new document.

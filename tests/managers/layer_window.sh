@@ -75,17 +75,9 @@ for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 20 * step)) $y; sleep 0.05;
 xdotool mouseup 1 keyup alt
 waitlog "test-hook layerwin .* alpha 40" 30 || fail "the option-drag did not change the translucency"
 
-# A double-click on the current layer opens the edit dialog; the name typed there is taken with Return.
-xdotool mousemove $(icon 2); sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-dialog=$(win_wait "^Edit the Layer$" 50)
-win_focus "$dialog"
-# A name in letters the old Western text has no room for is kept whole, as written.
-# (A first letter off the keyboard's map is typed and replaced: the toolkit may miss the key while the map changes.)
-xdotool type --delay 60 "ł"; sleep 0.3
-xdotool key ctrl+a; xdotool type --delay 60 "Attic Стены 壁 ł"; keys Return
-waitlog "test-hook layer 2 Attic Стены 壁 ł icon" 50 || fail "the edit dialog did not rename layer 2 as written: $(last 2)"
-win_gone "^Edit the Layer$"
+# A double-click on the current layer opens the edit dialog; the name typed there is taken with Return. A name in
+# letters the old Western text has no room for is kept whole, as written.
+rename_layer 2 "Attic Стены 壁 ł" || fail "the edit dialog did not rename layer 2 as written: $(last 2)"
 
 # The edit dialog from the Layers menu: its building-type button shows the layer's type and pops the type menu up;
 # the first type of a category's submenu, clicked there, is the layer's after OK, and the dialog opened again shows

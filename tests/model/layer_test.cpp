@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "documents/endian.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/vector.h"
+#include "windowing/statusbar.h"
 
 using LayerTest = ModelTest;
 
@@ -104,6 +106,43 @@ TEST_F(LayerTest, NamesAndLists)
     b->wFlags &= ~LAYER_VISIBLE;
     EXPECT_EQ(LAY_GetSelectedListForView(&list), 0);
     EXPECT_EQ(list, nullptr);
+}
+
+// Each name as the user reads it: ASCII, an older document's Mac Roman (0x8E is e acute there), letters of other
+// scripts, and a name typed too long for the field. It is found by its typed form and named as read in the status
+// bar's text of the current layer.
+TEST_F(LayerTest, NamesAreMatchedAndShownAsRead)
+{
+    std::string ideographs;
+    for (int k = 0; k < 20; ++k) ideographs += "\u58c1";
+    struct Case {
+        const char* stored;  // as the record holds it (null: stored from the typed form)
+        std::string typed, shown;
+    } cases[] = {
+        {"Walls", " Walls  ", "Walls"},
+        {"Caf\x8E", "Caf\u00e9", "Caf\u00e9"},
+        {nullptr, "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142", "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142"},
+        {nullptr, ideographs, ideographs.substr(0, 39)},  // the field keeps 13 whole letters of three bytes
+    };
+    int number = 3;
+    for (const Case& c : cases) {
+        LAYER* l = LAY_Create(number, 0, 0);
+        if (c.stored)
+            std::strcpy(l->szName, c.stored);
+        else
+            LAY_SetNameUtf8(l, c.typed);
+        int found = -1;
+        EXPECT_TRUE(LAY_NameExists(c.typed.c_str(), &found)) << c.shown;
+        EXPECT_EQ(found, number);
+        LAY_ChangeCur(l, 0);
+        LAY_SetPointCount();
+        EXPECT_EQ(LAY_StatusText().substr(0, c.shown.size() + 4), c.shown + " (N:") << c.shown;
+        ASSERT_NE(SBAR_PaneState(3), nullptr);
+        EXPECT_EQ(SBAR_PaneState(3)->shown, LAY_StatusText());
+        ++number;
+    }
+    EXPECT_FALSE(LAY_NameExists("caf\u00e9", nullptr));
+    EXPECT_FALSE(LAY_NameExists("\u0421\u0442\u0435\u043d\u044b", nullptr));
 }
 
 TEST_F(LayerTest, NextAndPreviousSkipLockedAndEnd)

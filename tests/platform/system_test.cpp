@@ -566,6 +566,19 @@ TEST(Text, StoredNamesReadAsWrittenOrAsTheirOldMacRoman) {
     EXPECT_FALSE(IsWellFormedUtf8("cut \xe6\x97"));
 }
 
+// A stored name cut to a field in its own form: UTF-8 between two letters, an old record's Mac Roman at any byte.
+TEST(Text, StoredNamesCutInTheirOwnForm) {
+    const struct { std::string stored; size_t bytes; std::string cut; } cases[] = {
+        {"Walls", 3, "Wal"},
+        {"Walls", 9, "Walls"},
+        {"\xd0\xa1\xd1\x82\xd0\xb5", 3, "\xd0\xa1"},   // "Сте": the third byte would split "т"
+        {"\xe5\xa3\x81\xe5\xa3\x81", 5, "\xe5\xa3\x81"},  // "壁壁": one whole letter
+        {"Caf\x8E\x8E", 4, "Caf\x8E"},                  // Mac Roman: 0x8E is a letter of its own
+        {"\xe5\xa3\x81", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CutStoredName(c.stored, c.bytes), c.cut) << c.stored << " " << c.bytes;
+}
+
 TEST(Bundle, NumberedStringsAndClipboardText) {
     EnsureTestApplication();
     std::string s;

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -161,13 +162,27 @@ TEST_F(EditionTest, TheLayerMappingDialogListsSectionsAndMakesTargets)
     four->wFlags |= LAYER_LOCKED;
     LAYER* cur = LayerWithNodes(9, {});
     LAY_ChangeCur(cur, 0);
+    // The rows and the target menu name the layers as written: an older document's Mac Roman name (0x8E is e
+    // acute there), letters of other scripts, a name cut at its field.
+    std::strcpy(four->szName, "Caf\x8E");
+    LAY_SetNameUtf8(cur, "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142");
+    std::string ideographs;
+    for (int k = 0; k < 20; ++k) ideographs += "\u58c1";
+    LAY_SetNameUtf8(LayerWithNodes(6, {}), ideographs);
     static std::vector<uint32_t> entries;
+    static std::vector<std::string> texts;
     entries.clear();
+    texts.clear();
     // Every row into the current layer, then OK.
     SetModalDialogResponder([](HWND dialog) {
         ListHandle list = ListBox_GetHandle(dialog, 5);
-        for (int r = 0; r < plat::ListRowCount(list); ++r)
+        for (int r = 0; r < plat::ListRowCount(list); ++r) {
             entries.push_back(ListBox_GetItemData(list, r, 2));
+            texts.push_back(plat::ListGetCell(list, r, 0) + " > " + plat::ListGetCell(list, r, 1));
+        }
+        ControlRef popup = GETDITEM(dialog, 10);
+        for (int i = 0; i < plat::PopupItemCount(popup); ++i)
+            texts.push_back(plat::PopupItemText(popup, i));
         ComboBox_SetCurSel(GETDITEM(dialog, 10), 1);
         plat::PressControl(GETDITEM(dialog, 9));
         plat::PressControl(GETDITEM(dialog, 1));
@@ -179,10 +194,18 @@ TEST_F(EditionTest, TheLayerMappingDialogListsSectionsAndMakesTargets)
     EXPECT_EQ(entries[1], 4u);               // a locked layer is no target
     EXPECT_EQ(cur->iNbNode, 2);
     EXPECT_EQ(LAY_GetPtr(2), nullptr);
-    char s[100], t[100];
-    PasteMulti_MakeStr2((12u << 16) | 3u, s, t);
-    EXPECT_EQ(std::string(s).substr(0, 3), "003");
-    EXPECT_EQ(std::string(t).substr(0, 3), "012");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1].rfind("004 Caf\u00e9 > 000 ", 0), 0u) << texts[1];  // locked: no target
+    const auto listed = [&](const std::string& item) {
+        return std::find(texts.begin(), texts.end(), item) != texts.end();
+    };
+    EXPECT_TRUE(listed(" 009 \u0421\u0442\u0435\u043d\u044b \u58c1 \u0142"));
+    EXPECT_TRUE(listed(" 006 " + ideographs.substr(0, 39)));
+    EXPECT_FALSE(listed(" 004 Caf\u00e9"));  // a locked layer is no target
+    std::string s, t;
+    PasteMulti_MakeStr2((12u << 16) | 3u, &s, &t);
+    EXPECT_EQ(s.substr(0, 3), "003");
+    EXPECT_EQ(t.substr(0, 3), "012");
 }
 
 TEST_F(EditionTest, TheDestinationDialog)

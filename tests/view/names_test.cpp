@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/heap.h"
 #include "model/object.h"
 #include "panels/notebook.h"
+#include "platform/text.h"
 #include "view/names.h"
 #include "view/planes.h"
 
@@ -54,6 +56,7 @@ TEST_F(NamesTest, CleaningNames)
         {"c\u0153ur", "c ur", 1},
         {"xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142",
          "xx\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142\u0142", 0},
+        {"\xcf\x80/2 \xd0\xa1", "\xcf\x80 2 \xd0\xa1", 1},  // "π/2 С" as written: 0xCF leads the letter π
     };
     for (const Case& c : cases) {
         char out[40];
@@ -84,6 +87,42 @@ TEST_F(NamesTest, RepeatedLayerNames)
         << Notebook();
     EXPECT_NE(Notebook().find("Synonymous Layer : 001 - Walls (Corrected in Layer : 003 - Walls_001))"),
               std::string::npos);
+}
+
+// Layer names compared as the user reads them: an older document's Mac Roman name and the same name as written are
+// one; a repeat written in any letters keeps them, cut between two letters, and is reported as written.
+TEST_F(NamesTest, RepeatedLayerNamesAsRead)
+{
+    std::string ideographs;
+    for (int k = 0; k < 13; ++k) ideographs += "\u58c1";  // 39 bytes: the whole field
+    const std::string walls = "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142";
+    struct Case {
+        const char* first;
+        std::string repeat, renamed;
+    } cases[] = {
+        {"Caf\x8E", "Caf\u00e9", "Caf\u00e9_000"},
+        {nullptr, walls, walls + "_001"},
+        {nullptr, ideographs, ideographs.substr(0, 33) + "_002"},  // 11 letters fit the 35 bytes kept
+        {"\xcf\x80/2", "\xcf\x80/2", "\xcf\x80 2_003"},           // cleaned after the rename, its letter kept
+    };
+    int number = 1;
+    std::vector<LAYER*> repeats;
+    for (const Case& c : cases) {
+        Named(number++, c.first ? c.first : c.repeat.c_str());
+        repeats.push_back(Named(number++, c.repeat.c_str()));
+    }
+    Model_ConformToAC(0, 1, 1);
+    const NBTEXT* pane = NoteBook_Pane(NoteBook_ActivePane());
+    ASSERT_NE(pane, nullptr);
+    const std::string shown = plat::PathBytesFromUtf16(pane->text);
+    for (size_t k = 0; k < repeats.size(); ++k) {
+        EXPECT_EQ(LAY_NameUtf8(repeats[k]), cases[k].renamed);
+        const std::string corrected = "(Corrected in Layer : 00" + std::to_string(2 * k + 2) + " - " + cases[k].renamed;
+        if (k < 3) {
+            EXPECT_NE(shown.find(corrected + "))"), std::string::npos) << shown;
+        }
+    }
+    EXPECT_NE(shown.find("Synonymous Layer : 003 - " + walls + " (Corrected"), std::string::npos) << shown;
 }
 
 TEST_F(NamesTest, RepeatedPlaneNames)

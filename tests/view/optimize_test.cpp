@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "panels/notebook.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/optimize.h"
 #include "platform/interface.h"
@@ -187,6 +190,17 @@ TEST_F(OptimizeTest, DuplicateVectorsKeepDifferentStylesInTheTwoPasses)
     ASSERT_EQ(l->iNbVector, 1);
     EXPECT_EQ(l->pVector[0].dwStyle, 0x100u);
     EXPECT_EQ(Model_EliminateDoubleLinks(l, 0, 0, 0), 0);
+    // The notebook's report names the layer as written.
+    l = make();
+    l->pVector[1] = VECTOR{3, 7, 0x200};
+    LAY_SetNameUtf8(l, "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142");
+    EXPECT_EQ(Model_EliminateDoubleLinks(l, 0, 0, 1), 1);
+    const NBTEXT* pane = NoteBook_Pane(NoteBook_ActivePane());
+    ASSERT_NE(pane, nullptr);
+    const std::string report = plat::PathBytesFromUtf16(pane->text);
+    EXPECT_NE(report.find("Layer " + std::to_string(l->iNum) + " (\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142): "),
+              std::string::npos)
+        << report;
 }
 
 static int32_t* List(std::initializer_list<int32_t> nodes)

@@ -289,17 +289,18 @@ void Selection_OrientMat(int command)
         return;
     // One report for every layer looked at, headed by the command.
     // Headed by the command; the one text every orientation command may give has one heading of its own.
-    std::string heading = Command_Heading(command);
+    std::string heading = UTIL_MacRomanToUtf8(Command_Heading(command).c_str());
     if (heading.empty())
-        heading = LS(3817 + std::clamp(command - kCommandOrientCheck, 0, 2));
+        heading = UTIL_MacRomanToUtf8(LS(3817 + std::clamp(command - kCommandOrientCheck, 0, 2)));
     if (report.empty()) {
         report = "The selection holds no facet: nothing was oriented.";
         heading = "Facet Orientation";
     }
     std::string line = report;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    SBAR_Action(0x801000, 3, line.c_str(), 0, &COLOR_TIPYELLOW, 0, nullptr);
-    MessageBox(hwndDraw ? hwndDraw : hwndMain, report.c_str(), heading.c_str(), doubt ? 0x8289 : 0x8309);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, line);
+    MessageBoxText(hwndDraw ? hwndDraw : hwndMain, report, heading, doubt ? 0x8289 : 0x8309);
     if (open)
         ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 646, 0, 0);
 }

@@ -244,14 +244,14 @@ int COrientObject(int layerSlot, int makeParts, int repair, const std::function<
 std::string COrient_ReportLine(const LAYER* layer)
 {
     const ORIENTREPORT& r = orientReport;
-    std::string text = std::string("Layer \"") + (layer ? layer->szName : "") + "\": ";
-    text += LS(r.dubiousFacets || r.dubiousEdges ? 576 : 577);
+    std::string text = "Layer \"" + LAY_NameUtf8(layer) + "\": ";
+    text += UTIL_MacRomanToUtf8(LS(r.dubiousFacets || r.dubiousEdges ? 576 : 577));
     text += ". ";
-    text += LS(r.borderEdges > 0 ? 578 : 579);
+    text += UTIL_MacRomanToUtf8(LS(r.borderEdges > 0 ? 578 : 579));
     if (r.turned == 0 && r.parts == 1 && r.dubiousFacets == 0 && r.dubiousEdges == 0)
         return text;
     char counts[160];
     std::snprintf(counts, sizeof counts, " %d %s, %d %s", r.parts, r.parts == 1 ? "part" : "parts", r.turned,
                   r.turned == 1 ? "facet was turned." : LS(580));
-    return text + counts;
+    return text + UTIL_MacRomanToUtf8(counts);
 }

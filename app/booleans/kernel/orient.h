@@ -31,7 +31,7 @@ extern ORIENTREPORT orientReport;
 // the layer is absent or has no nodes or no facets. beforeChange, when given, is called once before the pass first
 // changes the layer (a facet turned or removed, an object made): a pass that changes nothing never calls it.
 int COrientObject(int layerSlot, int makeParts, int repair, const std::function<void()>& beforeChange = {});
-// The last pass's findings on `layer` in words for the user, on one line that names the layer (Mac Roman).
+// The last pass's findings on `layer` in words for the user, on one line that names the layer as written (UTF-8).
 std::string COrient_ReportLine(const LAYER* layer);
 // 1 when the node index is in the layer's node selection.
 int NodeInSelection(const LAYER* layer, int node);
