@@ -101,42 +101,14 @@ constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
 // places found as the order is worked out ahead).
 constexpr size_t kMostCounts = size_t(1) << 20;
 
-// f(slot, item) for each item from 0 to count - 1, once, the items taken in turn by this thread (slot 0) and by up to
-// `helpers` threads of their own (slots 1 on); back once every item is done. A thread that starts only after every item
-// is taken does nothing and is not waited for: on a machine whose cores other programs share, a thread the system runs
-// late holds nothing up (this thread does the items it would have done).
-void eachTaken(int count, int helpers, const std::function<void(int, int)>& f)
-{
-    struct Shared {
-        std::atomic<int> next{0}, done{0};
-        int count = 0;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->count = count;
-    // Each helper holds the items' count apart from f, which it calls only for an item it took (so while this thread
-    // waits for it).
-    auto take = [](Shared& at, int slot, const std::function<void(int, int)>& g) {
-        for (int item; (item = at.next.fetch_add(1, std::memory_order_relaxed)) < at.count;) {
-            g(slot, item);
-            if (at.done.fetch_add(1, std::memory_order_acq_rel) + 1 == at.count) at.done.notify_all();
-        }
-    };
-    for (int t = 1; t <= helpers && t < count; ++t) {
-        try {
-            std::thread([shared, t, &f, take] { take(*shared, t, f); }).detach();
-        } catch (const std::exception&) {
-            break;  // fewer helpers: this thread takes the rest
-        }
-    }
-    take(*shared, 0, f);
-    for (int seen; (seen = shared->done.load(std::memory_order_acquire)) < count;) shared->done.wait(seen);
-}
-
-// f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
+// f(t, begin, end) over parts of the storage indices from..to, as many parts as threads, taken in turn by this thread
+// and the others (a thread run late leaves its parts to the others).
 template <class F> void inStorage(int threads, int from, int to, F f)
 {
     const int64_t span = int64_t(to) - from;
-    onThreads(threads, [&](int t) { f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads)); });
+    eachTaken(threads, threads - 1, [&](int, int t) {
+        f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads));
+    });
 }
 
 struct Plane {

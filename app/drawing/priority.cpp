@@ -1,11 +1,9 @@
 #include "drawing/priority.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "drawing/bsp.h"
@@ -167,14 +165,11 @@ int Facet_FillPriority(const MODELRECT* rect)
             keptFrom[size_t(k) + 1] = keptFrom[size_t(k)] + keptIn;
             backFrom[size_t(k) + 1] = backFrom[size_t(k)] - clipIn;
         }
-        std::atomic<int> next{0};
-        onThreads(pieces < 2 ? 1 : std::min(pieces, std::clamp(usableCores(), 1, 8)), [&](int) {
-            for (int k; (k = next++) < pieces;) {
-                int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
-                for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
-                    if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
-                    else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
-                }
+        eachTaken(pieces, pieces < 2 ? 0 : std::min(pieces, std::clamp(usableCores(), 1, 8)) - 1, [&](int, int k) {
+            int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
+            for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
+                if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
+                else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
             }
         });
         kept = keptFrom[size_t(pieces)];
@@ -393,10 +388,7 @@ void Peintre_Trie(float* key, int first, int last)
         });
     }
     std::sort(ranges.begin(), ranges.end(), [&](SortRange a, SortRange b) { return longer(b, a); });
-    std::atomic<size_t> next{0};
-    onThreads(threads, [&](int) {
-        for (size_t k; (k = next++) < ranges.size();) trieRange(key, ranges[k]);
-    });
+    eachTaken(int(ranges.size()), threads - 1, [&](int, int k) { trieRange(key, ranges[size_t(k)]); });
 }
 
 int Shadow_ZarEqua(const float* P, const uint32_t* words, int n, float normal[3], float* offset)
