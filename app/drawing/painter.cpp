@@ -1029,6 +1029,14 @@ void markAhead(int from, int to)
     });
 }
 
+// The marks and the counts of the cut pieces given back: every entry is compared from then on.
+void dropMarks()
+{
+    std::vector<uint8_t>().swap(clearAhead);
+    std::vector<uint32_t>().swap(cutCells);
+    std::vector<uint8_t>().swap(pieceCounted);
+}
+
 // The trial of the marks (see above): the shares ordered with them and without them.
 struct AheadTrial {
     using Clock = std::chrono::steady_clock;
@@ -1074,6 +1082,8 @@ void followTrial()
         if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
     } else if (trial.with <= trial.without) {
         markAhead(from, trial.last + 1);
+    } else {
+        dropMarks();  // the rest of the order goes on as on one core, with no count of the cut pieces' cells
     }
 }
 
@@ -1179,9 +1189,7 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 void applyOrder(int first, int last)
 {
     boxes.release();
-    std::vector<uint8_t>().swap(clearAhead);
-    std::vector<uint32_t>().swap(cutCells);
-    std::vector<uint8_t>().swap(pieceCounted);
+    dropMarks();
     std::vector<int32_t> ids;
     work.order(ids);
     work.release();
