@@ -208,7 +208,8 @@ public:
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
-    void start(int first, int last)
+    // The entries first..last, in their order, with the farthest depths and the boxes of their facets, by entry.
+    void start(int first, int last, const float* farthest, const PriorityBox* box)
     {
         const int n = last - first + 1, gap = n / 8 + 64;
         const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
@@ -219,16 +220,13 @@ public:
         });
         inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
         std::atomic<bool> numbers{true};
-        // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
-        // entries ahead of its reading. On several cores, each entry in its own places.
-        constexpr int kAhead = 16;
+        // From the depths and boxes sorted with the entries, not from their facets, which lie in their layers'
+        // order. On several cores, each entry in its own places.
         inParts(n, 1 << 16, [&](int begin, int end) {
-            for (int i = begin; i < std::min(end, begin + kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
             bool numbersHere = true;
             for (int i = begin; i < end; ++i) {
-                if (i + kAhead < end) __builtin_prefetch(Priority_Facet(first + i + kAhead));
-                load(gap + i + i / kSpread, first + i);
-                numbersHere = numbersHere && !std::isnan(Priority_Facet(first + i)->flZMin);
+                set(gap + i + i / kSpread, first + i, farthest[first + i], box[first + i]);
+                numbersHere = numbersHere && !std::isnan(box[first + i].zMin);
             }
             if (!numbersHere) numbers = false;
         });
@@ -292,13 +290,19 @@ public:
     void load(int k, int entry)
     {
         if (size_t(k) >= id.size()) each([&](auto& v) { grow(v, std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
-        const FACET* f = Priority_Facet(entry);
-        zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
-        left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
-        id[size_t(k)] = entry;
         if (size_t(entry) >= slot.size()) grow(slot, std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
+        const FACET* f = Priority_Facet(entry);
+        set(k, entry, f->flZMax, boxOf(f));
+    }
+    // The storage index k, within the arrays, holds the entry of that id with those depths and box.
+    void set(int k, int entry, float farthest, const PriorityBox& b)
+    {
+        zMax[size_t(k)] = farthest, zMin[size_t(k)] = b.zMin;
+        left[size_t(k)] = b.left, right[size_t(k)] = b.right, top[size_t(k)] = b.top, bottom[size_t(k)] = b.bottom;
+        id[size_t(k)] = entry;
         slot[size_t(entry)] = k;
     }
+    static PriorityBox boxOf(const FACET* f) { return PriorityBox{f->flZMin, f->sLeft, f->sRight, f->sTop, f->sBottom}; }
     // A new entry after the last one.
     void append(int entry)
     {
@@ -1230,11 +1234,20 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        LargeArray<float> depth(static_cast<size_t>(last + 1));
-        for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
-        Peintre_Trie(depth.data(), first, last);
+        // Each entry's depths and box read from its facet in the list's first order, the facets' own, and moved with
+        // the entries by the sort, so that the work list reads them in the new order side by side.
+        UnsetLargeArray<float> depth(static_cast<size_t>(last + 1));
+        UnsetLargeArray<PriorityBox> box(static_cast<size_t>(last + 1));
+        inParts(last - first + 1, 1 << 16, [&](int begin, int end) {
+            for (int i = first + begin; i < first + end; ++i) {
+                const FACET* f = Priority_Facet(i);
+                depth[size_t(i)] = f->flZMax;
+                box[size_t(i)] = WorkList::boxOf(f);
+            }
+        });
+        Peintre_Trie(depth.data(), first, last, box.data());
+        work.start(first, last, depth.data(), box.data());
     }
-    work.start(first, last);
     startPlanarity();
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
     byBoxes = Peintre_SearchByIndex && work.inDepthOrder();
