@@ -101,42 +101,14 @@ constexpr int kPartsLeast = 1 << 14, kMostParts = 8;
 // places found as the order is worked out ahead).
 constexpr size_t kMostCounts = size_t(1) << 20;
 
-// f(slot, item) for each item from 0 to count - 1, once, the items taken in turn by this thread (slot 0) and by up to
-// `helpers` threads of their own (slots 1 on); back once every item is done. A thread that starts only after every item
-// is taken does nothing and is not waited for: on a machine whose cores other programs share, a thread the system runs
-// late holds nothing up (this thread does the items it would have done).
-void eachTaken(int count, int helpers, const std::function<void(int, int)>& f)
-{
-    struct Shared {
-        std::atomic<int> next{0}, done{0};
-        int count = 0;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->count = count;
-    // Each helper holds the items' count apart from f, which it calls only for an item it took (so while this thread
-    // waits for it).
-    auto take = [](Shared& at, int slot, const std::function<void(int, int)>& g) {
-        for (int item; (item = at.next.fetch_add(1, std::memory_order_relaxed)) < at.count;) {
-            g(slot, item);
-            if (at.done.fetch_add(1, std::memory_order_acq_rel) + 1 == at.count) at.done.notify_all();
-        }
-    };
-    for (int t = 1; t <= helpers && t < count; ++t) {
-        try {
-            std::thread([shared, t, &f, take] { take(*shared, t, f); }).detach();
-        } catch (const std::exception&) {
-            break;  // fewer helpers: this thread takes the rest
-        }
-    }
-    take(*shared, 0, f);
-    for (int seen; (seen = shared->done.load(std::memory_order_acquire)) < count;) shared->done.wait(seen);
-}
-
-// f(t, begin, end) over parts of the storage indices from..to, one a thread (threads of them, this one first).
+// f(t, begin, end) over parts of the storage indices from..to, as many parts as threads, taken in turn by this thread
+// and the others (a thread run late leaves its parts to the others).
 template <class F> void inStorage(int threads, int from, int to, F f)
 {
     const int64_t span = int64_t(to) - from;
-    onThreads(threads, [&](int t) { f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads)); });
+    eachTaken(threads, threads - 1, [&](int, int t) {
+        f(t, from + int(span * t / threads), from + int(span * (t + 1) / threads));
+    });
 }
 
 struct Plane {
@@ -236,7 +208,8 @@ public:
     int front = 0;                // the storage index of the entry at work (end when none is left)
     int end = 0;                  // one past the storage index of the last entry
 
-    void start(int first, int last)
+    // The entries first..last, in their order, with the farthest depths and the boxes of their facets, by entry.
+    void start(int first, int last, const float* farthest, const PriorityBox* box)
     {
         const int n = last - first + 1, gap = n / 8 + 64;
         const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
@@ -247,16 +220,13 @@ public:
         });
         inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
         std::atomic<bool> numbers{true};
-        // The list is in depth order, the facets in their layers' order: each facet is asked of memory a few
-        // entries ahead of its reading. On several cores, each entry in its own places.
-        constexpr int kAhead = 16;
+        // From the depths and boxes sorted with the entries, not from their facets, which lie in their layers'
+        // order. On several cores, each entry in its own places.
         inParts(n, 1 << 16, [&](int begin, int end) {
-            for (int i = begin; i < std::min(end, begin + kAhead); ++i) __builtin_prefetch(Priority_Facet(first + i));
             bool numbersHere = true;
             for (int i = begin; i < end; ++i) {
-                if (i + kAhead < end) __builtin_prefetch(Priority_Facet(first + i + kAhead));
-                load(gap + i + i / kSpread, first + i);
-                numbersHere = numbersHere && !std::isnan(Priority_Facet(first + i)->flZMin);
+                set(gap + i + i / kSpread, first + i, farthest[first + i], box[first + i]);
+                numbersHere = numbersHere && !std::isnan(box[first + i].zMin);
             }
             if (!numbersHere) numbers = false;
         });
@@ -320,13 +290,19 @@ public:
     void load(int k, int entry)
     {
         if (size_t(k) >= id.size()) each([&](auto& v) { grow(v, std::max(size_t(k) + 1, v.size() + v.size() / 4)); });
-        const FACET* f = Priority_Facet(entry);
-        zMax[size_t(k)] = f->flZMax, zMin[size_t(k)] = f->flZMin;
-        left[size_t(k)] = f->sLeft, right[size_t(k)] = f->sRight, top[size_t(k)] = f->sTop, bottom[size_t(k)] = f->sBottom;
-        id[size_t(k)] = entry;
         if (size_t(entry) >= slot.size()) grow(slot, std::max(size_t(entry) + 1, slot.size() + slot.size() / 4));
+        const FACET* f = Priority_Facet(entry);
+        set(k, entry, f->flZMax, boxOf(f));
+    }
+    // The storage index k, within the arrays, holds the entry of that id with those depths and box.
+    void set(int k, int entry, float farthest, const PriorityBox& b)
+    {
+        zMax[size_t(k)] = farthest, zMin[size_t(k)] = b.zMin;
+        left[size_t(k)] = b.left, right[size_t(k)] = b.right, top[size_t(k)] = b.top, bottom[size_t(k)] = b.bottom;
+        id[size_t(k)] = entry;
         slot[size_t(entry)] = k;
     }
+    static PriorityBox boxOf(const FACET* f) { return PriorityBox{f->flZMin, f->sLeft, f->sRight, f->sTop, f->sBottom}; }
     // A new entry after the last one.
     void append(int entry)
     {
@@ -1057,6 +1033,14 @@ void markAhead(int from, int to)
     });
 }
 
+// The marks and the counts of the cut pieces given back: every entry is compared from then on.
+void dropMarks()
+{
+    std::vector<uint8_t>().swap(clearAhead);
+    std::vector<uint32_t>().swap(cutCells);
+    std::vector<uint8_t>().swap(pieceCounted);
+}
+
 // The trial of the marks (see above): the shares ordered with them and without them.
 struct AheadTrial {
     using Clock = std::chrono::steady_clock;
@@ -1102,6 +1086,8 @@ void followTrial()
         if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
     } else if (trial.with <= trial.without) {
         markAhead(from, trial.last + 1);
+    } else {
+        dropMarks();  // the rest of the order goes on as on one core, with no count of the cut pieces' cells
     }
 }
 
@@ -1207,9 +1193,7 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
 void applyOrder(int first, int last)
 {
     boxes.release();
-    std::vector<uint8_t>().swap(clearAhead);
-    std::vector<uint32_t>().swap(cutCells);
-    std::vector<uint8_t>().swap(pieceCounted);
+    dropMarks();
     std::vector<int32_t> ids;
     work.order(ids);
     work.release();
@@ -1250,11 +1234,20 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        LargeArray<float> depth(static_cast<size_t>(last + 1));
-        for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
-        Peintre_Trie(depth.data(), first, last);
+        // Each entry's depths and box read from its facet in the list's first order, the facets' own, and moved with
+        // the entries by the sort, so that the work list reads them in the new order side by side.
+        UnsetLargeArray<float> depth(static_cast<size_t>(last + 1));
+        UnsetLargeArray<PriorityBox> box(static_cast<size_t>(last + 1));
+        inParts(last - first + 1, 1 << 16, [&](int begin, int end) {
+            for (int i = first + begin; i < first + end; ++i) {
+                const FACET* f = Priority_Facet(i);
+                depth[size_t(i)] = f->flZMax;
+                box[size_t(i)] = WorkList::boxOf(f);
+            }
+        });
+        Peintre_Trie(depth.data(), first, last, box.data());
+        work.start(first, last, depth.data(), box.data());
     }
-    work.start(first, last);
     startPlanarity();
     // The index finds exactly the entries the scan would compare while the depths are numbers in their order.
     byBoxes = Peintre_SearchByIndex && work.inDepthOrder();

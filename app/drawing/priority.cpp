@@ -1,11 +1,9 @@
 #include "drawing/priority.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "drawing/bsp.h"
@@ -167,14 +165,11 @@ int Facet_FillPriority(const MODELRECT* rect)
             keptFrom[size_t(k) + 1] = keptFrom[size_t(k)] + keptIn;
             backFrom[size_t(k) + 1] = backFrom[size_t(k)] - clipIn;
         }
-        std::atomic<int> next{0};
-        onThreads(pieces < 2 ? 1 : std::min(pieces, std::clamp(usableCores(), 1, 8)), [&](int) {
-            for (int k; (k = next++) < pieces;) {
-                int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
-                for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
-                    if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
-                    else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
-                }
+        eachTaken(pieces, pieces < 2 ? 0 : std::min(pieces, std::clamp(usableCores(), 1, 8)) - 1, [&](int, int k) {
+            int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
+            for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
+                if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
+                else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
             }
         });
         kept = keptFrom[size_t(pieces)];
@@ -280,11 +275,18 @@ struct SortRange {
     int first, last;
 };
 
-// An entry of the list and its key exchanged.
-void exchange(float* key, int a, int b)
+// The keys, and the boxes moved with the entries (none: null).
+struct SortKeys {
+    float* key;
+    PriorityBox* box;
+};
+
+// An entry of the list, its key and its box exchanged.
+void exchange(SortKeys s, int a, int b)
 {
     std::swap(pPriority[a], pPriority[b]);
-    std::swap(key[a], key[b]);
+    std::swap(s.key[a], s.key[b]);
+    if (s.box) std::swap(s.box[a], s.box[b]);
 }
 
 // The first exchanges of a cut of the range *i..*j around p, block by block, with the exchanges and the bounds the
@@ -292,8 +294,9 @@ void exchange(float* key, int a, int b)
 // whose key is not above p with the k-th from the right whose key is not below p, while the first lies before the
 // second; those entries are found here a block at a time without a branch per entry, from the entries not
 // exchanged yet (between the bounds when their block is read), and the exchanges stop where the two would meet.
-void cutByBlocks(float* key, float p, int* i, int* j)
+void cutByBlocks(SortKeys s, float p, int* i, int* j)
 {
+    const float* key = s.key;
     constexpr int kBlock = 64;
     uint8_t left[kBlock], right[kBlock];
     int leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
@@ -324,7 +327,7 @@ void cutByBlocks(float* key, float p, int* i, int* j)
         }
         const int a = leftBase + left[leftTaken], b = rightBase - right[rightTaken];
         if (a >= b) return;
-        exchange(key, a, b);
+        exchange(s, a, b);
         *i = a + 1, *j = b - 1;
         ++leftTaken, ++rightTaken;
     }
@@ -336,21 +339,22 @@ constexpr int kBlockLeast = 24;
 // One step of the sort on a range: a range of two entries is put in order, a longer one cut in two, the left part
 // pushed last (taken first from a stack, as the recursion takes it). A step touches its range alone.
 template <class Push>
-void trieStep(float* key, SortRange r, Push push)
+void trieStep(SortKeys s, SortRange r, Push push)
 {
+    const float* key = s.key;
     const int lo = r.first, hi = r.last;
     if (hi <= lo) return;
     if (hi - lo == 1) {
-        if (key[hi] >= key[lo]) exchange(key, lo, hi);
+        if (key[hi] >= key[lo]) exchange(s, lo, hi);
         return;
     }
     const float p = key[(lo + hi) / 2];
     int i = lo, j = hi;
-    if (hi - lo >= kBlockLeast) cutByBlocks(key, p, &i, &j);
+    if (hi - lo >= kBlockLeast) cutByBlocks(s, p, &i, &j);
     while (i <= j) {
         while (key[i] > p) ++i;
         while (key[j] < p) --j;
-        if (i < j) exchange(key, i, j);
+        if (i < j) exchange(s, i, j);
         if (i <= j) ++i, --j;
     }
     if (i < hi) push(SortRange{i, hi});
@@ -358,27 +362,28 @@ void trieStep(float* key, SortRange r, Push push)
 }
 
 // The range sorted whole, an explicit stack in place of the recursion.
-void trieRange(float* key, SortRange whole)
+void trieRange(SortKeys s, SortRange whole)
 {
     std::vector<SortRange> todo{whole};
     while (!todo.empty()) {
         const SortRange r = todo.back();
         todo.pop_back();
-        trieStep(key, r, [&](SortRange part) { todo.push_back(part); });
+        trieStep(s, r, [&](SortRange part) { todo.push_back(part); });
     }
 }
 
 }  // namespace
 
-void Peintre_Trie(float* key, int first, int last)
+void Peintre_Trie(float* key, int first, int last, PriorityBox* boxes)
 {
+    const SortKeys s{key, boxes};
     // Each step touches its own range alone, so the ranges can be sorted in any order, at once: the entries end in
     // the same order. A long list is cut on this thread, the longest range first, until there are ranges enough,
     // which the threads then share, the longest first.
     constexpr int kLeast = 1 << 15;
     const int threads = std::clamp(usableCores(), 1, 8);
     if (last - first + 1 < 2 * kLeast || threads == 1) {
-        trieRange(key, SortRange{first, last});
+        trieRange(s, SortRange{first, last});
         return;
     }
     auto longer = [](SortRange a, SortRange b) { return a.last - a.first < b.last - b.first; };
@@ -387,16 +392,13 @@ void Peintre_Trie(float* key, int first, int last)
         std::pop_heap(ranges.begin(), ranges.end(), longer);
         const SortRange r = ranges.back();
         ranges.pop_back();
-        trieStep(key, r, [&](SortRange part) {
+        trieStep(s, r, [&](SortRange part) {
             ranges.push_back(part);
             std::push_heap(ranges.begin(), ranges.end(), longer);
         });
     }
     std::sort(ranges.begin(), ranges.end(), [&](SortRange a, SortRange b) { return longer(b, a); });
-    std::atomic<size_t> next{0};
-    onThreads(threads, [&](int) {
-        for (size_t k; (k = next++) < ranges.size();) trieRange(key, ranges[k]);
-    });
+    eachTaken(int(ranges.size()), threads - 1, [&](int, int k) { trieRange(s, ranges[size_t(k)]); });
 }
 
 int Shadow_ZarEqua(const float* P, const uint32_t* words, int n, float normal[3], float* offset)

@@ -48,7 +48,12 @@ int Facet_FillPriority(const MODELRECT* rect);
 int DRAW_InitPriority(HWND window, GrafPtr port, int flags, const MODELRECT* rect);
 // The fast sort by mean depth; 1 done, 0 stopped by the user (the list is then disposed of).
 int FastHide_Main();
-// Sorts entries first..last descending by keys[i], moving the keys with the entries.
-void Peintre_Trie(float* keys, int first, int last);
+// An entry's nearest depth and screen box as its facet keeps them, moved with the entry by the sort.
+struct PriorityBox {
+    float zMin;
+    int16_t left, right, top, bottom;
+};
+// Sorts entries first..last descending by keys[i], moving the keys (and boxes[i], when given) with the entries.
+void Peintre_Trie(float* keys, int first, int last, PriorityBox* boxes = nullptr);
 // The plane of a facet over view-space points: 1 when usable, 0 degenerate.
 int Shadow_ZarEqua(const float* points, const uint32_t* words, int count, float normal[3], float* offset);

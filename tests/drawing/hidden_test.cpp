@@ -359,11 +359,19 @@ TEST_F(Hidden, ALongListSortsToTheOrderOfTheSortOneRangeAtATime) {
             if (i < hi) todo.push_back({i, hi});
             if (j > lo) todo.push_back({lo, j});
         }
-        Peintre_Trie(keys.data(), 0, n - 1);
+        // On every core the entries' boxes move with them too.
+        std::vector<PriorityBox> boxes(n);
+        for (int i = 0; i < n; ++i) boxes[size_t(i)] = PriorityBox{float(i), int16_t(i), int16_t(i >> 1), int16_t(-i), 7};
+        Peintre_Trie(keys.data(), 0, n - 1, oneCore ? nullptr : boxes.data());
         int moved = 0;
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(pPriority[i].facet, expected[size_t(i)]) << "entry " << i;
             ASSERT_EQ(pPriority[i].light, float(expected[size_t(i)]));
+            const int from = oneCore ? i : expected[size_t(i)];
+            const PriorityBox& b = boxes[size_t(i)];
+            ASSERT_TRUE(b.zMin == float(from) && b.left == int16_t(from) && b.right == int16_t(from >> 1) &&
+                        b.top == int16_t(-from) && b.bottom == 7)
+                << "box " << i;
             moved += pPriority[i].facet != i;
         }
         EXPECT_EQ(std::memcmp(keys.data(), expectedKeys.data(), n * sizeof(float)), 0);
