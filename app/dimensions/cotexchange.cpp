@@ -16,6 +16,8 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "panels/dimfonts.h"
+#include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "shell/metrics.h"
 #include "windowing/editfield.h"
@@ -478,7 +480,9 @@ int Cotation_PaletteGetStyle(CDS* s)
     const int32_t t = s->iType;
     // The text.
     Cotation_CDSFree(s);
-    const std::string text = TextOf(19, 19999);
+    // The text as written (UTF-8), at most 19999 letters.
+    ControlRef field = Cotation_Item(19);
+    const std::string text = field ? plat::FirstLetters(plat::GetControlText(field), 19999) : std::string();
     if (!text.empty() || !bTextIndeterminate) {
         const size_t n = text.size();
         if (AllocPtr2_(&s->pszText, 0, int(n + 1))) {
@@ -577,7 +581,8 @@ void Cotation_PaletteSetStyle(const CDS* s)
         return;
     const Busy busy;
     Select(1, s->iType >= 0 && s->iType <= 12 ? iTypeHach[s->iType] : 13);
-    SetText(19, s->pszText ? s->pszText : "");
+    if (ControlRef field = Cotation_Item(19))
+        plat::SetControlText(field, s->pszText ? s->pszText : "");
     bTextIndeterminate = s->pszText ? 0 : 1;
     // The font.
     int font = -1;
