@@ -1121,7 +1121,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     const bool withTolerance = Cotation_ToleranceOf(st, textPixels(st->Tolerance.Font.flSize, s.ratio, flags), &tol);
     const COTFALLBACKFONT toleranceFallback{tol.font, tol.size / perPoint, tol.bold, tol.italic};
     ctx.toleranceWidth = [&](const std::string& t) {
-        return bUseVectorialFonts ? VFonts_StringWidth(t, tol.size) : Cotation_ToleranceWidth(tol, t);
+        return bUseVectorialFonts ? Cotation_StrokeTextWidth(t, tol.size, toleranceFallback) : Cotation_ToleranceWidth(tol, t);
     };
     COTEXPANSION ex;
     Cotation_ExpandText(templ, st, d, layer, measure, secondMeasure, COTEXPAND_DRAW, &ex, &ctx);
@@ -1237,9 +1237,9 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             plat::SetFont(c, tol.font, tol.size / perPoint, tol.bold, tol.italic);
             for (size_t k = 0; k < y.size(); ++k) {
                 if (bUseVectorialFonts)
-                    toleranceLines.push_back(Cotation_StrokeLineAt(Tx, Ty, x, y[k], 0, h, plat::MacRomanToUtf8(tol.texts[k])));
+                    toleranceLines.push_back(Cotation_StrokeLineAt(Tx, Ty, x, y[k], 0, h, tol.texts[k]));
                 else
-                    plat::DrawText(c, x, y[k], plat::MacRomanToUtf8(tol.texts[k]));
+                    plat::DrawText(c, x, y[k], tol.texts[k]);
             }
             plat::SetFont(c, fontName, size / perPoint, bold, italic);
         }

@@ -12,6 +12,7 @@
 #include "dimensions/cotimage.h"
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstyle.h"
+#include "dimensions/cottolerance.h"
 #include "dimensions/motif.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -514,8 +515,9 @@ int Cotation_PaletteGetStyle(CDS* s)
     const float tolSize = s->Tolerance.Font.flSize;
     s->Tolerance.Font = s->Text.Font;
     s->Tolerance.Font.flSize = tolSize;
-    std::snprintf(s->Tolerance.szText1, sizeof s->Tolerance.szText1, "%s", TextOf(45, 10).c_str());
-    std::snprintf(s->Tolerance.szText2, sizeof s->Tolerance.szText2, "%s", TextOf(48, 10).c_str());
+    // The tolerance texts as written, cut between letters to their fields.
+    Cotation_SetToleranceText(s->Tolerance.szText1, Cotation_Item(45) ? plat::GetControlText(Cotation_Item(45)) : "");
+    Cotation_SetToleranceText(s->Tolerance.szText2, Cotation_Item(48) ? plat::GetControlText(Cotation_Item(48)) : "");
     // The hatch pattern.
     std::memset(s->Fill.szMotif, 0, sizeof s->Fill.szMotif);
     if (ControlRef c = Cotation_Item(111); c && ComboBox_GetCurSel(c) >= 0) {
@@ -611,8 +613,10 @@ void Cotation_PaletteSetStyle(const CDS* s)
     Enable(45, s->Tolerance.iMode > 0);
     Enable(46, s->Tolerance.iMode > 0);
     Enable(48, s->Tolerance.iMode > 1);
-    SetText(45, s->Tolerance.szText1);
-    SetText(48, s->Tolerance.szText2);
+    if (ControlRef c = Cotation_Item(45))
+        plat::SetControlText(c, Cotation_ToleranceText(s->Tolerance.szText1));
+    if (ControlRef c = Cotation_Item(48))
+        plat::SetControlText(c, Cotation_ToleranceText(s->Tolerance.szText2));
     // The text colours.
     iTextColor = int32_t(s->Text.uColors);
     Property(10, kCOLO, iTextColor);

@@ -8,6 +8,7 @@
 #include "documents/filestate.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotstyle.h"
+#include "dimensions/cottolerance.h"
 #include "model/model.h"
 #include "model/xmath.h"
 #include "platform/text.h"
@@ -27,8 +28,6 @@ namespace {
 // Letters of texts (UTF-8), and the codes the two height wild cards take in the expansion.
 const std::string kPlusMinus = "\u00B1", kDelta = "\u2206", kPartial = "\u2202", kDegree = "\u00B0";
 constexpr char kDeltaCode = char(0xC6), kPartialCode = char(0xB6);
-// The Mac Roman plus-minus that begins the symmetric tolerance (a text of the tolerance's own Mac Roman fields).
-constexpr char kMacRomanPlusMinus = char(0xB1);
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kGradPerRad = 63.661973955399105;
 
@@ -156,10 +155,10 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
         int w = 0;
         const auto& tolWidth = ctx->toleranceWidth ? ctx->toleranceWidth : ctx->width;
         if (style->Tolerance.iMode == 1) {
-            w = tolWidth(std::string(1, kMacRomanPlusMinus) + std::string(style->Tolerance.szText1, strnlen(style->Tolerance.szText1, 11)));
+            w = tolWidth(kPlusMinus + Cotation_ToleranceText(style->Tolerance.szText1));
         } else {
-            w = std::max(tolWidth(std::string(style->Tolerance.szText1, strnlen(style->Tolerance.szText1, 11))),
-                         tolWidth(std::string(style->Tolerance.szText2, strnlen(style->Tolerance.szText2, 11))));
+            w = std::max(tolWidth(Cotation_ToleranceText(style->Tolerance.szText1)),
+                         tolWidth(Cotation_ToleranceText(style->Tolerance.szText2)));
         }
         const int space = std::max(1, ctx->width(" "));
         const int n = isP ? w / space : w / (space + 1);

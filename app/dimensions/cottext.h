@@ -43,7 +43,7 @@ struct COTEXPANSION {
 struct COTTEXTCONTEXT {
     const std::tm* now = nullptr;                            // the local time; null: the clock
     std::function<int(const std::string&)> width;            // text width in pixels at the main size (drawing)
-    std::function<int(const std::string&)> toleranceWidth;   // the same at the tolerance size (a Mac Roman text)
+    std::function<int(const std::string&)> toleranceWidth;   // the same at the tolerance size
 };
 
 // Expands the template (UTF-8, its first 999 letters) of a dimension of `layer` in `style` into a UTF-8 text, with

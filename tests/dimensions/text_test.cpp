@@ -9,6 +9,7 @@
 #include "dimensions/cotops.h"
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cottext.h"
+#include "dimensions/cottolerance.h"
 #include "fixture.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -338,6 +339,13 @@ TEST_F(DimTextTest, TypedTextsInAnyLettersAreKeptWhereTheyAreStored)
         EXPECT_STREQ(pDimStyle[iNbStyle - 1].style.pszText, c.typed.c_str());
         CotationStyle_FreeAll();
     }
+    // The tolerance texts' fields of 10 bytes keep a text as written, cut between letters; an older style's Mac
+    // Roman reads as before.
+    char field[11];
+    Cotation_SetToleranceText(field, "±事务所");
+    EXPECT_EQ(Cotation_ToleranceText(field), "±事务");
+    const char old[11] = "\xA1" "0.5";
+    EXPECT_EQ(Cotation_ToleranceText(old), "°0.5");
 }
 
 // Freezing and tags keep the letters; the frozen text's limit of 499 counts letters (a template of 499 letters
