@@ -47,3 +47,14 @@ dimension() {
   click "$px" "$py"
   xdotool mousemove 20 20
 }
+# The dimension selection mode by its button of the selection tools' toolbar, the program's other windows raised
+# first so that none lies under the main window.
+dimension_selection_mode() {
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    case "$(xdotool getwindowname "$w")" in *" - vornik"*) ;; *) xdotool windowraise "$w" ;; esac
+  done
+  sleep 0.3
+  # shellcheck disable=SC2046
+  click $(grep "test-hook button 383 " "$home/log" | tail -1 | cut -d' ' -f4-)
+  waitlog "test-hook selection mode 2$" 30 || fail "the dimension selection mode did not come"
+}

@@ -385,13 +385,7 @@ for _ in $(seq 1 50); do dims | grep -q "tool 0 picked 0 count 2 type 2 " && bre
 made=$(dims)
 echo "two dimensions: $made"
 echo "$made" | grep -q "tool 0 picked 0 count 2 type 2 " || fail "the aligned dimensions were not made: $made"
-for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-  case "$(xdotool getwindowname "$w")" in *" - vornik"*) ;; *) xdotool windowraise "$w" ;; esac
-done
-sleep 0.3
-# shellcheck disable=SC2046
-click $(grep "test-hook button 383 " "$home/log" | tail -1 | cut -d' ' -f4-)
-waitlog "test-hook selection mode 2$" 30 || fail "the dimension selection mode did not come"
+dimension_selection_mode
 # Everything selected, then "Align on This Dimension" from the pop-up menu of the dimensions' line: the alert's text,
 # then its OK; nothing changed.
 align_refused() {  # the alert's text
