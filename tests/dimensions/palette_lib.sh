@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the sessions of the dimension palette after tests/lib/desktop.sh, once the program is started with the
 # dimension-palette test hook: the places and states the hook logs, the top view by its button, and a dimension
 # made by clicks with the tool.
@@ -36,6 +37,7 @@ click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.5; }
 dimension() {
   read -r x0 y0 < <(pos "node 0")
   read -r x2 y2 < <(pos "node 2")
+  # shellcheck disable=SC2034
   read -r x3 y3 < <(pos "node 3")
   local px=$(( (x0 + x2) / 2 + 7 )) py=$(( y0 + (y0 - y3) / 2 ))
   win_focus "$main"

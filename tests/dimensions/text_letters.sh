@@ -59,7 +59,7 @@ waitlog "test-hook palette items: 1@" 50 || fail "the palette did not open in th
 waittext "$typed \\M" || fail "the palette did not keep its text whole: $(stylelog)"
 dimension_selection_mode
 win_focus "$main"
-read -r x0 y0 < <(pos "node 0"); read -r x2 y2 < <(pos "node 2"); read -r x3 y3 < <(pos "node 3")
+read -r x0 y0 < <(pos "node 0"); read -r x2 _ < <(pos "node 2"); read -r _ y3 < <(pos "node 3")
 xdotool mousemove $(( (x0 + x2) / 2 )) $(( y0 + (y0 - y3) / 2 - 7 )); sleep 0.3; xdotool click 3
 popup_choose "" "Add a Tag…"
 modal_wait "Tag"
