@@ -261,7 +261,7 @@ std::vector<StrokeRun> strokeRuns(const std::string& text)
         const std::string letter = text.substr(i, n);
         i += n;
         std::string code;
-        const bool stroked = plat::Utf8ToMacRoman(letter, code);
+        const bool stroked = plat::Utf8ToMacRoman(letter, code) && plat::MacRomanToUtf8(code) == letter;
         if (runs.empty() || runs.back().stroked != stroked)
             runs.push_back({stroked, std::string()});
         runs.back().text += stroked ? code : letter;

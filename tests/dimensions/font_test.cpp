@@ -272,6 +272,9 @@ TEST(StrokeFont, LettersBeyondItsCodesAreDrawnByTheFallbackFont)
     const int ax = Cotation_StrokeTextWidth("A", 20, fallback);
     EXPECT_EQ(ax, VFonts_StringWidth("A", 20));
     EXPECT_EQ(Cotation_StrokeTextWidth("°", 20, fallback), VFonts_StringWidth("\xA1", 20));
+    // A letter whose nearest Mac Roman code stands for another letter (0xDB is the euro sign) is not drawn as it.
+    EXPECT_EQ(Cotation_StrokeTextWidth("¤", 20, fallback),
+              int(std::ceil(plat::MeasureTextWith("Sans", 12, false, "¤").width)));
     const int be = int(std::ceil(plat::MeasureTextWith("Sans", 12, false, "Бж").width));
     ASSERT_GT(be, 0);
     EXPECT_EQ(Cotation_StrokeTextWidth("AБжA", 20, fallback), 2 * ax + be);
