@@ -113,22 +113,40 @@ size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8) {
     return n;
 }
 
-std::string Utf8FirstLetters(const std::string& utf8, size_t letters) {
-    size_t end = 0;
-    while (end < utf8.size() && letters > 0) {
-        ++end;
-        while (end < utf8.size() && (uint8_t(utf8[end]) & 0xC0) == 0x80) ++end;
-        --letters;
-    }
-    return utf8.substr(0, end);
-}
-
 std::string CutStoredName(const std::string& stored, size_t bytes) {
     if (stored.size() <= bytes) return stored;
     size_t n = bytes;
     if (IsWellFormedUtf8(stored))
         while (n > 0 && (uint8_t(stored[n]) & 0xC0) == 0x80) --n;
     return stored.substr(0, n);
+}
+
+namespace {
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+}  // namespace
+
+std::string StoreUtf8Text(const std::string& utf8) {
+    std::string macRoman;
+    if (Utf8ToMacRoman(utf8, macRoman) && MacRomanToUtf8(macRoman) == utf8) return macRoman;
+    return kUtf8Mark + utf8;
+}
+
+std::string StoredTextToUtf8(const std::string& stored) {
+    if (stored.compare(0, 3, kUtf8Mark) == 0) return stored.substr(3);
+    return MacRomanToUtf8(stored);
+}
+
+std::string FirstLetters(const std::string& utf8, size_t letters) {
+    size_t end = 0, n = 0;
+    for (; end < utf8.size(); ++end)
+        if ((uint8_t(utf8[end]) & 0xC0) != 0x80 && n++ == letters) break;
+    return utf8.substr(0, end);
+}
+
+size_t LetterCount(const std::string& utf8) {
+    size_t n = 0;
+    for (char c : utf8) n += (uint8_t(c) & 0xC0) != 0x80;
+    return n;
 }
 
 std::u16string PathBytesToUtf16(const std::string& bytes) {

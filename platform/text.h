@@ -32,11 +32,17 @@ std::string StoredNameToUtf8(const std::string& stored);
 // A name as a record stores it: the UTF-8 as written into the field `dest` of `size` bytes, cut to size - 1 bytes
 // between two letters (never inside one) and the rest of the field zeroed. Answers the bytes kept.
 size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8);
-// The first `letters` letters of a UTF-8 text (all of it when it has no more).
-std::string Utf8FirstLetters(const std::string& utf8, size_t letters);
 // A stored name cut to at most `bytes` bytes, in its own form: a name written in UTF-8 between two letters, an older
 // record's Mac Roman (one letter a byte) at any byte.
 std::string CutStoredName(const std::string& stored, size_t bytes);
+// A text of any length as a record stores it (without its terminating 0): its Mac Roman form when every letter has
+// one, so that older versions read it as before, else the UTF-8 after the byte order mark EF BB BF, which no older
+// record begins with. And back: a stored text as UTF-8 (an older record's text read as Mac Roman).
+std::string StoreUtf8Text(const std::string& utf8);
+std::string StoredTextToUtf8(const std::string& stored);
+// The first `letters` letters of a UTF-8 text (a letter counted at each byte that begins one), and their count.
+std::string FirstLetters(const std::string& utf8, size_t letters);
+size_t LetterCount(const std::string& utf8);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

@@ -15,6 +15,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "interactive/script.h"
+#include "platform/text.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -99,7 +100,7 @@ int Cotation_IndiceInsert(CDS* s)
     if (!at)
         return 0;
     std::string text(s->pszText, size_t(at - s->pszText));
-    text += szIndice;
+    text += plat::MacRomanToUtf8(szIndice);   // the index field's Mac Roman into the UTF-8 text
     text += at + 2;
     char* copy = nullptr;
     if (!AllocPtr2_(&copy, 0, int(text.size() + 1)))

@@ -269,7 +269,7 @@ struct COTATIONDATA {
         E_HACHURES hach;
         uint8_t bytes[kCotationExtensionMax];
     };
-    char* pszText;       // the text template of its E_TEXT (NUL-terminated), or null
+    char* pszText;       // the text template of its E_TEXT (UTF-8, NUL-terminated), or null
     float* pBlocNode;    // the designator points of its E_DESIGN, three floats each, or null
     void* pImage;        // the cached image of type 10, or null
 };

@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "model/model.h"
 #include "model/objectdata.h"
+#include "platform/text.h"
 #include "windowing/msgbox.h"
 
 namespace {
@@ -126,8 +127,10 @@ void WriteOne(Sink& s, const COTATION* d, const int32_t* renumber)
         if (s.big)
             Cotation_pDataConvertIndian(ext, uint32_t(size), Cotation_ConvertCode(d->iType));
         s.Bytes(ext, size_t(size));
-        if (d->pData->pszText && TextOffset(d->iType) >= 0)
-            s.Bytes(d->pData->pszText, std::strlen(d->pData->pszText) + 1);
+        if (d->pData->pszText && TextOffset(d->iType) >= 0) {
+            const std::string text = plat::StoreUtf8Text(d->pData->pszText);
+            s.Bytes(text.c_str(), text.size() + 1);
+        }
         const int32_t points = DesignCount(d);
         if (points > 0) {
             std::vector<float> copy(d->pData->pBlocNode, d->pData->pBlocNode + 3 * size_t(points));
@@ -208,7 +211,7 @@ long long Cotation_GetSizeOfBloc(LAYER* layer, uint8_t selectionOnly, const int3
         }
         size += kCotationStoredSize + 4LL * d->iNbNode + Cotation_ExtensionSize(d->iType);
         if (d->pData && d->pData->pszText && TextOffset(d->iType) >= 0)
-            size += long(std::strlen(d->pData->pszText)) + 1;
+            size += static_cast<long long>(plat::StoreUtf8Text(d->pData->pszText).size()) + 1;
         if (d->pData)
             size += 12LL * DesignCount(d);
         size += 4 + (d->pDataBase ? _msize(d->pDataBase) : 0);
@@ -358,9 +361,9 @@ int Cotation_BlocToLayer(LAYER* layer, uint8_t** cursor, size_t length, int node
                 const bool present = t->textSlot != 0;
                 t->textSlot = 0;
                 if (present) {
-                    const char* text = reinterpret_cast<const char*>(p);
-                    p += std::strlen(text) + 1;
-                    if (!Cotation_SetText(x, d->iType, text))
+                    const std::string stored = reinterpret_cast<const char*>(p);
+                    p += stored.size() + 1;
+                    if (!Cotation_SetText(x, d->iType, plat::StoredTextToUtf8(stored).c_str()))
                         return fail(d);
                 }
             }

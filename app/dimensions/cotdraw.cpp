@@ -1109,22 +1109,23 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     const double perPoint = (flags & DRAWF_PRINT) ? plat::ContextPixelsPerPoint(c) : 96.0 / 72.0;
     const std::string fontName = DrawnFontName(tx.Font);
     plat::SetFont(c, fontName, size / perPoint, bold, italic);
-    // Widths in the font the text is drawn with, so that its box and its tolerance room fit it. A system font takes
-    // the text as UTF-8, with the names its wild cards put in as written; the vector fonts have Mac Roman letters.
+    // Widths in the font the text is drawn with, so that its box and its tolerance room fit it. The text is UTF-8;
+    // the stroke font draws the letters of its Mac Roman codes and the dimension's font the others.
+    const COTFALLBACKFONT fallback{fontName, size / perPoint, bold, italic};
     auto widthOf = [&](const std::string& t) {
-        return bUseVectorialFonts ? VFonts_StringWidth(t, size) : int(plat::MeasureText(c, t).width);
+        return bUseVectorialFonts ? Cotation_StrokeTextWidth(t, size, fallback) : int(plat::MeasureText(c, t).width);
     };
     COTTEXTCONTEXT ctx;
     ctx.width = widthOf;
-    ctx.utf8 = !bUseVectorialFonts;
     COTTOLERANCE tol;
     const bool withTolerance = Cotation_ToleranceOf(st, textPixels(st->Tolerance.Font.flSize, s.ratio, flags), &tol);
+    const COTFALLBACKFONT toleranceFallback{tol.font, tol.size / perPoint, tol.bold, tol.italic};
     ctx.toleranceWidth = [&](const std::string& t) {
-        return bUseVectorialFonts ? VFonts_StringWidth(t, tol.size) : Cotation_ToleranceWidth(tol, t);
+        return bUseVectorialFonts ? Cotation_StrokeTextWidth(t, tol.size, toleranceFallback) : Cotation_ToleranceWidth(tol, t);
     };
     COTEXPANSION ex;
     Cotation_ExpandText(templ, st, d, layer, measure, secondMeasure, COTEXPAND_DRAW, &ex, &ctx);
-    const std::vector<std::string> lines = Cotation_TextLines(ex.text, ctx.utf8);
+    const std::vector<std::string> lines = Cotation_TextLines(ex.text);
     const plat::TextExtent fm = plat::MeasureText(c, "Hg");
     const double ascent = std::ceil(fm.ascent);
     const int L = int(std::ceil(fm.ascent) + std::ceil(fm.descent));
@@ -1238,14 +1239,14 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
                 if (bUseVectorialFonts)
                     toleranceLines.push_back(Cotation_StrokeLineAt(Tx, Ty, x, y[k], 0, h, tol.texts[k]));
                 else
-                    plat::DrawText(c, x, y[k], plat::MacRomanToUtf8(tol.texts[k]));
+                    plat::DrawText(c, x, y[k], tol.texts[k]);
             }
             plat::SetFont(c, fontName, size / perPoint, bold, italic);
         }
     }
     plat::RestoreState(c);
-    Cotation_DrawStrokeLines(c, strokeLines, size, h, ColourOfRGB(textColour));
-    Cotation_DrawStrokeLines(c, toleranceLines, tol.size, h, ColourOfRGB(textColour));
+    Cotation_DrawStrokeLines(c, strokeLines, size, h, ColourOfRGB(textColour), fallback);
+    Cotation_DrawStrokeLines(c, toleranceLines, tol.size, h, ColourOfRGB(textColour), toleranceFallback);
     if (!printing) {
         box = {Tx, Ty, W, H, float(h)};
         Cotation_SetHandles(d, box);

@@ -12,10 +12,13 @@
 #include "dimensions/cotimage.h"
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstyle.h"
+#include "dimensions/cottolerance.h"
 #include "dimensions/motif.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "panels/dimfonts.h"
+#include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "shell/metrics.h"
 #include "windowing/editfield.h"
@@ -478,7 +481,9 @@ int Cotation_PaletteGetStyle(CDS* s)
     const int32_t t = s->iType;
     // The text.
     Cotation_CDSFree(s);
-    const std::string text = TextOf(19, 19999);
+    // The text as written (UTF-8), at most 19999 letters.
+    ControlRef field = Cotation_Item(19);
+    const std::string text = field ? plat::FirstLetters(plat::GetControlText(field), 19999) : std::string();
     if (!text.empty() || !bTextIndeterminate) {
         const size_t n = text.size();
         if (AllocPtr2_(&s->pszText, 0, int(n + 1))) {
@@ -510,8 +515,9 @@ int Cotation_PaletteGetStyle(CDS* s)
     const float tolSize = s->Tolerance.Font.flSize;
     s->Tolerance.Font = s->Text.Font;
     s->Tolerance.Font.flSize = tolSize;
-    std::snprintf(s->Tolerance.szText1, sizeof s->Tolerance.szText1, "%s", TextOf(45, 10).c_str());
-    std::snprintf(s->Tolerance.szText2, sizeof s->Tolerance.szText2, "%s", TextOf(48, 10).c_str());
+    // The tolerance texts as written, cut between letters to their fields.
+    Cotation_SetToleranceText(s->Tolerance.szText1, Cotation_Item(45) ? plat::GetControlText(Cotation_Item(45)) : "");
+    Cotation_SetToleranceText(s->Tolerance.szText2, Cotation_Item(48) ? plat::GetControlText(Cotation_Item(48)) : "");
     // The hatch pattern.
     std::memset(s->Fill.szMotif, 0, sizeof s->Fill.szMotif);
     if (ControlRef c = Cotation_Item(111); c && ComboBox_GetCurSel(c) >= 0) {
@@ -577,7 +583,8 @@ void Cotation_PaletteSetStyle(const CDS* s)
         return;
     const Busy busy;
     Select(1, s->iType >= 0 && s->iType <= 12 ? iTypeHach[s->iType] : 13);
-    SetText(19, s->pszText ? s->pszText : "");
+    if (ControlRef field = Cotation_Item(19))
+        plat::SetControlText(field, s->pszText ? s->pszText : "");
     bTextIndeterminate = s->pszText ? 0 : 1;
     // The font.
     int font = -1;
@@ -606,8 +613,10 @@ void Cotation_PaletteSetStyle(const CDS* s)
     Enable(45, s->Tolerance.iMode > 0);
     Enable(46, s->Tolerance.iMode > 0);
     Enable(48, s->Tolerance.iMode > 1);
-    SetText(45, s->Tolerance.szText1);
-    SetText(48, s->Tolerance.szText2);
+    if (ControlRef c = Cotation_Item(45))
+        plat::SetControlText(c, Cotation_ToleranceText(s->Tolerance.szText1));
+    if (ControlRef c = Cotation_Item(48))
+        plat::SetControlText(c, Cotation_ToleranceText(s->Tolerance.szText2));
     // The text colours.
     iTextColor = int32_t(s->Text.uColors);
     Property(10, kCOLO, iTextColor);

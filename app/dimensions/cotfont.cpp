@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/text.h"
 
 float flDrawCurVFontScaleX = 1, flDrawCurVFontScaleY = 1;
 int16_t DrawCurVFontSpace = 3;
@@ -242,6 +243,43 @@ void drawChar(plat::Context* c, unsigned char ch)
 
 }  // namespace
 
+namespace {
+
+// A text (UTF-8) cut into runs: the Mac Roman codes of the letters the stroke font draws, or the letters (UTF-8)
+// that Mac Roman lacks, which the fallback font draws.
+struct StrokeRun {
+    bool stroked;
+    std::string text;
+};
+std::vector<StrokeRun> strokeRuns(const std::string& text)
+{
+    std::vector<StrokeRun> runs;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (uint8_t(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        const std::string letter = text.substr(i, n);
+        i += n;
+        std::string code;
+        const bool stroked = plat::Utf8ToMacRoman(letter, code) && plat::MacRomanToUtf8(code) == letter;
+        if (runs.empty() || runs.back().stroked != stroked)
+            runs.push_back({stroked, std::string()});
+        runs.back().text += stroked ? code : letter;
+    }
+    return runs;
+}
+
+}  // namespace
+
+int Cotation_StrokeTextWidth(const std::string& text, int size, const COTFALLBACKFONT& fallback)
+{
+    int w = 0;
+    for (const StrokeRun& r : strokeRuns(text))
+        w += r.stroked ? VFonts_StringWidth(r.text, size)
+                       : int(std::ceil(plat::MeasureTextWith(fallback.font, fallback.points, fallback.bold, r.text).width));
+    return w;
+}
+
 COTSTROKELINE Cotation_StrokeLineAt(float tx, float ty, int left, int top, double ascent, double angle,
                                     const std::string& text)
 {
@@ -253,7 +291,7 @@ COTSTROKELINE Cotation_StrokeLineAt(float tx, float ty, int left, int top, doubl
 }
 
 void Cotation_DrawStrokeLines(plat::Context* c, const std::vector<COTSTROKELINE>& lines, int size, double angle,
-                              const plat::Colour& colour)
+                              const plat::Colour& colour, const COTFALLBACKFONT& fallback)
 {
     if (lines.empty())
         return;
@@ -262,6 +300,23 @@ void Cotation_DrawStrokeLines(plat::Context* c, const std::vector<COTSTROKELINE>
     plat::SetStrokeColour(c, colour);
     for (const COTSTROKELINE& l : lines) {
         VFonts_MoveToVFont_HV(l.x, l.y);
-        VFonts_DrawStringVFont(c, l.text.c_str());
+        for (const StrokeRun& r : strokeRuns(l.text)) {
+            if (r.stroked) {
+                VFonts_DrawStringVFont(c, r.text.c_str());
+                continue;
+            }
+            // The fallback font's letters at the pen, on its base line, turned with the text; the pen goes past them.
+            const float h = flRealPenLocation[1], v = flRealPenLocation[0];
+            plat::SaveState(c);
+            plat::Translate(c, h, v);
+            if (angle != 0)
+                plat::Rotate(c, -angle);
+            plat::SetFont(c, fallback.font, fallback.points, fallback.bold, fallback.italic);
+            plat::SetFillColour(c, colour);
+            plat::DrawText(c, 0, 0, r.text);
+            const double w = std::ceil(plat::MeasureText(c, r.text).width);
+            plat::RestoreState(c);
+            VFonts_MoveToVFont_HV(float(h + w * flCurVFontCosDir), float(v + w * flCurVFontSinDir));
+        }
     }
 }

@@ -50,15 +50,26 @@ void VFonts_DrawVChar(plat::Context* c, unsigned char ch);
 // A text glyph by glyph; the pen is left after the last glyph.
 void VFonts_DrawStringVFont(plat::Context* c, const char* text);
 
+// The stroke font's codes are those of Mac Roman: in a dimension text (UTF-8) drawn with it, a letter that Mac Roman
+// lacks is drawn in its place, on the same base line and turned with the text, by this system font (the
+// dimension's font at the text's size).
+struct COTFALLBACKFONT {
+    std::string font;
+    double points = 12;
+    bool bold = false, italic = false;
+};
+// The advance of a text (UTF-8) at a size: the stroke font's letters and the fallback font's, in pixels.
+int Cotation_StrokeTextWidth(const std::string& text, int size, const COTFALLBACKFONT& fallback);
+
 // A line of a dimension text to be drawn with the stroke font: where its first glyph starts on the screen.
 struct COTSTROKELINE {
     float x, y;
-    std::string text;   // Mac Roman
+    std::string text;   // UTF-8
 };
 // The start of the line whose box has its upper-left corner at (left, top) in the frame of a text whose box corner
 // is (tx, ty) on the screen and which is turned by angle (radians, counter-clockwise); ascent in pixels.
 COTSTROKELINE Cotation_StrokeLineAt(float tx, float ty, int left, int top, double ascent, double angle,
                                     const std::string& text);
-// The lines at the text size (pixels) and angle, in the colour.
+// The lines at the text size (pixels) and angle, in the colour; the letters Mac Roman lacks in the fallback font.
 void Cotation_DrawStrokeLines(plat::Context* c, const std::vector<COTSTROKELINE>& lines, int size, double angle,
-                              const plat::Colour& colour);
+                              const plat::Colour& colour, const COTFALLBACKFONT& fallback);

@@ -17,6 +17,7 @@
 #include "model/xmath.h"
 #include "modelling/polygon.h"
 #include "panels/palette.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
 #include "view/projection.h"
@@ -164,15 +165,16 @@ bool Cotation_Measures(LAYER* layer, const COTATION* d, double* measure, float* 
     }
 }
 
-void Cotation_FreezeWildCards(LAYER* layer, COTATION* d, double measure, float second, char* text, const CDS* style,
-                              bool final)
+void Cotation_FreezeWildCards(LAYER* layer, COTATION* d, double measure, float second, std::string& text,
+                              const CDS* style, bool final)
 {
     CDS s = *style;
-    if (d->iType == COT_AREA && (std::strstr(text, "\\V") || std::strstr(text, "\\v")))
+    if (d->iType == COT_AREA && (text.find("\\V") != std::string::npos || text.find("\\v") != std::string::npos))
         s.iType = COT_VOLUMESTYLE;
     COTEXPANSION out;
-    Cotation_ExpandText(text, &s, d, layer, measure, second, final ? COTEXPAND_FREEZE : COTEXPAND_EXPORT, &out);
-    std::snprintf(text, 500, "%s", out.text.c_str());
+    Cotation_ExpandText(plat::FirstLetters(text, 499).c_str(), &s, d, layer, measure, second,
+                        final ? COTEXPAND_FREEZE : COTEXPAND_EXPORT, &out);
+    text = out.text;   // at most 499 letters
     const int t = d->iType;
     if (out.referenceRead && out.outOfTolerance && (t <= 3 || t == 7 || t == 8 || t == 9 || t == 12) && t >= 0) {
         if (E_TEXT* block = Cotation_TextBlock(d->pData, t)) {
@@ -219,10 +221,9 @@ void Cotation_FreezeSelectionText(bool selectedOnly, bool final)
             float m2;
             if (!Cotation_Measures(layer, d, &m, &m2))
                 continue;
-            char text[500];
-            std::snprintf(text, sizeof text, "%s", s.pszText);
+            std::string text = plat::FirstLetters(s.pszText, 499);
             Cotation_FreezeWildCards(layer, d, m, m2, text, &s, final);
-            Cotation_SetText(d->pData, d->iType, text);
+            Cotation_SetText(d->pData, d->iType, text.c_str());
         }
     }
     RedrawWindow(hwndDraw, nullptr, 0, 6);
@@ -238,10 +239,9 @@ int Cotation_AppendTag(LAYER* layer, int index, bool lowerCase, const char* tag)
         return 0;
     }
     Undo_AddToUndo(layer->iNum, 1, 1201, 1, 48);
+    // The tag of at most 509 letters, its text whole.
     std::string text = Cotation_GetText(d);
-    char part[512];
-    std::snprintf(part, sizeof part, " \\%s(%s)", lowerCase ? "n" : "N", tag ? tag : "");
-    text += part;
+    text += plat::FirstLetters(std::string(" \\") + (lowerCase ? "n" : "N") + "(" + (tag ? tag : "") + ")", 509);
     Cotation_SetText(d->pData, d->iType, text.c_str());
     CDS s;
     std::memset(&s, 0, sizeof s);
@@ -263,9 +263,10 @@ void Cotation_AddNewTag(bool lowerCase)
         Sound(11);
         return;
     }
-    char answer[500];
-    std::snprintf(answer, sizeof answer, "%s", LS(911));
-    if (StdDlg_DialogMain(1, LS(909), LS(910), STDDLG_TEXT, answer, 499, 0, 0) == 2)
+    // The tag as written: at most 499 letters of UTF-8.
+    char answer[4 * 499 + 1];
+    std::snprintf(answer, sizeof answer, "%s", plat::MacRomanToUtf8(LS(911)).c_str());
+    if (StdDlg_DialogMain(1, LS(909), LS(910), STDDLG_UTF8TEXT, answer, 499, 0, 0) == 2)
         return;
     Cotation_AppendTag(layer, iNumDimOfPopUp, lowerCase, answer);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
@@ -283,7 +284,8 @@ bool Cotation_HasADifferentialValue(const COTATION* d, double* display, double* 
     // The expression runs from after the "\[" to the first "]" of the text.
     if (close < open + 2)
         return false;
-    const std::string expression(open + 2, size_t(close - (open + 2)));
+    // The evaluator reads the program's Mac Roman (the variables' names).
+    const std::string expression = UTIL_Utf8ToMacRoman(std::string(open + 2, size_t(close - (open + 2))));
     const E_TEXT* block = Cotation_TextBlock(d->pData, d->iType);
     double v;
     if (display) {

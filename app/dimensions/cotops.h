@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct LAYER;
 struct COTATION;
@@ -66,12 +67,12 @@ void Cotation_FlipDesignatorFromViewToView(float* points, int count, int from, i
 
 // ---- Freezing and tags.
 void Cotation_FreezeSelectionText(bool selectedOnly, bool final);
-// Expands `text` (at most 499 characters, written back) with the freezing rules; `layer` and `dimension` give the
-// nodes and the colour that a tolerance class may change.
-void Cotation_FreezeWildCards(LAYER* layer, COTATION* dimension, double measure, float secondMeasure, char* text,
-                              const CDS* style, bool final);
+// Expands `text` (UTF-8, at most 499 letters, written back) with the freezing rules; `layer` and `dimension` give
+// the nodes and the colour that a tolerance class may change.
+void Cotation_FreezeWildCards(LAYER* layer, COTATION* dimension, double measure, float secondMeasure,
+                              std::string& text, const CDS* style, bool final);
 void Cotation_AddNewTag(bool lowerCase);
-// Appends the tag " \N(text)" (or "\n") to the dimension's text: 0 when it has no text.
+// Appends the tag " \N(text)" (or "\n", the text UTF-8) to the dimension's text: 0 when it has no text.
 int Cotation_AppendTag(LAYER* layer, int index, bool lowerCase, const char* tag);
 bool Cotation_IsVolumeType(const CDS* style);
 bool Cotation_HasATrueMeasurement(const CDS* style);

@@ -17,6 +17,7 @@
 #include "platform/drag.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -203,9 +204,8 @@ void LoadLastStyle(CDS* s)
         return;
     std::string text;
     if (const auto t = plat::PrefsGet(szPrefFile, kKeyText)) {
-        const size_t n = std::min<size_t>(t->size(), 19999);
-        text.assign(reinterpret_cast<const char*>(t->data()), n);
-        text = text.c_str();
+        const char* bytes = reinterpret_cast<const char*>(t->data());
+        text = plat::FirstLetters(plat::StoredTextToUtf8(std::string(bytes, strnlen(bytes, t->size()))), 19999);
     }
     if (AllocPtr2_(&s->pszText, 0, int(text.size() + 1))) {
         std::memcpy(s->pszText, text.c_str(), text.size() + 1);
@@ -413,8 +413,10 @@ void Cotation_SaveLastStyle(const std::string& domain)
     uint8_t stored[kDimStyleStoredSize];
     DimStyle_ToStored(&record, stored);
     plat::PrefsSet(domain, kKeyStyle, stored, sizeof stored);
-    if (s.pszText)
-        plat::PrefsSet(domain, kKeyText, s.pszText, std::strlen(s.pszText) + 1);
+    if (s.pszText) {
+        const std::string text = plat::StoreUtf8Text(s.pszText);
+        plat::PrefsSet(domain, kKeyText, text.c_str(), text.size() + 1);
+    }
     else
         plat::PrefsRemove(domain, kKeyText);
     Cotation_CDSFree(&s);

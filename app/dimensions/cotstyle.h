@@ -25,7 +25,7 @@ struct CDS {
     float flTextOffset[3];
     E_PICTURE Picture;
     uint32_t alignment;        // not stored: the pointers below lie on 8-byte boundaries
-    char* pszText;             // the text template, owned; null: no text
+    char* pszText;             // the text template (UTF-8), owned; null: no text
     const float* pBlocNode;    // borrowed from a dimension, never freed
     void* pImage;              // borrowed
 };

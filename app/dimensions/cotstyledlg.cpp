@@ -20,6 +20,7 @@
 #include "platform/interface.h"
 #include "windowing/interface.h"
 #include "platform/menus.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
@@ -606,27 +607,11 @@ namespace {
 // A menu item's text goes through a buffer of 100 bytes.
 constexpr size_t kMenuTextChars = 99;
 
-// The first `count` characters of a text (UTF-8).
-std::string FirstCharacters(const std::string& text, size_t count)
-{
-    size_t at = 0;
-    for (size_t n = 0; at < text.size() && n < count; ++n)
-        for (++at; at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; ++at) {
-        }
-    return text.substr(0, at);
-}
-
-int CharacterCount(const std::string& text)
-{
-    return int(std::count_if(text.begin(), text.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 std::string Cotation_WildCardOfItem(const std::string& item)
 {
-    return FirstCharacters(item.substr(0, item.find('-')), kMenuTextChars);
+    return plat::FirstLetters(item.substr(0, item.find('-')), kMenuTextChars);
 }
 
 void Cotation_WildCardMenu(ControlRef field, int x, int y)
@@ -645,7 +630,7 @@ void Cotation_WildCardMenu(ControlRef field, int x, int y)
     const int inVariables = plat::PopUpMenuLastSubmenuItem();
     std::string text;
     if (chosen == last && variables && inVariables >= 0)
-        text = FirstCharacters(plat::MenuItemAt(variables, inVariables).title, kMenuTextChars);   // a name, whole
+        text = plat::FirstLetters(plat::MenuItemAt(variables, inVariables).title, kMenuTextChars);   // a name, whole
     else if (chosen >= 0 && chosen != last)
         text = Cotation_WildCardOfItem(plat::MenuItemAt(menu, chosen).title);
     plat::DisposeMenu(menu);
@@ -657,11 +642,11 @@ void Cotation_WildCardMenu(ControlRef field, int x, int y)
     if (end < start)
         std::swap(start, end);
     std::string now = plat::GetControlText(field);
-    const size_t from = FirstCharacters(now, size_t(std::max(start, 0))).size();
-    const size_t to = std::max(from, FirstCharacters(now, size_t(std::max(end, 0))).size());
+    const size_t from = plat::FirstLetters(now, size_t(std::max(start, 0))).size();
+    const size_t to = std::max(from, plat::FirstLetters(now, size_t(std::max(end, 0))).size());
     now.replace(from, to - from, text);
     plat::SetControlText(field, now);
-    const int caret = CharacterCount(now.substr(0, from + text.size()));
+    const int caret = int(plat::LetterCount(now.substr(0, from + text.size())));
     plat::SetControlSelection(field, caret, caret);
     if (field == Cotation_Item(19))
         bTextIndeterminate = 0;
@@ -681,7 +666,7 @@ int Cotation_EnlargedTextOnInitDialog(HWND dialog, HWND)
     CDS s;
     Cotation_CDSInit(&s);
     Cotation_GetStyle(&s);
-    Edit_SetTextCtl(field, s.pszText ? s.pszText : "");
+    plat::SetControlText(field, s.pszText ? s.pszText : "");   // dimension texts are UTF-8
     Cotation_CDSFree(&s);
     return 1;
 }
@@ -693,10 +678,8 @@ plat::OSStatus Cotation_EnlargedTextWndProc(plat::HandlerCall*, plat::Event& e, 
     if (cls == plat::kEventClassControl && kind == plat::kEventControlHit) {
         const int item = DialogItemOfControlEvent(w, e);
         if (item == kEnlargedOK) {
-            char text[5000] = "";
-            Edit_GetTextCtl(GETDITEM(w, kEnlargedText), text, sizeof text);
             if (ControlRef field = Cotation_Item(19))
-                Edit_SetTextCtl(field, text);
+                plat::SetControlText(field, plat::GetControlText(GETDITEM(w, kEnlargedText)));
             bTextIndeterminate = 0;
             UTIL_EndModalDialog(w, 1);
         } else if (item == kEnlargedCancel) {

@@ -41,13 +41,15 @@ bool SameName(const char* a, const char* b)
     return true;
 }
 
-char* NewText(const char* text, size_t n)
+// A stored text of at most n bytes (ended by its NUL or its bytes) as the UTF-8 text a style holds.
+char* TextFromStored(const uint8_t* stored, size_t n)
 {
+    const char* bytes = reinterpret_cast<const char*>(stored);
+    const std::string text = plat::StoredTextToUtf8(std::string(bytes, strnlen(bytes, n)));
     char* copy = nullptr;
-    if (!AllocPtr2_(&copy, 0, int(n + 1)))
+    if (!AllocPtr2_(&copy, 0, int(text.size() + 1)))
         return nullptr;
-    std::memcpy(copy, text, n);
-    copy[n] = 0;
+    std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
 
@@ -196,8 +198,7 @@ bool CotationStyle_NatifLoadBytes(const uint8_t* payload, size_t length)
                 return false;
             }
             // The text ends at its NUL, or at the end of its bytes when the NUL is missing.
-            const size_t n2 = strnlen(reinterpret_cast<const char*>(text), len);
-            s.style.pszText = NewText(reinterpret_cast<const char*>(text), n2);
+            s.style.pszText = TextFromStored(text, len);
             s.style.Text.textSlot = s.style.pszText ? 1 : 0;
         }
         read.push_back(s);
@@ -223,9 +224,9 @@ void CotationStyle_NatifSaveBytes(std::vector<uint8_t>& out)
         DimStyle_ToStored(&s, rec);
         out.insert(out.end(), rec, rec + sizeof rec);
         if (s.style.pszText) {
-            const size_t len = std::strlen(s.style.pszText) + 1;
-            PutBE(out, uint32_t(len));
-            out.insert(out.end(), s.style.pszText, s.style.pszText + len);
+            const std::string text = plat::StoreUtf8Text(s.style.pszText);
+            PutBE(out, uint32_t(text.size() + 1));
+            out.insert(out.end(), text.c_str(), text.c_str() + text.size() + 1);
         }
     }
 }
@@ -243,14 +244,13 @@ bool CotationStyle_SaveBytes(const DimStyle* styles, int count, std::vector<uint
         uint8_t rec[kDimStyleStoredSize];
         DimStyle_ToStored(&styles[i], rec);
         out.insert(out.end(), rec, rec + sizeof rec);
-        const char* text = styles[i].style.pszText;
-        if (!text) {
+        if (!styles[i].style.pszText) {
             PutBE(out, 0xffffffffu);
             continue;
         }
-        const size_t len = std::strlen(text);
-        PutBE(out, uint32_t(len));
-        out.insert(out.end(), text, text + len);
+        const std::string text = plat::StoreUtf8Text(styles[i].style.pszText);
+        PutBE(out, uint32_t(text.size()));
+        out.insert(out.end(), text.begin(), text.end());
     }
     return true;
 }
@@ -288,9 +288,7 @@ bool CotationStyle_LoadBytes(const uint8_t* data, size_t size, std::vector<DimSt
                 FreeStyles(read);
                 return false;
             }
-            s.style.pszText = NewText(reinterpret_cast<const char*>(text), size_t(l));
-            if (s.style.pszText)
-                s.style.pszText[strnlen(s.style.pszText, size_t(l))] = 0;
+            s.style.pszText = TextFromStored(text, size_t(l));
             s.style.Text.textSlot = s.style.pszText ? 1 : 0;
         }
         read.push_back(s);
@@ -389,10 +387,8 @@ void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8
         s.style.Design.iNbBlocNode = 0;
         s.style.Picture.imageSlot = 0;
         s.style.Picture.cState &= uint8_t(~0x08);
-        if (auto text = get("DimStyles T" + std::to_string(i))) {
-            const size_t n = strnlen(reinterpret_cast<const char*>(text->data()), text->size());
-            s.style.pszText = NewText(reinterpret_cast<const char*>(text->data()), n);
-        }
+        if (auto text = get("DimStyles T" + std::to_string(i)))
+            s.style.pszText = TextFromStored(text->data(), text->size());
         CotationStyle_Append(s.szName, 1, &s.style);
         Cotation_CDSFree(&s.style);
     }
@@ -415,9 +411,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRec
         Endian_PutLE32(record.data() + 112, s.style.pszText ? 1 : 0);
         out.emplace_back("DimStyles " + std::to_string(k), std::move(record));
         // A style without text has no text key: an empty value says that a former one goes.
-        const char* t = s.style.pszText;
+        const std::string t = s.style.pszText ? plat::StoreUtf8Text(s.style.pszText) : std::string();
         out.emplace_back("DimStyles T" + std::to_string(k),
-                         t ? std::vector<uint8_t>(t, t + std::strlen(t) + 1) : std::vector<uint8_t>());
+                         s.style.pszText ? std::vector<uint8_t>(t.c_str(), t.c_str() + t.size() + 1)
+                                         : std::vector<uint8_t>());
         ++k;
     }
     return out;

@@ -8,6 +8,7 @@
 #include "documents/filestate.h"
 #include "dimensions/cotation.h"
 #include "dimensions/cotstyle.h"
+#include "dimensions/cottolerance.h"
 #include "model/model.h"
 #include "model/xmath.h"
 #include "platform/text.h"
@@ -24,10 +25,9 @@ RGBColor UnderToleranceColor = {0, 65535, 65535};
 
 namespace {
 
-constexpr char kPlusMinus = char(0xB1);
-constexpr char kDelta = char(0xC6);
-constexpr char kPartial = char(0xB6);
-constexpr char kDegree = char(0xA1);
+// Letters of texts (UTF-8), and the codes the two height wild cards take in the expansion.
+const std::string kPlusMinus = "\u00B1", kDelta = "\u2206", kPartial = "\u2202", kDegree = "\u00B0";
+constexpr char kDeltaCode = char(0xC6), kPartialCode = char(0xB6);
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kGradPerRad = 63.661973955399105;
 
@@ -44,7 +44,8 @@ double CmPerUnit(int unit)
     return cm != 0 ? cm : 1.0;
 }
 
-const char* UnitName(int unit) { return unit >= 0 && unit < 14 ? szWorldUnit[unit] : ""; }
+// A unit's name (the program's Mac Roman) as UTF-8.
+std::string UnitName(int unit) { return unit >= 0 && unit < 14 ? plat::MacRomanToUtf8(szWorldUnit[unit]) : ""; }
 
 enum class Op { Mul, Add, Div, Sub };
 
@@ -78,10 +79,11 @@ size_t CloseOf(const std::string& s, size_t from)
     return std::string::npos;
 }
 
+// An expression of a text (UTF-8) through the evaluator, which reads the program's Mac Roman (the variables' names).
 bool Evaluate(const std::string& expression, int unit, double* value)
 {
     double r = 0;
-    if (!Imperial_Evaluate(expression.c_str(), &pVar, &iNbVar, &r, unit, 1))
+    if (!Imperial_Evaluate(UTIL_Utf8ToMacRoman(expression).c_str(), &pVar, &iNbVar, &r, unit, 1))
         return false;
     *value = r;
     return true;
@@ -118,34 +120,24 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
         return;
     const bool drawing = mode == COTEXPAND_DRAW, exporting = mode == COTEXPAND_EXPORT;
     const size_t limit = drawing ? 999 : 499;
-    const std::string t(tmpl, strnlen(tmpl, 999));
+    // Texts are UTF-8; the limits count letters.
+    const std::string t = plat::FirstLetters(tmpl, 999);
     const E_TEXT& tx = style->Text;
     const int32_t styleType = style->iType;
     const bool aligned = d && d->iType == COT_ALIGNED;
     std::string& o = out->text;
-    // With a UTF-8 text, `o` is UTF-8 up to `settled` (of `settledLetters` letters) and Mac Roman after it, until
-    // settle() converts the rest.
-    const bool utf8 = drawing && ctx && ctx->utf8;
-    size_t settled = 0, settledLetters = 0;
-    auto settle = [&] {
-        if (!utf8 || settled == o.size())
-            return;
-        settledLetters += o.size() - settled;
-        o.replace(settled, std::string::npos, plat::MacRomanToUtf8(o.substr(settled)));
-        settled = o.size();
+    size_t counted = 0, countedLetters = 0;
+    auto letters = [&] {
+        for (; counted < o.size(); ++counted)
+            countedLetters += (uint8_t(o[counted]) & 0xC0) != 0x80;
+        return countedLetters;
     };
-    auto letters = [&] { return utf8 ? settledLetters + (o.size() - settled) : o.size(); };
-    // A document's or operator's name (UTF-8): as written in a UTF-8 text, else in Mac Roman.
-    auto putName = [&](const std::string& name) {
-        if (!utf8) {
-            o += UTIL_Utf8ToMacRoman(name);
-            return;
-        }
-        settle();
-        o += name;
-        for (char c : name)
-            settledLetters += (uint8_t(c) & 0xC0) != 0x80;
-        settled = o.size();
+    // The bytes of the letter that begins at i.
+    auto letterAt = [&](size_t i) {
+        size_t n = 1;
+        while (i + n < t.size() && (uint8_t(t[i + n]) & 0xC0) == 0x80)
+            ++n;
+        return n;
     };
     State st;
     std::tm nowBuf{};
@@ -160,14 +152,13 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
     auto toleranceRoom = [&](bool isP) {
         if (!drawing || !ctx || !ctx->width || (style->Tolerance.iMode != 1 && style->Tolerance.iMode != 2))
             return;
-        settle();
         int w = 0;
         const auto& tolWidth = ctx->toleranceWidth ? ctx->toleranceWidth : ctx->width;
         if (style->Tolerance.iMode == 1) {
-            w = tolWidth(std::string(1, kPlusMinus) + std::string(style->Tolerance.szText1, strnlen(style->Tolerance.szText1, 11)));
+            w = tolWidth(kPlusMinus + Cotation_ToleranceText(style->Tolerance.szText1));
         } else {
-            w = std::max(tolWidth(std::string(style->Tolerance.szText1, strnlen(style->Tolerance.szText1, 11))),
-                         tolWidth(std::string(style->Tolerance.szText2, strnlen(style->Tolerance.szText2, 11))));
+            w = std::max(tolWidth(Cotation_ToleranceText(style->Tolerance.szText1)),
+                         tolWidth(Cotation_ToleranceText(style->Tolerance.szText2)));
         }
         const int space = std::max(1, ctx->width(" "));
         const int n = isP ? w / space : w / (space + 1);
@@ -217,16 +208,20 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
     };
     size_t i = 0;
     while (i < t.size() && letters() < limit) {
-        const char ch = t[i];
-        if (ch != '\\') {
-            o += ch;
-            ++i;
+        if (t[i] != '\\') {
+            const size_t n = letterAt(i);
+            o.append(t, i, n);
+            i += n;
             continue;
         }
         if (i + 1 >= t.size())
             break;   // a backslash at the very end shows nothing
-        const char code = t[i + 1];
-        i += 2;
+        // The code is the letter after the backslash: "\∆" and "\∂" are the codes of the two heights.
+        const size_t codeBytes = letterAt(i + 1);
+        const std::string codeLetter = t.substr(i + 1, codeBytes);
+        const char code = codeLetter == kDelta ? kDeltaCode : codeLetter == kPartial ? kPartialCode
+                          : codeBytes == 1 ? t[i + 1] : '\0';
+        i += 1 + codeBytes;
         switch (code) {
             case 'M': case 'm': case 'P': case 'p': case 'V': case 'v': {
                 if (exporting && (code == 'M' || code == 'm') && st.primary == 1.0 && !aligned) {
@@ -256,8 +251,8 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 o += number(v, tx.iDecimals);
                 break;
             }
-            case kDelta: case kPartial: {
-                const bool lower = code == kPartial;
+            case kDeltaCode: case kPartialCode: {
+                const bool lower = code == kPartialCode;
                 const NODE* a = NodeOf(layer, d, 0);
                 const NODE* b = d ? NodeOf(layer, d, d->iNbNode - 1) : nullptr;
                 const int U = lower ? tx.iUnit2 : tx.iUnit;
@@ -287,10 +282,8 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                     o += code;
                     break;
                 }
-                char name[20];
-                std::snprintf(name, sizeof name, "%s%s", UnitName(code == 'U' ? tx.iUnit : tx.iUnit2),
-                              styleType == COT_AREA ? "2" : styleType == COT_VOLUMESTYLE ? "3" : "");
-                o += name;
+                o += UnitName(code == 'U' ? tx.iUnit : tx.iUnit2).substr(0, 19);
+                o += styleType == COT_AREA ? "2" : styleType == COT_VOLUMESTYLE ? "3" : "";
                 break;
             }
             case 'D': case 'd': case 'T': case 't': {
@@ -310,7 +303,7 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 break;
             }
             case 'F':
-                putName(File_CurrentNameUtf8());
+                o += File_CurrentNameUtf8();
                 break;
             case 'f': {
                 std::string name = File_CurrentNameUtf8();
@@ -320,15 +313,14 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 const size_t dot = name.rfind('.');
                 if (dot != std::string::npos)
                     name = name.substr(0, dot);
-                putName(name);
+                o += name;
                 break;
             }
             case 'I':
                 o += '0';
                 break;
             case 'O':   // the operator's name as stored (as written, or an older Mac Roman)
-                putName(
-                    plat::StoredNameToUtf8(std::string(CurrentOperators, strnlen(CurrentOperators, sizeof CurrentOperators))));
+                o += plat::StoredNameToUtf8(std::string(CurrentOperators, strnlen(CurrentOperators, sizeof CurrentOperators)));
                 break;
             case 'S': {
                 if (d && d->iView == 4) {
@@ -387,24 +379,23 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
             case 'R': {
                 if (i >= t.size())
                     break;
-                const char digit = t[i++];
+                const char digit = t[i];
+                i += letterAt(i);
                 if (!bUseDiffentialDisplay || digit < '1' || digit > '5')
                     break;
                 out->tolerance = Variable_GetValue(LS(877 + (digit - '0')));
                 if (!out->referenceRead) {
-                    char b[32];
-                    std::snprintf(b, sizeof b, " %c %c%c", kPlusMinus, kDelta, digit);
-                    o += b;
+                    o += " " + kPlusMinus + " " + kDelta + digit;
                     break;
                 }
                 std::string unit;
                 double dv;
                 if (styleType == COT_ANGLE || styleType == COT_ANGLE3PTS) {
                     dv = out->lastMeasure * kDegPerRad - out->reference;
-                    unit = std::string(1, kDegree);
+                    unit = kDegree;
                 } else {
                     dv = out->lastMeasure - out->reference;
-                    unit = std::string(UnitName(iWorldUnitCode)) +
+                    unit = UnitName(iWorldUnitCode) +
                            (styleType == COT_AREA ? "2" : styleType == COT_VOLUMESTYLE ? "3" : "");
                 }
                 out->difference = dv;
@@ -422,7 +413,7 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                     const size_t close = CloseOf(t, i + 1);
                     i = close == std::string::npos ? t.size() : close + 1;
                 } else if (i < t.size()) {
-                    ++i;
+                    i += letterAt(i);
                 }
                 break;
             }
@@ -430,19 +421,13 @@ void Cotation_ExpandText(const char* tmpl, const CDS* style, const COTATION* d, 
                 break;   // an unknown code is dropped with its backslash
         }
     }
-    settle();
-    if (letters() > limit) {
-        size_t end = 0;
-        for (size_t n = 0; end < o.size(); ++end)
-            if ((!utf8 || (uint8_t(o[end]) & 0xC0) != 0x80) && n++ == limit)
-                break;
-        o.resize(end);
-    }
+    if (letters() > limit)
+        o = plat::FirstLetters(o, limit);
 }
 
 // ---- The text box.
 
-std::vector<std::string> Cotation_TextLines(const std::string& text, bool utf8)
+std::vector<std::string> Cotation_TextLines(const std::string& text)
 {
     std::vector<std::string> lines(1);
     size_t letters = 0;
@@ -455,7 +440,7 @@ std::vector<std::string> Cotation_TextLines(const std::string& text, bool utf8)
         }
         if (c == '\n')
             continue;
-        if (!utf8 || (uint8_t(c) & 0xC0) != 0x80) {
+        if ((uint8_t(c) & 0xC0) != 0x80) {
             taken = letters < 512;
             letters += taken;
         }

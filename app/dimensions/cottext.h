@@ -43,15 +43,11 @@ struct COTEXPANSION {
 struct COTTEXTCONTEXT {
     const std::tm* now = nullptr;                            // the local time; null: the clock
     std::function<int(const std::string&)> width;            // text width in pixels at the main size (drawing)
-    std::function<int(const std::string&)> toleranceWidth;   // the same at the tolerance size (a Mac Roman text)
-    // Drawing with a system font: the text comes as UTF-8 (the template's Mac Roman letters converted, the
-    // document's and the operator's names with every letter) and `width` measures UTF-8. Otherwise the text is of
-    // Mac Roman, as stored, exported and drawn by the vector fonts (a name's letter that Mac Roman lacks shows "?").
-    bool utf8 = false;
+    std::function<int(const std::string&)> toleranceWidth;   // the same at the tolerance size
 };
 
-// Expands the template (its first 999 characters) of a dimension of `layer` in `style`; the result is cut at
-// 999 characters (freezing: 499), letters of a UTF-8 text whole.
+// Expands the template (UTF-8, its first 999 letters) of a dimension of `layer` in `style` into a UTF-8 text, with
+// the names of the document and the operator as written; the result is cut at 999 letters (freezing: 499).
 void Cotation_ExpandText(const char* templateText, const CDS* style, const COTATION* dimension, const LAYER* layer,
                          double measure, float secondMeasure, CotExpandMode mode, COTEXPANSION* out,
                          const COTTEXTCONTEXT* context = nullptr);
@@ -69,9 +65,8 @@ struct COTTEXTBOX {
 // The four handle corners of a box (top-left, top-right, bottom-right, bottom-left, each (v, h)), for a box of at
 // least 20 x 10 pixels turned through its angle.
 void Cotation_SetHandles(COTATION* dimension, const COTTEXTBOX& box);
-// Lines of an expanded text: cut at carriage returns, line feeds dropped, each line at most 512 characters (of a
-// UTF-8 text with `utf8`, its letters whole).
-std::vector<std::string> Cotation_TextLines(const std::string& text, bool utf8 = false);
+// Lines of an expanded text (UTF-8): cut at carriage returns, line feeds dropped, each line at most 512 letters.
+std::vector<std::string> Cotation_TextLines(const std::string& text);
 // The corner T of the box for a point-anchored text (area, topographic point, volume) at anchor (ax, ay).
 void Cotation_PlacePointText(uint32_t textFlags, float ax, float ay, int width, int height, float angle,
                              float* tx, float* ty);

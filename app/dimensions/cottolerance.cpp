@@ -8,14 +8,23 @@
 #include "platform/graphics.h"
 #include "platform/text.h"
 
+std::string Cotation_ToleranceText(const char (&field)[11])
+{
+    return plat::StoredNameToUtf8(std::string(field, strnlen(field, sizeof field)));
+}
+
+void Cotation_SetToleranceText(char (&field)[11], const std::string& utf8)
+{
+    plat::StoreUtf8Name(field, sizeof field, utf8);
+}
+
 bool Cotation_ToleranceOf(const CDS* st, int pixelSize, COTTOLERANCE* out)
 {
     const E_TOLERANCE& t = st->Tolerance;
     if (t.iMode != 1 && t.iMode != 2)
         return false;
-    const std::string first(t.szText1, strnlen(t.szText1, sizeof t.szText1));
-    const std::string second(t.szText2, strnlen(t.szText2, sizeof t.szText2));
-    out->texts = t.iMode == 1 ? std::vector<std::string>{"\xB1" + first} : std::vector<std::string>{first, second};
+    const std::string first = Cotation_ToleranceText(t.szText1), second = Cotation_ToleranceText(t.szText2);
+    out->texts = t.iMode == 1 ? std::vector<std::string>{"\u00B1" + first} : std::vector<std::string>{first, second};
     out->align = t.iAlign;
     out->size = pixelSize;
     out->font.assign(t.Font.szName, strnlen(t.Font.szName, sizeof t.Font.szName));
@@ -28,9 +37,9 @@ bool Cotation_ToleranceOf(const CDS* st, int pixelSize, COTTOLERANCE* out)
     return true;
 }
 
-int Cotation_ToleranceWidth(const COTTOLERANCE& tol, const std::string& macRoman)
+int Cotation_ToleranceWidth(const COTTOLERANCE& tol, const std::string& text)
 {
-    return int(plat::MeasureTextWith(tol.font, tol.size * 0.75, tol.bold, plat::MacRomanToUtf8(macRoman)).width);
+    return int(plat::MeasureTextWith(tol.font, tol.size * 0.75, tol.bold, text).width);
 }
 
 void Cotation_TolerancePlaces(const COTTOLERANCE& tol, int left, int offset, int top, int L, int* x,

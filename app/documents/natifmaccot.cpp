@@ -12,6 +12,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
+#include "platform/text.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
 
@@ -108,7 +109,8 @@ void StandardOffset(CDS* s, int kind, int h, int v)
 void SetText(CDS* s, const std::string& text)
 {
     Cotation_CDSFree(s);
-    const std::string t = text.substr(0, 499);
+    // The older document's Mac Roman text (at most 499 letters) as the UTF-8 a dimension holds.
+    const std::string t = plat::MacRomanToUtf8(text.substr(0, 499));
     s->pszText = static_cast<char*>(CloneMemoryBlock(t.c_str(), int(t.size() + 1)));
     s->Text.textSlot = s->pszText ? 1 : 0;
 }

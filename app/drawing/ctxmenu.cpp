@@ -113,7 +113,7 @@ void DRAW_FillDimensionMenu(plat::Menu* m) {
     const char* text = Cotation_GetText(&d);
     if (text && *text && DRAW_CotationLink(text, szCotationLink, sizeof szCotationLink) && szCotationLink[0]) {
         AppendMenuItem(m, "-", 0);
-        AppendMenuItem(m, UTIL_MacRomanToUtf8(szCotationLink), plat::FourCC("WWWB"));
+        AppendMenuItem(m, szCotationLink, plat::FourCC("WWWB"));   // as written
     }
     // The measured value, then the quantities of the selection, whose report goes to the clipboard at once.
     CDS style{};

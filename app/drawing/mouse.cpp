@@ -33,6 +33,7 @@
 #include "platform/graphics.h"
 #include "platform/windowpaint.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/help.h"
@@ -153,10 +154,8 @@ bool DRAW_CotationLink(const char* text, char* link, size_t size) {
     const char* end = std::strchr(start, ')');
     if (!end) return false;
     start = std::min(start + 3, end);  // past "\L("
-    const size_t n = std::min(size - 1, size_t(end - start));
-    std::memcpy(link, start, n);
-    link[n] = 0;
-    return n > 0;
+    // The text is UTF-8: a link cut short is cut between two letters.
+    return plat::StoreUtf8Name(link, size, std::string(start, size_t(end - start))) > 0;
 }
 
 namespace {
@@ -170,7 +169,7 @@ void DRAW_OpenCotationLink(const char* link) {
         Sound(1);
         return;
     }
-    if (MessageBox(hwndDraw, LS(3990), link, MB_TWOBUTTONS) != 1) return;
+    if (MessageBoxText(hwndDraw, UTIL_MacRomanToUtf8(LS(3990)), link, MB_TWOBUTTONS) != 1) return;  // the link as written
     Help_LaunchBrowser(link);
 }
 

@@ -32,8 +32,8 @@ extern uint8_t bInteractif, bFirstMove;
 bool DRAW_InteractivePerspectiveHere();
 // The link found in a dimension's text by a double click (the text in parentheses after "\L").
 extern char szCotationLink[256];
-// Copies the link of a dimension's text into `link` (at most size - 1 characters): the text after "\L(" up to
-// the first ")" after "\L". False, with an empty link, when there is none or it is empty.
+// Copies the link of a dimension's text (UTF-8) into `link` (at most size - 1 bytes, cut between letters): the
+// text after "\L(" up to the first ")" after "\L". False, with an empty link, when there is none or it is empty.
 bool DRAW_CotationLink(const char* text, char* link, size_t size);
 // Opens a dimension's link in the browser: only an http or https address, after a question showing it; any other
 // text beeps.

@@ -69,7 +69,8 @@ bool HasEdge(const LAYER* layer, int a, int b)
     return Vector_Exist(layer, a, b, 1) >= 0;
 }
 
-const char* TextOf(const CDS* style) { return style && style->pszText ? style->pszText : ""; }
+// A dimension's text (UTF-8) in the report's Mac Roman.
+std::string TextOf(const CDS* style) { return style && style->pszText ? UTIL_Utf8ToMacRoman(style->pszText) : ""; }
 
 // Model units into the dimension's unit.
 double UnitFactor(const CDS* style)

@@ -1067,7 +1067,7 @@ void ObjectManager_BeginEdit(int command)
     if (OBJECT* o = objectAt(ObjectManager_TreeViewGetFirstSelectedItem())) {
         text = Object_NameUtf8(*o);
         if (command == 1027)
-            text = plat::Utf8FirstLetters(text, 3);
+            text = plat::FirstLetters(text, 3);
     }
     openNameField(command);
     ControlRef ok = ctl("Ook_"), cancel = ctl("OCan"), field = ctl("ONam");

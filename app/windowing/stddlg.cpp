@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/interface.h"
 #include "platform/text.h"
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
@@ -102,6 +103,7 @@ bool StdDlg_OnInitDialog(HWND window) {
             Button_SetCheckCtl(check, *static_cast<uint8_t*>(pBuffer) == 1 ? 1 : 0);
             return false;
         case STDDLG_TEXT:
+        case STDDLG_UTF8TEXT:
         case STDDLG_INT:
         case STDDLG_FLOAT: {
             UTIL_SetItemVisibilityCtrl(check, false);
@@ -110,6 +112,9 @@ bool StdDlg_OnInitDialog(HWND window) {
                 Edit_SetFloatCtrl(mesg, *static_cast<float*>(pBuffer), 1, 8);
             } else if (iDataType == STDDLG_INT) {
                 Edit_SetIntCtrl(mesg, *static_cast<int32_t*>(pBuffer));
+            } else if (iDataType == STDDLG_UTF8TEXT) {
+                const size_t limit = g_longest >= 0 ? size_t(g_longest) : kFieldBufferSize - 1;
+                plat::SetControlText(mesg, plat::FirstLetters(static_cast<const char*>(pBuffer), limit));
             } else {
                 const char* t = static_cast<const char*>(pBuffer);
                 size_t limit = g_longest >= 0 ? size_t(g_longest) : kFieldBufferSize - 1;
@@ -146,6 +151,12 @@ void StdDlg_OnCommand(HWND window, ControlRef control) {
             size_t n = std::min(strnlen(text, sizeof text), limit);
             std::memcpy(pBuffer, text, n);
             static_cast<char*>(pBuffer)[n] = 0;
+            break;
+        }
+        case STDDLG_UTF8TEXT: {
+            const size_t limit = g_longest >= 0 ? size_t(g_longest) : kFieldBufferSize - 1;
+            const std::string text = plat::FirstLetters(plat::GetControlText(mesg), limit);
+            std::memcpy(pBuffer, text.c_str(), text.size() + 1);
             break;
         }
         case STDDLG_INT: {

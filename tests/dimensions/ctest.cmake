@@ -32,3 +32,10 @@ add_test(NAME style_file_full_session
          COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/style_file_full.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(style_file_full_session PROPERTIES TIMEOUT 120)
+
+# A dimension text typed in letters beyond the old Western text in the enlarged text window, carried by a dimension
+# made by clicks, saved and shown whole in a second start on the document.
+add_test(NAME dimension_text_letters_session
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/dimensions/text_letters.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(dimension_text_letters_session PROPERTIES TIMEOUT 150)

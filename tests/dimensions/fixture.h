@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotbloc.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
@@ -134,6 +135,19 @@ protected:
 
     LAYER* layer = nullptr;
 };
+
+// The dimension part of a layer as a document (big-endian) or undo and the clipboard (host order) hold it.
+inline std::vector<uint8_t> Part(LAYER* l, bool big)
+{
+    std::vector<uint8_t> out(size_t(Cotation_GetSizeOfBloc(l, 0, nullptr, 0)));
+    uint8_t* p = out.data();
+    if (big)
+        EXPECT_EQ(Cotation_LayerToBlocForSaving(l, &p, nullptr, 0), 1);
+    else
+        EXPECT_EQ(Cotation_LayerToBloc(l, &p, nullptr, 0, 0), 1);
+    EXPECT_EQ(p, out.data() + out.size());
+    return out;
+}
 
 // Two dimensions are the same record: fields, nodes, extension bytes (slots aside), texts, points, data bases.
 inline void ExpectSameDimension(const COTATION& a, const COTATION& b)

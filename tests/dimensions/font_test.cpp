@@ -264,6 +264,46 @@ TEST(StrokeFont, ShortOrCutDataIsWalkedSafely)
     CurVFontHandle = saved;
 }
 
+// The stroke font's codes are Mac Roman's: in a text it draws, a letter beyond them is drawn by the fallback font
+// on the same base line, and the pen and the width go on past it; the stroke font's letters stay its own.
+TEST(StrokeFont, LettersBeyondItsCodesAreDrawnByTheFallbackFont)
+{
+    const COTFALLBACKFONT fallback{"Sans", 12, false, false};
+    const int ax = Cotation_StrokeTextWidth("A", 20, fallback);
+    EXPECT_EQ(ax, VFonts_StringWidth("A", 20));
+    EXPECT_EQ(Cotation_StrokeTextWidth("°", 20, fallback), VFonts_StringWidth("\xA1", 20));
+    // A letter whose nearest Mac Roman code stands for another letter (0xDB is the euro sign) is not drawn as it.
+    EXPECT_EQ(Cotation_StrokeTextWidth("¤", 20, fallback),
+              int(std::ceil(plat::MeasureTextWith("Sans", 12, false, "¤").width)));
+    const int be = int(std::ceil(plat::MeasureTextWith("Sans", 12, false, "Бж").width));
+    ASSERT_GT(be, 0);
+    EXPECT_EQ(Cotation_StrokeTextWidth("AБжA", 20, fallback), 2 * ax + be);
+    auto draw = [&](const std::string& text) {
+        Canvas cv(200, 60);
+        Cotation_DrawStrokeLines(cv.c, {COTSTROKELINE{10, 40, text}}, 20, 0, {0, 0, 0, 1}, fallback);
+        const float end = flRealPenLocation[1];
+        return std::make_pair(cv.Ink(), end);
+    };
+    const auto [strokes, strokesEnd] = draw("AA");
+    const auto [mixed, mixedEnd] = draw("AБжA");
+    EXPECT_NEAR(strokesEnd, 10 + 2 * ax, 1);
+    EXPECT_NEAR(mixedEnd, 10 + 2 * ax + be, 1);
+    // The first A alike; ink between the two As where the fallback letters go, above the base line.
+    int fallbackInk = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool a = strokes[size_t(y * 200 + x)], b = mixed[size_t(y * 200 + x)];
+            if (x < 10 + ax - 2) {
+                EXPECT_EQ(a, b) << x << "," << y;
+            }
+            if (b && x >= 10 + ax && x < 10 + ax + be) {
+                ++fallbackInk;
+                EXPECT_LT(y, 42) << x;
+            }
+        }
+    EXPECT_GT(fallbackInk, 10);
+}
+
 class StrokeFontDim : public DimTest {};
 
 // A horizontal dimension's text on the screen is the stroke font's drawing of the text, from a start inside its

@@ -14,18 +14,6 @@ namespace {
 uint32_t BE(const uint8_t* p) { return Endian_GetBE32(p); }
 uint32_t LE(const uint8_t* p) { return Endian_GetLE32(p); }
 
-std::vector<uint8_t> Part(LAYER* l, bool big)
-{
-    std::vector<uint8_t> out(size_t(Cotation_GetSizeOfBloc(l, 0, nullptr, 0)));
-    uint8_t* p = out.data();
-    if (big)
-        EXPECT_EQ(Cotation_LayerToBlocForSaving(l, &p, nullptr, 0), 1);
-    else
-        EXPECT_EQ(Cotation_LayerToBloc(l, &p, nullptr, 0, 0), 1);
-    EXPECT_EQ(p, out.data() + out.size());
-    return out;
-}
-
 // The first entry of a part: where its record, extension and the bytes after it lie.
 struct Entry {
     const uint8_t* rec;

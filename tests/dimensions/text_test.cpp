@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/cotbloc.h"
+#include "dimensions/cotops.h"
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cottext.h"
+#include "dimensions/cottolerance.h"
 #include "fixture.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -119,7 +122,7 @@ TEST_F(DimTextTest, AreasVolumesAnglesAndCoordinates)
     style.Text.iDecimals = 1;
     EXPECT_EQ(Expand("\\X;\\y;\\Z", 0, 0, d), "40.0;200.0;5.0");
     style.Text.iUnit = 3;
-    EXPECT_EQ(Expand("\\\xC6", 0, 0, d), "0.1");
+    EXPECT_EQ(Expand("\\∆", 0, 0, d), "0.1");
     EXPECT_EQ(Expand("\\%", 0, 0, d), "2.4 %");
     // On one vertical the slope is 0.
     Node_AddLone(layer, 40, 20, 90, 0);
@@ -207,9 +210,8 @@ TEST_F(DimTextTest, TheWildCardMenuShowsWhatItsItemsSay)
             if (words == k.words)
                 c = &k;
         ASSERT_NE(c, nullptr) << "an item the table does not know: " << item;
-        // The item's text up to its "-", as the field holds it (Mac Roman), in the text of a new dimension.
-        std::string inserted;
-        plat::Utf8ToMacRoman(Cotation_WildCardOfItem(item), inserted);
+        // The item's text up to its "-", as the field holds it (UTF-8), in the text of a new dimension.
+        const std::string inserted = Cotation_WildCardOfItem(item);
         EXPECT_EQ(inserted.back(), ' ') << item;
         // The palette's text gets the automatic index as a dimension is made with it.
         const std::string text = "<" + inserted + ">";
@@ -230,20 +232,18 @@ TEST_F(DimTextTest, TheWildCardMenuShowsWhatItsItemsSay)
     EXPECT_EQ(Cotation_WildCardOfItem(std::string(150, 'x')), std::string(99, 'x'));
 }
 
-// A document's and an operator's names beyond Mac Roman: as written in the text a system font draws (UTF-8, the
-// template's Mac Roman letters converted, lines and the length cut at whole letters); in Mac Roman, with "?" for
-// the letters it lacks, where the text is stored, exported or drawn by the vector fonts.
+// A document's and an operator's names beyond Mac Roman show as written in every text (UTF-8), drawn, frozen or
+// exported; the length and the lines are cut at whole letters.
 TEST_F(DimTextTest, NamesShowAsWrittenInTheTextASystemFontDraws)
 {
     std::strcpy(szCurFileName, "/home/u/Бюро 事务所 ł.vrxx");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", "Łukasz 李");
     style.Text.iDecimals = 2;
     style.Text.uTextFlags = 0x4461;
-    const char* tmpl = "\xA1\\f|\\F|\\O \\M";   // a degree sign of the template's Mac Roman first
+    const char* tmpl = "°\\f|\\F|\\O \\M";
     const std::string shown = "°Бюро 事务所 ł|/home/u/Бюро 事务所 ł.vrxx|Łukasz 李 12.62";
     std::vector<std::string> measured;
     COTTEXTCONTEXT ctx;
-    ctx.utf8 = true;
     ctx.width = [&](const std::string& t) {
         measured.push_back(t);
         return int(t.size());
@@ -261,12 +261,9 @@ TEST_F(DimTextTest, NamesShowAsWrittenInTheTextASystemFontDraws)
     EXPECT_EQ(out.toleranceOffset, int(shown.size()) + 2);
     EXPECT_EQ(out.text.substr(0, shown.size()), shown);
     style.Tolerance.iMode = 0;
-    // Stored, exported and vector-font texts keep Mac Roman.
-    std::string macRoman;
-    plat::Utf8ToMacRoman(shown.substr(0, shown.size() - 6), macRoman);
-    EXPECT_EQ(macRoman.substr(0, 11), "\xA1???? ??? ?");
+    // Frozen and exported texts keep the letters too.
     for (CotExpandMode mode : {COTEXPAND_DRAW, COTEXPAND_FREEZE, COTEXPAND_EXPORT})
-        EXPECT_EQ(Expand("\xA1\\f|\\F|\\O", 0, 0, nullptr, mode), macRoman) << mode;
+        EXPECT_EQ(Expand("°\\f|\\F|\\O", 0, 0, nullptr, mode), shown.substr(0, shown.size() - 6)) << mode;
     // The length and the lines are cut at whole letters.
     Cotation_ExpandText((std::string(990, 'x') + "\\f").c_str(), &style, nullptr, layer, 0, 0, COTEXPAND_DRAW, &out,
                         &ctx);
@@ -274,10 +271,106 @@ TEST_F(DimTextTest, NamesShowAsWrittenInTheTextASystemFontDraws)
     std::string ells;
     for (int i = 0; i < 600; ++i)
         ells += "ł";
-    const auto lines = Cotation_TextLines("a\r" + ells, true);
+    const auto lines = Cotation_TextLines("a\r" + ells);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], ells.substr(0, 1024));
     CurrentOperators[0] = 0;
+}
+
+// A text typed in any letters is kept wherever a dimension text is stored: documents (and undo and the clipboard,
+// in host order), the document's styles and style files. A text that Mac Roman holds is stored in it, as older
+// versions wrote and read it; any other is marked as UTF-8; an older record's Mac Roman text reads as before.
+TEST_F(DimTextTest, TypedTextsInAnyLettersAreKeptWhereTheyAreStored)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string typed;    // UTF-8, as the text dialogs give it
+        std::string stored;   // the bytes a record holds
+    };
+    const Case cases[] = {
+        {"\\M \\U", "\\M \\U"},
+        {"° ± \\∆ é€", "\xA1 \xB1 \\\xC6 \x8E\xDB"},   // older versions' bytes
+        {"Бюро 事务所 ł \\M", mark + "Бюро 事务所 ł \\M"},
+        {"¤", mark + "¤"},                     // Mac Roman's 0xDB reads back as the euro sign: not this letter
+        {"\uFEFFx", mark + "\uFEFFx"},          // a text that begins with the mark itself
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(plat::StoreUtf8Text(c.typed), c.stored);
+        EXPECT_EQ(plat::StoredTextToUtf8(c.stored), c.typed);
+        // The dimension part of a document (big-endian) and of undo (host order), written and read back.
+        ASSERT_EQ(Make(0, {0, 1, -1}, 2, c.typed.c_str()), 1);
+        for (int big : {1, 0}) {
+            std::vector<uint8_t> part = Part(layer, big);
+            const std::string bytes(part.begin(), part.end());
+            EXPECT_NE(bytes.find(c.stored + '\0'), std::string::npos);
+            LAYER* other = LAY_Create(7, 0, 0);
+            for (int i = 0; i < layer->iNbNode; ++i)
+                Node_AddLone(other, 0, 0, 0, 0);
+            uint8_t* p = part.data();
+            ASSERT_EQ(Cotation_BlocToLayer(other, &p, part.size(), 0, big, 1.0f, 0, 1), 1);
+            ASSERT_EQ(other->iNbCotation, 1);
+            EXPECT_STREQ(Cotation_GetText(&other->pCotation[0]), c.typed.c_str()) << big;
+            LAY_Delete(other, 0);
+        }
+        Cotation_DisposeHandle(layer, 1);
+        // A style file and the document's styles.
+        DimStyle style{};
+        std::snprintf(style.szName, sizeof style.szName, "%s", "Typed");
+        Cotation_CDSInit(&style.style);
+        Cotation_CDSFree(&style.style);
+        style.style.pszText = static_cast<char*>(CloneMemoryBlock(c.typed.c_str(), int(c.typed.size() + 1)));
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(CotationStyle_SaveBytes(&style, 1, file));
+        std::vector<DimStyle> read;
+        ASSERT_TRUE(CotationStyle_LoadBytes(file.data(), file.size(), read));
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_STREQ(read[0].style.pszText, c.typed.c_str());
+        Cotation_CDSFree(&read[0].style);
+        CotationStyle_FreeAll();
+        ASSERT_EQ(CotationStyle_Append("Typed", 0, &style.style), 1);
+        Cotation_CDSFree(&style.style);
+        std::vector<uint8_t> payload;
+        CotationStyle_NatifSaveBytes(payload);
+        CotationStyle_FreeAll();
+        ASSERT_TRUE(CotationStyle_NatifLoadBytes(payload.data(), payload.size()));
+        ASSERT_GE(iNbStyle, 1);
+        EXPECT_STREQ(pDimStyle[iNbStyle - 1].style.pszText, c.typed.c_str());
+        CotationStyle_FreeAll();
+    }
+    // The tolerance texts' fields of 10 bytes keep a text as written, cut between letters; an older style's Mac
+    // Roman reads as before.
+    char field[11];
+    Cotation_SetToleranceText(field, "±事务所");
+    EXPECT_EQ(Cotation_ToleranceText(field), "±事务");
+    const char old[11] = "\xA1" "0.5";
+    EXPECT_EQ(Cotation_ToleranceText(old), "°0.5");
+}
+
+// Freezing and tags keep the letters; the frozen text's limit of 499 counts letters (a template of 499 letters
+// gives 497 of its own and two of the value).
+TEST_F(DimTextTest, FrozenTextsAndTagsKeepTheirLetters)
+{
+    std::string ells;
+    for (int i = 0; i < 497; ++i)
+        ells += "ł";
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2, "Бюро 事务所 ł \\M"), 1);
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2, (ells + "\\M").c_str()), 1);
+    for (int i = 0; i < layer->iNbCotation; ++i) {
+        layer->pCotation[i].pData->lin.Text.iUnit = 3;
+        layer->pCotation[i].pData->lin.Text.iDecimals = 2;
+        layer->pCotation[i].pData->lin.Text.uTextFlags = 0x4461;
+        Cotation_AddToSelection(layer, i, false, false);
+    }
+    Cotation_FreezeSelectionText(true, true);
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[0]), "Бюро 事务所 ł 1.00");
+    EXPECT_TRUE(Cotation_GetText(&layer->pCotation[1]) == ells + "1.") << "499 letters, each whole";
+    EXPECT_EQ(Cotation_AppendTag(layer, 0, false, "Стена 1"), 1);
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[0]), "Бюро 事务所 ł 1.00 \\N(Стена 1)");
+    // The tag is hidden in the text shown.
+    style.Text.iDecimals = 2;
+    EXPECT_EQ(Expand(Cotation_GetText(&layer->pCotation[0]), 0), "Бюро 事务所 ł 1.00 ");
 }
 
 TEST_F(DimTextTest, DifferentialReferencesAndToleranceClasses)
@@ -291,7 +384,7 @@ TEST_F(DimTextTest, DifferentialReferencesAndToleranceClasses)
     EXPECT_TRUE(last.referenceRead);
     EXPECT_DOUBLE_EQ(last.difference, 12.5);
     EXPECT_EQ(Expand("\\M\\[1250]\\R2", 1250), "12.5[1250] = 0.0" + unit);
-    EXPECT_EQ(Expand("\\M\\[abc]\\R2", 1250), "12.5Bad Ref ->[abc] \xB1 \xC6" "2");
+    EXPECT_EQ(Expand("\\M\\[abc]\\R2", 1250), "12.5Bad Ref ->[abc] ± ∆2");
 }
 
 TEST_F(DimTextTest, FreezingReplacesTheWildCardsAndKeepsSomeForExports)

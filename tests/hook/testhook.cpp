@@ -608,7 +608,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     Cotation_GetStyle(&shown);
     std::string style = "test-hook palette style: type " + std::to_string(Cotation_GetCurrentType()) + " colour " +
                         std::to_string(shown.TCote.Pen.iColor) + " text '" +
-                        plat::MacRomanToUtf8(shown.pszText ? shown.pszText : "") +
+                        std::string(shown.pszText ? shown.pszText : "") +
                         "' styles " + std::to_string(iNbStyle);
     Cotation_CDSFree(&shown);
     for (int i = 0; i < iNbStyle; ++i) style += std::string(" '") + pDimStyle[i].szName + "'";
@@ -640,8 +640,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
              std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
              std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
-    // What the last dimension shows: its text through the expansion its drawing makes, with its measures (UTF-8 as
-    // a system font draws it, Mac Roman for the vector fonts).
+    // What the last dimension shows: its text through the expansion its drawing makes, with its measures (UTF-8).
     static std::string lastShown;
     std::string shows = "test-hook last dimension shows:";
     if (l && l->iNbCotation > 0 && l->pCotation) {
@@ -655,9 +654,8 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
         if (templ && Cotation_Measures(const_cast<LAYER*>(l), d, &measure, &second)) {
             COTEXPANSION ex;
             COTTEXTCONTEXT ctx;
-            ctx.utf8 = !bUseVFonts;
             Cotation_ExpandText(templ, &s, d, l, measure, second, COTEXPAND_DRAW, &ex, &ctx);
-            shows += " '" + (ctx.utf8 ? ex.text : plat::MacRomanToUtf8(ex.text)) + "'";
+            shows += " '" + ex.text + "'";
         }
         Cotation_CDSFree(&s);
     }

@@ -67,6 +67,22 @@ TEST_F(StdDlgTest, TextIsCutToTheLongestText) {
     EXPECT_EQ(std::strlen(name), 39u);
 }
 
+// A text as written is shown and answered in UTF-8, cut to the longest text in letters, never inside one; a text
+// longer than a field's 99 letters is kept.
+TEST_F(StdDlgTest, TextAsWrittenIsCutBetweenLetters) {
+    static std::string shown, typed;
+    SetModalDialogResponder([](HWND w) {
+        shown = plat::GetControlText(Mesg(w));
+        plat::SetControlText(Mesg(w), typed);
+        Press(w, kSigOK);
+    });
+    char answer[4 * 150 + 1] = "Бюро ł";
+    for (int i = 0; i < 160; ++i) typed += "事";
+    EXPECT_EQ(StdDlg_DialogMain(-1, "Tag", "Tag:", STDDLG_UTF8TEXT, answer, 150, 0.f, 0.f), 1);
+    EXPECT_EQ(shown, "Бюро ł");
+    EXPECT_EQ(std::string(answer), typed.substr(0, 150 * 3));
+}
+
 TEST_F(StdDlgTest, CheckBoxPressedTwiceIsUnchangedAndCancelAnswersTwo) {
     SetModalDialogResponder([](HWND w) {
         Press(w, kSigCheck);
