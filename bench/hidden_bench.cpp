@@ -152,7 +152,7 @@ BENCHMARK(BM_HiddenWires)
 
 // The growth from 10^5 to 10^6 facets on one thread: each size's scene built once (untimed), then timed `runs`
 // times (after `prepare`, untimed); the medians, and their ratio "growth" (ten times the facets: a linear method gives 10, an n log n one
-// about 12). Goal: growth at most 12 for the painter's order and for the hidden wires.
+// about 12). Goal: growth at most 10 for the partition tree and for the hidden wires, 12 for the painter's order.
 template <class Prepare, class Run>
 void growth(benchmark::State& state, int runs, Prepare prepare, Run run)
 {
@@ -192,6 +192,17 @@ void BM_PainterGrowthByScan(benchmark::State& state)
     Peintre_SearchByIndex = 1;
 }
 BENCHMARK(BM_PainterGrowthByScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The partition tree's growth, its splitters drawn from the fixed seed of BM_Partition; digest_1e6 is the order of
+// the larger scene, kept by any change of method.
+void BM_PartitionGrowth(benchmark::State& state)
+{
+    Bsp_FixedSeed = 99;
+    growth(state, 3, [] { Model_DisposePriorityList(); }, [] { benchmark::DoNotOptimize(order(3)); });
+    Bsp_FixedSeed = 0;
+    state.counters["digest_1e6"] = orderDigest();
+}
+BENCHMARK(BM_PartitionGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HiddenWiresGrowth(benchmark::State& state)
 {

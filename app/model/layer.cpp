@@ -273,6 +273,18 @@ void LAY_HandleDispose(LAYER* layer)
     layer->iNbReserved = 0;
 }
 
+bool LAY_HoldsNothing(const LAYER* layer)
+{
+    return !layer ||
+           (!layer->pNode && !layer->iNbNode && !layer->iNodeCapacity && !layer->pVector && !layer->iNbVector &&
+            !layer->pFacet && !layer->iNbFacet && !layer->iFacetCapacity && !layer->pPieceOrigin &&
+            !layer->pObject && !layer->iNbObject && !layer->pCotation && !layer->iNbCotation &&
+            (layer->wFlags & LAYER_DIMSCHANGED) && !layer->pClipSeg && !layer->iNbClipSeg && !layer->pEye &&
+            !layer->selNode.pList && !layer->selNode.iNb && !layer->selFacet.pList && !layer->selFacet.iNb &&
+            !layer->selCotation.pList && !layer->selCotation.iNb && !layer->iNbReserved &&
+            !Vector_HasScreenIndex(layer));
+}
+
 int LAY_Ok(const LAYER* layer)
 {
     if (!layer)

@@ -55,6 +55,8 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon);
 void LAY_AllDelete();
 void LAY_DeleteEmpty(unsigned char redrawIcon);
 void LAY_HandleDispose(LAYER* layer);
+// Whether LAY_HandleDispose would leave the layer as it is: it holds nothing, and its dimensions are marked changed.
+bool LAY_HoldsNothing(const LAYER* layer);
 int LAY_Ok(const LAYER* layer);
 int LAY_IsLocked(const LAYER* layer);
 LAYER* LAY_GetPtr(int num);

@@ -225,6 +225,11 @@ void Vector_ForgetScreenIndex(const LAYER* layer)
     std::erase_if(g_indexes, [layer](const ScreenIndex& i) { return i.layer == layer; });
 }
 
+bool Vector_HasScreenIndex(const LAYER* layer)
+{
+    return std::any_of(g_indexes.begin(), g_indexes.end(), [layer](const ScreenIndex& i) { return i.layer == layer; });
+}
+
 void Vector_ReleaseScreenIndex()
 {
     std::vector<ScreenIndex>().swap(g_indexes);

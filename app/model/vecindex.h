@@ -16,5 +16,7 @@ int Vector_FirstUnder(LAYER* layer, int from, int x, int y, bool ghostMoves);
 
 // Forgets the layer's screen index, as its contents are disposed.
 void Vector_ForgetScreenIndex(const LAYER* layer);
+// Whether a screen index of the layer is kept.
+bool Vector_HasScreenIndex(const LAYER* layer);
 // Forgets every screen index (their memory with them); the next search builds them anew.
 void Vector_ReleaseScreenIndex();

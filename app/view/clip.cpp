@@ -266,6 +266,7 @@ void Model_DisposePriorityList()
     if (pPriority)
         AllocPtr2_(&pPriority, 0, 0);
     iNbPriority = 0;
-    if (pLayer)
+    // Each facet added to a layer asks for this: an empty ghost layer is left as it is.
+    if (pLayer && !LAY_HoldsNothing(pLayer[LAYER_SLOT_GHOST]))
         LAY_HandleDispose(pLayer[LAYER_SLOT_GHOST]);
 }

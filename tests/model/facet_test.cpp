@@ -299,6 +299,48 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginBesideThem)
     EXPECT_EQ(ghost->pPieceOrigin, nullptr);
 }
 
+// A facet added to a layer drops the priority list and empties the ghost layer of whatever it holds; a ghost layer
+// already empty is left as it is.
+TEST_F(FacetTest, AFacetAddedEmptiesTheGhostLayerOfEachThingItHolds)
+{
+    LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
+    ASSERT_NE(ghost, nullptr);
+    struct Case {
+        const char* holds;
+        void (*put)(LAYER*);
+    };
+    const Case cases[] = {
+        {"a node", [](LAYER* g) { Node_AddLone(g, 1, 2, 3, 0); }},
+        {"room for nodes", [](LAYER* g) { Node_AddNb(g, 10); }},
+        {"a facet", [](LAYER* g) {
+             for (int k = 0; k < 3; ++k) Node_AddLone(g, float(k), float(k * k), 0, 0);
+             Facet_Add(g, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
+             g->iNbNode = g->iNodeCapacity = 0;
+             AllocPtr2_(&g->pNode, 0, 0);
+         }},
+        {"eye coordinates", [](LAYER* g) { AllocPtr2_(&g->pEye, 0, 12); }},
+        {"a node selection", [](LAYER* g) {
+             AllocPtr2_(&g->selNode.pList, 0, 4);
+             g->selNode.iNb = 1;
+         }},
+        {"reserved nodes", [](LAYER* g) { g->iNbReserved = 3; }},
+        {"dimensions not marked changed", [](LAYER* g) { g->wFlags &= uint16_t(~LAYER_DIMSCHANGED); }},
+    };
+    for (const Case& c : cases) {
+        LAY_HandleDispose(ghost);
+        ASSERT_TRUE(LAY_HoldsNothing(ghost));
+        c.put(ghost);
+        EXPECT_FALSE(LAY_HoldsNothing(ghost)) << c.holds;
+        ASSERT_EQ(Facet_Add(layer, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+        EXPECT_TRUE(LAY_HoldsNothing(ghost)) << c.holds;
+        EXPECT_EQ(ghost->iNbNode, 0) << c.holds;
+        EXPECT_EQ(ghost->iNbFacet, 0) << c.holds;
+        EXPECT_EQ(ghost->pEye, nullptr) << c.holds;
+    }
+    ASSERT_EQ(Facet_Add(layer, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    EXPECT_TRUE(LAY_HoldsNothing(ghost));
+}
+
 // The ghost layer's table of origins follows its facets when some are deleted: the last facet moved into the
 // place of a deleted one, and the facets after a dropped one moved down, keep the layer they were cut from.
 TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
