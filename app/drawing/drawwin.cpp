@@ -18,6 +18,7 @@
 #include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "platform/windowpaint.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -470,11 +471,11 @@ void DRAW_OnPaint(HWND window) {
     if (iLastShow != 9) DRAW_Draw(window, paint.port, &paintRect, 1, &clientRect);
     RGBForeColor(&COLOR_RED);
     if (bRabat) {
-        char text[100];
-        std::snprintf(text, sizeof text, "%s %s", "Rabatement Actif", szRabatPlanName);
+        const std::string text = "Rabatement Actif " + plat::StoredNameToUtf8(szRabatPlanName);
         MoveTo(2, 12);
-        DrawString(text);
-        SBAR_Action(0x800000 | 0x1000, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+        DrawStringUtf8(text);
+        SBAR_Action(0x800000 | 0x1000, 1, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+        SBAR_SetPaneTextUtf8(1, text);
     }
     EndPaint(window, &paint);
     Rect now;

@@ -9,6 +9,7 @@
 #include "interactive/constools_common.h"
 #include "model/heap.h"
 #include "model/xmath.h"
+#include "platform/text.h"
 #include "view/planes.h"
 #include "windowing/messages.h"
 #include "windowing/stddlg.h"
@@ -68,19 +69,23 @@ std::string trimmed(const char* text)
 
 bool sameName(const char* a, const std::string& b)
 {
-    return strncasecmp(a, b.c_str(), 40) == 0 && std::strlen(a) == b.size();
+    const std::string read = plat::StoredNameToUtf8(std::string(a, strnlen(a, 40)));
+    return read.size() == b.size() && strncasecmp(read.c_str(), b.c_str(), read.size()) == 0;
 }
 
 // The new named entry: the name is asked until it is new; blanks around it go, a blank name adds nothing.
 template <class T> void addNamed(T*& list, int& count, int& current, int caption, int notifyId)
 {
-    char name[40] = "";
+    // The name as typed, in any letters, cut to the entry's field between two letters.
+    char name[4 * 39 + 1] = "";
     for (;;) {
-        if (StdDlg_DialogMain(-1, LS(caption), LS(506), STDDLG_TEXT, name, 39, 0, 0) == 2)
+        if (StdDlg_DialogMain(-1, LS(caption), LS(506), STDDLG_UTF8TEXT, name, 39, 0, 0) == 2)
             return;
         if (hwndDraw)
             RedrawWindow(hwndDraw, nullptr, 0, 14);
-        const std::string clean = trimmed(name);
+        char kept[40];
+        plat::StoreUtf8Name(kept, sizeof kept, trimmed(name));
+        const std::string clean = trimmed(kept);
         if (clean.empty())
             return;
         bool exists = false;
@@ -96,7 +101,7 @@ template <class T> void addNamed(T*& list, int& count, int& current, int caption
         T& entry = list[count];
         std::memset(&entry, 0, sizeof entry);
         fill(entry);
-        std::strncpy(entry.szName, clean.c_str(), sizeof entry.szName - 1);
+        plat::StoreUtf8Name(entry.szName, sizeof entry.szName, clean);
         current = count++;
         Selection_Draw(-1);
         XControl_Notify(113, notifyId, current + 1, 0);

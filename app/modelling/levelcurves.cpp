@@ -19,6 +19,7 @@
 #include "view/seltransform.h"
 #include "windowing/editfield.h"
 #include "windowing/sound.h"
+#include "platform/text.h"
 
 double fdBaseAltitude = 0;
 double fdDistanceBetweenCutPlanes = 1;
@@ -189,10 +190,8 @@ int LevelCurves_DialogMain()
         CheckRadioButton(d, 9, 4, 8 + isDirection);
     CheckRadioButton(d, 15, 2, bInsertCurves ? 16 : 15);
     if (iNbPlan > 0 && pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan) {
-        char name[41];
-        std::memcpy(name, pPlan[iNumCurPlan].szName, 40);
-        name[40] = 0;
-        Static_SetText(d, 13, name);
+        const char* name = pPlan[iNumCurPlan].szName;
+        plat::SetControlText(GETDITEM(d, 13), plat::StoredNameToUtf8(std::string(name, strnlen(name, 40))));
     } else {
         Button_SetState(d, 12, false);
     }

@@ -64,7 +64,7 @@ bool notify(bool ofPlanes, const CTRLNOTIFY& n) {
 }  // namespace
 
 std::string PlaneMenu_EntryText(const char* name, int index) {
-    std::string t = plat::MacRomanToUtf8(std::string(name, strnlen(name, 40)));
+    std::string t = plat::StoredNameToUtf8(std::string(name, strnlen(name, 40)));
     while (!t.empty() && t.back() == ' ') t.pop_back();
     if (t.empty() || t == "-") t = std::to_string(index + 1);
     return t;

@@ -233,13 +233,16 @@ const char* FontFamilyOfNumber(int16_t font) {
 }
 
 void DrawString(const char* text) {
+    if (text) DrawStringUtf8(utf8Of(text));
+}
+
+void DrawStringUtf8(const std::string& s) {
     GrafPtr p = g_current;
-    if (!p || !text) return;
+    if (!p) return;
     plat::Context* c = BeginPortContext(p);
     if (!c) return;
     applyFont(c, p);
     plat::SetFillColour(c, ColourOfRGB(p->fore));
-    std::string s = utf8Of(text);
     plat::DrawText(c, p->penLoc.h, p->penLoc.v, s);
     int advance = int(std::lround(plat::MeasureText(c, s).width));
     EndPortContext(p, c);

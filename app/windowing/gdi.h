@@ -86,6 +86,7 @@ void FrameRect(const Rect* r);
 void TextFont(int16_t font);
 void TextSize(int16_t size);
 void DrawString(const char* macRoman);  // at the pen, baseline at the pen's v; the pen advances
+void DrawStringUtf8(const std::string& text);  // the same for a text as written (a name in any letters)
 int16_t TextWidth(const char* macRoman);
 struct FontInfo {
     int16_t ascent = 0, descent = 0, widMax = 0, leading = 0;

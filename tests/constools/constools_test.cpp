@@ -31,11 +31,13 @@
 #include "model/vector.h"
 #include "modelling/patch.h"
 #include "modelling/tube.h"
+#include "view/planemenu.h"
 #include "view/planes.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
+#include "platform/interface.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
@@ -1200,33 +1202,43 @@ TEST_F(ConsToolTest, CopyMirrorOfThreeLayersAndACancelledDirectMove)
 namespace {
 
 // A named working plane: the name asked is stored without the blanks around it; a name of blanks adds nothing; a
-// name that differs from an existing one only by case is refused and asked again.
+// name that differs from an existing one only by case is refused and asked again. A name in other letters is kept as
+// written, cut to the entry's field between two letters.
 TEST_F(ConsToolTest, NamedWorkingPlanes)
 {
     static std::vector<std::string> typed;
     static size_t answer = 0;
     SetModalDialogResponder([](HWND w) {
-        Edit_SetTextCtl(GrabCRef(w, kSigMessage, 0), typed[answer++ % typed.size()].c_str());
+        plat::SetControlText(GrabCRef(w, kSigMessage, 0), typed[answer++ % typed.size()]);
         plat::PressControl(GrabCRef(w, kSigOK, 0));
     });
     Plan_Dispose();
     Plan_Init();
     const int first = iNbPlan;
-    typed = {"  South wall ", "   ", "SOUTH WALL", "Roof"};
+    std::string l20;
+    for (int i = 0; i < 20; ++i)
+        l20 += "\u0142";
+    typed = {"  South wall ", "   ", "SOUTH WALL", "Roof", " \u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142 ", "xx" + l20};
     answer = 0;
     g_alerts.clear();
     Command_OnCommand(nullptr, 608, 0, 0);
     Play({pt(0, 0), pt(1, 0), pt(0, 1)});   // "  South wall "
     Play({pt(0, 0), pt(2, 0), pt(0, 2)});   // blanks: nothing
     Play({pt(0, 0), pt(3, 0), pt(0, 3)});   // the same name in capitals, refused, then "Roof"
+    Play({pt(0, 0), pt(4, 0), pt(0, 4)});
+    Play({pt(0, 0), pt(5, 0), pt(0, 5)});
     Play({kValidate});
     SetModalDialogResponder({});
-    ASSERT_EQ(iNbPlan, first + 2);
+    ASSERT_EQ(iNbPlan, first + 4);
     EXPECT_STREQ(pPlan[first].szName, "South wall");
     EXPECT_EQ(pPlan[first].axis1.x, 1);
     EXPECT_STREQ(pPlan[first + 1].szName, "Roof");
     EXPECT_EQ(pPlan[first + 1].axis1.x, 3);
-    EXPECT_EQ(iNumCurPlan, first + 1);
+    EXPECT_STREQ(pPlan[first + 2].szName, "\u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142");
+    EXPECT_EQ(std::string(pPlan[first + 3].szName), "xx" + l20.substr(0, 36));
+    EXPECT_EQ(PlaneMenu_EntryText(pPlan[first + 2].szName, 0), "\u0424\u0430\u0441\u0430\u0434 \u7acb\u9762 \u0142");
+    EXPECT_EQ(PlaneMenu_EntryText("Caf\x8E", 0), "Caf\u00e9");
+    EXPECT_EQ(iNumCurPlan, first + 3);
     int refused = 0;
     for (const std::string& a : g_alerts)
         refused += a.find(LS(505)) != std::string::npos;
