@@ -19,6 +19,25 @@ state() { awk '/test-hook povlogged/ { s = b; b = "" } /^test-hook pov/ && !/pov
 povs() { state | awk -F'\t' '$1 == "test-hook pov" { printf "%s;", $3 }'; }
 rows() { state | awk -F'\t' '$1 == "test-hook povrow" && $2 == "PovL" { printf "%s;", $4 }'; }
 
+# The document saved, the program quit and started again on it, the list of points of view opened from its menu.
+saved_and_reopened() {  # WHEN
+  local before
+  before=$(stat -c %y "$doc")
+  win_focus "$main"
+  keys ctrl+s
+  for _ in $(seq 1 $((50 * wait_scale))); do [ "$(stat -c %y "$doc")" != "$before" ] && break; sleep 0.1; done
+  [ "$(stat -c %y "$doc")" != "$before" ] || fail "$1: Save wrote nothing"
+  app_quit
+  : >"$home/log"
+  modal_seen=() modal_closed_seen=()
+  app_start pov-list
+  open_doc "$doc"
+  menu_choose Render "=psav"
+  win_wait "^Points of View$" >/dev/null
+  waitlog "test-hook povwindow	open" 50 || fail "$1: the Render menu did not open the list of points of view"
+  sleep 1
+}
+
 # The layout, named in the New Layout dialog.
 app_start paper
 open_doc "$home/docs/start.vrxx"
@@ -27,20 +46,9 @@ keys_for_letters "$name"
 new_layout "$name"
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close: $(paper)"
-win_focus "$main"
-keys ctrl+s
-sleep 2
-app_quit
 
 # The point of view, added in the list of points of view and named in its row.
-: >"$home/log"
-modal_seen=() modal_closed_seen=()
-app_start pov-list
-open_doc "$doc"
-menu_choose Render "=psav"
-win_wait "^Points of View$" >/dev/null
-waitlog "test-hook povwindow	open" 50 || fail "the Render menu did not open the list of points of view"
-sleep 1
+saved_and_reopened "with the layout"
 before=$(povs)
 modal_click "Points of View" "Add"
 sleep 0.5
@@ -51,20 +59,9 @@ sleep 1
 [ "$(povs)" = "$before$name;" ] || fail "the added point of view was not named as typed: $(povs)"
 modal_click "Points of View" "OK"
 win_gone "^Points of View$"
-win_focus "$main"
-keys ctrl+s
-sleep 2
-app_quit
 
 # Opened again: the list shows the point of view's name whole, the Layouts menu the layout's, which it opens.
-: >"$home/log"
-modal_seen=() modal_closed_seen=()
-app_start pov-list
-open_doc "$doc"
-menu_choose Render "=psav"
-win_wait "^Points of View$" >/dev/null
-waitlog "test-hook povwindow	open" 50 || fail "the list of points of view did not open after reopening"
-sleep 1
+saved_and_reopened "with the point of view"
 [[ "$(rows)" == *"$name;"* ]] || fail "the list of points of view does not show “$name” after reopening: $(rows)"
 [[ "$(povs)" == *"$name;"* ]] || fail "the point of view lost its name: $(povs)"
 shot "$home/povlist.png" "$(win_find "^Points of View$")"
