@@ -792,7 +792,8 @@ void Layout_SetCurrentView(PAPERSPACE* ps, int index) {
         ps->currentView = -1;
     } else {
         ps->currentView = index;
-        if (currentViewOk(ps)) SBAR_Action(0x800000, 2, ps->edit.pView[index].name, 0, &COLOR_TIPYELLOW, 0, nullptr);
+        // The view's document is named as its file is, as written.
+        if (currentViewOk(ps)) SBAR_SetPaneTextUtf8(2, plat::StoredNameToUtf8(ps->edit.pView[index].name));
     }
     redraw(6);
 }
