@@ -3,7 +3,8 @@
 # running program under a window manager: the two boxes saved as "office.vrxx"; a layout made from the Layouts menu
 # and named "Бюро 事务所 ł" in its dialog, a point of view added in the list of points of view and named so in its
 # row; saved, quit and opened again, the Layouts menu offers the layout under its name and opens it (the drawing
-# window's title names it), and the list of points of view shows the point of view's name as typed.
+# window's title names it), the list of points of view shows the point of view's name as typed, and the layout's
+# rename dialog shows its name and takes another as written.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 . "$(dirname "$0")/work.sh"
 . "$(dirname "$0")/../drawtools/house_lib.sh"
@@ -71,8 +72,25 @@ menu_choose Layouts "$name"
 for _ in $(seq 1 100); do [[ "$(xdotool getwindowname "$main")" == *"$name"* ]] && break; sleep 0.1; done
 [[ "$(xdotool getwindowname "$main")" == *"$name"* ]] ||
   fail "the layout chosen from the Layouts menu is not named in the title: $(xdotool getwindowname "$main")"
+# Renamed from its menu: the dialog names it as written, and takes the new name so.
+renamed="Бюро 2 事务所 ł"
+menu_choose Layouts "Rename the Layout…"
+modal_wait "Name of the Layout"
+waitlog "^test-hook modaltext	Name of the Layout	$name	" 30 ||
+  fail "the rename dialog does not name the layout as written: $(grep -a "^test-hook modaltext	Name of the Layout	" "$home/log")"
+keys ctrl+a
+keys_for_letters "$renamed"
+xdotool type --delay 30 "$renamed"
+modal_click "Name of the Layout" "OK"
+modal_closed "Name of the Layout"
+for _ in $(seq 1 100); do [[ "$(xdotool getwindowname "$main")" == *"$renamed"* ]] && break; sleep 0.1; done
+[[ "$(xdotool getwindowname "$main")" == *"$renamed"* ]] ||
+  fail "the renamed layout is not named in the title: $(xdotool getwindowname "$main")"
 menu_choose Layouts "Back to the Model"
 sleep 1
+menu_open Layouts
+keys Escape
+[ -n "$(menu_item_line Layouts "$renamed")" ] || fail "the Layouts menu does not offer “$renamed”"
 # Opening the layout leaves a change to be asked about at quit: nothing more is kept.
 app_quit_discarding
 echo "PASS"
