@@ -524,8 +524,8 @@ bool Anim_POVtoPath() {
     std::vector<int32_t> eyes;
     for (int p : g_povs) {
         const POV& v = pPov[size_t(p)].pov;
-        // Object names are the program's Mac Roman text.
-        const std::string own = UTIL_Utf8ToMacRoman(Pov_NameUtf8(v));
+        // The objects are named as the point of view is, as written, cut between letters to leave room for a mark.
+        const std::string own = plat::CutUtf8(Pov_NameUtf8(v), 36);
         char name[64];
         Node_AddLone(layer, v.flEyeX, v.flEyeY, v.flEyeZ, 0);
         const int32_t eye = layer->iNbNode - 1;
