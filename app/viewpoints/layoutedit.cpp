@@ -177,7 +177,8 @@ bool acceptName(NEWLAYOUTDIALOG* st) {
     PAPERSPACE* ps = st->ps;
     const char* own = ps->current >= 0 && ps->current < int(ps->layouts.size()) ? ps->layouts[size_t(ps->current)].name
                                                                                : ps->edit.name;
-    const bool same = st->acceptSameName && plat::SameTextIgnoringCase(name, plat::StoredFieldToUtf8(own, sizeof ps->edit.name));
+    const bool same =
+        st->acceptSameName && plat::SameTextIgnoringCase(name, plat::StoredFieldToUtf8(own, sizeof ps->edit.name));
     if (name.empty() || (!same && Layout_NameExists(ps, name) >= 0)) {
         Sound(1);
         Sound(1);

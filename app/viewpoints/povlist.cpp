@@ -114,7 +114,8 @@ void rebuildFolderList() {
         for (size_t k = 0; k < names.size(); ++k) {
             const int p = POVFOLDER_GetPOVIndexFromPOVName(pPov, names[k].data());
             if (p < 0) continue;  // a name that matches no point of view shows no row
-            addRow(kFolderList, POVFOLDERS_GetUniqueItemID(uint32_t(p + 1)), "      " + shown(pPov[size_t(p)].pov.szName));
+            addRow(kFolderList, POVFOLDERS_GetUniqueItemID(uint32_t(p + 1)),
+                   "      " + shown(pPov[size_t(p)].pov.szName));
             g_rowFolder.push_back(f), g_rowPosition.push_back(int(k));
         }
     }

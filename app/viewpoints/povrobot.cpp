@@ -397,8 +397,8 @@ void POVROBOT_UpdateWithCurrentPOV(LAYOUT* l, int index) {
     VIEW* v = &l->pView[index];
     const std::string name = POVROBOT_Name(v->robot);
     Sound(2);
-    if (MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(721), plat::StoredNameToUtf8(name)), UTIL_MacRomanToUtf8(LS(720)),
-                       33426) != 1)
+    if (MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(721), plat::StoredNameToUtf8(name)),
+                       UTIL_MacRomanToUtf8(LS(720)), 33426) != 1)
         return;
     PaperSpace_ExitPaperSpace(&PaperSpace, 1);
     std::vector<uint8_t> hyper = Pov_MakeHyperPOVfromCurrentPOV(name.c_str());

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A layout and a point of view named in their dialogs beyond Western European letters keep their names whole, in the
-# running program under a window manager: the two boxes saved as "office.vrxx"; a layout made from the Layouts menu
-# and named "Бюро 事务所 ł" in its dialog, a point of view added in the list of points of view and named so in its
-# row; saved, quit and opened again, the Layouts menu offers the layout under its name and opens it (the drawing
+# running program under a window manager: the two boxes saved as "office.vrxx"; a layout made from the Layouts
+# menu and named "Бюро 事务所 ł" in its dialog, a point of view added in the list of points of view and named so in
+# its row; saved, quit and opened again, the Layouts menu offers the layout under its name and opens it (the drawing
 # window's title names it), the list of points of view shows the point of view's name as typed, and the layout's
 # rename dialog shows its name and takes another as written.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"

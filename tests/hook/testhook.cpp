@@ -1830,7 +1830,8 @@ void paperStep(plat::TimerRef, void*) {
     for (const LAYOUT& l : PaperSpace.layouts) names += "\t" + plat::StoredFieldToUtf8(l.name);
     for (const LAYOUTFOLDER& f : PaperSpace.folders) {
         folders += "\t" + plat::StoredFieldToUtf8(f.name) + ":";
-        for (size_t k = 0; k < f.names.size(); ++k) folders += (k ? "," : "") + plat::StoredFieldToUtf8(f.names[k].data(), f.names[k].size());
+        for (size_t k = 0; k < f.names.size(); ++k)
+            folders += (k ? "," : "") + plat::StoredFieldToUtf8(f.names[k].data(), f.names[k].size());
     }
     state += names + folders;
     if (DRAFTFOLDERS_Window()) {
