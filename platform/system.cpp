@@ -409,6 +409,10 @@ int CompareTextForPeople(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b));
 }
 
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<int> RankTextsForPeople(const std::vector<std::string>& texts) {
     QCollator collator;
     std::vector<QCollatorSortKey> keys;

@@ -70,6 +70,8 @@ std::string UserShortName();
 std::string PreferredLanguage();
 // Two UTF-8 texts in the order the desktop's language sorts them for people: below, at or above 0.
 int CompareTextForPeople(const std::string& a, const std::string& b);
+// True when the two UTF-8 texts are the same letters but for their case (any script's).
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 // The rank of each text (UTF-8) in that order, equal texts sharing a rank: one collation for the whole list.
 std::vector<int> RankTextsForPeople(const std::vector<std::string>& texts);
 

@@ -106,19 +106,24 @@ std::string StoredNameToUtf8(const std::string& stored) {
 
 size_t StoreUtf8Name(char* dest, size_t size, const std::string& utf8) {
     if (size == 0) return 0;
-    size_t n = std::min(utf8.size(), size - 1);
-    while (n > 0 && n < utf8.size() && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n;
+    const std::string kept = CutUtf8(utf8, size - 1);
     std::memset(dest, 0, size);
-    std::memcpy(dest, utf8.data(), n);
-    return n;
+    std::memcpy(dest, kept.data(), kept.size());
+    return kept.size();
+}
+
+std::string StoredFieldToUtf8(const char* field, size_t size) {
+    return field ? StoredNameToUtf8(std::string(field, strnlen(field, size))) : std::string();
+}
+
+std::string CutUtf8(const std::string& utf8, size_t bytes) {
+    size_t n = std::min(utf8.size(), bytes);
+    while (n > 0 && n < utf8.size() && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n;
+    return utf8.substr(0, n);
 }
 
 std::string CutStoredName(const std::string& stored, size_t bytes) {
-    if (stored.size() <= bytes) return stored;
-    size_t n = bytes;
-    if (IsWellFormedUtf8(stored))
-        while (n > 0 && (uint8_t(stored[n]) & 0xC0) == 0x80) --n;
-    return stored.substr(0, n);
+    return IsWellFormedUtf8(stored) ? CutUtf8(stored, bytes) : stored.substr(0, bytes);
 }
 
 namespace {

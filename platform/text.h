@@ -43,6 +43,20 @@ std::string StoredTextToUtf8(const std::string& stored);
 // The first `letters` letters of a UTF-8 text (a letter counted at each byte that begins one), and their count.
 std::string FirstLetters(const std::string& utf8, size_t letters);
 size_t LetterCount(const std::string& utf8);
+// The name a record's fixed field holds (up to its first 0 or its end), read as StoredNameToUtf8 reads it.
+std::string StoredFieldToUtf8(const char* field, size_t size);
+template <size_t N>
+std::string StoredFieldToUtf8(const char (&field)[N])
+{
+    return StoredFieldToUtf8(field, N);
+}
+template <size_t N>
+size_t StoreUtf8Name(char (&dest)[N], const std::string& utf8)
+{
+    return StoreUtf8Name(dest, N, utf8);
+}
+// The UTF-8 text cut to at most `bytes` bytes between two letters.
+std::string CutUtf8(const std::string& utf8, size_t bytes);
 // The Unicode code point of a Mac Roman byte, and back (-1 when Mac Roman has no such character).
 uint32_t MacRomanToUnicode(uint8_t c);
 int UnicodeToMacRoman(uint32_t codePoint);

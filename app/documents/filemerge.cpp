@@ -1112,7 +1112,8 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
     ControlRef list = Ctl(w, "List", 0);
     for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::StoredNameToUtf8(d->rows[size_t(entry)])});
     ControlRef grup = Ctl(w, "Grup");
-    for (const FILEMERGEDATA::COMBINATION& comb : d->combinations) ComboBox_AddString(grup, comb.name.c_str());
+    for (const FILEMERGEDATA::COMBINATION& comb : d->combinations)
+        ComboBox_AddText(grup, plat::StoredNameToUtf8(comb.name));
     plat::SetControlValue(grup, 1);
     plat::SetUserPaneProcs(Ctl(w, "View"), PaintPreview, d->organizer ? nullptr : PreviewMouse, d);
     plat::SetKeyboardFocus(w, Ctl(w, "From"));

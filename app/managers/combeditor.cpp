@@ -54,7 +54,7 @@ void fillLayers() {
 void fillCombinations(int select) {
     ControlRef list = ctl("CGrp");
     while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
-    for (const COMBINAISON& c : pCombinaison) plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(c.name)});
+    for (const COMBINAISON& c : pCombinaison) plat::ListInsertRow(list, -1, {Combinaison_NameUtf8(c)});
     if (select >= 0 && select < int(pCombinaison.size())) plat::ListSetRowSelected(list, select, true);
     fillLayers();
 }

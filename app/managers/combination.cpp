@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/scene.h"
 #include "documents/byteorder.h"
@@ -9,6 +10,7 @@
 #include "drawing/drawwin.h"
 #include "managers/layerwin.h"
 #include "platform/menus.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "windowing/strings.h"
@@ -101,19 +103,25 @@ int Combinaison_GetCombinaisonID(const COMBINAISON* c) {
     return -1;
 }
 
+std::string Combinaison_NameUtf8(const COMBINAISON& c) { return plat::StoredFieldToUtf8(c.name); }
+
+void Combinaison_SetNameUtf8(COMBINAISON* c, const std::string& utf8) {
+    if (c) plat::StoreUtf8Name(c->name, utf8);
+}
+
 void Combinaison_DeAliasName(char name[40]) {
-    auto taken = [](const char* s) {
+    auto taken = [](const std::string& s) {
         for (const COMBINAISON& c : pCombinaison)
-            if (std::strcmp(c.name, s) == 0) return true;
+            if (Combinaison_NameUtf8(c) == s) return true;
         return false;
     };
-    if (!taken(name)) return;
-    char candidate[100];
+    const std::string own = plat::StoredFieldToUtf8(name, sizeof COMBINAISON::name);
+    if (!taken(own)) return;
     for (int i = 1; i <= 9998; ++i) {
-        std::snprintf(candidate, sizeof candidate, "%s_%i", name, i);
-        candidate[39] = 0;
+        const std::string suffix = "_" + std::to_string(i);
+        const std::string candidate = plat::CutUtf8(own, sizeof COMBINAISON::name - 1 - suffix.size()) + suffix;
         if (!taken(candidate)) {
-            std::memcpy(name, candidate, 40);
+            plat::StoreUtf8Name(name, sizeof COMBINAISON::name, candidate);
             return;
         }
     }
@@ -206,7 +214,7 @@ bool Combinaison_AreAllLayersUnselected(const COMBINAISON* c) {
 std::string Combinaison_NamesText(const COMBINAISON* c) {
     std::string text;
     if (!c) return text;
-    text += plat::StoredNameToUtf8(std::string(c->name, strnlen(c->name, sizeof c->name)));
+    text += Combinaison_NameUtf8(*c);
     text += '\r';
     const bool alpha = bLayerListOrderAlpha == 1;
     // a orders before b: by name (equal names by number) or by number.
@@ -330,7 +338,9 @@ void quickSort(std::vector<T>& a, int first, int last, Less less) {
 
 void Combinaison_QuickSortCombin(std::vector<COMBINAISON>& array, int first, int last) {
     quickSort(array, first, last,
-              [](const COMBINAISON& a, const COMBINAISON& b) { return compareNames(a.name, b.name) < 0; });
+              [](const COMBINAISON& a, const COMBINAISON& b) {
+                  return plat::CompareTextForPeople(Combinaison_NameUtf8(a), Combinaison_NameUtf8(b)) < 0;
+              });
 }
 
 int Combinaison_CompareSortLayerList(int a, int b, bool byNumber) {
@@ -377,7 +387,7 @@ void Combinaison_FillLayersMenu(plat::Menu* layers) {
     }
     plat::DeleteMenuItems(sub, 0, -1);
     for (size_t i = 0; i < pCombinaison.size(); ++i) {
-        std::string text = UTIL_MacRomanToUtf8(pCombinaison[i].name);
+        std::string text = Combinaison_NameUtf8(pCombinaison[i]);
         if (text.empty()) text.assign(1, ' ');
         const int at = plat::AppendMenuItem(sub, text, plat::FourCC("COMB"));
         plat::SetMenuItemProperty(sub, at, plat::FourCC("INDX"), int32_t(i));

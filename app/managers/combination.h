@@ -20,7 +20,7 @@ enum : uint8_t {
 };
 
 struct COMBINAISON {
-    char name[40] = {};                // NUL-terminated, at most 39 characters, Mac Roman
+    char name[40] = {};                // NUL-terminated, as written (UTF-8 cut between letters); older ones Mac Roman
     int scope = LAYERACTION_GROUP;     // the command scope taken when the combination is shown (505, 506, 507)
     std::vector<int> layers;           // layer numbers in the user's order
     int16_t iconY = 0, iconX = 0;      // stack icon, relative to the stack origin of the layer window
@@ -43,6 +43,9 @@ int Combinaison_MergeLayerList(COMBINAISON* combination, const std::vector<int>&
 bool Combinaison_IsLayerInCombinaison(int number, const COMBINAISON* combination);
 // The index of a record of pCombinaison, -1 when the pointer is none of them.
 int Combinaison_GetCombinaisonID(const COMBINAISON* combination);
+// The name as written (an older document's read as Mac Roman), and a name stored as written, cut between letters.
+std::string Combinaison_NameUtf8(const COMBINAISON& c);
+void Combinaison_SetNameUtf8(COMBINAISON* c, const std::string& utf8);
 // Makes the name unique among the combinations with "_1", "_2" ... (kept when all 9998 are taken).
 void Combinaison_DeAliasName(char name[40]);
 // Drops the numbers of layers that no longer exist; a combination left empty is deleted (0), else 1.

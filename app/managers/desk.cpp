@@ -244,6 +244,8 @@ std::string ObjOnDesk_ShownName(const DeskObject* o) {
     if (o->kind == kDeskIMAG) return ImagePool_ShownName(static_cast<const PICTPOOLENTRY*>(o->payload));
     char name[40] = {};
     ObjOnDesk_GetObjectName(o, name);
+    // A block's or a library entry's name is its record's, stored as written.
+    if (o->kind == kDeskBLOK || o->kind == kDeskBIBO) return plat::StoredFieldToUtf8(name);
     return UTIL_MacRomanToUtf8(name);
 }
 
@@ -253,7 +255,7 @@ int ObjOnDesk_FindBlock(const DESK* desk, const char* name) {
         if (desk->objects[i].kind != kDeskBLOK) continue;
         char held[40] = {};
         ObjOnDesk_GetObjectName(&desk->objects[i], held);
-        if (std::strncmp(held, name, 39) == 0) return int(i);
+        if (BLOCKS_NameUtf8(held) == BLOCKS_NameUtf8(name)) return int(i);
     }
     return -1;
 }
@@ -293,15 +295,19 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (!*typed) return false;
         char old[40] = {};
         ObjOnDesk_GetObjectName(o, old);
-        const std::string shownOld = UTIL_MacRomanToUtf8(old), shownTyped = UTIL_MacRomanToUtf8(typed);
+        // A block's name is typed and kept as written; a library entry's in the program's Mac Roman.
+        const bool block = o->kind == kDeskBLOK;
+        const std::string shownOld = block ? BLOCKS_NameUtf8(old) : UTIL_MacRomanToUtf8(old);
+        const std::string shownTyped = block ? std::string(typed) : UTIL_MacRomanToUtf8(typed);
         if (b.size() < 44) return refuseName(3967, 402, shownOld, shownTyped);
         // The instances of a block find it by its name: two blocks of the desk never share one.
         const DESK* desk = ObjOnDesk_LayerDesk();
         const int other = o->kind == kDeskBLOK ? ObjOnDesk_FindBlock(desk, typed) : -1;
         if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, shownOld, shownTyped);
         if (o->kind == kDeskBLOK && std::strchr(typed, '#')) return refuseName(3998, 736, shownOld, shownTyped);
-        setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
-        if (o->kind == kDeskBLOK) {
+        if (block) plat::StoreUtf8Name(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        else setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        if (block) {
             // Its instances follow it under the new name, so that they still find their block.
             char now[40] = {};
             ObjOnDesk_GetObjectName(o, now);
@@ -1261,15 +1267,18 @@ plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         return plat::noErr;
     }
     if (hit != GrabCRef(w, kSigOK, 0)) return plat::eventNotHandledErr;
-    // An image's name as typed, in UTF-8 and whole (a file's name); the other names in the program's Mac Roman.
+    // An image's name as typed, in UTF-8 and whole (a file's name), a block's in UTF-8 too; the other names in the
+    // program's Mac Roman.
     ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
+    const bool written = g_renamed && (g_renamed->kind == kDeskIMAG || g_renamed->kind == kDeskBLOK);
     char text[kFieldBufferSize] = {};
-    if (!g_renamed || g_renamed->kind != kDeskIMAG) Edit_GetTextCtl(field, text, sizeof text);
-    std::string s = g_renamed && g_renamed->kind == kDeskIMAG ? plat::GetControlText(field) : std::string(text);
+    if (!written) Edit_GetTextCtl(field, text, sizeof text);
+    std::string s = written ? plat::GetControlText(field) : std::string(text);
     const size_t a = s.find_first_not_of(" \t");
     s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
-    // Library objects and palettes keep 39 characters; an image keeps its whole file name.
-    if (g_renamed && g_renamed->kind != kDeskIMAG) s = s.substr(0, 39);
+    // Library objects, blocks (cut between letters) and palettes keep 39 bytes; an image keeps its whole file name.
+    if (g_renamed && g_renamed->kind == kDeskBLOK) s = plat::CutUtf8(s, 39);
+    else if (g_renamed && g_renamed->kind != kDeskIMAG) s = s.substr(0, 39);
     if (s.empty() || !g_renamed || !ObjOnDesk_SetObjectName(g_renamed, s.c_str())) {
         Sound(2);
         return plat::noErr;
@@ -1289,7 +1298,7 @@ bool ObjOnDesk_Rename(DeskObject* o) {
     // An image is shown by its file's name as written.
     const std::string shown = o->kind == kDeskIMAG
                                   ? plat::StoredNameToUtf8(static_cast<const PICTPOOLENTRY*>(o->payload)->szName)
-                                  : UTIL_MacRomanToUtf8(name);
+                                  : ObjOnDesk_ShownName(o);
     ControlRef label = GrabCRef(w, plat::FourCCFromText("LRen"), 0);
     char title[kFieldBufferSize] = {};
     Static_GetTextCtrl(label, title, sizeof title);

@@ -127,7 +127,7 @@ void fillCombinations() {
     ControlRef menu = ctl("Grup");
     if (!menu) return;
     ComboBox_PurgeMenu(menu, 4, ComboBox_GetCount(menu));
-    for (const COMBINAISON& c : pCombinaison) ComboBox_AddString(menu, c.name);
+    for (const COMBINAISON& c : pCombinaison) ComboBox_AddText(menu, Combinaison_NameUtf8(c));
 }
 
 // The reference layer: the highest-numbered selected layer row; 0 when nothing is selected (`row` the entry).

@@ -179,9 +179,8 @@ int NewLayer_MakeBlock(const NEWLAYERBLOCK& b) {
         if (b.combine) {
             COMBINAISON c = Combinaison_New();
             c.layers = run;
-            // A combination keeps its name in the program's Mac Roman.
-            std::snprintf(c.name, sizeof c.name, "%s %i", UTIL_Utf8ToMacRoman(base).c_str(),
-                          b.perRun == 1 ? run.front() : s);
+            const std::string number = " " + std::to_string(b.perRun == 1 ? run.front() : s);
+            Combinaison_SetNameUtf8(&c, cutBetweenLetters(base, sizeof c.name - 1 - number.size()) + number);
             Combinaison_Add(c);
         }
     }

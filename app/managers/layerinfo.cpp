@@ -314,8 +314,8 @@ LAYERINFOTEXTS LAY_GroupInfoTexts(const COMBINAISON& comb) {
     for (int number : comb.layers)
         if (const LAYER* l = LAY_GetPtr(number)) n.add(l);
     char text[120];
-    std::snprintf(text, sizeof text, "%s - %d %s(s)", comb.name, int(comb.layers.size()), LS(29));
-    t.title = UTIL_MacRomanToUtf8(text);
+    std::snprintf(text, sizeof text, " - %d %s(s)", int(comb.layers.size()), LS(29));
+    t.title = Combinaison_NameUtf8(comb) + UTIL_MacRomanToUtf8(text);
     countFields(&t, n);
     t.fields.push_back({plat::FourCC("LThi"), " "});
     t.fields.push_back({plat::FourCC("LSta"), LS((comb.state & COMBI_SHOWN) ? 678 : 679)});
@@ -602,7 +602,8 @@ LAYER* LAY_DisplayLayerInfo(LAYER* layer, uint32_t* modifiers) {
             shownStack = int(i);
             shown = nullptr;
             LAY_GroupInfoWindowPrepare(&comb, int(i), w);
-            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, comb.name, 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+            SBAR_SetPaneTextUtf8(1, Combinaison_NameUtf8(comb));
             const plat::Rect icon = stackIconGlobal(comb);
             place(icon, size, true);
             drawLines(icon, nullptr, &comb);

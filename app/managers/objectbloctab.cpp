@@ -7,6 +7,7 @@
 #include "managers/desk.h"
 #include "managers/objectbib.h"
 #include "managers/objectmanager.h"
+#include "model/block.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/userpanes.h"
@@ -85,7 +86,7 @@ void fillList()
                 ObjOnDesk_GetObjectName(&desk->objects[i], name);
                 g_blocks.push_back(int(i));
                 if (l)
-                    plat::ListInsertRow(l, -1, {name});
+                    plat::ListInsertRow(l, -1, {BLOCKS_NameUtf8(name)});
             }
     iSelectedBlock = g_blocks.empty() ? -1 : 0;
     if (l && iSelectedBlock == 0)

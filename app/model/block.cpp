@@ -23,6 +23,7 @@
 #include "model/xmath.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/depthfilter.h"
 #include "view/extrema.h"
@@ -423,13 +424,14 @@ constexpr uint32_t kSigBlockList = 0x424c7374u;  // 'BLst' the blocks of the doc
 constexpr uint32_t kSigOKButton = 0x4f4b5f5fu;   // 'OK__'
 constexpr uint32_t kSigCancelButton = 0x43616e63u;  // 'Canc'
 
-std::string trimmedName(const char* text)
+// The name as typed (UTF-8) without its blanks at either end, cut to the record's 39 bytes between letters.
+std::string trimmedName(const std::string& text)
 {
-    std::string s = text ? text : "";
+    std::string s = text;
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos)
         return {};
-    s = s.substr(a, s.find_last_not_of(' ') - a + 1).substr(0, kBibNameLen - 1);
+    s = plat::CutUtf8(s.substr(a, s.find_last_not_of(' ') - a + 1), kBibNameLen - 1);
     const size_t b = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(0, b + 1);
 }
@@ -451,18 +453,13 @@ plat::OSStatus blockNameHandler(plat::HandlerCall*, plat::Event& e, void* user)
     if (hit == list) {
         // A block's row gives its name to the field (the first row is the list's title).
         const int row = ListBox_GetCurSel(list);
-        if (row > 0) {
-            char text[kBibNameLen] = {};
-            ListBox_GetText(list, row, text, sizeof text);
-            Edit_SetTextCtl(field, text);
-        }
+        if (row > 0)
+            plat::SetControlText(field, plat::ListGetCell(list, row, 0));
         return plat::noErr;
     }
     if (hit != GrabCRef(w, kSigOKButton, 0))
         return plat::eventNotHandledErr;
-    char text[kFieldBufferSize] = {};
-    Edit_GetTextCtl(field, text, sizeof text);
-    const std::string name = trimmedName(text);
+    const std::string name = trimmedName(plat::GetControlText(field));
     if (name.empty()) {
         Sound(2);
         return plat::noErr;
@@ -482,6 +479,11 @@ plat::OSStatus blockNameHandler(plat::HandlerCall*, plat::Event& e, void* user)
 
 }  // namespace
 
+std::string BLOCKS_NameUtf8(const char* stored)
+{
+    return plat::StoredFieldToUtf8(stored, kBibNameLen);
+}
+
 int BLOCKS_isDeskObjectABlock(const DeskObject* object)
 {
     return object && object->kind == kDeskBLOK ? 1 : 0;
@@ -497,7 +499,9 @@ int BLOCKS_MayDelete(const DeskObject* object, HWND owner)
         return 1;
     char count[16];
     std::snprintf(count, sizeof count, "%d", n);
-    return MessageBox(owner, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
+    const std::string shownName = BLOCKS_NameUtf8(e.rec.name);
+    return MessageBoxText(owner, UTIL_ShownParamText(LS(740), count, &shownName),
+                          UTIL_MacRomanToUtf8(LS(736)), MB_TWOBUTTONS | MB_TINTRED) == 1;
 }
 
 std::vector<std::string> BLOCKS_Names()
@@ -518,8 +522,9 @@ int BLOCKS_CheckUniqueName(const char* name, int* blockNumber)
     if (blockNumber)
         *blockNumber = -1;
     const std::vector<std::string> names = BLOCKS_Names();
+    const std::string wanted = BLOCKS_NameUtf8(name);
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) {
+        if (BLOCKS_NameUtf8(names[i].c_str()) == wanted) {
             if (blockNumber)
                 *blockNumber = int(i);
             return 0;
@@ -533,11 +538,11 @@ int BLOCKS_GetName(char* name)
     if (!name || !UTIL_GetDialogFromNIB("Instances", "BlockName", &w))
         return 0;
     ControlRef field = GrabCRef(w, kSigBlockName, 0), list = GrabCRef(w, kSigBlockList, 0);
-    Edit_SetTextCtl(field, name);
+    plat::SetControlText(field, BLOCKS_NameUtf8(name));
     if (list) {
         ListBox_AddString(list, "<><><><>  Project Blocks  <><><><>");
         for (const std::string& n : BLOCKS_Names())
-            ListBox_AddString(list, n.c_str());
+            plat::ListInsertRow(list, -1, {BLOCKS_NameUtf8(n.c_str())});
     }
     g_acceptedName.clear();
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
@@ -551,7 +556,7 @@ int BLOCKS_GetName(char* name)
     UTIL_CloseModalDialog(w, true);
     if (result != 1)
         return 0;
-    std::snprintf(name, kBibNameLen, "%s", g_acceptedName.c_str());
+    plat::StoreUtf8Name(name, kBibNameLen, g_acceptedName);
     return 1;
 }
 
@@ -843,7 +848,7 @@ void BLOCKS_AddBlockstoMenu(plat::Menu* menu, uint32_t command)
     const std::string own = chosen ? PureNameOf(chosen) : std::string();
     const std::vector<std::string> names = BLOCKS_Names();
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string text = UTIL_MacRomanToUtf8(names[i].c_str());
+        std::string text = BLOCKS_NameUtf8(names[i].c_str());
         if (text.empty() || text == "-")
             text += " ";  // never a separator
         const int at = plat::AppendMenuItem(menu, text, command);

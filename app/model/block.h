@@ -66,6 +66,9 @@ int INSTANCE_ChangeFatherforObject(int index, LAYER* layer, const DeskObject* ne
 
 // ---- Making blocks. The blocks of a document are the block objects of the layer window's desk.
 
+// A block's name as its record stores it (40 bytes): as written, cut between letters; an older one is read as Mac
+// Roman. The name as the user reads it (UTF-8).
+std::string BLOCKS_NameUtf8(const char* stored);
 // 1 when the desk object is a block.
 int BLOCKS_isDeskObjectABlock(const DeskObject* object);
 // 1 when the desk object may go: anything but a block, a block without instances in the model, or a block whose
@@ -81,7 +84,8 @@ void BLOCKS_AddBlockstoMenu(plat::Menu* menu, uint32_t command);
 // 1 when no block has that name; else 0 with the block's number (its place among the blocks) in *blockNumber.
 int BLOCKS_CheckUniqueName(const char* name, int* blockNumber);
 // The block name dialog over the blocks of the document: the proposal in `name` (40 bytes), the name accepted out
-// (cut to 39 characters, without blanks at either end, not a block's name already, without '#'). 1 on OK.
+// (as written, cut to 39 bytes between letters, without blanks at either end, not a block's name already, without
+// '#'). 1 on OK.
 int BLOCKS_GetName(char* name);
 // Inserts the library object of the desk object into the layer (the insertion settings applied, its nodes
 // selected) and gives the frame of the one object of the whole part, one named "SuperObject" being made of all

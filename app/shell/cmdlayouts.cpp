@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/text.h"
 
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -149,7 +150,8 @@ int32_t renameLayout(COMMANDCALL& call) {
 
 int32_t deleteLayout(COMMANDCALL& call) {
     if (Command_Gate(call, outsidePaper())) return call.state;
-    if (MessageBox(hwndDraw, _ParamText(LS(710), PaperSpace.edit.name), LS(7), 18) == 1)
+    if (MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(710), plat::StoredFieldToUtf8(PaperSpace.edit.name)),
+                       UTIL_MacRomanToUtf8(LS(7)), 18) == 1)
         PaperSpace_DeleteCurrentLayout(&PaperSpace);
     return Command_Finish(call, CommandOutcome::Acted);
 }

@@ -169,7 +169,7 @@ std::string timeText(int seconds) {
     return t;
 }
 
-std::string nameOf(int i) { return pPov[size_t(g_povs[size_t(i)])].pov.szName; }
+std::string nameOf(int i) { return Pov_NameUtf8(pPov[size_t(g_povs[size_t(i)])].pov); }
 
 // The busy state of a preview or a movie: the dialog's other actions refused, the automatic scale off (it
 // would fit every frame anew).
@@ -323,7 +323,7 @@ void setSlider(int value) {
 }
 
 void setTexts(const std::string& fromTo, const std::string& time) {
-    if (ControlRef c = ctl("FmTo")) Static_SetTextCtrl(c, fromTo.c_str());
+    if (ControlRef c = ctl("FmTo")) plat::SetControlText(c, fromTo);
     if (ControlRef c = ctl("Timr")) Static_SetTextCtrl(c, time.c_str());
 }
 
@@ -497,10 +497,7 @@ bool Anim_POVtoPath() {
         return false;
     }
     const POVF& folder = pPovFolders[size_t(iAnimFolder)];
-    // The folder's name in its own form, cut between two letters to the layer's field.
-    const std::string name = plat::CutStoredName(std::string(folder.name, strnlen(folder.name, sizeof folder.name)),
-                                                 sizeof layer->szName - 1);
-    std::snprintf(layer->szName, sizeof layer->szName, "%s", name.c_str());
+    LAY_SetNameUtf8(layer, plat::StoredFieldToUtf8(folder.name));
     const RGBColor cyan{0x0000, 0x7F7F, 0x7F7F};
     layer->iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &cyan);
     layer->iPenWidth = 1;
@@ -527,18 +524,20 @@ bool Anim_POVtoPath() {
     std::vector<int32_t> eyes;
     for (int p : g_povs) {
         const POV& v = pPov[size_t(p)].pov;
+        // The objects are named as the point of view is, as written, cut between letters to leave room for a mark.
+        const std::string own = plat::CutUtf8(Pov_NameUtf8(v), 36);
         char name[64];
         Node_AddLone(layer, v.flEyeX, v.flEyeY, v.flEyeZ, 0);
         const int32_t eye = layer->iNbNode - 1;
-        std::snprintf(name, sizeof name, "P-%.36s ", v.szName);
+        std::snprintf(name, sizeof name, "P-%.36s ", own.c_str());
         object(name, &eye, 1, 8, 1);
         Node_AddLone(layer, v.flTargetX, v.flTargetY, v.flTargetZ, 0);
         const int32_t target = layer->iNbNode - 1;
         Vector_Add(layer, target, eye, 0, nullptr, 0, 0);
-        std::snprintf(name, sizeof name, "@-%.36s ", v.szName);
+        std::snprintf(name, sizeof name, "@-%.36s ", own.c_str());
         object(name, &target, 1, 8, 1);
         const int32_t both[2] = {eye, target};
-        object(v.szName, both, 2, 0, 0);
+        object(own.c_str(), both, 2, 0, 0);
         eyes.push_back(eye);
     }
     if (POVMovieInfos.bDetailedPath && n > 1) {
@@ -687,7 +686,7 @@ void record() {
     spec.save = true;
     spec.prompt = "Save the movie as:";
     spec.kinds = {{"QuickTime movie", {"mov"}}};
-    spec.proposedName = plat::MacRomanToUtf8(UTIL_CleanFileName(std::string(f.name) + ".mov").c_str());
+    spec.proposedName = UTIL_CleanFileName(plat::StoredFieldToUtf8(f.name) + ".mov");
     const plat::FileDialogResult r = plat::RunFileDialog(spec);
     if (!r.accepted) return;
     std::string error;
@@ -817,7 +816,7 @@ HWND Anim_SetUpMovieDialogMain(int folder) {
     g_dialog = w;
     iAnimFolder = folder;
     fillDialog();
-    plat::SetWindowTitle(w, plat::MacRomanToUtf8(pPovFolders[size_t(folder)].name));
+    plat::SetWindowTitle(w, plat::StoredFieldToUtf8(pPovFolders[size_t(folder)].name));
     g_handler = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                           {{plat::kEventClassControl, plat::kEventControlHit},
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},

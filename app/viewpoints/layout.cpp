@@ -16,6 +16,8 @@
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "platform/pdfdocs.h"
+#include "platform/system.h"
+#include "platform/text.h"
 #include "view/depthfilter.h"
 #include "viewpoints/povrobot.h"
 #include "windowing/messages.h"
@@ -791,9 +793,8 @@ int VIEW_Create(LAYOUT* layout) {
     return count;
 }
 
-std::string Layout_StripName(const char* text) {
-    std::string s(text ? text : "");
-    if (s.size() > size_t(kLayoutNameMax)) s.resize(kLayoutNameMax);
+std::string Layout_StripName(const std::string& typed) {
+    std::string s = plat::CutUtf8(typed, size_t(kLayoutNameMax));
     while (!s.empty() && s.back() == ' ') s.pop_back();
     size_t lead = 0;
     while (lead < s.size() && s[lead] == ' ') ++lead;
@@ -803,7 +804,7 @@ std::string Layout_StripName(const char* text) {
 }
 
 std::string Layout_FileSafeName(const char* name) {
-    std::string s(name ? name : "");
+    std::string s = name ? plat::StoredFieldToUtf8(name, size_t(kLayoutNameMax) + 1) : std::string();
     std::replace(s.begin(), s.end(), '/', '-');
     std::replace(s.begin(), s.end(), ':', '-');
     for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, "-");
@@ -812,10 +813,10 @@ std::string Layout_FileSafeName(const char* name) {
     return s;
 }
 
-int Layout_NameExists(const PAPERSPACE* ps, const char* name) {
-    if (!ps || !name) return -1;
+int Layout_NameExists(const PAPERSPACE* ps, const std::string& nameUtf8) {
+    if (!ps) return -1;
     for (size_t i = 0; i < ps->layouts.size(); ++i)
-        if (_stricmp(ps->layouts[i].name, name) == 0) return int(i);
+        if (plat::SameTextIgnoringCase(plat::StoredFieldToUtf8(ps->layouts[i].name), nameUtf8)) return int(i);
     return -1;
 }
 
@@ -915,7 +916,8 @@ int DRAFTFOLDERS_RemoveLayoutNameFromFolderIndex(PAPERSPACE* ps, int folder, con
 
 int DRAFTFOLDERS_GetLAYOUTIndexFromLAYOUTName(const PAPERSPACE* ps, const char* name) {
     if (!ps || !name) return -1;
+    const std::string wanted = plat::StoredFieldToUtf8(name, size_t(kLayoutNameMax) + 1);
     for (size_t i = 0; i < ps->layouts.size(); ++i)
-        if (std::strcmp(ps->layouts[i].name, name) == 0) return int(i);
+        if (plat::StoredFieldToUtf8(ps->layouts[i].name) == wanted) return int(i);
     return -1;
 }

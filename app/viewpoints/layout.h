@@ -180,11 +180,14 @@ int View_FreeNumber(const LAYOUT* layout);
 // 1 when the layout can take another view; otherwise tells the user why and answers 0.
 int Layout_CanTakeAView(const LAYOUT* layout);
 void View_FrameName(int number, char out[40]);
-// The layout name as typed: cut to 255 characters, trailing then leading spaces removed, ':' made '-'.
-std::string Layout_StripName(const char* text);
-// A name that is safe as a file name in the companion folder: no '/', no "..", no leading '.'.
+// A layout's name is stored as written (UTF-8, cut between letters); an older document's reads as Mac Roman.
+// The layout name as typed (UTF-8): cut to 255 bytes between letters, trailing then leading spaces removed, ':' made
+// '-'.
+std::string Layout_StripName(const std::string& typed);
+// The stored name as a file name in the companion folder (UTF-8): no '/', no "..", no leading '.'.
 std::string Layout_FileSafeName(const char* name);
-int Layout_NameExists(const PAPERSPACE* ps, const char* name);  // ignoring case; the index or -1
+// The index of the layout whose name reads as that one (UTF-8) ignoring case, or -1.
+int Layout_NameExists(const PAPERSPACE* ps, const std::string& nameUtf8);
 void Layout_CheckMEPNames(PAPERSPACE* ps);
 
 // The alias record of a view's document file: its absolute path and its path relative to the document's folder.

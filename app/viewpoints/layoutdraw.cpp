@@ -412,7 +412,7 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
     format.hRes = l->sheet.hRes > 0 ? l->sheet.hRes : 300;
     format.vRes = l->sheet.vRes > 0 ? l->sheet.vRes : 300;
     plat::PrintSettings settings = d.hasSettings ? d.settings : plat::PrintSettings{};
-    settings.jobName = UTIL_MacRomanToUtf8(l->name);
+    settings.jobName = plat::StoredFieldToUtf8(l->name);
     const std::string safe = Layout_FileSafeName(l->name);
     std::string file;
     if (code == kLayoutToPrinter) {

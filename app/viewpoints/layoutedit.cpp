@@ -87,7 +87,7 @@ int slotOfDraft(const LAYER* layer) {
 
 void setTitle(const PAPERSPACE* ps) {
     if (!hwndDraw) return;
-    const std::string sheet = Layout_TitleWithSize(UTIL_MacRomanToUtf8(ps->edit.name), ps->edit);
+    const std::string sheet = Layout_TitleWithSize(plat::StoredFieldToUtf8(ps->edit.name), ps->edit);
     plat::SetWindowTitle(hwndDraw, sheet);
     // Docked, the drawing window is a pane of the main window, whose title the desktop shows: it names the sheet
     // shown, not the model's view left behind.
@@ -173,21 +173,19 @@ void refreshDialog(NEWLAYOUTDIALOG* st) {
 
 // The name on OK: stripped, refused when another layout has it (ignoring case).
 bool acceptName(NEWLAYOUTDIALOG* st) {
-    char text[512] = {0};
-    Edit_GetTextCtl(ctl(st->d, "PNam"), text, sizeof text);
-    const std::string name = Layout_StripName(text);
+    const std::string name = Layout_StripName(plat::GetControlText(ctl(st->d, "PNam")));
     PAPERSPACE* ps = st->ps;
     const char* own = ps->current >= 0 && ps->current < int(ps->layouts.size()) ? ps->layouts[size_t(ps->current)].name
                                                                                : ps->edit.name;
-    const bool same = st->acceptSameName && _stricmp(name.c_str(), own) == 0;
-    if (name.empty() || (!same && Layout_NameExists(ps, name.c_str()) >= 0)) {
+    const bool same =
+        st->acceptSameName && plat::SameTextIgnoringCase(name, plat::StoredFieldToUtf8(own, sizeof ps->edit.name));
+    if (name.empty() || (!same && Layout_NameExists(ps, name) >= 0)) {
         Sound(1);
         Sound(1);
-        MessageBox(st->d, _ParamText(LS(715), name.c_str()), LS(7), 0x8081);
+        MessageBoxText(st->d, UTIL_ShownParamText(LS(715), name), UTIL_MacRomanToUtf8(LS(7)), 0x8081);
         return false;
     }
-    std::memset(ps->edit.name, 0, sizeof ps->edit.name);
-    std::strncpy(ps->edit.name, name.c_str(), kLayoutNameMax);
+    plat::StoreUtf8Name(ps->edit.name, name);
     if (ps->current >= 0 && ps->current < int(ps->layouts.size()))
         std::memcpy(ps->layouts[size_t(ps->current)].name, ps->edit.name, sizeof ps->edit.name);
     else if (ps->current == -1)
@@ -236,7 +234,7 @@ int runLayoutDialog(PAPERSPACE* ps, bool askName, bool fromLayout, uint8_t accep
         for (int k = 0; k < 14; ++k)
             if (double(kDensities[k]) == l.sheet.hRes) density = k;
     UTIL_SetValueCtrl(ctl(d, "Dens"), density + 1);
-    Edit_SetTextCtl(ctl(d, "PNam"), l.name);
+    plat::SetControlText(ctl(d, "PNam"), plat::StoredFieldToUtf8(l.name));
     if (!askName) {
         UTIL_SetItemVisibilityCtrl(ctl(d, "PNam"), false);
         UTIL_SetItemVisibilityCtrl(ctl(d, "2Hid"), false);
@@ -544,13 +542,13 @@ int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {
         if (!Print_Setup(1, 0, nullptr, &ps->edit.sheet.print)) return 2;
     }
     // A name that no layout has yet is proposed.
-    if (Layout_NameExists(ps, ps->edit.name) >= 0) {
-        const std::string base = ps->edit.name;
+    const std::string base = plat::StoredFieldToUtf8(ps->edit.name);
+    if (Layout_NameExists(ps, base) >= 0) {
         for (int n = 2; n < 10000; ++n) {
-            char name[300];
-            std::snprintf(name, sizeof name, "%s %d", base.c_str(), n);
+            const std::string number = " " + std::to_string(n);
+            const std::string name = plat::CutUtf8(base, size_t(kLayoutNameMax) - number.size()) + number;
             if (Layout_NameExists(ps, name) < 0) {
-                plat::CopyCString(ps->edit.name, kLayoutNameMax + 1, name);
+                plat::StoreUtf8Name(ps->edit.name, name);
                 break;
             }
         }
@@ -588,7 +586,7 @@ int Print_GLViewPrint(PAPERSPACE* ps) {
     plat::DisposePixelMap(picture);
     if (!written) return 0;
     newLayoutDefaults(&ps->edit);
-    std::strncpy(ps->edit.name, LS(717), kLayoutNameMax);
+    plat::StoreUtf8Name(ps->edit.name, UTIL_MacRomanToUtf8(LS(717)));
     Print_SetupPageFormat(&DocumentPrintData);
     ps->edit.sheet.print = DocumentPrintData;
     ps->edit.sheet.hRes = ps->edit.sheet.vRes = 300.0;
@@ -795,7 +793,8 @@ void Layout_SetCurrentView(PAPERSPACE* ps, int index) {
         ps->currentView = -1;
     } else {
         ps->currentView = index;
-        if (currentViewOk(ps)) SBAR_Action(0x800000, 2, ps->edit.pView[index].name, 0, &COLOR_TIPYELLOW, 0, nullptr);
+        // The view's document is named as its file is, as written.
+        if (currentViewOk(ps)) SBAR_SetPaneTextUtf8(2, plat::StoredNameToUtf8(ps->edit.pView[index].name));
     }
     redraw(6);
 }
@@ -1215,35 +1214,31 @@ plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         return plat::eventNotHandledErr;
     }
     if (c != ctl(d, "OK__")) return plat::eventNotHandledErr;
-    char text[512] = {0};
-    Edit_GetTextCtl(ctl(d, "NewN"), text, sizeof text);
-    const std::string name = Layout_StripName(text);
+    const std::string typed = plat::GetControlText(ctl(d, "NewN"));
+    const std::string name = Layout_StripName(typed);
     auto refuse = [&] {
         UTIL_BlinkField(d, ctl(d, "OK__"), 5);
         UTIL_ShakeWindow(d);
         return plat::eventNotHandledErr;
     };
-    if (!text[0] || name.empty()) return refuse();
+    if (typed.empty() || name.empty()) return refuse();
     if (!st->plain && name == st->had) {
         UTIL_EndModalDialog(d, 1);
         return plat::noErr;
     }
     PAPERSPACE* ps = st->ps;
-    if (Layout_NameExists(ps, name.c_str()) >= 0) return refuse();
+    if (Layout_NameExists(ps, name) >= 0) return refuse();
     if (ps->current >= 0 && ps->current < int(ps->layouts.size())) {
         LAYOUT& stored = ps->layouts[size_t(ps->current)];
         int position = 0;
         const int folder = DRAFTFOLDERS_IsLayoutInAFolder(ps, &stored, &position);
         if (folder >= 0) {
             auto& entry = ps->folders[size_t(folder)].names[size_t(position)];
-            entry.fill(0);
-            std::strncpy(entry.data(), name.c_str(), kLayoutNameMax);
+            plat::StoreUtf8Name(entry.data(), entry.size(), name);
         }
-        std::memset(stored.name, 0, sizeof stored.name);
-        std::strncpy(stored.name, name.c_str(), kLayoutNameMax);
+        plat::StoreUtf8Name(stored.name, name);
     }
-    std::memset(ps->edit.name, 0, sizeof ps->edit.name);
-    std::strncpy(ps->edit.name, name.c_str(), kLayoutNameMax);
+    plat::StoreUtf8Name(ps->edit.name, name);
     File_FileNeedSave(1);
     UTIL_EndModalDialog(d, 1);
     return plat::noErr;
@@ -1273,13 +1268,13 @@ int PaperSpace_RenameCurrentLayout(PAPERSPACE* ps, uint8_t plain) {
     if (!ps) return 0;
     HWND d = nullptr;
     if (!UTIL_GetDialogFromNIB("LayOut", "Rename", &d)) return 0;
-    RENAMEDIALOG st{d, ps, ps->edit.name, plain, 0};
+    RENAMEDIALOG st{d, ps, plat::StoredFieldToUtf8(ps->edit.name), plain, 0};
     if (ps->edit.flags & kLayoutModified) PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
     if (plain) UTIL_SetItemVisibilityCtrl(ctl(d, "VidV"), false);
     const char* name = ps->current >= 0 && ps->current < int(ps->layouts.size()) ? ps->layouts[size_t(ps->current)].name
                                                                                : ps->edit.name;
-    Static_SetTextCtrl(ctl(d, "Name"), name);
-    Edit_SetTextCtl(ctl(d, "NewN"), name);
+    plat::SetControlText(ctl(d, "Name"), plat::StoredFieldToUtf8(name, sizeof ps->edit.name));
+    plat::SetControlText(ctl(d, "NewN"), plat::StoredFieldToUtf8(name, sizeof ps->edit.name));
     UTIL_SetValueCtrl(ctl(d, "VidV"), 0);
     plat::SetKeyboardFocus(d, ctl(d, "NewN"));
     UTIL_EditFielSelectAll(d, ctl(d, "NewN"));
@@ -1305,12 +1300,10 @@ int PaperSpace_ClonateCurrentLayout(PAPERSPACE* ps) {
         PaperSpace_EnterLayoutEditor(ps, ps->current);
         return 0;
     }
-    std::string copy = name;
-    if (copy.size() + 5 > 254) copy = copy.substr(0, 247) + "\xC9\xC9_Copy";  // two ellipses in Mac OS Roman
+    std::string copy = plat::StoredFieldToUtf8(name.c_str(), name.size());
+    if (copy.size() + 5 > 254) copy = plat::CutUtf8(copy, 243) + "\u2026\u2026_Copy";
     else copy += "_Copy";
-    LAYOUT& last = ps->layouts.back();
-    std::memset(last.name, 0, sizeof last.name);
-    std::strncpy(last.name, copy.c_str(), kLayoutNameMax);
+    plat::StoreUtf8Name(ps->layouts.back().name, copy);
     PaperSpace_EnterLayoutEditor(ps, int(ps->layouts.size()) - 1);
     if (PaperSpace_RenameCurrentLayout(ps, 0) == 1) {
         for (int i = 0; i < ps->edit.iNbView; ++i) removeDocument(&ps->edit, i);

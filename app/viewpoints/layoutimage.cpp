@@ -11,6 +11,7 @@
 #include "platform/images.h"
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
@@ -98,11 +99,11 @@ plat::OSStatus densityHandler(plat::HandlerCall*, plat::Event& e, void* data) {
 std::string Layout_ImageFileName(const char* layoutName, int code, int pages, int page) {
     const IMAGEFORMAT* f = formatOf(code);
     if (!f || !layoutName) return std::string();
-    std::string base = UTIL_MacRomanToUtf8(Layout_FileSafeName(layoutName).c_str());
-    char name[256];
-    if (pages <= 1) std::snprintf(name, sizeof name, "%s.%s", base.c_str(), f->extension);
-    else std::snprintf(name, sizeof name, "%s-%.2d.%s", base.c_str(), std::max(0, page), f->extension);
-    return name;
+    char suffix[32];
+    if (pages <= 1) std::snprintf(suffix, sizeof suffix, ".%s", f->extension);
+    else std::snprintf(suffix, sizeof suffix, "-%.2d.%s", std::max(0, page), f->extension);
+    // Within a file name's 255 bytes, the layout's name cut between letters.
+    return plat::CutUtf8(Layout_FileSafeName(layoutName), 255 - std::strlen(suffix)) + suffix;
 }
 
 double Layout_LowerImageDensity(double d) {
@@ -207,7 +208,7 @@ int Layout_MakeImage(LAYOUT* l, int code) {
 
 std::string Layout_ThumbnailPath(const char* layoutName, bool create) {
     if (!layoutName) return std::string();
-    const std::string name = UTIL_MacRomanToUtf8(Layout_FileSafeName(layoutName).c_str()) + ".thumbnail";
+    const std::string name = Layout_FileSafeName(layoutName) + ".thumbnail";
     FSRef folder{};
     if (create) {
         if (!FILE_GetCompanionSubFolderRef(11, &folder)) return std::string();

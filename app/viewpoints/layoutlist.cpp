@@ -63,7 +63,8 @@ int folderOfRow(uint32_t id) { return int(id & ~kFolderRow) - 1; }
 int layoutOfRow(uint32_t id) { return int(id) - 1; }
 int layoutCount() { return int(paper().layouts.size()); }
 int folderCount() { return int(paper().folders.size()); }
-std::string utf8(const char* macRoman) { return UTIL_MacRomanToUtf8(macRoman); }
+// A stored name of a layout or a folder as written.
+std::string utf8(const char (&stored)[256]) { return plat::StoredFieldToUtf8(stored); }
 bool inFolder(int layout) { return DRAFTFOLDERS_IsLayoutInAFolder(&paper(), &paper().layouts[size_t(layout)], nullptr) >= 0; }
 
 std::string layoutRowText(int i) {
@@ -210,30 +211,25 @@ void startEdit(int which, uint32_t id) {
     plat::ListEditRow(list(which), row);
 }
 
-void storeName(char (&to)[256], const std::string& name) {
-    std::memset(to, 0, sizeof to);
-    std::memcpy(to, name.data(), std::min<size_t>(name.size(), kLayoutNameMax));
-}
+void storeName(char (&to)[256], const std::string& name) { plat::StoreUtf8Name(to, name); }
 
-// A typed name: spaces trimmed at both ends, at most 255 characters, Mac Roman.
+// A typed name as written: spaces trimmed at both ends, at most 255 bytes cut between letters.
 std::string typedName(const std::string& utf8Text) {
-    std::string t = UTIL_Utf8ToMacRoman(utf8Text);
+    std::string t = utf8Text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
-    if (t.size() > size_t(kLayoutNameMax)) t.resize(size_t(kLayoutNameMax));
-    return t;
+    return plat::CutUtf8(t, size_t(kLayoutNameMax));
 }
 
 void renameLayout(int index, const std::string& typed) {
     const std::string name = typedName(typed);
     LAYOUT& l = paper().layouts[size_t(index)];
-    if (name.empty() || name == l.name) return;
+    if (name.empty() || name == utf8(l.name)) return;
     int position = 0;
     const int folder = DRAFTFOLDERS_IsLayoutInAFolder(&paper(), &l, &position);
     if (folder >= 0) {
         auto& entry = paper().folders[size_t(folder)].names[size_t(position)];
-        entry.fill(0);
-        std::memcpy(entry.data(), name.data(), name.size());
+        plat::StoreUtf8Name(entry.data(), entry.size(), name);
     }
     storeName(l.name, name);
     changed();

@@ -1177,7 +1177,7 @@ void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotF
     LAYOUT& l = ps->layouts[size_t(index)];
     if (Layout_HasViewsWithRobot(&l))
         for (int j = 0; j < l.iNbView; ++j) VIEW_DeleteAttachements(&l, j, robotFiles, documents);
-    const std::string safe = UTIL_MacRomanToUtf8(Layout_FileSafeName(l.name).c_str());
+    const std::string safe = Layout_FileSafeName(l.name);
     for (const char* suffix : {".thumbnail", ".jpg"}) {
         FSRef found{};
         if (FILE_IsFileInCompanionFolderOfCurrentDocument((safe + suffix).c_str(), &found))

@@ -25,6 +25,7 @@
 #include "panels/palette.h"
 #include "panels/userscale.h"
 #include "platform/events.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -293,29 +294,40 @@ std::string viewName() {
     }
 }
 
-bool nameTaken(const std::vector<POVENTRY>& povs, const char* name, int self) {
+bool nameTaken(const std::vector<POVENTRY>& povs, const std::string& name, int self) {
     for (size_t i = 0; i < povs.size(); ++i)
-        if (int(i) != self && std::strncmp(povs[i].pov.szName, name, 40) == 0) return true;
+        if (int(i) != self && Pov_NameUtf8(povs[i].pov) == name) return true;
     return false;
+}
+
+std::string storedName(const char name[40]) { return plat::StoredFieldToUtf8(name, kPovNameSize); }
+
+// A name for the field: cut between letters so that `suffix` still fits after it.
+std::string withSuffix(const std::string& name, const std::string& suffix) {
+    return plat::CutUtf8(name, kPovNameSize - 1 - std::min(suffix.size(), kPovNameSize - 1)) + suffix;
 }
 
 }  // namespace
 
+std::string Pov_NameUtf8(const POV& pov) { return plat::StoredFieldToUtf8(pov.szName); }
+
+void Pov_SetNameUtf8(POV* pov, const std::string& utf8) {
+    if (pov) plat::StoreUtf8Name(pov->szName, utf8);
+}
+
 void Pov_SetNamePrefixWithView(char name[40]) {
-    const std::string view = viewName();
-    if (view.empty() || std::strncmp(name, view.c_str(), view.size()) == 0) return;
-    char out[40];
-    std::snprintf(out, sizeof out, "%s-%s", view.c_str(), name);
-    std::memcpy(name, out, sizeof out);
+    const std::string view = UTIL_MacRomanToUtf8(viewName().c_str());
+    const std::string own = storedName(name);
+    if (view.empty() || own.compare(0, view.size(), view) == 0) return;
+    plat::StoreUtf8Name(name, kPovNameSize, view + "-" + own);
 }
 
 int Pov_BuildName(const char* base, char out[40], const std::vector<POVENTRY>* povs) {
-    const std::string view = viewName();
-    char candidate[40];
+    const std::string start = UTIL_MacRomanToUtf8(viewName().c_str()) + "-" + UTIL_MacRomanToUtf8(base ? base : "");
     for (int i = 1; i <= 9999; ++i) {
-        std::snprintf(candidate, sizeof candidate, "%s-%s#%i", view.c_str(), base, i);
+        const std::string candidate = withSuffix(start, "#" + std::to_string(i));
         if (!povs || !nameTaken(*povs, candidate, -1)) {
-            std::memcpy(out, candidate, sizeof candidate);
+            plat::StoreUtf8Name(out, kPovNameSize, candidate);
             return 1;
         }
     }
@@ -323,12 +335,12 @@ int Pov_BuildName(const char* base, char out[40], const std::vector<POVENTRY>* p
 }
 
 void Pov_DeAliasName(char name[40], const std::vector<POVENTRY>& povs, int self) {
-    if (!nameTaken(povs, name, self)) return;
-    char candidate[40];
+    const std::string own = storedName(name);
+    if (!nameTaken(povs, own, self)) return;
     for (int j = 1; j <= 9998; ++j) {
-        std::snprintf(candidate, sizeof candidate, "%s_%i", name, j);
+        const std::string candidate = withSuffix(own, "_" + std::to_string(j));
         if (!nameTaken(povs, candidate, self)) {
-            std::memcpy(name, candidate, sizeof candidate);
+            plat::StoreUtf8Name(name, kPovNameSize, candidate);
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "viewpoints/pov.h"
@@ -62,8 +63,12 @@ bool Pov_MakeSavedCurrent(int index);
 // Shows a HYPERPOV block (stored order); false when it is too short to hold one.
 bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block);
 
-// Names of saved points of view, at most 39 characters. The view kind's name (empty for kinds without one)
-// prefixes a name that does not begin with it, as "%s-%s".
+// Names of saved points of view: the name as written (UTF-8) in the 40 bytes of the record, cut between letters;
+// an older document's name reads as Mac Roman. The view kind's name (empty for kinds without one) prefixes a name
+// that does not begin with it, as "%s-%s".
+constexpr size_t kPovNameSize = 40;
+std::string Pov_NameUtf8(const POV& pov);
+void Pov_SetNameUtf8(POV* pov, const std::string& utf8);
 void Pov_SetNamePrefixWithView(char name[40]);
 // The first "%s-%s#%i" (view name, base, 1 to 9999) that no entry of `povs` carries (with none, number 1);
 // 0, the output untouched, when all are taken.

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/byteorder.h"
 #include "documents/povrecords.h"
+#include "platform/text.h"
 #include "viewpoints/folders.h"
 #include "viewpoints/povarray.h"
 
@@ -18,9 +20,9 @@ constexpr size_t kNameSize = 40;
 
 bool valid(const std::vector<POVF>& folders, int folder) { return folder >= 0 && folder < int(folders.size()); }
 
-bool nameInUse(const std::vector<POVF>& folders, const char* name, int self) {
+bool nameInUse(const std::vector<POVF>& folders, const std::string& name, int self) {
     for (int i = 0; i < int(folders.size()); ++i)
-        if (i != self && std::strncmp(folders[size_t(i)].name, name, 256) == 0) return true;
+        if (i != self && plat::StoredFieldToUtf8(folders[size_t(i)].name) == name) return true;
     return false;
 }
 
@@ -74,12 +76,13 @@ int POVFOLDER_BuildName(const std::vector<POVF>& folders, char out[256]) {
 }
 
 void POVFOLDER_DeAliasName(const std::vector<POVF>& folders, char name[256], int self) {
-    if (!nameInUse(folders, name, self)) return;
-    char candidate[100];
+    const std::string own = plat::StoredFieldToUtf8(name, 256);
+    if (!nameInUse(folders, own, self)) return;
     for (int j = 1; j <= 9998; ++j) {
-        std::snprintf(candidate, sizeof candidate, "%s_%i", name, j);
+        const std::string suffix = "_" + std::to_string(j);
+        const std::string candidate = plat::CutUtf8(own, 255 - suffix.size()) + suffix;
         if (!nameInUse(folders, candidate, self)) {
-            std::strcpy(name, candidate);
+            plat::StoreUtf8Name(name, 256, candidate);
             return;
         }
     }
@@ -87,7 +90,7 @@ void POVFOLDER_DeAliasName(const std::vector<POVF>& folders, char name[256], int
 
 int POVFOLDER_GetPOVIndexFromPOVName(const std::vector<POVENTRY>& povs, const char* name) {
     for (size_t i = 0; i < povs.size(); ++i)
-        if (std::strncmp(povs[i].pov.szName, name, kNameSize) == 0) return int(i);
+        if (Pov_NameUtf8(povs[i].pov) == plat::StoredFieldToUtf8(name, kNameSize)) return int(i);
     return -1;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/interface.h"
 #include "platform/windows.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/help.h"
 #include "view/zoom.h"
@@ -71,17 +72,20 @@ int povOfRow(uint32_t id) { return int((id - 1) & 0xFFFFF); }
 bool inFolder(int pov) { return POVFOLDER_IsPOVInAFolder(pPovFolders, pPov[size_t(pov)].pov, nullptr) >= 0; }
 
 std::string utf8(const char* macRoman) { return UTIL_MacRomanToUtf8(macRoman); }
+// A stored name of a point of view (40 bytes) or of a folder (256) as written.
+template <size_t N>
+std::string shown(const char (&stored)[N]) { return plat::StoredFieldToUtf8(stored); }
 
 std::string povRowText(int i) {
     const POV& p = pPov[size_t(i)].pov;
-    std::string t = utf8(p.szName);
+    std::string t = shown(p.szName);
     if (p.dwFlags & kPresentationBit) t += "   \u25B6 presentation";
     if (inFolder(i)) t += "   \u2713";
     return t;
 }
 
 std::string folderRowText(int f) {
-    return std::string(pPovFolders[size_t(f)].bOpen ? "\u25BE " : "\u25B8 ") + utf8(pPovFolders[size_t(f)].name);
+    return std::string(pPovFolders[size_t(f)].bOpen ? "\u25BE " : "\u25B8 ") + shown(pPovFolders[size_t(f)].name);
 }
 
 std::vector<uint32_t> selectedIds(int which) { return rowsOf(which).Selected(list(which)); }
@@ -110,7 +114,8 @@ void rebuildFolderList() {
         for (size_t k = 0; k < names.size(); ++k) {
             const int p = POVFOLDER_GetPOVIndexFromPOVName(pPov, names[k].data());
             if (p < 0) continue;  // a name that matches no point of view shows no row
-            addRow(kFolderList, POVFOLDERS_GetUniqueItemID(uint32_t(p + 1)), "      " + utf8(pPov[size_t(p)].pov.szName));
+            addRow(kFolderList, POVFOLDERS_GetUniqueItemID(uint32_t(p + 1)),
+                   "      " + shown(pPov[size_t(p)].pov.szName));
             g_rowFolder.push_back(f), g_rowPosition.push_back(int(k));
         }
     }
@@ -138,11 +143,11 @@ void startEdit(int which, uint32_t id) {
     if (row < 0) return;
     if (which == kPovList) {
         g_povEdit = int(id) - 1;
-        plat::ListSetCell(list(which), row, 0, utf8(pPov[size_t(g_povEdit)].pov.szName));
+        plat::ListSetCell(list(which), row, 0, shown(pPov[size_t(g_povEdit)].pov.szName));
         for (const char* s : {"OK__", "Canc", "DelP", "Load", "Save", "RepP"}) Control_SetState(ctl(plat::FourCCFromText(s)), false);
     } else {
         g_folderEdit = folderOfRow(id);
-        plat::ListSetCell(list(which), row, 0, utf8(pPovFolders[size_t(g_folderEdit)].name));
+        plat::ListSetCell(list(which), row, 0, shown(pPovFolders[size_t(g_folderEdit)].name));
         for (const char* s : {"OK__", "Canc", "DelF", "Load", "Save"}) Control_SetState(ctl(plat::FourCCFromText(s)), false);
     }
     POVFOLDERS_SetButtons();
@@ -151,15 +156,14 @@ void startEdit(int which, uint32_t id) {
     plat::ListEditRow(list(which), row);
 }
 
-// A typed name: spaces trimmed at both ends, cut to `limit` characters, Mac Roman.
+// A typed name as written: spaces trimmed at both ends, cut to `limit` bytes between letters.
 std::string typedName(const std::string& utf8Text, size_t limit) {
-    std::string t = UTIL_Utf8ToMacRoman(utf8Text);
+    std::string t = utf8Text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     size_t lead = 0;
     while (lead < t.size() && t[lead] == ' ') ++lead;
     t.erase(0, lead);
-    if (t.size() > limit) t.resize(limit);
-    return t;
+    return plat::CutUtf8(t, limit);
 }
 
 void renamePov(int index, const std::string& typed) {
@@ -167,7 +171,7 @@ void renamePov(int index, const std::string& typed) {
     char name[40] = {};
     const std::string t = typedName(typed, 39);
     if (t.empty()) return;
-    std::memcpy(name, t.data(), t.size());
+    plat::StoreUtf8Name(name, t);
     Pov_DeAliasName(name, pPov, index);
     POV& p = pPov[size_t(index)].pov;
     if (std::strncmp(name, p.szName, 40) == 0) return;
@@ -184,7 +188,7 @@ void renameFolder(int f, const std::string& typed) {
     char name[256] = {};
     const std::string t = typedName(typed, 255);
     if (t.empty()) return;
-    std::memcpy(name, t.data(), t.size());
+    plat::StoreUtf8Name(name, t);
     POVFOLDER_DeAliasName(pPovFolders, name, f);
     std::memcpy(pPovFolders[size_t(f)].name, name, sizeof name);
     changed();
@@ -485,9 +489,12 @@ void dropOnFolderList(uint32_t source, int targetRow, bool below) {
     if (made) startEdit(kFolderList, 1u | kPovFolderRow);
 }
 
-void message(int text, const char* name) {
+// The alert of that text, naming a stored name (of a point of view or a folder) as written when there is one.
+void message(int text, const char* name, size_t size = 0) {
     Sound(1);
-    MessageBox(g_window, name ? ParamText(LS(text), name) : LS(text), LS(830), MB_ONEBUTTON | MB_TINTRED);
+    MessageBoxText(g_window, name ? UTIL_ShownParamText(LS(text), plat::StoredFieldToUtf8(name, size))
+                                  : UTIL_MacRomanToUtf8(LS(text)),
+                   UTIL_MacRomanToUtf8(LS(830)), MB_ONEBUTTON | MB_TINTRED);
 }
 
 // A movie of the selected folder: a folder of two points of view at least, the first one shown by the 3D engine.
@@ -496,10 +503,11 @@ void film() {
     if (sel.empty() || !isFolderRow(sel.back())) return message(832, nullptr);
     const int folder = folderOfRow(sel.back());
     const POVF& f = pPovFolders[size_t(folder)];
-    if (f.iNbPovNames() < 2) return message(834, f.name);
+    if (f.iNbPovNames() < 2) return message(834, f.name, sizeof f.name);
     const int p = POVFOLDER_GetPOVIndexFromPOVName(pPov, f.names[0].data());
-    if (p < 0) return message(833, f.names[0].data());
-    if (pPov[size_t(p)].pov.iRenderType != 11) return message(833, pPov[size_t(p)].pov.szName);
+    if (p < 0) return message(833, f.names[0].data(), f.names[0].size());
+    if (pPov[size_t(p)].pov.iRenderType != 11)
+        return message(833, pPov[size_t(p)].pov.szName, sizeof pPov[size_t(p)].pov.szName);
     if (Anim_SetUpMovieDialogMain(folder)) enable("Film", false);
 }
 

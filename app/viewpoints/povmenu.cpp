@@ -6,6 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/menus.h"
+#include "platform/text.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfolder.h"
 #include "windowing/messages.h"
@@ -29,7 +30,7 @@ void appendItem(plat::Menu* m, const std::string& text, const char* command, int
 }  // namespace
 
 std::string PovMenu_LiteralName(const char* name, size_t size) {
-    std::string text = UTIL_MacRomanToUtf8(std::string(name, strnlen(name, size)).c_str());
+    std::string text = plat::StoredFieldToUtf8(name, size);
     const std::string out = plat::MenuLiteral(text);
     return out.empty() ? " " : out;
 }

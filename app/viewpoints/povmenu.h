@@ -10,9 +10,10 @@ namespace plat {
 struct Menu;
 }
 
-// What the menus of points of view and of layouts share: a name as they show it (Mac OS Roman to UTF-8, its
-// characters taken literally, " " for an empty name), and a folder's entry (bold italic with the folder icon,
-// disabled when it lists no names; else its submenu, attached and answered, to be filled).
+// What the menus of points of view and of layouts share: a stored name as they show it (as written, an older
+// document's read as Mac Roman; its characters taken literally, " " for an empty name), and a folder's entry (bold
+// italic with the folder icon, disabled when it lists no names; else its submenu, attached and answered, to be
+// filled).
 std::string PovMenu_LiteralName(const char* name, size_t size);
 plat::Menu* PovMenu_AppendFolder(plat::Menu* m, const std::string& text, bool hasNames);
 // One 'SPOV' item per existing static camera; `running` counts the items appended (it starts at 0). Every menu of

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/printing.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -169,9 +170,7 @@ plat::OSStatus nameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
     if (!c) return plat::eventNotHandledErr;
     if (c == ctl(st->d, "OK__")) {
-        char text[512] = {0};
-        Edit_GetTextCtl(ctl(st->d, "RNam"), text, sizeof text);
-        if (POVROBOT_CleanName(text).empty()) {
+        if (POVROBOT_CleanName(plat::GetControlText(ctl(st->d, "RNam")).c_str()).empty()) {
             Sound(2);  // the dialog stays
             return plat::noErr;
         }
@@ -180,7 +179,7 @@ plat::OSStatus nameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         UTIL_EndModalDialog(st->d, 2);
     } else if (c == ctl(st->d, "List")) {
         const std::vector<int> rows = plat::ListSelectedRows(c);
-        if (!rows.empty()) Edit_SetTextCtl(ctl(st->d, "RNam"), UTIL_Utf8ToMacRoman(plat::ListGetCell(c, rows[0], 0).c_str()).c_str());
+        if (!rows.empty()) plat::SetControlText(ctl(st->d, "RNam"), plat::ListGetCell(c, rows[0], 0));
     } else {
         return plat::eventNotHandledErr;
     }
@@ -312,30 +311,29 @@ uint8_t* POVROBOT_GetRobotFromFile(const FSRef* file) {
 
 int POVROBOT_SaveAs(uint8_t** robot, const char* name, uint8_t withPdf, FSRef* pdf, uint8_t replaceSilently) {
     if (!robot || !*robot || !name || !*name) return 0;
-    const std::string base = POVROBOT_CleanName(name);
+    // The files are named as the robot is, as written (an older robot's Mac Roman name as it reads).
+    const std::string base = plat::StoredNameToUtf8(POVROBOT_CleanName(name));
     if (base.empty()) return 0;
-    char fileName[256];
-    std::snprintf(fileName, sizeof fileName, "%s.%s", base.c_str(), kRobotFileExtension);
+    const std::string fileName = base + "." + kRobotFileExtension;
     int16_t folderErr = plat::kErrIO;
     const std::string robots = companionSubFolder(12, &folderErr);
     if (robots.empty()) {
         // The document's folder takes no companion folder (a read-only disk): the robot is not saved, and said so.
-        UTIL_FileNotSaved(UTIL_MacRomanToUtf8(fileName), folderErr, false, alertOwner());
+        UTIL_FileNotSaved(fileName, folderErr, false, alertOwner());
         return 0;
     }
-    const std::string path = robots + "/" + UTIL_MacRomanToUtf8(fileName);
+    const std::string path = robots + "/" + fileName;
     if (fileExists(path) && !replaceSilently &&
-        MessageBox(nullptr, _ParamText(LS(714), fileName), LS(7), 18) != 1)
+        MessageBoxText(nullptr, UTIL_ShownParamText(LS(714), fileName), UTIL_MacRomanToUtf8(LS(7)), 18) != 1)
         return 0;
     if (withPdf) {
         const std::string folder = companionSubFolder(13, &folderErr);
-        char pdfName[256];
-        std::snprintf(pdfName, sizeof pdfName, "%s.pdf", base.c_str());
+        const std::string pdfName = base + ".pdf";
         if (folder.empty()) {
-            UTIL_FileNotSaved(UTIL_MacRomanToUtf8(pdfName), folderErr, false, alertOwner());
+            UTIL_FileNotSaved(pdfName, folderErr, false, alertOwner());
             return 0;
         }
-        const std::string pdfPath = folder + "/" + UTIL_MacRomanToUtf8(pdfName);
+        const std::string pdfPath = folder + "/" + pdfName;
         int16_t err = 0;
         if (!fileExists(pdfPath) && !writeFile(pdfPath, {}, &err)) {
             UTIL_FileNotSaved(pdfPath, err, true, alertOwner());
@@ -399,7 +397,9 @@ void POVROBOT_UpdateWithCurrentPOV(LAYOUT* l, int index) {
     VIEW* v = &l->pView[index];
     const std::string name = POVROBOT_Name(v->robot);
     Sound(2);
-    if (MessageBox(hwndDraw, _ParamText(LS(721), name.c_str()), LS(720), 33426) != 1) return;
+    if (MessageBoxText(hwndDraw, UTIL_ShownParamText(LS(721), plat::StoredNameToUtf8(name)),
+                       UTIL_MacRomanToUtf8(LS(720)), 33426) != 1)
+        return;
     PaperSpace_ExitPaperSpace(&PaperSpace, 1);
     std::vector<uint8_t> hyper = Pov_MakeHyperPOVfromCurrentPOV(name.c_str());
     if (hyper.size() < kHyperPovHeadSize ||
@@ -514,17 +514,22 @@ void POVROBOT_StripName(char* name) {
 }
 
 std::string POVROBOT_CleanName(const char* text) {
-    std::string s(text ? text : "");
-    if (s.size() > 39) s.resize(39);
+    std::string s = plat::CutUtf8(text ? text : "", 39);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     size_t lead = 0;
     while (lead < s.size() && s[lead] == ' ') ++lead;
     s.erase(0, lead);
     POVROBOT_StripName(s.data());
     std::replace(s.begin(), s.end(), '/', '-');
-    for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, "-");
-    while (!s.empty() && s.front() == '.') s.erase(0, 1);
-    return s;
+    // Each ".." made one '-'.
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool pair = s[i] == '.' && i + 1 < s.size() && s[i + 1] == '.';
+        out += pair ? '-' : s[i];
+        i += pair ? 1 : 0;
+    }
+    while (!out.empty() && out.front() == '.') out.erase(0, 1);
+    return out;
 }
 
 void POVROBOT_BuildName(const char* prefix, char out[80]) {
@@ -589,7 +594,7 @@ int POVROBOT_GetName(char* name, uint8_t modelSpace) {
     Edit_SetTextCtl(ctl(d, "RNam"), suggestion);
     ControlRef list = ctl(d, "List");
     for (const std::string& row : POVROBOT_NameListRows(modelSpace))
-        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(row.c_str())});
+        plat::ListInsertRow(list, -1, {plat::StoredNameToUtf8(row)});
     plat::SetKeyboardFocus(d, ctl(d, "RNam"));
     UTIL_EditFielSelectAll(d, ctl(d, "RNam"));
     if (hwndDraw) CenterDialog(d, hwndDraw);
@@ -597,15 +602,12 @@ int POVROBOT_GetName(char* name, uint8_t modelSpace) {
                                                    {{plat::kEventClassControl, plat::kEventControlHit}}, nameHandler, &st);
     const int result = UTIL_ShowModalDialog(d, true);
     plat::RemoveEventHandler(h);
-    char text[512] = {0};
-    Edit_GetTextCtl(ctl(d, "RNam"), text, sizeof text);
+    const std::string text = plat::GetControlText(ctl(d, "RNam"));
     UTIL_CloseModalDialog(d, true);
     if (result != 1) {
         --Robot_LastIndex;
         return 0;
     }
-    const std::string clean = POVROBOT_CleanName(text);
-    std::memset(name, 0, 40);
-    std::strncpy(name, clean.c_str(), 39);
+    plat::StoreUtf8Name(name, 40, POVROBOT_CleanName(text.c_str()));
     return 1;
 }

@@ -64,8 +64,8 @@ void POVROBOT_BuildName(const char* prefix, char out[80]);
 void POVROBOT_ScanDirectoryForName(const FSRef* folder, std::vector<std::string>* list);
 // ':' made '-' in place.
 void POVROBOT_StripName(char* name);
-// A typed name as the robot takes it: at most 39 characters, trailing then leading blanks removed, ':' made '-'
-// and, since it names files, '/' made '-', ".." made '-' and leading dots removed.
+// A typed name as the robot takes it (as written, UTF-8): at most 39 bytes cut between letters, trailing then leading
+// blanks removed, ':' made '-' and, since it names files, '/' made '-', ".." made '-' and leading dots removed.
 std::string POVROBOT_CleanName(const char* text);
 // The rows of the naming dialog's list: the project's robots (layouts in order, the edit layout's when one is
 // edited), then the robot files of the companion folder, each section under its header row.

@@ -173,3 +173,11 @@ add_test(NAME documents_names_layout
                  $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(documents_names_layout PROPERTIES TIMEOUT 400)
+
+# A layout and a point of view named in their dialogs beyond Western European letters, through a save and a
+# reopening: the Layouts menu, the drawing window's title and the list of points of view show the names whole.
+add_test(NAME documents_names_views
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/lib/xvfb.sh ${CMAKE_SOURCE_DIR}/tests/documents/names_views.sh
+                 $<TARGET_FILE:vornik> ${CMAKE_SOURCE_DIR}/tests/data
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(documents_names_views PROPERTIES TIMEOUT 300)

@@ -1303,7 +1303,7 @@ void logPaletteGrid(plat::TimerRef, void*) {
     // The layouts of paper space, in list order.
     static std::string lastLayouts;
     std::string layouts = "test-hook paper layouts:";
-    for (const LAYOUT& l : PaperSpace.layouts) layouts += std::string(" ") + l.name;
+    for (const LAYOUT& l : PaperSpace.layouts) layouts += " " + plat::StoredFieldToUtf8(l.name);
     if (layouts != lastLayouts) plat::LogLine(layouts);
     lastLayouts = layouts;
 }
@@ -1825,10 +1825,11 @@ void paperStep(plat::TimerRef, void*) {
         }
     // The layouts in list order and the folders with their names; the layout list's rows while it is open.
     std::string names = "\nlayouts", folders = "\nfolders";
-    for (const LAYOUT& l : PaperSpace.layouts) names += std::string("\t") + l.name;
+    for (const LAYOUT& l : PaperSpace.layouts) names += "\t" + plat::StoredFieldToUtf8(l.name);
     for (const LAYOUTFOLDER& f : PaperSpace.folders) {
-        folders += std::string("\t") + f.name + ":";
-        for (size_t k = 0; k < f.names.size(); ++k) folders += (k ? "," : "") + std::string(f.names[k].data());
+        folders += "\t" + plat::StoredFieldToUtf8(f.name) + ":";
+        for (size_t k = 0; k < f.names.size(); ++k)
+            folders += (k ? "," : "") + plat::StoredFieldToUtf8(f.names[k].data(), f.names[k].size());
     }
     state += names + folders;
     if (DRAFTFOLDERS_Window()) {
@@ -1866,13 +1867,13 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     char line[160];
     for (int i = 0; i < iNbPov(); ++i) {
         const POV& p = pPov[size_t(i)].pov;
-        std::snprintf(line, sizeof line, "test-hook pov\t%d\t%s\t%.1f\t%s\n", i, plat::MacRomanToUtf8(p.szName).c_str(),
+        std::snprintf(line, sizeof line, "test-hook pov\t%d\t%s\t%.1f\t%s\n", i, Pov_NameUtf8(p).c_str(),
                       double(p.flAzimuth), (p.dwFlags & (1u << 22)) ? "presentation" : "-");
         now += line;
     }
     for (const POVF& f : pPovFolders) {
-        now += "test-hook povfolder\t" + plat::MacRomanToUtf8(f.name) + "\t";
-        for (const auto& n : f.names) now += plat::MacRomanToUtf8(n.data()) + "|";
+        now += "test-hook povfolder\t" + plat::StoredFieldToUtf8(f.name) + "\t";
+        for (const auto& n : f.names) now += plat::StoredFieldToUtf8(n.data(), n.size()) + "|";
         now += "\n";
     }
     now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
@@ -1880,7 +1881,7 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
                   double(tvScene.clipPoint[1]), double(tvScene.clipPoint[2]), tvScene.clipOn ? "on" : "off");
     now += line;
     if (pLayerCur)
-        now += "test-hook povlayer\t" + plat::MacRomanToUtf8(pLayerCur->szName) + "\t" + std::to_string(pLayerCur->iNbNode) +
+        now += "test-hook povlayer\t" + LAY_NameUtf8(pLayerCur) + "\t" + std::to_string(pLayerCur->iNbNode) +
                " nodes " + std::to_string(pLayerCur->iNbVector) + " lines " + std::to_string(pLayerCur->iNbObject) +
                " objects\n";
     if (pLayerCur && pLayerCur->iNbVector > 0) {

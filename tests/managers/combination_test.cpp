@@ -294,6 +294,54 @@ TEST_F(CombinationTest, NamesTextAndSorts) {
     EXPECT_EQ(order, "accmqx");
 }
 
+// A combination's name in any letters: made from the new-layers dialog's name as written, its number kept after a
+// cut between letters, made unique as read, shown so in the Layers menu and the clipboard text; an older document's
+// Mac Roman name reads as before.
+TEST_F(CombinationTest, NamesInAnyLettersAreKeptAsWritten) {
+    UNDOSYSTEM* saved = pUndoSystem;
+    pUndoSystem = UNDO_New("UNDO.managers", "REDO.managers");
+    std::string ideographs;
+    for (int k = 0; k < 13; ++k) ideographs += "\u58c1";  // 39 bytes
+    const struct {
+        std::string base, combination;
+    } cases[] = {
+        {"\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142", "\u0421\u0442\u0435\u043d\u044b \u58c1 \u0142 0"},
+        {ideographs, ideographs.substr(0, 36) + " 0"},  // " 0" takes one letter's room, never half of one
+    };
+    int first = 20;
+    for (const auto& c : cases) {
+        NEWLAYERBLOCK block;
+        block.first = first, block.name = c.base, block.perRun = 2, block.step = 2, block.combine = true;
+        ASSERT_EQ(NewLayer_MakeBlock(block), 2) << c.base;
+        EXPECT_EQ(std::string(pCombinaison.back().name), c.combination);
+        EXPECT_EQ(Combinaison_NameUtf8(pCombinaison.back()), c.combination);
+        first += 10;
+    }
+    COMBINAISON old = Combinaison_New();
+    std::strcpy(old.name, "Caf\x8E");  // an older document's Mac Roman: e acute
+    old.layers = {20};
+    Combinaison_Add(old);
+    EXPECT_EQ(Combinaison_NameUtf8(pCombinaison.back()), "Caf\u00e9");
+    char name[40] = {};
+    plat::StoreUtf8Name(name, sizeof name, "Caf\u00e9");
+    Combinaison_DeAliasName(name);
+    EXPECT_STREQ(name, "Caf\u00e9_1");
+    plat::StoreUtf8Name(name, sizeof name, ideographs.substr(0, 36) + " 0");
+    Combinaison_DeAliasName(name);
+    EXPECT_EQ(std::string(name), ideographs.substr(0, 36) + " _1");  // cut between letters, the blank one of them
+    EXPECT_EQ(Combinaison_NamesText(&pCombinaison.back()).substr(0, 6), "Caf\u00e9\r");
+    plat::Menu* layers = plat::NewMenu();
+    Combinaison_FillLayersMenu(layers);
+    plat::Menu* sub = plat::MenuItemSubmenu(layers, plat::MenuItemCount(layers) - 1);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(plat::MenuItemCount(sub), 3);
+    EXPECT_EQ(plat::MenuItemAt(sub, 0).title, cases[0].combination);
+    EXPECT_EQ(plat::MenuItemAt(sub, 2).title, "Caf\u00e9");
+    plat::DisposeMenu(layers);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = saved;
+}
+
 TEST_F(CombinationTest, NewLayerBlocks) {
     UNDOSYSTEM* saved = pUndoSystem;
     pUndoSystem = UNDO_New("UNDO.managers", "REDO.managers");

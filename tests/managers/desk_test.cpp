@@ -638,6 +638,40 @@ TEST_F(Desk, ABlockIsNotRenamedAsAnotherBlock) {
     ObjOnDesk_AllDelete(layers);
 }
 
+// A block's name in any letters: renamed on the desk as written, shown so (on the desk, in the block menus),
+// refused when another block's name reads the same (an older document's Mac Roman one too).
+TEST_F(Desk, BlockNamesAreKeptAsWrittenAndMatchedAsRead) {
+    DESK* layers = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(layers);
+    for (const char* name : {"Caf\x8E", "Door"}) {  // the first an older document's Mac Roman: e acute
+        DeskObject o;
+        ASSERT_TRUE(storedLibraryObject("BLOK", name, &o));
+        ObjOnDesk_Add(o, layers);
+    }
+    EXPECT_EQ(ObjOnDesk_ShownName(&layers->objects[0]), "Caf\u00e9");
+    DeskObject* door = &layers->objects.back();
+    int told = 0;
+    plat::SetAlertResponder([&](const plat::AlertSpec&) { return ++told, 1; });
+    EXPECT_FALSE(ObjOnDesk_SetObjectName(door, "Caf\u00e9"));  // the old block's name, as read
+    EXPECT_EQ(told, 1);
+    const std::string office = "\u0411\u044e\u0440\u043e \u4e8b\u52a1\u6240 \u0142";
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(door, office.c_str()));
+    plat::SetAlertResponder({});
+    EXPECT_EQ(ObjOnDesk_ShownName(door), office);
+    int number = -1;
+    EXPECT_EQ(BLOCKS_CheckUniqueName(office.c_str(), &number), 0);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(BLOCKS_CheckUniqueName("Caf\u00e9", &number), 0);
+    EXPECT_EQ(number, 0);
+    plat::Menu* menu = plat::NewMenu();
+    BLOCKS_AddBlockstoMenu(menu, plat::FourCC("BLKX"));
+    ASSERT_EQ(plat::MenuItemCount(menu), 2);
+    EXPECT_EQ(plat::MenuItemAt(menu, 0).title, "Caf\u00e9");
+    EXPECT_EQ(plat::MenuItemAt(menu, 1).title, office);
+    plat::DisposeMenu(menu);
+    ObjOnDesk_AllDelete(layers);
+}
+
 // A block renamed on the desk takes its instances along: in every layer they carry the new name, their numbers
 // kept, and still find their block; other blocks' instances and plain objects keep their names. A name with the
 // "#" that numbers instances is refused with its reason.

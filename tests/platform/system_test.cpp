@@ -579,6 +579,31 @@ TEST(Text, StoredNamesCutInTheirOwnForm) {
     for (const auto& c : cases) EXPECT_EQ(CutStoredName(c.stored, c.bytes), c.cut) << c.stored << " " << c.bytes;
 }
 
+// A record's fixed field: read up to its first 0 or its end, cut when stored between letters, and names matched as
+// read, whatever their script, ignoring case.
+TEST(Text, FixedNameFieldsAreCutBetweenLettersAndMatchedAsRead) {
+    const char full[4] = {'a', 'b', 'c', 'd'};  // no 0 within the field
+    EXPECT_EQ(StoredFieldToUtf8(full, sizeof full), "abcd");
+    EXPECT_EQ(StoredFieldToUtf8("Caf\x8E\0junk", 10), "Caf\u00e9");
+    const struct { std::string text; size_t bytes; std::string cut; } cuts[] = {
+        {"\u0411\u044e\u0440\u043e", 5, "\u0411\u044e"},     // two-byte letters: the third would be split
+        {"\u4e8b\u52a1\u6240", 8, "\u4e8b\u52a1"},            // three-byte ones
+        {"a\U0001F3E0b", 4, "a"},                                 // a four-byte one is kept whole or not at all
+        {"plain", 10, "plain"},
+        {"plain", 0, ""},
+    };
+    for (const auto& c : cuts) EXPECT_EQ(CutUtf8(c.text, c.bytes), c.cut) << c.text << " " << c.bytes;
+    char field[8];
+    std::memset(field, 'x', sizeof field);
+    EXPECT_EQ(StoreUtf8Name(field, "\u0411\u044e\u0440\u043e"), 6u);
+    EXPECT_EQ(std::string(field, sizeof field), std::string("\u0411\u044e\u0440") + std::string(2, '\0'));
+    EXPECT_TRUE(SameTextIgnoringCase("\u0411\u042e\u0420\u041e \u0141", "\u0431\u044e\u0440\u043e \u0142"));
+    EXPECT_TRUE(SameTextIgnoringCase("Plan", "PLAN"));
+    // Letters whose UTF-8 differs only in bytes that Mac Roman would fold are not the same name.
+    EXPECT_FALSE(SameTextIgnoringCase("\u0400", "\u040a"));
+    EXPECT_FALSE(SameTextIgnoringCase("Plan", "Plan 2"));
+}
+
 TEST(Bundle, NumberedStringsAndClipboardText) {
     EnsureTestApplication();
     std::string s;

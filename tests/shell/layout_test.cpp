@@ -401,6 +401,42 @@ TEST_F(Layouts, NamesAreStrippedAndSafeAsFileNames) {
     EXPECT_EQ(Layout_NameExists(&PaperSpace, "Plan"), -1);
 }
 
+// A layout's name is kept as typed in any letters, cut to its field between letters; an older document's Mac Roman
+// name reads as before. Names are matched as read (ignoring case in any script), and a name made a file's is cleaned.
+TEST_F(Layouts, NamesAreKeptAsWrittenAndOldOnesReadAsBefore) {
+    std::string ideographs, accented = "x";
+    for (int k = 0; k < 90; ++k) ideographs += "\u4e8b", accented += "\u0142";
+    const struct {
+        std::string typed, stored;
+    } names[] = {
+        {"  \u0411\u044e\u0440\u043e \u4e8b\u52a1\u6240 \u0142 ", "\u0411\u044e\u0440\u043e \u4e8b\u52a1\u6240 \u0142"},
+        {ideographs, ideographs.substr(0, 255)},  // 85 letters of three bytes fill the 255 bytes
+        {accented, accented.substr(0, 255)},      // 127 letters of two after the "x": the 128th would be split
+        {"\u041f\u043b\u0430\u043d: 1", "\u041f\u043b\u0430\u043d- 1"},
+    };
+    for (const auto& n : names) EXPECT_EQ(Layout_StripName(n.typed), n.stored) << n.typed;
+    addLayout("\u0411\u044e\u0440\u043e", 0, 1);
+    addLayout("Caf\x8E", 0, 1);  // an older document's Mac Roman: 0x8E is e acute
+    EXPECT_EQ(Layout_NameExists(&PaperSpace, "\u0431\u044e\u0440\u043e"), 0);
+    EXPECT_EQ(Layout_NameExists(&PaperSpace, "CAF\u00c9"), 1);
+    EXPECT_EQ(Layout_NameExists(&PaperSpace, "Caf\x8E"), -1);  // typed text is UTF-8, never Mac Roman
+    const struct {
+        const char* stored;
+        std::string file;
+    } files[] = {
+        {"Caf\x8E", "Caf\u00e9"},
+        {"\u0411\u044e\u0440\u043e/../\u4e8b", "\u0411\u044e\u0440\u043e---\u4e8b"},
+        {"..\u0142", "-\u0142"},
+        {".\u0142", "\u0142"},
+    };
+    for (const auto& f : files) EXPECT_EQ(Layout_FileSafeName(f.stored), f.file) << f.stored;
+    // Pictures named after the layout are named as it reads, cut between letters to a file name's 255 bytes.
+    EXPECT_EQ(Layout_ImageFileName("Caf\x8E", kLayoutImageJpeg, 1, 0), "Caf\u00e9.jpg");
+    const std::string long255 = ideographs.substr(0, 255);
+    const std::string image = Layout_ImageFileName(long255.c_str(), kLayoutImageJpeg, 1, 0);
+    EXPECT_EQ(image, ideographs.substr(0, 249) + ".jpg");
+}
+
 TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
     LAYOUT l;
     l.sheet.print.format.widthPt = 595, l.sheet.print.format.heightPt = 842;

@@ -374,6 +374,10 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
         {"../etc/passwd", "--etc-passwd"},
         {".hidden", "hidden"},
         {"   ", ""},
+        {"\u0411\u044e\u0440\u043e: \u4e8b\u52a1\u6240 \u0142", "\u0411\u044e\u0440\u043e- \u4e8b\u52a1\u6240 \u0142"},
+        // 40 bytes: the last letter would be split at 39, so it goes whole.
+        {"x\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1",
+         "x\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1\u58c1"},
     };
     for (const auto& n : names) EXPECT_EQ(POVROBOT_CleanName(n.typed), n.name) << n.typed;
     char stripped[] = "x:y:z";

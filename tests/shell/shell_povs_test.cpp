@@ -3,6 +3,7 @@
 // menu's point-of-view section with and without them, and an item chosen there changing the view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "tests/documents/docbytes.h"
 #include "platform/windows.h"
 #include "shell/appevents.h"
@@ -566,6 +568,50 @@ TEST_F(Povs, NamesOfSavedPointsOfView) {
         EXPECT_EQ(Pov_CanVectorial(), t == 0 || t == 10 || t == 11 ? 0 : 1) << t;
     }
     pCurPov->iRenderType = 0;
+}
+
+// Names in any letters: kept whole within the 40-byte field, every suffix and prefix added between letters, names
+// matched as read (an older document's Mac Roman one too), and shown so in the menus.
+TEST_F(Povs, NamesInAnyLettersAreCutBetweenLettersAndMatchedAsRead) {
+    iLastShow = 5;  // a kind without a name: no prefix
+    auto entry = [](const std::string& stored) {
+        POVENTRY e;
+        std::memset(e.pov.szName, 0, sizeof e.pov.szName);
+        std::memcpy(e.pov.szName, stored.data(), std::min<size_t>(stored.size(), 39));
+        return e;
+    };
+    const std::string office = "\u0411\u044e\u0440\u043e \u4e8b\u52a1\u6240 \u0142";  // 23 bytes
+    std::string ideographs;
+    for (int k = 0; k < 13; ++k) ideographs += "\u4e8b";  // 39 bytes: the field full
+    std::vector<POVENTRY> povs{entry(office), entry(ideographs), entry("Caf\x8E")};
+    EXPECT_EQ(Pov_NameUtf8(povs[0].pov), office);
+    EXPECT_EQ(Pov_NameUtf8(povs[2].pov), "Caf\u00e9");
+    const struct {
+        std::string name, unique;
+    } cases[] = {
+        {office, office + "_1"},
+        {ideographs, ideographs.substr(0, 36) + "_1"},  // "_1" takes the room of one letter, never half of one
+        {"Caf\u00e9", "Caf\u00e9_1"},                   // the old record's name, as read, is taken
+        {"Caf\u00e9 2", "Caf\u00e9 2"},
+    };
+    for (const auto& c : cases) {
+        char name[40] = {};
+        plat::StoreUtf8Name(name, sizeof name, c.name);
+        Pov_DeAliasName(name, povs, -1);
+        EXPECT_EQ(std::string(name), c.unique) << c.name;
+    }
+    char name[40] = {};
+    plat::StoreUtf8Name(name, sizeof name, ideographs);
+    iLastShow = 1;
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_TRUE(plat::IsWellFormedUtf8(name)) << name;
+    EXPECT_EQ(std::string(name).rfind(UTIL_MacRomanToUtf8(LS(18)) + "-\u4e8b", 0), 0u) << name;
+    iLastShow = 5;
+    // Folders list their points of view by name: found as read; the menus show the names as written.
+    EXPECT_EQ(POVFOLDER_GetPOVIndexFromPOVName(povs, "Caf\x8E"), 2);
+    EXPECT_EQ(POVFOLDER_GetPOVIndexFromPOVName(povs, office.c_str()), 0);
+    EXPECT_EQ(PovMenu_LiteralName(povs[0].pov.szName, sizeof povs[0].pov.szName), office);
+    EXPECT_EQ(PovMenu_LiteralName(povs[2].pov.szName, sizeof povs[2].pov.szName), "Caf\u00e9");
 }
 
 // ---- The list window of the points of view.
