@@ -245,7 +245,7 @@ std::string ObjOnDesk_ShownName(const DeskObject* o) {
     char name[40] = {};
     ObjOnDesk_GetObjectName(o, name);
     // A block's or a library entry's name is its record's, stored as written.
-    if (o->kind == kDeskBLOK || o->kind == kDeskBIBO) return plat::StoredFieldToUtf8(name);
+    if (o->kind == kDeskBLOK || o->kind == kDeskBIBO || o->kind == kDeskPALO) return plat::StoredFieldToUtf8(name);
     return UTIL_MacRomanToUtf8(name);
 }
 
@@ -287,7 +287,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
     if (o->kind == kDeskPALO) {
         std::string s = typed;
         if (s.empty()) return false;
-        setName(static_cast<PALETTE*>(o->payload)->name, kPaletteNameSize, s);
+        plat::StoreUtf8Name(static_cast<PALETTE*>(o->payload)->name, kPaletteNameSize, s);
         return true;
     }
     if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
@@ -295,18 +295,17 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         if (!*typed) return false;
         char old[40] = {};
         ObjOnDesk_GetObjectName(o, old);
-        // A block's name is typed and kept as written; a library entry's in the program's Mac Roman.
+        // A block's name and a library entry's are typed and kept as written.
         const bool block = o->kind == kDeskBLOK;
-        const std::string shownOld = block ? BLOCKS_NameUtf8(old) : UTIL_MacRomanToUtf8(old);
-        const std::string shownTyped = block ? std::string(typed) : UTIL_MacRomanToUtf8(typed);
+        const std::string shownOld = block ? BLOCKS_NameUtf8(old) : plat::StoredFieldToUtf8(old);
+        const std::string shownTyped = typed;
         if (b.size() < 44) return refuseName(3967, 402, shownOld, shownTyped);
         // The instances of a block find it by its name: two blocks of the desk never share one.
         const DESK* desk = ObjOnDesk_LayerDesk();
         const int other = o->kind == kDeskBLOK ? ObjOnDesk_FindBlock(desk, typed) : -1;
         if (other >= 0 && &desk->objects[size_t(other)] != o) return refuseName(3968, 736, shownOld, shownTyped);
         if (o->kind == kDeskBLOK && std::strchr(typed, '#')) return refuseName(3998, 736, shownOld, shownTyped);
-        if (block) plat::StoreUtf8Name(reinterpret_cast<char*>(b.data() + 4), 40, typed);
-        else setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        plat::StoreUtf8Name(reinterpret_cast<char*>(b.data() + 4), 40, typed);
         if (block) {
             // Its instances follow it under the new name, so that they still find their block.
             char now[40] = {};
@@ -1267,18 +1266,18 @@ plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         return plat::noErr;
     }
     if (hit != GrabCRef(w, kSigOK, 0)) return plat::eventNotHandledErr;
-    // An image's name as typed, in UTF-8 and whole (a file's name), a block's in UTF-8 too; the other names in the
-    // program's Mac Roman.
+    // An image's name as typed, in UTF-8 and whole (a file's name), a block's, a library entry's and a palette's in
+    // UTF-8 too; a button's, the text of its command, in the program's Mac Roman.
     ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
-    const bool written = g_renamed && (g_renamed->kind == kDeskIMAG || g_renamed->kind == kDeskBLOK);
+    const bool written = g_renamed && g_renamed->kind != kDeskBUTN;
     char text[kFieldBufferSize] = {};
     if (!written) Edit_GetTextCtl(field, text, sizeof text);
     std::string s = written ? plat::GetControlText(field) : std::string(text);
     const size_t a = s.find_first_not_of(" \t");
     s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
     // Library objects, blocks (cut between letters) and palettes keep 39 bytes; an image keeps its whole file name.
-    if (g_renamed && g_renamed->kind == kDeskBLOK) s = plat::CutUtf8(s, 39);
-    else if (g_renamed && g_renamed->kind != kDeskIMAG) s = s.substr(0, 39);
+    if (g_renamed && g_renamed->kind == kDeskBUTN) s = s.substr(0, 39);
+    else if (g_renamed && g_renamed->kind != kDeskIMAG) s = plat::CutUtf8(s, 39);
     if (s.empty() || !g_renamed || !ObjOnDesk_SetObjectName(g_renamed, s.c_str())) {
         Sound(2);
         return plat::noErr;

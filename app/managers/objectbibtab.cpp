@@ -230,7 +230,7 @@ bool libraryOpens()
     return true;
 }
 
-std::string nameOfObject(const OBJECT& o) { return std::string(o.szName, strnlen(o.szName, OBJECT_NAMELEN - 1)); }
+std::string nameOfObject(const OBJECT& o) { return Object_NameUtf8(o); }
 
 std::vector<std::string> rowNames()
 {
@@ -285,8 +285,7 @@ void beginEdit(int command)
         int slot = 0, index = 0;
         if (layers == 1 && Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && pLayer[slot] && index >= 0 &&
             index < pLayer[slot]->iNbObject)
-            text.assign(pLayer[slot]->pObject[index].szName,
-                        strnlen(pLayer[slot]->pObject[index].szName, OBJECT_NAMELEN - 1));
+            text = Object_NameUtf8(pLayer[slot]->pObject[index]);
         text = ObjectBib_ObjectCheckName(text, rowNames());
         break;
     }
@@ -715,7 +714,8 @@ std::vector<std::string> ObjectBibTab_Rows() { return rowNames(); }
 
 std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::vector<std::string>& rows)
 {
-    std::string name = candidate.substr(0, kBibNameLen - 1);
+    // Names are kept as written: a cut falls between two letters.
+    std::string name = plat::CutUtf8(candidate, kBibNameLen - 1);
     if (rows.empty())
         return name;
     const std::string base = name.substr(0, name.find('#'));
@@ -731,7 +731,7 @@ std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::v
         return name;
     char out[96];
     std::snprintf(out, sizeof out, "%s#%li", base.c_str(), most + 1);
-    return std::string(out).substr(0, kBibNameLen - 1);
+    return plat::CutUtf8(out, kBibNameLen - 1);
 }
 
 std::vector<std::string> ObjectBib_BibAddFromSameFolder(const std::string& folder)

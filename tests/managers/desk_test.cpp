@@ -672,6 +672,32 @@ TEST_F(Desk, BlockNamesAreKeptAsWrittenAndMatchedAsRead) {
     ObjOnDesk_AllDelete(layers);
 }
 
+// A library entry's and a palette's names on the desk are kept as written too, cut between two letters; older Mac
+// Roman names read as their letters.
+TEST_F(Desk, LibraryEntryAndPaletteNamesAreKeptAsWritten) {
+    DESK* layers = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(layers);
+    DeskObject entry;
+    ASSERT_TRUE(storedLibraryObject("BIBO", "Caf\x8E", &entry));
+    ObjOnDesk_Add(entry, layers);
+    DeskObject palette = object(0, 0, 32, 32);
+    palette.payload = newPalette("Caf\x8E");
+    ObjOnDesk_Add(palette, layers);
+    ASSERT_EQ(layers->objects.size(), 2u);
+    DeskObject *e = &layers->objects[0], *p = &layers->objects[1];
+    for (DeskObject* o : {e, p}) EXPECT_EQ(ObjOnDesk_ShownName(o), "Caf\u00e9");
+    const std::string chair = "\u0421\u0442\u0443\u043b \u6905\u5b50 \u0142";
+    std::string l20;
+    for (int i = 0; i < 20; ++i) l20 += "\u0142";
+    for (DeskObject* o : {e, p}) {
+        EXPECT_TRUE(ObjOnDesk_SetObjectName(o, chair.c_str()));
+        EXPECT_EQ(ObjOnDesk_ShownName(o), chair);
+        EXPECT_TRUE(ObjOnDesk_SetObjectName(o, ("xx" + l20).c_str()));
+        EXPECT_EQ(ObjOnDesk_ShownName(o), "xx" + l20.substr(0, 36));
+    }
+    ObjOnDesk_AllDelete(layers);
+}
+
 // A block renamed on the desk takes its instances along: in every layer they carry the new name, their numbers
 // kept, and still find their block; other blocks' instances and plain objects keep their names. A name with the
 // "#" that numbers instances is refused with its reason.
