@@ -1007,7 +1007,7 @@ namespace {
 
 // One piece of the list at the caret, in the typing font and size with the given colour, bold and underline, linked
 // to a view when a block is given; the caret goes after it.
-void InsertListPiece(NBTEXT* t, const std::string& mac, bool red, bool bold, bool underline,
+void InsertListPiece(NBTEXT* t, const std::string& utf8, bool red, bool bold, bool underline,
                      const std::vector<uint8_t>* block)
 {
     NBRUN run;
@@ -1020,14 +1020,15 @@ void InsertListPiece(NBTEXT* t, const std::string& mac, bool red, bool bold, boo
     run.style.underline = underline ? 1 : 0;
     if (block && !block->empty())
         run.pov = std::make_shared<const std::vector<uint8_t>>(*block);
-    const std::u16string u = ToUnicode(mac.c_str());
+    const std::u16string u = Utf8ToUnicode(utf8);
     const uint32_t at = t->selStart;
     NBText_Insert(t, at, u, run);
     Transcribe(u, run.style);
     t->selStart = t->selEnd = at + uint32_t(u.size());
 }
 
-std::string NameOf(const char* name, size_t size) { return std::string(name, strnlen(name, size)); }
+// A folder's or a view's name as written (an older document's Mac Roman read as its letters).
+std::string NameOf(const char* name, size_t size) { return plat::StoredFieldToUtf8(name, size); }
 
 }  // namespace
 

@@ -469,7 +469,8 @@ TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
 }
 
 // The list of points of view: the folders that list names (bold, their members after a tab), the points of view in
-// no folder, then the static cameras, every name red, underlined and linked to its own view.
+// no folder, then the static cameras, every name red, underlined and linked to its own view, as written (an older
+// document's Mac Roman name read as its letters).
 TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
 {
     ASSERT_NE(pCurPov, nullptr);
@@ -482,7 +483,7 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
         e.layers = std::move(layers);
         return e;
     };
-    const std::vector<POVENTRY> povs = {entry("Top", 2, {1}), entry("Plan", 3, {1, 0x80000002u}),
+    const std::vector<POVENTRY> povs = {entry("Top", 2, {1}), entry("\u041f\u043b\u0430\u043d \u5e73\u9762 \u0142", 3, {1, 0x80000002u}),
                                         entry("Front", 7, {1, 2, 3})};
     const std::vector<STOREDSCENE> scenes(3);
     std::vector<POVF> folders;
@@ -492,7 +493,7 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
         POVFOLDER_AddPovNameToFolderIndex(folders, 1, name);
     std::array<std::vector<uint8_t>, 4> cameras;
     POV camera = *pCurPov;
-    std::snprintf(camera.szName, sizeof camera.szName, "Camera");
+    std::snprintf(camera.szName, sizeof camera.szName, "Caf\x8E");
     cameras[2].assign(1460, 0);
     Endian_PutBE32(cameras[2].data(), 2);
     POV_LiveToStored(camera, nullptr, cameras[2].data() + 4);
@@ -501,7 +502,7 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
     NoteBook.style.bold = 1;  // the typing style is given back after the list
     EXPECT_EQ(NoteBook_InsertPOVList(povs, scenes, folders, cameras), 1);
     NBTEXT* t = Shown();
-    EXPECT_EQ(t->text, u"Views:\nViews\n\tFront\n\tTop\nPlan\nCamera\n");
+    EXPECT_EQ(t->text, u"Views:\nViews\n\tFront\n\tTop\n\u041f\u043b\u0430\u043d \u5e73\u9762 \u0142\nCaf\u00e9\n");
     EXPECT_EQ(t->selStart, uint32_t(t->text.size()));
     EXPECT_EQ(t->selEnd, t->selStart);
     EXPECT_EQ(NoteBook.style.bold, 1);
@@ -517,8 +518,8 @@ TEST_F(NoteBookTest, TheListOfPointsOfViewLinksEachNameToItsView)
     const Expected expected[] = {
         {u"Views\n", true, false, false, 0},    {u"\t", false, false, false, 0},
         {u"Front\n", false, true, true, 1476},  {u"\t", false, false, false, 0},
-        {u"Top\n", false, true, true, 1468},    {u"Plan\n", false, true, true, 1472},
-        {u"Camera\n", false, true, true, 1460},
+        {u"Top\n", false, true, true, 1468},    {u"\u041f\u043b\u0430\u043d \u5e73\u9762 \u0142\n", false, true, true, 1472},
+        {u"Caf\u00e9\n", false, true, true, 1460},
     };
     uint32_t at = 7;
     for (const Expected& e : expected) {
