@@ -10,13 +10,6 @@ int bFileNeedSave = 0;
 
 std::string File_CurrentNameUtf8() { return plat::PathDisplayText(szCurFileName); }
 
-std::string File_CurrentNameMacRoman()
-{
-    std::string out;
-    plat::Utf8ToMacRoman(File_CurrentNameUtf8(), out);
-    return out;
-}
-
 void File_FileNeedSave(int modified)
 {
     bFileNeedSave = modified ? 1 : 0;

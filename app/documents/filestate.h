@@ -6,10 +6,8 @@
 // 1 while the open document has unsaved changes.
 extern int bFileNeedSave;
 
-// The open document's path (its file system's bytes) as a Mac Roman text, for the program's own texts that name it
-// (a letter Mac Roman lacks shows as '?'); never a path to open or write.
-std::string File_CurrentNameMacRoman();
-// The same as the user reads it, UTF-8 with every letter, for the reports that name the document.
+// The open document's path (its file system's bytes) as the user reads it, UTF-8 with every letter, for the texts
+// and reports that name the document; never a path to open or write.
 std::string File_CurrentNameUtf8();
 
 // Marks the open document as modified (1) or saved (0): the flag and the drawing window's modified mark.

@@ -148,7 +148,7 @@ int32_t copyNames(COMMANDCALL& call) {
     PutUtf8StringToScrap(names);
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     Model_SetNoteBookStyle_Normal();
-    NoteBook_DisplayTextinPane(NoteBook.hwndBar, UTIL_Utf8ToMacRoman(names).c_str(), 0, 0, 2, 1);
+    NoteBook_DisplayUtf8TextinPane(NoteBook.hwndBar, names, 0, 0, 2, 1);
     NoteBook_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }
