@@ -19,6 +19,7 @@
 #include "panels/notebook.h"
 #include "view/check.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/selection.h"
 #include "windowing/msgbox.h"
@@ -190,6 +191,11 @@ static std::string Candidate(const std::string& base, long n, int size)
 }
 
 static void CreateName(char* name, int size, bool numbered);
+
+std::string Object_NameUtf8(const OBJECT& object)
+{
+    return plat::MacRomanToUtf8(std::string(object.szName, strnlen(object.szName, OBJECT_NAMELEN - 1)));
+}
 
 void Object_CreateNewName(char* name, int size) { CreateName(name, size, false); }
 void Object_CreateNumberedName(char* name, int size) { CreateName(name, size, true); }

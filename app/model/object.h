@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/model.h"
 #include "model/objectdata.h"
@@ -98,6 +99,8 @@ int Object_GetDrawTypeCodeFromTypeStr(const char* name);
 // Rewrites the name so that no object of the user layers bears it: kept when free, else its base (the part before
 // '#') with "#" and the next free number of at least three digits.
 void Object_CreateNewName(char* name, int size);
+// An object's name (the program's Mac Roman, at most its field's 39 bytes) as the user reads it (UTF-8).
+std::string Object_NameUtf8(const OBJECT& object);
 // The base of the name with "#" and the next free number, free or not: the names of the objects a tool makes.
 void Object_CreateNumberedName(char* name, int size);
 void Object_NameDictionnary(int open);

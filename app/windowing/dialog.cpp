@@ -508,11 +508,13 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
                         d.entries.begin() + std::min(d.entries.size(), size_t(first + count)));
 }
 
-int ComboBox_AddString(ControlRef control, const char* text) {
+int ComboBox_AddString(ControlRef control, const char* text) { return ComboBox_AddText(control, Utf8(text)); }
+
+int ComboBox_AddText(ControlRef control, const std::string& textUtf8) {
     if (!control) return -1;
     ControlData& d = DataOf(control);
     if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here
-    int index = plat::AddPopupItem(control, Utf8(text));
+    int index = plat::AddPopupItem(control, textUtf8);
     if (index >= 0 && size_t(index) >= d.entries.size()) d.entries.resize(size_t(index) + 1);
     return index;
 }

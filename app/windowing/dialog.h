@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -128,6 +129,7 @@ void Edit_SetTextColor(ControlRef control, const RGBColor* colour);
 // Popup menus (combos), entries counted from 0.
 void ComboBox_PurgeMenu(ControlRef control, int first, int count);  // first < 0: every entry
 int ComboBox_AddString(ControlRef control, const char* text);
+int ComboBox_AddText(ControlRef control, const std::string& textUtf8);  // a text as written (a name in any letters)
 void ComboBox_SetItemData(ControlRef control, int index, uint64_t value);
 uint64_t ComboBox_GetItemData(ControlRef control, int index);  // 1 when none is stored
 void ComboBox_SetItemBinaryData(ControlRef control, int index, const void* data, size_t size);
