@@ -6,7 +6,8 @@
 # where the name typed is taken as written (letters of any script); opened from the Layers menu, the edit dialog gives the layer a building type chosen
 # by clicks in its type menu's submenu; the combinations editor, opened from the Layers menu, makes a combination of the
 # visible layers, lists it with the renamed layer's name as written and shows it alone; the object manager, from the
-# Window menu, shows that name in its layer popup. Saved, closed and opened again, the names, the building type, the visibility,
+# Window menu, shows that name in its layer popup. An older document's Mac Roman layer name shows in both as its user
+# always read it. Saved, closed and opened again, the names, the building type, the visibility,
 # the current layer, the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
 # stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
 # shift opens a gap.
@@ -336,4 +337,21 @@ keys ctrl+s
 for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] && break; sleep 0.1; done
 [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] || fail "Save did not write the document"
 app_quit
+
+# An older document's layer name, in Mac Roman ("Café"): the object manager's layer popup and the combinations
+# editor's menu of layers show it as its user always read it.
+opendoc "$home/oldnames.vrx"
+waitlog "test-hook layer 1 Café icon" 50 || fail "the layer window does not show the older document's name: $(last 1)"
+win_focus "$main"
+menu_choose "Window" "Object Manager"
+waitlog "^test-hook objlayers	1 000 - Ground|001 - Café|002 - Roof$" 50 ||
+  fail "the object manager's layer popup does not show the older name: $(grep -a "^test-hook objlayers" "$home/log" | tail -1)"
+win_focus "$main"
+menu_choose "Layers" "(Layer Combination Editor|The layer-combination editor|Layer Combinations…)"
+waitlog "^test-hook editorlists			1 000 - Ground|001 - Café|002 - Roof$" 50 ||
+  fail "the combinations editor's menu of layers does not show the older name: $(editorlists)"
+click_at $(control OK__)
+win_gone "^Layer Combinations$"
+# (Its OK marks the document changed.)
+app_quit_discarding
 echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"
