@@ -8,6 +8,7 @@
 #include "drawing/editline.h"
 #include "drawing/linetypedlg.h"
 #include "drawing/vectors.h"
+#include "managers/layermenu.h"
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/userpanes.h"
@@ -260,9 +261,7 @@ int Graphism_DialogMain()
         if (pLayer[s] && !LAY_IsLocked(pLayer[s])) layers.push_back(pLayer[s]);
     std::sort(layers.begin(), layers.end(), [](const LAYER* a, const LAYER* b) { return a->iNum < b->iNum; });
     for (LAYER* l : layers) {
-        char text[80];
-        std::snprintf(text, sizeof text, "%03i - %s", l->iNum, l->szName);
-        const int index = ComboBox_AddString(popup, text);
+        const int index = ComboBox_AddText(popup, LAY_MenuItemText(l));
         ComboBox_SetItemData(popup, index, uint64_t(l->iNum));
         if (l == pLayerCur) ComboBox_SetCurSel(popup, index);
     }

@@ -212,13 +212,19 @@ std::vector<std::string> NotesOf(const std::string& text)
     return notes;
 }
 
+// A row of the report in UTF-8: cells of the program's Mac Roman texts, and a layer's name as written.
 struct Row {
     std::string text;
-    void Cell(const std::string& s) { text += s + "\t"; }
+    void Cell(const std::string& macRoman) { text += plat::MacRomanToUtf8(macRoman) + "\t"; }
+    void Name(const LAYER* layer) { text += LAY_NameUtf8(layer) + "\t"; }
+    // Cut to its first kRowLimit letters.
     void End(std::string& out)
     {
-        if (text.size() > kRowLimit)
-            text.resize(kRowLimit);
+        size_t letters = 0, at = 0;
+        for (; at < text.size(); ++at)
+            if ((uint8_t(text[at]) & 0xC0) != 0x80 && letters++ == kRowLimit)
+                break;
+        text.resize(at);
         out += text + "\r";
     }
 };
@@ -253,9 +259,6 @@ void ForEachDimension(int selectedOnly, Visit visit)
     }
 }
 
-// The report is the program's Mac Roman text until it is shown: the name as the user reads it, in what Mac Roman holds.
-std::string LayerName(const LAYER* layer) { return UTIL_Utf8ToMacRoman(LAY_NameUtf8(layer)); }
-
 std::string Label(const CDS* style)
 {
     char label[500];
@@ -263,6 +266,7 @@ std::string Label(const CDS* style)
     return label;
 }
 
+// A title row (UTF-8).
 std::string Titles(std::initializer_list<int> numbers)
 {
     std::string line;
@@ -270,7 +274,7 @@ std::string Titles(std::initializer_list<int> numbers)
     for (int n : numbers) {
         if (!first)
             line += "\t";
-        line += LS(n);
+        line += UTIL_MacRomanToUtf8(LS(n));
         first = false;
     }
     return line;
@@ -457,7 +461,7 @@ void Quantitatif_GetDimValueInText(const COTATION* d, const CDS* style, float va
 
 std::string Quantitatif_Report(int selectedOnly)
 {
-    std::string out;  // the program's Mac Roman texts, after the document's name
+    std::string out;  // UTF-8, after the document's name
     if (selectedOnly)
         for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
             if (pLayer[s])
@@ -471,7 +475,7 @@ std::string Quantitatif_Report(int selectedOnly)
         QUANTITYVALUES q;
         Quantitatif_GetDimensionValues(d, style, layer, &q);
         Row row;
-        row.Cell(LayerName(layer));
+        row.Name(layer);
         row.Cell(Label(style));
         row.Cell(UnitName(style->Text.iUnit) + (Cotation_IsSurfaceType(d) ? "2" : " "));
         const std::string length = ValueText(d, style, q.second);
@@ -492,7 +496,7 @@ std::string Quantitatif_Report(int selectedOnly)
         if (!Cotation_IsSurfaceType(d) || !Cotation_HasATrueMeasurement(style))
             return;
         Row row;
-        row.Cell(LayerName(layer));
+        row.Name(layer);
         row.Cell(Label(style));
         if (Cotation_IsVolumeType(style)) {
             row.Cell(UnitName(style->Text.iUnit) + "3");
@@ -525,9 +529,9 @@ std::string Quantitatif_Report(int selectedOnly)
     // Notes.
     out += "\n\n";
     for (int k = 0; k < 27; ++k)
-        out += "<>\xA5";
+        out += plat::MacRomanToUtf8("<>\xA5");
     out += "\n";
-    out += LS(747);
+    out += UTIL_MacRomanToUtf8(LS(747));
     out += "\n\n" + Titles({29, 660, 670}) + "\n\n";
     ForEachDimension(selectedOnly, [&](LAYER* layer, COTATION*, CDS* style) {
         const std::string label = Label(style);
@@ -537,13 +541,13 @@ std::string Quantitatif_Report(int selectedOnly)
         if (notes.empty())
             return;
         Row row;
-        row.Cell(LayerName(layer));
+        row.Name(layer);
         row.Cell(label);
         for (const std::string& note : notes)
             row.Cell(note);
         row.End(out);
     });
-    return File_CurrentNameUtf8() + "\r\r" + plat::MacRomanToUtf8(out);
+    return File_CurrentNameUtf8() + "\r\r" + out;
 }
 
 void Quantitatif_Export(int /*unused*/, int selectedOnly, int toClipboard)

@@ -9,7 +9,9 @@
 #include "drawing/drawwin.h"
 #include "managers/combination.h"
 #include "managers/layerdlg.h"
+#include "managers/layermenu.h"
 #include "managers/layerwin.h"
+#include "model/layer.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -44,10 +46,9 @@ void fillLayers() {
     const int a = selected();
     if (a < 0) return;
     for (int n : pCombinaison[size_t(a)].layers) {
-        const LAYER* l = LAY_GetPtr(n);
-        char text[64];
-        std::snprintf(text, sizeof text, "(%.4d)-%s", n, l ? l->szName : "");
-        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(text)});
+        char number[16];
+        std::snprintf(number, sizeof number, "(%.4d)-", n);
+        plat::ListInsertRow(list, -1, {number + LAY_NameUtf8(LAY_GetPtr(n))});
     }
 }
 
@@ -76,9 +77,7 @@ void fillLayerMenu() {
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         const LAYER* l = pLayer[s];
         if (l->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED)) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, "%03i - %s", l->iNum, l->szName);
-        ComboBox_AddString(menu, text);
+        ComboBox_AddText(menu, LAY_MenuItemText(l));
         g_menuLayers.push_back(l->iNum);
     }
     if (!g_menuLayers.empty()) ComboBox_SetCurSel(menu, 0);

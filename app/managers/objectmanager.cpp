@@ -18,6 +18,7 @@
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "exchange/ifctags.h"
+#include "managers/layermenu.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectdbtab.h"
@@ -138,13 +139,14 @@ std::string supportAddress()
     return v;
 }
 
-void reportBroken(const char* text)
+// A text in UTF-8 (it names a layer as written).
+void reportBroken(const std::string& text)
 {
     if (reporting)
         return;
     reporting = true;
     plat::LogLine(text);
-    MessageBox(hwndMain, text, LS(7), 161);
+    MessageBoxText(hwndMain, text, UTIL_MacRomanToUtf8(LS(7)), 161);
     reporting = false;
 }
 
@@ -187,9 +189,7 @@ void fillLayerPopup()
     plat::RemovePopupItems(p, 0, -1);
     int chosen = -1;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%03i - %s", pLayer[s]->iNum, pLayer[s]->szName);
-        const int item = plat::AddPopupItem(p, line);
+        const int item = plat::AddPopupItem(p, LAY_MenuItemText(pLayer[s]));
         if (pLayer[s] == pLayerObjectManager)
             chosen = item;
     }
@@ -547,7 +547,7 @@ void ObjectManager_SetSelectionInfo()
         std::snprintf(text, sizeof text, "%s: %i - %s: %i - %s: %i", LS(653), nodes, LS(654), n, LS(247), iObjectColor);
     else
         std::snprintf(text, sizeof text, "%s: %i - %s: %i", LS(653), nodes, LS(654), n);
-    setInfo(text);
+    setInfo(UTIL_MacRomanToUtf8(text));
     showColour();
     int t = Object_GetDrawTypeBySelection(1);
     int item = -1;
@@ -778,12 +778,10 @@ int ObjectManager_IsParentOf(int a, int b, LAYER* l, uint8_t* found)
     if (*found)
         return 1;
     if (!l || a < 0 || b < 0 || a >= l->iNbObject || b >= l->iNbObject) {
-        char text[400];
-        std::snprintf(text, sizeof text,
-                      "Broken Object %d or %d in Layer %s: the objects named do not exist. Please Save-As your project "
-                      "and send the file to %s\n",
-                      a, b, l ? l->szName : "", supportAddress().c_str());
-        reportBroken(text);
+        reportBroken("Broken Object " + std::to_string(a) + " or " + std::to_string(b) + " in Layer " +
+                     LAY_NameUtf8(l) +
+                     ": the objects named do not exist. Please Save-As your project and send the file to " +
+                     supportAddress() + "\n");
         return 0;
     }
     if (l->pObject[a].iNbChild <= 0) {
@@ -801,12 +799,9 @@ int ObjectManager_IsParentOf(int a, int b, LAYER* l, uint8_t* found)
         for (int k = 0; k < ob.iNbChild; ++k) {
             const int d = ob.pChildList[k];
             if (d == o || d < 0 || d >= l->iNbObject) {
-                char text[400];
-                std::snprintf(text, sizeof text,
-                              "Broken Object %s in Layer %s (Child %d / %d\n. Please Save-As your project and send "
-                              "the file to %s\n",
-                              ob.szName, l->szName, d, l->iNbObject, supportAddress().c_str());
-                reportBroken(text);
+                reportBroken("Broken Object " + Object_NameUtf8(ob) + " in Layer " + LAY_NameUtf8(l) + " (Child " +
+                             std::to_string(d) + " / " + std::to_string(l->iNbObject) +
+                             "\n. Please Save-As your project and send the file to " + supportAddress() + "\n");
                 *found = 0;
                 return 0;
             }
@@ -1016,8 +1011,7 @@ void exportChildren(const LAYER* l, int object, int depth, std::string& out, std
         if (c < 0 || c >= l->iNbObject || onPath[size_t(c)])
             continue;  // a broken or looping link is not followed
         out.append(size_t(depth + 2), '\t');
-        out += Object_NameUtf8(l->pObject[c]);
-        out += '\r';
+        out += Object_NameUtf8(l->pObject[c]) + '\r';
         if (l->pObject[c].iNbChild > 0) {
             onPath[size_t(c)] = 1;
             exportChildren(l, c, depth + 1, out, onPath);
@@ -1276,9 +1270,7 @@ std::string ObjectManager_MakeExportList(LAYER* l)
     for (int i = 0; i < l->iNbObject; ++i) {
         if (!(l->pObject[i].wFlags & OBJ_ROOT))
             continue;
-        out += '\t';
-        out += Object_NameUtf8(l->pObject[i]);
-        out += '\r';
+        out += '\t' + Object_NameUtf8(l->pObject[i]) + '\r';
         onPath[size_t(i)] = 1;
         exportChildren(l, i, 0, out, onPath);
         onPath[size_t(i)] = 0;
@@ -1446,14 +1438,10 @@ void ObjectManager_OnCommand(int id, int code)
         OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
         if (!layer() || !layer()->pObject || !o)
             break;
-        char* block = ObjectDataBase_PutToClipBoard(layer(), o);
-        if (!block)
-            break;
-        const std::string text(block, size_t(_msize(block)));  // the block holds no terminating zero
-        AllocPtr2_(&block, 0, 0);
+        const std::string text = ObjectDataBase_PutToClipBoard(layer(), o);
         NoteBook_ActivatePane(NoteBook.hwndBar, 2);
         Model_SetNoteBookStyle_Normal();
-        NoteBook_DisplayTextinPane(NoteBook.hwndBar, text.c_str(), 1, 1, 2, 1);
+        NoteBook_DisplayUtf8TextinPane(NoteBook.hwndBar, text, 1, 1, 2, 1);
         NoteBook_On();
         break;
     }

@@ -104,7 +104,7 @@ void ObjectManager_Delete(int command);
 void ObjectManager_DeleteChildren(LAYER* layer, int object);
 void ObjectManager_RecursiveMarkAllChildren(LAYER* layer, int object);
 // "------------------\n<LS 393> "<layer>"\n------------------\n", then a tab and each root's name and a carriage
-// return, its descendants indented one tab more per level. No terminating zero.
+// return, its descendants indented one tab more per level; in UTF-8, the layer's name as written. No terminating zero.
 std::string ObjectManager_MakeExportList(LAYER* layer);
 std::string ObjectManager_MakeGroupExportList();
 struct OBJECTNAMEENTRY {

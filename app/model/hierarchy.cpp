@@ -46,8 +46,8 @@ static void Object_RebuildHierarchyRefused(const LAYER* layer)
     char number[16], count[16];
     std::snprintf(number, sizeof number, "%d", layer->iNum);
     std::snprintf(count, sizeof count, "%d", layer->iNbObject);
-    std::string text = ParamTextWithCR(LS(849), number, layer->szName, count);
-    MessageBox(hwndDraw, text.c_str(), LS(848), 0x82A1);
+    MessageBoxText(hwndDraw, UTIL_ShownParamTextWithCR(LS(849), {number, LAY_NameUtf8(layer), count}),
+                   UTIL_MacRomanToUtf8(LS(848)), 0x82A1);
 }
 
 static bool ValidNode(const LAYER* layer, int32_t v) { return v >= 0 && v < layer->iNbNode; }

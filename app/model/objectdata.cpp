@@ -8,7 +8,9 @@
 
 #include "model/bloc.h"
 #include "model/heap.h"
+#include "model/layer.h"
 #include "model/object.h"
+#include "platform/text.h"
 #include "windowing/clipboard.h"
 #include "windowing/msgbox.h"
 #include "drawing/drawwin.h"
@@ -432,13 +434,13 @@ int ObjectDataBase_IsSound(const void* block, int32_t blockSize, int bigEndian)
 
 static void WarnCorrupted(const LAYER* layer, const OBJECT* object)
 {
-    char text[256];
-    if (layer)
-        std::snprintf(text, sizeof text, "ObjectDataBase_CheckInternalBlocks - Layer %.2i-%s - Object %s", layer->iNum,
-                      layer->szName, object ? object->szName : "");
-    else
-        std::snprintf(text, sizeof text, "ObjectDataBase_CheckInternalBlocks");
-    MessageBox(hwndDraw, text, "Warning:  DataBase looks corrupted", 129);
+    std::string text = "ObjectDataBase_CheckInternalBlocks";
+    if (layer) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%.2i-", layer->iNum);
+        text += " - Layer " + (number + LAY_NameUtf8(layer)) + " - Object " + (object ? Object_NameUtf8(*object) : "");
+    }
+    MessageBoxText(hwndDraw, text, "Warning:  DataBase looks corrupted", 129);
 }
 
 static int CheckInternal(const uint8_t* b, int size, const LAYER* layer, const OBJECT* object, int countOffset,
@@ -654,28 +656,29 @@ int ObjectDataBase_DumpDirectoryToBlock(char** text, const char* directory, cons
     return DumpStore(text, store, offset, depth, indent, depth == 0 ? directory : nullptr, found, true);
 }
 
-int ObjectDataBase_DumpHierarchyToClipBoard(char** text, const LAYER* layer, const OBJECT* object, int depth)
+void ObjectDataBase_DumpHierarchy(std::string& text, const LAYER* layer, const OBJECT* object, int depth)
 {
     if (!layer || !object || depth > kMaxDepth)
-        return 0;
-    std::string head = "\r" + std::string(static_cast<size_t>(3 * depth), ' ') + "DataBase of object " +
-                       object->szName + " in Layer " + layer->szName + "\r";
-    Append(text, head);
-    ObjectDataBase_DumpToBlock(text, object->pData, 0, 0, depth);
+        return;
+    text += "\r" + std::string(static_cast<size_t>(3 * depth), ' ') + "DataBase of object " +
+            Object_NameUtf8(*object) + " in Layer " + LAY_NameUtf8(layer) + "\r";
+    char* store = nullptr;
+    ObjectDataBase_DumpToBlock(&store, object->pData, 0, 0, depth);
+    if (store) {
+        text += plat::MacRomanToUtf8(std::string(store, static_cast<size_t>(_msize(store))));
+        AllocPtr2_(&store, 0, 0);
+    }
     for (int i = 0; i < object->iNbChild; ++i) {
         int c = object->pChildList[i];
         if (c >= 0 && c < layer->iNbObject)
-            ObjectDataBase_DumpHierarchyToClipBoard(text, layer, &layer->pObject[c], depth + 1);
+            ObjectDataBase_DumpHierarchy(text, layer, &layer->pObject[c], depth + 1);
     }
-    return 1;
 }
 
-char* ObjectDataBase_PutToClipBoard(const LAYER* layer, const OBJECT* object)
+std::string ObjectDataBase_PutToClipBoard(const LAYER* layer, const OBJECT* object)
 {
-    char* text = nullptr;
-    if (!Append(&text, "\r", 1))
-        return nullptr;
-    ObjectDataBase_DumpHierarchyToClipBoard(&text, layer, object, 0);
-    Model_BlocToClipBoard(text, kScrapFlavorText);
+    std::string text = "\r";
+    ObjectDataBase_DumpHierarchy(text, layer, object, 0);
+    PutUtf8StringToScrap(text);
     return text;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct OBJECTDATABASE;  // opaque: the bytes of the block described above
 
@@ -87,7 +88,8 @@ int ObjectDataBase_CheckInternalBlocks(const OBJECTDATABASE* store, const LAYER*
 int ObjectDataBase_DumpToBlock(char** text, const OBJECTDATABASE* store, int offset, int depth, int indent);
 int ObjectDataBase_DumpDirectoryToBlock(char** text, const char* directory, const OBJECTDATABASE* store, int offset,
                                         int depth, int indent, int* found);
-int ObjectDataBase_DumpHierarchyToClipBoard(char** text, const LAYER* layer, const OBJECT* object, int depth);
-// Puts the dump of the object and its descendants on the clipboard as text; returns the text block, which the
-// caller frees (null on failure).
-char* ObjectDataBase_PutToClipBoard(const LAYER* layer, const OBJECT* object);
+// The dump of an object's store and of its descendants', each under a heading that names the object and its layer,
+// appended to a text in UTF-8 (a layer's name is shown as written).
+void ObjectDataBase_DumpHierarchy(std::string& text, const LAYER* layer, const OBJECT* object, int depth);
+// Puts that dump of the object and its descendants on the clipboard as text and answers it (UTF-8).
+std::string ObjectDataBase_PutToClipBoard(const LAYER* layer, const OBJECT* object);

@@ -842,11 +842,9 @@ struct Sums {
 
 void ReportDegenerate(const LAYER* layer)
 {
-    char line[96];
-    std::snprintf(line, sizeof line, "Degenerated facet in layer %s \n", layer->szName);
     NoteBook_On();
     Model_SetNoteBookStyle_REDBOLD();
-    NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
+    NoteBook_DisplayUtf8Text(NoteBook.hwndBar, "Degenerated facet in layer " + LAY_NameUtf8(layer) + " \n", 1, 1);
     Model_SetNoteBookStyle_Normal();
 }
 
@@ -997,16 +995,19 @@ int Object_GetVolumeForDim(LAYER* layer, const int32_t* nodes, int count, double
     return 0;
 }
 
-void Object_IdentityTexts(const LAYER* layer, int index, char* status, size_t statusSize, char* label,
-                          size_t labelSize)
+void Object_IdentityTexts(const LAYER* layer, int index, std::string* status, std::string* label)
 {
     const OBJECT& o = layer->pObject[index];
     const char* ifc = BO2GetBuildingTypeName(int32_t(o.wFlags >> 8));
-    if (!ifc) ifc = "";
+    const std::string name = Object_NameUtf8(o);
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3i - ", layer->iNum);
+    const std::string layerName = number + LAY_NameUtf8(layer), ifcName = ifc ? ifc : "";
     if (status)
-        std::snprintf(status, statusSize, "%s %.3i - %s %s=%i (%s) %s=%i IFC: %s", LS(29), layer->iNum, layer->szName,
-                      LS(391), index, o.szName, LS(392), o.iNbNode, ifc);
-    if (label) std::snprintf(label, labelSize, "%s\n%.3d - %s\n%s", o.szName, layer->iNum, layer->szName, ifc);
+        *status = UTIL_MacRomanToUtf8(LS(29)) + " " + layerName + " " + UTIL_MacRomanToUtf8(LS(391)) + "=" +
+                  std::to_string(index) + " (" + name + ") " + UTIL_MacRomanToUtf8(LS(392)) + "=" +
+                  std::to_string(o.iNbNode) + " IFC: " + ifcName;
+    if (label) *label = name + "\n" + layerName + "\n" + ifcName;
 }
 
 void Object_ShowNumber(LAYER* layer, int index, int makeCurrent)
@@ -1015,8 +1016,9 @@ void Object_ShowNumber(LAYER* layer, int index, int makeCurrent)
         Sound(1);
         return;
     }
-    char text[512];
-    Object_IdentityTexts(layer, index, text, sizeof text, nullptr, 0);
-    SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    std::string text;
+    Object_IdentityTexts(layer, index, &text, nullptr);
+    SBAR_Action(0x801000, 3, "", 0, &COLOR_TIPYELLOW, 0, nullptr);
+    SBAR_SetPaneTextUtf8(3, text);
     if (makeCurrent) LAY_AutoChangeCur(layer);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/model.h"
 
@@ -45,9 +46,8 @@ int Object_GetNearestObjectFromPoint(int x, int y, int* slot, int* node, int* ob
 
 int Object_AddToSelection(LAYER* layer, int index, int toggle);
 // The identity of an object: the status-bar text (layer, index, name, node count, IFC type) and the label shown
-// near its first node (name, layer, IFC type); either may be null. Mac Roman.
-void Object_IdentityTexts(const LAYER* layer, int index, char* status, size_t statusSize, char* label,
-                          size_t labelSize);
+// near its first node (name, layer, IFC type); either may be null. UTF-8 (a layer's name is shown as written).
+void Object_IdentityTexts(const LAYER* layer, int index, std::string* status, std::string* label);
 // The object's identity on the status bar and as a label near its first node in the drawing window's transient
 // overlay (gone when that overlay is erased); with makeCurrent its layer is offered as the current one. A bad
 // layer or index beeps twice.

@@ -327,7 +327,7 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
     };
     const std::string unit = UnitName(st->unitEntry);
     const double k = UnitFactor(st->unitEntry);
-    // The program's Mac Roman texts, after the heading that names the document.
+    // In UTF-8: the program's Mac Roman texts converted line by line, the document's and the layers' names as written.
     const std::string heading = plat::MacRomanToUtf8(LS(1920)) + '\t' + File_CurrentNameUtf8() + '\r';
     std::string out;
     char line[512];
@@ -336,17 +336,14 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
     localtime_r(&now, &t);
     std::snprintf(line, sizeof line, "%02i/%02i/%i - %02i:%02i\r\r", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
                   t.tm_hour, t.tm_min);
-    out += line;
+    out += plat::MacRomanToUtf8(line);
     double totals[128] = {};
     bool any = false;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbFacet <= 0 || !LAY_Ok(l))
             continue;
-        char name[LAYER_NAMELEN + 1] = {};
-        std::memcpy(name, l->szName, LAYER_NAMELEN);
-        std::snprintf(line, sizeof line, "%s %d - %s\r", LS(1921), l->iNum, name);
-        out += line;
+        out += plat::MacRomanToUtf8(LS(1921)) + " " + std::to_string(l->iNum) + " - " + LAY_NameUtf8(l) + "\r";
         double sums[128] = {};
         bool has[128] = {};
         for (int i = 0; i < l->iNbFacet; ++i) {
@@ -361,22 +358,22 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
                 continue;
             const double area = sums[type] * k * k;
             std::snprintf(line, sizeof line, "\t%s \t %.3f\t%s\r", typeName(type).c_str(), area, unit.c_str());
-            out += line;
+            out += plat::MacRomanToUtf8(line);
             totals[type] += area;
             any = true;
         }
     }
     if (any) {
         std::snprintf(line, sizeof line, "%s\r", LS(1922));
-        out += line;
+        out += plat::MacRomanToUtf8(line);
         for (int type = 1; type < 128; ++type)
             if (totals[type] != 0) {
                 std::snprintf(line, sizeof line, "\t%s \t %.3f\t%s\r", typeName(type).c_str(), totals[type],
                               unit.c_str());
-                out += line;
+                out += plat::MacRomanToUtf8(line);
             }
     }
-    return heading + plat::MacRomanToUtf8(out);
+    return heading + out;
 }
 
 int FacetEdit_ExportMetrics(const FACEPROPERTIES* st)

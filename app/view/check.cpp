@@ -43,7 +43,7 @@ void Report(const char* text, int a, int n) { Model_ReportFinding(text, a, n); }
 
 void Status(const char* text) { SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr); }
 
-void Append(const char* text) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1); }
+void Append(const std::string& textUtf8) { NoteBook_DisplayUtf8Text(NoteBook.hwndBar, textUtf8, 1, 1); }
 
 template <typename T>
 int Capacity(const T* block)
@@ -140,12 +140,13 @@ void ReportBadFacets(const LAYER* layer, size_t count, int secondText, int a, in
 {
     if (!(a || n))
         return;
-    std::string head = ParamTextWithCR(LS(807), Num(long(count)).c_str(), layer->szName);
-    const std::string t1 = LS(secondText), t2 = LS(809), t3 = LS(810);
+    std::string head = UTIL_ShownParamTextWithCR(LS(807), {Num(long(count)), LAY_NameUtf8(layer)});
+    const std::string t1 = UTIL_MacRomanToUtf8(LS(secondText)), t2 = UTIL_MacRomanToUtf8(LS(809)),
+                      t3 = UTIL_MacRomanToUtf8(LS(810));
     if (a)
-        GeneralError((head + "\n" + t1 + "\n\n" + t2 + "\n\n" + t3).c_str());
+        GeneralErrorText(head + "\n" + t1 + "\n\n" + t2 + "\n\n" + t3);
     if (n)
-        Model_ReportFinding((head + " " + t1 + "\n" + t2 + "\n" + t3).c_str(), 0, 1);
+        Model_ReportFindingText(head + " " + t1 + "\n" + t2 + "\n" + t3, 0, 1);
 }
 
 }  // namespace
@@ -174,8 +175,18 @@ void Model_SetNoteBookStyle_REDBOLD()
 
 void Model_ReportFinding(const char* text, int alert, int notebook)
 {
+    Model_ReportFindingText(UTIL_MacRomanToUtf8(text), alert, notebook);
+}
+
+void Model_ReportFindingOf(int number, const std::vector<std::string>& texts, int alert, int notebook)
+{
+    Model_ReportFindingText(UTIL_ShownParamTextWithCR(LS(number), texts), alert, notebook);
+}
+
+void Model_ReportFindingText(const std::string& text, int alert, int notebook)
+{
     if (alert)
-        GeneralError(text);
+        GeneralErrorText(text);
     if (notebook) {
         Model_SetNoteBookStyle_REDBOLD();
         Append(text);
@@ -206,7 +217,7 @@ int Model_CheckLayerRoot(LAYER* layer, int repair, int a, int n)
     if (repair && colour)
         layer->iColor = 0;
     if (a || n)
-        Report(ParamTextWithCR(LS(796), layer->szName), a, n);
+        Model_ReportFindingOf(796, {LAY_NameUtf8(layer)}, a, n);
     return 1;
 }
 
@@ -220,7 +231,7 @@ int Model_CheckNodes(LAYER* layer, int repair, int a, int n, int* notNumbers)
         return 0;
     const int capacity = Capacity(layer->pNode);
     if (layer->iNbNode != capacity && (a || n)) {
-        Report(ParamTextWithCR(LS(795), layer->szName), a, n);
+        Model_ReportFindingOf(795, {LAY_NameUtf8(layer)}, a, n);
         return 1;
     }
     if (layer->iNbNode <= 0)
@@ -248,16 +259,14 @@ int Model_CheckNodes(LAYER* layer, int repair, int a, int n, int* notNumbers)
         *notNumbers = nanNodes;
     if (subnormal && n) {
         Model_SetNoteBookStyle_Normal();
-        char text[160];
-        std::snprintf(text, sizeof text, "%d SubNormal FP values in layer %s - Not an error - Set to 0 ", subnormal,
-                      layer->szName);
-        Append(text);
+        Append(std::to_string(subnormal) + " SubNormal FP values in layer " + LAY_NameUtf8(layer) +
+               " - Not an error - Set to 0 ");
     }
     if (nanNodes) {
         if (repair)
             Model_CalculLayerExtrema(layer);
         if (a || n)
-            Report(ParamTextWithCR(LS(797), Num(nanNodes).c_str(), layer->szName), a, n);
+            Model_ReportFindingOf(797, {Num(nanNodes), LAY_NameUtf8(layer)}, a, n);
     }
     return 0;
 }
@@ -270,8 +279,7 @@ int Model_CheckVectors(LAYER* layer, int repair, int a, int n)
     const int capacity = Capacity(layer->pVector);
     if (capacity > layer->iNbVector) {
         if (a || n)
-            Report(ParamTextWithCR(LS(798), layer->szName, Num(layer->iNbVector).c_str(), Num(capacity).c_str()),
-                   a, n);
+            Model_ReportFindingOf(798, {LAY_NameUtf8(layer), Num(layer->iNbVector), Num(capacity)}, a, n);
         if (repair) {
             if (layer->iNbVector <= 0) {
                 AllocPtr2_(&layer->pVector, 0, 0);
@@ -283,8 +291,7 @@ int Model_CheckVectors(LAYER* layer, int repair, int a, int n)
         fault = 1;
     } else if (layer->iNbVector > capacity) {
         if (a || n)
-            Report(ParamTextWithCR(LS(799), layer->szName, Num(layer->iNbVector).c_str(), Num(capacity).c_str()),
-                   a, n);
+            Model_ReportFindingOf(799, {LAY_NameUtf8(layer), Num(layer->iNbVector), Num(capacity)}, a, n);
         if (repair)
             layer->iNbVector = capacity;
         fault = 1;
@@ -298,8 +305,7 @@ int Model_CheckVectors(LAYER* layer, int repair, int a, int n)
             bad[size_t(i)] = 1;
             fault = 1;
             if (!outside && (a || n))
-                Report(ParamTextWithCR(LS(800), layer->szName, Num(v.iNode1).c_str(), Num(v.iNode2).c_str()), a,
-                       n);
+                Model_ReportFindingOf(800, {LAY_NameUtf8(layer), Num(v.iNode1), Num(v.iNode2)}, a, n);
         } else if (repair && v.iNode1 > v.iNode2) {
             std::swap(v.iNode1, v.iNode2);
         }
@@ -349,8 +355,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
     const int capacity = Capacity(layer->pFacet);
     if (capacity > layer->iNbFacet) {
         if (a || n)
-            Report(ParamTextWithCR(LS(803), layer->szName, Num(layer->iNbFacet).c_str(), Num(capacity).c_str()),
-                   a, n);
+            Model_ReportFindingOf(803, {LAY_NameUtf8(layer), Num(layer->iNbFacet), Num(capacity)}, a, n);
         if (repair) {
             if (layer->iNbFacet <= 0) {
                 AllocPtr2_(&layer->pFacet, 0, 0);
@@ -362,8 +367,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
         fault = 1;
     } else if (layer->iNbFacet > capacity) {
         if (a || n)
-            Report(ParamTextWithCR(LS(804), layer->szName, Num(layer->iNbFacet).c_str(), Num(capacity).c_str()),
-                   a, n);
+            Model_ReportFindingOf(804, {LAY_NameUtf8(layer), Num(layer->iNbFacet), Num(capacity)}, a, n);
         if (repair)
             layer->iNbFacet = capacity;
         fault = 1;
@@ -397,7 +401,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
                 Facet_Del(layer, i, 1);
     }
     if (fault && (a || n))
-        Report(ParamTextWithCR(LS(805), layer->szName), a, n);
+        Model_ReportFindingOf(805, {LAY_NameUtf8(layer)}, a, n);
     return fault;
 }
 
@@ -427,7 +431,7 @@ int Model_CheckDegeneratedFacets(LAYER* layer, int repair, int a, int n)
         for (size_t k = found.size(); k-- > 0;)
             Facet_Del(layer, found[k], 1);
     if (a || n)
-        Report(ParamTextWithCR(LS(806), Num(long(found.size())).c_str(), layer->szName), a, n);
+        Model_ReportFindingOf(806, {Num(long(found.size())), LAY_NameUtf8(layer)}, a, n);
     return 1;
 }
 
@@ -593,9 +597,7 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s, int* undoOrd
         Cancel_SetPos((i - iFirstLayer) * 100 / total);
         pLayerCur = layer;
         if (n) {
-            char text[128];
-            std::snprintf(text, sizeof text, ".......CHECKING LAYER %d-%s", layer->iNum, layer->szName);
-            Append(text);
+            Append(".......CHECKING LAYER " + std::to_string(layer->iNum) + "-" + LAY_NameUtf8(layer));
         }
         if (layer->iNbNode <= 0)
             continue;

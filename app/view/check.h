@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/events.h"
@@ -32,6 +34,10 @@ void Model_SetNoteBookStyle_Normal();
 void Model_SetNoteBookStyle_REDBOLD();
 // A finding: shown in the error window with alert, appended in red bold with notebook.
 void Model_ReportFinding(const char* text, int alert, int notebook);
+// The same for a finding in UTF-8 (one that names a layer, in any letters).
+void Model_ReportFindingText(const std::string& textUtf8, int alert, int notebook);
+// The finding of the program's text `number`, its placeholders taking the texts as written (UTF-8).
+void Model_ReportFindingOf(int number, const std::vector<std::string>& textsUtf8, int alert, int notebook);
 
 // Command 718: the selection is cleared and the check dialog runs until the user closes it.
 void Model_CheckDataBaseCommand();

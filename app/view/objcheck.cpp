@@ -7,6 +7,7 @@
 #include "dimensions/cotation.h"
 #include "dimensions/cotsel.h"
 #include "model/heap.h"
+#include "model/layer.h"
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "view/check.h"
@@ -36,7 +37,7 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
         if (r)
             layer->iNbObject = 0;
         if (a || n)
-            Model_ReportFinding(ParamTextWithCR(LS(811), layer->szName), a, n);
+            Model_ReportFindingOf(811, {LAY_NameUtf8(layer)}, a, n);
         return 1;
     }
     int fault = 0;
@@ -52,15 +53,13 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
         }
         fault = 1;
         if (a || n)
-            Model_ReportFinding(
-                ParamTextWithCR(LS(812), layer->szName, Num(layer->iNbObject).c_str(), Num(capacity).c_str()), a, n);
+            Model_ReportFindingOf(812, {LAY_NameUtf8(layer), Num(layer->iNbObject), Num(capacity)}, a, n);
     } else if (layer->iNbObject > capacity) {
         if (r)
             layer->iNbObject = capacity;
         fault = 1;
         if (a || n)
-            Model_ReportFinding(
-                ParamTextWithCR(LS(813), layer->szName, Num(layer->iNbObject).c_str(), Num(capacity).c_str()), a, n);
+            Model_ReportFindingOf(813, {LAY_NameUtf8(layer), Num(layer->iNbObject), Num(capacity)}, a, n);
     }
     const int count = std::min(std::max(layer->iNbObject, 0), capacity);
     std::vector<uint8_t> bad(size_t(count), 0);
@@ -75,7 +74,7 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
                 AllocPtr2_(&o->pChildList, 0, 0);
             o->iNbChild = 0;
             if (a || n)
-                Model_ReportFinding(ParamTextWithCR(LS(814), layer->szName, o->szName), a, n);
+                Model_ReportFindingOf(814, {LAY_NameUtf8(layer), Object_NameUtf8(*o)}, a, n);
         }
     }
     // Node lists.
@@ -91,7 +90,7 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
                 bad[size_t(i)] = 1;
                 fault = 1;
                 if (a || n)
-                    Model_ReportFinding(ParamTextWithCR(LS(814), layer->szName, o->szName), a, n);
+                    Model_ReportFindingOf(814, {LAY_NameUtf8(layer), Object_NameUtf8(*o)}, a, n);
                 break;
             }
     }
@@ -104,10 +103,11 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
                 if (r)
                     AllocPtr2_(&o->pData, 0, 0);
                 if (a || n) {
-                    char text[200];
-                    std::snprintf(text, sizeof text, "Bad DataBase detected in %.3i-%s Object: %s", layer->iNum,
-                                  layer->szName, o->szName);
-                    Model_ReportFinding(text, a, n);
+                    char number[16];
+                    std::snprintf(number, sizeof number, "%.3i-", layer->iNum);
+                    Model_ReportFindingText("Bad DataBase detected in " + (number + LAY_NameUtf8(layer)) +
+                                                " Object: " + Object_NameUtf8(*o),
+                                            a, n);
                 }
             }
             if (r && !Object_HasUUID(o))
@@ -125,7 +125,7 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
         if (o->iNbSnap < 0 || (o->iNbSnap > 0 && !o->pSnap)) {
             fault = 1;
             if (a || n)
-                Model_ReportFinding(ParamTextWithCR(LS(815), layer->szName, o->szName, "???"), a, n);
+                Model_ReportFindingOf(815, {LAY_NameUtf8(layer), Object_NameUtf8(*o), "???"}, a, n);
             if (r) {
                 if (o->pSnap)
                     AllocPtr2_(&o->pSnap, 0, 0);
@@ -141,7 +141,8 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
             }
             fault = 1;
             if (a || n)
-                Model_ReportFinding(ParamTextWithCR(LS(815), layer->szName, o->szName, sn.szName), a, n);
+                Model_ReportFindingOf(
+                    815, {LAY_NameUtf8(layer), Object_NameUtf8(*o), UTIL_MacRomanToUtf8(sn.szName)}, a, n);
             if (r)
                 DeleteSnap(o, s);
             else
@@ -210,7 +211,7 @@ int Model_CheckCotations(LAYER* layer, int r, int a, int n)
         if (!layer->pCotation || !(r || a || n))
             return 0;
         if (a || n)
-            Model_ReportFinding(ParamTextWithCR(LS(816), layer->szName), a, n);
+            Model_ReportFindingOf(816, {LAY_NameUtf8(layer)}, a, n);
         // An array without dimensions holds nothing: it is freed.
         if (r)
             AllocPtr2_(&layer->pCotation, 0, 0);
@@ -218,7 +219,7 @@ int Model_CheckCotations(LAYER* layer, int r, int a, int n)
     }
     if (!layer->pCotation) {
         if (a || n)
-            Model_ReportFinding(ParamTextWithCR(LS(817), Num(layer->iNbCotation).c_str(), layer->szName), a, n);
+            Model_ReportFindingOf(817, {Num(layer->iNbCotation), LAY_NameUtf8(layer)}, a, n);
         if (r)
             layer->iNbCotation = 0;
         return 1;
@@ -264,9 +265,8 @@ int Model_CheckCotations(LAYER* layer, int r, int a, int n)
         return 0;
     auto report = [&](int text) {
         if (a || n)
-            Model_ReportFinding(ParamTextWithCR(LS(text), layer->szName, Num(noNode).c_str(), Num(badIndex).c_str(),
-                                                Num(tooFew).c_str(), Num(colours).c_str()),
-                                a, n);
+            Model_ReportFindingOf(
+                text, {LAY_NameUtf8(layer), Num(noNode), Num(badIndex), Num(tooFew), Num(colours)}, a, n);
     };
     report(818);
     if (r && (noNode || badIndex || tooFew)) {

@@ -1,6 +1,7 @@
 // Localised strings, string helpers, number formatting and parsing.
 #include "windowing/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -161,15 +162,18 @@ bool UTIL_CFStringGetCString(const std::string& utf8, char* destination, int siz
 
 std::string UTIL_MacRomanToUtf8(const char* macRoman) { return plat::MacRomanToUtf8(macRoman ? macRoman : ""); }
 
-std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0, const std::string* p1, const std::string* p2) {
+namespace {
+
+// A program's text (Mac Roman) with "^0".."^(count - 1)" replaced by texts as written (UTF-8), in one pass (each
+// placeholder's first place takes its text, which is not looked into again); the whole in UTF-8. With `withCR` the
+// result's first "\\n" (backslash and n) then becomes a carriage return.
+std::string ShownSubstitute(const char* tmpl, const std::string* const* given, int count, bool withCR) {
     const std::string text = UTIL_MacRomanToUtf8(tmpl);
-    const std::string* given[3] = {&p0, p1, p2};
-    bool used[3] = {};
-    // One pass: each placeholder's first place takes its text, which is not looked into again.
+    bool used[5] = {};
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const int k = text[i] == '^' && i + 1 < text.size() ? text[i + 1] - '0' : -1;
-        if (k >= 0 && k < 3 && given[k] && !used[k]) {
+        if (k >= 0 && k < count && given[k] && !used[k]) {
             out += *given[k];
             used[k] = true;
             ++i;
@@ -177,7 +181,23 @@ std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0, const s
             out += text[i];
         }
     }
+    if (withCR)
+        if (const size_t at = out.find("\\n"); at != std::string::npos) out.replace(at, 2, "\r");
     return out;
+}
+
+}  // namespace
+
+std::string UTIL_ShownParamText(const char* tmpl, const std::string& p0, const std::string* p1, const std::string* p2) {
+    const std::string* given[3] = {&p0, p1, p2};
+    return ShownSubstitute(tmpl, given, 3, false);
+}
+
+std::string UTIL_ShownParamTextWithCR(const char* tmpl, const std::vector<std::string>& texts) {
+    const std::string* given[5] = {};
+    const int count = int(std::min<size_t>(texts.size(), 5));
+    for (int k = 0; k < count; ++k) given[k] = &texts[size_t(k)];
+    return ShownSubstitute(tmpl, given, count, true);
 }
 
 std::string UTIL_Utf8ToMacRoman(const std::string& utf8) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
 extern char szString[7][512];
@@ -27,6 +28,9 @@ std::string UTIL_MacRomanToUtf8(const char* macRoman);
 // "^1" and "^2" too when p1 and p2 are given.
 std::string UTIL_ShownParamText(const char* tmplMacRoman, const std::string& p0Utf8, const std::string* p1Utf8 = nullptr,
                                 const std::string* p2Utf8 = nullptr);
+// The same with up to five texts as written ("^0".."^4"), the result's first "\\n" made a carriage return, as
+// _ParamTextWithCR does for the program's own texts.
+std::string UTIL_ShownParamTextWithCR(const char* tmplMacRoman, const std::vector<std::string>& textsUtf8);
 std::string UTIL_Utf8ToMacRoman(const std::string& utf8);
 
 // "^0".."^3" (and "^4") replaced by the texts that are present, in one pass over the template (a placeholder

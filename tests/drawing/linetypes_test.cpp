@@ -1,7 +1,9 @@
 // Line types in use and locked, the line-type editor's commands and sheet, and the layer graphism dialog applying
 // its copies to the layers.
+#include <string>
 #include <vector>
 
+#include "../layernames.h"
 #include "draw_env.h"
 #include "drawing/editline.h"
 #include "drawing/graphismdlg.h"
@@ -187,6 +189,17 @@ TEST_F(LineTypes, GraphismDialogRuns) {
     EXPECT_EQ(Graphism_DialogMain(), 1);
     EXPECT_EQ(l->iPenWidth, 100);
     EXPECT_EQ(l->iLineType, 3);
+    // Its layer popup names the layer as its user reads it (after the entries of all and of the visible layers).
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        NameLayer(l, c);
+        std::string item;
+        SetModalDialogResponder([&item](HWND d) {
+            item = plat::PopupItemText(GETDITEM(d, 3), 2);
+            plat::PressControl(GETDITEM(d, 2));
+        });
+        EXPECT_EQ(Graphism_DialogMain(), 2);
+        EXPECT_EQ(item, "002 - " + c.shown);
+    }
 }
 
 }  // namespace

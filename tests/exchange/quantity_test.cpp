@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../dimensions/fixture.h"
+#include "../layernames.h"
 #include "exchange/quantity.h"
 #include "exchange/textfile.h"
 #include "model/facet.h"
@@ -264,6 +265,29 @@ TEST_F(QuantityTest, TheReportNamesTheDocumentInAnyLetters)
     // A Western name with a letter beyond ASCII keeps the old form: Mac Roman, its bytes as before.
     std::strcpy(szCurFileName, "/home/anne/caf\xC3\xA9.vrxx");
     EXPECT_EQ(Txt_ReportBytes(Quantitatif_Report(0)).rfind("/home/anne/caf\x8E.vrxx\r\r", 0), 0u);
+}
+
+// A layer's name as its user reads it, in the report and in its file: Mac Roman byte for byte while every letter of
+// the report has one there, else UTF-8 after a byte order mark.
+TEST_F(QuantityTest, RowsNameTheLayerAsWritten)
+{
+    const int a = AddNode(0, 600, 0), b = AddNode(3, 600, 0);
+    ASSERT_GE(Dim(0, {a, b, -3}, 2, "wall \\M"), 0);
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        NameLayer(layer, c);
+        const std::string report = Quantitatif_Report(0);
+        const auto rows = Rows(report, LinearTitle());
+        ASSERT_FALSE(rows.empty()) << report;
+        EXPECT_EQ(rows[0][0], c.shown);
+        std::string western;
+        const std::string bytes = Txt_ReportBytes(report);
+        if (plat::Utf8ToMacRoman(c.shown, western)) {
+            EXPECT_NE(bytes.find("\r" + western + "\twall"), std::string::npos) << bytes;
+            EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+        } else {
+            EXPECT_EQ(bytes, "\xEF\xBB\xBF" + report);
+        }
+    }
 }
 
 // Prisms of known volumes and faces of known areas: the report gives those numbers, and the volumes it measures

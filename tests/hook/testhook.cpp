@@ -1101,11 +1101,29 @@ void logLayerWindow(plat::TimerRef, void*) {
                    " " + std::to_string(c.top + (r.top + r.bottom) / 2) + "\n";
         }
     }
+    // Texts as shown, "|" between them: a list's rows, or a popup's items after the one it shows (from 1).
+    auto rows = [](ControlRef list) {
+        std::string text;
+        for (int r = 0; list && r < plat::ListRowCount(list); ++r) text += (r ? "|" : "") + plat::ListGetCell(list, r, 0);
+        return text;
+    };
+    auto items = [](ControlRef popup) {
+        std::string text = popup ? std::to_string(plat::GetControlValue(popup)) : std::string();
+        for (int i = 0; popup && i < plat::PopupItemCount(popup); ++i) text += (i ? "|" : " ") + plat::PopupItemText(popup, i);
+        return text;
+    };
     if (hwndGroupEditor) {
         static HWND logged = nullptr;
         if (logged != hwndGroupEditor) logControls({"Cad3", "ADDE", "CAct", "OK__"}, logged = hwndGroupEditor);
         now += "test-hook editor open\n";
+        // Its combinations, the chosen combination's layers and the menu of the layers to add.
+        auto editor = [](const char (&sig)[5]) { return GrabCRef(hwndGroupEditor, plat::FourCC(sig), 0); };
+        now += "test-hook editorlists\t" + rows(editor("CGrp")) + "\t" + rows(editor("CLay")) + "\t" +
+               items(editor("LLst")) + "\n";
     }
+    // The object manager's layer popup, or "hidden".
+    now += "test-hook objlayers\t" +
+           (ObjectManager_IsVisible() ? items(GrabCRef(hwndObjectManager, plat::FourCC("Layr"), 0)) : "hidden") + "\n";
     // The layer browser: its buttons once a time it opens, then where each layer's number, name and state cells
     // lie on the screen.
     static plat::Rect browserLogged{};

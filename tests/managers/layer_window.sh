@@ -5,7 +5,9 @@
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
 # where the name typed is taken as written (letters of any script); opened from the Layers menu, the edit dialog gives the layer a building type chosen
 # by clicks in its type menu's submenu; the combinations editor, opened from the Layers menu, makes a combination of the
-# visible layers and shows it alone. Saved, closed and opened again, the names, the building type, the visibility,
+# visible layers, lists it with the renamed layer's name as written and shows it alone; the object manager, from the
+# Window menu, shows that name in its layer popup. An older document's Mac Roman layer name shows in both as its user
+# always read it. Saved, closed and opened again, the names, the building type, the visibility,
 # the current layer, the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
 # stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
 # shift opens a gap.
@@ -123,6 +125,12 @@ waitlog "test-hook control ADDE" 50 || fail "the Layers menu did not open the co
 click_at $(control Cad3)
 click_at $(control ADDE)
 waitlog "test-hook combinations 1 New Group:2,0," 50 || fail "the editor made no combination of the visible layers"
+# Its lists show the renamed layer as written: among the new combination's layers, and in the menu of the layers to
+# add.
+editorlists() { grep -a "^test-hook editorlists	" "$home/log" | tail -1; }
+waitlog "^test-hook editorlists	New Group	(0002)-Attic Стены 壁 ł|(0000)-Ground	" 50 ||
+  fail "the combination's layers are not shown as named: $(editorlists)"
+editorlists | grep -qF "|002 - Attic Стены 壁 ł" || fail "the editor's layer menu does not show the name as written: $(editorlists)"
 # Layer 1 shown and layer 0 hidden from the layer window; showing the combination alone reverses both.
 front
 shiftclick 1
@@ -134,6 +142,17 @@ sleep 0.5
 last 1 | grep -q hidden || fail "showing the combination alone left layer 1 shown"
 click_at $(control OK__)
 win_gone "^Layer Combinations$"
+
+# The object manager, from the Window menu: its layer popup shows the current layer by its name as written, and
+# the others; chosen again, the menu item hides it.
+win_focus "$main"
+menu_choose "Window" "Object Manager"
+waitlog "^test-hook objlayers	3 000 - Ground|001 - Walls|002 - Attic Стены 壁 ł$" 50 ||
+  fail "the object manager's layer popup does not show the layers as named: $(grep -a "^test-hook objlayers" "$home/log" | tail -1)"
+mark=$(wc -l <"$home/log")
+menu_choose "Window" "Object Manager"
+for _ in $(seq 1 50); do tail -n +"$mark" "$home/log" | grep -q "^test-hook objlayers	hidden$" && break; sleep 0.1; done
+tail -n +"$mark" "$home/log" | grep -q "^test-hook objlayers	hidden$" || fail "the Window menu did not hide the object manager"
 
 # Saved under a new name; the document opened again has all of it.
 win_focus "$main"
@@ -310,4 +329,21 @@ keys ctrl+s
 for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] && break; sleep 0.1; done
 [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] || fail "Save did not write the document"
 app_quit
+
+# An older document's layer name, in Mac Roman ("Café"): the object manager's layer popup and the combinations
+# editor's menu of layers show it as its user always read it.
+opendoc "$home/oldnames.vrx"
+waitlog "test-hook layer 1 Café icon" 50 || fail "the layer window does not show the older document's name: $(last 1)"
+win_focus "$main"
+menu_choose "Window" "Object Manager"
+waitlog "^test-hook objlayers	1 000 - Ground|001 - Café|002 - Roof$" 50 ||
+  fail "the object manager's layer popup does not show the older name: $(grep -a "^test-hook objlayers" "$home/log" | tail -1)"
+win_focus "$main"
+menu_choose "Layers" "(Layer Combination Editor|The layer-combination editor|Layer Combinations…)"
+waitlog "^test-hook editorlists			1 000 - Ground|001 - Café|002 - Roof$" 50 ||
+  fail "the combinations editor's menu of layers does not show the older name: $(editorlists)"
+click_at $(control OK__)
+win_gone "^Layer Combinations$"
+# (Its OK marks the document changed.)
+app_quit_discarding
 echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"

@@ -4,7 +4,8 @@
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
 // same document is saved and read back. "faulty.vrx" holds one layer "Faulty" whose lines are damaged and whose
-// dimension has a colour outside the palette (below).
+// dimension has a colour outside the palette (below); "oldnames.vrx" is "layers.vrx" with layer 1 named in an older
+// document's Mac Roman, "Café".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +68,10 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     const std::string base = dir && *dir ? dir : testing::TempDir();
     const std::string path = base + "/layers.vrx";
     ASSERT_EQ(Natif_SaveToPath(path), 1);
+    // "oldnames.vrx": the same with layer 1 named as an older document names it, in Mac Roman ("Caf\x8E", "Café").
+    std::snprintf(LAY_GetPtr(1)->szName, sizeof LAY_GetPtr(1)->szName, "%s", "Caf\x8E");
+    ASSERT_EQ(Natif_SaveToPath(base + "/oldnames.vrx"), 1);
+    std::snprintf(LAY_GetPtr(1)->szName, sizeof LAY_GetPtr(1)->szName, "%s", names[1]);
     {
         POVENTRY closer;
         closer.pov = *pCurPov;

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "freshmodel.h"
+#include "../layernames.h"
 #include "documents/natif.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
@@ -50,6 +52,7 @@
 #include "platform/images.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -275,6 +278,25 @@ TEST_F(ObjectManagerTest, DamagedHierarchiesDoNotLoop)
     setChildren(p, {1});
     ObjectManager_TreeViewExpandItem(ObjectManager_ItemId(0, 0));
     EXPECT_LT(ObjectManager_TreeViewCountItems(), 10);
+}
+
+// The layer's name as its user reads it: at the head of the exported list, and in the store dump that the clipboard
+// takes.
+TEST_F(ObjectManagerTest, ListsAndDumpsNameTheLayerAsWritten)
+{
+    add("R1", {0, 1});
+    Object_DeleteHierarchy(layer);
+    Object_RebuildHierarchyOfLayer(layer);
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        NameLayer(layer, c);
+        EXPECT_EQ(ObjectManager_MakeExportList(layer),
+                  "------------------\nObjects of the layer \"" + c.shown + "\"\n------------------\n\tR1\r");
+        const std::string dump = ObjectDataBase_PutToClipBoard(layer, &layer->pObject[0]);
+        EXPECT_EQ(dump.rfind("\r\rDataBase of object R1 in Layer " + c.shown + "\r", 0), 0u) << dump;
+        const std::optional<std::string> plain = plat::ClipboardGetText();
+        ASSERT_TRUE(plain.has_value());
+        EXPECT_NE(plain->find("DataBase of object R1 in Layer " + c.shown + "\n"), std::string::npos) << *plain;
+    }
 }
 
 TEST_F(ObjectManagerTest, ListsDeletionsRenamingAndFinding)

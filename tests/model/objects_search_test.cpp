@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../layernames.h"
 #include "fixture.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -285,9 +286,18 @@ TEST_F(ObjectsSearch, IdentityTextsNameTheLayerTheObjectAndItsIfcType)
          "First\n007 - Walls\nUndefined"},
     };
     for (const Case& c : cases) {
-        char status[512], label[512];
-        Object_IdentityTexts(layer, c.index, status, sizeof status, label, sizeof label);
-        EXPECT_EQ(std::string(status), c.status);
-        EXPECT_EQ(std::string(label), c.label);
+        std::string status, label;
+        Object_IdentityTexts(layer, c.index, &status, &label);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(label, c.label);
+    }
+    // The layer's name as its user reads it.
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        NameLayer(layer, c);
+        std::string status, label;
+        Object_IdentityTexts(layer, 1, &status, &label);
+        EXPECT_EQ(status, std::string(LS(29)) + " 007 - " + c.shown + " " + LS(391) + "=1 (North) " + LS(392) +
+                              "=3 IFC: IfcWall");
+        EXPECT_EQ(label, "North\n007 - " + c.shown + "\nIfcWall");
     }
 }

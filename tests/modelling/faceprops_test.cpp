@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../layernames.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -10,6 +11,7 @@
 #include "platform/alerts.h"
 #include "shell/metrics.h"
 #include "view/selection.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -147,6 +149,12 @@ TEST_F(FacePropsTest, TheAreaReportListsTypedFacetsByLayerAndTotals)
     EXPECT_NE(text.find(" 1 - "), std::string::npos);
     EXPECT_NE(text.find("\t 2.000\t"), std::string::npos) << text;
     EXPECT_EQ(text.find("000-"), std::string::npos) << "no line for facets without a type";
+    // Each layer's heading names it as its user reads it.
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        NameLayer(a, c);
+        const std::string named = FacetEdit_MetricsText(&st);
+        EXPECT_NE(named.find(std::string(LS(1921)) + " 0 - " + c.shown + "\r"), std::string::npos) << named;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "../layernames.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "view/objcheck.h"
 #include "view/undo.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "windowing/dialog.h"
 #include "windowing/strings.h"
 
@@ -67,6 +69,32 @@ TEST_F(CheckTest, VectorBlockLargerThanItsCount)
     EXPECT_EQ(Model_CheckVectors(l, 1, 0, 0), 1);
     EXPECT_EQ(_msize(l->pVector), 8 * int(sizeof(VECTOR)));
     EXPECT_EQ(Model_CheckVectors(l, 1, 0, 0), 0);
+}
+
+// The findings name a layer as its user reads it: a name in any letters, an older document's Mac Roman name.
+TEST_F(CheckTest, FindingsNameTheLayerAsWritten)
+{
+    int num = 1;
+    for (const LAYERNAMECASE& c : LayerNameCases()) {
+        LAYER* l = Square(num++);
+        NameLayer(l, c);
+        AllocPtr2_(&l->pVector, 0, 10 * int(sizeof(VECTOR)));
+        for (int i = 0; i < 10; ++i)
+            l->pVector[i] = VECTOR{i % 4, (i + 1) % 4, 0};
+        l->iNbVector = 8;
+        OBJECT* o = Object_Add(l, "Kids", List({0, 1}), 2, 0, 1, 0, 1);
+        o->iNbChild = 2;  // no child list
+        // What the pane shows (the transcript keeps the old Western text).
+        const auto shown = [] { return plat::Utf16ToUtf8(NoteBook_Pane(NoteBook.curPane)->text); };
+        const size_t before = shown().size();
+        EXPECT_EQ(Model_CheckVectors(l, 0, 0, 1), 1);
+        EXPECT_EQ(Model_CheckObjects(l, 0, 0, 1), 1);
+        const std::string found = shown().substr(before);
+        EXPECT_NE(found.find("Layer \"" + c.shown + "\": 8 vectors in a block of 10."), std::string::npos) << found;
+        EXPECT_NE(found.find("Layer \"" + c.shown + "\": the object \"Kids\" has a damaged list"), std::string::npos)
+            << found;
+        EXPECT_EQ(found.find('?'), std::string::npos) << found;
+    }
 }
 
 TEST_F(CheckTest, VectorsToMissingOrSameNodes)

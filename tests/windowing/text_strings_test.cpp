@@ -51,6 +51,9 @@ TEST(Strings, ShownParamTextKeepsNamesWhole) {
     EXPECT_EQ(UTIL_ShownParamText("^1-^0", "a"), "^1-a");
     const std::string why = "the disk is full";
     EXPECT_EQ(UTIL_ShownParamText("^2: ^0", "a", &volume, &why), "the disk is full: a");
+    // Up to five texts, as the program's own texts take them, and the first "\n" made a line end.
+    EXPECT_EQ(UTIL_ShownParamTextWithCR("^0 \xA5 ^4\\n^3 ^1\\n", {name, "^0", "", "3", volume}),
+              name + " \xE2\x80\xA2 " + volume + "\r3 ^0\\n");
 }
 
 TEST(Strings, Comparisons) {
