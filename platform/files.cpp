@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <mutex>
 #include <new>
 #include <set>
@@ -230,6 +232,115 @@ bool FileTruncateAtMark(FileHandle h, int16_t* err) {
     setErr(err, kErrNone);
     return true;
 }
+
+namespace {
+
+// The views open now, for the bus-error handler: a file shortened under a view makes the system end the program
+// at the first byte gone; the handler puts zeroed pages in their place instead, from there to the view's end, and
+// marks the view cut. A fault anywhere else goes to the handler that was there before (the crash report).
+struct ViewSlot {
+    std::atomic<uintptr_t> begin{0}, end{0};
+    std::atomic<bool> cut{false};
+};
+constexpr int kViewSlots = 16;
+ViewSlot viewSlots[kViewSlots];
+std::mutex viewSlotsTaken;
+struct sigaction busBefore {};
+bool busHandled = false;
+
+void onBusError(int sig, siginfo_t* info, void* context) {
+    // Only a fault of the system's has an address (a signal sent by a process has none).
+    const bool fault = info && info->si_code > 0;
+    const uintptr_t at = fault ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    for (ViewSlot& v : viewSlots) {
+        if (!fault) break;
+        const uintptr_t b = v.begin.load(), e = v.end.load();
+        if (b == 0 || at < b || at >= e) continue;
+        const uintptr_t from = at & ~(page - 1);
+        // mmap is a plain system call here, safe in a handler.
+        if (::mmap(reinterpret_cast<void*>(from), e - from, PROT_READ | PROT_WRITE,
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+            break;
+        v.cut.store(true);
+        return;
+    }
+    // Not a view's: the handler before takes it (or the default, which ends the program): called here, or put back
+    // for the fault to come again as the instruction runs again (a signal sent is sent again).
+    if ((busBefore.sa_flags & SA_SIGINFO) && busBefore.sa_sigaction) {
+        busBefore.sa_sigaction(sig, info, context);
+        return;
+    }
+    ::sigaction(SIGBUS, &busBefore, nullptr);
+    if (!fault) ::raise(sig);
+}
+
+}  // namespace
+
+bool FileView::Open(FileHandle h, uint64_t offset, uint64_t length) {
+    Close();
+    cut_ = false;
+    struct stat st;
+    const int fd = fdOf(h);
+    if (length == 0 || fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) < offset ||
+        uint64_t(st.st_size) - offset < length || length > uint64_t(SIZE_MAX) / 2)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(viewSlotsTaken);
+        for (int k = 0; k < kViewSlots && slot_ < 0; ++k)
+            if (viewSlots[k].end.load() == 0) slot_ = k;
+        if (slot_ < 0) return false;
+        if (!busHandled) {
+            struct sigaction sa {};
+            sa.sa_sigaction = onBusError;
+            sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigemptyset(&sa.sa_mask);
+            if (::sigaction(SIGBUS, &sa, &busBefore) != 0) {
+                slot_ = -1;
+                return false;
+            }
+            busHandled = true;
+        }
+        viewSlots[slot_].cut.store(false);
+        viewSlots[slot_].end.store(1);  // taken; no address is ever below 1
+    }
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t from = offset & ~(page - 1);
+    mapped_ = size_t(offset + length - from);
+    // A page written to becomes the process's own copy: the file never changes. The pages come in as they are first
+    // read, by whichever thread reads them (mapped all at once here, they would take this thread alone longer), the
+    // system asked to read from the disk ahead those it does not hold yet.
+    map_ = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, off_t(from));
+    if (map_ != MAP_FAILED) ::madvise(map_, mapped_, MADV_WILLNEED);
+    if (map_ == MAP_FAILED) {
+        map_ = nullptr;
+        mapped_ = 0;
+        viewSlots[slot_].end.store(0);
+        slot_ = -1;
+        return false;
+    }
+    viewSlots[slot_].begin.store(reinterpret_cast<uintptr_t>(map_));
+    viewSlots[slot_].end.store(reinterpret_cast<uintptr_t>(map_) + mapped_);
+    data_ = static_cast<const uint8_t*>(map_) + (offset - from);
+    size_ = length;
+    return true;
+}
+
+void FileView::Close() {
+    if (slot_ >= 0) {
+        cut_ = cut_ || viewSlots[slot_].cut.load();
+        viewSlots[slot_].begin.store(0);
+        viewSlots[slot_].end.store(0);
+        slot_ = -1;
+    }
+    if (map_) ::munmap(map_, mapped_);
+    map_ = nullptr;
+    mapped_ = 0;
+    data_ = nullptr;
+    size_ = 0;
+}
+
+bool FileView::Cut() const { return cut_ || (slot_ >= 0 && viewSlots[slot_].cut.load()); }
 
 bool FileSync(FileHandle h) { return ::fsync(fdOf(h)) == 0; }
 

@@ -57,6 +57,35 @@ int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err);
 int64_t FileTell(FileHandle h);
 int64_t FileSize(FileHandle h);
 bool FileTruncateAtMark(FileHandle h, int16_t* err);
+
+// Bytes of a plain file seen in memory for reading, the pages of the system's cache of the file itself (nothing is
+// copied nor cleared), read from the disk ahead of their use. Should the file be shortened while it is seen so, the
+// bytes gone read as zeros instead of ending the program, and Cut() says so: whatever was read from them must then
+// be refused.
+class FileView {
+public:
+    FileView() = default;
+    ~FileView() { Close(); }
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    // Sees the `length` bytes from `offset` on; false (nothing seen) when the system cannot show them so or the file
+    // is shorter: the caller reads them instead.
+    bool Open(FileHandle h, uint64_t offset, uint64_t length);
+    void Close();
+    const uint8_t* data() const { return data_; }
+    uint64_t size() const { return size_; }
+    // Whether some of the bytes were gone from the file when they were read (still told once closed, until the
+    // next Open).
+    bool Cut() const;
+
+private:
+    void* map_ = nullptr;
+    size_t mapped_ = 0;
+    const uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+    int slot_ = -1;
+    bool cut_ = false;
+};
 // A scratch file with no name that no other process can reach, gone when closed: in memory where the system
 // allows it, else an unnamed file in the temporary folder.
 FileHandle FileCreateAnonymous(int16_t* err);

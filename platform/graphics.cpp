@@ -2098,14 +2098,16 @@ const SmallFills::Shape* smallShape(SmallFills& fills, uint64_t key, const int32
     shape.key = key;
     shape.usable = true;
     ++fills.kept;
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 0; y < kSide; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(fills.scratch.constScanLine(y));
         for (int x = 0; x < kSide; ++x) {
-            const uint32_t v = reinterpret_cast<const uint32_t*>(fills.scratch.constScanLine(y))[x];
+            const uint32_t v = row[x];
             if (v == 0) continue;
             const int dx = x - kAt, dy = y - kAt;
             if (v != 0xFFFFFFFFu || dx < 0 || dy < 0 || dx >= width || dy >= height) shape.usable = false;
             else shape.mask |= uint64_t(1) << (8 * dy + dx);
         }
+    }
     return &shape;
 }
 

@@ -938,6 +938,14 @@ class FILECHUNKS {
   }
 
   ChunkStatus Next(CHUNK* chunk) {
+    // The chunk last given is read: a file shortened under its view gave zeros for some of its bytes.
+    const bool cut = view_.Cut();
+    view_.Close();
+    if (cut) {
+      failed_ = true;
+      err_ = plat::kErrIO;
+      return CHUNK_LONG;
+    }
     const uint64_t remaining = size_ - pos_;
     if (remaining == 0) return CHUNK_END;
     if (remaining < kChunkHeaderSize) {
@@ -952,6 +960,7 @@ class FILECHUNKS {
     chunk->length = Endian_GetBE32(head + 4);
     chunk->start = size_t(pos_) + kChunkHeaderSize;
     if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_CUT;
+    if (Viewed(chunk)) return CHUNK_OK;
     if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
     chunk->payload = window_.get() + (pos_ - start_) + kChunkHeaderSize;
     pos_ = chunk->start + chunk->length;
@@ -1027,6 +1036,25 @@ class FILECHUNKS {
     return false;
   }
 
+  // A chunk larger than any window read ahead, and not in the window yet, is seen where the system keeps the file's
+  // bytes instead of being read into a window of its own size: no window's pages to clear, no bytes copied. Its
+  // payload is valid until the next chunk is asked for; the reading goes on after it.
+  bool Viewed(CHUNK* chunk) {
+    const uint64_t end = chunk->start + chunk->length;
+    if (chunk->length <= kAheadMost || end <= start_ + filled_ || ahead_.thread.joinable() ||
+        !view_.Open(h_, chunk->start, chunk->length))
+      return false;
+    int16_t err = plat::kErrNone;
+    if (plat::FileSeek(h_, int64_t(end), plat::SeekFrom::Start, &err) < 0) {
+      view_.Close();
+      return false;
+    }
+    chunk->payload = view_.data();
+    pos_ = start_ = end;
+    filled_ = 0;
+    return true;
+  }
+
   // Makes the n bytes from pos_ lie in the window, reading on from the file.
   bool Hold(size_t n) {
     const size_t have = size_t(start_ + filled_ - pos_);
@@ -1066,6 +1094,7 @@ class FILECHUNKS {
   uint64_t pos_ = 0, start_ = 0, filled_ = 0;
   std::unique_ptr<uint8_t[]> window_, spare_, free_;
   size_t capacity_ = 0, spareCapacity_ = 0, freeCapacity_ = 0;
+  plat::FileView view_;  // the chunk last given, when seen in place
   // The reading ahead: the bytes from `from` (ask of them) into spare_, got read.
   struct Ahead {
     std::thread thread;

@@ -72,6 +72,11 @@ int Priority_Grow()
 
 namespace {
 
+// The greater and the lesser of a running bound and a value, a value that is no number left out (as std::fmax and
+// std::fmin leave it, but in a compare the compiler keeps in line: the list's places test every corner of every facet).
+inline float greater(float bound, float v) { return v > bound ? v : bound; }
+inline float lesser(float bound, float v) { return v < bound ? v : bound; }
+
 bool inScope(const LAYER* l) { return l && LAY_Ok(l) && (l->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT; }
 
 void dropList()
@@ -131,9 +136,9 @@ int Facet_FillPriority(const MODELRECT* rect)
                 for (int k = 0; k < n; ++k) {
                     const int node = int(w[k] & NODEWORD_INDEX);
                     const NODE& nd = l->pNode[node];
-                    zMax = std::fmax(zMax, l->pEye[3 * node + 2]);
-                    x0 = std::fmin(x0, nd.xs), x1 = std::fmax(x1, nd.xs);
-                    y0 = std::fmin(y0, nd.ys), y1 = std::fmax(y1, nd.ys);
+                    zMax = greater(zMax, l->pEye[3 * node + 2]);
+                    x0 = lesser(x0, nd.xs), x1 = greater(x1, nd.xs);
+                    y0 = lesser(y0, nd.ys), y1 = greater(y1, nd.ys);
                     if (nd.bFlags & NODE_NOTDRAWN) ++notDrawn;
                     if (nd.bFlags & NODE_DEPTHOUT) depthOut = true;
                 }
@@ -413,10 +418,11 @@ int Shadow_ZarEqua(const float* P, const uint32_t* words, int n, float normal[3]
         ny = uz * vx - ux * vz;
         nz = ux * vy - uy * vx;
     } else {
+        // The corners around each one by steps, not by remainders: a division a corner would cost more than the sums.
         for (int i = 0; i < n; ++i) {
             const float* c = pt(i);
-            const float* pr = pt((i + n - 1) % n);
-            const float* nx1 = pt((i + 1) % n);
+            const float* pr = pt(i == 0 ? n - 1 : i - 1);
+            const float* nx1 = pt(i + 1 == n ? 0 : i + 1);
             nx += c[1] * (nx1[2] - pr[2]);
             ny += c[2] * (nx1[0] - pr[0]);
             nz += c[0] * (nx1[1] - pr[1]);

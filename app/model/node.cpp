@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "drawing/drawwin.h"
+#include "drawing/threads.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -361,17 +362,38 @@ void Node_CalculCoordListExtrema(const NODE* nodes, int count, MODELEXTREMA* out
 {
     if (count <= 0)
         return;
-    float maxv[3] = {nodes[0].x, nodes[0].y, nodes[0].z};
-    float minv[3] = {maxv[0], maxv[1], maxv[2]};
-    for (int i = 1; i < count; ++i) {
-        const float v[3] = {nodes[i].x, nodes[i].y, nodes[i].z};
+    // Each bound starts at the first node's and takes a value only when it lies strictly beyond it, so that a place
+    // that is no number is left out past the first node; the parts of a long list are taken in turn on several cores
+    // and met in their order, the same rule keeping the earlier of two equal bounds (as one pass does).
+    struct Bounds {
+        float lo[3], hi[3];
+    };
+    const Bounds first{{nodes[0].x, nodes[0].y, nodes[0].z}, {nodes[0].x, nodes[0].y, nodes[0].z}};
+    auto widen = [](Bounds& b, const float v[3]) {
         for (int a = 0; a < 3; ++a) {
-            if (v[a] > maxv[a])
-                maxv[a] = v[a];
-            else if (v[a] < minv[a])
-                minv[a] = v[a];
+            b.hi[a] = v[a] > b.hi[a] ? v[a] : b.hi[a];
+            b.lo[a] = v[a] < b.lo[a] ? v[a] : b.lo[a];
         }
+    };
+    constexpr int kLeastInParts = 1 << 18, kMostParts = 8;
+    Bounds parts[kMostParts];
+    const int n = count < kLeastInParts ? 1 : std::clamp(usableCores(), 1, kMostParts);
+    onThreads(n, [&](int t) {
+        const int begin = int(int64_t(count) * t / n), end = int(int64_t(count) * (t + 1) / n);
+        Bounds b = first;
+        for (int i = begin; i < end; ++i) {
+            const float v[3] = {nodes[i].x, nodes[i].y, nodes[i].z};
+            widen(b, v);
+        }
+        parts[t] = b;
+    });
+    Bounds all = parts[0];
+    for (int k = 1; k < n; ++k) {
+        widen(all, parts[k].hi);
+        widen(all, parts[k].lo);
     }
+    const float* maxv = all.hi;
+    const float* minv = all.lo;
     out->xMax = maxv[0]; out->yMax = maxv[1]; out->zMax = maxv[2];
     out->xMin = minv[0]; out->yMin = minv[1]; out->zMin = minv[2];
     out->xSize = maxv[0] - minv[0]; out->ySize = maxv[1] - minv[1]; out->zSize = maxv[2] - minv[2];

@@ -665,6 +665,12 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
   }
   const Bytes layersDoc = Save();
   ASSERT_GT(layersDoc.size(), bigDoc.size() + (size_t(17) << 20));
+  // The first layer grown beyond the largest window read ahead: its chunk is seen where the system keeps the
+  // file's bytes, and the layers after it are read on from the file.
+  ASSERT_EQ(Node_AddNb(big, 1000000), 1);
+  for (int i = 0; i < 1000000; ++i) Node_AddLone(big, float(i % 1000), float(i / 1000), 2, 1);
+  const Bytes seenDoc = Save();
+  ASSERT_GT(seenDoc.size(), layersDoc.size() + (size_t(11) << 20));
   // Layers of one size, larger than the first window, one after the other: each ends the window read ahead, and they
   // are read side by side, each on a thread of its own. One of them damaged is refused as when they are read in turn,
   // the layers read beside it dropped with the rest; a layer's chunk twice is read into its layer in turn. Where each
@@ -707,6 +713,8 @@ TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
       {"cut inside a layer read ahead", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(9) << 20))},
       {"cut inside the larger layer after it", Bytes(layersDoc.begin(), layersDoc.end() - long(size_t(4) << 20))},
       {"cut after the last layer", Bytes(layersDoc.begin(), layersDoc.end() - 100)},
+      {"a layer larger than any window read ahead, then layers", seenDoc},
+      {"cut inside that layer", Bytes(seenDoc.begin(), seenDoc.begin() + long(size_t(12) << 20))},
       {"layers of one size", sameDoc},
       {"a layer read beside the next one with more vectors than bytes", badVectors},
       {"a layer read beside the ones around it with no node", noNodes},

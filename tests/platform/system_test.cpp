@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -494,6 +495,64 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
     EXPECT_EQ(err, kErrFileBounds);
     EXPECT_TRUE(ReadWholeFile(big, bytes, &err, 4096));
     EXPECT_EQ(bytes.size(), 4096u);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// A file's bytes seen in place are the file's, from any offset; writing to them changes nothing in the file. A file
+// shortened under a view (another program's doing) reads zeros past its new end and the view says it was cut, the
+// program going on; a view of more than the file holds is refused. A fault elsewhere still reaches the crash report.
+TEST(Files, BytesSeenInPlaceAreTheFilesAndAFileCutUnderThemReadsAsZeros) {
+    char tmpl[] = "/tmp/vornik-view-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, path = dir + "/seen.bin";
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<uint8_t> bytes(size_t(page) * 8 + 123);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 4096);
+    int16_t err = 0;
+    ASSERT_TRUE(WriteFileSafely(path, bytes.data(), bytes.size(), &err));
+    FileHandle h = FileOpen(path, OpenMode::Read, &err);
+    ASSERT_NE(h, 0);
+    {
+        FileView view;
+        EXPECT_FALSE(view.Open(h, 100, bytes.size()));  // more than the file holds from there
+        EXPECT_EQ(view.data(), nullptr);
+        ASSERT_TRUE(view.Open(h, 100, bytes.size() - 100));
+        ASSERT_EQ(view.size(), bytes.size() - 100);
+        EXPECT_EQ(std::memcmp(view.data(), bytes.data() + 100, bytes.size() - 100), 0);
+        const_cast<uint8_t*>(view.data())[0] = uint8_t(~bytes[100]);
+        EXPECT_FALSE(view.Cut());
+    }
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(ReadWholeFile(path, back, &err));
+    EXPECT_TRUE(back == bytes);
+
+    FileView view;
+    ASSERT_TRUE(view.Open(h, 0, bytes.size()));
+    ASSERT_EQ(truncate(path.c_str(), 2 * page + 10), 0);
+    uint64_t sum = 0, zeros = 0;
+    for (uint64_t i = 0; i < view.size(); ++i) {
+        sum += view.data()[i];
+        zeros += view.data()[i] == 0;
+    }
+    EXPECT_TRUE(view.Cut());
+    EXPECT_GE(zeros, bytes.size() - size_t(3 * page));
+    EXPECT_EQ(std::memcmp(view.data(), bytes.data(), size_t(2 * page)), 0);
+    EXPECT_GT(sum, 0u);
+    view.Close();
+    EXPECT_TRUE(view.Cut());  // told once closed too
+    ASSERT_TRUE(view.Open(h, 0, 2 * uint64_t(page)));
+    EXPECT_FALSE(view.Cut());
+    view.Close();
+    FileClose(h);
+    EXPECT_EXIT(
+        {
+            FileView v;
+            FileHandle again = FileOpen(path, OpenMode::Read, nullptr);
+            if (!again || !v.Open(again, 0, uint64_t(page))) std::_Exit(3);
+            std::raise(SIGBUS);  // not a view's fault
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
     std::system(("rm -rf " + dir).c_str());
 }
 
