@@ -69,8 +69,8 @@ bool HasEdge(const LAYER* layer, int a, int b)
     return Vector_Exist(layer, a, b, 1) >= 0;
 }
 
-// A dimension's text (UTF-8) in the report's Mac Roman.
-std::string TextOf(const CDS* style) { return style && style->pszText ? UTIL_Utf8ToMacRoman(style->pszText) : ""; }
+// A dimension's text as written (UTF-8).
+std::string TextOf(const CDS* style) { return style && style->pszText ? std::string(style->pszText) : ""; }
 
 // Model units into the dimension's unit.
 double UnitFactor(const CDS* style)
@@ -203,19 +203,19 @@ std::vector<std::string> NotesOf(const std::string& text)
             const size_t close = text.find(')', at + 3);
             if (close == std::string::npos)
                 continue;
-            std::string note = text.substr(at + 3, close - at - 3);
-            if (note.size() > kNoteLimit)
-                note.resize(kNoteLimit);
+            const std::string note = plat::CutUtf8(text.substr(at + 3, close - at - 3), kNoteLimit);
             notes.push_back(note);
         }
     }
     return notes;
 }
 
-// A row of the report in UTF-8: cells of the program's Mac Roman texts, and a layer's name as written.
+// A row of the report in UTF-8: cells of the program's Mac Roman texts, a dimension's texts and a layer's name as
+// written.
 struct Row {
     std::string text;
     void Cell(const std::string& macRoman) { text += plat::MacRomanToUtf8(macRoman) + "\t"; }
+    void Written(const std::string& utf8) { text += utf8 + "\t"; }
     void Name(const LAYER* layer) { text += LAY_NameUtf8(layer) + "\t"; }
     // Cut to its first kRowLimit letters.
     void End(std::string& out)
@@ -284,9 +284,7 @@ std::string Titles(std::initializer_list<int> numbers)
 
 void Quantitatif_GetDimText(const CDS* style, char* out)
 {
-    std::string text = TextOf(style);
-    if (text.size() > 499)
-        text.resize(499);
+    const std::string text = plat::CutUtf8(TextOf(style), 499);
     std::string label;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -297,19 +295,26 @@ void Quantitatif_GetDimText(const CDS* style, char* out)
             continue;
         }
         const unsigned char n = static_cast<unsigned char>(text[i + 1]);
+        // The bytes of the letter that starts at `at`.
+        const auto letterAt = [&](size_t at) {
+            size_t end = at + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
+            return end - at;
+        };
         if (std::strchr("DFIMOPSTUVXYZdfmptuvxyz%", n) && n != 0) {
             ++i;
-        } else if (n == 0xB6 || n == 0xC6) {
-            ++i;
+        } else if (text.compare(i + 1, 3, "\u2202") == 0 || text.compare(i + 1, 3, "\u2206") == 0) {
+            i += 3;   // the partial and the increment signs' codes
         } else if (n == 'R') {
-            i += (i + 2 < text.size()) ? 2 : 1;
+            i += 1 + (i + 2 < text.size() ? letterAt(i + 2) : 0);
         } else if (n == 'H' || n == 'L' || n == 'N' || n == 'n' || n == '(' || n == '[') {
             const size_t close = text.find(n == '[' ? ']' : ')', i + 2);
             i = close == std::string::npos ? i + 1 : close;
         }
         // Any other character stays; only the backslash goes.
     }
-    std::snprintf(out, 500, "%s", label.c_str());
+    std::snprintf(out, 500, "%s", plat::CutUtf8(label, 499).c_str());
 }
 
 void Quantitatif_GetDimensionValues(const COTATION* d, const CDS* style, const LAYER* layer, QUANTITYVALUES* out)
@@ -476,7 +481,7 @@ std::string Quantitatif_Report(int selectedOnly)
         Quantitatif_GetDimensionValues(d, style, layer, &q);
         Row row;
         row.Name(layer);
-        row.Cell(Label(style));
+        row.Written(Label(style));
         row.Cell(UnitName(style->Text.iUnit) + (Cotation_IsSurfaceType(d) ? "2" : " "));
         const std::string length = ValueText(d, style, q.second);
         row.Cell(q.chain ? "" : length);
@@ -485,7 +490,7 @@ std::string Quantitatif_Report(int selectedOnly)
         row.Cell(q.heightFound ? ValueText(d, style, q.height) : "");
         row.Cell(q.heightFound ? ValueText(d, style, double(q.height) * (q.chain ? q.alongEdges : q.second)) : "");
         for (const std::string& note : NotesOf(TextOf(style)))
-            row.Cell(note);
+            row.Written(note);
         row.End(out);
     });
     out += "\r\r";
@@ -497,7 +502,7 @@ std::string Quantitatif_Report(int selectedOnly)
             return;
         Row row;
         row.Name(layer);
-        row.Cell(Label(style));
+        row.Written(Label(style));
         if (Cotation_IsVolumeType(style)) {
             row.Cell(UnitName(style->Text.iUnit) + "3");
             for (int k = 0; k < 5; ++k)
@@ -522,7 +527,7 @@ std::string Quantitatif_Report(int selectedOnly)
             row.Cell(q.heightFound ? ValueText(d, style, double(q.height) * q.projected) : "");
         }
         for (const std::string& note : NotesOf(TextOf(style)))
-            row.Cell(note);
+            row.Written(note);
         row.End(out);
     });
 
@@ -544,7 +549,7 @@ std::string Quantitatif_Report(int selectedOnly)
         row.Name(layer);
         row.Cell(label);
         for (const std::string& note : notes)
-            row.Cell(note);
+            row.Written(note);
         row.End(out);
     });
     return File_CurrentNameUtf8() + "\r\r" + out;

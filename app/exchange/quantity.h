@@ -36,5 +36,6 @@ int Quantitatif_GetDimensionValue(const COTATION* dimension, const CDS* style, c
 // A value as the report writes it: the dimension's precision, imperial forms for its imperial units, zero
 // decimals dropped unless kept by its format flags, and a decimal comma.
 void Quantitatif_GetDimValueInText(const COTATION* dimension, const CDS* style, float value, char* out, int size);
-// The dimension's label: its text without wild cards and line ends (out holds 500 bytes).
+// The dimension's label: its text as written (UTF-8) without wild cards and line ends, cut between two letters
+// (out holds 500 bytes).
 void Quantitatif_GetDimText(const CDS* style, char* out);

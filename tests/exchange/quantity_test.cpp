@@ -211,7 +211,10 @@ TEST_F(QuantityTest, LabelsLoseEveryWildCardAndLineEnd)
     } cases[] = {{"Wall \\M \\U", "Wall  "},        {"Room\\H(2.5)\\N(note) A", "Room A"},
                  {"x\\Ryz", "xz"},                  {"a\\[hidden]b", "ab"},
                  {"\\Qkept", "Qkept"},               {"two\rlines\n", "twolines"},
-                 {"open \\H(no end", "open (no end"}, {"", ""}};
+                 {"open \\H(no end", "open (no end"}, {"", ""},
+                 // A text in other letters keeps them; the codes of the partial and increment signs and the letter
+                 // after \\R go whole.
+                 {"\u0411\u044e\u0440\u043e \\\u2206\\\u2202 \u4e8b\\R\u0142x \u0142", "\u0411\u044e\u0440\u043e  \u4e8bx \u0142"}};
     for (const auto& c : cases) {
         CDS s{};
         s.pszText = const_cast<char*>(c.text);
@@ -288,6 +291,18 @@ TEST_F(QuantityTest, RowsNameTheLayerAsWritten)
             EXPECT_EQ(bytes, "\xEF\xBB\xBF" + report);
         }
     }
+}
+
+// A dimension's label and notes in other letters are reported as written.
+TEST_F(QuantityTest, LabelsAndNotesKeepTheirLetters)
+{
+    const int a = AddNode(0, 600, 0), b = AddNode(3, 600, 0);
+    ASSERT_GE(Dim(0, {a, b, -3}, 2, "\u0421\u0442\u0435\u043d\u0430 \u58c1 \\M\\N(\u0437\u0430\u043c\u0435\u0442\u043a\u0430 \u0142)"), 0);
+    const std::string report = Quantitatif_Report(0);
+    const auto rows = Rows(report, LinearTitle());
+    ASSERT_FALSE(rows.empty()) << report;
+    EXPECT_EQ(rows[0][1], "\u0421\u0442\u0435\u043d\u0430 \u58c1 ");
+    EXPECT_NE(std::find(rows[0].begin(), rows[0].end(), "\u0437\u0430\u043c\u0435\u0442\u043a\u0430 \u0142"), rows[0].end());
 }
 
 // Prisms of known volumes and faces of known areas: the report gives those numbers, and the volumes it measures
