@@ -216,6 +216,7 @@ waitstyle "size $size0 bold $bold0 align $align0" || fail "one undo did not take
 
 # The palette's settings as a named style (a name in other letters, kept as typed), then into a style file.
 house="House Дом 家 ł"
+keys_for_letters "$house"
 menu_choose "Dimensions" "New Dimension Style…"
 modal_wait "New Dimension Style"
 win_focus "$modal"

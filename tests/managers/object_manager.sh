@@ -574,6 +574,7 @@ since "$mark" "test-hook objsel [0-9]* nodes 4 objects: Room$" || fail "the clic
 # Renamed in other letters through the tree's menu and the name field: kept as typed, shown so in the tree and in
 # the alert below.
 room="Комната 房间 ł"
+keys_for_letters "$room"
 click_at $(row Room) 3
 since "$mark" "test-hook menuitem	[^	]*	Rename the Object" || fail "the tree's menu did not pop up for the room"
 click_at $(tail -n +"$mark" "$home/log" | grep "test-hook menuitem	[^	]*	Rename the Object" | tail -1 | cut -f6)

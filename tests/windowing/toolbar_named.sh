@@ -8,6 +8,7 @@ for tool in xdotool openbox; do command -v $tool >/dev/null || fail "$tool is mi
 wm_start
 name="Мои 工具 ł"
 app_start toolbar-report
+keys_for_letters "$name"
 menu_choose "Window" "Toolbar Manager…"
 modal_wait "Toolbar Manager"
 modal_click "Toolbar Manager" "New..."
