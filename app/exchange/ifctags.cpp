@@ -262,7 +262,7 @@ plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which)
         plat::AppendMenuItem(menu, "000- No Type", 0);
     // A name may fill its 40 bytes without an end.
     for (const IFCTAG& t : dictionary)
-        plat::AppendMenuItem(menu, Utf8(std::string(t.szName, strnlen(t.szName, sizeof t.szName)).c_str()), 0);
+        plat::AppendMenuItem(menu, IFC_TagNameUtf8(t), 0);
     return menu;
 }
 
@@ -272,9 +272,11 @@ void IFC_QuickSortTypeDictionary(IFCTAGDICT& dictionary, int first, int last)
         return;
     // Texts compare as the desktop orders them for people (case and accents second).
     std::sort(dictionary.begin() + first, dictionary.begin() + last + 1, [](const IFCTAG& a, const IFCTAG& b) {
-        return plat::CompareTextForPeople(Utf8(a.szName), Utf8(b.szName)) < 0;
+        return plat::CompareTextForPeople(IFC_TagNameUtf8(a), IFC_TagNameUtf8(b)) < 0;
     });
 }
+
+std::string IFC_TagNameUtf8(const IFCTAG& tag) { return plat::StoredFieldToUtf8(tag.szName); }
 
 IFCTAG IFC_TagFromText(const char* text)
 {
@@ -284,9 +286,7 @@ IFCTAG IFC_TagFromText(const char* text)
     const size_t begin = s.find_first_not_of(' ');
     const size_t end = s.find_last_not_of(' ');
     s = begin == std::string::npos ? std::string() : s.substr(begin, end - begin + 1);
-    if (s.size() > 39)
-        s.resize(39);
-    return Tag(s.c_str());
+    return Tag(plat::CutStoredName(s, 39).c_str());
 }
 
 std::vector<uint8_t> IFC_FaceTypesChunk()

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/interface.h"
@@ -63,8 +64,10 @@ int IFC_SaveTagDictionary(const IFCTAGDICT& dictionary, int which);
 plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which);
 // Sorts the entries first to last (indexes) in ascending order.
 void IFC_QuickSortTypeDictionary(IFCTAGDICT& dictionary, int first, int last);
-// A tag as typed: surrounding blanks dropped, cut to 39 characters.
+// A tag as typed (UTF-8): surrounding blanks dropped, cut to 39 bytes between two letters; and a tag's name as the
+// user reads it (a dictionary's older Mac Roman name read as its letters).
 IFCTAG IFC_TagFromText(const char* text);
+std::string IFC_TagNameUtf8(const IFCTAG& tag);
 // Inserts "New Type" before or after the selected entry (0-based; -1 none) and answers where it went: at the end
 // when nothing is selected or after the last entry.
 int IFC_InsertType(IFCTAGDICT& dictionary, int selected, bool before);

@@ -46,7 +46,7 @@ void Refill(int select)
     while (plat::ListRowCount(list) > 0)
         plat::ListDeleteRow(list, plat::ListRowCount(list) - 1);
     for (const IFCTAG& t : g_editor->tags)
-        plat::ListInsertRow(list, -1, {UTIL_MacRomanToUtf8(t.szName)});
+        plat::ListInsertRow(list, -1, {IFC_TagNameUtf8(t)});
     if (select >= 0 && select < int(g_editor->tags.size()))
         plat::ListSetRowSelected(list, select, true);
 }
@@ -72,9 +72,9 @@ void EditEnded()
     g_editor->editing = -1;
     if (row < 0 || row >= int(g_editor->tags.size()))
         return;
-    const std::string typed = UTIL_Utf8ToMacRoman(plat::ListGetCell(List(), row, 0));
+    const std::string typed = plat::ListGetCell(List(), row, 0);
     g_editor->tags[size_t(row)] = IFC_TagFromText(typed.c_str());
-    plat::ListSetCell(List(), row, 0, UTIL_MacRomanToUtf8(g_editor->tags[size_t(row)].szName));
+    plat::ListSetCell(List(), row, 0, IFC_TagNameUtf8(g_editor->tags[size_t(row)]));
 }
 
 void EndEditing()

@@ -1270,6 +1270,16 @@ plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     // UTF-8 too; a button's, the text of its command, in the program's Mac Roman.
     ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
     const bool written = g_renamed && g_renamed->kind != kDeskBUTN;
+    // A button's label is its command's text, which the menus and tooltips read in Western letters only: a label
+    // with other letters is refused with its reason rather than kept with "?" in their place.
+    std::string western;
+    if (!written && !plat::Utf8ToMacRoman(plat::GetControlText(field), western)) {
+        Sound(2);
+        MessageBoxText(w, "The label \u201c" + plat::GetControlText(field) +
+                              "\u201d cannot be used: a command's text is written in Western letters, digits and signs.",
+                       UTIL_MacRomanToUtf8(LS(402)), MB_ONEBUTTON);
+        return plat::noErr;
+    }
     char text[kFieldBufferSize] = {};
     if (!written) Edit_GetTextCtl(field, text, sizeof text);
     std::string s = written ? plat::GetControlText(field) : std::string(text);

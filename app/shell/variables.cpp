@@ -482,6 +482,20 @@ void Refuse(VarDialog& d) {
     UTIL_ShakeWindow(d.window);
 }
 
+// A variable's name is read by the expressions, which know the Western letters only: a name with other letters is
+// refused with its reason rather than kept with "?" in their place.
+bool WesternName(VarDialog& d) {
+    const std::string typed = plat::GetControlText(d.name);
+    std::string western;
+    if (plat::Utf8ToMacRoman(typed, western)) return true;
+    Sound(1);
+    MessageBoxText(d.window,
+                   "The name \u201c" + typed + "\u201d cannot be used: a variable's name is written in Western letters, "
+                   "digits and signs, which the expressions that use it read.",
+                   "Variables", MB_ONEBUTTON);
+    return false;
+}
+
 void ShowValue(VarDialog& d, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", value);
@@ -525,6 +539,8 @@ plat::OSStatus OnDialogEvent(plat::HandlerCall* next, plat::Event& event, void* 
         bool kept = sig == plat::FourCC("VKEP");
         plat::SetControlValue(d.keepRadio, kept ? 1 : 0);
         plat::SetControlValue(d.docRadio, kept ? 0 : 1);
+    } else if ((sig == plat::FourCC("VADD") || sig == plat::FourCC("VMOD")) && !WesternName(d)) {
+        UpdateButtons(d);
     } else if (sig == plat::FourCC("VADD")) {
         int r = Variable_DialogAdd(MacRoman(d.name).c_str(), MacRoman(d.value).c_str(), keep, &value);
         if (r == 0) {

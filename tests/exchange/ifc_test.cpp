@@ -147,6 +147,14 @@ TEST(IfcTags, DictionaryFilesMenusAndTypedTags)
     dict.push_back(IFC_TagFromText(std::string(45, 'x').c_str()));
     EXPECT_STREQ(dict[2].szName, "Timber frame");
     EXPECT_EQ(std::strlen(dict[3].szName), 39u);
+    // A tag typed in other letters is kept as written, cut between two letters; an older Mac Roman one reads as its
+    // letters.
+    std::string l20;
+    for (int i = 0; i < 20; ++i)
+        l20 += "\u0142";
+    EXPECT_EQ(IFC_TagNameUtf8(IFC_TagFromText(" \u041a\u0438\u0440\u043f\u0438\u0447 \u7816 ")), "\u041a\u0438\u0440\u043f\u0438\u0447 \u7816");
+    EXPECT_EQ(IFC_TagNameUtf8(IFC_TagFromText(("xx" + l20).c_str())), "xx" + l20.substr(0, 36));
+    EXPECT_EQ(IFC_TagNameUtf8(IFC_TagFromText("Fen\x90tre")), "Fen\u00eatre");
     EXPECT_EQ(IFC_SaveTagDictionary(dict, 2), 1);
     IFCTAGDICT again;
     ASSERT_EQ(IFC_GetTagListAndCount(&count, &again, 2), 1);

@@ -698,6 +698,35 @@ TEST_F(Desk, LibraryEntryAndPaletteNamesAreKeptAsWritten) {
     ObjOnDesk_AllDelete(layers);
 }
 
+// A button's label renamed on the desk is its command's text, which knows the Western letters only: a label with
+// other letters is refused with its reason, and the dialog stays for another.
+TEST_F(Desk, AButtonsLabelInOtherLettersIsRefusedWithItsReason) {
+    DESK* layers = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(layers);
+    TBButton plain;
+    plain.uFlags = kBtnPush, plain.iIcon = 12, plain.iIdm = 396, plain.iIdmShift = 397;
+    DeskObject b;
+    ObjOnDesk_Make(&b, kDeskBUTN, &plain, 0, 50, 60, 0, 0, 0);
+    ObjOnDesk_Add(b, layers);
+    char before[40] = {};
+    ObjOnDesk_GetObjectName(&layers->objects[0], before);
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { return told = a.message + "\n" + a.explanation, 1; });
+    SetModalDialogResponder([](HWND w) {
+        plat::SetControlText(GrabCRef(w, plat::FourCCFromText("LNam"), 0), "\u041a\u043d\u043e\u043f\u043a\u0430");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+        plat::PressControl(GrabCRef(w, kSigCancel, 0));
+    });
+    ObjOnDesk_Rename(&layers->objects[0]);
+    SetModalDialogResponder({});
+    plat::SetAlertResponder({});
+    EXPECT_NE(told.find("\u041a\u043d\u043e\u043f\u043a\u0430"), std::string::npos) << told;
+    char after[40] = {};
+    ObjOnDesk_GetObjectName(&layers->objects[0], after);
+    EXPECT_STREQ(after, before);
+    ObjOnDesk_AllDelete(layers);
+}
+
 // A block renamed on the desk takes its instances along: in every layer they carry the new name, their numbers
 // kept, and still find their block; other blocks' instances and plain objects keep their names. A name with the
 // "#" that numbers instances is refused with its reason.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "shell/globals.h"
@@ -259,6 +260,7 @@ TEST_F(Variables, DialogNamesAreCleanedAndChecked) {
 
 }  // namespace
 
+#include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
@@ -280,6 +282,7 @@ plat::Control* DialogControl(const char* sig) {
 struct DialogScript {
     bool ok;
     int step = 0;
+    const char* typed = "wall";
 };
 
 // Types a name and a value, waits for the dialog to enable Add, adds, then closes with OK or Cancel.
@@ -290,7 +293,7 @@ void DriveDialog(plat::TimerRef, void* user) {
         plat::ListSetRowSelected(DialogControl("VLST"), 0, false);  // the dialog then empties its fields
         s.step = 1;
     } else if (s.step == 1 && plat::GetControlText(DialogControl("VNAM")).empty()) {
-        plat::SetControlText(DialogControl("VNAM"), "wall");
+        plat::SetControlText(DialogControl("VNAM"), s.typed);
         plat::SetControlText(DialogControl("VVAL"), "2+1");
         s.step = 2;
     } else if (s.step == 2 && plat::IsControlEnabled(DialogControl("VADD"))) {
@@ -326,6 +329,17 @@ TEST_F(Variables, DialogAddsOnOkAndRestoresOnCancel) {
     DialogScript cancel{false};
     RunDriven(cancel);
     EXPECT_EQ(iNbVar, 11);  // Cancel: the table as it was
+
+    // A name the expressions cannot read (letters beyond the Western ones) is refused with its reason, not kept
+    // with "?" in their place.
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { return told = a.message + "\n" + a.explanation, 1; });
+    DialogScript other{true};
+    other.typed = "\u0441\u0442\u0435\u043d\u0430";
+    RunDriven(other);
+    plat::SetAlertResponder({});
+    EXPECT_EQ(iNbVar, 11);
+    EXPECT_NE(told.find("\u0441\u0442\u0435\u043d\u0430"), std::string::npos) << told;
 
     DialogScript ok{true};
     RunDriven(ok);
