@@ -307,11 +307,13 @@ bool FileView::Open(FileHandle h, uint64_t offset, uint64_t length) {
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     const uint64_t from = offset & ~(page - 1);
     mapped_ = size_t(offset + length - from);
-    // A page written to becomes the process's own copy: the file never changes. The pages come in as they are first
-    // read, by whichever thread reads them (mapped all at once here, they would take this thread alone longer), the
-    // system asked to read from the disk ahead those it does not hold yet.
-    map_ = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, off_t(from));
-    if (map_ != MAP_FAILED) ::madvise(map_, mapped_, MADV_WILLNEED);
+    // Read in as the cache's pages (asked for as writable, the system would copy each one), then writable: a page
+    // written to becomes the process's own copy, and the file never changes.
+    map_ = ::mmap(nullptr, mapped_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(from));
+    if (map_ != MAP_FAILED && ::mprotect(map_, mapped_, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(map_, mapped_);
+        map_ = MAP_FAILED;
+    }
     if (map_ == MAP_FAILED) {
         map_ = nullptr;
         mapped_ = 0;

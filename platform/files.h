@@ -59,9 +59,8 @@ int64_t FileSize(FileHandle h);
 bool FileTruncateAtMark(FileHandle h, int16_t* err);
 
 // Bytes of a plain file seen in memory for reading, the pages of the system's cache of the file itself (nothing is
-// copied nor cleared), read from the disk ahead of their use. Should the file be shortened while it is seen so, the
-// bytes gone read as zeros instead of ending the program, and Cut() says so: whatever was read from them must then
-// be refused.
+// copied nor cleared), read in at once. Should the file be shortened while it is seen so, the bytes gone read as
+// zeros instead of ending the program, and Cut() says so: whatever was read from them must then be refused.
 class FileView {
 public:
     FileView() = default;
