@@ -438,6 +438,9 @@ drag_file() {
     [ -n "$dropped" ] && break
     sleep 0.1
   done
+  # The source leaves once the target has read what was dropped: a drop is over only then (killed before, it
+  # would leave the target waiting for an answer that never comes).
+  for _ in $(seq 1 100); do kill -0 "$spid" 2>/dev/null || break; sleep 0.1; done
   kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
   echo "$(basename "$file") dragged to $x $y: ${dropped:-no end}"
 }

@@ -1,7 +1,8 @@
 // A stand-in for the desktop's file manager in the session tests: a small window titled "Drag source" that
 // offers the files named on its command line, as a file manager does (their URLs), to a drag started by a press
-// and a move inside it. It prints "dragsource ready X Y" (its middle on the screen) once shown, and "dragsource
-// dropped ACTION" or "dragsource refused" when a drag ends.
+// and a move inside it. It prints "dragsource ready X Y" (its middle on the screen) once shown, "dragsource
+// dropped ACTION" or "dragsource refused" when a drag ends, and "dragsource finished" when the target has finished
+// with what was dropped; it leaves then.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -27,12 +28,22 @@ protected:
         if (!(e->buttons() & Qt::LeftButton) || (e->position().toPoint() - pressed).manhattanLength() < 4) return;
         auto* mime = new QMimeData;
         mime->setUrls(files);
-        QDrag drag(this);
-        drag.setMimeData(mime);
-        const Qt::DropAction a = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        // The toolkit deletes the drag once the target says it has finished with a drop (it reads the files from
+        // this program after the drop): the source leaves then, as a file manager's answer is over then.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        connect(drag, &QObject::destroyed, qApp, [] {
+            std::printf("dragsource finished\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        const Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         if (a == Qt::IgnoreAction) std::printf("dragsource refused\n");
         else std::printf("dragsource dropped %d\n", int(a));
         std::fflush(stdout);
+        // Nothing was dropped, or the target never finishes: nothing more to answer.
+        if (a == Qt::IgnoreAction) QCoreApplication::quit();
+        else QTimer::singleShot(8000, qApp, &QCoreApplication::quit);
     }
     void showEvent(QShowEvent*) override {
         QTimer::singleShot(300, this, [this] {
