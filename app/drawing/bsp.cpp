@@ -628,6 +628,24 @@ inline V4i half(V8i v, int which)
 }
 inline bool allLanes(V8i mask) { return allLanes(half(mask, 0) & half(mask, 1)); }
 
+// A comparison's mask as bits, lane 0 the lowest.
+inline unsigned laneBits(V4i mask)
+{
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))));
+#else
+    return unsigned(mask[0] & 1) | unsigned(mask[1] & 2) | unsigned(mask[2] & 4) | unsigned(mask[3] & 8);
+#endif
+}
+inline unsigned laneBits(V8i mask) { return laneBits(half(mask, 0)) | laneBits(half(mask, 1)) << 4; }
+// The number of bits set in a mask of eight bits at most (without the processor's count, which not every
+// processor this is built for has).
+inline int bitCount(unsigned bits)
+{
+    constexpr uint8_t kInFour[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return kInFour[bits & 15] + kInFour[bits >> 4];
+}
+
 // Writes four marks (0 or 1 a lane) as bytes from e on; the number of 1s.
 inline int markFour(uint8_t* mark, int e, V4i toBack)
 {
@@ -667,6 +685,8 @@ public:
         for (int k = 0; k < 4; ++k)
             for (int axis = 0; axis < 3; ++axis) p[k][axis] = corners.p[k][axis].data();
     }
+    // Against another plane (the columns as they were).
+    void aim(const float n[3], float d) { n0 = n[0], n1 = n[1], n2 = n[2], d0 = d; }
     // The sides of the entries from e on, one a lane; *decided where the radius decided.
     template <class VI> VI at(int e, VI* decided) const
     {
@@ -689,6 +709,11 @@ public:
     template <class VI> bool oneSide(int e, VI sides, VI decided) const
     {
         return allLanes((decided | (load<VI>(count + e) != 0)) & ((sides == 1) | (sides == 2)));
+    }
+    // Whether the sides found of all hold (the radius decided or the corners are kept) and none lies in the plane.
+    template <class VI> bool knownOffPlane(int e, VI sides, VI decided) const
+    {
+        return allLanes((decided | (load<VI>(count + e) != 0)) & (sides != 0));
     }
     // Whether any (but lane skip) is known to lie on both sides.
     template <class VI> bool anyCut(int e, VI sides, VI decided, int skip) const
@@ -739,10 +764,12 @@ struct Score {
 // four entries are found at once, and four wholly on one side are marked at once; with Wide, eight are looked at
 // first, and taken as two fours unless all eight lie wholly on one side.
 template <bool Wide>
-__attribute__((always_inline)) inline Score countCutsBy(int start, int end, int cand, bool noCut, int bestCuts)
+__attribute__((always_inline)) inline Score countCutsBy(Sides& against, int start, int end, int cand, bool noCut,
+                                                        int bestCuts)
 {
     const Plane& s = corners.plane[size_t(cand)];
     const float n[3] = {s.n[0], s.n[1], s.n[2]}, d = s.d;
+    against.aim(n, d);
     uint8_t* const mark = trialMarks.data();
     int32_t* const cutAt = trialCutsAt.data();
     const uint8_t* const piece = corners.piece.data();
@@ -762,14 +789,33 @@ __attribute__((always_inline)) inline Score countCutsBy(int start, int end, int 
         back += toBack, front += 1 - toBack;
         return true;
     };
-    const Sides against(n, d);
+    // The entries from e on, one a lane, their sides known and none in the plane (whose side would hang on the
+    // counts so far): those wholly on one side marked and counted at once, the cut ones listed (their marks are
+    // written with their pieces); false when the candidate is rejected.
+    auto takeKnown = [&]<class VI>(int e, VI sides) __attribute__((always_inline)) {
+        const unsigned cut = laneBits(sides == 3);
+        const int cutCount = bitCount(cut);
+        if (cut) {
+            if (noCut || cuts + cutCount > bestCuts) return false;
+            for (unsigned m = cut; m; m &= m - 1) {
+                const int at = e + __builtin_ctz(m);
+                cutAt[cuts++] = at;
+                pieces += piece[at];
+            }
+        }
+        const int backs = markFour(mark, e, (sides == 2) & 1);
+        back += backs, front += int(sizeof(VI) / 4) - cutCount - backs;
+        return true;
+    };
     // The four entries from e on, their sides given; false when the candidate is rejected.
     auto takeFour = [&](int e, V4i sides, V4i decided) __attribute__((always_inline)) {
-        // No facet in the plane among them, whose side would hang on the counts so far.
-        if (unsigned(cand - e) >= 4u && against.oneSide(e, sides, decided)) {
+        if (unsigned(cand - e) < 4u) {
+        } else if (against.oneSide(e, sides, decided)) {
             const int backs = markFour(mark, e, sides >> 1);
             back += backs, front += 4 - backs;
             return true;
+        } else if (against.knownOffPlane(e, sides, decided)) {
+            return takeKnown(e, sides);
         }
         // With no cut allowed, a facet of the four known to be cut rejects the candidate whatever comes before it.
         if (noCut && against.anyCut(e, sides, decided, unsigned(cand - e) < 4u ? cand - e : -1)) return false;
@@ -785,9 +831,13 @@ __attribute__((always_inline)) inline Score countCutsBy(int start, int end, int 
         for (; e + 7 <= end; e += 8) {
             V8i decided;
             const V8i sides = against.at(e, &decided);
-            if (unsigned(cand - e) >= 8u && against.oneSide(e, sides, decided)) {
+            if (unsigned(cand - e) < 8u) {
+            } else if (against.oneSide(e, sides, decided)) {
                 const int backs = markFour(mark, e, sides >> 1);
                 back += backs, front += 8 - backs;
+                continue;
+            } else if (against.knownOffPlane(e, sides, decided)) {
+                if (!takeKnown(e, sides)) return kRejected;
                 continue;
             }
             if (noCut && against.anyCut(e, sides, decided, unsigned(cand - e) < 8u ? cand - e : -1)) return kRejected;
@@ -808,21 +858,62 @@ __attribute__((always_inline)) inline Score countCutsBy(int start, int end, int 
     return Score{cuts, std::abs(back - front), pieces, tied != 0};
 }
 
+// The splitter chosen among the candidates of start..end, drawn at random where there are many: the first that cuts
+// nothing and leaves the two sides near enough in size, else the one that cuts the fewest, then the best balanced,
+// then the one of most cuts on pieces; best -1 when every candidate was rejected. Its marks and cuts (in marks and
+// cutsAt) as its scoring left them.
+struct Choice {
+    int best, cuts, lastScored;
+    bool tied;
+};
+template <bool Wide> __attribute__((always_inline)) inline Choice chooseBy(int start, int end)
+{
+    const int n = end - start + 1;
+    const int count = std::min(n, 50);
+    const int noCutCount = std::min(int(count * 0.9), count - 7);
+    int tolerance = std::max(1, int(n * ((end - start > 4999) ? 0.02 : 0.1)));
+    int bestCuts = n, bestImbalance = n, bestPieces = -1, best = -1, lastScored = -1;
+    bool bestTied = true;
+    const float none[3] = {0, 0, 0};
+    Sides against(none, 0);
+    for (int i = 0; i < count; ++i) {
+        if (best >= 0 && bestCuts == 0) {
+            tolerance = std::min(tolerance * 2, n);
+            if (bestImbalance <= tolerance) break;
+        }
+        const int cand = (end - start < 100) ? start + i : start + randIndex(n);
+        const Score score = countCutsBy<Wide>(against, start, end, cand, i < noCutCount, bestCuts);
+        const int cuts = score.cuts, imbalance = score.imbalance, pieces = score.pieces;
+        lastScored = cand;
+        if (cuts < 0) continue;
+        if (cuts < bestCuts || (cuts == bestCuts && (imbalance < bestImbalance ||
+                                                     (imbalance == bestImbalance && pieces > bestPieces)))) {
+            best = cand, bestCuts = cuts, bestImbalance = imbalance, bestPieces = pieces, bestTied = score.tied;
+            std::swap(marks, trialMarks);
+            std::swap(cutsAt, trialCutsAt);
+            if (cuts == 0 && imbalance <= tolerance) break;
+        }
+    }
+    return Choice{best, bestCuts, lastScored, bestTied};
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define BSP_EIGHT_LANES 1
-__attribute__((target("avx2"), flatten)) Score countCutsEight(int start, int end, int cand, bool noCut, int bestCuts)
-{
-    return countCutsBy<true>(start, end, cand, noCut, bestCuts);
-}
+__attribute__((target("avx2"), flatten)) Choice chooseEight(int start, int end) { return chooseBy<true>(start, end); }
 #endif
 
-Score countCuts(int start, int end, int cand, bool noCut, int bestCuts)
+Choice choose(int start, int end)
 {
+    const size_t n = size_t(end - start + 1);
+    if (trialCutsAt.size() < n) {
+        trialCutsAt.resize(n);
+        cutsAt.resize(n);
+    }
 #if defined(BSP_EIGHT_LANES)
     static const bool eightLanes = __builtin_cpu_supports("avx2");
-    if (eightLanes && Bsp_EightLanes) return countCutsEight(start, end, cand, noCut, bestCuts);
+    if (eightLanes && Bsp_EightLanes) return chooseEight(start, end);
 #endif
-    return countCutsBy<false>(start, end, cand, noCut, bestCuts);
+    return chooseBy<false>(start, end);
 }
 
 // Cuts the entry's facet by the splitter's plane, the front piece kept in the entry and the back one added after
@@ -908,33 +999,9 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
 int cutList(int start, int* end, BspNode* node, uint8_t* frontFirst, int* split, const MODELRECT* rect)
 {
     const int n = *end - start + 1;
-    const int count = std::min(n, 50);
-    const int noCutCount = std::min(int(count * 0.9), count - 7);
-    int tolerance = std::max(1, int(n * ((*end - start > 4999) ? 0.02 : 0.1)));
-    int bestCuts = n, bestImbalance = n, bestPieces = -1, best = -1, lastScored = -1;
-    bool bestTied = true;
-    if (trialCutsAt.size() < size_t(n)) {
-        trialCutsAt.resize(size_t(n));
-        cutsAt.resize(size_t(n));
-    }
-    for (int i = 0; i < count; ++i) {
-        if (best >= 0 && bestCuts == 0) {
-            tolerance = std::min(tolerance * 2, n);
-            if (bestImbalance <= tolerance) break;
-        }
-        const int cand = (*end - start < 100) ? start + i : start + randIndex(n);
-        const Score score = countCuts(start, *end, cand, i < noCutCount, bestCuts);
-        const int cuts = score.cuts, imbalance = score.imbalance, pieces = score.pieces;
-        lastScored = cand;
-        if (cuts < 0) continue;
-        if (cuts < bestCuts || (cuts == bestCuts && (imbalance < bestImbalance ||
-                                                     (imbalance == bestImbalance && pieces > bestPieces)))) {
-            best = cand, bestCuts = cuts, bestImbalance = imbalance, bestPieces = pieces, bestTied = score.tied;
-            std::swap(marks, trialMarks);
-            std::swap(cutsAt, trialCutsAt);
-            if (cuts == 0 && imbalance <= tolerance) break;
-        }
-    }
+    const Choice chosen = choose(start, *end);
+    int best = chosen.best, bestCuts = chosen.cuts, lastScored = chosen.lastScored;
+    const bool bestTied = chosen.tied;
     if (best < 0) best = start, bestCuts = n, lastScored = -1;
     // The entries it cuts, in the order of the list once the last entry takes the splitter's place.
     if (!bestTied && bestCuts > 0 && cutsAt[size_t(bestCuts - 1)] == *end) {
