@@ -429,7 +429,11 @@ int Bsp_CutFacetByFacet(int entry, int n, int* rangeEnd, const float N[3], float
     if (!Bsp_Build2FacetsSpace(isPiece ? n : 3 * n)) return -1;
     const FACET source = l->pFacet[fi];
     const uint32_t* w = FACET_NodeWords(&source);
-    std::vector<uint32_t> ref(static_cast<size_t>(n));
+    // The facet's node words in the ghost layer: most facets have few corners, kept on the stack.
+    uint32_t few[16];
+    std::vector<uint32_t> many;
+    if (n > 16) many.resize(size_t(n));
+    uint32_t* const ref = n > 16 ? many.data() : few;
     for (int k = 0; k < n; ++k) {
         if (isPiece) {
             ref[size_t(k)] = w[k];
@@ -980,17 +984,28 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
             ++e;
         }
     }
+    // The front entries before the back ones, as a scan from both ends exchanging each back entry it meets from
+    // the start with the front entry it meets from the end would place them: the k-th back entry before the split
+    // with the k-th front entry from the end, the split where the front entries end. The entries to exchange are
+    // listed without a branch each (the marks fall either way as often as not).
     const uint8_t* const mark = marks.data();
-    int i = start, j = *end;
-    for (;;) {
-        while (i <= j && mark[i] == 0) ++i;
-        while (j >= i && mark[j] == 1) --j;
-        if (i >= j) break;
-        std::swap(pPriority[i], pPriority[j]);
-        swapAnchors(i, j);
-        --j, ++i;
+    const int last = *end;
+    int backs = 0;
+    for (int e = start; e <= last; ++e) backs += mark[e];
+    const int at = last + 1 - backs;
+    static std::vector<int32_t> toBack, toFront;
+    const size_t most = size_t(std::min(backs, at - start)) + 1;
+    if (toBack.size() < most) toBack.resize(2 * most), toFront.resize(2 * most);
+    int32_t* const b = toBack.data();
+    int32_t* const f = toFront.data();
+    int nb = 0, nf = 0;
+    for (int e = start; e < at; ++e) b[nb] = e, nb += mark[e];
+    for (int e = last; e >= at; --e) f[nf] = e, nf += 1 - mark[e];
+    for (int k = 0; k < nb; ++k) {
+        std::swap(pPriority[b[k]], pPriority[f[k]]);
+        swapAnchors(b[k], f[k]);
     }
-    *split = i;
+    *split = at;
     return 0;
 }
 
