@@ -943,6 +943,19 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
 {
     if (!classify) {
         for (int k = 0; k < expectedCuts; ++k) {
+            // The entries, facets and corners of the cuts ahead asked of memory (they lie anywhere in it).
+            if (k + 8 < expectedCuts) __builtin_prefetch(&pPriority[cut[size_t(k + 8)]]);
+            if (k + 4 < expectedCuts) __builtin_prefetch(Priority_Facet(cut[size_t(k + 4)]));
+            if (k + 2 < expectedCuts) {
+                const int ahead = cut[size_t(k + 2)];
+                const FACET* f = Priority_Facet(ahead);
+                const uint32_t* w = FACET_NodeWords(f);
+                const LAYER* l = pPriority[ahead].layer;
+                for (int c = 0, n = std::min(FACET_NodeCount(f), 4); c < n; ++c) {
+                    __builtin_prefetch(eyeOf(l, w[c]));
+                    __builtin_prefetch(&l->pNode[w[c] & NODEWORD_INDEX]);
+                }
+            }
             const int e = cut[size_t(k)];
             // The vertices' sides, for the cut.
             cornerSides(e, splitter.n, splitter.d, false);
