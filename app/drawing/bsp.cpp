@@ -605,10 +605,9 @@ struct Partition {
 
 using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
-// The eight-lane forms are only ever inlined into the function built for processors with AVX2 (countCutsEight),
-// so that their values never pass between functions built for different processors (the warning on it is
-// given at the end of the file, for the templates).
-#pragma GCC diagnostic push
+// The eight-lane forms are only ever inlined into the function built for processors with AVX2 (chooseEight), so
+// that their values never pass between functions built for different processors; the warning that they would is
+// given at the end of the file (for the templates), and so is left off to the end of it.
 #pragma GCC diagnostic ignored "-Wpsabi"
 using V8f = float __attribute__((vector_size(32)));
 using V8i = int32_t __attribute__((vector_size(32)));
@@ -764,9 +763,10 @@ struct Score {
 };
 
 // Scores a candidate splitter of start..end; marks (in trialMarks) the entries it does not cut and lists those it
-// cuts in trialCutsAt (room for end - start + 1 at least). The side of an entry not cut is counted without a branch: it falls either way as often as not. The sides of
-// four entries are found at once, and four wholly on one side are marked at once; with Wide, eight are looked at
-// first, and taken as two fours unless all eight lie wholly on one side.
+// cuts in trialCutsAt (room for end - start + 1 at least). The side of an entry not cut is counted without a
+// branch: it falls either way as often as not. The sides of four entries are found at once, and four with their
+// sides known and none in the plane are taken at once; with Wide, eight are looked at first, and taken as two
+// fours unless all eight can be taken at once.
 template <bool Wide>
 __attribute__((always_inline)) inline Score countCutsBy(Sides& against, int start, int end, int cand, bool noCut,
                                                         int bestCuts)
