@@ -135,10 +135,13 @@ struct CornerColumns {
     size_t size() const { return count.size(); }
 };
 CornerColumns corners;
-// The entries' side marks (0 front, 1 back), in the list's order, a byte each: written by every scoring of a
-// splitter for the entries it does not cut, and kept for the partition when the splitter chosen was the last
-// scored and cuts nothing; else written again by the partition's classification.
-std::vector<uint8_t> marks;
+// The entries' side marks (0 front, 1 back), in the list's order, a byte each, and the entries cut, in order: each
+// scoring of a splitter writes them into the trial's, which become the chosen ones when it is the best so far.
+// The partition takes the chosen splitter's unless the side of a facet in its plane hung on the counts before it
+// (which the order of the list changed as the splitter was taken out of it); else the partition's classification
+// writes the marks again.
+std::vector<uint8_t> marks, trialMarks;
+std::vector<int32_t> cutsAt, trialCutsAt;
 
 void loadAnchor(int entry)
 {
@@ -146,6 +149,7 @@ void loadAnchor(int entry)
         const size_t size = size_t(entry) + 1 + size_t(entry) / 4;
         corners.each([&](auto& v) { v.resize(size); });
         marks.resize(size);
+        trialMarks.resize(size);
     }
     const PRIORITY& p = pPriority[entry];
     const FACET* f = &p.layer->pFacet[p.facet];
@@ -303,6 +307,7 @@ float boundingRadius(int entry)
 }  // namespace
 
 uint32_t Bsp_FixedSeed = 0;
+int Bsp_EightLanes = 1;
 
 int Bsp_InitGhost()
 {
@@ -424,7 +429,11 @@ int Bsp_CutFacetByFacet(int entry, int n, int* rangeEnd, const float N[3], float
     if (!Bsp_Build2FacetsSpace(isPiece ? n : 3 * n)) return -1;
     const FACET source = l->pFacet[fi];
     const uint32_t* w = FACET_NodeWords(&source);
-    std::vector<uint32_t> ref(static_cast<size_t>(n));
+    // The facet's node words in the ghost layer: most facets have few corners, kept on the stack.
+    uint32_t few[16];
+    std::vector<uint32_t> many;
+    if (n > 16) many.resize(size_t(n));
+    uint32_t* const ref = n > 16 ? many.data() : few;
     for (int k = 0; k < n; ++k) {
         if (isPiece) {
             ref[size_t(k)] = w[k];
@@ -596,6 +605,12 @@ struct Partition {
 
 using V4f = float __attribute__((vector_size(16)));
 using V4i = int32_t __attribute__((vector_size(16)));
+// The eight-lane forms are only ever inlined into the function built for processors with AVX2 (chooseEight), so
+// that their values never pass between functions built for different processors; the warning that they would is
+// given at the end of the file (for the templates), and so is left off to the end of it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using V8f = float __attribute__((vector_size(32)));
+using V8i = int32_t __attribute__((vector_size(32)));
 
 // Whether every lane of a comparison's mask is set.
 inline bool allLanes(V4i mask)
@@ -605,6 +620,33 @@ inline bool allLanes(V4i mask)
 #else
     return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
 #endif
+}
+
+// The lower and upper four lanes of eight.
+inline V4i half(V8i v, int which)
+{
+    V4i h;
+    std::memcpy(&h, reinterpret_cast<const char*>(&v) + 16 * which, 16);
+    return h;
+}
+inline bool allLanes(V8i mask) { return allLanes(half(mask, 0) & half(mask, 1)); }
+
+// A comparison's mask as bits, lane 0 the lowest.
+inline unsigned laneBits(V4i mask)
+{
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))));
+#else
+    return unsigned(mask[0] & 1) | unsigned(mask[1] & 2) | unsigned(mask[2] & 4) | unsigned(mask[3] & 8);
+#endif
+}
+inline unsigned laneBits(V8i mask) { return laneBits(half(mask, 0)) | laneBits(half(mask, 1)) << 4; }
+// The number of bits set in a mask of eight bits at most (without the processor's count, which not every
+// processor this is built for has).
+inline int bitCount(unsigned bits)
+{
+    constexpr uint8_t kInFour[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return kInFour[bits & 15] + kInFour[bits >> 4];
 }
 
 // Writes four marks (0 or 1 a lane) as bytes from e on; the number of 1s.
@@ -622,148 +664,313 @@ inline int markFour(uint8_t* mark, int e, V4i toBack)
     return toBack[0] + toBack[1] + toBack[2] + toBack[3];
 #endif
 }
+inline int markFour(uint8_t* mark, int e, V8i toBack)
+{
+    return markFour(mark, e, half(toBack, 0)) + markFour(mark, e + 4, half(toBack, 1));
+}
 
-// The sides of four entries at once against a plane, from the kept columns, each as facetSides gives it one by
-// one with the radius shortcut: 1 front, 2 back, 3 both, 0 in the plane. The pointers are held here: a write
+// The float lanes beside a comparison's mask of as many lanes.
+template <class VI> struct FloatLanes;
+template <> struct FloatLanes<V4i> { using type = V4f; };
+template <> struct FloatLanes<V8i> { using type = V8f; };
+
+// The sides of four (or eight) entries at once against a plane, from the kept columns, each as facetSides gives it
+// one by one with the radius shortcut: 1 front, 2 back, 3 both, 0 in the plane. The pointers are held here: a write
 // through a byte pointer could otherwise change them for all the compiler knows.
-class FourSides {
+class Sides {
 public:
     // sideOf's sides: in front at least the tolerance ahead (and ahead at all), behind when not more than the
     // tolerance ahead.
-    FourSides(const float n[3], float d)
-        : n0(splat(n[0])), n1(splat(n[1])), n2(splat(n[2])), d4(splat(d)),
-          ahead(splat(std::max(flEpsilon, std::numeric_limits<float>::denorm_min()))),
-          behind(splat(-std::max(flEpsilon, 0.0f))), reach(corners.reach.data()), count(corners.count.data())
+    Sides(const float n[3], float d)
+        : n0(n[0]), n1(n[1]), n2(n[2]), d0(d), ahead(std::max(flEpsilon, std::numeric_limits<float>::denorm_min())),
+          behind(-std::max(flEpsilon, 0.0f)), reach(corners.reach.data()), count(corners.count.data())
     {
         for (int k = 0; k < 4; ++k)
             for (int axis = 0; axis < 3; ++axis) p[k][axis] = corners.p[k][axis].data();
     }
-    // The sides of entries e..e+3; *decided where the radius decided.
-    V4i at(int e, V4i* decided) const
+    // Against another plane (the columns as they were).
+    void aim(const float n[3], float d) { n0 = n[0], n1 = n[1], n2 = n[2], d0 = d; }
+    // The sides of the entries from e on, one a lane; *decided where the radius decided.
+    template <class VI> VI at(int e, VI* decided) const
     {
+        using VF = typename FloatLanes<VI>::type;
         // The radius first: the first vertex at least that far from the plane decides.
-        const V4f q0 = distance(0, e);
-        *decided = size(q0) >= load(reach + e);
-        const V4i sides = *decided & ((q0 > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
-        // Else every corner, on its side beyond the tolerance (found for all four, without a branch: most often
-        // some of the four are not decided by the radius).
-        V4i front = q0 >= ahead, notBack = q0 > behind;
+        const VF q0 = distance<VF>(0, e);
+        *decided = size(q0) >= load<VF>(reach + e);
+        const VI sides = *decided & ((q0 > 0) + 2);  // 1 in front, 2 behind (the mask is -1)
+        // Else every corner, on its side beyond the tolerance (found for all lanes, without a branch: most often
+        // some of them are not decided by the radius).
+        VI front = q0 >= ahead, notBack = q0 > behind;
+#pragma GCC unroll 3
         for (int k = 1; k < 4; ++k) {
-            const V4f q = distance(k, e);
+            const VF q = distance<VF>(k, e);
             front |= q >= ahead, notBack &= q > behind;
         }
         return sides | (~*decided & ((front & 1) | (~notBack & 2)));
     }
-    // Whether all four lie wholly on one side, their sides known (the radius decided or the corners are kept).
-    bool oneSide(int e, V4i sides, V4i decided) const
+    // Whether all lie wholly on one side, their sides known (the radius decided or the corners are kept).
+    template <class VI> bool oneSide(int e, VI sides, VI decided) const
     {
-        V4i count4;
-        std::memcpy(&count4, count + e, 16);
-        return allLanes((decided | (count4 != 0)) & ((sides == 1) | (sides == 2)));
+        return allLanes((decided | (load<VI>(count + e) != 0)) & ((sides == 1) | (sides == 2)));
     }
-    // Whether any of the four (but lane skip) is known to lie on both sides.
-    bool anyCut(int e, V4i sides, V4i decided, int skip) const
+    // Whether the sides found of all hold (the radius decided or the corners are kept) and none lies in the plane.
+    template <class VI> bool knownOffPlane(int e, VI sides, VI decided) const
     {
-        V4i count4;
-        std::memcpy(&count4, count + e, 16);
-        const V4i lanes = {0, 1, 2, 3};
-        return !allLanes(~((decided | (count4 != 0)) & (sides == 3) & (lanes != skip)));
+        return allLanes((decided | (load<VI>(count + e) != 0)) & (sides != 0));
     }
-    // Whether the side found of the entry (lane k of e's four) holds, or its facet is to be read.
-    bool known(int at, V4i decided, int k) const { return count[at] || decided[k]; }
+    // Whether any (but lane skip) is known to lie on both sides.
+    template <class VI> bool anyCut(int e, VI sides, VI decided, int skip) const
+    {
+        VI lanes;
+        for (int k = 0; k < int(sizeof(VI) / 4); ++k) lanes[k] = k;
+        return !allLanes(~((decided | (load<VI>(count + e) != 0)) & (sides == 3) & (lanes != skip)));
+    }
+    // Whether the side found of the entry (lane k of e's) holds, or its facet is to be read.
+    template <class VI> bool known(int at, VI decided, int k) const { return count[at] || decided[k]; }
 
 private:
-    static V4f splat(float v) { return V4f{v, v, v, v}; }
-    static V4f load(const float* from)
+    template <class V, class T> static V load(const T* from)
     {
-        V4f v;
-        std::memcpy(&v, from, 16);
+        V v;
+        std::memcpy(&v, from, sizeof v);
         return v;
     }
-    static V4f size(V4f v)
+    template <class VF> static VF size(VF v)
     {
-        const V4i magnitude = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-        V4i bits;
-        std::memcpy(&bits, &v, 16);
-        bits &= magnitude;
-        std::memcpy(&v, &bits, 16);
+        using VI = decltype(v < v);
+        VI bits;
+        std::memcpy(&bits, &v, sizeof v);
+        bits &= INT32_MAX;
+        std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    V4f distance(int k, int e) const { return n0 * load(p[k][0] + e) + n1 * load(p[k][1] + e) + n2 * load(p[k][2] + e) + d4; }
+    template <class VF> VF distance(int k, int e) const
+    {
+        return n0 * load<VF>(p[k][0] + e) + n1 * load<VF>(p[k][1] + e) + n2 * load<VF>(p[k][2] + e) + d0;
+    }
 
-    V4f n0, n1, n2, d4, ahead, behind;
+    float n0, n1, n2, d0, ahead, behind;
     const float* p[4][3];
     const float* reach;
     const int32_t* count;
 };
 
-// The cuts a candidate splitter makes in start..end, or -1 when rejected; marks (in marks) the entries it does not
-// cut. The side of an entry not cut is counted without a branch: it falls either way as often as not. The sides of
-// four entries are found at once, and four wholly on one side are marked at once.
-int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbalance, int* onPieces)
+// What the scoring of a candidate splitter found: the cuts it makes (-1 when rejected), the difference between
+// the entries on its two sides, the cuts on pieces, and whether the side of a facet in its plane hung on the counts.
+struct Score {
+    int cuts, imbalance, pieces;
+    bool tied;
+};
+
+// Scores a candidate splitter of start..end; marks (in trialMarks) the entries it does not cut and lists those it
+// cuts in trialCutsAt (room for end - start + 1 at least). The side of an entry not cut is counted without a
+// branch: it falls either way as often as not. The sides of four entries are found at once, and four with their
+// sides known and none in the plane are taken at once; with Wide, eight are looked at first, and taken as two
+// fours unless all eight can be taken at once.
+template <bool Wide>
+__attribute__((always_inline)) inline Score countCutsBy(Sides& against, int start, int end, int cand, bool noCut,
+                                                        int bestCuts)
 {
     const Plane& s = corners.plane[size_t(cand)];
     const float n[3] = {s.n[0], s.n[1], s.n[2]}, d = s.d;
-    uint8_t* const mark = marks.data();
+    against.aim(n, d);
+    uint8_t* const mark = trialMarks.data();
+    int32_t* const cutAt = trialCutsAt.data();
     const uint8_t* const piece = corners.piece.data();
-    int front = 0, back = 0, cuts = 0, pieces = 0;
+    int front = 0, back = 0, cuts = 0, pieces = 0, tied = 0;
+    constexpr Score kRejected{-1, 0, 0, false};
     // The entry of the sides given; false when the candidate is rejected.
     auto take = [&](int e, int sides) __attribute__((always_inline)) {
         if (sides == 3) {
             if (noCut || cuts >= bestCuts) return false;
-            ++cuts;
+            cutAt[cuts++] = e;
             pieces += piece[e];
             return true;
         }
+        tied |= int(sides == 0);
         const int toBack = int(sides == 2) | (int(sides == 0) & int(back > front));
         mark[e] = uint8_t(toBack);
         back += toBack, front += 1 - toBack;
         return true;
     };
-    const FourSides four(n, d);
-    int e = start;
-    for (; e + 3 <= end; e += 4) {
-        V4i decided;
-        const V4i sides = four.at(e, &decided);
-        // No facet in the plane among them, whose side would hang on the counts so far.
-        if (unsigned(cand - e) >= 4u && four.oneSide(e, sides, decided)) {
+    // The entries from e on, one a lane, their sides known and none in the plane (whose side would hang on the
+    // counts so far): those wholly on one side marked and counted at once, the cut ones listed (their marks are
+    // written with their pieces); false when the candidate is rejected.
+    auto takeKnown = [&]<class VI>(int e, VI sides) __attribute__((always_inline)) {
+        const unsigned cut = laneBits(sides == 3);
+        const int cutCount = bitCount(cut);
+        if (cut) {
+            if (noCut || cuts + cutCount > bestCuts) return false;
+            for (unsigned m = cut; m; m &= m - 1) {
+                const int at = e + __builtin_ctz(m);
+                cutAt[cuts++] = at;
+                pieces += piece[at];
+            }
+        }
+        const int backs = markFour(mark, e, (sides == 2) & 1);
+        back += backs, front += int(sizeof(VI) / 4) - cutCount - backs;
+        return true;
+    };
+    // The four entries from e on, their sides given; false when the candidate is rejected.
+    auto takeFour = [&](int e, V4i sides, V4i decided) __attribute__((always_inline)) {
+        if (unsigned(cand - e) < 4u) {
+        } else if (against.oneSide(e, sides, decided)) {
             const int backs = markFour(mark, e, sides >> 1);
             back += backs, front += 4 - backs;
-            continue;
+            return true;
+        } else if (against.knownOffPlane(e, sides, decided)) {
+            return takeKnown(e, sides);
         }
         // With no cut allowed, a facet of the four known to be cut rejects the candidate whatever comes before it.
-        if (noCut && four.anyCut(e, sides, decided, unsigned(cand - e) < 4u ? cand - e : -1)) return -1;
+        if (noCut && against.anyCut(e, sides, decided, unsigned(cand - e) < 4u ? cand - e : -1)) return false;
         for (int k = 0; k < 4; ++k) {
             const int at = e + k;
             if (at == cand) continue;
-            if (!take(at, four.known(at, decided, k) ? sides[k] : undecidedSides(at, n, d))) return -1;
+            if (!take(at, against.known(at, decided, k) ? sides[k] : undecidedSides(at, n, d))) return false;
         }
+        return true;
+    };
+    int e = start;
+    if constexpr (Wide) {
+        for (; e + 7 <= end; e += 8) {
+            V8i decided;
+            const V8i sides = against.at(e, &decided);
+            if (unsigned(cand - e) < 8u) {
+            } else if (against.oneSide(e, sides, decided)) {
+                const int backs = markFour(mark, e, sides >> 1);
+                back += backs, front += 8 - backs;
+                continue;
+            } else if (against.knownOffPlane(e, sides, decided)) {
+                if (!takeKnown(e, sides)) return kRejected;
+                continue;
+            }
+            if (noCut && against.anyCut(e, sides, decided, unsigned(cand - e) < 8u ? cand - e : -1)) return kRejected;
+            if (!takeFour(e, half(sides, 0), half(decided, 0)) || !takeFour(e + 4, half(sides, 1), half(decided, 1)))
+                return kRejected;
+        }
+    }
+    for (; e + 3 <= end; e += 4) {
+        V4i decided;
+        const V4i sides = against.at(e, &decided);
+        if (!takeFour(e, sides, decided)) return kRejected;
     }
     for (; e <= end; ++e) {
         if (e == cand) continue;
         const int side = anchorSide(e, n, d);
-        if (!take(e, side ? side : undecidedSides(e, n, d))) return -1;
+        if (!take(e, side ? side : undecidedSides(e, n, d))) return kRejected;
     }
-    *imbalance = std::abs(back - front);
-    *onPieces = pieces;
-    return cuts;
+    return Score{cuts, std::abs(back - front), pieces, tied != 0};
 }
 
-// Classifies and cuts start..*end by the splitter's plane and partitions it in place; the first back entry in
-// *split. 0, or -1 after a failed cut.
-int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, int expectedCuts, int* split,
-                   const MODELRECT* rect)
+// The splitter chosen among the candidates of start..end, drawn at random where there are many: the first that cuts
+// nothing and leaves the two sides near enough in size, else the one that cuts the fewest, then the best balanced,
+// then the one of most cuts on pieces; best -1 when every candidate was rejected. Its marks and cuts (in marks and
+// cutsAt) as its scoring left them.
+struct Choice {
+    int best, cuts, lastScored;
+    bool tied;
+};
+template <bool Wide> __attribute__((always_inline)) inline Choice chooseBy(int start, int end)
 {
-    if (classify) {
+    const int n = end - start + 1;
+    const int count = std::min(n, 50);
+    const int noCutCount = std::min(int(count * 0.9), count - 7);
+    int tolerance = std::max(1, int(n * ((end - start > 4999) ? 0.02 : 0.1)));
+    int bestCuts = n, bestImbalance = n, bestPieces = -1, best = -1, lastScored = -1;
+    bool bestTied = true;
+    const float none[3] = {0, 0, 0};
+    Sides against(none, 0);
+    for (int i = 0; i < count; ++i) {
+        if (best >= 0 && bestCuts == 0) {
+            tolerance = std::min(tolerance * 2, n);
+            if (bestImbalance <= tolerance) break;
+        }
+        const int cand = (end - start < 100) ? start + i : start + randIndex(n);
+        const Score score = countCutsBy<Wide>(against, start, end, cand, i < noCutCount, bestCuts);
+        const int cuts = score.cuts, imbalance = score.imbalance, pieces = score.pieces;
+        lastScored = cand;
+        if (cuts < 0) continue;
+        if (cuts < bestCuts || (cuts == bestCuts && (imbalance < bestImbalance ||
+                                                     (imbalance == bestImbalance && pieces > bestPieces)))) {
+            best = cand, bestCuts = cuts, bestImbalance = imbalance, bestPieces = pieces, bestTied = score.tied;
+            std::swap(marks, trialMarks);
+            std::swap(cutsAt, trialCutsAt);
+            if (cuts == 0 && imbalance <= tolerance) break;
+        }
+    }
+    return Choice{best, bestCuts, lastScored, bestTied};
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BSP_EIGHT_LANES 1
+__attribute__((target("avx2"), flatten)) Choice chooseEight(int start, int end) { return chooseBy<true>(start, end); }
+#endif
+
+Choice choose(int start, int end)
+{
+    const size_t n = size_t(end - start + 1);
+    if (trialCutsAt.size() < n) {
+        trialCutsAt.resize(n);
+        cutsAt.resize(n);
+    }
+#if defined(BSP_EIGHT_LANES)
+    static const bool eightLanes = __builtin_cpu_supports("avx2");
+    if (eightLanes && Bsp_EightLanes) return chooseEight(start, end);
+#endif
+    return chooseBy<false>(start, end);
+}
+
+// Cuts the entry's facet by the splitter's plane, the front piece kept in the entry and the back one added after
+// *end; both marked. 0, or -1 after a failed cut.
+int cutEntry(int e, int* end, const Plane& splitter, const MODELRECT* rect)
+{
+    const int n = FACET_NodeCount(Priority_Facet(e));
+    if (Bsp_CutFacetByFacet(e, n, end, splitter.n, splitter.d, 0, rect) < 0) {
+        Error("Bsp", 1263);
+        return -1;
+    }
+    loadAnchor(e);
+    loadAnchor(*end);
+    marks[size_t(e)] = 0, marks[size_t(*end)] = 1;
+    return 0;
+}
+
+// Partitions start..*end by the splitter's plane in place, the first back entry in *split: with classify each
+// entry classified, and cut where the plane crosses it, else with the marks kept, the entries listed in cut (in
+// the list's order) cut first. 0, or -1 after a failed cut.
+int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, int expectedCuts,
+                   const std::vector<int32_t>& cut, int* split, const MODELRECT* rect)
+{
+    if (!classify) {
+        for (int k = 0; k < expectedCuts; ++k) {
+            // The entries, facets and corners of the cuts ahead asked of memory (they lie anywhere in it).
+            if (k + 8 < expectedCuts) __builtin_prefetch(&pPriority[cut[size_t(k + 8)]]);
+            if (k + 4 < expectedCuts) __builtin_prefetch(Priority_Facet(cut[size_t(k + 4)]));
+            if (k + 2 < expectedCuts) {
+                const int ahead = cut[size_t(k + 2)];
+                const FACET* f = Priority_Facet(ahead);
+                const uint32_t* w = FACET_NodeWords(f);
+                const LAYER* l = pPriority[ahead].layer;
+                for (int c = 0, n = std::min(FACET_NodeCount(f), 4); c < n; ++c) {
+                    __builtin_prefetch(eyeOf(l, w[c]));
+                    __builtin_prefetch(&l->pNode[w[c] & NODEWORD_INDEX]);
+                }
+            }
+            const int e = cut[size_t(k)];
+            // The vertices' sides, for the cut.
+            cornerSides(e, splitter.n, splitter.d, false);
+            if (cutEntry(e, end, splitter, rect) < 0) return -1;
+        }
+    } else {
         const int last = *end;
         int front = 0, back = 0, done = 0;
-        FourSides four(splitter.n, splitter.d);
+        Sides against(splitter.n, splitter.d);
         for (int e = start; e <= last;) {
             // Four wholly on one side at once (a facet on one side has that side however far it is classified).
             if (e + 3 <= last) {
                 V4i decided;
-                const V4i sides = four.at(e, &decided);
-                if (four.oneSide(e, sides, decided)) {
+                const V4i sides = against.at(e, &decided);
+                if (against.oneSide(e, sides, decided)) {
                     const int backs = markFour(marks.data(), e, sides >> 1);
                     back += backs, front += 4 - backs;
                     e += 4;
@@ -774,16 +981,9 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
             int sides = anchorSide(e, splitter.n, splitter.d);
             if (!sides) sides = cornerSides(e, splitter.n, splitter.d, !expecting);
             if (sides == 3) {
-                const int n = FACET_NodeCount(Priority_Facet(e));
-                if (Bsp_CutFacetByFacet(e, n, end, splitter.n, splitter.d, 0, rect) < 0) {
-                    Error("Bsp", 1263);
-                    return -1;
-                }
-                loadAnchor(e);
-                loadAnchor(*end);
+                if (cutEntry(e, end, splitter, rect) < 0) return -1;
                 // The columns may have grown.
-                four = FourSides(splitter.n, splitter.d);
-                marks[size_t(e)] = 0, marks[size_t(*end)] = 1;
+                against = Sides(splitter.n, splitter.d);
                 ++done, ++front, ++back;
             } else if (sides == 1) {
                 marks[size_t(e)] = 0, ++front;
@@ -797,17 +997,28 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
             ++e;
         }
     }
+    // The front entries before the back ones, as a scan from both ends exchanging each back entry it meets from
+    // the start with the front entry it meets from the end would place them: the k-th back entry before the split
+    // with the k-th front entry from the end, the split where the front entries end. The entries to exchange are
+    // listed without a branch each (the marks fall either way as often as not).
     const uint8_t* const mark = marks.data();
-    int i = start, j = *end;
-    for (;;) {
-        while (i <= j && mark[i] == 0) ++i;
-        while (j >= i && mark[j] == 1) --j;
-        if (i >= j) break;
-        std::swap(pPriority[i], pPriority[j]);
-        swapAnchors(i, j);
-        --j, ++i;
+    const int last = *end;
+    int backs = 0;
+    for (int e = start; e <= last; ++e) backs += mark[e];
+    const int at = last + 1 - backs;
+    static std::vector<int32_t> toBack, toFront;
+    const size_t most = size_t(std::min(backs, at - start)) + 1;
+    if (toBack.size() < most) toBack.resize(2 * most), toFront.resize(2 * most);
+    int32_t* const b = toBack.data();
+    int32_t* const f = toFront.data();
+    int nb = 0, nf = 0;
+    for (int e = start; e < at; ++e) b[nb] = e, nb += mark[e];
+    for (int e = last; e >= at; --e) f[nf] = e, nf += 1 - mark[e];
+    for (int k = 0; k < nb; ++k) {
+        std::swap(pPriority[b[k]], pPriority[f[k]]);
+        swapAnchors(b[k], f[k]);
     }
-    *split = i;
+    *split = at;
     return 0;
 }
 
@@ -816,27 +1027,16 @@ int cutListByFacet(int start, int* end, const Plane& splitter, bool classify, in
 int cutList(int start, int* end, BspNode* node, uint8_t* frontFirst, int* split, const MODELRECT* rect)
 {
     const int n = *end - start + 1;
-    const int count = std::min(n, 50);
-    const int noCutCount = std::min(int(count * 0.9), count - 7);
-    int tolerance = std::max(1, int(n * ((*end - start > 4999) ? 0.02 : 0.1)));
-    int bestCuts = n, bestImbalance = n, bestPieces = -1, best = -1, lastScored = -1;
-    for (int i = 0; i < count; ++i) {
-        if (best >= 0 && bestCuts == 0) {
-            tolerance = std::min(tolerance * 2, n);
-            if (bestImbalance <= tolerance) break;
-        }
-        const int cand = (*end - start < 100) ? start + i : start + randIndex(n);
-        int imbalance = 0, pieces = 0;
-        const int cuts = countCuts(start, *end, cand, i < noCutCount, bestCuts, &imbalance, &pieces);
-        lastScored = cand;
-        if (cuts < 0) continue;
-        if (cuts < bestCuts || (cuts == bestCuts && (imbalance < bestImbalance ||
-                                                     (imbalance == bestImbalance && pieces > bestPieces)))) {
-            best = cand, bestCuts = cuts, bestImbalance = imbalance, bestPieces = pieces;
-            if (cuts == 0 && imbalance <= tolerance) break;
-        }
-    }
+    const Choice chosen = choose(start, *end);
+    int best = chosen.best, bestCuts = chosen.cuts, lastScored = chosen.lastScored;
+    const bool bestTied = chosen.tied;
     if (best < 0) best = start, bestCuts = n, lastScored = -1;
+    // The entries it cuts, in the order of the list once the last entry takes the splitter's place.
+    if (!bestTied && bestCuts > 0 && cutsAt[size_t(bestCuts - 1)] == *end) {
+        int k = bestCuts - 1;
+        for (; k > 0 && cutsAt[size_t(k - 1)] > best; --k) cutsAt[size_t(k)] = cutsAt[size_t(k - 1)];
+        cutsAt[size_t(k)] = best;
+    }
     node->e = pPriority[best];
     node->e.shade = 0;
     const Plane splitter = corners.plane[size_t(best)];
@@ -850,8 +1050,8 @@ int cutList(int start, int* end, BspNode* node, uint8_t* frontFirst, int* split,
         *split = side ? start : start + 1;
         return 0;
     }
-    const bool reuseMarks = bestCuts == 0 && lastScored == best;
-    if (cutListByFacet(start, end, splitter, !reuseMarks, bestCuts, split, rect) < 0) return -1;
+    const bool reuseMarks = !bestTied || (bestCuts == 0 && lastScored == best);
+    if (cutListByFacet(start, end, splitter, !reuseMarks, bestCuts, cutsAt, split, rect) < 0) return -1;
     return 0;
 }
 
@@ -871,6 +1071,7 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     const size_t columns = size_t(iNbPriority * 1.2) + 1;
     corners.each([&](auto& v) { v.assign(columns, {}); });
     marks.assign(columns, 0);
+    trialMarks.assign(columns, 0);
     // The list is shuffled: each facet is asked of memory some entries ahead, its vertices half as many ahead
     // (written out here: a function that only prefetches counts as having no effect, and its calls are dropped).
     constexpr int kAhead = 16;

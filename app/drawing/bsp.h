@@ -14,6 +14,9 @@ int Bsp_Main(GrafPtr port, const MODELRECT* rect);
 // When not 0, the seed of the shuffle and the splitters' draw instead of the clock, so that two builds of the
 // program can be timed on the same work; 0 (the program's own setting) seeds from the clock.
 extern uint32_t Bsp_FixedSeed;
+// Whether a splitter's sides are found eight entries at a time where the processor can (the program's setting, 1)
+// or four at a time everywhere (0): the same sides either way.
+extern int Bsp_EightLanes;
 
 // Empties the ghost layer and reserves 20000 nodes, eye coordinates and facets; 0 after a report.
 int Bsp_InitGhost();

@@ -1374,16 +1374,20 @@ TEST_F(Hidden, ThePartitionTreesOrderOfFixedScenesStaysTheSame) {
          },
          8216765434945049419ull, 80},
     };
-    for (const Scene& s : scenes) {
-        LAY_InitTable();
-        layer = LAY_Create(1, 0, 0);
-        eyes.clear();
-        s.build();
-        Bsp_FixedSeed = 12345;
-        const int ordered = Order(3);
-        Bsp_FixedSeed = 0;
-        ASSERT_EQ(ordered, 1) << s.name;
-        EXPECT_EQ(PriorityDigest(), s.digest) << s.name;
-        EXPECT_EQ(iNbPriority, s.entries) << s.name;
-    }
+    // Found four entries at a time and, where the processor can, eight: the same sides, so the same tree.
+    for (const int eight : {0, 1})
+        for (const Scene& s : scenes) {
+            LAY_InitTable();
+            layer = LAY_Create(1, 0, 0);
+            eyes.clear();
+            s.build();
+            Bsp_FixedSeed = 12345;
+            Bsp_EightLanes = eight;
+            const int ordered = Order(3);
+            Bsp_FixedSeed = 0;
+            Bsp_EightLanes = 1;
+            ASSERT_EQ(ordered, 1) << s.name << " eight " << eight;
+            EXPECT_EQ(PriorityDigest(), s.digest) << s.name << " eight " << eight;
+            EXPECT_EQ(iNbPriority, s.entries) << s.name << " eight " << eight;
+        }
 }
