@@ -120,16 +120,19 @@ public:
     static int Overlap(const ScreenOutline& A, const ScreenOutline& B, float m, float e)
     {
         if (A.size() == 0) return 1;
+        // Each pair of edges tested whole, without a branch until a pair may cross: their boxes meet, and t = nt /
+        // den and u = nu / den both lie strictly between 0 and 1 (to lie between m and 1 - m). Parallel edges
+        // (den 0) and numbers that are not numbers pass neither side's test.
         for (const Edge& a : A.edges)
             for (const Edge& b : B.edges) {
-                if (!((a.maxX > b.minX) & (a.minX < b.maxX) & (a.maxY > b.minY) & (a.minY < b.maxY))) continue;
+                const bool boxes = (a.maxX > b.minX) & (a.minX < b.maxX) & (a.maxY > b.minY) & (a.minY < b.maxY);
                 const float den = a.dx * b.dy - a.dy * b.dx;
-                if (den == 0) continue;
                 const float ox = b.x - a.x, oy = b.y - a.y;
                 const float nt = ox * b.dy - oy * b.dx, nu = ox * a.dy - oy * a.dx;
-                // t = nt / den and u = nu / den must both lie strictly between 0 and 1 to lie between m and 1 - m.
-                if (den > 0 ? !(nt > 0 && nt < den && nu > 0 && nu < den) : !(nt < 0 && nt > den && nu < 0 && nu > den))
-                    continue;
+                const bool above = den > 0;
+                const bool within = (above & (nt > 0) & (nt < den) & (nu > 0) & (nu < den)) |
+                                    (!above & (nt < 0) & (nt > den) & (nu < 0) & (nu > den));
+                if (!(boxes & within)) continue;
                 const float t = nt / den, u = nu / den;
                 if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
             }
