@@ -971,7 +971,8 @@ bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutlin
 // worth it where most entries come to work clear and no cut spoils their marks, on enough cores. So the order tries:
 // after a first share of the list without them (where a process's first order meets its fresh pages), it orders four
 // shares with them, without, without and with (the time of a share with them counting their working out), and works
-// them out for the rest unless the shares with them took longer.
+// them out for the rest unless the shares with them took longer. A share with them is not tried where the ones tried
+// with them took longer on average than the ones without: it would cost as much again, and the rest goes without.
 // By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
 // compared when it comes to work). Empty when the order compares every entry.
 constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
@@ -1072,6 +1073,7 @@ struct AheadTrial {
     int last = 0;   // the list's last entry
     Clock::time_point since;
     double with = 0, without = 0;  // the shares' times
+    int withShares = 0, withoutShares = 0;  // the shares timed
 };
 AheadTrial trial;
 
@@ -1097,11 +1099,19 @@ void followTrial()
     if (trial.stage >= AheadTrial::kShares || firstNotPlaced < trial.end || clearAhead.empty()) return;
     const AheadTrial::Clock::time_point now = AheadTrial::Clock::now();
     const double took = std::chrono::duration<double>(now - trial.since).count();
-    if (trial.stage > 0) (AheadTrial::kWith[trial.stage] ? trial.with : trial.without) += took;
+    if (trial.stage > 0) {
+        const bool with = AheadTrial::kWith[trial.stage];
+        (with ? trial.with : trial.without) += took;
+        ++(with ? trial.withShares : trial.withoutShares);
+    }
     trial.since = now;  // a share with the marks counts their working out
     ++trial.stage;
     const int from = std::min(firstNotPlaced, trial.last + 1);
-    if (trial.stage < AheadTrial::kShares) {
+    if (trial.stage < AheadTrial::kShares && AheadTrial::kWith[trial.stage] && trial.withShares > 0 &&
+        trial.withoutShares > 0 && trial.with * trial.withoutShares > trial.without * trial.withShares) {
+        trial.stage = AheadTrial::kShares;
+        dropMarks();
+    } else if (trial.stage < AheadTrial::kShares) {
         trial.end = from + trial.share;
         if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
     } else if (trial.with <= trial.without) {
