@@ -217,10 +217,15 @@ public:
         const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
         each([&](auto& v) { v.resize(size); });
         if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1 + pieceRoom(n));
-        inParts(int(size), 1 << 16, [&](int begin, int end) {
-            each([&](auto& v) { std::fill(v.begin() + begin, v.begin() + end, 0); });
+        // Zeros before the first entry and past the last one as laid out; each item between is written below, as an
+        // entry or as a hole, and each id's place as its entry is.
+        const size_t laid = size_t(gap + n + (n - 1) / kSpread);
+        each([&](auto& v) {
+            std::fill(v.begin(), v.begin() + gap, 0);
+            std::fill(v.begin() + std::ptrdiff_t(laid), v.end(), 0);
         });
-        inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
+        std::fill(slot.begin(), slot.begin() + first, 0);
+        std::fill(slot.begin() + last + 1, slot.end(), 0);
         std::atomic<bool> numbers{true};
         // From the depths and boxes sorted with the entries, not from their facets, which lie in their layers'
         // order. On several cores, each entry in its own places.
