@@ -546,9 +546,13 @@ public:
         extra.clear();
         wide.clear();
         wideHead = 0;
-        if (count * size_t(threads) > kMostCounts) threads = 1;
+        // Where the cells are too many for counts of their own (one a cell a thread), on one thread, the cells count
+        // their own listings; else the counts are kept apart, four bytes a cell, fewer lines for their scattered
+        // writes than the cells'.
+        const bool ownCounts = count * size_t(threads) > kMostCounts;
+        if (ownCounts) threads = 1;
         reach.resize(std::max(reach.size(), work.slot.size()));
-        if (threads == 1) {
+        if (ownCounts) {
             // The cells count their own listings, then the listings are made in turn.
             for (size_t c = 0; c < count; ++c) cell[c] = Cell{0, 0, 0};
             for (int i = from; i < to; i = work.next(i)) {
