@@ -27,27 +27,41 @@ public:
 
     void load(const LAYER* l, const uint32_t* w, int n)
     {
-        edges.resize(size_t(std::max(n, 0)));
         extent = kHuge;
-        if (n <= 0) return;
-        const NODE* a = &l->pNode[w[0] & NODEWORD_INDEX];
-        for (int i = 0; i < n; ++i) {
-            const NODE* b = &l->pNode[w[i + 1 < n ? i + 1 : 0] & NODEWORD_INDEX];
-            Edge& e = edges[size_t(i)];
-            e.x = a->xs, e.y = a->ys, e.dx = b->xs - a->xs, e.dy = b->ys - a->ys, e.len2 = e.dx * e.dx + e.dy * e.dy;
-            e.minX = least(a->xs, b->xs), e.maxX = most(a->xs, b->xs);
-            e.minY = least(a->ys, b->ys), e.maxY = most(a->ys, b->ys);
-            e.nextX = b->xs, e.nextY = b->ys;
-            a = b;
+        if (n <= 0) {
+            edges.clear();
+            return;
         }
-        minX = maxX = edges[0].x, minY = maxY = edges[0].y;
-        float largest = 0;
-        for (const Edge& e : edges) {
-            minX = std::min(minX, e.x), maxX = std::max(maxX, e.x), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
-            largest = std::max({largest, std::fabs(e.x), std::fabs(e.y)});
-            if (!(std::fabs(e.x) < kHuge && std::fabs(e.y) < kHuge)) largest = kHuge;
+        if (edges.size() != size_t(n)) edges.resize(size_t(n));
+        // Each corner read once, the first again as the last edge's end; the box and the largest size as they go.
+        const NODE* nodes = l->pNode;
+        const NODE& first = nodes[w[0] & NODEWORD_INDEX];
+        const float x0 = first.xs, y0 = first.ys;
+        float ax = x0, ay = y0;
+        float lowX = x0, highX = x0, lowY = y0, highY = y0, largest = 0;
+        bool huge = false;
+        Edge* e = edges.data();
+        for (int i = 0; i < n; ++i, ++e) {
+            const NODE& b = nodes[w[i + 1 < n ? i + 1 : 0] & NODEWORD_INDEX];
+            const float bx = b.xs, by = b.ys;
+            const float dx = bx - ax, dy = by - ay;
+            e->x = ax, e->y = ay, e->dx = dx, e->dy = dy, e->len2 = dx * dx + dy * dy;
+            // As least and most give them where the start is a number (made so below where it is not).
+            e->minX = bx < ax ? bx : ax, e->maxX = bx > ax ? bx : ax, e->minY = by < ay ? by : ay;
+            e->maxY = by > ay ? by : ay;
+            e->nextX = bx, e->nextY = by;
+            lowX = std::min(lowX, ax), highX = std::max(highX, ax), lowY = std::min(lowY, ay), highY = std::max(highY, ay);
+            const float sx = std::fabs(ax), sy = std::fabs(ay);
+            largest = std::max(std::max(largest, sx), sy);
+            huge |= !((sx < kHuge) & (sy < kHuge));
+            ax = bx, ay = by;
         }
-        extent = largest;
+        if (huge)  // a corner not a number among them
+            for (Edge& f : edges)
+                f.minX = least(f.x, f.nextX), f.maxX = most(f.x, f.nextX), f.minY = least(f.y, f.nextY),
+                f.maxY = most(f.y, f.nextY);
+        minX = lowX, maxX = highX, minY = lowY, maxY = highY;
+        extent = huge ? kHuge : largest;
     }
     int size() const { return int(edges.size()); }
 
@@ -60,7 +74,7 @@ public:
         // side of y, when the point lies to the left, since the outline closes; never otherwise).
         if (extent < kHuge && std::fabs(x) < kHuge && std::fabs(y) < kHuge) {
             const float gap = 2 * e + 4e-6f * std::max({extent, std::fabs(x), std::fabs(y)});
-            if (x + gap <= minX || x - gap >= maxX || y + gap <= minY || y - gap >= maxY) return 2;
+            if ((x + gap <= minX) | (x - gap >= maxX) | (y + gap <= minY) | (y - gap >= maxY)) return 2;
         }
         int crossings = 0;
         for (const Edge& a : edges) {
@@ -106,16 +120,19 @@ public:
     static int Overlap(const ScreenOutline& A, const ScreenOutline& B, float m, float e)
     {
         if (A.size() == 0) return 1;
+        // Each pair of edges tested whole, without a branch until a pair may cross: their boxes meet, and t = nt /
+        // den and u = nu / den both lie strictly between 0 and 1 (to lie between m and 1 - m). Parallel edges
+        // (den 0) and numbers that are not numbers pass neither side's test.
         for (const Edge& a : A.edges)
             for (const Edge& b : B.edges) {
-                if (!(a.maxX > b.minX && a.minX < b.maxX && a.maxY > b.minY && a.minY < b.maxY)) continue;
+                const bool boxes = (a.maxX > b.minX) & (a.minX < b.maxX) & (a.maxY > b.minY) & (a.minY < b.maxY);
                 const float den = a.dx * b.dy - a.dy * b.dx;
-                if (den == 0) continue;
                 const float ox = b.x - a.x, oy = b.y - a.y;
                 const float nt = ox * b.dy - oy * b.dx, nu = ox * a.dy - oy * a.dx;
-                // t = nt / den and u = nu / den must both lie strictly between 0 and 1 to lie between m and 1 - m.
-                if (den > 0 ? !(nt > 0 && nt < den && nu > 0 && nu < den) : !(nt < 0 && nt > den && nu < 0 && nu > den))
-                    continue;
+                const bool above = den > 0;
+                const bool within = (above & (nt > 0) & (nt < den) & (nu > 0) & (nu < den)) |
+                                    (!above & (nt < 0) & (nt > den) & (nu < 0) & (nu > den));
+                if (!(boxes & within)) continue;
                 const float t = nt / den, u = nu / den;
                 if (t > m && t < 1 - m && u > m && u < 1 - m) return 1;
             }
@@ -138,6 +155,14 @@ public:
 private:
     static constexpr float kHuge = 1e30f;
     // std::fmin and std::fmax without the call: the number when the other is not one.
-    static float least(float a, float b) { return std::isnan(a) ? b : (b < a ? b : a); }
-    static float most(float a, float b) { return std::isnan(a) ? b : (b > a ? b : a); }
+    static float least(float a, float b)
+    {
+        const float m = b < a ? b : a;
+        return std::isnan(a) ? b : m;
+    }
+    static float most(float a, float b)
+    {
+        const float m = b > a ? b : a;
+        return std::isnan(a) ? b : m;
+    }
 };

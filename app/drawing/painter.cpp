@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -117,9 +118,9 @@ struct Plane {
 
 Plane orientedPlane(const FACET* f)
 {
-    Plane p{{f->plane[0], f->plane[1], f->plane[2]}, f->plane[3]};
-    if (p.d >= 0) p = Plane{{-p.n[0], -p.n[1], -p.n[2]}, -p.d};
-    return p;
+    // Turned by a factor rather than a branch: which way a plane faces cannot be foreseen.
+    const float turn = f->plane[3] >= 0 ? -1.0f : 1.0f;
+    return Plane{{f->plane[0] * turn, f->plane[1] * turn, f->plane[2] * turn}, f->plane[3] * turn};
 }
 
 // An entry's facet and the layer whose nodes it has, as the tests read them.
@@ -143,7 +144,8 @@ int classOf(Ref entry, const Plane& g, float tolerance)
     for (int k = 0; k < count; ++k) {
         const float* p = l->pEye + 3 * (w[k] & NODEWORD_INDEX);
         const float s = g.n[0] * p[0] + g.n[1] * p[1] + g.n[2] * p[2] + g.d;
-        bits |= std::fabs(s) < tolerance ? 0 : (s > 0 ? 1 : 2);
+        // 0 within the tolerance, else 1 in front and 2 behind (or not a number), without a branch.
+        bits |= int(!(std::fabs(s) < tolerance)) << int(!(s > 0));
     }
     return ((bits & 1) ? 2 : 0) + ((bits & 2) ? 1 : 0);
 }
@@ -215,10 +217,15 @@ public:
         const size_t size = size_t(gap) + spread(n) + pieceRoom(n);
         each([&](auto& v) { v.resize(size); });
         if (slot.size() < size_t(last) + 1) slot.resize(size_t(last) + 1 + pieceRoom(n));
-        inParts(int(size), 1 << 16, [&](int begin, int end) {
-            each([&](auto& v) { std::fill(v.begin() + begin, v.begin() + end, 0); });
+        // Zeros before the first entry and past the last one as laid out; each item between is written below, as an
+        // entry or as a hole, and each id's place as its entry is.
+        const size_t laid = size_t(gap + n + (n - 1) / kSpread);
+        each([&](auto& v) {
+            std::fill(v.begin(), v.begin() + gap, 0);
+            std::fill(v.begin() + std::ptrdiff_t(laid), v.end(), 0);
         });
-        inParts(int(slot.size()), 1 << 16, [&](int begin, int end) { std::fill(slot.begin() + begin, slot.begin() + end, 0); });
+        std::fill(slot.begin(), slot.begin() + first, 0);
+        std::fill(slot.begin() + last + 1, slot.end(), 0);
         std::atomic<bool> numbers{true};
         // From the depths and boxes sorted with the entries, not from their facets, which lie in their layers'
         // order. On several cores, each entry in its own places.
@@ -315,11 +322,10 @@ public:
         slot[size_t(id[size_t(a)])] = a;
         slot[size_t(id[size_t(b)])] = b;
     }
-    // The entry at work becomes final.
-    void place()
+    // The entry at work becomes final; k is the storage index of the entry after it (next(front)).
+    void place(int k)
     {
         placed.push_back(id[size_t(front)]);
-        const int k = next(front);
         holes -= k - front - 1;
         front = k;
     }
@@ -540,12 +546,17 @@ public:
         extra.clear();
         wide.clear();
         wideHead = 0;
-        if (count * size_t(threads) > kMostCounts) threads = 1;
-        if (threads == 1) {
+        // Where the cells are too many for counts of their own (one a cell a thread), on one thread, the cells count
+        // their own listings; else the counts are kept apart, four bytes a cell, fewer lines for their scattered
+        // writes than the cells'.
+        const bool ownCounts = count * size_t(threads) > kMostCounts;
+        if (ownCounts) threads = 1;
+        reach.resize(std::max(reach.size(), work.slot.size()));
+        if (ownCounts) {
             // The cells count their own listings, then the listings are made in turn.
             for (size_t c = 0; c < count; ++c) cell[c] = Cell{0, 0, 0};
             for (int i = from; i < to; i = work.next(i)) {
-                const Cells q = cellsAt(size_t(i));
+                const Cells q = noteReach(size_t(i));
                 if (!q.many()) q.each(nx, [&](size_t c) { ++cell[c].end; });
             }
             uint32_t total = 0;
@@ -553,7 +564,7 @@ public:
             listed.resize(total);
             for (int i = from; i < to; i = work.next(i)) {
                 const Listed x = listingAt(size_t(i));
-                const Cells q = cellsAt(size_t(i));
+                const Cells q = reach[size_t(x.entry)];
                 if (q.many()) wide.push_back(x);
                 else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
             }
@@ -568,7 +579,7 @@ public:
             uint32_t* counts = at.data() + stride * size_t(t);
             for (int i = begin; i < end; ++i) {
                 if (work.isHole(i)) continue;
-                const Cells q = cellsAt(size_t(i));
+                const Cells q = noteReach(size_t(i));
                 if (q.many()) ++counts[count];
                 else q.each(nx, [&](size_t c) { ++counts[c]; });
             }
@@ -599,7 +610,7 @@ public:
             for (int i = begin; i < end; ++i) {
                 if (work.isHole(i)) continue;
                 const Listed x = listingAt(size_t(i));
-                const Cells q = cellsAt(size_t(i));
+                const Cells q = reach[size_t(x.entry)];
                 if (q.many()) wide[next[count]++] = x;
                 else q.each(nx, [&](size_t c) { listed[next[c]++] = x; });
             }
@@ -608,7 +619,7 @@ public:
     void release()
     {
         auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-        drop(cell), drop(listed), drop(extra), drop(wide), drop(wideAsBuilt);
+        drop(cell), drop(listed), drop(extra), drop(wide), drop(wideAsBuilt), drop(reach);
         notedFor = -1;
     }
     // The entry placed, or about to be cut: its listings no longer count.
@@ -617,7 +628,7 @@ public:
         notedFor = -1;
         const size_t k = size_t(work.slot[size_t(entry)]);
         const float z = work.zMax[k];
-        const Cells q = cellsAt(k);
+        const Cells q = reach[size_t(entry)];
         // The listings struck out at the front of a list are passed over at once, as a search passes over them: where
         // the entries are placed with no search (worked out ahead), the next one placed is then among the first.
         if (q.many()) {
@@ -660,12 +671,13 @@ public:
         notedFor = -1;
         const size_t k = size_t(work.slot[size_t(entry)]);
         const Listed item = listingAt(k);
+        if (size_t(entry) >= reach.size()) reach.resize(std::max(size_t(entry) + 1, reach.size() + reach.size() / 4));
+        const Cells q = noteReach(k);
         auto into = [&](std::vector<Listed>& v, size_t from) {
             v.insert(std::upper_bound(v.begin() + std::ptrdiff_t(from), v.end(), item,
                                       [](const Listed& a, const Listed& x) { return a.z > x.z; }),
                      item);
         };
-        const Cells q = cellsAt(k);
         if (q.many()) into(wide, wideHead);
         else q.each(nx, [&](size_t c) { into(cell[c].extra ? extra[cell[c].extra - 1] : newExtra(c), 0); });
     }
@@ -674,46 +686,53 @@ public:
     // as one with no effect, and its calls are dropped.
     [[gnu::always_inline]] void prefetch(int k, bool listings) const
     {
-        const Cells q = cellsAt(size_t(k));
+        const Cells q = reach[size_t(work.id[size_t(k)])];
         if (q.many()) return;
         if (listings) q.each(nx, [&](size_t c) { __builtin_prefetch(listed.data() + cell[c].head); });
         else q.each(nx, [&](size_t c) { __builtin_prefetch(&cell[c]); });
     }
     // The entries other than self, not placed, whose farthest depth lies behind zMin (a greater depth) and whose
-    // box may meet the box given, each once, into found; false (nothing found) when the box reaches too many cells
-    // for the cells to be worth reading.
-    bool gather(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, std::vector<int32_t>& found)
+    // box may meet the box given (self's, as listed), each once, into the first items of found (which keeps room
+    // for more), and their count; -1 (nothing found) when the box reaches too many cells for the cells to be worth
+    // reading.
+    int gather(int self, float zMinOf, int32_t bl, int32_t br, int32_t bt, int32_t bb, std::vector<int32_t>& found)
     {
-        found.clear();
         notedFor = -1;
         const int32_t l0 = std::min(bl, br), r0 = std::max(bl, br), t0 = std::min(bt, bb), b0 = std::max(bt, bb);
-        const Cells p = cellsOf(l0, r0, t0, b0);
-        if (p.many()) return false;
+        const Cells p = reach[size_t(self)];
+        if (p.many()) return -1;
         notedCount = 0;
+        size_t count = 0;
         notedCells = (p.i1 - p.i0 + 1) * (p.j1 - p.j0 + 1);
         // Each entry is taken in the first cell that both boxes reach (that it reaches, for a wide one): a listing
         // of cell (i, j) lies in no cell before i (j) when that is the search's first column (row), else when its box
         // starts at the cell's left (top) side or after it, xFrom (yFrom). The listings' boxes are taken as they are
         // kept: one whose sides are the wrong way round (its corners have no numbers for places) meets nothing the
         // tests compare (they take the sides as they are too), and at worst it is found twice.
-        // Self's listing in the cell c (kInExtra: among its later listings) is noted as it is passed.
-        auto scan = [this, self, zMinOf, l0, r0, t0, b0, &found](Listed* x, const Listed* end, int64_t xFrom,
-                                                                int64_t yFrom, uint32_t c) {
+        // Self's listing in the cell c (kInExtra: among its later listings) is noted as it is passed. Any other
+        // listing is written after those found and counted when it is found, without a branch: whether a listing
+        // meets the box cannot be foreseen.
+        auto scan = [this, self, zMinOf, l0, r0, t0, b0, &found, &count](Listed* x, const Listed* end, int32_t xFrom,
+                                                                        int32_t yFrom, uint32_t c) {
+            if (found.size() < count + size_t(end - x)) found.resize(count + size_t(end - x));
+            int32_t* out = found.data();
             for (; x < end && x->z > zMinOf; ++x) {
                 const Listed v = *x;
                 if (v.entry == self) {
                     if (c != kInWide && notedCount < kWide) noted[size_t(notedCount++)] = Noted{x, c};
                     continue;
                 }
-                if (v.entry < 0) continue;
-                if (r0 < v.l || l0 > v.r || b0 < v.t || t0 > v.b || v.l < xFrom || v.t < yFrom) continue;
-                found.push_back(v.entry);
+                const bool meets = (v.entry >= 0) & (r0 >= v.l) & (l0 <= v.r) & (b0 >= v.t) & (t0 <= v.b) &
+                                   (v.l >= xFrom) & (v.t >= yFrom);
+                out[count] = v.entry;
+                count += size_t(meets);
             }
         };
         for (int j = p.j0; j <= p.j1; ++j)
             for (int i = p.i0; i <= p.i1; ++i) {
-                const int64_t xFrom = i == p.i0 ? INT64_MIN : ox + (int64_t(i) << shiftX);
-                const int64_t yFrom = j == p.j0 ? INT64_MIN : oy + (int64_t(j) << shiftY);
+                // A cell's side lies within the listings' 16-bit range (it is not past the box that reached it).
+                const int32_t xFrom = i == p.i0 ? INT32_MIN : int32_t(ox + (int64_t(i) << shiftX));
+                const int32_t yFrom = j == p.j0 ? INT32_MIN : int32_t(oy + (int64_t(j) << shiftY));
                 const size_t c = size_t(j) * size_t(nx) + size_t(i);
                 Cell& at = cell[c];
                 Listed* x = listed.data() + at.head;
@@ -729,9 +748,9 @@ public:
                 scan(more.data(), more.data() + more.size(), xFrom, yFrom, kInExtra);
             }
         while (wideHead < wide.size() && wide[wideHead].entry < 0) ++wideHead;
-        scan(wide.data() + wideHead, wide.data() + wide.size(), INT64_MIN, INT64_MIN, kInWide);
+        scan(wide.data() + wideHead, wide.data() + wide.size(), INT32_MIN, INT32_MIN, kInWide);
         notedFor = self;
-        return true;
+        return int(count);
     }
     // Each entry listed when the index was built after self in the list's order then (behind it or beside it) whose
     // farthest depth lies behind zMin and whose box may meet the box given, once, as f(entry, its farthest depth, its
@@ -796,8 +815,8 @@ public:
 
     // Whether the entry's box reaches too many cells to be listed by its cells; each cell it reaches, as f(cell),
     // and the count of cells.
-    bool reachesMany(int entry) const { return cellsAt(size_t(work.slot[size_t(entry)])).many(); }
-    template <class F> void eachCell(int entry, F f) const { cellsAt(size_t(work.slot[size_t(entry)])).each(nx, f); }
+    bool reachesMany(int entry) const { return reach[size_t(entry)].many(); }
+    template <class F> void eachCell(int entry, F f) const { reach[size_t(entry)].each(nx, f); }
     size_t cells() const { return size_t(nx) * size_t(ny); }
 
 private:
@@ -891,6 +910,16 @@ private:
         const int32_t l = work.left[k], r = work.right[k], t = work.top[k], b = work.bottom[k];
         return cellsOf(std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b));
     }
+    // By id, the cells the box of each entry listed reaches, worked out as it is listed: the order asks for an
+    // entry's cells several times (its search, its listings struck out, the cells asked of memory ahead of it).
+    UnsetLargeArray<Cells> reach;
+    // The cells of the entry stored at k, noted for its id.
+    [[gnu::always_inline]] Cells noteReach(size_t k)
+    {
+        const Cells q = cellsAt(k);
+        reach[size_t(work.id[k])] = q;
+        return q;
+    }
 };
 
 BoxIndex boxes;
@@ -951,7 +980,8 @@ bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutlin
 // worth it where most entries come to work clear and no cut spoils their marks, on enough cores. So the order tries:
 // after a first share of the list without them (where a process's first order meets its fresh pages), it orders four
 // shares with them, without, without and with (the time of a share with them counting their working out), and works
-// them out for the rest unless the shares with them took longer.
+// them out for the rest unless the shares with them took longer. A share with them is not tried where the ones tried
+// with them took longer on average than the ones without: it would cost as much again, and the rest goes without.
 // By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
 // compared when it comes to work). Empty when the order compares every entry.
 constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
@@ -1052,6 +1082,7 @@ struct AheadTrial {
     int last = 0;   // the list's last entry
     Clock::time_point since;
     double with = 0, without = 0;  // the shares' times
+    int withShares = 0, withoutShares = 0;  // the shares timed
 };
 AheadTrial trial;
 
@@ -1077,11 +1108,19 @@ void followTrial()
     if (trial.stage >= AheadTrial::kShares || firstNotPlaced < trial.end || clearAhead.empty()) return;
     const AheadTrial::Clock::time_point now = AheadTrial::Clock::now();
     const double took = std::chrono::duration<double>(now - trial.since).count();
-    if (trial.stage > 0) (AheadTrial::kWith[trial.stage] ? trial.with : trial.without) += took;
+    if (trial.stage > 0) {
+        const bool with = AheadTrial::kWith[trial.stage];
+        (with ? trial.with : trial.without) += took;
+        ++(with ? trial.withShares : trial.withoutShares);
+    }
     trial.since = now;  // a share with the marks counts their working out
     ++trial.stage;
     const int from = std::min(firstNotPlaced, trial.last + 1);
-    if (trial.stage < AheadTrial::kShares) {
+    if (trial.stage < AheadTrial::kShares && AheadTrial::kWith[trial.stage] && trial.withShares > 0 &&
+        trial.withoutShares > 0 && trial.with * trial.withoutShares > trial.without * trial.withShares) {
+        trial.stage = AheadTrial::kShares;
+        dropMarks();
+    } else if (trial.stage < AheadTrial::kShares) {
         trial.end = from + trial.share;
         if (AheadTrial::kWith[trial.stage]) markAhead(from, std::min(trial.last + 1, trial.end));
     } else if (trial.with <= trial.without) {
@@ -1336,7 +1375,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         conflict = done = false;
         // The facet and cells of the entries after it, most often the next at work, asked of memory while this one
         // is worked.
-        if (const int after = work.next(P); after < work.end) {
+        const int after = work.next(P);
+        if (after < work.end) {
             __builtin_prefetch(Priority_Facet(work.id[size_t(after)]));
             const int then = work.next(after);
             if (byBoxes) {
@@ -1347,13 +1387,15 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (flEpsilon2 == kMargin && flEpsilon3 == kTolerance && placedAsClear(pe)) {
             // Nothing to compare it with: placed as the comparisons would place it.
             ++counts.placedAhead;
-        } else if (byBoxes && boxes.gather(pe, pzMin, pl, pr, pt, pb, found)) {
+        } else if (const int count = byBoxes ? boxes.gather(pe, pzMin, pl, pr, pt, pb, found) : -1; count >= 0) {
+            const std::span<const int32_t> met(found.data(), size_t(count));
             // In list order, as the scan meets them.
-            std::sort(found.begin(), found.end(),
-                      [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
+            if (count > 1)
+                std::sort(found.begin(), found.begin() + count,
+                          [](int32_t a, int32_t b) { return work.slot[size_t(a)] < work.slot[size_t(b)]; });
             // Their facets and corners asked of memory together, before the tests wait on each in turn.
-            for (const int32_t e : found) __builtin_prefetch(Priority_Facet(e));
-            for (const int32_t e : found) {
+            for (const int32_t e : met) __builtin_prefetch(Priority_Facet(e));
+            for (const int32_t e : met) {
                 const PRIORITY& entry = pPriority[e];
                 const FACET* f = &entry.layer->pFacet[entry.facet];
                 const uint32_t* w = FACET_NodeWords(f);
@@ -1362,7 +1404,7 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
                     __builtin_prefetch(&entry.layer->pNode[w[k] & NODEWORD_INDEX]);
                 }
             }
-            for (const int32_t e : found)
+            for (const int32_t e : met)
                 if (const size_t k = size_t(work.slot[size_t(e)]);
                     examine(int(k), e, work.zMax[k], work.left[k], work.right[k], work.top[k], work.bottom[k]))
                     break;
@@ -1380,15 +1422,16 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         }
         if (failed) return finish(-1);
         if (conflict) continue;
+        // Nothing in the list changed since the step began: the entry after it is still the one at after.
         pPriority[pe].shade = 0;
-        if (pe == L) L = work.idAfter(pe);
+        if (pe == L) L = after < work.end ? work.id[size_t(after)] : -1;
         flEpsilon2 = kMargin;
         flEpsilon3 = kTolerance;
         if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if ((first + int(work.placed.size())) % 1000 == 0) AvanceWatch(1);
         uncountPiece(pe);
         if (byBoxes) boxes.place(pe);
-        work.place();
+        work.place(after);
         if (size_t(pe) < clearAhead.size()) {
             clearAhead[size_t(pe)] |= kPlaced;
             passSettled();
