@@ -73,6 +73,7 @@ void NkMesh::Reset()
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
     std::free(traitTable);
@@ -97,6 +98,11 @@ void NkMesh::Reset()
 int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
 {
     depth = 0;
+    if (ne > kNkMostEdges) {
+        KvError(kMessageAllocation);
+        Reset();
+        return 0;
+    }
     if (vertexCapacity < nv || !vertices) {
         releaseElements(vertices);
         vertexCapacity = nv;
@@ -119,6 +125,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
     if (!normals)
@@ -400,6 +407,39 @@ void NkMesh::FacetStampsOrStop()
 {
     if (!EnsureFacetStamps() || !facetStamps)
         stopWithout("facet marks");
+}
+
+void NkMesh::DropParents()
+{
+    parentLevel = nullptr;
+    parentsInOrder = 0;
+    releaseElements(edgeParents);
+    releaseElements(facetParents);
+}
+
+namespace {
+
+// Sets entry i of a side array of parents, made zeroed (room for capacity) for the first parent set.
+template <class T>
+void setParentIn(NkLink<T>*& parents, uint32_t capacity, size_t i, T* parent)
+{
+    if (!parents && !parent)
+        return;
+    if (!ensureZeroed(parents, capacity) || !parents)
+        stopWithout("elements' parents");
+    parents[i] = parent;
+}
+
+}  // namespace
+
+void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)
+{
+    setParentIn(edgeParents, edgeCapacity, size_t(&e - edges), parent);
+}
+
+void NkMesh::SetParent(const NkMeshFacet& f, NkMeshFacet* parent)
+{
+    setParentIn(facetParents, facetCapacity, size_t(&f - facets), parent);
 }
 
 int NkMesh::ClearTraits()

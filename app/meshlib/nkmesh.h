@@ -121,56 +121,53 @@ private:
     uint8_t fromKind;
 };
 
-// A link to an edge as its place in 32-byte units of the arena (an edge is 32 bytes and element arrays are 64-byte
-// aligned), 29 bits, which reach the whole range; the edge keeps its flags in the bits left over beside it.
-inline uint32_t NkEdgePlace(const NkMeshEdge* e);
-inline NkMeshEdge* NkEdgeAt(uint32_t place);
+// Levels hold at most this many edges: a ring link counts the edges between two edges of one level in 29 bits.
+constexpr uint32_t kNkMostEdges = (1u << 28) - 1;
 
 struct NkMeshEdge {
     NkLink<NkMeshVertex> end0;
     NkLink<NkMeshVertex> end1;
     NkLink<NkMeshFacet> facet0;
     NkLink<NkMeshFacet> facet1;
-    NkLink<NkMeshEdge> parent;
     float crease;
-    // The next edges of the rings of end0 (ring0) and end1 (ring1), and the edge's flags, each 0 or 1. The halves
-    // made of an edge are kept by its level (NkMesh::HalfA).
-    uint32_t ring0 : 29;
+    // The next edges of the rings of end0 (ring0) and end1 (ring1), as the count of edges from this one to it in
+    // the level's array (0 for none), and the edge's flags, each 0 or 1. The
+    // parent an edge halves and the halves made of it are kept by its level (NkMesh::Parent, NkMesh::HalfA).
+    int32_t ring0 : 29;
     uint32_t hidden : 1;
     uint32_t quadDiagonal : 1;
     uint32_t mark : 1;
-    uint32_t ring1 : 29;
+    int32_t ring1 : 29;
     uint32_t unused : 3;
 
-    NkMeshEdge* Next0() const { return NkEdgeAt(ring0); }
-    NkMeshEdge* Next1() const { return NkEdgeAt(ring1); }
-    void SetNext0(const NkMeshEdge* e) { ring0 = NkEdgePlace(e) & 0x1fffffffu; }
-    void SetNext1(const NkMeshEdge* e) { ring1 = NkEdgePlace(e) & 0x1fffffffu; }
+    NkMeshEdge* Next0() const { return ring0 ? const_cast<NkMeshEdge*>(this) + ring0 : nullptr; }
+    NkMeshEdge* Next1() const { return ring1 ? const_cast<NkMeshEdge*>(this) + ring1 : nullptr; }
+    void SetNext0(const NkMeshEdge* e) { ring0 = RingTo(e); }
+    void SetNext1(const NkMeshEdge* e) { ring1 = RingTo(e); }
     NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? Next0() : Next1(); }
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
     NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
     bool IsBorder() const { return !facet0 || !facet1; }
+    // The ring link from this edge to e, an edge of the same level's array (null, and the edge itself, which only
+    // a loop edge's second ring would name and which the rings never follow: 0).
+    int32_t RingTo(const NkMeshEdge* e) const;
 };
 
-inline uint32_t NkEdgePlace(const NkMeshEdge* e)
+inline int32_t NkMeshEdge::RingTo(const NkMeshEdge* e) const
 {
     if (!e)
         return 0;
-    const uint64_t offset = uint64_t(reinterpret_cast<const char*>(e) - gNkArenaBase);
-    if (offset >= gNkArenaSize || (offset & 31) || (offset >> 5) > 0x1fffffffu)
+    const int64_t bytes = reinterpret_cast<const char*>(e) - reinterpret_cast<const char*>(this);
+    const int64_t count = bytes / int64_t(sizeof(NkMeshEdge));
+    if (bytes % int64_t(sizeof(NkMeshEdge)) || count > int64_t(kNkMostEdges) ||
+        count < -int64_t(kNkMostEdges))
         NkArenaOutside();
-    return uint32_t(offset >> 5);
-}
-
-inline NkMeshEdge* NkEdgeAt(uint32_t place)
-{
-    NkMeshEdge* e = reinterpret_cast<NkMeshEdge*>(gNkArenaBase + size_t(place) * 32);
-    return place ? e : nullptr;
+    return int32_t(count);
 }
 
 struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
-    NkLink<NkMeshFacet> parent;  // its four children in the next level are kept by its level (NkMesh::Child)
+    // Its parent and its four children in the adjacent levels are kept by its level (NkMesh::Parent, NkMesh::Child).
     uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
@@ -234,7 +231,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 28,
+static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 28 && sizeof(NkMeshFacet) == 24,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -325,6 +322,16 @@ struct NkMesh {
     // children of the facets it split (Child).
     NkOffspring<NkMeshEdge, 2> halves;
     NkOffspring<NkMeshFacet, 4> children;
+    // What the edges and facets of this level were made from in the level it was built from (parentLevel; null for
+    // a level that was not built from another by a subdivision, a ring cut or a quadrangulation). A level where
+    // every triangle of that level was split in the order of the build in parts (the halves of edge s at 2s and
+    // 2s + 1, the children of facet f at 4f) keeps no record of them: its parents follow from the places
+    // (parentsInOrder). Any other build keeps them in side arrays indexed like the elements, made zeroed when a
+    // first parent is set (null where none is).
+    const NkMesh* parentLevel;
+    int32_t parentsInOrder;
+    NkLink<NkMeshEdge>* edgeParents;
+    NkLink<NkMeshFacet>* facetParents;
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
     // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
@@ -465,6 +472,31 @@ struct NkMesh {
         const NkMeshEdge* a = HalfA(e);
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
+    // The edge of the level before that an edge halves, or the facet that a facet was split from (null for none).
+    NkMeshEdge* Parent(const NkMeshEdge& e) const
+    {
+        const size_t i = size_t(&e - edges);
+        if (parentsInOrder)
+            return i < 2 * size_t(parentLevel->edgeCount) ? parentLevel->edges + i / 2 : nullptr;
+        return edgeParents ? static_cast<NkMeshEdge*>(edgeParents[i]) : nullptr;
+    }
+    NkMeshFacet* Parent(const NkMeshFacet& f) const
+    {
+        const size_t i = size_t(&f - facets);
+        if (parentsInOrder)
+            return i < 4 * size_t(parentLevel->facetCount) ? parentLevel->facets + i / 4 : nullptr;
+        return facetParents ? static_cast<NkMeshFacet*>(facetParents[i]) : nullptr;
+    }
+    // The parent of the parent of an edge, in the level before parentLevel (null for none).
+    NkMeshEdge* Grandparent(const NkMeshEdge& e) const
+    {
+        const NkMeshEdge* p = Parent(e);
+        return p && parentLevel ? parentLevel->Parent(*p) : nullptr;
+    }
+    // Sets what an element of a level being built (not in order, parentLevel set) was made from; the program stops
+    // when the side array cannot be had.
+    void SetParent(const NkMeshEdge& e, NkMeshEdge* parent);
+    void SetParent(const NkMeshFacet& f, NkMeshFacet* parent);
     // The sharpness of a vertex of a level that a subdivision built (0 in any other level).
     float Sharpness(const NkMeshVertex& v) const
     {
@@ -627,6 +659,8 @@ private:
     void VertexNormalsOrStop();
     void EdgeTagsOrStop();
     void FacetStampsOrStop();
+    // Forgets the parents of the elements (the level is rebuilt or emptied).
+    void DropParents();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},

@@ -132,6 +132,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
     if (!r.Construct(uint32_t(vertexCount), uint32_t(edgeCount - pairCount), uint32_t(facetCount - pairCount)))
         return 0;
     r.EmptyBox();
+    r.parentLevel = this;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& s = vertices[i];
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
@@ -179,7 +180,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         // Once a side has met a third facet, later facets are not attached.
         r.AddFacetOverVertices(c, qn, creases, hidden, diag, Traits(f).userWord, Traits(f).selected, 0, &added,
                               !r.topologyError);
-        added->parent = &f;
+        r.SetParent(*added, &f);
         if (diagonal < 0)
             r.Normal(*added) = Normal(f);
     }

@@ -186,6 +186,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         return 0;
     result.EmptyBox();
     result.depth = depth + 1;
+    result.parentLevel = this;
     result.quadsPaired = 1;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
@@ -207,7 +208,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
         result.Normal(*g) = Normal(f);
-        g->parent = &f;
+        result.SetParent(*g, &f);
     };
     for (int32_t i = 0; i < facetCount; ++i)
         if (!special(&facets[i]))
@@ -226,7 +227,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         for (NkMeshEdge* h : halves) {
             h->quadDiagonal = re->quadDiagonal;
             h->mark = re->mark;
-            h->parent = re;
+            result.SetParent(*h, re);
         }
         if (!this->halves.Set(size_t(re - edges), halves[0], edgeCapacity)) {
             DropOffspring();

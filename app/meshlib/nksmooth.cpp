@@ -240,15 +240,19 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;
     const float sharpness = Sharpness(*v);
     const float w = sharpness < 0.0f ? 0.0f : sharpness > 1.0f ? 1.0f : sharpness;
-    auto parentCrease = [](const NkMeshEdge* e) { return e->parent ? e->parent->crease : 0.0f; };
+    auto parentCrease = [&](const NkMeshEdge* e) {
+        const NkMeshEdge* p = Parent(*e);
+        return p ? p->crease : 0.0f;
+    };
     if (total <= 1) {
         const int32_t own = V->hardCount + V->softCount;
         if (own < 2)
             return ring(rule);
         __m128 T = P;
         if (own == 2) {
-            T = creaseAverage(v, [](const NkMeshEdge* e) {
-                return e->parent && e->parent->parent && e->parent->parent->crease > 0.0f;
+            T = creaseAverage(v, [&](const NkMeshEdge* e) {
+                const NkMeshEdge* g = Grandparent(*e);
+                return g && g->crease > 0.0f;
             });
             rule = 1;
         } else {

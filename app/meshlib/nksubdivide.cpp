@@ -174,6 +174,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return 0;
     t.topologyError = 0;
     t.depth = depth + 1;
+    t.parentLevel = this;
     t.EmptyBox();
     // When every facet is split the new level's arrays are written from end to end: their pages are backed in one
     // request for each array rather than faulted in one by one, on a thread of its own while the build goes on
@@ -320,7 +321,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         ringEdge(m, b);
         for (NkMeshEdge* h : made) {
             h->mark = adaptive ? 0 : e.mark;
-            h->parent = &e;
+            t.SetParent(*h, &e);
         }
         if (!halves.Set(size_t(i), made[0], edgeCapacity))
             return fail();
@@ -411,7 +412,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             NkMeshVertex* const vs[4] = {v0, v1, v2, v3};
             NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
             g->SetSides(vs, ss, v3 ? 4 : 3);
-            g->parent = &f;
+            t.SetParent(*g, &f);
             g->traits = childTraits[f.traits];
             g->SetMadeBy(kKern);
             if (facetNormals)
@@ -511,9 +512,9 @@ __m128 midpointOf(const TqFloat3& a, const TqFloat3& b, __m128 mask)
 void addTo(float* sum, const TqFloat3& p) { sum[0] += p.x, sum[1] += p.y, sum[2] += p.z; }
 
 // The records of the source level and of the level built from it by their places in the arena's 4-byte slots: a
-// link's slot gives the index of its record by a subtraction and a shift (a facet's, seven slots long, by a
-// division), and an index gives the link by a multiply and an add, with no pointer in between to convert and check
-// (every record here lies in one of the two levels' arrays).
+// link's slot gives the index of its record by a subtraction and a division, and an index gives the link by a
+// multiply and an add, with no pointer in between to convert and check (every record here lies in one of the two
+// levels' arrays).
 struct Places {
     static constexpr uint32_t kVertex = sizeof(NkMeshVertex) / 4, kEdge = sizeof(NkMeshEdge) / 4,
                               kFacet = sizeof(NkMeshFacet) / 4;
@@ -533,9 +534,12 @@ struct Places {
     NkLink<NkMeshVertex> NewVertex(size_t i) const { return NkLink<NkMeshVertex>::AtSlot(newVertices + uint32_t(i) * kVertex); }
     uint32_t NewEdgeSlot(size_t i) const { return newEdges + uint32_t(i) * kEdge; }
     NkLink<NkMeshFacet> NewFacet(size_t i) const { return NkLink<NkMeshFacet>::AtSlot(newFacets + uint32_t(i) * kFacet); }
-    // The ring link (NkEdgePlace) of an edge by its slot: 32 bytes are eight slots.
-    static uint32_t Place(uint32_t edgeSlot) { return edgeSlot / (32 / 4); }
-    static_assert(sizeof(NkMeshEdge) == 32, "a ring link counts edges of 32 bytes");
+    // The ring link from the edge of one slot to the edge of another (0 for none), both in the target's array.
+    static int32_t Ring(uint32_t fromSlot, uint32_t toSlot)
+    {
+        return toSlot ? int32_t((int64_t(toSlot) - int64_t(fromSlot)) / int64_t(kEdge)) : 0;
+    }
+    static_assert(sizeof(NkMeshEdge) % 4 == 0, "edges fill whole slots");
 };
 
 // The side of a facet that is the edge of the slot (the first, as NkMesh::SideOf), or -1.
@@ -644,10 +648,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             h.crease = e.crease - 1.0f;
             h.hidden = e.hidden;
             h.mark = e.mark;
-            h.parent = NkLink<NkMeshEdge>::AtSlot(self);
-            const uint32_t previous = Places::Place(previousAt[j]);
+            const uint32_t own = halfSlot(s, size_t(j));
+            const int32_t previous = Places::Ring(own, previousAt[j]);
             if (j) {
-                h.ring0 = Places::Place(halfSlot(s, 0));
+                h.ring0 = Places::Ring(own, halfSlot(s, 0));
                 h.ring1 = previous;
             } else {
                 h.ring0 = previous;
@@ -854,9 +858,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     x.hidden = 1;
                 }
                 // At m0: i01 then i20; at m1: i01 then i12; at m2: i12 then i20.
-                in[0].ring0 = Places::Place(g[0]), in[0].ring1 = Places::Place(g[1]);
-                in[1].ring0 = Places::Place(inAt[kFirstInnerAt[1]]), in[1].ring1 = Places::Place(g[2]);
-                in[2].ring0 = Places::Place(inAt[kFirstInnerAt[2]]), in[2].ring1 = Places::Place(inAt[kFirstInnerAt[0]]);
+                in[0].ring0 = Places::Ring(inAt[0], g[0]), in[0].ring1 = Places::Ring(inAt[0], g[1]);
+                in[1].ring0 = Places::Ring(inAt[1], inAt[kFirstInnerAt[1]]), in[1].ring1 = Places::Ring(inAt[1], g[2]);
+                in[2].ring0 = Places::Ring(inAt[2], inAt[kFirstInnerAt[2]]);
+                in[2].ring1 = Places::Ring(inAt[2], inAt[kFirstInnerAt[0]]);
                 const size_t kids = 4 * size_t(i);
                 in[0].facet0 = at.NewFacet(kids + 1), in[0].facet1 = at.NewFacet(kids + 3);
                 in[1].facet0 = at.NewFacet(kids + 2), in[1].facet1 = at.NewFacet(kids + 3);
@@ -867,7 +872,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     start = atEnd0 ? c[j] : m[k];
                     return halfSlot(sideAt[k], atEnd0 ? 0 : 1);
                 };
-                const NkLink<NkMeshFacet> parent = NkLink<NkMeshFacet>::AtSlot(self);
                 const uint32_t traits = childTraits[f.traits];
                 auto make = [&](int j, const uint32_t* corners, const uint32_t* s, const uint32_t* starts) {
                     NkMeshFacet& x = t.facets[kids + size_t(j)];
@@ -877,7 +881,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                         if (starts[k] == corners[k])
                             x.cornerAtEnd0 |= uint8_t(1u << k);
                     }
-                    x.parent = parent;
                     x.traits = traits;
                     x.madeByIndex = kern.madeByIndex;
                     if (facetNormals)
@@ -935,6 +938,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     t.quadCount = 0;
     halves.Start(t.edges);
     children.Start(t.facets);
+    t.parentsInOrder = 1;
     return 1;
 }
 
@@ -1162,7 +1166,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         for (int k = 0; k < n; ++k) {
             all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && Parent(*e)->crease >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))

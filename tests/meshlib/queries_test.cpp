@@ -341,7 +341,7 @@ TEST_F(MeshLibTest, QuadrangulationPairsGoodTriangles)
             EXPECT_EQ(q.Corner(1)->originNode, 1);
             EXPECT_EQ(q.Corner(2)->originNode, 2);
             EXPECT_EQ(q.Corner(3)->originNode, 3);
-            EXPECT_EQ(q.parent, &level(0).facets[0]);
+            EXPECT_EQ(level(1).Parent(q), &level(0).facets[0]);
             // The pairing stays with the source level: a second build reuses it, whatever its tolerance.
             NkPopMeshes(1);
             ASSERT_EQ(NkQuadrangulate(30.0f), 1);

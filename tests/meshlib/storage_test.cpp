@@ -191,13 +191,13 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(s.Child(s.facets[i], k)->parent, &s.facets[i]);
+            EXPECT_EQ(t.Parent(*s.Child(s.facets[i], k)), &s.facets[i]);
     for (int32_t i = 0; i < s.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = s.edges[i];
         EXPECT_EQ(s.HalfA(e)->end0, e.end0->child);
         EXPECT_EQ(s.HalfB(e)->end1, e.end1->child);
-        EXPECT_EQ(s.HalfA(e)->parent, &e);
-        EXPECT_EQ(s.HalfB(e)->parent, &e);
+        EXPECT_EQ(t.Parent(*s.HalfA(e)), &e);
+        EXPECT_EQ(t.Parent(*s.HalfB(e)), &e);
     }
     NkLink<nusko::NkMeshVertex> none = nullptr;
     EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(none), nullptr);

@@ -84,7 +84,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     int halves = 0, inner = 0;
     for (int32_t i = 0; i < t.edgeCount; ++i) {
         const NkMeshEdge& e = t.edges[i];
-        if (e.parent) {
+        if (t.Parent(e)) {
             ++halves;
             EXPECT_TRUE(e.facet0 && !e.facet1);
             EXPECT_FLOAT_EQ(e.crease, kBorderCrease - 1.0f);
@@ -557,7 +557,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         const NkMeshEdge& e = t.edges[i];
         d.insert(d.end(), {vertex(e.end0), vertex(e.end1), facet(e.facet0), facet(e.facet1), edge(e.Next0()),
                            edge(e.Next1()), bits(e.crease), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
-                           uint64_t(e.mark), sourceEdge(e.parent)});
+                           uint64_t(e.mark), sourceEdge(t.Parent(e))});
     }
     for (int32_t i = 0; i < t.facetCount; ++i) {
         const NkMeshFacet& f = t.facets[i];
@@ -567,7 +567,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         d.insert(d.end(), {uint64_t(f.cornerAtEnd0), uint64_t(uint8_t(f.settled)), uint64_t(f.MadeBy()),
                            uint64_t(f.traits), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
                            uint64_t(uint32_t(traits.selected)), uint64_t(uint32_t(traits.fromPolygon)),
-                           sourceFacet(f.parent)});
+                           sourceFacet(t.Parent(f))});
         if (t.facetNormals)
             d.insert(d.end(), {bits(t.facetNormals[i].x), bits(t.facetNormals[i].y), bits(t.facetNormals[i].z)});
     }
