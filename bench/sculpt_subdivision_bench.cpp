@@ -166,7 +166,7 @@ double nuskoDigest()
             for (int32_t i = 0; i < m.edgeCount; ++i) {
                 const nusko::NkMeshEdge& e = m.edges[i];
                 mix(vertex(e.end0)), mix(vertex(e.end1)), mix(facet(e.facet0)), mix(facet(e.facet1));
-                mix(edge(e.Next0())), mix(edge(e.Next1())), mix(bits(e.crease));
+                mix(edge(e.Next0())), mix(edge(e.Next1())), mix(bits(m.Crease(e)));
                 mix(uint64_t(e.hidden) | uint64_t(e.quadDiagonal) << 1 | uint64_t(e.mark) << 2);
             }
             for (int32_t i = 0; i < m.facetCount; ++i) {

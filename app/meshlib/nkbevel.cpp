@@ -106,7 +106,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
                 return 0;
             }
             moved = moved || cv[k]->originNode < 0;
-            sv[k] = {f.side[k]->crease, int32_t(f.side[k]->hidden), 0};
+            sv[k] = {Crease(*f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(f), moved ? kKern : kUnch);
         TqStore(result.Normal(*g), FacetNormal(*g));
@@ -136,7 +136,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             cv[0] = qA, cv[1] = pA, cv[2] = pB, n = 3;
         else
             cv[0] = qA, cv[1] = pA, cv[2] = pB, cv[3] = qB, n = 4;
-        const NkSideValues side = {e.crease, int32_t(e.hidden), 0};
+        const NkSideValues side = {Crease(e), int32_t(e.hidden), 0};
         const NkSideValues sv[4] = {side, side, side, side};
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(*A), kBeve);
         TqStore(result.Normal(*g), FacetNormal(*g));
@@ -185,9 +185,9 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
     for (int32_t i = 0; i < result.edgeCount; ++i) {
         NkMeshEdge& e = result.edges[i];
         if (e.IsBorder())
-            e.crease = kBorderCrease;
+            result.SetCrease(e, kBorderCrease);
         else if (result.Traits(*e.facet0).group != result.Traits(*e.facet1).group)
-            e.crease = groupCrease;
+            result.SetCrease(e, groupCrease);
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {
         result.vertices[i].SetParent(nullptr);

@@ -174,7 +174,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
             c[k] = copyOf(f.Corner(k));
             if (Traits(f).selected && c[k]->child)
                 c[k] = c[k]->child;
-            sv[k] = {f.side[k]->crease, int32_t(f.side[k]->hidden), 0};
+            sv[k] = {Crease(*f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), Traits(f).selected ? kKern : 0);
         result.Normal(*g) = Normal(f);
@@ -191,7 +191,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkMeshVertex* b = copyOf(to);
         NkMeshVertex* q[4] = {a, b, b->child, a->child};
         // A hidden border edge still gets its wall (a closed body keeps no crack); its ring sides stay hidden.
-        const NkSideValues ring = {e.crease, int32_t(e.hidden), 0}, along = {e.crease, 0, 0};
+        const NkSideValues ring = {Crease(e), int32_t(e.hidden), 0}, along = {Crease(e), 0, 0};
         const NkSideValues sv[4] = {ring, along, ring, along};
         NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), e.facet1 ? kPasf : kPa1m);
         result.Normal(*g) = Normal(*sel);

@@ -67,6 +67,7 @@ void NkMesh::Reset()
     ReleaseVerticesMaps();
     releaseElements(vertices);
     releaseElements(edges);
+    releaseElements(edgeCreases);
     releaseElements(facets);
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
@@ -111,9 +112,12 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     vertexCount = 0;
     if (edgeCapacity < ne || !edges) {
         releaseElements(edges);
+        releaseElements(edgeCreases);
         edgeCapacity = ne;
         edges = ne ? allocateElements<NkMeshEdge>(ne) : nullptr;
     }
+    if (!edgeCreases && edgeCapacity)
+        edgeCreases = allocateElements<float>(edgeCapacity);
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
@@ -140,9 +144,9 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && facets && (facetNormals || !normals) && ClearTraits())
+    if (vertices && edges && edgeCreases && facets && (facetNormals || !normals) && ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && !vertices) || (ne && (!edges || !edgeCreases)) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -180,7 +184,6 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         b.hidden = a.hidden;
         b.quadDiagonal = a.quadDiagonal;
-        b.crease = a.crease;
         b.mark = a.mark;
         b.end0 = vi(a.end0);
         b.end1 = vi(a.end1);
@@ -188,6 +191,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.facet1 = fi(a.facet1);
         b.SetNext0(ei(a.Next0()));
         b.SetNext1(ei(a.Next1()));
+        edgeCreases[i] = s.CreaseAt(size_t(i));
     }
     if (s.copySharpness && s.copyCount) {
         copySharpness = allocateElements<float>(s.copyCount);
@@ -274,7 +278,7 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
     std::memset(static_cast<void*>(e), 0, sizeof *e);
     e->end0 = a;
     e->end1 = b;
-    e->crease = crease;
+    edgeCreases[e - edges] = crease;
     e->hidden = hidden ? 1 : 0;
     e->SetNext0(a->firstEdge);
     a->firstEdge = e;
@@ -409,6 +413,16 @@ void NkMesh::FacetStampsOrStop()
         stopWithout("facet marks");
 }
 
+void NkMesh::KeepCreases()
+{
+    float* kept = allocateElements<float>(edgeCapacity);
+    if (!kept)
+        stopWithout("edges' creases");
+    for (int32_t i = 0; i < edgeCount; ++i)
+        kept[i] = CreaseAt(size_t(i));
+    edgeCreases = kept;
+}
+
 void NkMesh::DropParents()
 {
     parentLevel = nullptr;
@@ -528,8 +542,8 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
         NkMeshVertex* b = c[(k + 1) % n];
         NkMeshEdge* e = FindEdge(a, b);
         if (e) {
-            if (creases[k] > e->crease)
-                e->crease = creases[k];
+            if (creases[k] > Crease(*e))
+                SetCrease(*e, creases[k]);
             e->hidden = (e->hidden && hidden[k]) ? 1 : 0;
             if (diagonal && diagonal[k])
                 e->quadDiagonal = 1;
@@ -589,9 +603,9 @@ void NkMesh::DeriveCreases()
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
         if (e.IsBorder())
-            e.crease = kBorderCrease;
+            SetCrease(e, kBorderCrease);
         else if (Traits(*e.facet0).group != Traits(*e.facet1).group)
-            e.crease = groupCrease;
+            SetCrease(e, groupCrease);
     }
 }
 

@@ -129,10 +129,9 @@ struct NkMeshEdge {
     NkLink<NkMeshVertex> end1;
     NkLink<NkMeshFacet> facet0;
     NkLink<NkMeshFacet> facet1;
-    float crease;
     // The next edges of the rings of end0 (ring0) and end1 (ring1), as the count of edges from this one to it in
-    // the level's array (0 for none), and the edge's flags, each 0 or 1. The
-    // parent an edge halves and the halves made of it are kept by its level (NkMesh::Parent, NkMesh::HalfA).
+    // the level's array (0 for none), and the edge's flags, each 0 or 1. The edge's crease, the parent it halves
+    // and the halves made of it are kept by its level (NkMesh::Crease, NkMesh::Parent, NkMesh::HalfA).
     int32_t ring0 : 29;
     uint32_t hidden : 1;
     uint32_t quadDiagonal : 1;
@@ -231,7 +230,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 28 && sizeof(NkMeshFacet) == 24,
+static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 24,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -332,6 +331,9 @@ struct NkMesh {
     int32_t parentsInOrder;
     NkLink<NkMeshEdge>* edgeParents;
     NkLink<NkMeshFacet>* facetParents;
+    // The edges' creases, indexed like the edges (room for edgeCapacity). A level whose parents are in order keeps
+    // none until one is set: a half has its parent's crease less 1, an inner edge 0 (Crease).
+    float* edgeCreases;
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
     // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
@@ -487,6 +489,39 @@ struct NkMesh {
             return i < 4 * size_t(parentLevel->facetCount) ? parentLevel->facets + i / 4 : nullptr;
         return facetParents ? static_cast<NkMeshFacet*>(facetParents[i]) : nullptr;
     }
+    float Crease(const NkMeshEdge& e) const { return CreaseAt(size_t(&e - edges)); }
+    float CreaseAt(size_t i) const
+    {
+        if (edgeCreases)
+            return edgeCreases[i];
+        // Up the levels in order to the one that keeps its creases (or to the inner edge this one's line of halves
+        // starts at), then down again less 1 for each halving, as the builds would have stored them.
+        const NkMesh* m = this;
+        uint32_t halvings = 0;
+        float crease = 0.0f;
+        for (;;) {
+            const NkMesh* p = m->parentLevel;
+            if (!m->parentsInOrder || i >= 2 * size_t(p->edgeCount))
+                break;
+            i /= 2;
+            ++halvings;
+            if (p->edgeCreases) {
+                crease = p->edgeCreases[i];
+                break;
+            }
+            m = p;
+        }
+        for (; halvings; --halvings)
+            crease -= 1.0f;
+        return crease;
+    }
+    // Sets the crease of an edge (a level in order first keeps every crease; the program stops without room).
+    void SetCrease(const NkMeshEdge& e, float crease)
+    {
+        if (!edgeCreases)
+            KeepCreases();
+        edgeCreases[&e - edges] = crease;
+    }
     // The parent of the parent of an edge, in the level before parentLevel (null for none).
     NkMeshEdge* Grandparent(const NkMeshEdge& e) const
     {
@@ -506,7 +541,7 @@ struct NkMesh {
         if (i < copyCount)
             return copySharpness[i];
         const NkMeshEdge* e = v.ParentEdge();
-        return e ? e->crease : 0.0f;
+        return e && parentLevel ? parentLevel->Crease(*e) : 0.0f;
     }
     // Child k (0 to 3) of a facet of this level in the level built from it, or null when it was not split.
     NkMeshFacet* Child(const NkMeshFacet& f, int k) const
@@ -661,6 +696,8 @@ private:
     void FacetStampsOrStop();
     // Forgets the parents of the elements (the level is rebuilt or emptied).
     void DropParents();
+    // Makes the crease array of a level in order and fills it with the creases the level reads.
+    void KeepCreases();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},

@@ -171,7 +171,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         for (int k = 0; k < qn; ++k) {
             c[k] = q[k]->child;
             const NkMeshEdge* e = (diagonal >= 0) ? FindEdge(q[k], q[(k + 1) % qn]) : static_cast<NkMeshEdge*>(f.side[k]);
-            creases[k] = e ? e->crease : 0.0f;
+            creases[k] = e ? Crease(*e) : 0.0f;
             hidden[k] = e ? e->hidden : 0;
             diag[k] = e ? e->quadDiagonal : 0;
         }

@@ -204,7 +204,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
             c[j] = f.Corner(j)->child;
-            sv[j] = {f.side[j]->crease, int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
+            sv[j] = {Crease(*f.side[j]), int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
         result.Normal(*g) = Normal(f);
@@ -222,8 +222,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
         cut->SetParentEdge(re);
-        NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, re->crease, re->hidden), nullptr};
-        halves[1] = result.NewEdge(cut, re->end1->child, re->crease, re->hidden);
+        NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, Crease(*re), re->hidden), nullptr};
+        halves[1] = result.NewEdge(cut, re->end1->child, Crease(*re), re->hidden);
         for (NkMeshEdge* h : halves) {
             h->quadDiagonal = re->quadDiagonal;
             h->mark = re->mark;

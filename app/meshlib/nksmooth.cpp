@@ -220,7 +220,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     if (const NkMeshEdge* e = v->ParentEdge()) {
         if (e->mark)
             return P;
-        float s = e->crease;
+        float s = parentLevel->Crease(*e);
         if (s > 0.0f) {
             const float s0 = e->end0->child ? Sharpness(*e->end0->child) : 0.0f;
             const float s1 = e->end1->child ? Sharpness(*e->end1->child) : 0.0f;
@@ -242,7 +242,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     const float w = sharpness < 0.0f ? 0.0f : sharpness > 1.0f ? 1.0f : sharpness;
     auto parentCrease = [&](const NkMeshEdge* e) {
         const NkMeshEdge* p = Parent(*e);
-        return p ? p->crease : 0.0f;
+        return p ? parentLevel->Crease(*p) : 0.0f;
     };
     if (total <= 1) {
         const int32_t own = V->hardCount + V->softCount;
@@ -252,7 +252,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         if (own == 2) {
             T = creaseAverage(v, [&](const NkMeshEdge* e) {
                 const NkMeshEdge* g = Grandparent(*e);
-                return g && g->crease > 0.0f;
+                return g && parentLevel->parentLevel->Crease(*g) > 0.0f;
             });
             rule = 1;
         } else {

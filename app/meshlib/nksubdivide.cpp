@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "meshlib/kvmemory.h"
 #include "meshlib/nkarena.h"
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nkmesh.h"
@@ -37,10 +38,11 @@ NkMeshEdge* halfNear(const NkMesh& source, const NkMeshEdge* e, const NkMeshVert
     return e->end0 == end ? source.HalfA(*e) : source.HalfB(*e);
 }
 
-NkSideValues halfValues(const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
+// The side values of the half (in the target) of a source edge that ends at c.
+NkSideValues halfValues(const NkMesh& target, const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
 {
     const NkMeshEdge* h = halfAt(source, e, c);
-    return {h->crease, int32_t(h->hidden), int32_t(h->quadDiagonal)};
+    return {target.Crease(*h), int32_t(h->hidden), int32_t(h->quadDiagonal)};
 }
 
 // The creases at a vertex as the smoothing reads them: the soft sum, the sum of all, the lowest, the soft and hard
@@ -93,7 +95,10 @@ bool allocateCopySharpness(NkMesh& t, uint32_t count)
     return count == 0 || t.copySharpness;
 }
 
-NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)}; }
+NkSideValues wholeValues(const NkMesh& source, const NkMeshEdge* e)
+{
+    return {source.Crease(*e) - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)};
+}
 
 constexpr NkSideValues kInner = {0.0f, 1, 0};
 
@@ -104,9 +109,9 @@ void closeHalvedRun(NkMesh& t, const NkMesh& source, const NkMeshFacet& f, NkMes
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(t, source, e[0], c[1]), halfValues(t, source, e[1], c[1]), kInner};
     t.CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues d[3] = {halfValues(t, source, e[1], c[2]), halfValues(t, source, e[2], c[2]), kInner};
     t.CloseWithFlatTriangle(source, f, m1, c[2], m2, d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     t.CloseWithFlatTriangle(source, f, m0, m1, m2, in, kind);
@@ -125,8 +130,8 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
         NkMeshVertex* b = c[(k + 1) % n];
         NkMeshEdge* e = FindEdge(a, b);
         if (e) {
-            if (sv[k].crease > e->crease)
-                e->crease = sv[k].crease;
+            if (sv[k].crease > Crease(*e))
+                SetCrease(*e, sv[k].crease);
             e->hidden = (e->hidden && sv[k].hidden) ? 1 : 0;
             e->quadDiagonal = (e->quadDiagonal || sv[k].diagonal) ? 1 : 0;
         } else {
@@ -195,8 +200,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
+        // Such a level keeps no creases: their array goes before the build takes the pages beside it, and comes
+        // back for the build element by element.
+        NkArenaFree(t.edgeCreases);
+        t.edgeCreases = nullptr;
         if (SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
             return 1;
+        t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
+        if (!t.edgeCreases) {
+            KvError(kMessageAllocation);
+            t.Reset();
+            return 0;
+        }
     }
     NkArenaPreparer prepared;
     if (everyFacet)
@@ -248,7 +263,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
-        const float s = e.crease;
+        const float s = Crease(e);
         if (!(s > 0.0f))
             continue;
         if (creases.empty()) {
@@ -315,9 +330,10 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* m = t.NewVertex(p, -1);
         m->SetParentEdge(&e);
         m->flags = adaptive ? 0 : e.mark;
-        NkMeshEdge* made[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
+        const float halfCrease = Crease(e) - 1.0f;
+        NkMeshEdge* made[2] = {t.NewEdge(a, m, halfCrease, e.hidden), nullptr};
         ringEdge(a, m);
-        made[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
+        made[1] = t.NewEdge(m, b, halfCrease, e.hidden);
         ringEdge(m, b);
         for (NkMeshEdge* h : made) {
             h->mark = adaptive ? 0 : e.mark;
@@ -645,7 +661,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             const NkLink<NkMeshVertex> copy = at.NewVertex(ends[j]);
             h.end0 = j ? mid : copy;
             h.end1 = j ? copy : mid;
-            h.crease = e.crease - 1.0f;
             h.hidden = e.hidden;
             h.mark = e.mark;
             const uint32_t own = halfSlot(s, size_t(j));
@@ -707,7 +722,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             TqFloat3 m;
             TqStore(m, midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask));
             const uint32_t facetSlots = (e.facet0.Slot() ? 1u : 0u) + (e.facet1.Slot() ? 1u : 0u);
-            if (e.crease > 0.0f && creases.empty()) {
+            const float crease = Crease(e);
+            if (crease > 0.0f && creases.empty()) {
                 try {
                     creases.assign(to - from, kNoCrease);
                 } catch (const std::bad_alloc&) {
@@ -727,8 +743,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                 else
                     before[2 * size_t(s) + size_t(j)] = last ? (last - at.newEdges) / Places::kEdge + 1 : 0;
                 c.firstEdge = NkLink<NkMeshEdge>::AtSlot(halfSlot(s, size_t(j)));
-                if (e.crease > 0.0f)
-                    creases[v - from].Add(e.crease);
+                if (crease > 0.0f)
+                    creases[v - from].Add(crease);
                 slots[v - from] += facetSlots;
                 if (ring) {
                     ++ring[v].n;
@@ -974,9 +990,9 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& 
 void NkMesh::CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[2])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[2])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
 }
 
@@ -984,9 +1000,9 @@ void NkMesh::CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[1], c[2]), wholeValues(e[2])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[1], c[2]), wholeValues(source, e[2])};
     CloseWithFlatQuad(source, f, c[0], m0, m1, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
 }
 
@@ -994,7 +1010,7 @@ void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[0])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[0])};
     CloseWithFlatTriangle(source, f, c[0], m0, m2, a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
@@ -1002,11 +1018,11 @@ void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMe
 void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
-    NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
+    NkSideValues d[3] = {kInner, wholeValues(source, e[2]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[2], c[3], d, kind);
 }
 
@@ -1014,11 +1030,11 @@ void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMes
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(source, e[1], c[2]), wholeValues(e[2]), kInner};
+    NkSideValues d[3] = {halfValues(*this, source, e[1], c[2]), wholeValues(source, e[2]), kInner};
     CloseWithFlatTriangle(source, f, m1, c[2], c[3], d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     CloseWithFlatTriangle(source, f, m0, m1, c[3], in, kind);
@@ -1029,9 +1045,9 @@ NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& 
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[3]), wholeValues(source, e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
-    NkSideValues b[4] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues b[4] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), halfValues(*this, source, e[2], c[2]), kInner};
     return CloseWithFlatQuad(source, f, m0, c[1], c[2], m2, b, kind);
 }
 
@@ -1039,7 +1055,7 @@ void NkMesh::CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[3]), wholeValues(source, e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
@@ -1053,13 +1069,13 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, 
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
     NkMeshVertex* m[4] = {source.Midpoint(*e[0]), source.Midpoint(*e[1]), source.Midpoint(*e[2]), source.Midpoint(*e[3])};
-    NkSideValues q0[4] = {halfValues(source, e[0], c[0]), kInner, kInner, halfValues(source, e[3], c[0])};
+    NkSideValues q0[4] = {halfValues(*this, source, e[0], c[0]), kInner, kInner, halfValues(*this, source, e[3], c[0])};
     CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
-    NkSideValues q1[4] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner, kInner};
+    NkSideValues q1[4] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner, kInner};
     CloseWithFlatQuad(source, f, m[0], c[1], m[1], d, q1, kind);
-    NkSideValues q2[4] = {kInner, halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues q2[4] = {kInner, halfValues(*this, source, e[1], c[2]), halfValues(*this, source, e[2], c[2]), kInner};
     CloseWithFlatQuad(source, f, d, m[1], c[2], m[2], q2, kind);
-    NkSideValues q3[4] = {kInner, kInner, halfValues(source, e[2], c[3]), halfValues(source, e[3], c[3])};
+    NkSideValues q3[4] = {kInner, kInner, halfValues(*this, source, e[2], c[3]), halfValues(*this, source, e[3], c[3])};
     return CloseWithFlatQuad(source, f, m[3], d, m[2], c[3], q3, kind);
 }
 
@@ -1139,7 +1155,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         if (count == 0) {
             NkSideValues sv[4];
             for (int k = 0; k < n; ++k)
-                sv[k] = wholeValues(f.side[k]);
+                sv[k] = wholeValues(*this, f.side[k]);
             if (n == 3)
                 t.CloseWithFlatTriangle(*this, f, c[0], c[1], c[2], sv, copy);
             else
@@ -1166,7 +1182,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         for (int k = 0; k < n; ++k) {
             all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && Parent(*e)->crease >= 1.0f))
+            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && parentLevel->Crease(*Parent(*e)) >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))
@@ -1258,7 +1274,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             NkMeshVertex& v = base.vertices[i];
             int hard = 0;
             for (NkMeshEdge* e = v.firstEdge; e && hard < 3; e = e->NextAround(&v))
-                if (e->crease >= 12.0f)
+                if (base.Crease(*e) >= 12.0f)
                     ++hard;
             if (hard >= 3)
                 v.flags = 3;

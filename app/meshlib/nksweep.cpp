@@ -291,7 +291,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             if (Traits(facets[i]).selected)
                 addCopy(facets[i], true, kKern, false, [&](const NkMeshEdge* e) {
                     const NkMeshFacet* other = e->OtherFacet(&facets[i]);
-                    return other && Traits(*other).selected ? e->crease : last.sectionTension;
+                    return other && Traits(*other).selected ? Crease(*e) : last.sectionTension;
                 });
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
@@ -300,7 +300,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         // The start cap closes the far side of the sweep from the end cap, so it faces the other way: kept in
         // its winding it would turn the closed body's bottom inwards.
         addCopy(f, false, Traits(f).selected ? kUnch : 0, Traits(f).selected != 0, [&](const NkMeshEdge* e) {
-            return startCap && e->IsBorder() ? startTension : e->crease;
+            return startCap && e->IsBorder() ? startTension : Crease(*e);
         });
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
@@ -312,8 +312,8 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         const NkMeshFacet* sel = BorderRun(e, from, to);
         const int32_t code = e.facet1 ? kPasf : kPa1m;
         float ringCrease = (startCap || loop) ? startTension
-                           : !e.facet1       ? e.crease
-                                             : (startTension > e.crease ? startTension : e.crease);
+                           : !e.facet1       ? Crease(e)
+                                             : (startTension > Crease(e) ? startTension : Crease(e));
         // A hidden border edge still gets its bands; only their ring sides are hidden.
         auto band = [&](NkMeshVertex* a0, NkMeshVertex* b0, NkMeshVertex* b1, NkMeshVertex* a1, float ringStart,
                         float along, float ringEnd, int32_t stage) {

@@ -475,7 +475,7 @@ void writeFacet(const NkMesh& m, uint32_t vertices, const NkMeshFacet& f, Record
         const NkMeshEdge& s = corner == side ? from : *f.side[side];
         const uint32_t at = (((f.cornerAtEnd0 >> corner) & 1) ? from.end0 : from.end1).Slot();
         d.index[k] = index((at - vertices) / kVertexSlots) | (s.hidden ? NK_HIDDEN_SIDE : 0u);
-        d.crease[k] = s.crease;
+        d.crease[k] = m.Crease(s);
     }
     d.group = 0;
     d.userWord = traits.userWord;

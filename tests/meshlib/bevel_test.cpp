@@ -51,8 +51,8 @@ TEST_F(BevelTest, FlatGridStaysAsItIs)
     EXPECT_EQ(countMadeBy(r, NkCode("UNCH")), 9);
     int borderCreases = 0, groupCreases = 0;
     for (int32_t i = 0; i < r.edgeCount; ++i) {
-        borderCreases += r.edges[i].IsBorder() && r.edges[i].crease == kBorderCrease ? 1 : 0;
-        groupCreases += !r.edges[i].IsBorder() && r.edges[i].crease == level(0).groupCrease ? 1 : 0;
+        borderCreases += r.edges[i].IsBorder() && r.Crease(r.edges[i]) == kBorderCrease ? 1 : 0;
+        groupCreases += !r.edges[i].IsBorder() && r.Crease(r.edges[i]) == level(0).groupCrease ? 1 : 0;
     }
     EXPECT_EQ(borderCreases, 12);
     EXPECT_EQ(groupCreases, 2);

@@ -87,7 +87,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
         if (t.Parent(e)) {
             ++halves;
             EXPECT_TRUE(e.facet0 && !e.facet1);
-            EXPECT_FLOAT_EQ(e.crease, kBorderCrease - 1.0f);
+            EXPECT_FLOAT_EQ(t.Crease(e), kBorderCrease - 1.0f);
         } else {
             ++inner;
             EXPECT_TRUE(e.facet0 && e.facet1);
@@ -344,7 +344,7 @@ TEST_F(SubdivisionTest, LevelLimitAndEmptyRequests)
     EXPECT_EQ(NkGetLevelCount(), 30);
     EXPECT_EQ(level(29).quadCount, 1);
     EXPECT_EQ(level(29).vertexCount, 4);
-    EXPECT_FLOAT_EQ(level(29).edges[0].crease, kBorderCrease - 29.0f);
+    EXPECT_FLOAT_EQ(level(29).Crease(level(29).edges[0]), kBorderCrease - 29.0f);
     EXPECT_EQ(NkSubdivideMeshStamLoop(3), 0);
     EXPECT_EQ(NkGetLevelCount(), 30);
     EXPECT_EQ(NkSubdivideMeshStamLoop(2), 2);
@@ -556,7 +556,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.edgeCount; ++i) {
         const NkMeshEdge& e = t.edges[i];
         d.insert(d.end(), {vertex(e.end0), vertex(e.end1), facet(e.facet0), facet(e.facet1), edge(e.Next0()),
-                           edge(e.Next1()), bits(e.crease), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
+                           edge(e.Next1()), bits(t.Crease(e)), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
                            uint64_t(e.mark), sourceEdge(t.Parent(e))});
     }
     for (int32_t i = 0; i < t.facetCount; ++i) {
