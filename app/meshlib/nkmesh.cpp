@@ -418,15 +418,41 @@ void NkMesh::KeepCreases()
     float* kept = allocateElements<float>(edgeCapacity);
     if (!kept)
         stopWithout("edges' creases");
-    for (int32_t i = 0; i < edgeCount; ++i)
-        kept[i] = CreaseAt(size_t(i));
+    const size_t halves = parentLevel ? 2 * size_t(parentLevel->edgeCount) : 0;
+    for (size_t i = 0; i < size_t(edgeCount); ++i)
+        kept[i] = i < halves ? parentLevel->CreaseAt(i / 2) - 1.0f : 0.0f;
     edgeCreases = kept;
+    creaseBase = nullptr;
+    creaseHalvings = 0;
+}
+
+void NkMesh::ReadCreasesFromParent()
+{
+    const NkMesh& p = *parentLevel;
+    const uint64_t halves = 2 * uint64_t(p.edgeCount);
+    if (p.edgeCreases) {
+        creaseBase = p.edgeCreases;
+        creaseHalvings = 1;
+        creaseBounds[0] = halves;
+        return;
+    }
+    if (p.creaseHalvings + 1 > kCreaseChain) {
+        KeepCreases();
+        return;
+    }
+    creaseBase = p.creaseBase;
+    creaseHalvings = p.creaseHalvings + 1;
+    creaseBounds[0] = halves;
+    for (uint32_t h = 1; h < creaseHalvings; ++h)
+        creaseBounds[h] = std::min(creaseBounds[h - 1], 2 * p.creaseBounds[h - 1]);
 }
 
 void NkMesh::DropParents()
 {
     parentLevel = nullptr;
     parentsInOrder = 0;
+    creaseBase = nullptr;
+    creaseHalvings = 0;
     releaseElements(edgeParents);
     releaseElements(facetParents);
 }

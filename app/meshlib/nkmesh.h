@@ -332,8 +332,15 @@ struct NkMesh {
     NkLink<NkMeshEdge>* edgeParents;
     NkLink<NkMeshFacet>* facetParents;
     // The edges' creases, indexed like the edges (room for edgeCapacity). A level whose parents are in order keeps
-    // none until one is set: a half has its parent's crease less 1, an inner edge 0 (Crease).
+    // none until one is set: a half has its parent's crease less 1, an inner edge 0 (Crease). It reads them from
+    // the nearest level before it that keeps them (creaseBase, creaseHalvings levels up): edge i is a half of a
+    // half ... h times over while i < creaseBounds[h - 1], and the edge it comes from then is an inner edge of its
+    // level unless h is creaseHalvings (a longer line of levels in order keeps its own creases).
     float* edgeCreases;
+    static constexpr uint32_t kCreaseChain = 8;
+    const float* creaseBase;
+    uint32_t creaseHalvings;
+    uint64_t creaseBounds[kCreaseChain];
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
     // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
@@ -494,24 +501,11 @@ struct NkMesh {
     {
         if (edgeCreases)
             return edgeCreases[i];
-        // Up the levels in order to the one that keeps its creases (or to the inner edge this one's line of halves
-        // starts at), then down again less 1 for each halving, as the builds would have stored them.
-        const NkMesh* m = this;
-        uint32_t halvings = 0;
-        float crease = 0.0f;
-        for (;;) {
-            const NkMesh* p = m->parentLevel;
-            if (!m->parentsInOrder || i >= 2 * size_t(p->edgeCount))
-                break;
-            i /= 2;
-            ++halvings;
-            if (p->edgeCreases) {
-                crease = p->edgeCreases[i];
-                break;
-            }
-            m = p;
-        }
-        for (; halvings; --halvings)
+        uint32_t h = 0;
+        while (h < creaseHalvings && i < creaseBounds[h])
+            ++h;
+        float crease = h == creaseHalvings && creaseBase ? creaseBase[i >> h] : 0.0f;
+        for (; h; --h)  // as the builds would have stored them, halving by halving
             crease -= 1.0f;
         return crease;
     }
@@ -698,6 +692,9 @@ private:
     void DropParents();
     // Makes the crease array of a level in order and fills it with the creases the level reads.
     void KeepCreases();
+    // A level just built in order reads its creases from the level before (or keeps its own at the end of a long
+    // line of such levels).
+    void ReadCreasesFromParent();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},

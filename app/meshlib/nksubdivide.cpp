@@ -955,6 +955,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     halves.Start(t.edges);
     children.Start(t.facets);
     t.parentsInOrder = 1;
+    t.ReadCreasesFromParent();
     return 1;
 }
 
