@@ -69,6 +69,7 @@ void NkMesh::Reset()
     releaseElements(edges);
     releaseElements(edgeCreases);
     releaseElements(facets);
+    releaseElements(facetTraits);
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
@@ -121,10 +122,13 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
+        releaseElements(facetTraits);
         releaseElements(facetNormals);
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
+    if (!facetTraits && facetCapacity)
+        facetTraits = allocateElements<uint32_t>(facetCapacity);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
@@ -144,9 +148,9 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && edgeCreases && facets && (facetNormals || !normals) && ClearTraits())
+    if (vertices && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) && ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && (!edges || !edgeCreases)) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && !vertices) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -214,7 +218,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         if (s.facetNormals)
             facetNormals[i] = s.facetNormals[i];
-        b.traits = a.traits;
+        facetTraits[i] = s.TraitsPlaceAt(size_t(i));
         b.madeByIndex = a.madeByIndex;
         b.settled = a.settled;
         for (int k = 0; k < 4; ++k)
@@ -426,6 +430,18 @@ void NkMesh::KeepCreases()
     creaseHalvings = 0;
 }
 
+void NkMesh::KeepTraits()
+{
+    uint32_t* kept = allocateElements<uint32_t>(facetCapacity);
+    if (!kept)
+        stopWithout("facets' traits");
+    for (size_t i = 0; i < size_t(facetCount); ++i)
+        kept[i] = TraitsPlaceAt(i);
+    facetTraits = kept;
+    std::free(parentTraits);
+    parentTraits = nullptr;
+}
+
 void NkMesh::ReadCreasesFromParent()
 {
     const NkMesh& p = *parentLevel;
@@ -453,6 +469,8 @@ void NkMesh::DropParents()
     parentsInOrder = 0;
     creaseBase = nullptr;
     creaseHalvings = 0;
+    std::free(parentTraits);
+    parentTraits = nullptr;
     releaseElements(edgeParents);
     releaseElements(facetParents);
 }

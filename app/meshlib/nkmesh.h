@@ -166,8 +166,8 @@ inline int32_t NkMeshEdge::RingTo(const NkMeshEdge* e) const
 
 struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
-    // Its parent and its four children in the adjacent levels are kept by its level (NkMesh::Parent, NkMesh::Child).
-    uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
+    // Its traits (smoothing group, user word, selection, source polygon), its parent and its four children in the
+    // adjacent levels are kept by its level (NkMesh::Traits, NkMesh::Parent, NkMesh::Child).
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
     uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
@@ -230,7 +230,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 24,
+static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -337,6 +337,11 @@ struct NkMesh {
     // half ... h times over while i < creaseBounds[h - 1], and the edge it comes from then is an inner edge of its
     // level unless h is creaseHalvings (a longer line of levels in order keeps its own creases).
     float* edgeCreases;
+    // The places of the facets' traits in the level's table, indexed like the facets (room for facetCapacity). A
+    // level in order keeps none until one is set: a child's place is the one this level's table gives the traits
+    // of its parent's place in the level before (parentTraits, indexed by the places of that level's table).
+    uint32_t* facetTraits;
+    uint32_t* parentTraits;
     static constexpr uint32_t kCreaseChain = 8;
     const float* creaseBase;
     uint32_t creaseHalvings;
@@ -436,10 +441,21 @@ struct NkMesh {
             VertexNormalsOrStop();
         return vertexNormals[&v - vertices];
     }
-    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[f.traits]; }
+    uint32_t TraitsPlaceAt(size_t i) const
+    {
+        return facetTraits ? facetTraits[i] : parentTraits[parentLevel->TraitsPlaceAt(i / 4)];
+    }
+    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[TraitsPlaceAt(size_t(&f - facets))]; }
     // The place of the traits in the table, added when new (the program stops when the table cannot grow).
     uint32_t TraitsPlace(const NkFacetTraits& t);
-    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { f.traits = TraitsPlace(t); }
+    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { SetTraitsPlace(f, TraitsPlace(t)); }
+    // Sets the place of a facet's traits (a level in order first keeps every place; the program stops without room).
+    void SetTraitsPlace(const NkMeshFacet& f, uint32_t place)
+    {
+        if (!facetTraits)
+            KeepTraits();
+        facetTraits[&f - facets] = place;
+    }
     void SetSelected(NkMeshFacet& f, int32_t selected)
     {
         NkFacetTraits t = Traits(f);
@@ -695,15 +711,17 @@ private:
     // A level just built in order reads its creases from the level before (or keeps its own at the end of a long
     // line of such levels).
     void ReadCreasesFromParent();
+    // Makes the traits array of a level in order and fills it with the places the level reads.
+    void KeepTraits();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},
                          uint32_t parts = 1);
-    // The build of a level of triangles that are all split, in parts (after the target's Construct): 1 when
-    // built, -1 when the level is not such a level or a part could not run (the target and its ring sums are then
-    // left as the build element by element expects them).
-    int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts,
-                              const std::vector<uint32_t>& childTraits);
+    // The build of a level of triangles that are all split, in parts (after the target's Construct, with its
+    // parentTraits set and no crease or traits array): 1 when built, -1 when the level is not such a level or a part
+    // could not run (the target and its ring sums are then left as the build element by element expects them, but
+    // for those arrays).
+    int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);

@@ -2,6 +2,7 @@
 // the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
 // the steps together with the smoothing.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -200,17 +201,26 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
-        // Such a level keeps no creases: their array goes before the build takes the pages beside it, and comes
-        // back for the build element by element.
-        NkArenaFree(t.edgeCreases);
-        t.edgeCreases = nullptr;
-        if (SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
-            return 1;
-        t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
-        if (!t.edgeCreases) {
-            KvError(kMessageAllocation);
-            t.Reset();
-            return 0;
+        // Such a level keeps no creases and no places of traits: their arrays go before the build takes the pages
+        // beside them, and come back for the build element by element.
+        t.parentTraits = static_cast<uint32_t*>(std::malloc(std::max<size_t>(childTraits.size(), 1) * sizeof(uint32_t)));
+        if (t.parentTraits) {
+            std::copy(childTraits.begin(), childTraits.end(), t.parentTraits);
+            NkArenaFree(t.edgeCreases);
+            NkArenaFree(t.facetTraits);
+            t.edgeCreases = nullptr;
+            t.facetTraits = nullptr;
+            if (SplitTrianglesInParts(t, facetNormals, rings, n) > 0)
+                return 1;
+            std::free(t.parentTraits);
+            t.parentTraits = nullptr;
+            t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
+            t.facetTraits = static_cast<uint32_t*>(NkArenaAllocate(size_t(t.facetCapacity) * sizeof(uint32_t)));
+            if (!t.edgeCreases || !t.facetTraits) {
+                KvError(kMessageAllocation);
+                t.Reset();
+                return 0;
+            }
         }
     }
     NkArenaPreparer prepared;
@@ -429,7 +439,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
             g->SetSides(vs, ss, v3 ? 4 : 3);
             t.SetParent(*g, &f);
-            g->traits = childTraits[f.traits];
+            t.SetTraitsPlace(*g, childTraits[TraitsPlaceAt(size_t(&f - facets))]);
             g->SetMadeBy(kKern);
             if (facetNormals)
                 TqStore(t.Normal(*g), FacetNormal(*g));
@@ -570,8 +580,7 @@ int sideOf(const NkMeshFacet& f, uint32_t edge)
 
 }  // namespace
 
-int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, int parts,
-                                  const std::vector<uint32_t>& childTraits)
+int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, int parts)
 {
     NkRingSums* const ring = rings.sums;
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
@@ -888,7 +897,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     start = atEnd0 ? c[j] : m[k];
                     return halfSlot(sideAt[k], atEnd0 ? 0 : 1);
                 };
-                const uint32_t traits = childTraits[f.traits];
                 auto make = [&](int j, const uint32_t* corners, const uint32_t* s, const uint32_t* starts) {
                     NkMeshFacet& x = t.facets[kids + size_t(j)];
                     std::memset(static_cast<void*>(&x), 0, sizeof x);
@@ -897,7 +905,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                         if (starts[k] == corners[k])
                             x.cornerAtEnd0 |= uint8_t(1u << k);
                     }
-                    x.traits = traits;
                     x.madeByIndex = kern.madeByIndex;
                     if (facetNormals)
                         TqStore(t.Normal(x), FacetNormal(x));

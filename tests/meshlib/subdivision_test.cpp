@@ -565,7 +565,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
             d.push_back(edge(f.side[k]));
         const NkFacetTraits& traits = t.Traits(f);
         d.insert(d.end(), {uint64_t(f.cornerAtEnd0), uint64_t(uint8_t(f.settled)), uint64_t(f.MadeBy()),
-                           uint64_t(f.traits), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
+                           uint64_t(t.TraitsPlaceAt(size_t(i))), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
                            uint64_t(uint32_t(traits.selected)), uint64_t(uint32_t(traits.fromPolygon)),
                            sourceFacet(t.Parent(f))});
         if (t.facetNormals)
