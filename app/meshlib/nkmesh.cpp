@@ -75,6 +75,7 @@ void NkMesh::Reset()
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    vertexChildren.Drop();
     DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
@@ -133,6 +134,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    vertexChildren.Drop();
     DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
@@ -372,6 +374,7 @@ void NkOffspring<T, N>::Drop()
     inOrder = nullptr;
 }
 
+template struct NkOffspring<NkMeshVertex, 1>;
 template struct NkOffspring<NkMeshEdge, 2>;
 template struct NkOffspring<NkMeshFacet, 4>;
 
@@ -489,6 +492,20 @@ void setParentIn(NkLink<T>*& parents, uint32_t capacity, size_t i, T* parent)
 }
 
 }  // namespace
+
+void NkMesh::SetChild(const NkMeshVertex& v, NkMeshVertex* child)
+{
+    const size_t i = size_t(&v - vertices);
+    NkOffspring<NkMeshVertex, 1>& c = vertexChildren;
+    if (!c.array) {
+        if (c.inOrder ? child == c.inOrder + i : !child)
+            return;
+        // Every copy kept in order moves into the array.
+        if (!c.ToArray(c.inOrder ? size_t(vertexCount) : 0, vertexCapacity) || !c.array)
+            stopWithout("vertices' children");
+    }
+    c.array[i] = child;
+}
 
 void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)
 {

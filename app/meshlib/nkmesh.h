@@ -74,10 +74,10 @@ struct NkRings {
     NkRingOpposite* opposite = nullptr;
 };
 
-struct alignas(16) NkMeshVertex {
+// What a vertex became in the level built from its level is kept by its level (NkMesh::ChildOf).
+struct NkMeshVertex {
     TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
-    NkLink<NkMeshVertex> child;
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
 
 private:
@@ -230,7 +230,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
+static_assert(sizeof(NkMeshVertex) == 28 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -321,6 +321,10 @@ struct NkMesh {
     // children of the facets it split (Child).
     NkOffspring<NkMeshEdge, 2> halves;
     NkOffspring<NkMeshFacet, 4> children;
+    // The copy of each vertex in the level built from this one (null where none was made), or the vertex a sweep or
+    // an extrusion chains it to in the level it builds (ChildOf). A build that copies every vertex in order keeps
+    // only where the copies start.
+    NkOffspring<NkMeshVertex, 1> vertexChildren;
     // What the edges and facets of this level were made from in the level it was built from (parentLevel; null for
     // a level that was not built from another by a subdivision, a ring cut or a quadrangulation). A level where
     // every triangle of that level was split in the order of the build in parts (the halves of edge s at 2s and
@@ -497,6 +501,9 @@ struct NkMesh {
         const NkMeshEdge* a = HalfA(e);
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
+    NkMeshVertex* ChildOf(const NkMeshVertex& v) const { return vertexChildren.First(size_t(&v - vertices)); }
+    // Sets the vertex a vertex of this level became or chains to (the program stops when the array cannot be had).
+    void SetChild(const NkMeshVertex& v, NkMeshVertex* child);
     // The edge of the level before that an edge halves, or the facet that a facet was split from (null for none).
     NkMeshEdge* Parent(const NkMeshEdge& e) const
     {

@@ -138,8 +138,8 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
         v->flags = s.flags;
         v->SetParent(&s);
-        s.child = v;
     }
+    vertexChildren.Start(r.vertices);
     ++passStamp;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
@@ -169,7 +169,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         float creases[4];
         int32_t hidden[4], diag[4];
         for (int k = 0; k < qn; ++k) {
-            c[k] = q[k]->child;
+            c[k] = ChildOf(*q[k]);
             const NkMeshEdge* e = (diagonal >= 0) ? FindEdge(q[k], q[(k + 1) % qn]) : static_cast<NkMeshEdge*>(f.side[k]);
             creases[k] = e ? Crease(*e) : 0.0f;
             hidden[k] = e ? e->hidden : 0;

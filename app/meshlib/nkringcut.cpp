@@ -193,8 +193,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
         c->flags = v.flags;
         c->SetParent(&v);
-        v.child = c;
     }
+    vertexChildren.Start(result.vertices);
     auto special = [&](const NkMeshFacet* f) {
         return Stamp(*f) == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
     };
@@ -203,7 +203,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
-            c[j] = f.Corner(j)->child;
+            c[j] = ChildOf(*f.Corner(j));
             sv[j] = {Crease(*f.side[j]), int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
@@ -222,8 +222,8 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
         cut->SetParentEdge(re);
-        NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, Crease(*re), re->hidden), nullptr};
-        halves[1] = result.NewEdge(cut, re->end1->child, Crease(*re), re->hidden);
+        NkMeshEdge* halves[2] = {result.NewEdge(ChildOf(*re->end0), cut, Crease(*re), re->hidden), nullptr};
+        halves[1] = result.NewEdge(cut, ChildOf(*re->end1), Crease(*re), re->hidden);
         for (NkMeshEdge* h : halves) {
             h->quadDiagonal = re->quadDiagonal;
             h->mark = re->mark;

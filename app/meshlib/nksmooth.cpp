@@ -222,8 +222,10 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
             return P;
         float s = parentLevel->Crease(*e);
         if (s > 0.0f) {
-            const float s0 = e->end0->child ? Sharpness(*e->end0->child) : 0.0f;
-            const float s1 = e->end1->child ? Sharpness(*e->end1->child) : 0.0f;
+            const NkMeshVertex* c0 = parentLevel->ChildOf(*e->end0);
+            const NkMeshVertex* c1 = parentLevel->ChildOf(*e->end1);
+            const float s0 = c0 ? Sharpness(*c0) : 0.0f;
+            const float s1 = c1 ? Sharpness(*c1) : 0.0f;
             if ((s0 > 0.0f && s1 == 0.0f) || (s1 > 0.0f && s0 == 0.0f))
                 s = float(0.35 * double(s0 > s1 ? s0 : s1));
         }

@@ -85,7 +85,6 @@ void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
     c.SetParent(&v);
     c.flags = v.flags;
     c.originNode = v.originNode;
-    v.child = &c;
 }
 
 // The table of the sharpness of the copies of a level of count vertices; false when it cannot be had.
@@ -271,6 +270,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         copyVertex(vertices[i], t.vertices[t.vertexCount++]);
         t.WidenBox(TqLoad(t.vertices[i].position));
     }
+    vertexChildren.Start(t.vertices);
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
         const float s = Crease(e);
@@ -325,7 +325,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         }
         if (i + kNkPrefetchAhead < edgeCount) {
             const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
-            NkPrefetch(ahead.end0->child), NkPrefetch(ahead.end1->child);
+            NkPrefetch(ChildOf(*ahead.end0)), NkPrefetch(ChildOf(*ahead.end1));
             if (ring)
                 NkPrefetch(&ring[ahead.end0 - vertices]), NkPrefetch(&ring[ahead.end1 - vertices]);
         }
@@ -334,8 +334,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 return fail();
             continue;
         }
-        NkMeshVertex* a = e.end0->child;
-        NkMeshVertex* b = e.end1->child;
+        NkMeshVertex* a = ChildOf(*e.end0);
+        NkMeshVertex* b = ChildOf(*e.end1);
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
         m->SetParentEdge(&e);
@@ -384,7 +384,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             for (int k = 0; k < 4; ++k) {
                 if (const NkMeshVertex* v = ahead.Corner(k)) {
-                    NkPrefetch(v->child);
+                    NkPrefetch(ChildOf(*v));
                     if (ring)
                         NkPrefetch(&ring[v - vertices]);
                 }
@@ -412,7 +412,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshEdge* e[4] = {};
         bool consistent = true;
         for (int k = 0; k < n; ++k) {
-            c[k] = f.Corner(k)->child;
+            c[k] = ChildOf(*f.Corner(k));
             e[k] = f.side[k];
             if (!c[k] || !e[k] || !Midpoint(*e[k]))
                 consistent = false;
@@ -772,6 +772,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         }
     });
 
+    vertexChildren.Start(copies);
+
     // The midpoints and the halves, each part those of its edges.
     if (!onePart)
         NkInParts(parts, [&](int p) {
@@ -1116,7 +1118,7 @@ void NkMesh::CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool*
     NkMeshVertex* rc[4] = {};
     NkMeshEdge* re[4] = {};
     for (int k = 0; k < n; ++k) {
-        rc[k] = f.Corner((k + r) % n)->child;
+        rc[k] = source.ChildOf(*f.Corner((k + r) % n));
         re[k] = f.side[(k + r) % n];
     }
     if (n == 3) {
@@ -1159,7 +1161,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         const int32_t copy = f.MadeBy() == kConn ? kConn : (selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
-            c[k] = f.Corner(k)->child;
+            c[k] = ChildOf(*f.Corner(k));
         if (count == 0) {
             NkSideValues sv[4];
             for (int k = 0; k < n; ++k)
@@ -1188,7 +1190,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         int32_t all = ~0;
         bool settle = true;
         for (int k = 0; k < n; ++k) {
-            all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
+            all &= ChildOf(*f.Corner(k)) ? ChildOf(*f.Corner(k))->flags : 0;
             const NkMeshEdge* e = f.side[k];
             if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && parentLevel->Crease(*Parent(*e)) >= 1.0f))
                 settle = false;

@@ -113,9 +113,9 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     };
     std::vector<NkMeshEdge*> around;
     std::vector<TqFloat4> local(size_t(vertexCount), TqFloat4{});  // each vertex in the start frame
+    vertexChildren.Drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        v.child = nullptr;
         v.SetParent(nullptr);
         bool selected = false;
         around.clear();
@@ -163,10 +163,10 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         return selected && !hasBorderEdge(v);
     };
     auto chain = [&](NkMeshVertex& v, NkMeshVertex* c) {
-        if (!v.child) {
-            v.child = c;
+        if (!ChildOf(v)) {
+            SetChild(v, c);
         } else {
-            v.Parent()->child = c;
+            result.SetChild(*v.Parent(), c);
             c->SetParent(v.Parent());
         }
         v.SetParent(c);
@@ -269,7 +269,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.Corner(k)->Parent() : static_cast<NkMeshVertex*>(f.Corner(k)->child);
+            c[k] = lastCopies ? f.Corner(k)->Parent() : ChildOf(*f.Corner(k));
             sv[k] = {creaseOf(f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         if (reversed) {
@@ -323,21 +323,21 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             result.Normal(*g) = Normal(*sel);
             result.SetFromPolygon(*g, stage);
         };
-        NkMeshVertex* a = from->child;
-        NkMeshVertex* b = to->child;
+        NkMeshVertex* a = ChildOf(*from);
+        NkMeshVertex* b = ChildOf(*to);
         int32_t stage = 0;
-        while (a && b && b->child && a->child) {
+        while (a && b && result.ChildOf(*b) && result.ChildOf(*a)) {
             const NkMeshExtrusionSegment& s = seg[stage];
             const bool open = uint32_t(stage) == count - 1 && !loop && !endCap;
-            band(a, b, b->child, a->child, ringCrease, s.profileTension, open ? kBorderCrease : s.sectionTension,
+            band(a, b, result.ChildOf(*b), result.ChildOf(*a), ringCrease, s.profileTension, open ? kBorderCrease : s.sectionTension,
                  stage);
             ringCrease = s.sectionTension;
-            a = a->child;
-            b = b->child;
+            a = result.ChildOf(*a);
+            b = result.ChildOf(*b);
             ++stage;
         }
         if (loop && a && b)
-            band(a, b, to->child, from->child, ringCrease, endTension, startTension, int32_t(count));
+            band(a, b, ChildOf(*to), ChildOf(*from), ringCrease, endTension, startTension, int32_t(count));
     }
     if (loop && closeLoop) {
         float d = TqDot(_mm_sub_ps(running.o, start.o), start.z);

@@ -91,16 +91,16 @@ TEST_F(MeshLibTest, LevelsStopAtThirtyTwoAndPopClearsLinks)
     EXPECT_EQ(NkGetLevelCount(), 32);
     NkPopMeshes(30);
     EXPECT_EQ(NkGetLevelCount(), 2);
-    EXPECT_EQ(h->levels[1].vertices[0].child, nullptr);
+    EXPECT_EQ(h->levels[1].ChildOf(h->levels[1].vertices[0]), nullptr);
     EXPECT_EQ(h->levels[2].facetCount, 0);
     EXPECT_EQ(h->levels[2].groupCrease, 10000.0f);
     // The dropped level's box is empty again.
     EXPECT_EQ(h->levels[2].boxMin.x, 1e20f);
     ASSERT_EQ(NkQuadrangulate(0.1f), 1);
-    EXPECT_NE(h->levels[1].vertices[0].child, nullptr);
+    EXPECT_NE(h->levels[1].ChildOf(h->levels[1].vertices[0]), nullptr);
     NkPopMeshes(0);  // only the links of the last level into the next
     EXPECT_EQ(NkGetLevelCount(), 3);
-    EXPECT_EQ(h->levels[2].vertices[0].child, nullptr);
+    EXPECT_EQ(h->levels[2].ChildOf(h->levels[2].vertices[0]), nullptr);
     NkPopMeshes(5);
     EXPECT_EQ(NkGetLevelCount(), 0);
     EXPECT_EQ(NkQuadrangulate(0.1f), 0);

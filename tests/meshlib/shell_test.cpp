@@ -86,7 +86,7 @@ TEST_F(ShellTest, FlatGridMovesAlongItsNormal)
     EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 9);
     for (int32_t i = 0; i < r.vertexCount; ++i) {
         const TqFloat3& p = r.vertices[i].position;
-        if (i >= 16 || r.vertices[i].child == nullptr) {
+        if (i >= 16 || r.ChildOf(r.vertices[i]) == nullptr) {
             const bool moved = i >= 16 || (p.x > 0.5f && p.x < 2.5f && p.y > 0.5f && p.y < 2.5f);
             if (moved) {
                 EXPECT_NEAR(p.z, 0.25f * nz, 1e-5f) << i;
@@ -111,7 +111,7 @@ TEST_F(ShellTest, OpenBoxCornerAndFold)
     // edge y = 1, z = 1) moves by 0.1 √2 along the bisector of its two planes.
     for (int32_t i = 0; i < level(0).vertexCount; ++i) {
         const NkMeshVertex& v = r.vertices[i];
-        const TqFloat3& p = v.child ? v.child->position : v.position;
+        const TqFloat3& p = r.ChildOf(v) ? r.ChildOf(v)->position : v.position;
         const TqFloat3& o = level(0).vertices[i].position;
         if (v.originNode == 7) {
             EXPECT_NEAR(std::fabs(p.x - o.x), 0.1f, 1e-5f);

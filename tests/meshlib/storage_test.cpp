@@ -187,15 +187,15 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         NkLink<nusko::NkMeshVertex> l = t.vertices + i;
         EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
-        EXPECT_EQ(s.vertices[i].child->Parent(), &s.vertices[i]);
+        EXPECT_EQ(s.ChildOf(s.vertices[i])->Parent(), &s.vertices[i]);
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(t.Parent(*s.Child(s.facets[i], k)), &s.facets[i]);
     for (int32_t i = 0; i < s.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(s.HalfA(e)->end0, e.end0->child);
-        EXPECT_EQ(s.HalfB(e)->end1, e.end1->child);
+        EXPECT_EQ(s.HalfA(e)->end0, s.ChildOf(*e.end0));
+        EXPECT_EQ(s.HalfB(e)->end1, s.ChildOf(*e.end1));
         EXPECT_EQ(t.Parent(*s.HalfA(e)), &e);
         EXPECT_EQ(t.Parent(*s.HalfB(e)), &e);
     }

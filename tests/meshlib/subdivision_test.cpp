@@ -78,7 +78,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
     const NkMeshFacet& f = s.facets[0];
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(s.Child(f, k)->Corner(k), f.Corner(k)->child) << k;  // child k keeps corner k
+        EXPECT_EQ(s.Child(f, k)->Corner(k), s.ChildOf(*f.Corner(k))) << k;  // child k keeps corner k
         EXPECT_EQ(s.Child(f, k)->MadeBy(), NkCode("KERN"));
     }
     int halves = 0, inner = 0;
@@ -177,7 +177,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     // Catmull-Clark vertex rule on the cube corner (1, 1, 1): (Q + 2R + (n - 3) P) / n with n = 3, Q the mean of
     // the face centres (1/3 each) and R of the edge midpoints (2/3 each): 5/9.
     ASSERT_NE(vertexOf(7), nullptr);
-    const TqFloat3& c1 = vertexOf(7)->child->position;
+    const TqFloat3& c1 = level(0).ChildOf(*vertexOf(7))->position;
     EXPECT_NEAR(c1.x, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.y, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.z, 5.0f / 9.0f, 1e-5f);
@@ -186,7 +186,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     for (uint32_t k = 0; k <= 5; ++k) {
         const NkMeshVertex* v = vertexOf(7);
         for (uint32_t j = 0; j < k; ++j)
-            v = v->child;
+            v = level(j).ChildOf(*v);
         const float d = dist(v->position, 0.5f, 0.5f, 0.5f);
         EXPECT_LT(d, previous) << "level " << k;
         previous = d;
@@ -546,7 +546,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.vertexCount; ++i) {
         const NkMeshVertex& v = t.vertices[i];
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
-                           vertex(v.child), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
+                           vertex(t.ChildOf(v)), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
                            uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
                            sourceVertex(v.Parent()), sourceEdge(v.ParentEdge()), sourceFacet(v.ParentFacet())});
         if (ring)
@@ -572,7 +572,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
             d.insert(d.end(), {bits(t.facetNormals[i].x), bits(t.facetNormals[i].y), bits(t.facetNormals[i].z)});
     }
     for (int32_t i = 0; i < source.vertexCount; ++i)
-        d.push_back(vertex(source.vertices[i].child));
+        d.push_back(vertex(source.ChildOf(source.vertices[i])));
     for (int32_t i = 0; i < source.edgeCount; ++i)
         d.push_back(edge(source.HalfA(source.edges[i])));
     for (int32_t i = 0; i < source.facetCount; ++i)
