@@ -118,8 +118,6 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         edgeCapacity = ne;
         edges = ne ? allocateElements<NkMeshEdge>(ne) : nullptr;
     }
-    if (!edgeCreases && edgeCapacity)
-        edgeCreases = allocateElements<float>(edgeCapacity);
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
@@ -128,8 +126,6 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
-    if (!facetTraits && facetCapacity)
-        facetTraits = allocateElements<uint32_t>(facetCapacity);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
@@ -142,6 +138,11 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
         facetNormals = allocateElements<TqFloat4>(facetCapacity);
+    // The arrays a level built in order gives back come last, so that the room they leave is at the end.
+    if (!edgeCreases && edgeCapacity)
+        edgeCreases = allocateElements<float>(edgeCapacity);
+    if (!facetTraits && facetCapacity)
+        facetTraits = allocateElements<uint32_t>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
     release(vertexOfNode);
@@ -156,6 +157,27 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         KvError(kMessageAllocation);
     Reset();
     return 0;
+}
+
+namespace {
+
+template <class T>
+void forgetPast(T* array, int32_t count, uint32_t capacity)
+{
+    if (array && uint32_t(count) < capacity)
+        NkArenaForget(array + count, size_t(capacity - uint32_t(count)) * sizeof(T));
+}
+
+}  // namespace
+
+void NkMesh::ForgetSpareRoom()
+{
+    forgetPast(vertices, vertexCount, vertexCapacity);
+    forgetPast(edges, edgeCount, edgeCapacity);
+    forgetPast(edgeCreases, edgeCount, edgeCapacity);
+    forgetPast(facets, facetCount, facetCapacity);
+    forgetPast(facetTraits, facetCount, facetCapacity);
+    forgetPast(facetNormals, facetCount, facetCapacity);
 }
 
 NkMesh& NkMesh::operator=(const NkMesh& s)

@@ -397,6 +397,8 @@ struct NkMesh {
     // Sizes the arrays for the counts given; without normals the level has no normal array until one is asked for.
     int Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals = true);
     int Construct(uint32_t nv, uint32_t nf) { return Construct(nv, 4 * nf, nf); }
+    // Gives back the pages of the room the arrays hold past the elements (a level built to a bound it did not reach).
+    void ForgetSpareRoom();
     // Makes this level a copy of the source; on an allocation failure the level is left empty.
     NkMesh& operator=(const NkMesh& source);
     NkMesh& CopyFrom(const NkMesh& source) { return *this = source; }

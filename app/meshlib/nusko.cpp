@@ -418,6 +418,9 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     }
     triangulator.Clear();
     m.DeriveCreases();
+    // The arrays were sized for the most the input could make: the pages past what it made go back.
+    prepared.Wait();
+    m.ForgetSpareRoom();
     if (refusedCount == 0) {
         std::free(refused);
         refused = nullptr;
