@@ -190,7 +190,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             result.SetCrease(e, groupCrease);
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {
-        result.vertices[i].SetParent(nullptr);
+        result.SetParent(result.vertices[i], nullptr);
         result.vertices[i].flags = 0;
     }
     ReleaseVerticesMaps();

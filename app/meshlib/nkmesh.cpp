@@ -496,6 +496,7 @@ void NkMesh::DropParents()
     creaseHalvings = 0;
     std::free(parentTraits);
     parentTraits = nullptr;
+    releaseElements(vertexFrom);
     releaseElements(edgeParents);
     releaseElements(facetParents);
 }
@@ -527,6 +528,35 @@ void NkMesh::SetChild(const NkMeshVertex& v, NkMeshVertex* child)
             stopWithout("vertices' children");
     }
     c.array[i] = child;
+}
+
+void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
+{
+    const size_t i = size_t(&v - vertices);
+    if (!slot) {
+        if (v.fromKind != kind)
+            return;
+        if (vertexFrom)
+            vertexFrom[i] = 0;
+        v.fromKind = NkMeshVertex::kFromNothing;
+        return;
+    }
+    if (!vertexFrom) {
+        // A level in order first keeps the links it reads off the places.
+        const bool inOrder = parentsInOrder != 0;
+        if (!ensureZeroed(vertexFrom, vertexCapacity) || !vertexFrom)
+            stopWithout("vertices' origins");
+        for (size_t k = 0; inOrder && k < size_t(vertexCount); ++k) {
+            const NkMeshVertex& w = vertices[k];
+            const size_t V = size_t(parentLevel->vertexCount);
+            if (w.fromKind == NkMeshVertex::kFromVertex)
+                vertexFrom[k] = NkArenaSlot(parentLevel->vertices + k);
+            else if (w.fromKind == NkMeshVertex::kFromEdge)
+                vertexFrom[k] = NkArenaSlot(parentLevel->edges + (k - V));
+        }
+    }
+    vertexFrom[i] = slot;
+    v.fromKind = kind;
 }
 
 void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)

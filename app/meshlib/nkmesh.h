@@ -79,45 +79,16 @@ struct NkMeshVertex {
     TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
-
-private:
-    union From {
-        NkLink<NkMeshVertex> vertex;
-        NkLink<NkMeshEdge> edge;
-        NkLink<NkMeshFacet> facet;
-    } from;
-
-public:
     int8_t flags;
     // The hard (crease 1 or more) and soft (between 0 and 1) creased edges at the vertex, counted by the build of
     // its level; a count past 255 reads 255, as only counts up to 3 tell the smoothing's rules apart. Its sharpness
     // is kept by the level (NkMesh::Sharpness).
     uint8_t hardCount;
     uint8_t softCount;
-
-    // What the vertex was made from in the level before: a vertex it copies, an edge it halves or a facet it
-    // centres (never more than one; a sweep chains its copies through Parent).
-    NkMeshVertex* Parent() const { return fromKind == kFromVertex ? static_cast<NkMeshVertex*>(from.vertex) : nullptr; }
-    NkMeshEdge* ParentEdge() const { return fromKind == kFromEdge ? static_cast<NkMeshEdge*>(from.edge) : nullptr; }
-    NkMeshFacet* ParentFacet() const { return fromKind == kFromFacet ? static_cast<NkMeshFacet*>(from.facet) : nullptr; }
-    void SetParent(NkMeshVertex* v) { setFrom(v, from.vertex, kFromVertex); }
-    void SetParentEdge(NkMeshEdge* e) { setFrom(e, from.edge, kFromEdge); }
-    void SetParentFacet(NkMeshFacet* f) { setFrom(f, from.facet, kFromFacet); }
-
-private:
+    // What the vertex was made from in the level before: nothing, a vertex it copies, an edge it halves or a facet
+    // it centres (never more than one; a sweep chains its copies through it). The link itself is kept by the level
+    // (NkMesh::Parent, NkMesh::ParentEdge, NkMesh::ParentFacet).
     enum : uint8_t { kFromNothing, kFromVertex, kFromEdge, kFromFacet };
-    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept.
-    template <class T>
-    void setFrom(T* p, NkLink<T>& slot, uint8_t kind)
-    {
-        if (p) {
-            slot = p;
-            fromKind = kind;
-        } else if (fromKind == kind) {
-            slot = nullptr;
-            fromKind = kFromNothing;
-        }
-    }
     uint8_t fromKind;
 };
 
@@ -230,7 +201,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 28 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
+static_assert(sizeof(NkMeshVertex) == 24 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -335,6 +306,10 @@ struct NkMesh {
     int32_t parentsInOrder;
     NkLink<NkMeshEdge>* edgeParents;
     NkLink<NkMeshFacet>* facetParents;
+    // The slots of what the vertices were made from (of the kind each names), in an array of the same kind; a
+    // level in order keeps none: copy i comes from vertex i of the level before, the vertex at V + s after them
+    // from its edge s.
+    uint32_t* vertexFrom;
     // The edges' creases, indexed like the edges (room for edgeCapacity). A level whose parents are in order keeps
     // none until one is set: a half has its parent's crease less 1, an inner edge 0 (Crease). It reads them from
     // the nearest level before it that keeps them (creaseBase, creaseHalvings levels up): edge i is a half of a
@@ -504,6 +479,35 @@ struct NkMesh {
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
     NkMeshVertex* ChildOf(const NkMeshVertex& v) const { return vertexChildren.First(size_t(&v - vertices)); }
+    // What a vertex was made from in the level before (null unless it is of that kind).
+    NkMeshVertex* Parent(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromVertex)
+            return nullptr;
+        const size_t i = size_t(&v - vertices);
+        return vertexFrom ? static_cast<NkMeshVertex*>(NkLink<NkMeshVertex>::AtSlot(vertexFrom[i]))
+                          : parentLevel->vertices + i;
+    }
+    NkMeshEdge* ParentEdge(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromEdge)
+            return nullptr;
+        const size_t i = size_t(&v - vertices);
+        return vertexFrom ? static_cast<NkMeshEdge*>(NkLink<NkMeshEdge>::AtSlot(vertexFrom[i]))
+                          : parentLevel->edges + (i - size_t(parentLevel->vertexCount));
+    }
+    NkMeshFacet* ParentFacet(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromFacet || !vertexFrom)
+            return nullptr;
+        return NkLink<NkMeshFacet>::AtSlot(vertexFrom[&v - vertices]);
+    }
+    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept (the
+    // program stops when the array cannot be had).
+    void SetParent(NkMeshVertex& v, NkMeshVertex* p) { SetFrom(v, NkArenaSlot(p), NkMeshVertex::kFromVertex); }
+    void SetParentEdge(NkMeshVertex& v, NkMeshEdge* e) { SetFrom(v, NkArenaSlot(e), NkMeshVertex::kFromEdge); }
+    void SetParentFacet(NkMeshVertex& v, NkMeshFacet* f) { SetFrom(v, NkArenaSlot(f), NkMeshVertex::kFromFacet); }
+    void SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind);
     // Sets the vertex a vertex of this level became or chains to (the program stops when the array cannot be had).
     void SetChild(const NkMeshVertex& v, NkMeshVertex* child);
     // The edge of the level before that an edge halves, or the facet that a facet was split from (null for none).
@@ -559,7 +563,7 @@ struct NkMesh {
             return 0.0f;
         if (i < copyCount)
             return copySharpness[i];
-        const NkMeshEdge* e = v.ParentEdge();
+        const NkMeshEdge* e = ParentEdge(v);
         return e && parentLevel ? parentLevel->Crease(*e) : 0.0f;
     }
     // Child k (0 to 3) of a facet of this level in the level built from it, or null when it was not split.

@@ -137,7 +137,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         NkMeshVertex& s = vertices[i];
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
         v->flags = s.flags;
-        v->SetParent(&s);
+        r.SetParent(*v, &s);
     }
     vertexChildren.Start(r.vertices);
     ++passStamp;

@@ -192,7 +192,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
         c->flags = v.flags;
-        c->SetParent(&v);
+        result.SetParent(*c, &v);
     }
     vertexChildren.Start(result.vertices);
     auto special = [&](const NkMeshFacet* f) {
@@ -221,7 +221,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p0 = TqLoad(rail->position);
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
-        cut->SetParentEdge(re);
+        result.SetParentEdge(*cut, re);
         NkMeshEdge* halves[2] = {result.NewEdge(ChildOf(*re->end0), cut, Crease(*re), re->hidden), nullptr};
         halves[1] = result.NewEdge(cut, ChildOf(*re->end1), Crease(*re), re->hidden);
         for (NkMeshEdge* h : halves) {

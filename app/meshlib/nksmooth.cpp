@@ -217,7 +217,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
                           : GetSmoothVertexStamLoop(v, r);
     };
     const __m128 P = TqLoad(v->position);
-    if (const NkMeshEdge* e = v->ParentEdge()) {
+    if (const NkMeshEdge* e = ParentEdge(*v)) {
         if (e->mark)
             return P;
         float s = parentLevel->Crease(*e);
@@ -234,9 +234,9 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         const __m128 S = ring(rule);
         return s > 0.0f ? lerp(S, P, s) : S;
     }
-    if (const NkMeshFacet* f = v->ParentFacet())
+    if (const NkMeshFacet* f = ParentFacet(*v))
         return f->settled ? P : ring(rule);
-    const NkMeshVertex* V = v->Parent();
+    const NkMeshVertex* V = Parent(*v);
     if (!V || V->flags)
         return P;
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;

@@ -82,7 +82,7 @@ void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
 {
     std::memset(static_cast<void*>(&c), 0, sizeof c);
     c.position = v.position;
-    c.SetParent(&v);
+    c.fromKind = NkMeshVertex::kFromVertex;  // the link the build keeps, where it keeps one
     c.flags = v.flags;
     c.originNode = v.originNode;
 }
@@ -268,6 +268,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         copyVertex(vertices[i], t.vertices[t.vertexCount++]);
+        t.SetParent(t.vertices[i], &vertices[i]);
         t.WidenBox(TqLoad(t.vertices[i].position));
     }
     vertexChildren.Start(t.vertices);
@@ -338,7 +339,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* b = ChildOf(*e.end1);
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
-        m->SetParentEdge(&e);
+        t.SetParentEdge(*m, &e);
         m->flags = adaptive ? 0 : e.mark;
         const float halfCrease = Crease(e) - 1.0f;
         NkMeshEdge* made[2] = {t.NewEdge(a, m, halfCrease, e.hidden), nullptr};
@@ -450,7 +451,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             for (int k = 0; k < 4; ++k)
                 sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
-            d->SetParentFacet(&f);
+            t.SetParentFacet(*d, &f);
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
@@ -642,7 +643,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         std::memset(static_cast<void*>(&m), 0, sizeof m);
         TqStore(m.position, position);
         m.originNode = -1;
-        m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
+        m.fromKind = NkMeshVertex::kFromEdge;
         m.flags = int8_t(e.mark);
         m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
         mine.Widen(mine.midpoints, position);

@@ -116,7 +116,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     vertexChildren.Drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        v.SetParent(nullptr);
+        SetParent(v, nullptr);
         bool selected = false;
         around.clear();
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
@@ -166,10 +166,10 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (!ChildOf(v)) {
             SetChild(v, c);
         } else {
-            result.SetChild(*v.Parent(), c);
-            c->SetParent(v.Parent());
+            result.SetChild(*Parent(v), c);
+            result.SetParent(*c, Parent(v));
         }
-        v.SetParent(c);
+        SetParent(v, c);
     };
 
     // Base copies.
@@ -269,7 +269,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.Corner(k)->Parent() : ChildOf(*f.Corner(k));
+            c[k] = lastCopies ? Parent(*f.Corner(k)) : ChildOf(*f.Corner(k));
             sv[k] = {creaseOf(f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         if (reversed) {

@@ -187,7 +187,7 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         NkLink<nusko::NkMeshVertex> l = t.vertices + i;
         EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
-        EXPECT_EQ(s.ChildOf(s.vertices[i])->Parent(), &s.vertices[i]);
+        EXPECT_EQ(t.Parent(*s.ChildOf(s.vertices[i])), &s.vertices[i]);
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
@@ -244,12 +244,12 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
                 EXPECT_EQ(L.Child(f, k)->MadeBy(), nusko::NkCode("KERN"));
             }
             if (L.FacePoint(f)) {
-                EXPECT_EQ(L.FacePoint(f)->ParentFacet(), &f);
+                EXPECT_EQ(level(l + 1).ParentFacet(*L.FacePoint(f)), &f);
             }
         }
         for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
             if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i])) {
-                EXPECT_EQ(mid->ParentEdge(), &L.edges[i]);
+                EXPECT_EQ(level(l + 1).ParentEdge(*mid), &L.edges[i]);
             }
     }
     // A new selection keeps every other trait.

@@ -70,7 +70,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     // Midpoints follow the copies in source edge order, then the face point.
     for (int32_t i = 0; i < 4; ++i) {
         const NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(t.vertices[4 + i].ParentEdge(), &e);
+        EXPECT_EQ(t.ParentEdge(t.vertices[4 + i]), &e);
         EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
         EXPECT_FLOAT_EQ(t.Sharpness(t.vertices[4 + i]), kBorderCrease);
     }
@@ -548,7 +548,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
                            vertex(t.ChildOf(v)), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
                            uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
-                           sourceVertex(v.Parent()), sourceEdge(v.ParentEdge()), sourceFacet(v.ParentFacet())});
+                           sourceVertex(t.Parent(v)), sourceEdge(t.ParentEdge(v)), sourceFacet(t.ParentFacet(v))});
         if (ring)
             d.insert(d.end(), {bits(ring[i].neighbours[0]), bits(ring[i].neighbours[1]), bits(ring[i].neighbours[2]),
                                uint64_t(ring[i].n), uint64_t(ring[i].t), uint64_t(ring[i].q)});
