@@ -418,9 +418,12 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     }
     triangulator.Clear();
     m.DeriveCreases();
-    // The arrays were sized for the most the input could make: the pages past what it made go back.
+    // The arrays were sized for the most the input could make: the pages past what it made go back, with the table
+    // of the vertices made for the caller's nodes.
     prepared.Wait();
     m.ForgetSpareRoom();
+    delete[] m.vertexOfNode;
+    m.vertexOfNode = nullptr;
     if (refusedCount == 0) {
         std::free(refused);
         refused = nullptr;
