@@ -159,7 +159,7 @@ double nuskoDigest()
             for (int32_t i = 0; i < m.vertexCount; ++i) {
                 const nusko::NkMeshVertex& v = m.vertices[i];
                 mix(bits(v.position.x)), mix(bits(v.position.y)), mix(bits(v.position.z));
-                mix(uint64_t(uint32_t(v.originNode))), mix(edge(v.firstEdge));
+                mix(uint64_t(uint32_t(m.OriginNode(v)))), mix(edge(v.firstEdge));
                 mix(uint64_t(uint8_t(v.flags)) | uint64_t(v.hardCount) << 8 | uint64_t(v.softCount) << 16);
                 mix(bits(m.Sharpness(v)));
             }

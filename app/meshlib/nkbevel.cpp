@@ -60,7 +60,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         const __m128 p = TqLoad(V.position);
         for (NkMeshSector* S = MapOf(V) ? MapOf(V)->firstSector : nullptr; S; S = S->next) {
             __m128 inner = p;
-            int32_t origin = V.originNode;
+            int32_t origin = OriginNode(V);
             const NkMeshEdge* a = S->startEdge;
             const NkMeshEdge* b = S->endEdge;
             // A sharp edge ending inside the surface gives a sector that starts and ends on that one edge: it
@@ -105,7 +105,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
                 result.Reset();
                 return 0;
             }
-            moved = moved || cv[k]->originNode < 0;
+            moved = moved || result.OriginNode(*cv[k]) < 0;
             sv[k] = {Crease(*f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(f), moved ? kKern : kUnch);

@@ -141,7 +141,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
     result.depth = depth + 1;
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& s = vertices[i];
-        NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(s.position), OriginNode(s));
         if (vertexNormals)
             result.VertexNormal(*c) = VertexNormal(s);
         c->hardCount = s.hardCount;

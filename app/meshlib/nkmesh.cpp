@@ -66,6 +66,7 @@ void NkMesh::Reset()
 {
     ReleaseVerticesMaps();
     releaseElements(vertices);
+    releaseElements(vertexOrigins);
     releaseElements(edges);
     releaseElements(edgeCreases);
     releaseElements(facets);
@@ -108,6 +109,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     }
     if (vertexCapacity < nv || !vertices) {
         releaseElements(vertices);
+        releaseElements(vertexOrigins);
         vertexCapacity = nv;
         vertices = nv ? allocateElements<NkMeshVertex>(nv) : nullptr;
     }
@@ -139,6 +141,8 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     else if (!facetNormals && facetCapacity)
         facetNormals = allocateElements<TqFloat4>(facetCapacity);
     // The arrays a level built in order gives back come last, so that the room they leave is at the end.
+    if (!vertexOrigins && vertexCapacity)
+        vertexOrigins = allocateElements<int32_t>(vertexCapacity);
     if (!edgeCreases && edgeCapacity)
         edgeCreases = allocateElements<float>(edgeCapacity);
     if (!facetTraits && facetCapacity)
@@ -151,9 +155,10 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) && ClearTraits())
+    if (vertices && vertexOrigins && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
+        ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && (!vertices || !vertexOrigins)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -173,6 +178,7 @@ void forgetPast(T* array, int32_t count, uint32_t capacity)
 void NkMesh::ForgetSpareRoom()
 {
     forgetPast(vertices, vertexCount, vertexCapacity);
+    forgetPast(vertexOrigins, vertexCount, vertexCapacity);
     forgetPast(edges, edgeCount, edgeCapacity);
     forgetPast(edgeCreases, edgeCount, edgeCapacity);
     forgetPast(facets, facetCount, facetCapacity);
@@ -203,7 +209,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.hardCount = a.hardCount;
         b.softCount = a.softCount;
         b.flags = a.flags;
-        b.originNode = a.originNode;
+        vertexOrigins[i] = s.OriginNodeAt(size_t(i));
         b.firstEdge = ei(a.firstEdge);
     }
     for (int32_t i = 0; i < s.edgeCount; ++i) {
@@ -276,7 +282,7 @@ NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
     std::memset(static_cast<void*>(v), 0, sizeof *v);
     position = _mm_and_ps(position, TqTable().MASK_3);
     TqStore(v->position, position);
-    v->originNode = originNode;
+    SetOriginNode(*v, originNode);
     WidenBox(position);
     return v;
 }
@@ -453,6 +459,16 @@ void NkMesh::KeepCreases()
     edgeCreases = kept;
     creaseBase = nullptr;
     creaseHalvings = 0;
+}
+
+void NkMesh::KeepOrigins()
+{
+    int32_t* kept = allocateElements<int32_t>(vertexCapacity);
+    if (!kept)
+        stopWithout("vertices' nodes");
+    for (size_t i = 0; i < size_t(vertexCount); ++i)
+        kept[i] = OriginNodeAt(i);
+    vertexOrigins = kept;
 }
 
 void NkMesh::KeepTraits()

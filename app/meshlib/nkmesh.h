@@ -74,11 +74,11 @@ struct NkRings {
     NkRingOpposite* opposite = nullptr;
 };
 
-// What a vertex became in the level built from its level is kept by its level (NkMesh::ChildOf).
+// The caller's node a vertex stands for and what it became in the level built from its level are kept by its level
+// (NkMesh::OriginNode, NkMesh::ChildOf).
 struct NkMeshVertex {
     TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
-    int32_t originNode;  // caller's node, -1 for a vertex made by an operation
     int8_t flags;
     // The hard (crease 1 or more) and soft (between 0 and 1) creased edges at the vertex, counted by the build of
     // its level; a count past 255 reads 255, as only counts up to 3 tell the smoothing's rules apart. Its sharpness
@@ -201,7 +201,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 24 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
+static_assert(sizeof(NkMeshVertex) == 20 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -316,6 +316,10 @@ struct NkMesh {
     // half ... h times over while i < creaseBounds[h - 1], and the edge it comes from then is an inner edge of its
     // level unless h is creaseHalvings (a longer line of levels in order keeps its own creases).
     float* edgeCreases;
+    // The caller's node of each vertex (-1 for a vertex made by an operation), indexed like the vertices (room for
+    // vertexCapacity). A level in order keeps none until one is set: a copy stands for its vertex's node, a vertex
+    // after the copies for none.
+    int32_t* vertexOrigins;
     // The places of the facets' traits in the level's table, indexed like the facets (room for facetCapacity). A
     // level in order keeps none until one is set: a child's place is the one this level's table gives the traits
     // of its parent's place in the level before (parentTraits, indexed by the places of that level's table).
@@ -479,6 +483,22 @@ struct NkMesh {
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
     NkMeshVertex* ChildOf(const NkMeshVertex& v) const { return vertexChildren.First(size_t(&v - vertices)); }
+    int32_t OriginNode(const NkMeshVertex& v) const { return OriginNodeAt(size_t(&v - vertices)); }
+    int32_t OriginNodeAt(size_t i) const
+    {
+        const NkMesh* m = this;
+        for (; !m->vertexOrigins; m = m->parentLevel)
+            if (!m->parentsInOrder || i >= size_t(m->parentLevel->vertexCount))
+                return -1;
+        return m->vertexOrigins[i];
+    }
+    // Sets the caller's node of a vertex (a level in order first keeps every one; the program stops without room).
+    void SetOriginNode(const NkMeshVertex& v, int32_t node)
+    {
+        if (!vertexOrigins)
+            KeepOrigins();
+        vertexOrigins[&v - vertices] = node;
+    }
     // What a vertex was made from in the level before (null unless it is of that kind).
     NkMeshVertex* Parent(const NkMeshVertex& v) const
     {
@@ -726,6 +746,8 @@ private:
     void ReadCreasesFromParent();
     // Makes the traits array of a level in order and fills it with the places the level reads.
     void KeepTraits();
+    // The same for the vertices' nodes.
+    void KeepOrigins();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},

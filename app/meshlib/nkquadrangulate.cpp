@@ -135,7 +135,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
     r.parentLevel = this;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& s = vertices[i];
-        NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
+        NkMeshVertex* v = r.NewVertex(TqLoad(s.position), OriginNode(s));
         v->flags = s.flags;
         r.SetParent(*v, &s);
     }

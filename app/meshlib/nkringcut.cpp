@@ -65,7 +65,7 @@ int NkMesh::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB, N
 {
     auto find = [&](uint32_t node) -> NkMeshVertex* {
         for (int32_t i = 0; i < vertexCount; ++i)
-            if (vertices[i].originNode == int32_t(node))
+            if (OriginNodeAt(size_t(i)) == int32_t(node))
                 return &vertices[i];
         return nullptr;
     };
@@ -190,7 +190,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     result.quadsPaired = 1;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
         c->flags = v.flags;
         result.SetParent(*c, &v);
     }

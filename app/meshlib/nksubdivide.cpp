@@ -84,7 +84,6 @@ void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
     c.position = v.position;
     c.fromKind = NkMeshVertex::kFromVertex;  // the link the build keeps, where it keeps one
     c.flags = v.flags;
-    c.originNode = v.originNode;
 }
 
 // The table of the sharpness of the copies of a level of count vertices; false when it cannot be had.
@@ -200,22 +199,25 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
-        // Such a level keeps no creases and no places of traits: their arrays go before the build takes the pages
+        // Such a level keeps no nodes, creases or places of traits: their arrays go before the build takes the pages
         // beside them, and come back for the build element by element.
         t.parentTraits = static_cast<uint32_t*>(std::malloc(std::max<size_t>(childTraits.size(), 1) * sizeof(uint32_t)));
         if (t.parentTraits) {
             std::copy(childTraits.begin(), childTraits.end(), t.parentTraits);
+            NkArenaFree(t.vertexOrigins);
             NkArenaFree(t.edgeCreases);
             NkArenaFree(t.facetTraits);
+            t.vertexOrigins = nullptr;
             t.edgeCreases = nullptr;
             t.facetTraits = nullptr;
             if (SplitTrianglesInParts(t, facetNormals, rings, n) > 0)
                 return 1;
             std::free(t.parentTraits);
             t.parentTraits = nullptr;
+            t.vertexOrigins = static_cast<int32_t*>(NkArenaAllocate(size_t(t.vertexCapacity) * sizeof(int32_t)));
             t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
             t.facetTraits = static_cast<uint32_t*>(NkArenaAllocate(size_t(t.facetCapacity) * sizeof(uint32_t)));
-            if (!t.edgeCreases || !t.facetTraits) {
+            if (!t.vertexOrigins || !t.edgeCreases || !t.facetTraits) {
                 KvError(kMessageAllocation);
                 t.Reset();
                 return 0;
@@ -269,6 +271,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     for (int32_t i = 0; i < vertexCount; ++i) {
         copyVertex(vertices[i], t.vertices[t.vertexCount++]);
         t.SetParent(t.vertices[i], &vertices[i]);
+        t.SetOriginNode(t.vertices[i], OriginNodeAt(size_t(i)));
         t.WidenBox(TqLoad(t.vertices[i].position));
     }
     vertexChildren.Start(t.vertices);
@@ -642,7 +645,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         NkMeshVertex& m = mids[s];
         std::memset(static_cast<void*>(&m), 0, sizeof m);
         TqStore(m.position, position);
-        m.originNode = -1;
         m.fromKind = NkMeshVertex::kFromEdge;
         m.flags = int8_t(e.mark);
         m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));

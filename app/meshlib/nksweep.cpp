@@ -177,7 +177,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex& v = vertices[i];
         if (!startCap && isInner(v))
             continue;
-        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
         c->hardCount = v.hardCount;
         c->softCount = v.softCount;
         c->flags = v.flags;

@@ -613,7 +613,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
             }
             for (uint32_t i = std::max(from, F); i < to; ++i) {
                 const NkMeshVertex& v = m.vertices[i - F];
-                outN[i - F] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+                outN[i - F] = {v.position.x, v.position.y, v.position.z, {0, 0}, m.OriginNodeAt(i - F)};
             }
         });
     }
@@ -621,7 +621,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         if (!renumber.empty() && renumber[i] < 0)
             continue;
         const NkMeshVertex& v = m.vertices[i];
-        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, m.OriginNodeAt(i)};
     }
     uint32_t t = 0, q = 0;
     for (int32_t i = 0; i < m.facetCount && !oneKind; ++i) {

@@ -57,7 +57,7 @@ TEST_F(BevelTest, FlatGridStaysAsItIs)
     EXPECT_EQ(borderCreases, 12);
     EXPECT_EQ(groupCreases, 2);
     for (int32_t i = 0; i < r.vertexCount; ++i)
-        EXPECT_GE(r.vertices[i].originNode, 0);
+        EXPECT_GE(r.OriginNode(r.vertices[i]), 0);
 }
 
 TEST_F(BevelTest, FoldedStripSlidesAlongItsBorderAndInsetsItsMiddle)
@@ -82,7 +82,7 @@ TEST_F(BevelTest, FoldedStripSlidesAlongItsBorderAndInsetsItsMiddle)
     EXPECT_TRUE(consistent(r));
     for (int32_t i = 0; i < r.vertexCount; ++i) {
         const TqFloat3& p = r.vertices[i].position;
-        if (r.vertices[i].originNode >= 0)
+        if (r.OriginNode(r.vertices[i]) >= 0)
             continue;
         // The fold's inner vertices lie 0.25 from the fold on their own face: y stays 0, 1 or 2, the border ones
         // slide along y = 0 and y = 2.

@@ -28,7 +28,7 @@ NkMeshVertex* vertexOf(int32_t node)
 {
     NkMesh& l = level(0);
     for (int32_t i = 0; i < l.vertexCount; ++i)
-        if (l.vertices[i].originNode == node)
+        if (l.OriginNode(l.vertices[i]) == node)
             return &l.vertices[i];
     return nullptr;
 }
@@ -273,7 +273,8 @@ TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
     ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
     for (int32_t i = 0; i < level(2).vertexCount; ++i) {
         const NkMeshVertex& v = level(2).vertices[i];
-        if (v.originNode == 4 || v.originNode == 5 || v.originNode == 1 || v.originNode == 3) {
+        const int32_t node = level(2).OriginNode(v);
+        if (node == 4 || node == 5 || node == 1 || node == 3) {
             EXPECT_EQ(v.flags, 3);
         }
     }
@@ -546,7 +547,7 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.vertexCount; ++i) {
         const NkMeshVertex& v = t.vertices[i];
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
-                           vertex(t.ChildOf(v)), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
+                           vertex(t.ChildOf(v)), uint64_t(uint32_t(t.OriginNode(v))), uint64_t(uint8_t(v.flags)),
                            uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
                            sourceVertex(t.Parent(v)), sourceEdge(t.ParentEdge(v)), sourceFacet(t.ParentFacet(v))});
         if (ring)
