@@ -448,37 +448,42 @@ void NkMesh::FacetStampsOrStop()
         stopWithout("facet marks");
 }
 
+namespace {
+
+// The array (room for capacity) of the values a level in order reads for its count elements.
+template <class T, class Read>
+T* keptValues(uint32_t capacity, int32_t count, const char* what, Read read)
+{
+    T* kept = allocateElements<T>(capacity);
+    if (!kept)
+        stopWithout(what);
+    for (size_t i = 0; i < size_t(count); ++i)
+        kept[i] = read(i);
+    return kept;
+}
+
+}  // namespace
+
 void NkMesh::KeepCreases()
 {
-    float* kept = allocateElements<float>(edgeCapacity);
-    if (!kept)
-        stopWithout("edges' creases");
     const size_t halves = parentLevel ? 2 * size_t(parentLevel->edgeCount) : 0;
-    for (size_t i = 0; i < size_t(edgeCount); ++i)
-        kept[i] = i < halves ? parentLevel->CreaseAt(i / 2) - 1.0f : 0.0f;
-    edgeCreases = kept;
+    edgeCreases = keptValues<float>(edgeCapacity, edgeCount, "edges' creases", [&](size_t i) {
+        return i < halves ? parentLevel->CreaseAt(i / 2) - 1.0f : 0.0f;
+    });
     creaseBase = nullptr;
     creaseHalvings = 0;
 }
 
 void NkMesh::KeepOrigins()
 {
-    int32_t* kept = allocateElements<int32_t>(vertexCapacity);
-    if (!kept)
-        stopWithout("vertices' nodes");
-    for (size_t i = 0; i < size_t(vertexCount); ++i)
-        kept[i] = OriginNodeAt(i);
-    vertexOrigins = kept;
+    vertexOrigins = keptValues<int32_t>(vertexCapacity, vertexCount, "vertices' nodes",
+                                        [&](size_t i) { return OriginNodeAt(i); });
 }
 
 void NkMesh::KeepTraits()
 {
-    uint32_t* kept = allocateElements<uint32_t>(facetCapacity);
-    if (!kept)
-        stopWithout("facets' traits");
-    for (size_t i = 0; i < size_t(facetCount); ++i)
-        kept[i] = TraitsPlaceAt(i);
-    facetTraits = kept;
+    facetTraits = keptValues<uint32_t>(facetCapacity, facetCount, "facets' traits",
+                                       [&](size_t i) { return TraitsPlaceAt(i); });
     std::free(parentTraits);
     parentTraits = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -726,6 +727,50 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
             }
         }
     }
+}
+
+// A level built by splitting every triangle in order reads its creases, traits, nodes and origins off the level
+// before; setting one of them makes the level keep them all, and every element (and the level built from it) reads
+// what it read before.
+TEST_F(SubdivisionTest, ALevelInOrderKeepsWhatItReadsOnceAValueIsSet)
+{
+    MeshInput m = triangleTorus(12, 8);
+    m.triangles[5].crease[1] = 2.5f;  // a line of halves with creases to read down the levels
+    m.triangles[9].group = 3;
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    NkMesh& one = level(1);
+    NkMesh& two = level(2);
+    ASSERT_TRUE(one.parentsInOrder && two.parentsInOrder);
+    ASSERT_TRUE(!two.edgeCreases && !two.facetTraits && !two.vertexOrigins && !two.vertexFrom);
+    auto both = [&] {
+        std::vector<uint64_t> d = describe(level(0), one, nullptr);
+        const std::vector<uint64_t> next = describe(one, two, nullptr);
+        d.insert(d.end(), next.begin(), next.end());
+        return d;
+    };
+    const std::vector<uint64_t> before = both();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"a crease of the level before", [&] { one.SetCrease(one.edges[3], one.Crease(one.edges[3])); }},
+        {"a crease", [&] { two.SetCrease(two.edges[7], two.Crease(two.edges[7])); }},
+        {"a facet's traits", [&] { two.SetTraitsPlace(two.facets[5], two.TraitsPlaceAt(5)); }},
+        {"a node", [&] { two.SetOriginNode(two.vertices[2], two.OriginNode(two.vertices[2])); }},
+        {"a copy's origin", [&] { two.SetParent(two.vertices[4], two.Parent(two.vertices[4])); }},
+        {"a midpoint's origin",
+         [&] {
+             NkMeshVertex& mid = two.vertices[one.vertexCount + 1];
+             two.SetParentEdge(mid, two.ParentEdge(mid));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(both(), before) << c.name;
+    }
+    EXPECT_TRUE(one.edgeCreases && two.edgeCreases && two.facetTraits && two.vertexOrigins && two.vertexFrom);
 }
 
 // The levels of a large surface are built and smoothed in parts on the processors the process may use: the same
