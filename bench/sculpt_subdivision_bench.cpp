@@ -159,14 +159,14 @@ double nuskoDigest()
             for (int32_t i = 0; i < m.vertexCount; ++i) {
                 const nusko::NkMeshVertex& v = m.vertices[i];
                 mix(bits(v.position.x)), mix(bits(v.position.y)), mix(bits(v.position.z));
-                mix(uint64_t(uint32_t(v.originNode))), mix(edge(v.firstEdge));
+                mix(uint64_t(uint32_t(m.OriginNode(v)))), mix(edge(v.firstEdge));
                 mix(uint64_t(uint8_t(v.flags)) | uint64_t(v.hardCount) << 8 | uint64_t(v.softCount) << 16);
                 mix(bits(m.Sharpness(v)));
             }
             for (int32_t i = 0; i < m.edgeCount; ++i) {
                 const nusko::NkMeshEdge& e = m.edges[i];
                 mix(vertex(e.end0)), mix(vertex(e.end1)), mix(facet(e.facet0)), mix(facet(e.facet1));
-                mix(edge(e.Next0())), mix(edge(e.Next1())), mix(bits(e.crease));
+                mix(edge(e.Next0())), mix(edge(e.Next1())), mix(bits(m.Crease(e)));
                 mix(uint64_t(e.hidden) | uint64_t(e.quadDiagonal) << 1 | uint64_t(e.mark) << 2);
             }
             for (int32_t i = 0; i < m.facetCount; ++i) {

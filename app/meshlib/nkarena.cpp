@@ -237,6 +237,15 @@ void NkArenaPrepare(void* p, size_t bytes)
         madvise(gNkArenaBase + a, b - a, MADV_POPULATE_WRITE);
 }
 
+void NkArenaForget(void* p, size_t bytes)
+{
+    if (!p || !gNkArenaBase || !bytes)
+        return;
+    Arena& A = arena();
+    const uint64_t from = uint64_t(static_cast<char*>(p) - gNkArenaBase);
+    A.Release(from, from + bytes);
+}
+
 void NkPreferLargePages(void* p, size_t bytes)
 {
     constexpr uintptr_t kLargePage = uintptr_t(2) << 20;

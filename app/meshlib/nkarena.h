@@ -39,6 +39,10 @@ void NkArenaFree(void* p);
 // The same, its whole pages given back to the system at once rather than kept (a scratch table no level is rebuilt
 // into).
 void NkArenaFreeNow(void* p);
+// Gives back the whole pages inside a part of an array that holds nothing to be read (room past what a level
+// filled): they read as zeros when next touched, and the array keeps its size. A large page the part shares with
+// what is kept is split for it.
+void NkArenaForget(void* p, size_t bytes);
 // Backs the pages of a part of an array that is about to be written from end to end, in one request instead of a
 // page fault for each page (pages already backed stay as they are; what they hold is kept).
 void NkArenaPrepare(void* p, size_t bytes);

@@ -60,7 +60,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         const __m128 p = TqLoad(V.position);
         for (NkMeshSector* S = MapOf(V) ? MapOf(V)->firstSector : nullptr; S; S = S->next) {
             __m128 inner = p;
-            int32_t origin = V.originNode;
+            int32_t origin = OriginNode(V);
             const NkMeshEdge* a = S->startEdge;
             const NkMeshEdge* b = S->endEdge;
             // A sharp edge ending inside the surface gives a sector that starts and ends on that one edge: it
@@ -105,8 +105,8 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
                 result.Reset();
                 return 0;
             }
-            moved = moved || cv[k]->originNode < 0;
-            sv[k] = {f.side[k]->crease, int32_t(f.side[k]->hidden), 0};
+            moved = moved || result.OriginNode(*cv[k]) < 0;
+            sv[k] = {Crease(*f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(f), moved ? kKern : kUnch);
         TqStore(result.Normal(*g), FacetNormal(*g));
@@ -136,7 +136,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             cv[0] = qA, cv[1] = pA, cv[2] = pB, n = 3;
         else
             cv[0] = qA, cv[1] = pA, cv[2] = pB, cv[3] = qB, n = 4;
-        const NkSideValues side = {e.crease, int32_t(e.hidden), 0};
+        const NkSideValues side = {Crease(e), int32_t(e.hidden), 0};
         const NkSideValues sv[4] = {side, side, side, side};
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, Traits(*A), kBeve);
         TqStore(result.Normal(*g), FacetNormal(*g));
@@ -185,12 +185,12 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
     for (int32_t i = 0; i < result.edgeCount; ++i) {
         NkMeshEdge& e = result.edges[i];
         if (e.IsBorder())
-            e.crease = kBorderCrease;
+            result.SetCrease(e, kBorderCrease);
         else if (result.Traits(*e.facet0).group != result.Traits(*e.facet1).group)
-            e.crease = groupCrease;
+            result.SetCrease(e, groupCrease);
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {
-        result.vertices[i].SetParent(nullptr);
+        result.SetParent(result.vertices[i], nullptr);
         result.vertices[i].flags = 0;
     }
     ReleaseVerticesMaps();

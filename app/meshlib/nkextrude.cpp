@@ -141,7 +141,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
     result.depth = depth + 1;
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& s = vertices[i];
-        NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(s.position), OriginNode(s));
         if (vertexNormals)
             result.VertexNormal(*c) = VertexNormal(s);
         c->hardCount = s.hardCount;
@@ -158,7 +158,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         const __m128 moved = _mm_add_ps(TqLoad(s.position), TqLoad(displacement[i]));
         if (border) {
             NkMeshVertex* twin = result.NewVertex(moved, -1);
-            result.vertices[i].child = twin;
+            result.SetChild(result.vertices[i], twin);
         } else if (selected) {
             TqStore(result.vertices[i].position, _mm_and_ps(moved, TqTable().MASK_3));
             result.WidenBox(TqLoad(result.vertices[i].position));
@@ -172,9 +172,9 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
             c[k] = copyOf(f.Corner(k));
-            if (Traits(f).selected && c[k]->child)
-                c[k] = c[k]->child;
-            sv[k] = {f.side[k]->crease, int32_t(f.side[k]->hidden), 0};
+            if (Traits(f).selected && result.ChildOf(*c[k]))
+                c[k] = result.ChildOf(*c[k]);
+            sv[k] = {Crease(*f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), Traits(f).selected ? kKern : 0);
         result.Normal(*g) = Normal(f);
@@ -189,9 +189,9 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         const NkMeshFacet* sel = BorderRun(e, from, to);
         NkMeshVertex* a = copyOf(from);
         NkMeshVertex* b = copyOf(to);
-        NkMeshVertex* q[4] = {a, b, b->child, a->child};
+        NkMeshVertex* q[4] = {a, b, result.ChildOf(*b), result.ChildOf(*a)};
         // A hidden border edge still gets its wall (a closed body keeps no crack); its ring sides stay hidden.
-        const NkSideValues ring = {e.crease, int32_t(e.hidden), 0}, along = {e.crease, 0, 0};
+        const NkSideValues ring = {Crease(e), int32_t(e.hidden), 0}, along = {Crease(e), 0, 0};
         const NkSideValues sv[4] = {ring, along, ring, along};
         NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, Traits(*sel), e.facet1 ? kPasf : kPa1m);
         result.Normal(*g) = Normal(*sel);

@@ -32,8 +32,7 @@ void NkMeshHierarchy::Pop(uint32_t n)
     }
     levelCount -= n;
     NkMesh& last = levels[levelCount - 1];
-    for (int32_t i = 0; i < last.vertexCount; ++i)
-        last.vertices[i].child = nullptr;
+    last.vertexChildren.Drop();
     last.DropOffspring();
 }
 

@@ -66,13 +66,18 @@ void NkMesh::Reset()
 {
     ReleaseVerticesMaps();
     releaseElements(vertices);
+    releaseElements(vertexOrigins);
     releaseElements(edges);
+    releaseElements(edgeCreases);
     releaseElements(facets);
+    releaseElements(facetTraits);
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    vertexChildren.Drop();
+    DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
     std::free(traitTable);
@@ -97,20 +102,28 @@ void NkMesh::Reset()
 int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
 {
     depth = 0;
+    if (ne > kNkMostEdges) {
+        KvError(kMessageAllocation);
+        Reset();
+        return 0;
+    }
     if (vertexCapacity < nv || !vertices) {
         releaseElements(vertices);
+        releaseElements(vertexOrigins);
         vertexCapacity = nv;
         vertices = nv ? allocateElements<NkMeshVertex>(nv) : nullptr;
     }
     vertexCount = 0;
     if (edgeCapacity < ne || !edges) {
         releaseElements(edges);
+        releaseElements(edgeCreases);
         edgeCapacity = ne;
         edges = ne ? allocateElements<NkMeshEdge>(ne) : nullptr;
     }
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
+        releaseElements(facetTraits);
         releaseElements(facetNormals);
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
@@ -119,12 +132,21 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     releaseElements(edgeTags);
     releaseElements(facetStamps);
     DropOffspring();
+    vertexChildren.Drop();
+    DropParents();
     releaseElements(copySharpness);
     copyCount = 0;
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
         facetNormals = allocateElements<TqFloat4>(facetCapacity);
+    // The arrays a level built in order gives back come last, so that the room they leave is at the end.
+    if (!vertexOrigins && vertexCapacity)
+        vertexOrigins = allocateElements<int32_t>(vertexCapacity);
+    if (!edgeCreases && edgeCapacity)
+        edgeCreases = allocateElements<float>(edgeCapacity);
+    if (!facetTraits && facetCapacity)
+        facetTraits = allocateElements<uint32_t>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
     release(vertexOfNode);
@@ -133,12 +155,35 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && facets && (facetNormals || !normals) && ClearTraits())
+    if (vertices && vertexOrigins && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
+        ClearTraits())
         return 1;
-    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && (!vertices || !vertexOrigins)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
+}
+
+namespace {
+
+template <class T>
+void forgetPast(T* array, int32_t count, uint32_t capacity)
+{
+    if (array && uint32_t(count) < capacity)
+        NkArenaForget(array + count, size_t(capacity - uint32_t(count)) * sizeof(T));
+}
+
+}  // namespace
+
+void NkMesh::ForgetSpareRoom()
+{
+    forgetPast(vertices, vertexCount, vertexCapacity);
+    forgetPast(vertexOrigins, vertexCount, vertexCapacity);
+    forgetPast(edges, edgeCount, edgeCapacity);
+    forgetPast(edgeCreases, edgeCount, edgeCapacity);
+    forgetPast(facets, facetCount, facetCapacity);
+    forgetPast(facetTraits, facetCount, facetCapacity);
+    forgetPast(facetNormals, facetCount, facetCapacity);
 }
 
 NkMesh& NkMesh::operator=(const NkMesh& s)
@@ -164,7 +209,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.hardCount = a.hardCount;
         b.softCount = a.softCount;
         b.flags = a.flags;
-        b.originNode = a.originNode;
+        vertexOrigins[i] = s.OriginNodeAt(size_t(i));
         b.firstEdge = ei(a.firstEdge);
     }
     for (int32_t i = 0; i < s.edgeCount; ++i) {
@@ -173,7 +218,6 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         b.hidden = a.hidden;
         b.quadDiagonal = a.quadDiagonal;
-        b.crease = a.crease;
         b.mark = a.mark;
         b.end0 = vi(a.end0);
         b.end1 = vi(a.end1);
@@ -181,6 +225,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.facet1 = fi(a.facet1);
         b.SetNext0(ei(a.Next0()));
         b.SetNext1(ei(a.Next1()));
+        edgeCreases[i] = s.CreaseAt(size_t(i));
     }
     if (s.copySharpness && s.copyCount) {
         copySharpness = allocateElements<float>(s.copyCount);
@@ -203,7 +248,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         if (s.facetNormals)
             facetNormals[i] = s.facetNormals[i];
-        b.traits = a.traits;
+        facetTraits[i] = s.TraitsPlaceAt(size_t(i));
         b.madeByIndex = a.madeByIndex;
         b.settled = a.settled;
         for (int k = 0; k < 4; ++k)
@@ -237,7 +282,7 @@ NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
     std::memset(static_cast<void*>(v), 0, sizeof *v);
     position = _mm_and_ps(position, TqTable().MASK_3);
     TqStore(v->position, position);
-    v->originNode = originNode;
+    SetOriginNode(*v, originNode);
     WidenBox(position);
     return v;
 }
@@ -267,7 +312,7 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
     std::memset(static_cast<void*>(e), 0, sizeof *e);
     e->end0 = a;
     e->end1 = b;
-    e->crease = crease;
+    edgeCreases[e - edges] = crease;
     e->hidden = hidden ? 1 : 0;
     e->SetNext0(a->firstEdge);
     a->firstEdge = e;
@@ -357,6 +402,7 @@ void NkOffspring<T, N>::Drop()
     inOrder = nullptr;
 }
 
+template struct NkOffspring<NkMeshVertex, 1>;
 template struct NkOffspring<NkMeshEdge, 2>;
 template struct NkOffspring<NkMeshFacet, 4>;
 
@@ -400,6 +446,148 @@ void NkMesh::FacetStampsOrStop()
 {
     if (!EnsureFacetStamps() || !facetStamps)
         stopWithout("facet marks");
+}
+
+namespace {
+
+// The array (room for capacity) of the values a level in order reads for its count elements.
+template <class T, class Read>
+T* keptValues(uint32_t capacity, int32_t count, const char* what, Read read)
+{
+    T* kept = allocateElements<T>(capacity);
+    if (!kept)
+        stopWithout(what);
+    for (size_t i = 0; i < size_t(count); ++i)
+        kept[i] = read(i);
+    return kept;
+}
+
+}  // namespace
+
+void NkMesh::KeepCreases()
+{
+    const size_t halves = parentLevel ? 2 * size_t(parentLevel->edgeCount) : 0;
+    edgeCreases = keptValues<float>(edgeCapacity, edgeCount, "edges' creases", [&](size_t i) {
+        return i < halves ? parentLevel->CreaseAt(i / 2) - 1.0f : 0.0f;
+    });
+    creaseBase = nullptr;
+    creaseHalvings = 0;
+}
+
+void NkMesh::KeepOrigins()
+{
+    vertexOrigins = keptValues<int32_t>(vertexCapacity, vertexCount, "vertices' nodes",
+                                        [&](size_t i) { return OriginNodeAt(i); });
+}
+
+void NkMesh::KeepTraits()
+{
+    facetTraits = keptValues<uint32_t>(facetCapacity, facetCount, "facets' traits",
+                                       [&](size_t i) { return TraitsPlaceAt(i); });
+    std::free(parentTraits);
+    parentTraits = nullptr;
+}
+
+void NkMesh::ReadCreasesFromParent()
+{
+    const NkMesh& p = *parentLevel;
+    const uint64_t halves = 2 * uint64_t(p.edgeCount);
+    if (p.edgeCreases) {
+        creaseBase = p.edgeCreases;
+        creaseHalvings = 1;
+        creaseBounds[0] = halves;
+        return;
+    }
+    if (p.creaseHalvings + 1 > kCreaseChain) {
+        KeepCreases();
+        return;
+    }
+    creaseBase = p.creaseBase;
+    creaseHalvings = p.creaseHalvings + 1;
+    creaseBounds[0] = halves;
+    for (uint32_t h = 1; h < creaseHalvings; ++h)
+        creaseBounds[h] = std::min(creaseBounds[h - 1], 2 * p.creaseBounds[h - 1]);
+}
+
+void NkMesh::DropParents()
+{
+    parentLevel = nullptr;
+    parentsInOrder = 0;
+    creaseBase = nullptr;
+    creaseHalvings = 0;
+    std::free(parentTraits);
+    parentTraits = nullptr;
+    releaseElements(vertexFrom);
+    releaseElements(edgeParents);
+    releaseElements(facetParents);
+}
+
+namespace {
+
+// Sets entry i of a side array of parents, made zeroed (room for capacity) for the first parent set.
+template <class T>
+void setParentIn(NkLink<T>*& parents, uint32_t capacity, size_t i, T* parent)
+{
+    if (!parents && !parent)
+        return;
+    if (!ensureZeroed(parents, capacity) || !parents)
+        stopWithout("elements' parents");
+    parents[i] = parent;
+}
+
+}  // namespace
+
+void NkMesh::SetChild(const NkMeshVertex& v, NkMeshVertex* child)
+{
+    const size_t i = size_t(&v - vertices);
+    NkOffspring<NkMeshVertex, 1>& c = vertexChildren;
+    if (!c.array) {
+        if (c.inOrder ? child == c.inOrder + i : !child)
+            return;
+        // Every copy kept in order moves into the array.
+        if (!c.ToArray(c.inOrder ? size_t(vertexCount) : 0, vertexCapacity) || !c.array)
+            stopWithout("vertices' children");
+    }
+    c.array[i] = child;
+}
+
+void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
+{
+    const size_t i = size_t(&v - vertices);
+    if (!slot) {
+        if (v.fromKind != kind)
+            return;
+        if (vertexFrom)
+            vertexFrom[i] = 0;
+        v.fromKind = NkMeshVertex::kFromNothing;
+        return;
+    }
+    if (!vertexFrom) {
+        // A level in order first keeps the links it reads off the places.
+        const bool inOrder = parentsInOrder != 0;
+        if (!ensureZeroed(vertexFrom, vertexCapacity) || !vertexFrom)
+            stopWithout("vertices' origins");
+        for (size_t k = 0; inOrder && k < size_t(vertexCount); ++k) {
+            const NkMeshVertex& w = vertices[k];
+            const size_t V = size_t(parentLevel->vertexCount);
+            if (w.fromKind == NkMeshVertex::kFromVertex)
+                vertexFrom[k] = NkArenaSlot(parentLevel->vertices + k);
+            else if (w.fromKind == NkMeshVertex::kFromEdge)
+                vertexFrom[k] = NkArenaSlot(parentLevel->edges + (k - V));
+        }
+    }
+    vertexFrom[i] = slot;
+    v.fromKind = kind;
+}
+
+void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)
+{
+    setParentIn(edgeParents, edgeCapacity, size_t(&e - edges), parent);
+}
+
+void NkMesh::SetParent(const NkMeshFacet& f, NkMeshFacet* parent)
+{
+    setParentIn(facetParents, facetCapacity, size_t(&f - facets), parent);
 }
 
 int NkMesh::ClearTraits()
@@ -488,8 +676,8 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
         NkMeshVertex* b = c[(k + 1) % n];
         NkMeshEdge* e = FindEdge(a, b);
         if (e) {
-            if (creases[k] > e->crease)
-                e->crease = creases[k];
+            if (creases[k] > Crease(*e))
+                SetCrease(*e, creases[k]);
             e->hidden = (e->hidden && hidden[k]) ? 1 : 0;
             if (diagonal && diagonal[k])
                 e->quadDiagonal = 1;
@@ -549,9 +737,9 @@ void NkMesh::DeriveCreases()
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
         if (e.IsBorder())
-            e.crease = kBorderCrease;
+            SetCrease(e, kBorderCrease);
         else if (Traits(*e.facet0).group != Traits(*e.facet1).group)
-            e.crease = groupCrease;
+            SetCrease(e, groupCrease);
     }
 }
 

@@ -74,104 +74,71 @@ struct NkRings {
     NkRingOpposite* opposite = nullptr;
 };
 
-struct alignas(16) NkMeshVertex {
+// The caller's node a vertex stands for and what it became in the level built from its level are kept by its level
+// (NkMesh::OriginNode, NkMesh::ChildOf).
+struct NkMeshVertex {
     TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
-    NkLink<NkMeshVertex> child;
-    int32_t originNode;  // caller's node, -1 for a vertex made by an operation
-
-private:
-    union From {
-        NkLink<NkMeshVertex> vertex;
-        NkLink<NkMeshEdge> edge;
-        NkLink<NkMeshFacet> facet;
-    } from;
-
-public:
     int8_t flags;
     // The hard (crease 1 or more) and soft (between 0 and 1) creased edges at the vertex, counted by the build of
     // its level; a count past 255 reads 255, as only counts up to 3 tell the smoothing's rules apart. Its sharpness
     // is kept by the level (NkMesh::Sharpness).
     uint8_t hardCount;
     uint8_t softCount;
-
-    // What the vertex was made from in the level before: a vertex it copies, an edge it halves or a facet it
-    // centres (never more than one; a sweep chains its copies through Parent).
-    NkMeshVertex* Parent() const { return fromKind == kFromVertex ? static_cast<NkMeshVertex*>(from.vertex) : nullptr; }
-    NkMeshEdge* ParentEdge() const { return fromKind == kFromEdge ? static_cast<NkMeshEdge*>(from.edge) : nullptr; }
-    NkMeshFacet* ParentFacet() const { return fromKind == kFromFacet ? static_cast<NkMeshFacet*>(from.facet) : nullptr; }
-    void SetParent(NkMeshVertex* v) { setFrom(v, from.vertex, kFromVertex); }
-    void SetParentEdge(NkMeshEdge* e) { setFrom(e, from.edge, kFromEdge); }
-    void SetParentFacet(NkMeshFacet* f) { setFrom(f, from.facet, kFromFacet); }
-
-private:
+    // What the vertex was made from in the level before: nothing, a vertex it copies, an edge it halves or a facet
+    // it centres (never more than one; a sweep chains its copies through it). The link itself is kept by the level
+    // (NkMesh::Parent, NkMesh::ParentEdge, NkMesh::ParentFacet).
     enum : uint8_t { kFromNothing, kFromVertex, kFromEdge, kFromFacet };
-    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept.
-    template <class T>
-    void setFrom(T* p, NkLink<T>& slot, uint8_t kind)
-    {
-        if (p) {
-            slot = p;
-            fromKind = kind;
-        } else if (fromKind == kind) {
-            slot = nullptr;
-            fromKind = kFromNothing;
-        }
-    }
     uint8_t fromKind;
 };
 
-// A link to an edge as its place in 32-byte units of the arena (an edge is 32 bytes and element arrays are 64-byte
-// aligned), 29 bits, which reach the whole range; the edge keeps its flags in the bits left over beside it.
-inline uint32_t NkEdgePlace(const NkMeshEdge* e);
-inline NkMeshEdge* NkEdgeAt(uint32_t place);
+// Levels hold at most this many edges: a ring link counts the edges between two edges of one level in 29 bits.
+constexpr uint32_t kNkMostEdges = (1u << 28) - 1;
 
 struct NkMeshEdge {
     NkLink<NkMeshVertex> end0;
     NkLink<NkMeshVertex> end1;
     NkLink<NkMeshFacet> facet0;
     NkLink<NkMeshFacet> facet1;
-    NkLink<NkMeshEdge> parent;
-    float crease;
-    // The next edges of the rings of end0 (ring0) and end1 (ring1), and the edge's flags, each 0 or 1. The halves
-    // made of an edge are kept by its level (NkMesh::HalfA).
-    uint32_t ring0 : 29;
+    // The next edges of the rings of end0 (ring0) and end1 (ring1), as the count of edges from this one to it in
+    // the level's array (0 for none), and the edge's flags, each 0 or 1. The edge's crease, the parent it halves
+    // and the halves made of it are kept by its level (NkMesh::Crease, NkMesh::Parent, NkMesh::HalfA).
+    int32_t ring0 : 29;
     uint32_t hidden : 1;
     uint32_t quadDiagonal : 1;
     uint32_t mark : 1;
-    uint32_t ring1 : 29;
+    int32_t ring1 : 29;
     uint32_t unused : 3;
 
-    NkMeshEdge* Next0() const { return NkEdgeAt(ring0); }
-    NkMeshEdge* Next1() const { return NkEdgeAt(ring1); }
-    void SetNext0(const NkMeshEdge* e) { ring0 = NkEdgePlace(e) & 0x1fffffffu; }
-    void SetNext1(const NkMeshEdge* e) { ring1 = NkEdgePlace(e) & 0x1fffffffu; }
+    NkMeshEdge* Next0() const { return ring0 ? const_cast<NkMeshEdge*>(this) + ring0 : nullptr; }
+    NkMeshEdge* Next1() const { return ring1 ? const_cast<NkMeshEdge*>(this) + ring1 : nullptr; }
+    void SetNext0(const NkMeshEdge* e) { ring0 = RingTo(e); }
+    void SetNext1(const NkMeshEdge* e) { ring1 = RingTo(e); }
     NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? Next0() : Next1(); }
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
     NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
     bool IsBorder() const { return !facet0 || !facet1; }
+    // The ring link from this edge to e, an edge of the same level's array (null, and the edge itself, which only
+    // a loop edge's second ring would name and which the rings never follow: 0).
+    int32_t RingTo(const NkMeshEdge* e) const;
 };
 
-inline uint32_t NkEdgePlace(const NkMeshEdge* e)
+inline int32_t NkMeshEdge::RingTo(const NkMeshEdge* e) const
 {
     if (!e)
         return 0;
-    const uint64_t offset = uint64_t(reinterpret_cast<const char*>(e) - gNkArenaBase);
-    if (offset >= gNkArenaSize || (offset & 31) || (offset >> 5) > 0x1fffffffu)
+    const int64_t bytes = reinterpret_cast<const char*>(e) - reinterpret_cast<const char*>(this);
+    const int64_t count = bytes / int64_t(sizeof(NkMeshEdge));
+    if (bytes % int64_t(sizeof(NkMeshEdge)) || count > int64_t(kNkMostEdges) ||
+        count < -int64_t(kNkMostEdges))
         NkArenaOutside();
-    return uint32_t(offset >> 5);
-}
-
-inline NkMeshEdge* NkEdgeAt(uint32_t place)
-{
-    NkMeshEdge* e = reinterpret_cast<NkMeshEdge*>(gNkArenaBase + size_t(place) * 32);
-    return place ? e : nullptr;
+    return int32_t(count);
 }
 
 struct NkMeshFacet {
     NkLink<NkMeshEdge> side[4];  // side k joins corner k and corner k + 1; the fourth is null for a triangle
-    NkLink<NkMeshFacet> parent;  // its four children in the next level are kept by its level (NkMesh::Child)
-    uint32_t traits;  // its smoothing group, user word, selection and source polygon, as a place in the level's table
+    // Its traits (smoothing group, user word, selection, source polygon), its parent and its four children in the
+    // adjacent levels are kept by its level (NkMesh::Traits, NkMesh::Parent, NkMesh::Child).
     uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
     int8_t settled;
     uint8_t cornerAtEnd0;  // bit k: corner k is the end0 of side k (else its end1)
@@ -234,7 +201,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 32 && sizeof(NkMeshEdge) == 32 && sizeof(NkMeshFacet) == 28,
+static_assert(sizeof(NkMeshVertex) == 20 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -325,6 +292,43 @@ struct NkMesh {
     // children of the facets it split (Child).
     NkOffspring<NkMeshEdge, 2> halves;
     NkOffspring<NkMeshFacet, 4> children;
+    // The copy of each vertex in the level built from this one (null where none was made), or the vertex a sweep or
+    // an extrusion chains it to in the level it builds (ChildOf). A build that copies every vertex in order keeps
+    // only where the copies start.
+    NkOffspring<NkMeshVertex, 1> vertexChildren;
+    // What the edges and facets of this level were made from in the level it was built from (parentLevel; null for
+    // a level that was not built from another by a subdivision, a ring cut or a quadrangulation). A level where
+    // every triangle of that level was split in the order of the build in parts (the halves of edge s at 2s and
+    // 2s + 1, the children of facet f at 4f) keeps no record of them: its parents follow from the places
+    // (parentsInOrder). Any other build keeps them in side arrays indexed like the elements, made zeroed when a
+    // first parent is set (null where none is).
+    const NkMesh* parentLevel;
+    int32_t parentsInOrder;
+    NkLink<NkMeshEdge>* edgeParents;
+    NkLink<NkMeshFacet>* facetParents;
+    // The slots of what the vertices were made from (of the kind each names), in an array of the same kind; a
+    // level in order keeps none: copy i comes from vertex i of the level before, the vertex at V + s after them
+    // from its edge s.
+    uint32_t* vertexFrom;
+    // The edges' creases, indexed like the edges (room for edgeCapacity). A level whose parents are in order keeps
+    // none until one is set: a half has its parent's crease less 1, an inner edge 0 (Crease). It reads them from
+    // the nearest level before it that keeps them (creaseBase, creaseHalvings levels up): edge i is a half of a
+    // half ... h times over while i < creaseBounds[h - 1], and the edge it comes from then is an inner edge of its
+    // level unless h is creaseHalvings (a longer line of levels in order keeps its own creases).
+    float* edgeCreases;
+    // The caller's node of each vertex (-1 for a vertex made by an operation), indexed like the vertices (room for
+    // vertexCapacity). A level in order keeps none until one is set: a copy stands for its vertex's node, a vertex
+    // after the copies for none.
+    int32_t* vertexOrigins;
+    // The places of the facets' traits in the level's table, indexed like the facets (room for facetCapacity). A
+    // level in order keeps none until one is set: a child's place is the one this level's table gives the traits
+    // of its parent's place in the level before (parentTraits, indexed by the places of that level's table).
+    uint32_t* facetTraits;
+    uint32_t* parentTraits;
+    static constexpr uint32_t kCreaseChain = 8;
+    const float* creaseBase;
+    uint32_t creaseHalvings;
+    uint64_t creaseBounds[kCreaseChain];
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
     // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
@@ -372,6 +376,8 @@ struct NkMesh {
     // Sizes the arrays for the counts given; without normals the level has no normal array until one is asked for.
     int Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals = true);
     int Construct(uint32_t nv, uint32_t nf) { return Construct(nv, 4 * nf, nf); }
+    // Gives back the pages of the room the arrays hold past the elements (a level built to a bound it did not reach).
+    void ForgetSpareRoom();
     // Makes this level a copy of the source; on an allocation failure the level is left empty.
     NkMesh& operator=(const NkMesh& source);
     NkMesh& CopyFrom(const NkMesh& source) { return *this = source; }
@@ -420,10 +426,21 @@ struct NkMesh {
             VertexNormalsOrStop();
         return vertexNormals[&v - vertices];
     }
-    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[f.traits]; }
+    uint32_t TraitsPlaceAt(size_t i) const
+    {
+        return facetTraits ? facetTraits[i] : parentTraits[parentLevel->TraitsPlaceAt(i / 4)];
+    }
+    const NkFacetTraits& Traits(const NkMeshFacet& f) const { return traitTable[TraitsPlaceAt(size_t(&f - facets))]; }
     // The place of the traits in the table, added when new (the program stops when the table cannot grow).
     uint32_t TraitsPlace(const NkFacetTraits& t);
-    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { f.traits = TraitsPlace(t); }
+    void SetTraits(NkMeshFacet& f, const NkFacetTraits& t) { SetTraitsPlace(f, TraitsPlace(t)); }
+    // Sets the place of a facet's traits (a level in order first keeps every place; the program stops without room).
+    void SetTraitsPlace(const NkMeshFacet& f, uint32_t place)
+    {
+        if (!facetTraits)
+            KeepTraits();
+        facetTraits[&f - facets] = place;
+    }
     void SetSelected(NkMeshFacet& f, int32_t selected)
     {
         NkFacetTraits t = Traits(f);
@@ -465,6 +482,99 @@ struct NkMesh {
         const NkMeshEdge* a = HalfA(e);
         return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
+    NkMeshVertex* ChildOf(const NkMeshVertex& v) const { return vertexChildren.First(size_t(&v - vertices)); }
+    int32_t OriginNode(const NkMeshVertex& v) const { return OriginNodeAt(size_t(&v - vertices)); }
+    int32_t OriginNodeAt(size_t i) const
+    {
+        const NkMesh* m = this;
+        for (; !m->vertexOrigins; m = m->parentLevel)
+            if (!m->parentsInOrder || i >= size_t(m->parentLevel->vertexCount))
+                return -1;
+        return m->vertexOrigins[i];
+    }
+    // Sets the caller's node of a vertex (a level in order first keeps every one; the program stops without room).
+    void SetOriginNode(const NkMeshVertex& v, int32_t node)
+    {
+        if (!vertexOrigins)
+            KeepOrigins();
+        vertexOrigins[&v - vertices] = node;
+    }
+    // What a vertex was made from in the level before (null unless it is of that kind).
+    NkMeshVertex* Parent(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromVertex)
+            return nullptr;
+        const size_t i = size_t(&v - vertices);
+        return vertexFrom ? static_cast<NkMeshVertex*>(NkLink<NkMeshVertex>::AtSlot(vertexFrom[i]))
+                          : parentLevel->vertices + i;
+    }
+    NkMeshEdge* ParentEdge(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromEdge)
+            return nullptr;
+        const size_t i = size_t(&v - vertices);
+        return vertexFrom ? static_cast<NkMeshEdge*>(NkLink<NkMeshEdge>::AtSlot(vertexFrom[i]))
+                          : parentLevel->edges + (i - size_t(parentLevel->vertexCount));
+    }
+    NkMeshFacet* ParentFacet(const NkMeshVertex& v) const
+    {
+        if (v.fromKind != NkMeshVertex::kFromFacet || !vertexFrom)
+            return nullptr;
+        return NkLink<NkMeshFacet>::AtSlot(vertexFrom[&v - vertices]);
+    }
+    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept (the
+    // program stops when the array cannot be had).
+    void SetParent(NkMeshVertex& v, NkMeshVertex* p) { SetFrom(v, NkArenaSlot(p), NkMeshVertex::kFromVertex); }
+    void SetParentEdge(NkMeshVertex& v, NkMeshEdge* e) { SetFrom(v, NkArenaSlot(e), NkMeshVertex::kFromEdge); }
+    void SetParentFacet(NkMeshVertex& v, NkMeshFacet* f) { SetFrom(v, NkArenaSlot(f), NkMeshVertex::kFromFacet); }
+    void SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind);
+    // Sets the vertex a vertex of this level became or chains to (the program stops when the array cannot be had).
+    void SetChild(const NkMeshVertex& v, NkMeshVertex* child);
+    // The edge of the level before that an edge halves, or the facet that a facet was split from (null for none).
+    NkMeshEdge* Parent(const NkMeshEdge& e) const
+    {
+        const size_t i = size_t(&e - edges);
+        if (parentsInOrder)
+            return i < 2 * size_t(parentLevel->edgeCount) ? parentLevel->edges + i / 2 : nullptr;
+        return edgeParents ? static_cast<NkMeshEdge*>(edgeParents[i]) : nullptr;
+    }
+    NkMeshFacet* Parent(const NkMeshFacet& f) const
+    {
+        const size_t i = size_t(&f - facets);
+        if (parentsInOrder)
+            return i < 4 * size_t(parentLevel->facetCount) ? parentLevel->facets + i / 4 : nullptr;
+        return facetParents ? static_cast<NkMeshFacet*>(facetParents[i]) : nullptr;
+    }
+    float Crease(const NkMeshEdge& e) const { return CreaseAt(size_t(&e - edges)); }
+    float CreaseAt(size_t i) const
+    {
+        if (edgeCreases)
+            return edgeCreases[i];
+        uint32_t h = 0;
+        while (h < creaseHalvings && i < creaseBounds[h])
+            ++h;
+        float crease = h == creaseHalvings && creaseBase ? creaseBase[i >> h] : 0.0f;
+        for (; h; --h)  // as the builds would have stored them, halving by halving
+            crease -= 1.0f;
+        return crease;
+    }
+    // Sets the crease of an edge (a level in order first keeps every crease; the program stops without room).
+    void SetCrease(const NkMeshEdge& e, float crease)
+    {
+        if (!edgeCreases)
+            KeepCreases();
+        edgeCreases[&e - edges] = crease;
+    }
+    // The parent of the parent of an edge, in the level before parentLevel (null for none).
+    NkMeshEdge* Grandparent(const NkMeshEdge& e) const
+    {
+        const NkMeshEdge* p = Parent(e);
+        return p && parentLevel ? parentLevel->Parent(*p) : nullptr;
+    }
+    // Sets what an element of a level being built (not in order, parentLevel set) was made from; the program stops
+    // when the side array cannot be had.
+    void SetParent(const NkMeshEdge& e, NkMeshEdge* parent);
+    void SetParent(const NkMeshFacet& f, NkMeshFacet* parent);
     // The sharpness of a vertex of a level that a subdivision built (0 in any other level).
     float Sharpness(const NkMeshVertex& v) const
     {
@@ -473,8 +583,8 @@ struct NkMesh {
             return 0.0f;
         if (i < copyCount)
             return copySharpness[i];
-        const NkMeshEdge* e = v.ParentEdge();
-        return e ? e->crease : 0.0f;
+        const NkMeshEdge* e = ParentEdge(v);
+        return e && parentLevel ? parentLevel->Crease(*e) : 0.0f;
     }
     // Child k (0 to 3) of a facet of this level in the level built from it, or null when it was not split.
     NkMeshFacet* Child(const NkMeshFacet& f, int k) const
@@ -627,15 +737,26 @@ private:
     void VertexNormalsOrStop();
     void EdgeTagsOrStop();
     void FacetStampsOrStop();
+    // Forgets the parents of the elements (the level is rebuilt or emptied).
+    void DropParents();
+    // Makes the crease array of a level in order and fills it with the creases the level reads.
+    void KeepCreases();
+    // A level just built in order reads its creases from the level before (or keeps its own at the end of a long
+    // line of such levels).
+    void ReadCreasesFromParent();
+    // Makes the traits array of a level in order and fills it with the places the level reads.
+    void KeepTraits();
+    // The same for the vertices' nodes.
+    void KeepOrigins();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},
                          uint32_t parts = 1);
-    // The build of a level of triangles that are all split, in parts (after the target's Construct): 1 when
-    // built, -1 when the level is not such a level or a part could not run (the target and its ring sums are then
-    // left as the build element by element expects them).
-    int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts,
-                              const std::vector<uint32_t>& childTraits);
+    // The build of a level of triangles that are all split, in parts (after the target's Construct, with its
+    // parentTraits set and no crease or traits array): 1 when built, -1 when the level is not such a level or a part
+    // could not run (the target and its ring sums are then left as the build element by element expects them, but
+    // for those arrays).
+    int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRings ring);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);

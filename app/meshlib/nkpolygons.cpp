@@ -97,7 +97,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
                 last = start->side[k];
                 p.cornerIndices[0] = uint32_t(start->Corner(k) - vertices);
                 p.cornerIndices[1] = uint32_t(start->Corner((k + 1) % n) - vertices);
-                p.sideCreases[0] = last->crease;
+                p.sideCreases[0] = Crease(*last);
                 p.sideHidden[0] = last->hidden;
                 count = 2;
             }
@@ -115,7 +115,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             if (!next)
                 return 0;
             NkMeshVertex* w = next->Other(v);
-            p.sideCreases[count - 1] = next->crease;
+            p.sideCreases[count - 1] = Crease(*next);
             p.sideHidden[count - 1] = next->hidden;
             if (w == first)
                 return count;

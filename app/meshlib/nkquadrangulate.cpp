@@ -132,13 +132,14 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
     if (!r.Construct(uint32_t(vertexCount), uint32_t(edgeCount - pairCount), uint32_t(facetCount - pairCount)))
         return 0;
     r.EmptyBox();
+    r.parentLevel = this;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& s = vertices[i];
-        NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
+        NkMeshVertex* v = r.NewVertex(TqLoad(s.position), OriginNode(s));
         v->flags = s.flags;
-        v->SetParent(&s);
-        s.child = v;
+        r.SetParent(*v, &s);
     }
+    vertexChildren.Start(r.vertices);
     ++passStamp;
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
@@ -168,9 +169,9 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         float creases[4];
         int32_t hidden[4], diag[4];
         for (int k = 0; k < qn; ++k) {
-            c[k] = q[k]->child;
+            c[k] = ChildOf(*q[k]);
             const NkMeshEdge* e = (diagonal >= 0) ? FindEdge(q[k], q[(k + 1) % qn]) : static_cast<NkMeshEdge*>(f.side[k]);
-            creases[k] = e ? e->crease : 0.0f;
+            creases[k] = e ? Crease(*e) : 0.0f;
             hidden[k] = e ? e->hidden : 0;
             diag[k] = e ? e->quadDiagonal : 0;
         }
@@ -179,7 +180,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         // Once a side has met a third facet, later facets are not attached.
         r.AddFacetOverVertices(c, qn, creases, hidden, diag, Traits(f).userWord, Traits(f).selected, 0, &added,
                               !r.topologyError);
-        added->parent = &f;
+        r.SetParent(*added, &f);
         if (diagonal < 0)
             r.Normal(*added) = Normal(f);
     }

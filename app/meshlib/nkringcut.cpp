@@ -65,7 +65,7 @@ int NkMesh::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB, N
 {
     auto find = [&](uint32_t node) -> NkMeshVertex* {
         for (int32_t i = 0; i < vertexCount; ++i)
-            if (vertices[i].originNode == int32_t(node))
+            if (OriginNodeAt(size_t(i)) == int32_t(node))
                 return &vertices[i];
         return nullptr;
     };
@@ -186,14 +186,15 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         return 0;
     result.EmptyBox();
     result.depth = depth + 1;
+    result.parentLevel = this;
     result.quadsPaired = 1;
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
         c->flags = v.flags;
-        c->SetParent(&v);
-        v.child = c;
+        result.SetParent(*c, &v);
     }
+    vertexChildren.Start(result.vertices);
     auto special = [&](const NkMeshFacet* f) {
         return Stamp(*f) == passStamp || std::find(ring.stops.begin(), ring.stops.end(), f) != ring.stops.end();
     };
@@ -202,12 +203,12 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int j = 0; j < n; ++j) {
-            c[j] = f.Corner(j)->child;
-            sv[j] = {f.side[j]->crease, int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
+            c[j] = ChildOf(*f.Corner(j));
+            sv[j] = {Crease(*f.side[j]), int32_t(f.side[j]->hidden), int32_t(f.side[j]->quadDiagonal)};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, Traits(f), kUnch);
         result.Normal(*g) = Normal(f);
-        g->parent = &f;
+        result.SetParent(*g, &f);
     };
     for (int32_t i = 0; i < facetCount; ++i)
         if (!special(&facets[i]))
@@ -220,13 +221,13 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p0 = TqLoad(rail->position);
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
-        cut->SetParentEdge(re);
-        NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, re->crease, re->hidden), nullptr};
-        halves[1] = result.NewEdge(cut, re->end1->child, re->crease, re->hidden);
+        result.SetParentEdge(*cut, re);
+        NkMeshEdge* halves[2] = {result.NewEdge(ChildOf(*re->end0), cut, Crease(*re), re->hidden), nullptr};
+        halves[1] = result.NewEdge(cut, ChildOf(*re->end1), Crease(*re), re->hidden);
         for (NkMeshEdge* h : halves) {
             h->quadDiagonal = re->quadDiagonal;
             h->mark = re->mark;
-            h->parent = re;
+            result.SetParent(*h, re);
         }
         if (!this->halves.Set(size_t(re - edges), halves[0], edgeCapacity)) {
             DropOffspring();

@@ -217,13 +217,15 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
                           : GetSmoothVertexStamLoop(v, r);
     };
     const __m128 P = TqLoad(v->position);
-    if (const NkMeshEdge* e = v->ParentEdge()) {
+    if (const NkMeshEdge* e = ParentEdge(*v)) {
         if (e->mark)
             return P;
-        float s = e->crease;
+        float s = parentLevel->Crease(*e);
         if (s > 0.0f) {
-            const float s0 = e->end0->child ? Sharpness(*e->end0->child) : 0.0f;
-            const float s1 = e->end1->child ? Sharpness(*e->end1->child) : 0.0f;
+            const NkMeshVertex* c0 = parentLevel->ChildOf(*e->end0);
+            const NkMeshVertex* c1 = parentLevel->ChildOf(*e->end1);
+            const float s0 = c0 ? Sharpness(*c0) : 0.0f;
+            const float s1 = c1 ? Sharpness(*c1) : 0.0f;
             if ((s0 > 0.0f && s1 == 0.0f) || (s1 > 0.0f && s0 == 0.0f))
                 s = float(0.35 * double(s0 > s1 ? s0 : s1));
         }
@@ -232,23 +234,27 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         const __m128 S = ring(rule);
         return s > 0.0f ? lerp(S, P, s) : S;
     }
-    if (const NkMeshFacet* f = v->ParentFacet())
+    if (const NkMeshFacet* f = ParentFacet(*v))
         return f->settled ? P : ring(rule);
-    const NkMeshVertex* V = v->Parent();
+    const NkMeshVertex* V = Parent(*v);
     if (!V || V->flags)
         return P;
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;
     const float sharpness = Sharpness(*v);
     const float w = sharpness < 0.0f ? 0.0f : sharpness > 1.0f ? 1.0f : sharpness;
-    auto parentCrease = [](const NkMeshEdge* e) { return e->parent ? e->parent->crease : 0.0f; };
+    auto parentCrease = [&](const NkMeshEdge* e) {
+        const NkMeshEdge* p = Parent(*e);
+        return p ? parentLevel->Crease(*p) : 0.0f;
+    };
     if (total <= 1) {
         const int32_t own = V->hardCount + V->softCount;
         if (own < 2)
             return ring(rule);
         __m128 T = P;
         if (own == 2) {
-            T = creaseAverage(v, [](const NkMeshEdge* e) {
-                return e->parent && e->parent->parent && e->parent->parent->crease > 0.0f;
+            T = creaseAverage(v, [&](const NkMeshEdge* e) {
+                const NkMeshEdge* g = Grandparent(*e);
+                return g && parentLevel->parentLevel->Crease(*g) > 0.0f;
             });
             rule = 1;
         } else {

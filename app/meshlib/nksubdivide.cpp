@@ -2,11 +2,13 @@
 // the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
 // the steps together with the smoothing.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "meshlib/kvmemory.h"
 #include "meshlib/nkarena.h"
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nkmesh.h"
@@ -37,10 +39,11 @@ NkMeshEdge* halfNear(const NkMesh& source, const NkMeshEdge* e, const NkMeshVert
     return e->end0 == end ? source.HalfA(*e) : source.HalfB(*e);
 }
 
-NkSideValues halfValues(const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
+// The side values of the half (in the target) of a source edge that ends at c.
+NkSideValues halfValues(const NkMesh& target, const NkMesh& source, const NkMeshEdge* e, const NkMeshVertex* c)
 {
     const NkMeshEdge* h = halfAt(source, e, c);
-    return {h->crease, int32_t(h->hidden), int32_t(h->quadDiagonal)};
+    return {target.Crease(*h), int32_t(h->hidden), int32_t(h->quadDiagonal)};
 }
 
 // The creases at a vertex as the smoothing reads them: the soft sum, the sum of all, the lowest, the soft and hard
@@ -79,10 +82,8 @@ void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
 {
     std::memset(static_cast<void*>(&c), 0, sizeof c);
     c.position = v.position;
-    c.SetParent(&v);
+    c.fromKind = NkMeshVertex::kFromVertex;  // the link the build keeps, where it keeps one
     c.flags = v.flags;
-    c.originNode = v.originNode;
-    v.child = &c;
 }
 
 // The table of the sharpness of the copies of a level of count vertices; false when it cannot be had.
@@ -93,7 +94,10 @@ bool allocateCopySharpness(NkMesh& t, uint32_t count)
     return count == 0 || t.copySharpness;
 }
 
-NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)}; }
+NkSideValues wholeValues(const NkMesh& source, const NkMeshEdge* e)
+{
+    return {source.Crease(*e) - 1.0f, int32_t(e->hidden), int32_t(e->quadDiagonal)};
+}
 
 constexpr NkSideValues kInner = {0.0f, 1, 0};
 
@@ -104,9 +108,9 @@ void closeHalvedRun(NkMesh& t, const NkMesh& source, const NkMeshFacet& f, NkMes
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(t, source, e[0], c[1]), halfValues(t, source, e[1], c[1]), kInner};
     t.CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues d[3] = {halfValues(t, source, e[1], c[2]), halfValues(t, source, e[2], c[2]), kInner};
     t.CloseWithFlatTriangle(source, f, m1, c[2], m2, d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     t.CloseWithFlatTriangle(source, f, m0, m1, m2, in, kind);
@@ -125,8 +129,8 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
         NkMeshVertex* b = c[(k + 1) % n];
         NkMeshEdge* e = FindEdge(a, b);
         if (e) {
-            if (sv[k].crease > e->crease)
-                e->crease = sv[k].crease;
+            if (sv[k].crease > Crease(*e))
+                SetCrease(*e, sv[k].crease);
             e->hidden = (e->hidden && sv[k].hidden) ? 1 : 0;
             e->quadDiagonal = (e->quadDiagonal || sv[k].diagonal) ? 1 : 0;
         } else {
@@ -174,6 +178,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return 0;
     t.topologyError = 0;
     t.depth = depth + 1;
+    t.parentLevel = this;
     t.EmptyBox();
     // When every facet is split the new level's arrays are written from end to end: their pages are backed in one
     // request for each array rather than faulted in one by one, on a thread of its own while the build goes on
@@ -194,8 +199,30 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
-        if (SplitTrianglesInParts(t, facetNormals, rings, n, childTraits) > 0)
-            return 1;
+        // Such a level keeps no nodes, creases or places of traits: their arrays go before the build takes the pages
+        // beside them, and come back for the build element by element.
+        t.parentTraits = static_cast<uint32_t*>(std::malloc(std::max<size_t>(childTraits.size(), 1) * sizeof(uint32_t)));
+        if (t.parentTraits) {
+            std::copy(childTraits.begin(), childTraits.end(), t.parentTraits);
+            NkArenaFree(t.vertexOrigins);
+            NkArenaFree(t.edgeCreases);
+            NkArenaFree(t.facetTraits);
+            t.vertexOrigins = nullptr;
+            t.edgeCreases = nullptr;
+            t.facetTraits = nullptr;
+            if (SplitTrianglesInParts(t, facetNormals, rings, n) > 0)
+                return 1;
+            std::free(t.parentTraits);
+            t.parentTraits = nullptr;
+            t.vertexOrigins = static_cast<int32_t*>(NkArenaAllocate(size_t(t.vertexCapacity) * sizeof(int32_t)));
+            t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
+            t.facetTraits = static_cast<uint32_t*>(NkArenaAllocate(size_t(t.facetCapacity) * sizeof(uint32_t)));
+            if (!t.vertexOrigins || !t.edgeCreases || !t.facetTraits) {
+                KvError(kMessageAllocation);
+                t.Reset();
+                return 0;
+            }
+        }
     }
     NkArenaPreparer prepared;
     if (everyFacet)
@@ -243,11 +270,14 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         return drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         copyVertex(vertices[i], t.vertices[t.vertexCount++]);
+        t.SetParent(t.vertices[i], &vertices[i]);
+        t.SetOriginNode(t.vertices[i], OriginNodeAt(size_t(i)));
         t.WidenBox(TqLoad(t.vertices[i].position));
     }
+    vertexChildren.Start(t.vertices);
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
-        const float s = e.crease;
+        const float s = Crease(e);
         if (!(s > 0.0f))
             continue;
         if (creases.empty()) {
@@ -299,7 +329,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         }
         if (i + kNkPrefetchAhead < edgeCount) {
             const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
-            NkPrefetch(ahead.end0->child), NkPrefetch(ahead.end1->child);
+            NkPrefetch(ChildOf(*ahead.end0)), NkPrefetch(ChildOf(*ahead.end1));
             if (ring)
                 NkPrefetch(&ring[ahead.end0 - vertices]), NkPrefetch(&ring[ahead.end1 - vertices]);
         }
@@ -308,19 +338,20 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 return fail();
             continue;
         }
-        NkMeshVertex* a = e.end0->child;
-        NkMeshVertex* b = e.end1->child;
+        NkMeshVertex* a = ChildOf(*e.end0);
+        NkMeshVertex* b = ChildOf(*e.end1);
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
-        m->SetParentEdge(&e);
+        t.SetParentEdge(*m, &e);
         m->flags = adaptive ? 0 : e.mark;
-        NkMeshEdge* made[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
+        const float halfCrease = Crease(e) - 1.0f;
+        NkMeshEdge* made[2] = {t.NewEdge(a, m, halfCrease, e.hidden), nullptr};
         ringEdge(a, m);
-        made[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
+        made[1] = t.NewEdge(m, b, halfCrease, e.hidden);
         ringEdge(m, b);
         for (NkMeshEdge* h : made) {
             h->mark = adaptive ? 0 : e.mark;
-            h->parent = &e;
+            t.SetParent(*h, &e);
         }
         if (!halves.Set(size_t(i), made[0], edgeCapacity))
             return fail();
@@ -357,7 +388,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             for (int k = 0; k < 4; ++k) {
                 if (const NkMeshVertex* v = ahead.Corner(k)) {
-                    NkPrefetch(v->child);
+                    NkPrefetch(ChildOf(*v));
                     if (ring)
                         NkPrefetch(&ring[v - vertices]);
                 }
@@ -385,7 +416,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshEdge* e[4] = {};
         bool consistent = true;
         for (int k = 0; k < n; ++k) {
-            c[k] = f.Corner(k)->child;
+            c[k] = ChildOf(*f.Corner(k));
             e[k] = f.side[k];
             if (!c[k] || !e[k] || !Midpoint(*e[k]))
                 consistent = false;
@@ -411,8 +442,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             NkMeshVertex* const vs[4] = {v0, v1, v2, v3};
             NkMeshEdge* const ss[4] = {s0, s1, s2, s3};
             g->SetSides(vs, ss, v3 ? 4 : 3);
-            g->parent = &f;
-            g->traits = childTraits[f.traits];
+            t.SetParent(*g, &f);
+            t.SetTraitsPlace(*g, childTraits[TraitsPlaceAt(size_t(&f - facets))]);
             g->SetMadeBy(kKern);
             if (facetNormals)
                 TqStore(t.Normal(*g), FacetNormal(*g));
@@ -423,7 +454,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             for (int k = 0; k < 4; ++k)
                 sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
-            d->SetParentFacet(&f);
+            t.SetParentFacet(*d, &f);
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
@@ -511,9 +542,9 @@ __m128 midpointOf(const TqFloat3& a, const TqFloat3& b, __m128 mask)
 void addTo(float* sum, const TqFloat3& p) { sum[0] += p.x, sum[1] += p.y, sum[2] += p.z; }
 
 // The records of the source level and of the level built from it by their places in the arena's 4-byte slots: a
-// link's slot gives the index of its record by a subtraction and a shift (a facet's, seven slots long, by a
-// division), and an index gives the link by a multiply and an add, with no pointer in between to convert and check
-// (every record here lies in one of the two levels' arrays).
+// link's slot gives the index of its record by a subtraction and a division, and an index gives the link by a
+// multiply and an add, with no pointer in between to convert and check (every record here lies in one of the two
+// levels' arrays).
 struct Places {
     static constexpr uint32_t kVertex = sizeof(NkMeshVertex) / 4, kEdge = sizeof(NkMeshEdge) / 4,
                               kFacet = sizeof(NkMeshFacet) / 4;
@@ -533,9 +564,12 @@ struct Places {
     NkLink<NkMeshVertex> NewVertex(size_t i) const { return NkLink<NkMeshVertex>::AtSlot(newVertices + uint32_t(i) * kVertex); }
     uint32_t NewEdgeSlot(size_t i) const { return newEdges + uint32_t(i) * kEdge; }
     NkLink<NkMeshFacet> NewFacet(size_t i) const { return NkLink<NkMeshFacet>::AtSlot(newFacets + uint32_t(i) * kFacet); }
-    // The ring link (NkEdgePlace) of an edge by its slot: 32 bytes are eight slots.
-    static uint32_t Place(uint32_t edgeSlot) { return edgeSlot / (32 / 4); }
-    static_assert(sizeof(NkMeshEdge) == 32, "a ring link counts edges of 32 bytes");
+    // The ring link from the edge of one slot to the edge of another (0 for none), both in the target's array.
+    static int32_t Ring(uint32_t fromSlot, uint32_t toSlot)
+    {
+        return toSlot ? int32_t((int64_t(toSlot) - int64_t(fromSlot)) / int64_t(kEdge)) : 0;
+    }
+    static_assert(sizeof(NkMeshEdge) % 4 == 0, "edges fill whole slots");
 };
 
 // The side of a facet that is the edge of the slot (the first, as NkMesh::SideOf), or -1.
@@ -550,8 +584,7 @@ int sideOf(const NkMeshFacet& f, uint32_t edge)
 
 }  // namespace
 
-int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, int parts,
-                                  const std::vector<uint32_t>& childTraits)
+int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, int parts)
 {
     NkRingSums* const ring = rings.sums;
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
@@ -612,8 +645,7 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         NkMeshVertex& m = mids[s];
         std::memset(static_cast<void*>(&m), 0, sizeof m);
         TqStore(m.position, position);
-        m.originNode = -1;
-        m.SetParentEdge(const_cast<NkMeshEdge*>(&e));
+        m.fromKind = NkMeshVertex::kFromEdge;
         m.flags = int8_t(e.mark);
         m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
         mine.Widen(mine.midpoints, position);
@@ -641,13 +673,12 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             const NkLink<NkMeshVertex> copy = at.NewVertex(ends[j]);
             h.end0 = j ? mid : copy;
             h.end1 = j ? copy : mid;
-            h.crease = e.crease - 1.0f;
             h.hidden = e.hidden;
             h.mark = e.mark;
-            h.parent = NkLink<NkMeshEdge>::AtSlot(self);
-            const uint32_t previous = Places::Place(previousAt[j]);
+            const uint32_t own = halfSlot(s, size_t(j));
+            const int32_t previous = Places::Ring(own, previousAt[j]);
             if (j) {
-                h.ring0 = Places::Place(halfSlot(s, 0));
+                h.ring0 = Places::Ring(own, halfSlot(s, 0));
                 h.ring1 = previous;
             } else {
                 h.ring0 = previous;
@@ -703,7 +734,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             TqFloat3 m;
             TqStore(m, midpointOf(vertices[ends[0]].position, vertices[ends[1]].position, mask));
             const uint32_t facetSlots = (e.facet0.Slot() ? 1u : 0u) + (e.facet1.Slot() ? 1u : 0u);
-            if (e.crease > 0.0f && creases.empty()) {
+            const float crease = Crease(e);
+            if (crease > 0.0f && creases.empty()) {
                 try {
                     creases.assign(to - from, kNoCrease);
                 } catch (const std::bad_alloc&) {
@@ -723,8 +755,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                 else
                     before[2 * size_t(s) + size_t(j)] = last ? (last - at.newEdges) / Places::kEdge + 1 : 0;
                 c.firstEdge = NkLink<NkMeshEdge>::AtSlot(halfSlot(s, size_t(j)));
-                if (e.crease > 0.0f)
-                    creases[v - from].Add(e.crease);
+                if (crease > 0.0f)
+                    creases[v - from].Add(crease);
                 slots[v - from] += facetSlots;
                 if (ring) {
                     ++ring[v].n;
@@ -742,6 +774,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                 ring[i].t = uint16_t(ring[i].t + slots[i - from] / 2);
         }
     });
+
+    vertexChildren.Start(copies);
 
     // The midpoints and the halves, each part those of its edges.
     if (!onePart)
@@ -854,9 +888,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     x.hidden = 1;
                 }
                 // At m0: i01 then i20; at m1: i01 then i12; at m2: i12 then i20.
-                in[0].ring0 = Places::Place(g[0]), in[0].ring1 = Places::Place(g[1]);
-                in[1].ring0 = Places::Place(inAt[kFirstInnerAt[1]]), in[1].ring1 = Places::Place(g[2]);
-                in[2].ring0 = Places::Place(inAt[kFirstInnerAt[2]]), in[2].ring1 = Places::Place(inAt[kFirstInnerAt[0]]);
+                in[0].ring0 = Places::Ring(inAt[0], g[0]), in[0].ring1 = Places::Ring(inAt[0], g[1]);
+                in[1].ring0 = Places::Ring(inAt[1], inAt[kFirstInnerAt[1]]), in[1].ring1 = Places::Ring(inAt[1], g[2]);
+                in[2].ring0 = Places::Ring(inAt[2], inAt[kFirstInnerAt[2]]);
+                in[2].ring1 = Places::Ring(inAt[2], inAt[kFirstInnerAt[0]]);
                 const size_t kids = 4 * size_t(i);
                 in[0].facet0 = at.NewFacet(kids + 1), in[0].facet1 = at.NewFacet(kids + 3);
                 in[1].facet0 = at.NewFacet(kids + 2), in[1].facet1 = at.NewFacet(kids + 3);
@@ -867,8 +902,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                     start = atEnd0 ? c[j] : m[k];
                     return halfSlot(sideAt[k], atEnd0 ? 0 : 1);
                 };
-                const NkLink<NkMeshFacet> parent = NkLink<NkMeshFacet>::AtSlot(self);
-                const uint32_t traits = childTraits[f.traits];
                 auto make = [&](int j, const uint32_t* corners, const uint32_t* s, const uint32_t* starts) {
                     NkMeshFacet& x = t.facets[kids + size_t(j)];
                     std::memset(static_cast<void*>(&x), 0, sizeof x);
@@ -877,8 +910,6 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                         if (starts[k] == corners[k])
                             x.cornerAtEnd0 |= uint8_t(1u << k);
                     }
-                    x.parent = parent;
-                    x.traits = traits;
                     x.madeByIndex = kern.madeByIndex;
                     if (facetNormals)
                         TqStore(t.Normal(x), FacetNormal(x));
@@ -935,6 +966,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     t.quadCount = 0;
     halves.Start(t.edges);
     children.Start(t.facets);
+    t.parentsInOrder = 1;
+    t.ReadCreasesFromParent();
     return 1;
 }
 
@@ -970,9 +1003,9 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMesh& source, const NkMeshFacet& 
 void NkMesh::CloseFromTriangle1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[2])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[2])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
 }
 
@@ -980,9 +1013,9 @@ void NkMesh::CloseFromTriangle2(const NkMesh& source, const NkMeshFacet& f, NkMe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[1], c[2]), wholeValues(e[2])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[1], c[2]), wholeValues(source, e[2])};
     CloseWithFlatQuad(source, f, c[0], m0, m1, c[2], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
 }
 
@@ -990,7 +1023,7 @@ void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[0])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[0])};
     CloseWithFlatTriangle(source, f, c[0], m0, m2, a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
@@ -998,11 +1031,11 @@ void NkMesh::CloseFromTriangle3(const NkMesh& source, const NkMeshFacet& f, NkMe
 void NkMesh::CloseFromQuad1(const NkMesh& source, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], c[2], b, kind);
-    NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
+    NkSideValues d[3] = {kInner, wholeValues(source, e[2]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[2], c[3], d, kind);
 }
 
@@ -1010,11 +1043,11 @@ void NkMesh::CloseFromQuad2Adj(const NkMesh& source, const NkMeshFacet& f, NkMes
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m1 = source.Midpoint(*e[1]);
-    NkSideValues a[3] = {halfValues(source, e[0], c[0]), kInner, wholeValues(e[3])};
+    NkSideValues a[3] = {halfValues(*this, source, e[0], c[0]), kInner, wholeValues(source, e[3])};
     CloseWithFlatTriangle(source, f, c[0], m0, c[3], a, kind);
-    NkSideValues b[3] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner};
+    NkSideValues b[3] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner};
     CloseWithFlatTriangle(source, f, m0, c[1], m1, b, kind);
-    NkSideValues d[3] = {halfValues(source, e[1], c[2]), wholeValues(e[2]), kInner};
+    NkSideValues d[3] = {halfValues(*this, source, e[1], c[2]), wholeValues(source, e[2]), kInner};
     CloseWithFlatTriangle(source, f, m1, c[2], c[3], d, kind);
     NkSideValues in[3] = {kInner, kInner, kInner};
     CloseWithFlatTriangle(source, f, m0, m1, c[3], in, kind);
@@ -1025,9 +1058,9 @@ NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMesh& source, const NkMeshFacet& 
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[3]), wholeValues(source, e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
-    NkSideValues b[4] = {halfValues(source, e[0], c[1]), wholeValues(e[1]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues b[4] = {halfValues(*this, source, e[0], c[1]), wholeValues(source, e[1]), halfValues(*this, source, e[2], c[2]), kInner};
     return CloseWithFlatQuad(source, f, m0, c[1], c[2], m2, b, kind);
 }
 
@@ -1035,7 +1068,7 @@ void NkMesh::CloseFromQuad3(const NkMesh& source, const NkMeshFacet& f, NkMeshVe
 {
     NkMeshVertex* m0 = source.Midpoint(*e[0]);
     NkMeshVertex* m2 = source.Midpoint(*e[2]);
-    NkSideValues a[4] = {halfValues(source, e[0], c[0]), kInner, halfValues(source, e[2], c[3]), wholeValues(e[3])};
+    NkSideValues a[4] = {halfValues(*this, source, e[0], c[0]), kInner, halfValues(*this, source, e[2], c[3]), wholeValues(source, e[3])};
     CloseWithFlatQuad(source, f, c[0], m0, m2, c[3], a, kind);
     closeHalvedRun(*this, source, f, c, e, kind);
 }
@@ -1049,13 +1082,13 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, 
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
     NkMeshVertex* m[4] = {source.Midpoint(*e[0]), source.Midpoint(*e[1]), source.Midpoint(*e[2]), source.Midpoint(*e[3])};
-    NkSideValues q0[4] = {halfValues(source, e[0], c[0]), kInner, kInner, halfValues(source, e[3], c[0])};
+    NkSideValues q0[4] = {halfValues(*this, source, e[0], c[0]), kInner, kInner, halfValues(*this, source, e[3], c[0])};
     CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
-    NkSideValues q1[4] = {halfValues(source, e[0], c[1]), halfValues(source, e[1], c[1]), kInner, kInner};
+    NkSideValues q1[4] = {halfValues(*this, source, e[0], c[1]), halfValues(*this, source, e[1], c[1]), kInner, kInner};
     CloseWithFlatQuad(source, f, m[0], c[1], m[1], d, q1, kind);
-    NkSideValues q2[4] = {kInner, halfValues(source, e[1], c[2]), halfValues(source, e[2], c[2]), kInner};
+    NkSideValues q2[4] = {kInner, halfValues(*this, source, e[1], c[2]), halfValues(*this, source, e[2], c[2]), kInner};
     CloseWithFlatQuad(source, f, d, m[1], c[2], m[2], q2, kind);
-    NkSideValues q3[4] = {kInner, kInner, halfValues(source, e[2], c[3]), halfValues(source, e[3], c[3])};
+    NkSideValues q3[4] = {kInner, kInner, halfValues(*this, source, e[2], c[3]), halfValues(*this, source, e[3], c[3])};
     return CloseWithFlatQuad(source, f, m[3], d, m[2], c[3], q3, kind);
 }
 
@@ -1088,7 +1121,7 @@ void NkMesh::CloseHalved(const NkMesh& source, const NkMeshFacet& f, const bool*
     NkMeshVertex* rc[4] = {};
     NkMeshEdge* re[4] = {};
     for (int k = 0; k < n; ++k) {
-        rc[k] = f.Corner((k + r) % n)->child;
+        rc[k] = source.ChildOf(*f.Corner((k + r) % n));
         re[k] = f.side[(k + r) % n];
     }
     if (n == 3) {
@@ -1131,11 +1164,11 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         const int32_t copy = f.MadeBy() == kConn ? kConn : (selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
-            c[k] = f.Corner(k)->child;
+            c[k] = ChildOf(*f.Corner(k));
         if (count == 0) {
             NkSideValues sv[4];
             for (int k = 0; k < n; ++k)
-                sv[k] = wholeValues(f.side[k]);
+                sv[k] = wholeValues(*this, f.side[k]);
             if (n == 3)
                 t.CloseWithFlatTriangle(*this, f, c[0], c[1], c[2], sv, copy);
             else
@@ -1160,9 +1193,9 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         int32_t all = ~0;
         bool settle = true;
         for (int k = 0; k < n; ++k) {
-            all &= f.Corner(k)->child ? f.Corner(k)->child->flags : 0;
+            all &= ChildOf(*f.Corner(k)) ? ChildOf(*f.Corner(k))->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && parentLevel->Crease(*Parent(*e)) >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))
@@ -1254,7 +1287,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             NkMeshVertex& v = base.vertices[i];
             int hard = 0;
             for (NkMeshEdge* e = v.firstEdge; e && hard < 3; e = e->NextAround(&v))
-                if (e->crease >= 12.0f)
+                if (base.Crease(*e) >= 12.0f)
                     ++hard;
             if (hard >= 3)
                 v.flags = 3;

@@ -113,10 +113,10 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     };
     std::vector<NkMeshEdge*> around;
     std::vector<TqFloat4> local(size_t(vertexCount), TqFloat4{});  // each vertex in the start frame
+    vertexChildren.Drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        v.child = nullptr;
-        v.SetParent(nullptr);
+        SetParent(v, nullptr);
         bool selected = false;
         around.clear();
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
@@ -163,13 +163,13 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         return selected && !hasBorderEdge(v);
     };
     auto chain = [&](NkMeshVertex& v, NkMeshVertex* c) {
-        if (!v.child) {
-            v.child = c;
+        if (!ChildOf(v)) {
+            SetChild(v, c);
         } else {
-            v.Parent()->child = c;
-            c->SetParent(v.Parent());
+            result.SetChild(*Parent(v), c);
+            result.SetParent(*c, Parent(v));
         }
-        v.SetParent(c);
+        SetParent(v, c);
     };
 
     // Base copies.
@@ -177,7 +177,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex& v = vertices[i];
         if (!startCap && isInner(v))
             continue;
-        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
+        NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
         c->hardCount = v.hardCount;
         c->softCount = v.softCount;
         c->flags = v.flags;
@@ -269,7 +269,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.Corner(k)->Parent() : static_cast<NkMeshVertex*>(f.Corner(k)->child);
+            c[k] = lastCopies ? Parent(*f.Corner(k)) : ChildOf(*f.Corner(k));
             sv[k] = {creaseOf(f.side[k]), int32_t(f.side[k]->hidden), 0};
         }
         if (reversed) {
@@ -291,7 +291,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             if (Traits(facets[i]).selected)
                 addCopy(facets[i], true, kKern, false, [&](const NkMeshEdge* e) {
                     const NkMeshFacet* other = e->OtherFacet(&facets[i]);
-                    return other && Traits(*other).selected ? e->crease : last.sectionTension;
+                    return other && Traits(*other).selected ? Crease(*e) : last.sectionTension;
                 });
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
@@ -300,7 +300,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         // The start cap closes the far side of the sweep from the end cap, so it faces the other way: kept in
         // its winding it would turn the closed body's bottom inwards.
         addCopy(f, false, Traits(f).selected ? kUnch : 0, Traits(f).selected != 0, [&](const NkMeshEdge* e) {
-            return startCap && e->IsBorder() ? startTension : e->crease;
+            return startCap && e->IsBorder() ? startTension : Crease(*e);
         });
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
@@ -312,8 +312,8 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         const NkMeshFacet* sel = BorderRun(e, from, to);
         const int32_t code = e.facet1 ? kPasf : kPa1m;
         float ringCrease = (startCap || loop) ? startTension
-                           : !e.facet1       ? e.crease
-                                             : (startTension > e.crease ? startTension : e.crease);
+                           : !e.facet1       ? Crease(e)
+                                             : (startTension > Crease(e) ? startTension : Crease(e));
         // A hidden border edge still gets its bands; only their ring sides are hidden.
         auto band = [&](NkMeshVertex* a0, NkMeshVertex* b0, NkMeshVertex* b1, NkMeshVertex* a1, float ringStart,
                         float along, float ringEnd, int32_t stage) {
@@ -323,21 +323,21 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             result.Normal(*g) = Normal(*sel);
             result.SetFromPolygon(*g, stage);
         };
-        NkMeshVertex* a = from->child;
-        NkMeshVertex* b = to->child;
+        NkMeshVertex* a = ChildOf(*from);
+        NkMeshVertex* b = ChildOf(*to);
         int32_t stage = 0;
-        while (a && b && b->child && a->child) {
+        while (a && b && result.ChildOf(*b) && result.ChildOf(*a)) {
             const NkMeshExtrusionSegment& s = seg[stage];
             const bool open = uint32_t(stage) == count - 1 && !loop && !endCap;
-            band(a, b, b->child, a->child, ringCrease, s.profileTension, open ? kBorderCrease : s.sectionTension,
+            band(a, b, result.ChildOf(*b), result.ChildOf(*a), ringCrease, s.profileTension, open ? kBorderCrease : s.sectionTension,
                  stage);
             ringCrease = s.sectionTension;
-            a = a->child;
-            b = b->child;
+            a = result.ChildOf(*a);
+            b = result.ChildOf(*b);
             ++stage;
         }
         if (loop && a && b)
-            band(a, b, to->child, from->child, ringCrease, endTension, startTension, int32_t(count));
+            band(a, b, ChildOf(*to), ChildOf(*from), ringCrease, endTension, startTension, int32_t(count));
     }
     if (loop && closeLoop) {
         float d = TqDot(_mm_sub_ps(running.o, start.o), start.z);

@@ -418,6 +418,12 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     }
     triangulator.Clear();
     m.DeriveCreases();
+    // The arrays were sized for the most the input could make: the pages past what it made go back, with the table
+    // of the vertices made for the caller's nodes.
+    prepared.Wait();
+    m.ForgetSpareRoom();
+    delete[] m.vertexOfNode;
+    m.vertexOfNode = nullptr;
     if (refusedCount == 0) {
         std::free(refused);
         refused = nullptr;
@@ -475,7 +481,7 @@ void writeFacet(const NkMesh& m, uint32_t vertices, const NkMeshFacet& f, Record
         const NkMeshEdge& s = corner == side ? from : *f.side[side];
         const uint32_t at = (((f.cornerAtEnd0 >> corner) & 1) ? from.end0 : from.end1).Slot();
         d.index[k] = index((at - vertices) / kVertexSlots) | (s.hidden ? NK_HIDDEN_SIDE : 0u);
-        d.crease[k] = s.crease;
+        d.crease[k] = m.Crease(s);
     }
     d.group = 0;
     d.userWord = traits.userWord;
@@ -607,7 +613,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
             }
             for (uint32_t i = std::max(from, F); i < to; ++i) {
                 const NkMeshVertex& v = m.vertices[i - F];
-                outN[i - F] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+                outN[i - F] = {v.position.x, v.position.y, v.position.z, {0, 0}, m.OriginNodeAt(i - F)};
             }
         });
     }
@@ -615,7 +621,7 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         if (!renumber.empty() && renumber[i] < 0)
             continue;
         const NkMeshVertex& v = m.vertices[i];
-        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, m.OriginNodeAt(i)};
     }
     uint32_t t = 0, q = 0;
     for (int32_t i = 0; i < m.facetCount && !oneKind; ++i) {

@@ -51,13 +51,13 @@ TEST_F(BevelTest, FlatGridStaysAsItIs)
     EXPECT_EQ(countMadeBy(r, NkCode("UNCH")), 9);
     int borderCreases = 0, groupCreases = 0;
     for (int32_t i = 0; i < r.edgeCount; ++i) {
-        borderCreases += r.edges[i].IsBorder() && r.edges[i].crease == kBorderCrease ? 1 : 0;
-        groupCreases += !r.edges[i].IsBorder() && r.edges[i].crease == level(0).groupCrease ? 1 : 0;
+        borderCreases += r.edges[i].IsBorder() && r.Crease(r.edges[i]) == kBorderCrease ? 1 : 0;
+        groupCreases += !r.edges[i].IsBorder() && r.Crease(r.edges[i]) == level(0).groupCrease ? 1 : 0;
     }
     EXPECT_EQ(borderCreases, 12);
     EXPECT_EQ(groupCreases, 2);
     for (int32_t i = 0; i < r.vertexCount; ++i)
-        EXPECT_GE(r.vertices[i].originNode, 0);
+        EXPECT_GE(r.OriginNode(r.vertices[i]), 0);
 }
 
 TEST_F(BevelTest, FoldedStripSlidesAlongItsBorderAndInsetsItsMiddle)
@@ -82,7 +82,7 @@ TEST_F(BevelTest, FoldedStripSlidesAlongItsBorderAndInsetsItsMiddle)
     EXPECT_TRUE(consistent(r));
     for (int32_t i = 0; i < r.vertexCount; ++i) {
         const TqFloat3& p = r.vertices[i].position;
-        if (r.vertices[i].originNode >= 0)
+        if (r.OriginNode(r.vertices[i]) >= 0)
             continue;
         // The fold's inner vertices lie 0.25 from the fold on their own face: y stays 0, 1 or 2, the border ones
         // slide along y = 0 and y = 2.

@@ -49,13 +49,13 @@ TEST_F(MeshLibTest, PushCopiesAndPopCopyBack)
     ASSERT_EQ(m.generate(), 1);
     nusko::NkMesh& base = NkCurrentContext()->levels[0];
     for (int32_t i = 0; i < base.edgeCount; ++i)
-        base.edges[i].crease = 5.0f;
+        base.SetCrease(base.edges[i], 5.0f);
     ASSERT_EQ(NkPushContextAndClonateHierarchyRoot(), 1);
     EXPECT_EQ(NkGetLevelCount(), 1);
     nusko::NkMesh& root = NkCurrentContext()->levels[0];
     EXPECT_EQ(root.facetCount, 5);
     for (int32_t i = 0; i < root.edgeCount; ++i)
-        EXPECT_EQ(root.edges[i].crease, 5.0f);
+        EXPECT_EQ(root.Crease(root.edges[i]), 5.0f);
     ASSERT_EQ(NkPopContext(), 1);
 
     ASSERT_EQ(NkPushContextAndClonateHierarchyResult(), 1);
@@ -63,7 +63,7 @@ TEST_F(MeshLibTest, PushCopiesAndPopCopyBack)
     int borders = 0;
     for (int32_t i = 0; i < result.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = result.edges[i];
-        EXPECT_EQ(e.crease, e.IsBorder() ? 1000.0f : 5.0f);
+        EXPECT_EQ(result.Crease(e), e.IsBorder() ? 1000.0f : 5.0f);
         borders += e.IsBorder();
     }
     EXPECT_EQ(borders, 4);
@@ -91,16 +91,16 @@ TEST_F(MeshLibTest, LevelsStopAtThirtyTwoAndPopClearsLinks)
     EXPECT_EQ(NkGetLevelCount(), 32);
     NkPopMeshes(30);
     EXPECT_EQ(NkGetLevelCount(), 2);
-    EXPECT_EQ(h->levels[1].vertices[0].child, nullptr);
+    EXPECT_EQ(h->levels[1].ChildOf(h->levels[1].vertices[0]), nullptr);
     EXPECT_EQ(h->levels[2].facetCount, 0);
     EXPECT_EQ(h->levels[2].groupCrease, 10000.0f);
     // The dropped level's box is empty again.
     EXPECT_EQ(h->levels[2].boxMin.x, 1e20f);
     ASSERT_EQ(NkQuadrangulate(0.1f), 1);
-    EXPECT_NE(h->levels[1].vertices[0].child, nullptr);
+    EXPECT_NE(h->levels[1].ChildOf(h->levels[1].vertices[0]), nullptr);
     NkPopMeshes(0);  // only the links of the last level into the next
     EXPECT_EQ(NkGetLevelCount(), 3);
-    EXPECT_EQ(h->levels[2].vertices[0].child, nullptr);
+    EXPECT_EQ(h->levels[2].ChildOf(h->levels[2].vertices[0]), nullptr);
     NkPopMeshes(5);
     EXPECT_EQ(NkGetLevelCount(), 0);
     EXPECT_EQ(NkQuadrangulate(0.1f), 0);
@@ -129,7 +129,7 @@ TEST(MeshLevel, ConstructResetAndCopy)
     a.AddQuadrangle(0, 1, 2, 3, 1, 2, 3, 4, 0, 1, 0, 0, 7, 1, 0);
     a.AddTriangle(1, 4, 2, 0, 0, 9, 0, 0, 1, 8, 0, 0);
     EXPECT_EQ(a.edgeCount, 6);
-    EXPECT_EQ(a.FindEdge(&a.vertices[1], &a.vertices[2])->crease, 9.0f);
+    EXPECT_EQ(a.Crease(*a.FindEdge(&a.vertices[1], &a.vertices[2])), 9.0f);
     EXPECT_EQ(a.FindEdge(&a.vertices[1], &a.vertices[2])->hidden, 1);
     b = a;
     nusko::NkMeshVertex* first = b.vertices;

@@ -61,7 +61,7 @@ TEST_F(OperationsInputTest, TwoFansMeetingAtOneVertex)
         l.edges[i].mark = 1;
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i)
-        if (l.vertices[i].originNode == 2) {
+        if (l.OriginNode(l.vertices[i]) == 2) {
             EXPECT_EQ(l.MapOf(l.vertices[i])->sectorCount, 2u);
         }
     l.ReleaseVerticesMaps();
@@ -102,7 +102,7 @@ TEST_F(OperationsInputTest, SemiSharpCreasesHoldTheMidpoints)
         const NkMesh& s = level(0);
         for (int32_t i = 0; i < s.edgeCount; ++i) {
             const NkMeshEdge& e = s.edges[i];
-            const int32_t a = e.end0->originNode, b = e.end1->originNode;
+            const int32_t a = s.OriginNode(*e.end0), b = s.OriginNode(*e.end1);
             if ((a == 6 && b == 7) || (a == 7 && b == 6))
                 return s.Midpoint(e)->position;
         }

@@ -286,7 +286,7 @@ TEST_F(MeshLibTest, OrientationWithoutTheWalkIsTheWalks)
         const nusko::NkMesh& l = level(0);
         for (uint32_t i = 0; i < facets; ++i)
             for (int k = 0; k < l.facets[i].CornerCount(); ++k)
-                w.push_back(l.facets[i].Corner(k)->originNode);
+                w.push_back(l.OriginNode(*l.facets[i].Corner(k)));
         return w;
     };
     for (const Case& c : cases) {
@@ -337,11 +337,11 @@ TEST_F(MeshLibTest, QuadrangulationPairsGoodTriangles)
         if (std::string(c.name) == "square") {
             // The first triangle's cycle with the far corner inserted at the diagonal.
             const nusko::NkMeshFacet& q = level(1).facets[0];
-            EXPECT_EQ(q.Corner(0)->originNode, 0);
-            EXPECT_EQ(q.Corner(1)->originNode, 1);
-            EXPECT_EQ(q.Corner(2)->originNode, 2);
-            EXPECT_EQ(q.Corner(3)->originNode, 3);
-            EXPECT_EQ(q.parent, &level(0).facets[0]);
+            EXPECT_EQ(level(1).OriginNode(*q.Corner(0)), 0);
+            EXPECT_EQ(level(1).OriginNode(*q.Corner(1)), 1);
+            EXPECT_EQ(level(1).OriginNode(*q.Corner(2)), 2);
+            EXPECT_EQ(level(1).OriginNode(*q.Corner(3)), 3);
+            EXPECT_EQ(level(1).Parent(q), &level(0).facets[0]);
             // The pairing stays with the source level: a second build reuses it, whatever its tolerance.
             NkPopMeshes(1);
             ASSERT_EQ(NkQuadrangulate(30.0f), 1);
@@ -364,7 +364,7 @@ TEST_F(MeshLibTest, QuadrangulationRespectsWordsAndKeepsQuadrangles)
     EXPECT_EQ(level(1).quadCount, 1);
     const nusko::NkMeshFacet& kept = level(1).facets[2];
     EXPECT_EQ(level(1).Traits(kept).userWord, 9u);
-    EXPECT_EQ(kept.Corner(0)->originNode, 1);
+    EXPECT_EQ(level(1).OriginNode(*kept.Corner(0)), 1);
     EXPECT_EQ(kept.MadeBy(), 0);
     // An empty level cannot be quadrangulated.
     nusko::NkMesh empty, result;

@@ -61,13 +61,14 @@ TEST_F(ShellTest, SectorsOfASmoothGrid)
         int facets = 0;
         for (const NkMeshFacetLink* f = s.facets; f; f = f->next)
             ++facets;
-        const bool centre = v.originNode == 4;
-        const bool corner = v.originNode == 0 || v.originNode == 2 || v.originNode == 6 || v.originNode == 8;
+        const int32_t node = l.OriginNode(v);
+        const bool centre = node == 4;
+        const bool corner = node == 0 || node == 2 || node == 6 || node == 8;
         if (centre) {
             EXPECT_EQ(s.startEdge, nullptr);
             EXPECT_EQ(facets, 0);
         } else {
-            EXPECT_EQ(facets, corner ? 1 : 2) << v.originNode;
+            EXPECT_EQ(facets, corner ? 1 : 2) << node;
             EXPECT_NEAR(s.angle, corner ? kHalfPi : 2.0f * kHalfPi, 1e-5f);
         }
     }
@@ -86,7 +87,7 @@ TEST_F(ShellTest, FlatGridMovesAlongItsNormal)
     EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 9);
     for (int32_t i = 0; i < r.vertexCount; ++i) {
         const TqFloat3& p = r.vertices[i].position;
-        if (i >= 16 || r.vertices[i].child == nullptr) {
+        if (i >= 16 || r.ChildOf(r.vertices[i]) == nullptr) {
             const bool moved = i >= 16 || (p.x > 0.5f && p.x < 2.5f && p.y > 0.5f && p.y < 2.5f);
             if (moved) {
                 EXPECT_NEAR(p.z, 0.25f * nz, 1e-5f) << i;
@@ -111,14 +112,14 @@ TEST_F(ShellTest, OpenBoxCornerAndFold)
     // edge y = 1, z = 1) moves by 0.1 √2 along the bisector of its two planes.
     for (int32_t i = 0; i < level(0).vertexCount; ++i) {
         const NkMeshVertex& v = r.vertices[i];
-        const TqFloat3& p = v.child ? v.child->position : v.position;
+        const TqFloat3& p = r.ChildOf(v) ? r.ChildOf(v)->position : v.position;
         const TqFloat3& o = level(0).vertices[i].position;
-        if (v.originNode == 7) {
+        if (r.OriginNode(v) == 7) {
             EXPECT_NEAR(std::fabs(p.x - o.x), 0.1f, 1e-5f);
             EXPECT_NEAR(std::fabs(p.y - o.y), 0.1f, 1e-5f);
             EXPECT_NEAR(std::fabs(p.z - o.z), 0.1f, 1e-5f);
         }
-        if (v.originNode == 6) {  // (0, 1, 1): on the fold between y = 1 and z = 1
+        if (r.OriginNode(v) == 6) {  // (0, 1, 1): on the fold between y = 1 and z = 1
             EXPECT_NEAR(p.x, 0.0f, 1e-5f);
             EXPECT_NEAR(std::fabs(p.y - 1.0f), 0.1f, 1e-5f);
             EXPECT_NEAR(std::fabs(p.z - 1.0f), 0.1f, 1e-5f);

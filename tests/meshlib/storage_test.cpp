@@ -187,17 +187,17 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         NkLink<nusko::NkMeshVertex> l = t.vertices + i;
         EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
-        EXPECT_EQ(s.vertices[i].child->Parent(), &s.vertices[i]);
+        EXPECT_EQ(t.Parent(*s.ChildOf(s.vertices[i])), &s.vertices[i]);
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(s.Child(s.facets[i], k)->parent, &s.facets[i]);
+            EXPECT_EQ(t.Parent(*s.Child(s.facets[i], k)), &s.facets[i]);
     for (int32_t i = 0; i < s.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(s.HalfA(e)->end0, e.end0->child);
-        EXPECT_EQ(s.HalfB(e)->end1, e.end1->child);
-        EXPECT_EQ(s.HalfA(e)->parent, &e);
-        EXPECT_EQ(s.HalfB(e)->parent, &e);
+        EXPECT_EQ(s.HalfA(e)->end0, s.ChildOf(*e.end0));
+        EXPECT_EQ(s.HalfB(e)->end1, s.ChildOf(*e.end1));
+        EXPECT_EQ(t.Parent(*s.HalfA(e)), &e);
+        EXPECT_EQ(t.Parent(*s.HalfB(e)), &e);
     }
     NkLink<nusko::NkMeshVertex> none = nullptr;
     EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(none), nullptr);
@@ -244,12 +244,12 @@ TEST(MeshStorage, WhatRecordsWorkOutReadsBackAsItWasMade)
                 EXPECT_EQ(L.Child(f, k)->MadeBy(), nusko::NkCode("KERN"));
             }
             if (L.FacePoint(f)) {
-                EXPECT_EQ(L.FacePoint(f)->ParentFacet(), &f);
+                EXPECT_EQ(level(l + 1).ParentFacet(*L.FacePoint(f)), &f);
             }
         }
         for (int32_t i = 0; i < L.edgeCount && l < 2; ++i)
             if (const nusko::NkMeshVertex* mid = L.Midpoint(L.edges[i])) {
-                EXPECT_EQ(mid->ParentEdge(), &L.edges[i]);
+                EXPECT_EQ(level(l + 1).ParentEdge(*mid), &L.edges[i]);
             }
     }
     // A new selection keeps every other trait.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ NkMeshVertex* vertexOf(int32_t node)
 {
     NkMesh& l = level(0);
     for (int32_t i = 0; i < l.vertexCount; ++i)
-        if (l.vertices[i].originNode == node)
+        if (l.OriginNode(l.vertices[i]) == node)
             return &l.vertices[i];
     return nullptr;
 }
@@ -70,7 +71,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     // Midpoints follow the copies in source edge order, then the face point.
     for (int32_t i = 0; i < 4; ++i) {
         const NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(t.vertices[4 + i].ParentEdge(), &e);
+        EXPECT_EQ(t.ParentEdge(t.vertices[4 + i]), &e);
         EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
         EXPECT_FLOAT_EQ(t.Sharpness(t.vertices[4 + i]), kBorderCrease);
     }
@@ -78,16 +79,16 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
     const NkMeshFacet& f = s.facets[0];
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(s.Child(f, k)->Corner(k), f.Corner(k)->child) << k;  // child k keeps corner k
+        EXPECT_EQ(s.Child(f, k)->Corner(k), s.ChildOf(*f.Corner(k))) << k;  // child k keeps corner k
         EXPECT_EQ(s.Child(f, k)->MadeBy(), NkCode("KERN"));
     }
     int halves = 0, inner = 0;
     for (int32_t i = 0; i < t.edgeCount; ++i) {
         const NkMeshEdge& e = t.edges[i];
-        if (e.parent) {
+        if (t.Parent(e)) {
             ++halves;
             EXPECT_TRUE(e.facet0 && !e.facet1);
-            EXPECT_FLOAT_EQ(e.crease, kBorderCrease - 1.0f);
+            EXPECT_FLOAT_EQ(t.Crease(e), kBorderCrease - 1.0f);
         } else {
             ++inner;
             EXPECT_TRUE(e.facet0 && e.facet1);
@@ -177,7 +178,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     // Catmull-Clark vertex rule on the cube corner (1, 1, 1): (Q + 2R + (n - 3) P) / n with n = 3, Q the mean of
     // the face centres (1/3 each) and R of the edge midpoints (2/3 each): 5/9.
     ASSERT_NE(vertexOf(7), nullptr);
-    const TqFloat3& c1 = vertexOf(7)->child->position;
+    const TqFloat3& c1 = level(0).ChildOf(*vertexOf(7))->position;
     EXPECT_NEAR(c1.x, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.y, 5.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(c1.z, 5.0f / 9.0f, 1e-5f);
@@ -186,7 +187,7 @@ TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
     for (uint32_t k = 0; k <= 5; ++k) {
         const NkMeshVertex* v = vertexOf(7);
         for (uint32_t j = 0; j < k; ++j)
-            v = v->child;
+            v = level(j).ChildOf(*v);
         const float d = dist(v->position, 0.5f, 0.5f, 0.5f);
         EXPECT_LT(d, previous) << "level " << k;
         previous = d;
@@ -273,7 +274,8 @@ TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
     ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
     for (int32_t i = 0; i < level(2).vertexCount; ++i) {
         const NkMeshVertex& v = level(2).vertices[i];
-        if (v.originNode == 4 || v.originNode == 5 || v.originNode == 1 || v.originNode == 3) {
+        const int32_t node = level(2).OriginNode(v);
+        if (node == 4 || node == 5 || node == 1 || node == 3) {
             EXPECT_EQ(v.flags, 3);
         }
     }
@@ -344,7 +346,7 @@ TEST_F(SubdivisionTest, LevelLimitAndEmptyRequests)
     EXPECT_EQ(NkGetLevelCount(), 30);
     EXPECT_EQ(level(29).quadCount, 1);
     EXPECT_EQ(level(29).vertexCount, 4);
-    EXPECT_FLOAT_EQ(level(29).edges[0].crease, kBorderCrease - 29.0f);
+    EXPECT_FLOAT_EQ(level(29).Crease(level(29).edges[0]), kBorderCrease - 29.0f);
     EXPECT_EQ(NkSubdivideMeshStamLoop(3), 0);
     EXPECT_EQ(NkGetLevelCount(), 30);
     EXPECT_EQ(NkSubdivideMeshStamLoop(2), 2);
@@ -546,9 +548,9 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.vertexCount; ++i) {
         const NkMeshVertex& v = t.vertices[i];
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
-                           vertex(v.child), uint64_t(uint32_t(v.originNode)), uint64_t(uint8_t(v.flags)),
+                           vertex(t.ChildOf(v)), uint64_t(uint32_t(t.OriginNode(v))), uint64_t(uint8_t(v.flags)),
                            uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
-                           sourceVertex(v.Parent()), sourceEdge(v.ParentEdge()), sourceFacet(v.ParentFacet())});
+                           sourceVertex(t.Parent(v)), sourceEdge(t.ParentEdge(v)), sourceFacet(t.ParentFacet(v))});
         if (ring)
             d.insert(d.end(), {bits(ring[i].neighbours[0]), bits(ring[i].neighbours[1]), bits(ring[i].neighbours[2]),
                                uint64_t(ring[i].n), uint64_t(ring[i].t), uint64_t(ring[i].q)});
@@ -556,8 +558,8 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.edgeCount; ++i) {
         const NkMeshEdge& e = t.edges[i];
         d.insert(d.end(), {vertex(e.end0), vertex(e.end1), facet(e.facet0), facet(e.facet1), edge(e.Next0()),
-                           edge(e.Next1()), bits(e.crease), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
-                           uint64_t(e.mark), sourceEdge(e.parent)});
+                           edge(e.Next1()), bits(t.Crease(e)), uint64_t(e.hidden), uint64_t(e.quadDiagonal),
+                           uint64_t(e.mark), sourceEdge(t.Parent(e))});
     }
     for (int32_t i = 0; i < t.facetCount; ++i) {
         const NkMeshFacet& f = t.facets[i];
@@ -565,14 +567,14 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
             d.push_back(edge(f.side[k]));
         const NkFacetTraits& traits = t.Traits(f);
         d.insert(d.end(), {uint64_t(f.cornerAtEnd0), uint64_t(uint8_t(f.settled)), uint64_t(f.MadeBy()),
-                           uint64_t(f.traits), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
+                           uint64_t(t.TraitsPlaceAt(size_t(i))), uint64_t(uint32_t(traits.group)), uint64_t(traits.userWord),
                            uint64_t(uint32_t(traits.selected)), uint64_t(uint32_t(traits.fromPolygon)),
-                           sourceFacet(f.parent)});
+                           sourceFacet(t.Parent(f))});
         if (t.facetNormals)
             d.insert(d.end(), {bits(t.facetNormals[i].x), bits(t.facetNormals[i].y), bits(t.facetNormals[i].z)});
     }
     for (int32_t i = 0; i < source.vertexCount; ++i)
-        d.push_back(vertex(source.vertices[i].child));
+        d.push_back(vertex(source.ChildOf(source.vertices[i])));
     for (int32_t i = 0; i < source.edgeCount; ++i)
         d.push_back(edge(source.HalfA(source.edges[i])));
     for (int32_t i = 0; i < source.facetCount; ++i)
@@ -725,6 +727,50 @@ TEST_F(SubdivisionTest, ALevelBuiltInPartsIsTheLevelBuiltElementByElement)
             }
         }
     }
+}
+
+// A level built by splitting every triangle in order reads its creases, traits, nodes and origins off the level
+// before; setting one of them makes the level keep them all, and every element (and the level built from it) reads
+// what it read before.
+TEST_F(SubdivisionTest, ALevelInOrderKeepsWhatItReadsOnceAValueIsSet)
+{
+    MeshInput m = triangleTorus(12, 8);
+    m.triangles[5].crease[1] = 2.5f;  // a line of halves with creases to read down the levels
+    m.triangles[9].group = 3;
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    NkMesh& one = level(1);
+    NkMesh& two = level(2);
+    ASSERT_TRUE(one.parentsInOrder && two.parentsInOrder);
+    ASSERT_TRUE(!two.edgeCreases && !two.facetTraits && !two.vertexOrigins && !two.vertexFrom);
+    auto both = [&] {
+        std::vector<uint64_t> d = describe(level(0), one, nullptr);
+        const std::vector<uint64_t> next = describe(one, two, nullptr);
+        d.insert(d.end(), next.begin(), next.end());
+        return d;
+    };
+    const std::vector<uint64_t> before = both();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"a crease of the level before", [&] { one.SetCrease(one.edges[3], one.Crease(one.edges[3])); }},
+        {"a crease", [&] { two.SetCrease(two.edges[7], two.Crease(two.edges[7])); }},
+        {"a facet's traits", [&] { two.SetTraitsPlace(two.facets[5], two.TraitsPlaceAt(5)); }},
+        {"a node", [&] { two.SetOriginNode(two.vertices[2], two.OriginNode(two.vertices[2])); }},
+        {"a copy's origin", [&] { two.SetParent(two.vertices[4], two.Parent(two.vertices[4])); }},
+        {"a midpoint's origin",
+         [&] {
+             NkMeshVertex& mid = two.vertices[one.vertexCount + 1];
+             two.SetParentEdge(mid, two.ParentEdge(mid));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(both(), before) << c.name;
+    }
+    EXPECT_TRUE(one.edgeCreases && two.edgeCreases && two.facetTraits && two.vertexOrigins && two.vertexFrom);
 }
 
 // The levels of a large surface are built and smoothed in parts on the processors the process may use: the same

@@ -76,7 +76,7 @@ TEST_F(SweepTest, OneStraightStageWithBothCaps)
     for (int32_t i = 0; i < o.edgeCount; ++i)
         if (o.edges[i].IsBorder()) {
             ++open;
-            EXPECT_FLOAT_EQ(o.edges[i].crease, kBorderCrease);
+            EXPECT_FLOAT_EQ(o.Crease(o.edges[i]), kBorderCrease);
             EXPECT_NEAR(o.edges[i].end0->position.z, 10.0f, 1e-5f);
         }
     EXPECT_EQ(open, 4);
