@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <ctime>
 #include <memory>
 #include <new>
@@ -538,6 +541,27 @@ void ReportLinesNotShown()
     Notebook(text, 1);
 }
 
+// The bytes after the text's end, all null.
+constexpr size_t kTextPadding = 16;
+
+// The bytes before the first line end or null byte at p (as strcspn(p, "\r\n") counts them), sixteen looked at
+// a time where the processor compares them so: the text is padded past its end.
+size_t LineLength(const char* p)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (size_t at = 0;; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_cmpeq_epi8(bytes, nul));
+        if (const int mask = _mm_movemask_epi8(ends))
+            return at + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#else
+    return std::strcspn(p, "\r\n");
+#endif
+}
+
 // The run of decimal digits at p, at most eight of them, read in one word (the text is padded past its end): their
 // count, and their value in *value. A byte is a digit when its high half is 3 and adding 6 keeps it so; a carry out
 // of a byte that is not a digit goes only into the bytes after it.
@@ -847,9 +871,9 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         CloseFile(file);
         return 0;
     }
-    // The whole text in one block, not cleared first: the read fills it. Eight null bytes past its end let the
-    // numbers be read a word at a time.
-    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + 8]);
+    // The whole text in one block, not cleared first: the read fills it. Null bytes past its end let the lines and
+    // the numbers be read a word at a time.
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + kTextPadding]);
     if (!block) {
         CloseFile(file);
         return 0;
@@ -874,7 +898,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it. The lines are
     // split and sorted by kind in one pass: a line's first bytes are read once its own end is a null byte.
-    std::memset(text + size, 0, 8);
+    std::memset(text + size, 0, kTextPadding);
     std::vector<std::pair<const char*, int>> lines;  // start and line number
     lines.reserve(size / 24 + 16);
     ImportState st;
@@ -889,7 +913,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         while (i < size) {
             const char* line = &text[i];
             lines.emplace_back(line, number++);
-            i += uint32_t(std::strcspn(line, "\r\n"));  // the text's own end is a null byte
+            i += uint32_t(LineLength(line));  // the text's own end is a null byte
             if (i < size)
                 text[i++] = 0;  // the line end
             if (i < size && lineEnd(text[i]))

@@ -258,6 +258,34 @@ TEST_F(ObjImportTest, NumbersOfAnyLengthAreReadAsTheStandardConversionReadsThem)
             EXPECT_EQ(l->pFacet[f].iNode[k] & NODEWORD_INDEX, uint32_t((3 - k) % 3)) << f;
 }
 
+TEST_F(ObjImportTest, LinesEndAtLineFeedsCarriageReturnsOrBoth)
+{
+    // Lines shorter and longer than the blocks the line ends are looked for in, a blank line, no end at the last.
+    const std::vector<std::string> lines = {"# a comment long enough to pass more than two blocks of bytes", "v 1 2 3",
+                                            "v 1234567.1234567 -7654321.7654321 0.000000001", "", "v 0 0 0",
+                                            "f 1 2 3"};
+    std::vector<float> first;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i + 1 < lines.size() ? end : "");
+        ASSERT_EQ(Import(text), 1) << int(end[0]);
+        LAYER* l = pLayerCur;
+        ASSERT_EQ(l->iNbNode, 3) << int(end[0]);
+        ASSERT_EQ(l->iNbFacet, 1) << int(end[0]);
+        std::vector<float> coordinates;
+        for (int n = 0; n < 3; ++n)
+            coordinates.insert(coordinates.end(), {l->pNode[n].x, l->pNode[n].y, l->pNode[n].z});
+        if (first.empty())
+            first = coordinates;
+        EXPECT_EQ(coordinates, first) << int(end[0]);
+        EXPECT_EQ(coordinates[3], float(1234567.1234567)) << int(end[0]);
+        LAY_FreeTable();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+    }
+}
+
 TEST_F(ObjImportTest, BadFacesAreReportedWithTheirLineNumber)
 {
     // One blank line after an LF line end belongs to it: the face is reported one line earlier.
