@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <ctime>
 #include <memory>
 #include <new>
@@ -330,18 +333,13 @@ public:
             mark_.resize(size_t(nodes), 0);
     }
 
-    void AddFacet(const FACET* facet)
+    void Add(uint32_t node)
     {
-        const uint32_t* words = FACET_NodeWords(facet);
-        const int n = words ? FACET_NodeCount(facet) : 0;
-        for (int k = 0; k < n; ++k) {
-            const uint32_t node = words[k] & NODEWORD_INDEX;
-            if (!mark_[node]) {
-                mark_[node] = 1;
-                touched_.push_back(int32_t(node));
-                low_ = std::min(low_, int32_t(node));
-                high_ = std::max(high_, int32_t(node));
-            }
+        if (!mark_[node]) {
+            mark_[node] = 1;
+            touched_.push_back(int32_t(node));
+            low_ = std::min(low_, int32_t(node));
+            high_ = std::max(high_, int32_t(node));
         }
     }
     // The nodes added since the last call, ascending; the set is empty again after it.
@@ -432,27 +430,43 @@ void GroupObjects(ImportState& st, int start, int end)
     const int last = std::min(end, layer->iNbFacet);
     NodeSet& nodes = st.groupNodes;
     nodes.Fit(layer->iNbNode);
-    // The group's facets by colour, each colour's in their order.
-    std::vector<std::vector<int32_t>> byColour(256);
+    // The nodes of the group's facets in their order, read in the same pass, with the runs of facets of one colour
+    // in them: the children's sets are made from these without going through the facets' records again.
+    struct Run {
+        int colour;
+        size_t end;  // past the run's last node
+    };
+    std::vector<uint32_t> facetNodes;
+    std::vector<Run> runs;
+    std::vector<int> facetsOfColour(256, 0);
+    facetNodes.reserve(3 * size_t(std::max(0, last - start)));  // a mesh of polygons grows it
     for (int f = start; f < last; ++f) {
         const FACET* facet = &layer->pFacet[f];
         // The planarity mark, which a selection of the facets sets.
         if (FACET_NodeCount(facet) != 3)
             Facet_IsPlanar(layer, f, nullptr);
-        nodes.AddFacet(facet);
+        const uint32_t* words = FACET_NodeWords(facet);
+        const int n = words ? FACET_NodeCount(facet) : 0;
+        for (int k = 0; k < n; ++k)
+            nodes.Add(words[k] & NODEWORD_INDEX);
         const int c = facet->iColor;
-        if (c >= 0 && c < 256)
-            byColour[size_t(c)].push_back(f);
+        if (c < 0 || c >= 256)
+            continue;
+        ++facetsOfColour[size_t(c)];
+        if (runs.empty() || runs.back().colour != c)
+            runs.push_back({c, facetNodes.size()});  // each run starts where the one before it ends
+        for (int k = 0; k < n; ++k)
+            facetNodes.push_back(words[k] & NODEWORD_INDEX);
+        runs.back().end = facetNodes.size();
     }
     ObjectOfNodes(layer, nodes.Take(), st.objectName.c_str());
     int total = 0;
-    for (const auto& facets : byColour)
-        total += int(facets.size());
+    for (const int count : facetsOfColour)
+        total += count;
     for (int colour = 0; colour < 256; ++colour) {
-        const std::vector<int32_t>& facets = byColour[size_t(colour)];
-        if (facets.empty())
+        if (facetsOfColour[size_t(colour)] == 0)
             continue;
-        if (int(facets.size()) == total && total == end - start)
+        if (facetsOfColour[size_t(colour)] == total && total == end - start)
             return;  // a group of one material has no children
         std::string material;
         if (pBillOfMaterial)
@@ -466,8 +480,13 @@ void GroupObjects(ImportState& st, int start, int end)
         std::string child = st.objectName + "_" + material;
         if (child.size() >= 40)
             child = child.substr(child.size() - 35);
-        for (const int32_t f : facets)
-            nodes.AddFacet(&layer->pFacet[f]);
+        size_t from = 0;
+        for (const Run& run : runs) {
+            if (run.colour == colour)
+                for (size_t k = from; k < run.end; ++k)
+                    nodes.Add(facetNodes[k]);
+            from = run.end;
+        }
         ObjectOfNodes(layer, nodes.Take(), child.c_str());
     }
 }
@@ -522,6 +541,51 @@ void ReportLinesNotShown()
     Notebook(text, 1);
 }
 
+// The bytes after the text's end, all null.
+constexpr size_t kTextPadding = 16;
+
+// The bytes before the first line end or null byte at p (as strcspn(p, "\r\n") counts them), sixteen looked at
+// a time where the processor compares them so: the text is padded past its end.
+size_t LineLength(const char* p)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (size_t at = 0;; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_cmpeq_epi8(bytes, nul));
+        if (const int mask = _mm_movemask_epi8(ends))
+            return at + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#else
+    return std::strcspn(p, "\r\n");
+#endif
+}
+
+// The run of decimal digits at p, at most eight of them, read in one word (the text is padded past its end): their
+// count, and their value in *value. A byte is a digit when its high half is 3 and adding 6 keeps it so; a carry out
+// of a byte that is not a digit goes only into the bytes after it.
+[[gnu::always_inline]] inline int EightDigits(const char* p, uint64_t* value)
+{
+    uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const uint64_t high = chunk & 0xF0F0F0F0F0F0F0F0ull;
+    const uint64_t low = ((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4;
+    const uint64_t other = (high | low) ^ 0x3333333333333333ull;  // zero in the bytes that are digits
+    const int digits = other ? __builtin_ctzll(other) / 8 : 8;
+    if (digits == 0) {
+        *value = 0;
+        return 0;
+    }
+    // The digits' values moved to the word's high end, below them zeros; then pairs, fours and the eight combined.
+    uint64_t v = (chunk - 0x3030303030303030ull) << (8 * (8 - digits));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+    *value = v & 0xFFFFFFFFull;
+    return digits;
+}
+
 // The number at the start of a vertex field, as the standard conversion reads it in the C locale: plain decimal
 // forms are read straight (correctly rounded, as the standard conversion rounds them), anything else (a leading
 // plus, blanks other than spaces, hexadecimal, words, numbers past the range of doubles) by the standard conversion.
@@ -534,20 +598,26 @@ double FieldNumber(const char* p, const char** fieldEnd)
     {
         static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
         const char* q = digits;
-        uint64_t whole = 0;
+        uint64_t whole = 0;  // wraps past 19 digits, which the short form leaves to the standard conversion
         int count = 0, decimals = 0;
-        while (*q >= '0' && *q <= '9') {
-            whole = whole * 10 + uint64_t(*q++ - '0');
-            ++count;
-        }
+        // The digits at q, eight at a time, added to whole; their count.
+        const auto digitRun = [&q, &whole] {
+            int run = 0;
+            for (int n = 8; n == 8; run += n) {
+                uint64_t value;
+                n = EightDigits(q, &value);
+                whole = whole * kScale[n] + value;
+                q += n;
+            }
+            return run;
+        };
+        count = digitRun();
         if (*q == '.') {
             ++q;
-            while (*q >= '0' && *q <= '9') {
-                whole = whole * 10 + uint64_t(*q++ - '0');
-                ++count;
-                ++decimals;
-            }
+            decimals = digitRun();
+            count += decimals;
         }
         if (count > 0 && count <= 15 && (*q == ' ' || *q == 0)) {
             *fieldEnd = q;
@@ -567,15 +637,19 @@ double FieldNumber(const char* p, const char** fieldEnd)
     return std::strtod(p, nullptr);
 }
 
-// The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
-long FieldInteger(const char* p)
+// The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it;
+// *end is set past what was read. The first eight digits are read at once, any more one by one.
+long FieldInteger(const char* p, const char** end)
 {
     bool negative = false;
     if (*p == '-' || *p == '+')
         negative = *p++ == '-';
-    long value = 0;
+    uint64_t first;
+    p += EightDigits(p, &first);
+    long value = long(first);
     while (*p >= '0' && *p <= '9' && value < 1000000000000L)
         value = value * 10 + (*p++ - '0');
+    *end = p;
     return negative ? -value : value;
 }
 
@@ -589,22 +663,19 @@ bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
     bool outside = false;
     const long count = st.nodeBase + long(st.fileNodes.size());
     bool refused = false;
-    while (*p) {
-        const char* start = p;
+    while (*p) {  // at a field: the blanks before it are passed
+        if (++fields > kMaxFaceFields)
+            return false;  // past the largest facet: the line is ignored and not counted
+        long k = FieldInteger(p, &p);
         while (*p && *p != ' ')
-            ++p;
-        if (p > start) {
-            if (++fields > kMaxFaceFields)
-                return false;  // past the largest facet: the line is ignored and not counted
-            long k = FieldInteger(start);
-            long node = k >= 1 ? k - 1 : k + count;
-            outside = outside || node < 0 || node >= count;
-            if (!outside && node >= st.nodeBase) {
-                node = st.fileNodes[size_t(node - st.nodeBase)];
-                refused = refused || node < 0;
-            }
-            nodes.push_back(uint32_t(node));
+            ++p;  // the rest of the field (its texture and normal numbers)
+        long node = k >= 1 ? k - 1 : k + count;
+        outside = outside || node < 0 || node >= count;
+        if (!outside && node >= st.nodeBase) {
+            node = st.fileNodes[size_t(node - st.nodeBase)];
+            refused = refused || node < 0;
         }
+        nodes.push_back(uint32_t(node));
         while (*p == ' ')
             ++p;
     }
@@ -800,8 +871,9 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         CloseFile(file);
         return 0;
     }
-    // The whole text in one block, not cleared first: the read fills it.
-    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + 1]);
+    // The whole text in one block, not cleared first: the read fills it. Null bytes past its end let the lines and
+    // the numbers be read a word at a time.
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + kTextPadding]);
     if (!block) {
         CloseFile(file);
         return 0;
@@ -826,7 +898,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
     }
     // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it. The lines are
     // split and sorted by kind in one pass: a line's first bytes are read once its own end is a null byte.
-    text[size] = 0;
+    std::memset(text + size, 0, kTextPadding);
     std::vector<std::pair<const char*, int>> lines;  // start and line number
     lines.reserve(size / 24 + 16);
     ImportState st;
@@ -841,7 +913,7 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         while (i < size) {
             const char* line = &text[i];
             lines.emplace_back(line, number++);
-            i += uint32_t(std::strcspn(line, "\r\n"));  // the text's own end is a null byte
+            i += uint32_t(LineLength(line));  // the text's own end is a null byte
             if (i < size)
                 text[i++] = 0;  // the line end
             if (i < size && lineEnd(text[i]))

@@ -697,50 +697,55 @@ struct SelectionEdges {
     std::vector<int32_t> head;  // per node, the last edge made under it, -1
     std::vector<Edge> edges;
 
-    bool build(const LAYER* layer)
+    // markVirtual: every side is marked virtual on the way (no vector joins any two nodes of the layer).
+    bool build(const LAYER* layer, bool markVirtual)
     {
+        const int facets = layer->selFacet.iNb;
         try {
             head.assign(size_t(layer->iNbNode > 0 ? layer->iNbNode : 1), -1);
             edges.clear();
-            // At most one edge a side: the room reserved is never outgrown (and only its used part is touched).
-            size_t sides = 1;
-            for (int k = 0; k < layer->selFacet.iNb; ++k) {
-                const FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
-                sides += FACET_NodeWords(f) ? size_t(FACET_NodeCount(f)) : 0;
-            }
-            edges.reserve(sides);
+            // Room for three edges a facet, touched only as far as it is used: a mesh shares most of its sides, so
+            // that its edges are fewer (about one and a half a triangle, two a quadrangle); facets that share few
+            // sides grow it.
+            edges.reserve(3 * size_t(facets) + 1);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        for (int k = layer->selFacet.iNb - 1; k >= 0; --k) {
-            const FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
-            const uint32_t* words = FACET_NodeWords(f);
+        int32_t* const first = head.data();
+        for (int k = facets - 1; k >= 0; --k) {
+            FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
+            uint32_t* words = FACET_NodeWords(f);
             const int n = words ? FACET_NodeCount(f) : 0;
+            if (markVirtual)
+                for (int i = 0; i < n; ++i)
+                    words[i] |= NODEWORD_VIRTUAL;
             if (n < 2)
                 continue;
+            uint32_t from = words[0];
             for (int i = 0; i < n; ++i) {
-                const int j = i + 1 < n ? i + 1 : 0;
-                const int p = static_cast<int>(words[i] & NODEWORD_INDEX), q = static_cast<int>(words[j] & NODEWORD_INDEX);
-                if (p != q && !enter(p, q, static_cast<int32_t>(words[i] & NODEWORD_VIRTUAL)))
+                const uint32_t to = words[i + 1 < n ? i + 1 : 0];
+                const int32_t p = int32_t(from & NODEWORD_INDEX), q = int32_t(to & NODEWORD_INDEX);
+                const int32_t virtualBit = int32_t(from & NODEWORD_VIRTUAL);
+                from = to;
+                if (p == q)
+                    continue;
+                const int32_t lo = p < q ? p : q, hi = p < q ? q : p;
+                Edge* const e = edges.data();
+                int32_t at = first[lo];
+                while (at != -1 && e[at].higher != hi)
+                    at = e[at].next;
+                if (at != -1) {
+                    e[at].virtualBit = virtualBit;
+                    continue;
+                }
+                try {
+                    edges.push_back(Edge{lo, hi, first[lo], virtualBit});
+                } catch (const std::bad_alloc&) {
                     return false;
+                }
+                first[lo] = int32_t(edges.size() - 1);
             }
         }
-        return true;
-    }
-    bool enter(int a, int b, int32_t virtualBit)
-    {
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        for (int e = head[size_t(lo)]; e != -1; e = edges[size_t(e)].next)
-            if (edges[size_t(e)].higher == hi) {
-                edges[size_t(e)].virtualBit = virtualBit;
-                return true;
-            }
-        try {
-            edges.push_back(Edge{lo, hi, head[size_t(lo)], virtualBit});
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        head[size_t(lo)] = static_cast<int32_t>(edges.size() - 1);
         return true;
     }
 };
@@ -755,24 +760,40 @@ void FacetMerge_MakeFacetEdges()
         LAYER* layer = pLayer[s];
         if (LAY_IsLocked(layer) || layer->selFacet.iNb == 0)
             continue;
-        FacetMerge_SetSelectionVirtualFlag(layer);
-        if (!table.build(layer))
-            continue;
-        // The vectors of the virtual edges, in the table's order.
-        std::vector<int32_t> ends;
-        try {
-            ends.reserve(2 * table.edges.size());
-            for (const SelectionEdges::Edge& e : table.edges)
-                if (e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL)) {
-                    ends.push_back(e.lower);
-                    ends.push_back(e.higher);
-                }
-        } catch (const std::bad_alloc&) {
+        // With no vector in the layer every side is virtual: the sides are marked as the table is made.
+        const bool noVectors = layer->iNbNode != 0 && layer->iNbVector == 0;
+        if (noVectors)
+            iNextUsedVector = iLastAllocVector = 0;
+        else
+            FacetMerge_SetSelectionVirtualFlag(layer);
+        if (!table.build(layer, noVectors)) {
+            if (noVectors)
+                FacetMerge_SetSelectionVirtualFlag(layer);  // the sides the table did not reach
             continue;
         }
-        const int missing = static_cast<int>(ends.size() / 2);
-        if (missing && Vector_AddNb(layer, missing))
-            Vector_AddRun(layer, ends.data(), missing);
+        // The vectors of the virtual edges, in the table's order, added a run at a time (their room had at once).
+        size_t missing = 0;
+        for (const SelectionEdges::Edge& e : table.edges)
+            missing += e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL);
+        const long long bytes = (static_cast<long long>(layer->iNbVector) + static_cast<long long>(missing)) *
+                                static_cast<long long>(sizeof(VECTOR));
+        if (missing == 0 || !Heap_FitsBlock(bytes) || !Vector_AddNb(layer, static_cast<int>(missing)))
+            continue;
+        constexpr int kRun = 4096;
+        int32_t ends[2 * kRun];
+        int run = 0;
+        for (const SelectionEdges::Edge& e : table.edges) {
+            if (e.virtualBit != static_cast<int32_t>(NODEWORD_VIRTUAL))
+                continue;
+            ends[2 * run] = e.lower;
+            ends[2 * run + 1] = e.higher;
+            if (++run == kRun) {
+                Vector_AddRun(layer, ends, run);
+                run = 0;
+            }
+        }
+        if (run)
+            Vector_AddRun(layer, ends, run);
     }
     FacetMerge_FlushTables();
     Hourglass(0, 0);

@@ -57,14 +57,16 @@ void Object_AddToHierarchy(LAYER* layer, int a)
     if (!layer || a < 0 || a >= layer->iNbObject)
         return;
     const int n = layer->iNbObject;
-    // Stamps over the nodes: a's set, and the distinct nodes of the object compared with it.
-    std::vector<int32_t> inA(static_cast<size_t>(layer->iNbNode), 0), seen(static_cast<size_t>(layer->iNbNode), 0);
+    // A stamp a node, in one array: its top bit marks a's nodes, the rest the object (b + 1) whose distinct nodes
+    // are being counted.
+    constexpr uint32_t kInA = 0x80000000u;
+    std::vector<uint32_t> stamp(static_cast<size_t>(layer->iNbNode), 0);
     const OBJECT* oa = &layer->pObject[a];
     int sizeA = 0;
     for (int k = 0; k < oa->iNbNode; ++k) {
         int32_t v = oa->pNodeList[k];
-        if (ValidNode(layer, v) && !inA[static_cast<size_t>(v)]) {
-            inA[static_cast<size_t>(v)] = 1;
+        if (ValidNode(layer, v) && !(stamp[static_cast<size_t>(v)] & kInA)) {
+            stamp[static_cast<size_t>(v)] = kInA;
             ++sizeA;
         }
     }
@@ -73,16 +75,28 @@ void Object_AddToHierarchy(LAYER* layer, int a)
         if (b == a)
             continue;
         const OBJECT* ob = &layer->pObject[b];
+        const uint32_t mark = static_cast<uint32_t>(b + 1);
+        const int count = ob->iNbNode;
+        const uint32_t nodes = static_cast<uint32_t>(layer->iNbNode);
         int in = 0, out = 0;
-        for (int k = 0; k < ob->iNbNode; ++k) {
-            int32_t v = ob->pNodeList[k];
-            if (!ValidNode(layer, v) || seen[static_cast<size_t>(v)] == b + 1)
+        // Once b has a node outside a, the rest of its list can only settle the case early: b holds all of a
+        // already (a father), or too few of its entries are left to hold the rest of a (neither).
+        for (int k = 0; k < count; ++k) {
+            const uint32_t v = static_cast<uint32_t>(ob->pNodeList[k]);
+            if (v >= nodes)
                 continue;
-            seen[static_cast<size_t>(v)] = b + 1;
-            if (inA[static_cast<size_t>(v)])
-                ++in;
-            else
+            uint32_t& s = stamp[v];
+            if ((s & ~kInA) == mark)
+                continue;
+            s = (s & kInA) | mark;
+            if (s & kInA) {
+                if (++in == sizeA && out > 0)
+                    break;
+            } else {
                 ++out;
+                if (in + (count - 1 - k) < sizeA)
+                    break;
+            }
         }
         int aOnly = sizeA - in;
         if (out == 0 && aOnly > 0)

@@ -374,10 +374,12 @@ static void SelectAll(bool draw)
             setList(&l->selNode, list);
         } else if (iSelMode == 1) {
             std::vector<int32_t> list;
+            list.reserve(size_t(std::max(l->iNbFacet, 0)));
             for (int f = 0; f < l->iNbFacet; ++f)
                 if (!bDepthFilterOn || facetNodesPass(l, &l->pFacet[f])) {
                     list.push_back(f);
-                    Facet_IsPlanar(l, f, nullptr);
+                    if (FACET_NodeCount(&l->pFacet[f]) != 3)  // a triangle is planar, and keeps its mark
+                        Facet_IsPlanar(l, f, nullptr);
                 }
             setList(&l->selFacet, list);
         } else if (iSelMode == 2) {

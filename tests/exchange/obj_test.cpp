@@ -235,6 +235,57 @@ TEST_F(ObjImportTest, FacesTakeVertexNumbersOfEveryFormAndCountFromTheEnd)
     EXPECT_EQ(l->pFacet[0].iColor, 2) << "without materials every facet is colour 2";
 }
 
+TEST_F(ObjImportTest, NumbersOfAnyLengthAreReadAsTheStandardConversionReadsThem)
+{
+    // Around the eight digits read at once: runs of fewer, as many and more digits on either side of the point,
+    // leading zeros, and the forms left to the standard conversion.
+    const std::vector<std::string> numbers = {"0.1",        "12345678",         "123456789",       "1234567.8",
+                                              "0.12345678", "0.123456789",      "-98765432.1",     "123456789012345",
+                                              "1234567890123456", "3.14159265358979", "000000000012", ".5",
+                                              "5.",         "-0.000000001",     "99999999.99999999", "7e3"};
+    std::string text;
+    for (const std::string& n : numbers)
+        text += "v " + n + " 1 2\n";
+    text += "f 0000000001 000000002 3\nf 1 2 100000000000000\nf 1 2 +3\n";
+    ASSERT_EQ(Import(text), 1);
+    LAYER* l = pLayerCur;
+    ASSERT_EQ(l->iNbNode, int(numbers.size()));
+    for (size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(l->pNode[i].x, float(std::strtod(numbers[i].c_str(), nullptr))) << numbers[i];
+    ASSERT_EQ(l->iNbFacet, 2) << "a vertex number past the file's vertices makes no facet";
+    for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(l->pFacet[f].iNode[k] & NODEWORD_INDEX, uint32_t((3 - k) % 3)) << f;
+}
+
+TEST_F(ObjImportTest, LinesEndAtLineFeedsCarriageReturnsOrBoth)
+{
+    // Lines shorter and longer than the blocks the line ends are looked for in, a blank line, no end at the last.
+    const std::vector<std::string> lines = {"# a comment long enough to pass more than two blocks of bytes", "v 1 2 3",
+                                            "v 1234567.1234567 -7654321.7654321 0.000000001", "", "v 0 0 0",
+                                            "f 1 2 3"};
+    std::vector<float> first;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i + 1 < lines.size() ? end : "");
+        ASSERT_EQ(Import(text), 1) << int(end[0]);
+        LAYER* l = pLayerCur;
+        ASSERT_EQ(l->iNbNode, 3) << int(end[0]);
+        ASSERT_EQ(l->iNbFacet, 1) << int(end[0]);
+        std::vector<float> coordinates;
+        for (int n = 0; n < 3; ++n)
+            coordinates.insert(coordinates.end(), {l->pNode[n].x, l->pNode[n].y, l->pNode[n].z});
+        if (first.empty())
+            first = coordinates;
+        EXPECT_EQ(coordinates, first) << int(end[0]);
+        EXPECT_EQ(coordinates[3], float(1234567.1234567)) << int(end[0]);
+        LAY_FreeTable();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+    }
+}
+
 TEST_F(ObjImportTest, BadFacesAreReportedWithTheirLineNumber)
 {
     // One blank line after an LF line end belongs to it: the face is reported one line earlier.

@@ -202,6 +202,28 @@ TEST_F(ObjectsTest, HierarchyPlacementAndDeletion)
     EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{0});
 }
 
+TEST_F(ObjectsTest, HierarchyReadsListsWithRepeatsStrayEntriesAndOutsideNodes)
+{
+    // Lists that repeat nodes, name nodes the layer does not have, and reach the nodes outside the new object
+    // before or after all of its own.
+    LAYER* layer = Grid(1, 10);
+    Add(layer, "Father", {9, 0, 0, 1, 1, 2, 2, 3});
+    Add(layer, "Wide", {0, 1, 2, 8, 8});
+    Add(layer, "Near", {8, 0, 1, 1, 1, 42});
+    Add(layer, "Inner", {1, 1, -3});
+    Add(layer, "A", {0, 1, 2});
+    EXPECT_EQ(Children(layer, 0), std::vector<int32_t>{4});
+    EXPECT_EQ(Children(layer, 1), (std::vector<int32_t>{2, 4}));  // Wide holds all of A, then a node of its own
+    EXPECT_EQ(Children(layer, 2), std::vector<int32_t>{3});       // Near holds only two of A's three
+    EXPECT_EQ(Children(layer, 4), std::vector<int32_t>{3});
+    EXPECT_TRUE(Children(layer, 3).empty());
+    EXPECT_TRUE(Root(layer, 0));
+    EXPECT_TRUE(Root(layer, 1));
+    EXPECT_FALSE(Root(layer, 2));
+    EXPECT_FALSE(Root(layer, 3));
+    EXPECT_FALSE(Root(layer, 4));
+}
+
 TEST_F(ObjectsTest, RebuildKeepsOnlyDirectRelations)
 {
     LAYER* layer = Grid(1, 10);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "model/heap.h"
@@ -43,7 +42,9 @@ const int next_h_state[3][6] = {
     {NH, NH, NH, NH, BH, BH},
 };
 
-// The flags are bytes (each holds 0, 1 or 2): an edge takes 112 bytes, and a sweep reads and clears fewer lines.
+// One record a bound: it holds the bound's present edge and steps up the bound in place when that edge ends, so
+// that the sweep's records are as many as its bounds (a few for most contours) rather than its edges, and stay in
+// the cache. The flags are bytes (each holds 0, 1 or 2).
 struct CLIPEDGE {
     CLIPVERTEX bot, top;
     double xb, xt, dx;
@@ -52,7 +53,33 @@ struct CLIPEDGE {
     int8_t bundle[2][2];  // [ABOVE/BELOW][CLIP/SUBJ]
     int8_t bside[2];
     int8_t bstate[2];
-    CLIPEDGE *prev, *next, *succ, *next_bound;
+    CLIPEDGE *prev, *next, *next_bound;
+    // The bound's vertices: the ring of its contour, the index of the present edge's top in it and the direction
+    // of the steps (+1 or -1).
+    const CLIPVERTEX* ring;
+    int32_t ringSize, at, step;
+
+    int32_t After() const
+    {
+        const int32_t i = at + step;
+        return i == ringSize ? 0 : i < 0 ? ringSize - 1 : i;
+    }
+    // Whether the bound goes on rising past the present edge.
+    bool Continues() const { return ring[After()].y > top.y; }
+
+    // The edge starting at the present top: a fresh edge in the bound's record.
+    void Advance(int op)
+    {
+        bot = top;
+        at = After();
+        top = ring[at];
+        xb = xt = bot.x;
+        dx = (top.x - bot.x) / (top.y - bot.y);
+        bundle[ABOVE][CLIP] = bundle[ABOVE][SUBJ] = 0;
+        bstate[ABOVE] = UNBUNDLED;
+        bside[CLIP] = op == CLIP_DIFFERENCE ? RIGHT : LEFT;
+        bside[SUBJ] = LEFT;
+    }
 };
 
 struct CLIPCROSSING {
@@ -149,72 +176,83 @@ void InsertBound(CLIPEDGE** b, CLIPEDGE* e)
 }
 
 // The edge table of one set: its bounds entered into the local minimum table and its heights into the
-// scan-beam list. Non-contributing contours get their vertex count back and are skipped. Every field of an edge
-// taken is written here, so the table is not cleared first.
+// scan-beam list. Non-contributing contours get their vertex count back and are skipped. A bound reads its
+// contour's vertices in place when every one of them is kept (none inside a horizontal run), else a copy of those
+// kept, in kept; either must outlive the sweep. Every field of a bound's record is written here.
 void build_lmt(std::map<double, CLIPEDGE*>& lmt, std::vector<double>& heights, CLIPPOLYGON* p, int type, int op,
-               std::unique_ptr<CLIPEDGE[]>& table)
+               std::vector<CLIPEDGE>& bounds, std::vector<CLIPVERTEX>& kept)
 {
-    size_t total = 0;
-    for (int c = 0; c < p->num_contours; c++) {
-        const CLIPCONTOUR& k = p->contour[c];
-        for (int i = 0; i < k.num_vertices; i++)
-            total += Optimal(k.vertex, i, k.num_vertices);
-    }
-    table.reset(total ? new CLIPEDGE[total] : nullptr);
-    if (total == 0) {
-        for (int c = 0; c < p->num_contours; c++)
-            p->contour[c].num_vertices = std::abs(p->contour[c].num_vertices);
-        return;
-    }
-    std::vector<CLIPVERTEX> kept;
-    size_t used = 0;
+    struct Ring {
+        const CLIPVERTEX* v;
+        int n;
+    };
+    std::vector<Ring> rings;
+    size_t copied = 0, total = 0;
     for (int c = 0; c < p->num_contours; c++) {
         CLIPCONTOUR& k = p->contour[c];
         if (k.num_vertices < 0) {
             k.num_vertices = -k.num_vertices;
             continue;
         }
-        kept.clear();
-        for (int i = 0; i < k.num_vertices; i++) {
-            if (Optimal(k.vertex, i, k.num_vertices)) {
-                kept.push_back(k.vertex[i]);
-                heights.push_back(k.vertex[i].y);
-            }
+        int n = 0;
+        for (int i = 0; i < k.num_vertices; i++)
+            n += Optimal(k.vertex, i, k.num_vertices);
+        if (n == 0)
+            continue;
+        total += size_t(n);
+        if (n != k.num_vertices) {
+            // The copy's place is set below, once the room for every copy is had.
+            copied += size_t(n);
+            rings.push_back({nullptr, c});
+        } else {
+            rings.push_back({k.vertex, n});
         }
-        const int n = static_cast<int>(kept.size());
-        for (int pass = 0; pass < 2; pass++) {
-            for (int min = 0; min < n; min++) {
-                bool isMin = pass == 0 ? (kept[Prev(min, n)].y >= kept[min].y && kept[Next(min, n)].y > kept[min].y)
-                                       : (kept[Prev(min, n)].y > kept[min].y && kept[Next(min, n)].y >= kept[min].y);
-                if (!isMin)
-                    continue;
-                auto step = [&](int i) { return pass == 0 ? Next(i, n) : Prev(i, n); };
-                int edges = 1;
-                for (int max = step(min); kept[step(max)].y > kept[max].y; max = step(max))
-                    edges++;
-                CLIPEDGE* e = &table[used];
-                used += edges;
-                int v = min;
-                for (int i = 0; i < edges; i++) {
-                    CLIPEDGE& d = e[i];
-                    d.xb = d.xt = kept[v].x;
-                    d.bot = kept[v];
-                    v = step(v);
-                    d.top = kept[v];
-                    d.dx = (d.top.x - d.bot.x) / (d.top.y - d.bot.y);
-                    d.type = type;
-                    d.outp[ABOVE] = d.outp[BELOW] = -1;
-                    d.bundle[ABOVE][CLIP] = d.bundle[ABOVE][SUBJ] = 0;
-                    d.bundle[BELOW][CLIP] = d.bundle[BELOW][SUBJ] = 0;
-                    d.bstate[ABOVE] = d.bstate[BELOW] = UNBUNDLED;
-                    d.succ = i < edges - 1 ? &e[i + 1] : nullptr;
-                    d.next = d.prev = d.next_bound = nullptr;
-                    d.bside[CLIP] = op == CLIP_DIFFERENCE ? RIGHT : LEFT;
-                    d.bside[SUBJ] = LEFT;
-                }
-                InsertBound(&lmt[kept[min].y], e);
-            }
+    }
+    kept.clear();
+    kept.reserve(copied);  // the copies stay where they are first written: the bounds point into them
+    heights.reserve(heights.size() + total);
+    // The bounds' starts, in the order they enter the table: contour by contour, the bounds going forward from
+    // their minima, then those going backward.
+    struct Start {
+        int ring, pass, min;
+    };
+    std::vector<Start> starts;
+    for (size_t ri = 0; ri < rings.size(); ri++) {
+        Ring& r = rings[ri];
+        if (!r.v) {
+            const CLIPCONTOUR& k = p->contour[r.n];
+            const size_t start = kept.size();
+            for (int i = 0; i < k.num_vertices; i++)
+                if (Optimal(k.vertex, i, k.num_vertices))
+                    kept.push_back(k.vertex[i]);
+            r = {kept.data() + start, static_cast<int>(kept.size() - start)};
         }
+        for (int i = 0; i < r.n; i++)
+            heights.push_back(r.v[i].y);
+        for (int pass = 0; pass < 2; pass++)
+            for (int i = 0; i < r.n; i++) {
+                const double y = r.v[i].y, before = r.v[Prev(i, r.n)].y, after = r.v[Next(i, r.n)].y;
+                if (pass == 0 ? before >= y && after > y : before > y && after >= y)
+                    starts.push_back({static_cast<int>(ri), pass, i});
+            }
+    }
+    bounds.clear();
+    bounds.reserve(starts.size());  // the table and the sweep hold the records by their places
+    for (const Start& b : starts) {
+        const Ring& r = rings[static_cast<size_t>(b.ring)];
+        CLIPEDGE& d = bounds.emplace_back();
+        d.ring = r.v;
+        d.ringSize = r.n;
+        d.step = b.pass == 0 ? 1 : -1;
+        d.at = b.min;
+        d.top = r.v[b.min];
+        d.type = static_cast<int8_t>(type);
+        d.outp[ABOVE] = d.outp[BELOW] = -1;
+        d.bundle[BELOW][CLIP] = d.bundle[BELOW][SUBJ] = 0;
+        d.bstate[BELOW] = UNBUNDLED;
+        d.next = d.prev = d.next_bound = nullptr;
+        d.Advance(op);
+        InsertBound(&lmt[d.bot.y], &d);
     }
 }
 
@@ -926,7 +964,7 @@ constexpr int Combine(int op, int c, int s)
 }
 
 // The sweep shared by the contour and the strip output. A set that is also the result (alias) is freed once
-// the tables are built. false when nothing was entered (no local minimum). Made once per operation, so that the
+// the sweep is done. false when nothing was entered (no local minimum). Made once per operation, so that the
 // tests on the operation, taken for every edge of every beam, are settled when it is compiled.
 template <int OP, class OUTPUT>
 bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& out)
@@ -937,15 +975,21 @@ bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& 
 
     std::map<double, CLIPEDGE*> lmt;
     std::vector<double> sbt;
-    std::unique_ptr<CLIPEDGE[]> subjEdges, clipEdges;
+    std::vector<CLIPEDGE> subjBounds, clipBounds;
+    std::vector<CLIPVERTEX> subjKept, clipKept;
     if (subj->num_contours > 0)
-        build_lmt(lmt, sbt, subj, SUBJ, op, subjEdges);
+        build_lmt(lmt, sbt, subj, SUBJ, op, subjBounds, subjKept);
     if (clip->num_contours > 0)
-        build_lmt(lmt, sbt, clip, CLIP, op, clipEdges);
-    if (alias && (alias == subj || alias == clip))
-        poly_free_polygon(alias);
-    if (lmt.empty())
+        build_lmt(lmt, sbt, clip, CLIP, op, clipBounds, clipKept);
+    // The bounds read the sets' vertices in place: a set that is also the result goes once the sweep is done.
+    const auto freeAlias = [&] {
+        if (alias && (alias == subj || alias == clip))
+            poly_free_polygon(alias);
+    };
+    if (lmt.empty()) {
+        freeAlias();
         return false;
+    }
     SortHeights(sbt);
     sbt.erase(std::unique(sbt.begin(), sbt.end()), sbt.end());
     out.Reserve(sbt.size());
@@ -1117,35 +1161,20 @@ bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& 
             a->next = next;
         }
 
-        // The next beam: edges ending at its bottom are replaced by their successors along the bound.
-        for (CLIPEDGE* edge = aet; edge;) {
-            CLIPEDGE* next = edge->next;
-            CLIPEDGE* succ = edge->succ;
-            if (edge->top.y == yt && succ) {
-                succ->outp[BELOW] = edge->outp[ABOVE];
-                succ->bstate[BELOW] = edge->bstate[ABOVE];
-                succ->bundle[BELOW][CLIP] = edge->bundle[ABOVE][CLIP];
-                succ->bundle[BELOW][SUBJ] = edge->bundle[ABOVE][SUBJ];
-                CLIPEDGE* prev = edge->prev;
-                if (prev)
-                    prev->next = succ;
-                else
-                    aet = succ;
-                if (next)
-                    next->prev = succ;
-                succ->prev = prev;
-                succ->next = next;
-            } else {
-                edge->outp[BELOW] = edge->outp[ABOVE];
-                edge->bstate[BELOW] = edge->bstate[ABOVE];
-                edge->bundle[BELOW][CLIP] = edge->bundle[ABOVE][CLIP];
-                edge->bundle[BELOW][SUBJ] = edge->bundle[ABOVE][SUBJ];
+        // The next beam: edges ending at its bottom give their place to the next edge of their bound.
+        for (CLIPEDGE* edge = aet; edge; edge = edge->next) {
+            edge->outp[BELOW] = edge->outp[ABOVE];
+            edge->bstate[BELOW] = edge->bstate[ABOVE];
+            edge->bundle[BELOW][CLIP] = edge->bundle[ABOVE][CLIP];
+            edge->bundle[BELOW][SUBJ] = edge->bundle[ABOVE][SUBJ];
+            if (edge->top.y == yt && edge->Continues())
+                edge->Advance(op);
+            else
                 edge->xb = edge->xt;
-            }
             edge->outp[ABOVE] = -1;
-            edge = next;
         }
     }
+    freeAlias();
     return true;
 }
 

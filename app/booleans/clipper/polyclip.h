@@ -52,7 +52,7 @@ int poly_add_contour(CLIPPOLYGON* set, const CLIPCONTOUR* contour, int hole);
 void poly_free_polygon(CLIPPOLYGON* set);
 
 // op(subject, clip) into result, which is overwritten without being freed, except that it may be the subject
-// or the clip set: that set is then freed once the sweep tables are built and receives the result. An
+// or the clip set: that set is then freed once the sweep is done and receives the result. An
 // operation code other than 0 to 3 gives the empty set.
 void poly_polygon_clip(int op, CLIPPOLYGON* subject, CLIPPOLYGON* clip, CLIPPOLYGON* result);
 
