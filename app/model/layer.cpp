@@ -201,6 +201,8 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
     if (layer->iNbNode && inScope)
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     FreeLayerRecord(layer);
+    // The priority list names its layers by their slots, which the layers after this one leave.
+    Model_DisposePriorityList();
     for (int i = slot; i < iLastLayer; ++i)
         pLayer[i] = pLayer[i + 1];
     --iNbLayer;
