@@ -271,7 +271,7 @@ uint64_t ModelDigest() {
       std::memcpy(&head, &f.wFlags, 4);
       mix(head | uint64_t(uint32_t(f.iColor)) << 32);
       mix(uint64_t(f.bAttr) | uint64_t(f.bState) << 8 | uint64_t(uint32_t(f.iOriginFacet)) << 32);
-      for (const float c : f.crease) mix(bits(c));
+      for (const float c : Facet_Creases(layer, i).w) mix(bits(c));
       const uint32_t* w = f.wFlags & FACET_POLYGON ? f.poly.pNodeList : f.iNode;
       const int k = FACET_NodeCount(&f);
       mix(uint64_t(k));

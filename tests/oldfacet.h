@@ -8,7 +8,8 @@
 #include "documents/byteorder.h"
 #include "model/model.h"
 
-inline void OldStoredFacet(const FACET& f, uint8_t s[68])
+// With the facet's crease weights (none: all 0).
+inline void OldStoredFacet(const FACET& f, uint8_t s[68], const FACETCREASE& crease = {})
 {
     std::memset(s, 0, 68);
     s[0] = Endian_MirrorByte(static_cast<uint8_t>(f.wFlags >> 8));
@@ -29,7 +30,7 @@ inline void OldStoredFacet(const FACET& f, uint8_t s[68])
     for (int i = 0; i < 4; ++i)
         Endian_PutBE16(s + 20 + 2 * i, static_cast<uint16_t>(box[i]));
     for (int i = 0; i < 4; ++i)
-        putFloat(s + 28 + 4 * i, f.crease[i]);
+        putFloat(s + 28 + 4 * i, crease.w[i]);
     if (f.wFlags & FACET_POLYGON)
         Endian_PutBE32(s + 44, static_cast<uint32_t>(f.poly.iNbNode));
     else

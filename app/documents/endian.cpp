@@ -179,7 +179,7 @@ static uint8_t FacetFlagsFromStored(uint8_t s)
     return static_cast<uint8_t>((ReverseBits(static_cast<uint8_t>(s & 0xfc)) & 0x3f) | ((s & 3) << 6));
 }
 
-void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
+void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction, FACETCREASE* crease)
 {
     if (direction == 0) {
         std::memset(s, 0, FACET_STOREDSIZE);
@@ -199,7 +199,7 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
         Put16(s + 24, f->sTop);
         Put16(s + 26, f->sBottom);
         for (int i = 0; i < 4; ++i)
-            PutF(s + 28 + 4 * i, f->crease[i]);
+            PutF(s + 28 + 4 * i, crease ? crease->w[i] : 0.0f);
         if (f->wFlags & FACET_POLYGON) {
             PutI(s + 44, f->poly.iNbNode);
         } else {
@@ -226,8 +226,8 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
     f->sRight = Get16(s + 22);
     f->sTop = Get16(s + 24);
     f->sBottom = Get16(s + 26);
-    for (int i = 0; i < 4; ++i)
-        f->crease[i] = Facet_SoundCrease(GetF(s + 28 + 4 * i));
+    for (int i = 0; crease && i < 4; ++i)
+        crease->w[i] = Facet_SoundCrease(GetF(s + 28 + 4 * i));
     if (flags & FACET_POLYGON) {
         f->poly.iNbNode = GetI(s + 44);
     } else {

@@ -161,6 +161,7 @@ LAYER AddedPart(const LAYER* layer, int vectors, int facets)
     part.iNbVector = layer->iNbVector - vectors;
     part.pFacet = layer->pFacet ? layer->pFacet + facets : nullptr;
     part.iNbFacet = layer->iNbFacet - facets;
+    part.pCrease = nullptr;  // the weights stay with the layer's own table
     return part;
 }
 

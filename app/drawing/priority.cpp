@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "drawing/bsp.h"
@@ -46,6 +47,35 @@ float Hidden_EpsilonForUnit(int unitCode)
 namespace {
 constexpr int kMostEntries = INT_MAX / int(sizeof(PRIORITY));  // the most entries a block's size can count
 }  // namespace
+
+namespace {
+// The layers outside the table that entries name, by their numbers from -2 down; each keeps its number while it is
+// among the last kOutside of them.
+constexpr int kOutside = 256;
+LAYER* g_outside[kOutside];
+int g_outsideNext = 0;
+std::mutex g_outsideLock;
+}  // namespace
+
+int Priority_LayerSlot(const LAYER* layer)
+{
+    if (!layer)
+        return -1;
+    if (pLayer && pLayer[LAYER_SLOT_GHOST] == layer)
+        return LAYER_SLOT_GHOST;  // the cut pieces'
+    if (const int slot = LAY_GetPos(layer); slot >= 0)
+        return slot;
+    const std::lock_guard<std::mutex> held(g_outsideLock);
+    for (int k = 0; k < kOutside; ++k)
+        if (g_outside[k] == layer)
+            return -2 - k;
+    const int k = g_outsideNext;
+    g_outsideNext = (k + 1) % kOutside;
+    g_outside[k] = const_cast<LAYER*>(layer);
+    return -2 - k;
+}
+
+LAYER* Priority_OutsideLayer(int slot) { return slot <= -2 && slot > -2 - kOutside ? g_outside[-2 - slot] : nullptr; }
 
 int Priority_Reserve(int count)
 {
@@ -111,10 +141,11 @@ int Facet_FillPriority(const MODELRECT* rect)
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!inScope(l) || !l->pEye) continue;
+        const PriorityLayer named = l;
         const int cone = l->wFlags & LAYER_VIEWCONEMASK;
         if (ortho || cone == 0) {
             inParts(l->iNbFacet, 1 << 16, [&](int begin, int end) {
-                for (int f = begin; f < end; ++f) pPriority[kept + f] = PRIORITY{0, 0, l, f};
+                for (int f = begin; f < end; ++f) pPriority[kept + f] = PRIORITY{0, 0, named, f};
             });
             kept += l->iNbFacet;
             continue;
@@ -173,8 +204,8 @@ int Facet_FillPriority(const MODELRECT* rect)
         eachTaken(pieces, pieces < 2 ? 0 : std::min(pieces, std::clamp(usableCores(), 1, 8)) - 1, [&](int, int k) {
             int front = keptFrom[size_t(k)], end = backFrom[size_t(k)];
             for (int f = k * kPiece, last = std::min(l->iNbFacet, f + kPiece); f < last; ++f) {
-                if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, l, f};
-                else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, l, f};
+                if (place[size_t(f)] == kClip) pPriority[--end] = PRIORITY{0, 0, named, f};
+                else if (place[size_t(f)] == kKept) pPriority[front++] = PRIORITY{0, 0, named, f};
             }
         });
         kept = keptFrom[size_t(pieces)];

@@ -6,15 +6,36 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/layer.h"
 #include "model/model.h"
 #include "windowing/gdi.h"
 
+// The number by which list entries name a layer: its slot in the layer table in force; -1 for none; below that, a
+// layer outside the table (a drawing of a layer of its own), by a number of its own.
+int Priority_LayerSlot(const LAYER* layer);
+LAYER* Priority_OutsideLayer(int slot);
+
+// The layer of a list entry, kept as its number (4 bytes where its address took 8) and read as the layer's
+// address. The list never outlives a slot: it is dropped whenever a layer leaves its table, and put away with the
+// table when another table is put in force.
+class PriorityLayer {
+public:
+    PriorityLayer() = default;
+    PriorityLayer(const LAYER* layer) : slot_(Priority_LayerSlot(layer)) {}
+    operator LAYER*() const { return slot_ >= 0 ? pLayer[slot_] : slot_ == -1 ? nullptr : Priority_OutsideLayer(slot_); }
+    LAYER* operator->() const { return *this; }
+
+private:
+    int32_t slot_ = -1;
+};
+
 struct PRIORITY {
-    int16_t shade;     // shade level; 0 in the entries a partition tree orders
-    float light;       // the unrounded shade value; a facet's bounding radius while a partition tree is built
-    LAYER* layer;      // the layer of the facet (the ghost layer for cut pieces)
+    int16_t shade;        // shade level; 0 in the entries a partition tree orders
+    float light;          // the unrounded shade value; a facet's bounding radius while a partition tree is built
+    PriorityLayer layer;  // the layer of the facet (the ghost layer for cut pieces)
     int32_t facet;
 };
+static_assert(sizeof(PRIORITY) == 16, "a list entry is 16 bytes");
 
 extern PRIORITY* pPriority;
 extern int iNbPriority;

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <sys/mman.h>
 #include <thread>
 #include <vector>
@@ -130,22 +132,50 @@ void Facet_FromHostStored(FACET* f, const uint8_t s[68])
     std::memcpy(&f->iOriginFacet, s + 64, 4);
 }
 
-static void FacetToStored(const FACET* f, uint8_t s[68], bool big)
+// The facet of the layer (its record at f, its crease weights from the layer's facet `index`).
+static void FacetToStored(const LAYER* layer, int index, const FACET* f, uint8_t s[68], bool big)
 {
-    if (big)
-        Facet_ConvertEndian(const_cast<FACET*>(f), s, 0);
-    else
+    if (big) {
+        FACETCREASE crease = Facet_Creases(layer, index);
+        Facet_ConvertEndian(const_cast<FACET*>(f), s, 0, &crease);
+    } else {
         Facet_ToHostStored(f, s);
+    }
 }
 
-static void FacetFromStored(FACET* f, const uint8_t s[68], bool big)
+// The facet read with its crease weights (all 0 in the host form, which keeps the plane there).
+static void FacetFromStored(FACET* f, FACETCREASE* crease, const uint8_t s[68], bool big)
 {
     // Reading the big-endian form leaves the stored bytes as they are.
+    *crease = FACETCREASE{};
     if (big)
-        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1);
+        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1, crease);
     else
         Facet_FromHostStored(f, s);
 }
+
+// The crease weights of facets read in parts, kept for the layer once the parts are read: a facet's weights are
+// rarely not 0 (only a subdivision cage's), and the layer keeps none until one is.
+struct ReadCreases {
+    std::mutex lock;
+    std::vector<std::pair<int32_t, FACETCREASE>> found;
+    void Note(int32_t facet, const FACETCREASE& c)
+    {
+        if (c.w[0] == 0 && c.w[1] == 0 && c.w[2] == 0 && c.w[3] == 0)
+            return;
+        std::lock_guard<std::mutex> held(lock);
+        found.emplace_back(facet, c);
+    }
+    // The facets from `from` on (read in now) given their weights; 0 when memory ran out.
+    int Put(LAYER* layer, int32_t from)
+    {
+        Facet_DropCreasesFrom(layer, from);
+        for (const auto& [facet, c] : found)
+            if (!Facet_SetCreases(layer, facet, c))
+                return 0;
+        return 1;
+    }
+};
 
 // The host flag word of a stored facet, from its first two bytes.
 static uint16_t StoredFacetFlags(const uint8_t s[68], bool big)
@@ -161,7 +191,7 @@ static uint16_t StoredFacetFlags(const uint8_t s[68], bool big)
         for (int b = 0; b < 256; ++b) {
             uint8_t rec[68] = {static_cast<uint8_t>(b)};
             FACET f;
-            Facet_ConvertEndian(&f, rec, 1);
+            Facet_ConvertEndian(&f, rec, 1, nullptr);
             t[static_cast<size_t>(b)] = static_cast<uint8_t>(f.wFlags);
         }
         return t;
@@ -375,6 +405,7 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
         }
     }
     layer->iNbFacet = 0;
+    Facet_DropCreasesFrom(layer, 0);  // the host form keeps none
     if (count == 0)
         return start;
     if (!Facet_AddNb(layer, count))
@@ -530,7 +561,7 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         for (int i = 0; i < layer->iNbFacet; ++i) {
             const FACET* f = &layer->pFacet[i];
             w.Room(68 + ((f->wFlags & FACET_POLYGON) ? 4 * size_t(f->poly.iNbNode) : 0));
-            FacetToStored(f, w.p, w.big);
+            FacetToStored(layer, i, f, w.p, w.big);
             w.p += 68;
             if (f->wFlags & FACET_POLYGON)
                 for (int k = 0; k < f->poly.iNbNode; ++k)
@@ -584,7 +615,7 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
             if (!(c.wFlags & FACET_POLYGON))
                 for (int k = 0; k < FACET_NodeCount(&c); ++k)
                     c.iNode[k] = renum(c.iNode[k]);
-            FacetToStored(&c, w.p, w.big);
+            FacetToStored(layer, i, &c, w.p, w.big);
             w.p += 68;
             if (f->wFlags & FACET_POLYGON)
                 for (int k = 0; k < f->poly.iNbNode; ++k)
@@ -1388,6 +1419,8 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
         // The facets up to the first polygon (each record then 68 bytes, at a place known beforehand, and none
         // asking for a block of its own) on several cores; the polygons and what follows the first one in turn.
         FACET* into = layer->pFacet + layer->iNbFacet;
+        const int32_t firstRead = layer->iNbFacet;
+        ReadCreases creases;
         const uint8_t* stored = r.p;
         const int record = static_cast<int>(sizeof(FACET));
         const int32_t plain = ReadInParts(r, into, facets, 68, record, [&](int32_t first, int32_t end) {
@@ -1396,7 +1429,9 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
                 if (StoredFacetFlags(s, big) & FACET_POLYGON)
                     return i;
                 FACET& f = into[i];
-                FacetFromStored(&f, s, big);
+                FACETCREASE crease;
+                FacetFromStored(&f, &crease, s, big);
+                creases.Note(firstRead + i, crease);
                 if (shift) {
                     const int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
                     for (int j = 0; j < corners; ++j)
@@ -1415,7 +1450,9 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
                 facetPages.Before(static_cast<long long>(i - plain) * record);
             }
             FACET& f = layer->pFacet[layer->iNbFacet];
-            FacetFromStored(&f, r.p, big);
+            FACETCREASE crease;
+            FacetFromStored(&f, &crease, r.p, big);
+            creases.Note(layer->iNbFacet, crease);
             r.p += 68;
             if (f.wFlags & FACET_POLYGON) {
                 int32_t k = f.poly.iNbNode;
@@ -1436,6 +1473,8 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
             ++layer->iNbFacet;
         }
         r.Discard(true);
+        if (!creases.Put(layer, firstRead))
+            return 0;
         layer->wFlags |= LAYER_FACETSCHANGED;
         s.facetsRead = true;
     }

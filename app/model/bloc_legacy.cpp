@@ -23,7 +23,7 @@ static uint32_t BE32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
-void Facet_FromOldStored(FACET* f, const uint8_t s[68])
+void Facet_FromOldStored(FACET* f, const uint8_t s[68], FACETCREASE* crease)
 {
     // The older big-endian record is the Windows record with every number and the flag word the other way round:
     // the one conversion turns either into the other, here into the host-order record.
@@ -33,7 +33,8 @@ void Facet_FromOldStored(FACET* f, const uint8_t s[68])
     Facet_FromHostStored(f, host);
     // The four words at +28 of this record are the crease weights, not a view cache.
     for (int i = 0; i < 4; ++i) {
-        f->crease[i] = Facet_SoundCrease(f->plane[i]);
+        if (crease)
+            crease->w[i] = Facet_SoundCrease(f->plane[i]);
         f->plane[i] = 0.0f;
     }
 }
@@ -201,7 +202,7 @@ struct FileBloc {
                 return false;
             FACET f;
             if (big)
-                Facet_FromOldStored(&f, s);
+                Facet_FromOldStored(&f, s, nullptr);
             else
                 Facet_FromHostStored(&f, s);
             uint8_t host[68];

@@ -61,6 +61,7 @@ static FACET* AppendRecord(LAYER* layer, unsigned char reserved)
     std::memset(f, 0, sizeof *f);
     if (layer->pPieceOrigin)
         Facet_SetPieceOrigin(layer, layer->iNbFacet - 1, nullptr);
+    Facet_SetCreases(layer, layer->iNbFacet - 1, FACETCREASE{});
     Facet_LayerChanged(layer);
     return f;
 }
@@ -193,6 +194,14 @@ static void MovePieceOrigin(LAYER* layer, int from, int to)
     Facet_SetPieceOrigin(layer, from, nullptr);
 }
 
+// The facet moved from one place to another keeps its crease weights there (the place left keeps what it had:
+// it is past the facets, or given the weights of the facet that comes to it).
+static void MoveCreases(LAYER* layer, int from, int to)
+{
+    if (layer->pCrease && from != to)
+        Facet_SetCreases(layer, to, Facet_Creases(layer, from));
+}
+
 static void FreeSel(SELLIST* sel)
 {
     if (sel->pList)
@@ -209,6 +218,8 @@ void Facet_Del(LAYER* layer, int i, unsigned char shrink)
     if (i != last)
         layer->pFacet[i] = layer->pFacet[last];
     MovePieceOrigin(layer, last, i);
+    MoveCreases(layer, last, i);
+    Facet_DropCreasesFrom(layer, last);
     layer->iNbFacet = last;
     if (shrink)
         ShrinkFacets(layer);
@@ -323,6 +334,7 @@ void Facet_DisposeHandle(LAYER* layer)
     layer->iFacetCapacity = 0;
     if (layer->pPieceOrigin)
         AllocPtr2_(&layer->pPieceOrigin, 0, 0);
+    Facet_DropCreasesFrom(layer, 0);
     if (had && (!pLayer || layer != pLayer[LAYER_SLOT_GHOST]))
         Model_DisposePriorityList();
     FreeSel(&layer->selFacet);
@@ -397,8 +409,10 @@ int Facet_DelNode(LAYER* layer, const int32_t* map, int which)
             }
         }
         MovePieceOrigin(layer, i, kept);
+        MoveCreases(layer, i, kept);
         layer->pFacet[kept++] = f;
     }
+    Facet_DropCreasesFrom(layer, kept);
     layer->iNbFacet = kept;
     if (deleted) {
         ShrinkFacets(layer);
@@ -1028,6 +1042,45 @@ LAYER* Facet_PieceOrigin(const LAYER* layer, int facet)
     if (facet >= _msize(layer->pPieceOrigin) / static_cast<int>(sizeof(LAYER*)))
         return nullptr;
     return layer->pPieceOrigin[facet];
+}
+
+FACETCREASE Facet_Creases(const LAYER* layer, int facet)
+{
+    if (!layer || !layer->pCrease || facet < 0 || facet >= _msize(layer->pCrease) / int(sizeof(FACETCREASE)))
+        return FACETCREASE{};
+    return layer->pCrease[facet];
+}
+
+int Facet_SetCreases(LAYER* layer, int facet, const FACETCREASE& weights)
+{
+    if (!layer || facet < 0)
+        return 0;
+    constexpr int kEntry = static_cast<int>(sizeof(FACETCREASE));
+    const int have = layer->pCrease ? _msize(layer->pCrease) / kEntry : 0;
+    if (facet >= have) {
+        if (weights.w[0] == 0 && weights.w[1] == 0 && weights.w[2] == 0 && weights.w[3] == 0)
+            return 1;  // past the table: no weights already
+        // To the facets the layer has, and grown by half at least past them, so that facets given weights one by
+        // one do not copy the table each time.
+        const long long want =
+            std::max({static_cast<long long>(facet) + 1, have + have / 2 + 64LL, static_cast<long long>(layer->iNbFacet)});
+        if (!Heap_FitsBlock(want * kEntry) ||
+            !AllocPtr2_(&layer->pCrease, have * kEntry, static_cast<int>(want * kEntry)))
+            return 0;  // the grown entries zeroed
+    }
+    layer->pCrease[facet] = weights;
+    return 1;
+}
+
+void Facet_DropCreasesFrom(LAYER* layer, int from)
+{
+    if (!layer || !layer->pCrease)
+        return;
+    const int have = _msize(layer->pCrease) / static_cast<int>(sizeof(FACETCREASE));
+    if (from <= 0)
+        AllocPtr2_(&layer->pCrease, 0, 0);
+    else if (from < have)
+        std::memset(layer->pCrease + from, 0, static_cast<size_t>(have - from) * sizeof(FACETCREASE));
 }
 
 int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin)

@@ -29,6 +29,13 @@ LAYER* Facet_PieceOrigin(const LAYER* layer, int facet);
 // Notes the layer of the facet that the layer's facet was cut from (null: none); 0 when memory ran out.
 int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin);
 int Facet_DelNode(LAYER* layer, const int32_t* map, int which);
+// The crease weights of the layer's facet (all 0 for a facet the layer keeps none for).
+FACETCREASE Facet_Creases(const LAYER* layer, int facet);
+// Gives the layer's facet these weights; 0 when memory ran out (the weights as they were). A layer keeps weights
+// beside its facets only once one of them is not 0.
+int Facet_SetCreases(LAYER* layer, int facet, const FACETCREASE& weights);
+// The facets from `from` on have no weights (all 0); from 0, the layer keeps none.
+void Facet_DropCreasesFrom(LAYER* layer, int from);
 
 void Facet_GetNormale(const LAYER* layer, int facet, float* x, float* y, float* z);
 void Facet_GetNormalePF(const LAYER* layer, const FACET* f, double* x, double* y, double* z);

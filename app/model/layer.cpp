@@ -201,6 +201,8 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
     if (layer->iNbNode && inScope)
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     FreeLayerRecord(layer);
+    // The priority list names its layers by their slots, which the layers after this one leave.
+    Model_DisposePriorityList();
     for (int i = slot; i < iLastLayer; ++i)
         pLayer[i] = pLayer[i + 1];
     --iNbLayer;
@@ -277,7 +279,7 @@ bool LAY_HoldsNothing(const LAYER* layer)
 {
     return !layer ||
            (!layer->pNode && !layer->iNbNode && !layer->iNodeCapacity && !layer->pVector && !layer->iNbVector &&
-            !layer->pFacet && !layer->iNbFacet && !layer->iFacetCapacity && !layer->pPieceOrigin &&
+            !layer->pFacet && !layer->iNbFacet && !layer->iFacetCapacity && !layer->pPieceOrigin && !layer->pCrease &&
             !layer->pObject && !layer->iNbObject && !layer->pCotation && !layer->iNbCotation &&
             (layer->wFlags & LAYER_DIMSCHANGED) && !layer->pClipSeg && !layer->iNbClipSeg && !layer->pEye &&
             !layer->selNode.pList && !layer->selNode.iNb && !layer->selFacet.pList && !layer->selFacet.iNb &&

@@ -111,10 +111,6 @@ struct FACET {
     float flZMin, flZMax;     // view cache: depth range
     int16_t sLeft, sRight, sTop, sBottom;   // view cache: screen box
     float plane[4];           // view cache: plane in eye coordinates
-    // Crease weights of a subdivision cage: slot i is the weight of the edge from node i to the next (a polygon
-    // keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the plane,
-    // which the hidden-surface code recomputes before every use.
-    float crease[4];
     int32_t iOriginFacet;     // pieces of cut facets in the ghost layer: the facet they came from, in the layer
                               // the ghost layer's own table names (Facet_PieceOrigin)
     union {
@@ -127,8 +123,17 @@ struct FACET {
     };
 };
 // Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes). Only
-// the ghost layer's pieces have a layer of origin: it is kept beside them in that layer, not in every facet.
-static_assert(sizeof(FACET) == 80, "a FACET is 80 bytes");
+// the ghost layer's pieces have a layer of origin, and only a subdivision cage's facets weights on their edges:
+// both are kept beside the facets in their layer, not in every facet.
+static_assert(sizeof(FACET) == 64, "a FACET is 64 bytes");
+
+// The crease weights of a facet of a subdivision cage: slot i is the weight of the edge from node i to the next (a
+// polygon keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the
+// plane, which the hidden-surface code recomputes before every use.
+struct FACETCREASE {
+    float w[4];
+};
+static_assert(sizeof(FACETCREASE) == 16, "four weights");
 
 // A crease weight read from outside: a weight that is not a finite number of zero or more counts as smooth.
 inline float Facet_SoundCrease(float w)
@@ -203,7 +208,7 @@ struct LAYER {
     SELLIST selNodeSaved;
     SELLIST selFacet;
     SELLIST selCotation;
-    void* pReserved1;
+    FACETCREASE* pCrease;           // the facets' crease weights, by facet; past its end, or without it, 0
     LAYER** pPieceOrigin;           // the ghost layer: for each facet, the layer of the facet its piece came from
     int32_t iNbReserved;
     void* pReserved2;

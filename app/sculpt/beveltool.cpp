@@ -544,20 +544,24 @@ int BEVEL3D_Generate(BEVEL3D* s, LAYER* layer)
         const MESHTRIANGLE& tr = m->triangles[t];
         if (Facet_Add(layer, 1, int(tr.userWord & 0x3fffffffu), 3, mapped(tr.index[0]), mapped(tr.index[1]),
                       mapped(tr.index[2]), 0, nullptr, 1, 0)) {
-            FACET* f = flags(tr.userWord);
+            flags(tr.userWord);
+            FACETCREASE weight{};
             for (int j = 0; j < 3; ++j)
-                f->crease[j] =
+                weight.w[j] =
                     MESH_SideWeight(weights, mapped(tr.index[j]), mapped(tr.index[(j + 1) % 3]), tr.crease[j]);
+            Facet_SetCreases(layer, layer->iNbFacet - 1, weight);
         }
     }
     for (int32_t q = 0; q < m->quadCount; ++q) {
         const MESHQUAD& qu = m->quads[q];
         if (Facet_Add(layer, 1, int(qu.userWord & 0x3fffffffu), 4, mapped(qu.index[0]), mapped(qu.index[1]),
                       mapped(qu.index[2]), mapped(qu.index[3]), nullptr, 1, 0)) {
-            FACET* f = flags(qu.userWord);
+            flags(qu.userWord);
+            FACETCREASE weight{};
             for (int j = 0; j < 4; ++j)
-                f->crease[j] =
+                weight.w[j] =
                     MESH_SideWeight(weights, mapped(qu.index[j]), mapped(qu.index[(j + 1) % 4]), qu.crease[j]);
+            Facet_SetCreases(layer, layer->iNbFacet - 1, weight);
         }
     }
     for (int32_t p = 0; p < m->polygonCount; ++p) {

@@ -239,7 +239,7 @@ void CAGEPALETTE_ApplyCrease(SCULPT3D* s, LAYER* layer, bool bothSides)
     }
     auto put = [&](int32_t f, const VECTOR& vec) {
         if (f >= 0 && f < layer->iNbFacet && !(layer->pFacet[f].wFlags & FACET_CAGEMARK))
-            MESH_SetCreaseValueForEdge(&layer->pFacet[f], vec.iNode1, vec.iNode2, s->creaseValue);
+            MESH_SetCreaseValueForEdge(layer, f, vec.iNode1, vec.iNode2, s->creaseValue);
     };
     eachSelectedEdge(layer, [&](const VECTOR& vec, const MERGEEDGE& edge) {
         if (bothSides) {
@@ -264,7 +264,7 @@ bool CAGEPALETTE_CreaseOfSelectedEdge(LAYER* layer, float* weight)
         if (from < 0)
             return true;
         float w = 0;
-        MESH_GetCreaseValueForEdge(&layer->pFacet[from], vec.iNode1, vec.iNode2, &w);
+        MESH_GetCreaseValueForEdge(layer, from, vec.iNode1, vec.iNode2, &w);
         *weight = cage(a) && cage(d) ? w : 10.0f;  // an edge on the cage's border holds hard
         found = true;
         return false;
@@ -349,7 +349,7 @@ void CAGEPALETTE_DisplayCreases(SCULPT3D* s, LAYER* layer)
             return true;
         const bool border = !cage(a) || !cage(d);
         float w = 0;
-        MESH_GetCreaseValueForEdge(&layer->pFacet[from], vec.iNode1, vec.iNode2, &w);
+        MESH_GetCreaseValueForEdge(layer, from, vec.iNode1, vec.iNode2, &w);
         if (border)
             w = 10.0f;
         const NODE& p = layer->pNode[vec.iNode1];

@@ -182,6 +182,7 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
         int n = w ? FACET_NodeCount(&facet) : 0;
         if (n <= 0)
             continue;
+        const FACETCREASE crease = Facet_Creases(layer, f);
         const int32_t selected = mark[size_t(f)] == -1 ? 1 : 0;
         for (int j = 0; j < n && nodeListOut; ++j)
             if ((w[j] & NODEWORD_INDEX) < usedNode.size())
@@ -199,7 +200,7 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
             }
             for (int j = 0; j < n; ++j) {
                 p.index[j] = libraryCorner(w, n, j, mask);
-                p.crease[j] = facet.crease[0];
+                p.crease[j] = crease.w[0];
             }
             p.count = uint32_t(n);
             p.userWord = colourWord(facet);
@@ -209,7 +210,7 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
             MESHTRIANGLE& t = mesh->triangles[mesh->triangleCount++];
             for (int j = 0; j < 3; ++j) {
                 t.index[j] = libraryCorner(w, 3, j, mask);
-                t.crease[j] = facet.crease[(5 - j) % 3];
+                t.crease[j] = crease.w[(5 - j) % 3];
             }
             t.userWord = colourWord(facet);
             t.selected = selected;
@@ -217,7 +218,7 @@ void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& m
             MESHQUAD& q = mesh->quads[mesh->quadCount++];
             for (int j = 0; j < 4; ++j) {
                 q.index[j] = libraryCorner(w, 4, j, mask);
-                q.crease[j] = facet.crease[(7 - j) % 4];
+                q.crease[j] = crease.w[(7 - j) % 4];
             }
             q.userWord = colourWord(facet);
             q.selected = selected;
@@ -424,21 +425,22 @@ int creaseSlot(const FACET* facet, int a, int b)
 
 // The crease weight a facet keeps for the side of that slot: polygons, and quadrangles past their fourth node, keep
 // one weight for all sides, in the first slot.
-float slotWeight(const FACET& facet, int slot)
+float slotWeight(const FACET& facet, const FACETCREASE& crease, int slot)
 {
-    return (facet.wFlags & FACET_POLYGON) || slot >= 4 ? facet.crease[0] : facet.crease[slot];
+    return (facet.wFlags & FACET_POLYGON) || slot >= 4 ? crease.w[0] : crease.w[slot];
 }
 
 }  // namespace
 
-int MESH_GetCreaseValueForEdge(const FACET* facet, int a, int b, float* value)
+int MESH_GetCreaseValueForEdge(const LAYER* layer, int facet, int a, int b, float* value)
 {
-    if (!facet || !value)
+    if (!layer || facet < 0 || facet >= layer->iNbFacet || !value)
         return 0;
-    const int slot = creaseSlot(facet, a, b);
+    const FACET* f = &layer->pFacet[facet];
+    const int slot = creaseSlot(f, a, b);
     if (slot < 0)
         return 0;
-    *value = slotWeight(*facet, slot);
+    *value = slotWeight(*f, Facet_Creases(layer, facet), slot);
     return 1;
 }
 
@@ -452,9 +454,10 @@ MESHEDGEWEIGHTS MESH_EdgeWeights(const LAYER* layer)
         const FACET& facet = layer->pFacet[f];
         const uint32_t* w = FACET_NodeWords(&facet);
         const int n = w ? FACET_NodeCount(&facet) : 0;
+        const FACETCREASE crease = Facet_Creases(layer, f);
         for (int j = 0; j < n; ++j) {
             const uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            out.edges.emplace_back(MESH_EdgeKey(a, b), slotWeight(facet, j));
+            out.edges.emplace_back(MESH_EdgeKey(a, b), slotWeight(facet, crease, j));
         }
     }
     // By edge, the heaviest weight first; one entry an edge.
@@ -487,22 +490,24 @@ float MESH_SideWeight(const MESHEDGEWEIGHTS& weights, uint32_t a, uint32_t b, fl
     return crease == nusko::kBorderCrease && MESH_EdgeWeight(weights, a, b, &before) ? before : crease;
 }
 
-int MESH_SetCreaseValueForEdge(FACET* facet, int a, int b, float value)
+int MESH_SetCreaseValueForEdge(LAYER* layer, int facet, int a, int b, float value)
 {
-    if (!facet)
+    if (!layer || facet < 0 || facet >= layer->iNbFacet)
         return 0;
-    const int slot = creaseSlot(facet, a, b);
+    const FACET* f = &layer->pFacet[facet];
+    const int slot = creaseSlot(f, a, b);
     if (slot < 0)
         return 0;
-    if ((facet->wFlags & FACET_POLYGON) && slot >= 4) {
-        for (float& c : facet->crease)
+    FACETCREASE crease = Facet_Creases(layer, facet);
+    if ((f->wFlags & FACET_POLYGON) && slot >= 4) {
+        for (float& c : crease.w)
             c = value;
-    } else if (facet->wFlags & FACET_POLYGON) {
-        facet->crease[0] = value;
+    } else if (f->wFlags & FACET_POLYGON) {
+        crease.w[0] = value;
     } else {
-        facet->crease[slot] = value;
+        crease.w[slot] = value;
     }
-    return 1;
+    return Facet_SetCreases(layer, facet, crease);
 }
 
 int MESH_GetEdgeIndex(int a, int b)

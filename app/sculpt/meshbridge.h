@@ -73,8 +73,9 @@ int MESH_Extract(MESH* mesh, uint32_t level, int wantPolygons);
 
 // The crease weight of a facet's edge between two nodes (a polygon keeps one weight in slot 0; setting an edge
 // from its fifth node on sets all four slots). 0 when the facet has no such edge.
-int MESH_GetCreaseValueForEdge(const FACET* facet, int nodeA, int nodeB, float* value);
-int MESH_SetCreaseValueForEdge(FACET* facet, int nodeA, int nodeB, float value);
+int MESH_GetCreaseValueForEdge(const LAYER* layer, int facet, int nodeA, int nodeB, float* value);
+// 0 as well when memory ran out for the layer's weights.
+int MESH_SetCreaseValueForEdge(LAYER* layer, int facet, int nodeA, int nodeB, float value);
 // An edge's key, the same whichever way round its ends are given: the lower node in the high word.
 inline uint64_t MESH_EdgeKey(uint32_t a, uint32_t b) { return (uint64_t(a < b ? a : b) << 32) | (a < b ? b : a); }
 

@@ -131,7 +131,7 @@ void runsIntoFacets(LAYER* layer, const std::vector<OUTLINERUN>& runs, int first
             if (it != runOf.end() && it->first == MESH_EdgeKey(a, b))
                 split.push_back(it->second);
             float weight = 0;
-            MESH_GetCreaseValueForEdge(&facet, int(a), int(b), &weight);
+            MESH_GetCreaseValueForEdge(layer, f, int(a), int(b), &weight);
             weightFrom.emplace_back(a, weight);
         }
         for (size_t r : split) {
@@ -155,14 +155,16 @@ void runsIntoFacets(LAYER* layer, const std::vector<OUTLINERUN>& runs, int first
             continue;
         const uint32_t* now = FACET_NodeWords(&facet);
         float weight = 0;
+        FACETCREASE crease = Facet_Creases(layer, f);
         for (int j = 0; j < FACET_NodeCount(&facet) && j < 4; ++j) {
             const uint32_t node = now[j] & NODEWORD_INDEX;
             if (int(node) < firstNew)
                 for (const auto& [from, was] : weightFrom)
                     if (from == node)
                         weight = was;
-            facet.crease[j] = weight;
+            crease.w[j] = weight;
         }
+        Facet_SetCreases(layer, f, crease);
     }
 }
 
@@ -352,14 +354,16 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             f.wFlags |= FACET_TRANSPARENT;
         if (word & 0x40000000u)
             f.wFlags |= FACET_CAGEMARK;
+        FACETCREASE weight{};
         for (int j = 0; j < n; ++j) {
             const uint64_t key = MESH_EdgeKey(c[j], c[(j + 1) % n]);
             const auto piece = std::lower_bound(pieces.begin(), pieces.end(), key,
                                                 [](const auto& e, uint64_t k) { return e.first < k; });
-            f.crease[j] = piece != pieces.end() && piece->first == key
+            weight.w[j] = piece != pieces.end() && piece->first == key
                               ? piece->second
                               : MESH_SideWeight(weights, c[j], c[(j + 1) % n], crease[j]);
         }
+        Facet_SetCreases(layer, layer->iNbFacet - 1, weight);
     });
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j) {

@@ -133,8 +133,10 @@ void CONNECT_Generate(LAYER* layer, const MESHQUAD* quads, int count, const CONN
             continue;
         FACET& f = layer->pFacet[layer->iNbFacet - 1];
         f.wFlags |= FACET_CAGEMARK | (s->transparent ? FACET_TRANSPARENT : 0);
+        FACETCREASE weight{};
         for (int j = 0; j < 4; ++j)
-            f.crease[j] = quads[q].crease[j];
+            weight.w[j] = quads[q].crease[j];
+        Facet_SetCreases(layer, layer->iNbFacet - 1, weight);
         for (int j = 0; j < 4; ++j)
             if (!((i[j] & NK_HIDDEN_SIDE) && s->keepVirtualEdges))
                 Vector_Add(layer, int(i[j] & NK_INDEX_MASK), int(i[(j + 1) % 4] & NK_INDEX_MASK), 0, nullptr, 1, 1);

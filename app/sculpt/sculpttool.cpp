@@ -332,8 +332,10 @@ int SCULPT3D_GenerateAsObject(SCULPT3D* s, LAYER* layer)
         f.wFlags |= FACET_CAGEMARK;
         if (word & 0x80000000u)
             f.wFlags |= FACET_TRANSPARENT;
+        FACETCREASE weight{};
         for (int j = 0; j < n; ++j)
-            f.crease[j] = crease[j];
+            weight.w[j] = crease[j];
+        Facet_SetCreases(layer, layer->iNbFacet - 1, weight);
         for (int j = 0; j < n; ++j)
             if (!(index[j] & NK_HIDDEN_SIDE) || s->withVirtuals)
                 Vector_Add(layer, int(c[j]), int(c[(j + 1) % n]), 0, nullptr, 1, 1);

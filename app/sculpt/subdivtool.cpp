@@ -267,8 +267,8 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
     }
     g_creasesBefore.clear();
     for (int f = 0; f < layer->iNbFacet; ++f) {
-        const float* c = layer->pFacet[f].crease;
-        g_creasesBefore.push_back({c[0], c[1], c[2], c[3]});
+        const FACETCREASE c = Facet_Creases(layer, f);
+        g_creasesBefore.push_back({c.w[0], c.w[1], c.w[2], c.w[3]});
     }
     if (pCurPov) {
         g_surfacesBefore = pCurPov->wDisplayBits & POV_SHOWSURFACES;
@@ -523,8 +523,10 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         g_cutMade = false;
         LAYER* layer = pLayerCur;
         if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
-            for (int f = 0; f < layer->iNbFacet; ++f)
-                std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
+            for (int f = 0; f < layer->iNbFacet; ++f) {
+                const std::array<float, 4>& c = g_creasesBefore[size_t(f)];
+                Facet_SetCreases(layer, f, FACETCREASE{{c[0], c[1], c[2], c[3]}});
+            }
         // Nothing is left of the palette's changes: the step the command recorded before opening it goes too, and
         // what could be redone before still can.
         if (g_levelBeforeOpening != kNoLevel && pUndoSystem && pUndoSystem->undoLastIndex > g_levelBeforeOpening)

@@ -360,6 +360,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
             if (layer->iNbFacet <= 0) {
                 AllocPtr2_(&layer->pFacet, 0, 0);
                 layer->iNbFacet = 0;
+                Facet_DropCreasesFrom(layer, 0);
             } else {
                 AllocPtr2_(&layer->pFacet, -1, layer->iNbFacet * int(sizeof(FACET)));
             }
@@ -368,8 +369,10 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
     } else if (layer->iNbFacet > capacity) {
         if (a || n)
             Model_ReportFindingOf(804, {LAY_NameUtf8(layer), Num(layer->iNbFacet), Num(capacity)}, a, n);
-        if (repair)
+        if (repair) {
             layer->iNbFacet = capacity;
+            Facet_DropCreasesFrom(layer, capacity);
+        }
         fault = 1;
     }
     int count = std::min(layer->iNbFacet, Capacity(layer->pFacet));

@@ -18,6 +18,7 @@
 #include "platform/pdfdocs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "view/clip.h"
 #include "view/depthfilter.h"
 #include "viewpoints/povrobot.h"
 #include "windowing/messages.h"
@@ -673,6 +674,7 @@ void Layout_DraftLayerDelete(LAYER* layer) {
     if (pLayerCur == layer) pLayerCur = nullptr;
     LAY_HandleDispose(layer);
     AllocPtr2_(&layer, 0, 0);
+    if (inForce) Model_DisposePriorityList();  // it names its layers by their slots, which the next ones leave
     for (int s = slot; s < iLastDraftLayer; ++s) pDraftLayer[s] = pDraftLayer[s + 1];
     const int slots = iLastDraftLayer + 1;
     --iNbDraftLayer;

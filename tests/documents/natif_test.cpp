@@ -1944,3 +1944,27 @@ TEST_F(NatifTest, ADocumentOfEveryKindOfRecordComesBackAsItWasSaved) {
   PaperSpace_ResetDocument();
   Pov_AllDelete();
 }
+
+// A cage's crease weights are kept beside its facets, not in them: saved and opened again, each facet has its own,
+// after a deletion that moved a facet to another place, and a layer whose edges are all smooth keeps none.
+TEST_F(NatifTest, ACagesCreaseWeightsTravelWithTheDocument) {
+  ASSERT_EQ(Load(Save()), 1);
+  LAYER* cage = TriangleLayer(1, "Cage", 0);
+  Node_AddLone(cage, 1, 1, 0, 0);
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(Facet_Add(cage, 1, 3, 4, 0, 1, 3, 2, nullptr, 0, 0), 1);
+  ASSERT_EQ(Facet_SetCreases(cage, 1, FACETCREASE{{0.5f, 0, 2, 0}}), 1);
+  ASSERT_EQ(Facet_SetCreases(cage, 2, FACETCREASE{{0, 1, 0, 7}}), 1);
+  Facet_Del(cage, 0, 0);  // the last facet takes the first one's place, with its weights
+  TriangleLayer(2, "Plain", 5);
+  const Bytes doc = Save();
+  ASSERT_EQ(Load(doc), 1);
+  const LAYER* read = LAY_GetPtr(1);
+  ASSERT_TRUE(read && read->iNbFacet == 2);
+  const float want[2][4] = {{0, 1, 0, 7}, {0.5f, 0, 2, 0}};
+  for (int f = 0; f < 2; ++f)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Facet_Creases(read, f).w[k], want[f][k]) << f << " " << k;
+  const LAYER* plain = LAY_GetPtr(2);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->pCrease, nullptr);
+  EXPECT_EQ(ChunkDifferences(Save(), doc), "");
+}

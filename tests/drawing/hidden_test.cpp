@@ -397,6 +397,26 @@ TEST_F(Hidden, TheListGrowsByAQuarterKeepingItsEntries) {
     }
 }
 
+// An entry names its layer by the layer's slot in the table in force, and reads as the layer itself: the ghost
+// layer's pieces, a layer of the table, a layer outside it (a drawing's own) and none. A layer leaving the table
+// moves the slots after it, so the list goes with it even when that layer held no facet.
+TEST_F(Hidden, AnEntryReadsAsItsLayerAndTheListGoesWhenALayerLeavesTheTable) {
+    LAYER* empty = LAY_Create(2, 0, 0);
+    LAYER* after = LAY_Create(3, 0, 0);
+    ASSERT_TRUE(empty && after);
+    LAYER outside{};
+    LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
+    ASSERT_EQ(Priority_Reserve(5), 1);
+    const LAYER* named[5] = {ghost, layer, after, &outside, nullptr};
+    for (int i = 0; i < 5; ++i) pPriority[i] = PRIORITY{0, 0, named[i], i};
+    iNbPriority = 5;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<LAYER*>(pPriority[i].layer), named[i]) << i;
+    EXPECT_EQ(pPriority[2].layer->iNum, 3);
+    LAY_Delete(empty, 0);
+    EXPECT_EQ(iNbPriority, 0);
+    EXPECT_EQ(pPriority, nullptr);
+}
+
 TEST_F(Hidden, DispatchEdgeCases) {
     // An empty scope returns 1 without ordering; an unknown render type falls back to wireframe.
     EXPECT_EQ(Order(2), 1);

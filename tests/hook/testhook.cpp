@@ -328,7 +328,7 @@ void logModelAndView(plat::TimerRef, void*) {
     static std::string lastCages;
     int cageObjects = 0, plainObjects = 0, creased = 0;
     for (int f = 0; cur && f < cur->iNbFacet; ++f)
-        for (float c : cur->pFacet[f].crease) creased += c != 0.0f;
+        for (float c : Facet_Creases(cur, f).w) creased += c != 0.0f;
     for (int i = 0; cur && i < cur->iNbObject; ++i)
         (cur->pObject[i].iDrawType == DRAWTYPE_CAGE ? cageObjects : plainObjects) += 1;
     std::string cages = "test-hook cages: cage objects " + std::to_string(cageObjects) + " plain objects " +
@@ -347,7 +347,7 @@ void logModelAndView(plat::TimerRef, void*) {
     if (Sculpt3D.window) {
         float heaviest = 0;
         for (int f = 0; cur && f < cur->iNbFacet; ++f)
-            for (float c : cur->pFacet[f].crease) heaviest = std::max(heaviest, c);
+            for (float c : Facet_Creases(cur, f).w) heaviest = std::max(heaviest, c);
         char line[160];
         std::snprintf(line, sizeof line, "test-hook sculpt: count %d field %s locked %d crease %.3f heaviest %.3f",
                       int(CAGEPALETTE_KindCount(&Sculpt3D)),

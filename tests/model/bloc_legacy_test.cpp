@@ -211,7 +211,7 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         f.bAttr = 0x85, f.bState = 1;
         f.flZMin = -1.5f, f.flZMax = 7.25f;
         f.sLeft = -3, f.sRight = 300, f.sTop = 4, f.sBottom = -400;
-        f.crease[0] = c.crease0, f.crease[1] = 1, f.crease[2] = 0, f.crease[3] = 3;
+        const FACETCREASE crease{{c.crease0, 1, 0, 3}};
         if (c.flags & FACET_POLYGON) {
             f.poly.iNbNode = 7;
         } else {
@@ -219,9 +219,10 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         }
         f.iOriginFacet = 0x01020304;
         uint8_t s[68];
-        OldStoredFacet(f, s);
+        OldStoredFacet(f, s, crease);
         FACET back;
-        Facet_FromOldStored(&back, s);
+        FACETCREASE creaseBack;
+        Facet_FromOldStored(&back, s, &creaseBack);
         EXPECT_EQ(back.wFlags, c.flags);
         EXPECT_EQ(std::memcmp(back.pad, f.pad, 2), 0);
         EXPECT_EQ(back.iColor, 201);
@@ -233,8 +234,8 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         EXPECT_EQ(back.sRight, 300);
         EXPECT_EQ(back.sTop, 4);
         EXPECT_EQ(back.sBottom, -400);
-        EXPECT_FLOAT_EQ(back.crease[0], c.creaseRead);
-        EXPECT_FLOAT_EQ(back.crease[3], 3.0f);
+        EXPECT_FLOAT_EQ(creaseBack.w[0], c.creaseRead);
+        EXPECT_FLOAT_EQ(creaseBack.w[3], 3.0f);
         for (float p : back.plane) EXPECT_EQ(p, 0.0f);
         if (c.flags & FACET_POLYGON) {
             EXPECT_EQ(back.poly.iNbNode, 7);

@@ -228,7 +228,7 @@ TEST_F(FacetTest, StoredBytes)
     f.iNode[1] = 2;
     f.iNode[2] = 0x80000003;
     uint8_t s[68];
-    Facet_ConvertEndian(&f, s, 0);
+    Facet_ConvertEndian(&f, s, 0, nullptr);
     // transparent at bit 7, triangle at bit 4, wireframe at bit 2, finish 2 in bits 1-0
     EXPECT_EQ(s[0], 0x80 | 0x10 | 0x04 | 0x02);
     EXPECT_EQ(s[1], 0x01);
@@ -240,7 +240,7 @@ TEST_F(FacetTest, StoredBytes)
     const uint8_t nodes[12] = {0x40, 0, 0, 1, 0, 0, 0, 2, 0x80, 0, 0, 3};
     EXPECT_EQ(std::memcmp(s + 44, nodes, 12), 0);
     FACET back;
-    Facet_ConvertEndian(&back, s, 1);
+    Facet_ConvertEndian(&back, s, 1, nullptr);
     EXPECT_EQ(back.wFlags, f.wFlags);
     EXPECT_EQ(back.iColor, 200);
     EXPECT_EQ(back.iNode[2], 0x80000003u);
@@ -249,13 +249,13 @@ TEST_F(FacetTest, StoredBytes)
     FACET p = {};
     p.wFlags = FACET_POLYGON;
     p.poly.iNbNode = 7;
-    Facet_ConvertEndian(&p, s, 0);
+    Facet_ConvertEndian(&p, s, 0, nullptr);
     EXPECT_EQ(s[0], 0x20);
     const uint8_t count[4] = {0, 0, 0, 7};
     EXPECT_EQ(std::memcmp(s + 44, count, 4), 0);
     for (int i = 48; i < 64; ++i)
         EXPECT_EQ(s[i], 0) << i;   // no address is written
-    Facet_ConvertEndian(&back, s, 1);
+    Facet_ConvertEndian(&back, s, 1, nullptr);
     EXPECT_EQ(back.poly.iNbNode, 7);
     EXPECT_EQ(back.poly.pNodeList, nullptr);
 }
@@ -380,4 +380,39 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
     expect({{14, layer}, {12, other}}, "last deleted");
     ASSERT_EQ(Facet_Add(ghost, 1, 20, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
     expect({{14, layer}, {12, other}, {20, nullptr}}, "added after");
+}
+
+// A facet's crease weights are kept beside it in its layer: they follow it when a deletion moves it, go with it,
+// and a facet added later starts smooth; a layer given only smooth weights keeps none at all.
+TEST_F(FacetTest, CreaseWeightsFollowTheirFacets)
+{
+    // Colours name the facets; the fifth node is in the second and third facets only.
+    const uint32_t corners[4][4] = {{0, 1, 2, 3}, {0, 1, 2, 4}, {0, 4, 5, 0}, {0, 1, 2, 3}};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(Facet_Add(layer, 1, 10 + i, i == 2 ? 3 : 4, corners[i][0], corners[i][1], corners[i][2],
+                            corners[i][3], nullptr, 0, 0),
+                  1);
+    ASSERT_EQ(Facet_SetCreases(layer, 0, FACETCREASE{}), 1);
+    EXPECT_EQ(layer->pCrease, nullptr);
+    for (int i = 1; i < 4; ++i)
+        ASSERT_EQ(Facet_SetCreases(layer, i, FACETCREASE{{float(i), 0, 0, 0.5f}}), 1);
+    auto expect = [&](std::initializer_list<std::pair<int, float>> facets, const char* step) {
+        ASSERT_EQ(layer->iNbFacet, static_cast<int>(facets.size())) << step;
+        int i = 0;
+        for (const auto& [color, weight] : facets) {
+            EXPECT_EQ(layer->pFacet[i].iColor, color) << step << ", facet " << i;
+            EXPECT_EQ(Facet_Creases(layer, i).w[0], weight) << step << ", facet " << i;
+            ++i;
+        }
+    };
+    Facet_Del(layer, 0, 0);  // the last facet takes its place
+    expect({{13, 3.0f}, {11, 1.0f}, {12, 2.0f}}, "deleted");
+    int32_t map[6] = {0, 1, 2, 3, INT_MAX, 4};  // the fifth node goes, and with it the triangle
+    Facet_DelNode(layer, map, -1);
+    expect({{13, 3.0f}, {11, 1.0f}}, "node deleted");
+    ASSERT_EQ(Facet_Add(layer, 1, 20, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    expect({{13, 3.0f}, {11, 1.0f}, {20, 0.0f}}, "added after");
+    EXPECT_EQ(Facet_Creases(layer, 2).w[3], 0.0f);
+    Facet_DisposeHandle(layer);
+    EXPECT_EQ(layer->pCrease, nullptr);
 }

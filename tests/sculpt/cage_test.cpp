@@ -369,20 +369,19 @@ TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
         list[k] = k;
     ASSERT_EQ(Facet_Add(layer, 1, 5, 6, 0, 0, 0, 0, list, 0, 0), 1);
     quad(0, 1, 2, 3);
-    FACET* hexagon = &layer->pFacet[0];
-    FACET* q = &layer->pFacet[1];
+    const int hexagon = 0, q = 1;
     float v = -1;
     // The sixth edge of a hexagon sets every slot; any edge from the fifth on reads slot 0.
-    EXPECT_EQ(MESH_SetCreaseValueForEdge(hexagon, 5, 0, 3.0f), 1);
-    for (float c : hexagon->crease)
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(layer, hexagon, 5, 0, 3.0f), 1);
+    for (float c : Facet_Creases(layer, hexagon).w)
         EXPECT_EQ(c, 3.0f);
-    hexagon->crease[0] = 2.0f;
-    ASSERT_EQ(MESH_GetCreaseValueForEdge(hexagon, 4, 5, &v), 1);
+    ASSERT_EQ(Facet_SetCreases(layer, hexagon, FACETCREASE{{2.0f, 3.0f, 3.0f, 3.0f}}), 1);
+    ASSERT_EQ(MESH_GetCreaseValueForEdge(layer, hexagon, 4, 5, &v), 1);
     EXPECT_EQ(v, 2.0f);
     // A quadrangle's edge by either direction; an edge it does not have.
-    EXPECT_EQ(MESH_SetCreaseValueForEdge(q, 2, 1, 5.0f), 1);
-    EXPECT_EQ(q->crease[1], 5.0f);
-    EXPECT_EQ(MESH_SetCreaseValueForEdge(q, 0, 2, 1.0f), 0);
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(layer, q, 2, 1, 5.0f), 1);
+    EXPECT_EQ(Facet_Creases(layer, q).w[1], 5.0f);
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(layer, q, 0, 2, 1.0f), 0);
     // The cage records carry them.
     MESH mesh{};
     MESH_Init(&mesh, layer);
@@ -393,14 +392,16 @@ TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
     MESH_FreePointers(&mesh, 1);
     // Stored and read back; a weight that is no number of zero or more reads as smooth.
     uint8_t stored[FACET_STOREDSIZE];
-    q->crease[3] = -2.0f;
-    q->crease[0] = std::nanf("");
-    Facet_ConvertEndian(q, stored, 0);
+    FACETCREASE written = Facet_Creases(layer, q);
+    written.w[3] = -2.0f;
+    written.w[0] = std::nanf("");
+    Facet_ConvertEndian(&layer->pFacet[q], stored, 0, &written);
     FACET back{};
-    Facet_ConvertEndian(&back, stored, 1);
-    EXPECT_EQ(back.crease[1], 5.0f);
-    EXPECT_EQ(back.crease[0], 0.0f);
-    EXPECT_EQ(back.crease[3], 0.0f);
+    FACETCREASE read{};
+    Facet_ConvertEndian(&back, stored, 1, &read);
+    EXPECT_EQ(read.w[1], 5.0f);
+    EXPECT_EQ(read.w[0], 0.0f);
+    EXPECT_EQ(read.w[3], 0.0f);
 }
 
 TEST_F(Cage, QuadrangulatingTwoTrianglesOfASquare)
@@ -425,19 +426,19 @@ TEST_F(Cage, QuadrangulatingPartOfAMeshKeepsItsEdgesWeights)
     // smooth, and the weight set on its outer side 3-0 stays; the other outer sides stay smooth.
     nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5f, 0}});
     tri(0, 1, 2), tri(0, 2, 3), tri(1, 4, 2);
-    layer->pFacet[1].crease[2] = 2.5f;  // the side from node 3 to node 0
+    ASSERT_EQ(Facet_SetCreases(layer, 1, FACETCREASE{{0, 0, 2.5f, 0}}), 1);  // the side from node 3 to node 0
     Facet_AddToSelection(layer, 0, 0, 0, 0, nullptr);
     Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
     ASSERT_EQ(QUAD_Quadrangulate(layer), 1);
     ASSERT_EQ(layer->iNbFacet, 2);
-    FACET* square = nullptr;
+    int square = -1;
     for (int f = 0; f < layer->iNbFacet; ++f)
         if (FACET_NodeCount(&layer->pFacet[f]) == 4)
-            square = &layer->pFacet[f];
-    ASSERT_NE(square, nullptr);
+            square = f;
+    ASSERT_GE(square, 0);
     for (auto [a, b, want] : {std::tuple{1, 2, 0.0f}, {3, 0, 2.5f}, {0, 1, 0.0f}, {2, 3, 0.0f}}) {
         float v = -1;
-        ASSERT_EQ(MESH_GetCreaseValueForEdge(square, a, b, &v), 1);
+        ASSERT_EQ(MESH_GetCreaseValueForEdge(layer, square, a, b, &v), 1);
         EXPECT_EQ(v, want) << a << "-" << b;
     }
 }
@@ -781,7 +782,7 @@ TEST_F(Cage, CreasedEdgesStaySharpThroughTheSurface)
             // Each creased edge's weight lies in one facet only.
             int slots = 0;
             for (int f = 0; f < layer->iNbFacet; ++f)
-                for (float c : layer->pFacet[f].crease)
+                for (float c : Facet_Creases(layer, f).w)
                     slots += c == 1000.0f;
             EXPECT_EQ(slots, 4);
             Selection_Free(layer);
@@ -1079,7 +1080,7 @@ TEST_F(Cage, SculptCreasesGoIntoBothFacetsAndTheBorderReadsHard)
     int creased = 0;
     for (int f = 0; f < layer->iNbFacet; ++f) {
         float w = 0;
-        if (MESH_GetCreaseValueForEdge(&layer->pFacet[f], 1, 4, &w) && w == 2.5f)
+        if (MESH_GetCreaseValueForEdge(layer, f, 1, 4, &w) && w == 2.5f)
             ++creased;
     }
     EXPECT_EQ(creased, 2);

@@ -169,12 +169,12 @@ TEST_F(LeavingPalettes, AFileDroppedOnTheDrawingLeavesTheSculptPaletteBeforeTheQ
 TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
 {
     for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].crease[0] = 1.5f;
+        ASSERT_EQ(Facet_SetCreases(layer, f, FACETCREASE{{1.5f, 0, 0, 0}}), 1);
     SUBDIV3D_DialogMain(&SubDiv3D);
     ASSERT_TRUE(SUBDIV3D_DialogIsOpen());
     // A crease set in the palette is taken back as its Cancel takes it back.
     for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].crease[0] = 4.0f;
+        ASSERT_EQ(Facet_SetCreases(layer, f, FACETCREASE{{4.0f, 0, 0, 0}}), 1);
     answer(3);
     Command_OnCommand(nullptr, 300, 0, 0);
     plat::ProcessPendingEvents();
@@ -184,7 +184,7 @@ TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
     EXPECT_EQ(SubDiv3D.cage, nullptr);
     EXPECT_EQ(layer->iNbNode, 8);
     for (int f = 0; f < layer->iNbFacet; ++f)
-        EXPECT_EQ(layer->pFacet[f].crease[0], 1.5f);
+        EXPECT_EQ(Facet_Creases(layer, f).w[0], 1.5f);
 }
 
 }  // namespace

@@ -41,10 +41,10 @@ std::vector<uint32_t> nodesOf(const FACET& f)
 }
 
 // The weight of the facet's side from node a to the next, as the facet keeps it; -1 without such a side.
-float sideWeight(const FACET& f, uint32_t a, uint32_t b)
+float sideWeight(const LAYER* layer, int f, uint32_t a, uint32_t b)
 {
     float w = -1;
-    return MESH_GetCreaseValueForEdge(&f, int(a), int(b), &w) ? w : -1;
+    return MESH_GetCreaseValueForEdge(layer, f, int(a), int(b), &w) ? w : -1;
 }
 
 // A strip of facets in the plane z = 0, the left quadrangle 0 1 4 3 (x 0 to 1) subdivided by the palette and the
@@ -186,9 +186,9 @@ TEST_F(SubdivPart, TheNewOutlineEdgesTakeTheWeightOfTheEdgeTheySplit)
         SetUp();
         strip(c.triangles);
         for (int f = 0; f < layer->iNbFacet; ++f)
-            MESH_SetCreaseValueForEdge(&layer->pFacet[f], 1, 4, c.weight);
+            MESH_SetCreaseValueForEdge(layer, f, 1, 4, c.weight);
         if (c.triangles)  // the beside triangle's other sides keep their own weights
-            MESH_SetCreaseValueForEdge(&layer->pFacet[2], 4, 5, 0.5f);
+            MESH_SetCreaseValueForEdge(layer, 2, 4, 5, 0.5f);
         Vector_Add(layer, 1, 4, 0, nullptr, 1, 0);
         subdivideLeft(1, 1);
         const std::vector<uint32_t> onEdge = newNodesOnSharedEdge(6);
@@ -203,14 +203,14 @@ TEST_F(SubdivPart, TheNewOutlineEdgesTakeTheWeightOfTheEdgeTheySplit)
         int held = 0;
         for (int f = 0; f < layer->iNbFacet; ++f) {
             const FACET& facet = layer->pFacet[f];
-            const bool beside = !(facet.wFlags & FACET_POLYGON) && sideWeight(facet, 1, m) >= 0 &&
-                                sideWeight(facet, 4, m) >= 0;
+            const bool beside = !(facet.wFlags & FACET_POLYGON) && sideWeight(layer, f, 1, m) >= 0 &&
+                                sideWeight(layer, f, 4, m) >= 0;
             if (beside) {
                 ++held;
-                EXPECT_FLOAT_EQ(sideWeight(facet, 1, m), c.weight);
-                EXPECT_FLOAT_EQ(sideWeight(facet, 4, m), c.weight);
-                EXPECT_FLOAT_EQ(sideWeight(facet, 4, 5), 0.5f);
-                EXPECT_FLOAT_EQ(sideWeight(facet, 5, 1), 0.0f);
+                EXPECT_FLOAT_EQ(sideWeight(layer, f, 1, m), c.weight);
+                EXPECT_FLOAT_EQ(sideWeight(layer, f, 4, m), c.weight);
+                EXPECT_FLOAT_EQ(sideWeight(layer, f, 4, 5), 0.5f);
+                EXPECT_FLOAT_EQ(sideWeight(layer, f, 5, 1), 0.0f);
             }
         }
         EXPECT_EQ(held, c.triangles ? 1 : 0);
@@ -218,7 +218,7 @@ TEST_F(SubdivPart, TheNewOutlineEdgesTakeTheWeightOfTheEdgeTheySplit)
         for (int f = 0; f < layer->iNbFacet; ++f) {
             const std::vector<uint32_t> n = nodesOf(layer->pFacet[f]);
             for (size_t j = 0; j < n.size(); ++j)
-                EXPECT_LT(sideWeight(layer->pFacet[f], n[j], n[(j + 1) % n.size()]), 100.0f);
+                EXPECT_LT(sideWeight(layer, f, n[j], n[(j + 1) % n.size()]), 100.0f);
         }
         bool whole = false, toMiddle = false;
         for (int v = 0; v < layer->iNbVector; ++v) {
