@@ -21,6 +21,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,6 +31,7 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include "drawing/threads.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -497,6 +500,7 @@ struct Operand {
     bool reversed = false;
     std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
+    std::vector<int32_t> faulty;                        // facets that show a fault, in the operand's numbering
 };
 
 // ---- a box tree over triangles. The triangles are put in the order of a space-filling curve through their
@@ -792,12 +796,34 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
     return tol;
 }
 
+// ---- work on several cores.
+// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
+// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
+// is thrown again here once every part is done.
+template <class F>
+void EachOnCores(size_t count, size_t least, F&& f)
+{
+    std::exception_ptr failed;
+    std::mutex lock;
+    inParts(int(count), int(least), [&](int begin, int end) {
+        try {
+            for (int i = begin; i < end; i++)
+                f(size_t(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 // ---- run state.
 struct Run {
     Tolerance tol;
     PointTable table;
     Operand op[2];
-    std::vector<int32_t> faulty;   // facets that show a fault, in the failing operand's numbering
     int16_t code = KERR_OK;
 };
 
@@ -891,7 +917,7 @@ float FloatAbove(double x)
     return double(f) < x ? std::nextafter(f, HUGE_VALF) : f;
 }
 
-bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
+bool MakeTri(const Run& run, Operand& op, int a, int b, int c, int face)
 {
     Tri t;
     t.v[0] = a;
@@ -918,7 +944,7 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
 // are turned to agree with the others. uses holds, sorted, every undirected edge with its facets and directions.
 // KERR_ORIENTATION, with the two facets in the run's faulty list, when a part cannot be oriented (a facet whose
 // neighbours ask for both orientations).
-int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
+int16_t Reorient(Operand& op, const KeyIndex& uses, size_t facets)
 {
     // The facets across each edge that two facets share, and whether the two must end opposite (they run it the
     // same way) or alike: in rows per facet.
@@ -975,8 +1001,8 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
                     turn[size_t(l.facet)] = want;
                     queue.push_back(l.facet);
                 } else if (turn[size_t(l.facet)] != want) {
-                    run.faulty.push_back(std::min(f, l.facet));
-                    run.faulty.push_back(std::max(f, l.facet));
+                    op.faulty.push_back(std::min(f, l.facet));
+                    op.faulty.push_back(std::max(f, l.facet));
                     return KERR_ORIENTATION;
                 }
             }
@@ -994,14 +1020,13 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
-// Loads an operand; the code of its first fault, or KERR_OK.
-int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
+// Loads the facets of an operand whose nodes are in the point table (map: the point of each node), into op; the
+// code of its first fault, or KERR_OK. Only reads the run: the two operands may be loaded at once.
+int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, const std::vector<int>& map,
+                    bool reversed, bool acceptOpen)
 {
-    Operand& op = run.op[which];
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
-    std::vector<int> map;
-    run.table.AddAll(mesh.nodes, map);
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
@@ -1075,7 +1100,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                     const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
                                       run.table.pts[size_t(corner[2])]};
                     if (Len(Newell(at, 3)) <= run.tol.area) {
-                        run.faulty.push_back(int32_t(f));
+                        op.faulty.push_back(int32_t(f));
                         return KERR_ZEROAREA;
                     }
                     addTriangle(f, corner, mark);
@@ -1111,7 +1136,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             pts.push_back(run.table.pts[size_t(id)]);
         const V3 nw = Newell(pts.data(), pts.size());
         if (loop.size() < 3 || Len(nw) <= run.tol.area) {
-            run.faulty.push_back(int32_t(f));
+            op.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
         }
         if (loop.size() == 3) {
@@ -1130,13 +1155,13 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                     if (j == i + 1 || (i == 0 && j == n - 1))
                         continue;
                     if (SegmentsCross2(&xy[2 * i], &xy[2 * ((i + 1) % n)], &xy[2 * j], &xy[2 * ((j + 1) % n)])) {
-                        run.faulty.push_back(int32_t(f));
+                        op.faulty.push_back(int32_t(f));
                         return KERR_SELFCROSSING;
                     }
                 }
             std::unordered_set<int> seen(loop.begin(), loop.end());
             if (seen.size() != loop.size()) {
-                run.faulty.push_back(int32_t(f));
+                op.faulty.push_back(int32_t(f));
                 return KERR_SELFCROSSING;
             }
         }
@@ -1193,8 +1218,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
                 if (j - i > 2) {
-                    run.faulty.push_back(slot);
-                    run.faulty.push_back(f);
+                    op.faulty.push_back(slot);
+                    op.faulty.push_back(f);
                     return KERR_ORIENTATION;
                 }
                 clashing = true;
@@ -1202,7 +1227,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             slot = f;
         }
         if (!acceptOpen && j - i == 1) {
-            run.faulty.push_back(up < 0 ? down : up);
+            op.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
         if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
@@ -1216,7 +1241,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         if (triangleEach)
             for (auto& e : dirUse.entries)
                 e.second = 2 * facetOf(e.second) + (e.second & 1);
-        const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
+        const int16_t code = Reorient(op, dirUse, mesh.faces.size());
         if (code != KERR_OK)
             return code;
     }
@@ -1535,8 +1560,17 @@ void MarkDomains(CDT& cdt)
     }
 }
 
-bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector<int>& interior,
-                 std::vector<Piece>& out)
+// The pieces of a cut triangle before their new points are in the point table: a corner below 0 is the point
+// fresh[-1 - corner], made where two constraints cross.
+struct Cut {
+    std::vector<Piece> pieces;
+    std::vector<V3> fresh;
+    bool made = false;
+};
+
+// Cuts triangle ti of operand w along its sections. Only reads the run and the sections: triangles are cut side
+// by side on several cores, and their new points numbered after, in turn (PlaceCut).
+void CutTriangle(const Run& run, const Sections& sec, int w, int ti, const std::vector<int>& interior, Cut& out)
 {
     const Tri& t = run.op[w].tris[ti];
     Proj pr;
@@ -1596,7 +1630,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
             continue;
         cdt.insert_constraint(*hp, *hq);
     }
-    // Vertices made where two constraints cross get their own point, lifted onto the triangle's plane.
+    // Vertices made where two constraints cross get a point of their own, lifted onto the triangle's plane.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
         if (v->info().id >= 0)
             continue;
@@ -1607,23 +1641,43 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         c[pr.v] = y;
         const double nn[3] = {t.n.x, t.n.y, t.n.z};
         c[wc] = -(t.d + nn[pr.u] * x + nn[pr.v] * y) / nn[wc];
-        v->info().id = run.table.Add(V3{c[0], c[1], c[2]});
+        out.fresh.push_back(V3{c[0], c[1], c[2]});
+        v->info().id = -int(out.fresh.size());
     }
     MarkDomains(cdt);
-    const size_t first = out.size();
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (f->info() % 2 != 1)
             continue;
         Piece p;
         for (int k = 0; k < 3; k++)
             p.v[k] = f->vertex(k)->info().id;
-        if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
-            continue;
         p.face = t.face;
         p.tri = ti;
-        out.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
+        out.pieces.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
     }
-    // The pieces must cover the triangle: a gap would be a hole in the result.
+    out.made = true;
+}
+
+// Numbers the new points of a cut of triangle ti of operand w in the point table, in the order they were made,
+// and appends its pieces to out (those that the numbering leaves with two corners at one point are dropped).
+// Whether the pieces cover the triangle: a gap would be a hole in the result.
+bool PlaceCut(Run& run, int w, int ti, const Cut& cut, std::vector<Piece>& out)
+{
+    if (!cut.made)
+        return false;
+    std::vector<int> fresh(cut.fresh.size());
+    for (size_t i = 0; i < cut.fresh.size(); i++)
+        fresh[i] = run.table.Add(cut.fresh[i]);
+    const size_t first = out.size();
+    for (Piece p : cut.pieces) {
+        for (int& v : p.v)
+            if (v < 0)
+                v = fresh[size_t(-1 - v)];
+        if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
+            continue;
+        out.push_back(p);
+    }
+    const Tri& t = run.op[w].tris[size_t(ti)];
     const V3 a = run.table.pts[size_t(t.v[0])], b = run.table.pts[size_t(t.v[1])], c = run.table.pts[size_t(t.v[2])];
     const double area = Len(Cross(b - a, c - a)) / 2;
     const double perimeter = Len(b - a) + Len(c - b) + Len(a - c);
@@ -1789,6 +1843,7 @@ const std::vector<int32_t>& BoolKernel_FaultyFacets() { return gFaulty; }
 int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, bool bOpen, KMESH* out,
                        KVOLUME* vol)
 {
+
     gFaulty.clear();
     if (out)
         *out = KMESH{};
@@ -1800,9 +1855,23 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024, run.tol.dist);
     const bool revA = action == KACT_UNION || action == KACT_BMINUSA || action == KACT_BOUTSIDE;
     const bool revB = action == KACT_UNION || action == KACT_AMINUSB || action == KACT_AOUTSIDE;
-    run.code = LoadOperand(run, 0, a, single ? false : revA, single ? false : aOpen);
+    // The nodes of the operands go into the point table in turn (the second's merge with the first's points);
+    // their facets, loaded from the table without changing it, are loaded side by side on several cores.
+    const KMESH* meshes[2] = {&a, single ? nullptr : b};
+    std::vector<int> maps[2];
+    for (int w = 0; w < 2; w++)
+        if (meshes[w])
+            run.table.AddAll(meshes[w]->nodes, maps[w]);
+    const bool reversed[2] = {single ? false : revA, revB}, open[2] = {single ? false : aOpen, bOpen};
+    int16_t codes[2] = {KERR_OK, KERR_OK};
+    EachOnCores(meshes[1] ? 2 : 1, 2, [&](size_t w) {
+        codes[w] = LoadOperand(run, run.op[w], int(w), *meshes[w], maps[w], reversed[w], open[w]);
+    });
+    for (std::vector<int>& map : maps)
+        map = {};
+    run.code = codes[0];
     if (run.code != KERR_OK) {
-        gFaulty = run.faulty;
+        gFaulty = run.op[0].faulty;
         return run.code;
     }
     if (action == KACT_CLOSURE)
@@ -1814,16 +1883,15 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     if (!b)
         return KERR_BNOTCLOSED;
-    run.code = LoadOperand(run, 1, *b, revB, bOpen);
+    run.code = codes[1];
     if (run.code != KERR_OK) {
-        gFaulty = run.faulty;
+        gFaulty = run.op[1].faulty;
         return run.code;
     }
 
     // Sections of the facet pairs.
     BoxTree tree[2];
-    tree[0].Build(run.op[0].tris, run.tol.dist);
-    tree[1].Build(run.op[1].tris, run.tol.dist);
+    EachOnCores(2, 2, [&](size_t w) { tree[w].Build(run.op[w].tris, run.tol.dist); });
     Sections sec;
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
@@ -1906,7 +1974,23 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             }
         }
 
-    // Cut the touched triangles; untouched ones stay whole and are classified per connected region.
+    // Cut the touched triangles (side by side on several cores, their new points then numbered in turn);
+    // untouched ones stay whole and are classified per connected region.
+    std::vector<std::pair<int, int>> toCut;   // operand, triangle
+    for (int w = 0; w < 2; w++)
+        for (size_t ti = 0; ti < run.op[w].tris.size(); ti++)
+            if (touched[w][ti])
+                toCut.push_back({w, int(ti)});
+    std::vector<Cut> cuts(toCut.size());
+    EachOnCores(toCut.size(), 64, [&](size_t i) {
+        const auto [w, ti] = toCut[i];
+        try {
+            CutTriangle(run, sec, w, ti, sec.WorkOf(w, ti).points, cuts[i]);
+        } catch (...) {
+            cuts[i].made = false;
+        }
+    });
+    size_t nextCut = 0;
     std::vector<int> keep[2];
     for (int w = 0; w < 2; w++) {
         const Operand& op = run.op[w];
@@ -1920,7 +2004,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 cut.clear();
                 bool made = false;
                 try {
-                    made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
+                    made = PlaceCut(run, w, int(ti), cuts[nextCut++], cut);
                 } catch (...) {
                     made = false;
                 }
@@ -1982,22 +2066,33 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (int w = 0; w < 2; w++) {
             std::vector<int> queue;
             std::vector<int> pending;
-            for (size_t i = 0; i < pieces[w].size(); i++) {
-                if (keep[w][i] >= 0) {
-                    continue;
-                }
-                const Piece& p = pieces[w][i];
+            // The wide pieces' rays, side by side on several cores (-1 for a sliver).
+            std::vector<int> unclassified, classes;
+            for (size_t i = 0; i < pieces[w].size(); i++)
+                if (keep[w][i] < 0)
+                    unclassified.push_back(int(i));
+            classes.resize(unclassified.size());
+            EachOnCores(unclassified.size(), 256, [&](size_t u) {
+                const Piece& p = pieces[w][size_t(unclassified[u])];
                 const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
                 const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
                 const double area2 = Len(Cross(b - a, c - a));
                 if (per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver) {
-                    pending.push_back(int(i));
-                    continue;
+                    classes[u] = -1;
+                    return;
                 }
                 const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
                 const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][i] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
-                queue.push_back(int(i));
+                classes[u] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
+            });
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                const int i = unclassified[u];
+                if (classes[u] < 0) {
+                    pending.push_back(i);
+                    continue;
+                }
+                keep[w][size_t(i)] = classes[u];
+                queue.push_back(i);
             }
             // The class of the pieces in the queue spreads to their unclassified neighbours.
             auto spread = [&] {
@@ -2163,15 +2258,19 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         op.across = {};
     }
     out->nodes.reserve(kept.size() / 2 + 4);
+    // The result's nodes numbered in the order the facets first use them; the facets then written side by side on
+    // several cores.
+    for (Kept& k : kept)
+        for (int& v : k.v)
+            v = node(v);
     out->faces.resize(kept.size());
-    for (size_t i = 0; i < kept.size(); i++) {
+    EachOnCores(kept.size(), 1 << 14, [&](size_t i) {
         const Kept& k = kept[i];
         KFACE& f = out->faces[i];
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
-        int32_t nodes[3];
         uint16_t marks[3];
         for (int e = 0; e < 3; e++) {
             uint16_t mark = 0;
@@ -2182,12 +2281,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                  (!run.op[k.w].smoothPairs.empty() &&
                   run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
-            nodes[e] = node(k.v[e]);
             marks[e] = mark;
         }
-        f.nodes.assign(nodes, nodes + 3);
+        f.nodes.assign(k.v, k.v + 3);
         f.marks.assign(marks, marks + 3);
-    }
+    });
     return KERR_OK;
 }
 
