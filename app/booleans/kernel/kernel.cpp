@@ -1992,9 +1992,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     });
     size_t nextCut = 0;
     std::vector<int> keep[2];
+    std::vector<int> wholePiece[2];   // untouched triangle -> its piece
     for (int w = 0; w < 2; w++) {
         const Operand& op = run.op[w];
         std::vector<int> region(op.tris.size(), -1);
+        wholePiece[w].assign(op.tris.size(), -1);
         std::vector<int> regionClass;
         pieces[w].reserve(op.tris.size() + 8 * size_t(std::count(touched[w].begin(), touched[w].end(), 1)));
         keep[w].reserve(pieces[w].capacity());
@@ -2042,14 +2044,22 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 }
             }
             const Tri& t = op.tris[ti];
+            wholePiece[w][ti] = int(pieces[w].size());
             pieces[w].push_back(Piece{{t.v[0], t.v[1], t.v[2]}, t.face, int(ti)});
             keep[w].push_back(regionClass[size_t(region[ti])]);
         }
     }
-    // Pieces of cut triangles. A piece wide enough is classified by a ray from its incentre; a sliver along the
-    // section takes the class of a neighbour of its own operand across an edge that the other operand does not
-    // use (so not across the section), and only when it has none is it classified by its own ray, whose class
-    // its unclassified slivers across such edges then take in turn.
+    // Which operands' pieces use each node (bits).
+    std::vector<uint8_t> nodeUsers(run.table.pts.size(), 0);
+    for (int w = 0; w < 2; w++)
+        for (const Piece& p : pieces[w])
+            for (int k = 0; k < 3; k++)
+                nodeUsers[size_t(p.v[k])] |= uint8_t(1 << w);
+    // Pieces of cut triangles. A piece wide enough takes the class of the whole triangles or wide pieces of its own
+    // operand it is joined to across edges off the section, or else of a ray from its incentre; a sliver along
+    // the section takes the class of a neighbour of its own operand across an edge that the other operand does
+    // not use (so not across the section), and only when it has none is it classified by its own ray, whose
+    // class its unclassified slivers across such edges then take in turn.
     {
         size_t open = 0;   // pieces still to classify
         for (int w = 0; w < 2; w++)
@@ -2066,25 +2076,87 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (int w = 0; w < 2; w++) {
             std::vector<int> queue;
             std::vector<int> pending;
-            // The wide pieces' rays, side by side on several cores (-1 for a sliver).
+            const Operand& op = run.op[w];
+            const auto them = uint8_t(1 << (1 - w));
+            // The pieces to classify, and for each its class: -1 for a sliver, -2 for a wide piece not yet
+            // classified.
             std::vector<int> unclassified, classes;
+            std::vector<int> slot(pieces[w].size(), -1);   // piece -> its place in unclassified
             for (size_t i = 0; i < pieces[w].size(); i++)
-                if (keep[w][i] < 0)
+                if (keep[w][i] < 0) {
+                    slot[i] = int(unclassified.size());
                     unclassified.push_back(int(i));
+                }
             classes.resize(unclassified.size());
-            EachOnCores(unclassified.size(), 256, [&](size_t u) {
+            std::vector<V3> centres(unclassified.size());
+            EachOnCores(unclassified.size(), 1024, [&](size_t u) {
                 const Piece& p = pieces[w][size_t(unclassified[u])];
                 const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
                 const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
                 const double area2 = Len(Cross(b - a, c - a));
-                if (per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver) {
-                    classes[u] = -1;
-                    return;
-                }
-                const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
-                const Tri& src = run.op[w].tris[size_t(p.tri)];
-                classes[u] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
+                const bool sliver = per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver;
+                classes[u] = sliver ? -1 : -2;
+                if (!sliver)
+                    centres[u] = (a * la + b * lb + c * lc) * (1.0 / per);
             });
+            // A wide piece beside a whole triangle of its own operand, across a side of its own triangle whose two
+            // nodes are not both used by the other operand, lies on the side of every section that the triangle
+            // lies on: it takes that triangle's class (its region's ray), and so do the wide pieces it reaches
+            // across such edges, without a ray of their own.
+            std::vector<int> reached;
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                if (classes[u] != -2)
+                    continue;
+                const Piece& p = pieces[w][size_t(unclassified[u])];
+                const Tri& t = op.tris[size_t(p.tri)];
+                for (int k = 0; k < 3 && classes[u] == -2; k++) {
+                    const int a = p.v[k], b = p.v[(k + 1) % 3];
+                    if (nodeUsers[size_t(a)] & nodeUsers[size_t(b)] & them)
+                        continue;
+                    for (int j = 0; j < 3; j++) {
+                        if (t.v[j] != a || t.v[(j + 1) % 3] != b)
+                            continue;
+                        const int side = op.across[3 * size_t(p.tri) + size_t(j)];
+                        if (side >= 0 && !touched[w][size_t(side / 3)]) {
+                            classes[u] = keep[w][size_t(wholePiece[w][size_t(side / 3)])];
+                            reached.push_back(int(u));
+                        }
+                        break;
+                    }
+                }
+            }
+            // The class of the wide pieces in reached spreads to the wide pieces they are joined to across edges
+            // that the other operand's pieces do not use and whose two nodes are not both theirs.
+            auto reach = [&] {
+                while (!reached.empty()) {
+                    const int u = reached.back();
+                    reached.pop_back();
+                    const Piece& p = pieces[w][size_t(unclassified[size_t(u)])];
+                    for (int k = 0; k < 3; k++) {
+                        const int a = p.v[k], b = p.v[(k + 1) % 3];
+                        if (users[EdgeKey(a, b)] != (1 << w) ||
+                            (nodeUsers[size_t(a)] & nodeUsers[size_t(b)] & them))
+                            continue;
+                        const int* other = across[w].Find(DirKey(b, a));
+                        if (!other || classes[size_t(slot[size_t(*other)])] != -2)
+                            continue;
+                        classes[size_t(slot[size_t(*other)])] = classes[size_t(u)];
+                        reached.push_back(slot[size_t(*other)]);
+                    }
+                }
+            };
+            reach();
+            // The wide pieces still unreached: the first of each run of them is classified by a ray from its
+            // incentre, and the others it reaches take its class.
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                if (classes[u] != -2)
+                    continue;
+                const Piece& p = pieces[w][size_t(unclassified[u])];
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                classes[u] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centres[u]);
+                reached.push_back(int(u));
+                reach();
+            }
             for (size_t u = 0; u < unclassified.size(); u++) {
                 const int i = unclassified[u];
                 if (classes[u] < 0) {
@@ -2133,13 +2205,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     {
         // Only pieces whose three nodes both operands use can be shared: the others are passed by without a
         // lookup (they are nearly all of them).
-        std::vector<uint8_t> users(run.table.pts.size(), 0);
-        for (int w = 0; w < 2; w++)
-            for (const Piece& p : pieces[w])
-                for (int k = 0; k < 3; k++)
-                    users[size_t(p.v[k])] |= uint8_t(1 << w);
         auto shared = [&](const Piece& p) {
-            return (users[size_t(p.v[0])] & users[size_t(p.v[1])] & users[size_t(p.v[2])]) == 3;
+            return (nodeUsers[size_t(p.v[0])] & nodeUsers[size_t(p.v[1])] & nodeUsers[size_t(p.v[2])]) == 3;
         };
         struct Corners {
             int v[3];
