@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "booleans/kernel/kernel.h"
 #include "kernel_meshes.h"
@@ -512,6 +514,49 @@ TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
             ASSERT_EQ(BoolKernel_Run(action, c.copiedA, &c.copiedB, false, false, &out, nullptr), KERR_OK);
             EXPECT_TRUE(SameMesh(out, expected)) << "action " << action;
         }
+    }
+}
+
+// The edge between the two triangles of each of a torus's quadrangles, hidden in the operand, stays hidden in the
+// result wherever the result keeps it between two facets, the triangles whole or in pieces: for an operand loaded
+// reversed or not.
+TEST(KernelBoolean, HiddenEdgesOfTriangleOperandsStayHidden)
+{
+    KMESH torus = Torus(5.0, 1.5, 60, 20);
+    std::set<std::pair<XYZ, XYZ>, bool (*)(const std::pair<XYZ, XYZ>&, const std::pair<XYZ, XYZ>&)> diagonals(
+        [](const std::pair<XYZ, XYZ>& x, const std::pair<XYZ, XYZ>& y) {
+            auto key = [](const std::pair<XYZ, XYZ>& e) {
+                return std::make_tuple(e.first.x, e.first.y, e.first.z, e.second.x, e.second.y, e.second.z);
+            };
+            return key(x) < key(y);
+        });
+    auto edge = [](const XYZ& p, const XYZ& q) {
+        return std::make_tuple(p.x, p.y, p.z) < std::make_tuple(q.x, q.y, q.z) ? std::make_pair(p, q)
+                                                                                : std::make_pair(q, p);
+    };
+    for (size_t f = 0; f + 1 < torus.faces.size(); f += 2)
+        for (size_t i = 0; i < 3; i++)
+            for (size_t j = 0; j < 3; j++) {
+                KFACE &first = torus.faces[f], &second = torus.faces[f + 1];
+                if (first.nodes[i] == second.nodes[(j + 1) % 3] && first.nodes[(i + 1) % 3] == second.nodes[j]) {
+                    first.marks[i] = second.marks[j] = KMARK_HIDDEN;
+                    diagonals.insert(edge(torus.nodes[size_t(first.nodes[i])],
+                                          torus.nodes[size_t(first.nodes[(i + 1) % 3])]));
+                }
+            }
+    ASSERT_EQ(diagonals.size(), 1200u);
+    const KMESH box = Box(3.1, -2.3, -2.2, 8.3, 2.7, 2.4, 0.2, 0.1, 0.3);
+    for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_BMINUSA}) {
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(action, torus, &box, false, false, &out, nullptr), KERR_OK) << "action " << action;
+        size_t kept = 0;
+        for (const KFACE& f : out.faces)
+            for (size_t i = 0; i < f.nodes.size(); i++)
+                if (diagonals.count(edge(out.nodes[size_t(f.nodes[i])], out.nodes[size_t(f.nodes[(i + 1) % 3])]))) {
+                    kept++;
+                    EXPECT_EQ(f.marks[i], KMARK_HIDDEN) << "action " << action;
+                }
+        EXPECT_GT(kept, 100u) << "action " << action;
     }
 }
 

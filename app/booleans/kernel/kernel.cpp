@@ -18,6 +18,7 @@
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -487,6 +488,7 @@ std::vector<int> PairSides(size_t count, Corner corner)
 
 // ---- a loaded operand: triangles over the point table.
 struct Tri {
+    Tri() {}   // left unwritten: a table of them is written by the threads that fill it
     int v[3];
     int face;        // index of the operand facet it comes from
     V3 n;            // unit normal (right-hand rule over v as loaded)
@@ -917,9 +919,9 @@ float FloatAbove(double x)
     return double(f) < x ? std::nextafter(f, HUGE_VALF) : f;
 }
 
-bool MakeTri(const Run& run, Operand& op, int a, int b, int c, int face)
+// Triangle t over points a, b, c of the table; false, t unfinished, for a sliver.
+bool FillTri(const Run& run, Tri& t, int a, int b, int c, int face)
 {
-    Tri t;
     t.v[0] = a;
     t.v[1] = b;
     t.v[2] = c;
@@ -935,6 +937,14 @@ bool MakeTri(const Run& run, Operand& op, int a, int b, int c, int face)
         t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
         t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
     }
+    return true;
+}
+
+bool MakeTri(const Run& run, Operand& op, int a, int b, int c, int face)
+{
+    Tri t;
+    if (!FillTri(run, t, a, b, c, face))
+        return false;
     op.tris.push_back(t);
     return true;
 }
@@ -1060,52 +1070,105 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
         for (const Tri& t : op.tris)
             listUses(size_t(t.face), t.v, 3);
     };
+    // The hidden edges of facet f (its corners and the marks of the edges leaving them): a hidden edge that two
+    // facets share joins them.
+    auto noteHidden = [&](size_t f, const int* corner, const uint16_t* mark, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            if (mark[i] & KMARK_HIDDEN) {
+                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % n]), int(f));
+                if (!first && h->second != int(f))
+                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+            }
+    };
+    const size_t nodeCount = mesh.nodes.size();
+    // Facet f as a plain triangle: three nodes that stay three points, as loaded (turned over for an operand
+    // loaded reversed), with the marks of the edges leaving its corners. False for any other facet.
+    auto plainTriangle = [&](size_t f, int* corner, uint16_t* mark) {
+        const KFACE& face = mesh.faces[f];
+        if (face.nodes.size() != 3)
+            return false;
+        const int32_t* fn = face.nodes.data();
+        if (size_t(uint32_t(fn[0])) >= nodeCount || size_t(uint32_t(fn[1])) >= nodeCount ||
+            size_t(uint32_t(fn[2])) >= nodeCount)
+            return false;
+        for (size_t i = 0; i < 3; i++)
+            corner[i] = map[size_t(fn[i])];
+        if (corner[0] == corner[1] || corner[1] == corner[2] || corner[2] == corner[0])
+            return false;
+        for (size_t i = 0; i < 3; i++)
+            mark[i] = i < face.marks.size() ? face.marks[i] : 0;
+        if (reversed) {
+            // as the general loop turns them below
+            std::swap(corner[0], corner[2]);
+            const uint16_t m0 = mark[0];
+            mark[0] = mark[1];
+            mark[1] = m0;
+        }
+        return true;
+    };
+    auto hasArea = [&](const int* corner) {
+        const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
+                          run.table.pts[size_t(corner[2])]};
+        return Len(Newell(at, 3)) > run.tol.area;
+    };
+    // An operand whose every facet is a plain triangle of area, not a sliver, has one triangle a facet, of its
+    // number: they are made side by side on several cores. Any other facet, and the facets are loaded one by one
+    // below (which tells the fault, if any, of the first facet that has one).
+    {
+        const size_t n = mesh.faces.size();
+        std::atomic<bool> plain{true};
+        op.tris.resize(n);
+        op.faces.resize(n);
+        EachOnCores(n, 1 << 14, [&](size_t f) {
+            int corner[3];
+            uint16_t mark[3];
+            if (!plain.load(std::memory_order_relaxed))
+                return;
+            if (!plainTriangle(f, corner, mark) || !hasArea(corner) ||
+                !FillTri(run, op.tris[f], corner[0], corner[1], corner[2], int(f)))
+                plain.store(false, std::memory_order_relaxed);
+            op.faces[f] = &mesh.faces[f];
+        });
+        if (plain) {
+            for (size_t f = 0; f < n; f++) {
+                const KFACE& face = mesh.faces[f];
+                if (std::none_of(face.marks.begin(), face.marks.end(), [](uint16_t m) { return m & KMARK_HIDDEN; }))
+                    continue;
+                int corner[3];
+                uint16_t mark[3];
+                plainTriangle(f, corner, mark);
+                noteHidden(f, corner, mark, 3);
+            }
+        } else {
+            op.tris.clear();
+            op.faces.clear();
+        }
+    }
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
     auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
         const bool listed = !triangleEach;
         if (listed)
             listUses(f, corner, 3);
-        for (size_t i = 0; i < 3; i++)
-            if (mark[i] & KMARK_HIDDEN) {
-                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
-                if (!first && h->second != int(f))
-                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-            }
+        noteHidden(f, corner, mark, 3);
         op.faces.push_back(&mesh.faces[f]);
         if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1) && !listed) {
             notTriangleEach();
             listUses(f, corner, 3);
         }
     };
-    const size_t nodeCount = mesh.nodes.size();
-    for (size_t f = 0; f < mesh.faces.size(); f++) {
+    for (size_t f = op.faces.size(); f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
-        if (face.nodes.size() == 3) {
+        {
             // The common facet, three distinct nodes, without the general loop's copies.
-            const int32_t* fn = face.nodes.data();
-            if (size_t(uint32_t(fn[0])) < nodeCount && size_t(uint32_t(fn[1])) < nodeCount &&
-                size_t(uint32_t(fn[2])) < nodeCount) {
-                int corner[3] = {map[size_t(fn[0])], map[size_t(fn[1])], map[size_t(fn[2])]};
-                if (corner[0] != corner[1] && corner[1] != corner[2] && corner[2] != corner[0]) {
-                    uint16_t mark[3];
-                    for (size_t i = 0; i < 3; i++)
-                        mark[i] = i < face.marks.size() ? face.marks[i] : 0;
-                    if (reversed) {
-                        // as the general loop turns them below
-                        std::swap(corner[0], corner[2]);
-                        const uint16_t m0 = mark[0];
-                        mark[0] = mark[1];
-                        mark[1] = m0;
-                    }
-                    const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
-                                      run.table.pts[size_t(corner[2])]};
-                    if (Len(Newell(at, 3)) <= run.tol.area) {
-                        op.faulty.push_back(int32_t(f));
-                        return KERR_ZEROAREA;
-                    }
-                    addTriangle(f, corner, mark);
-                    continue;
+            int corner[3];
+            uint16_t mark[3];
+            if (plainTriangle(f, corner, mark)) {
+                if (!hasArea(corner)) {
+                    op.faulty.push_back(int32_t(f));
+                    return KERR_ZEROAREA;
                 }
+                addTriangle(f, corner, mark);
+                continue;
             }
         }
         loop.clear();
@@ -1167,14 +1230,7 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
         }
         notTriangleEach();
         listUses(f, loop.data(), loop.size());
-        for (size_t i = 0; i < loop.size(); i++) {
-            const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            if (marks[i] & KMARK_HIDDEN) {
-                auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
-                if (!first && h->second != int(f))
-                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-            }
-        }
+        noteHidden(f, loop.data(), marks.data(), loop.size());
         op.faces.push_back(&face);
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
