@@ -731,6 +731,29 @@ struct BoxTree {
     }
 };
 
+// ---- work on several cores.
+// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
+// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
+// is thrown again here once every part is done.
+template <class F>
+void EachOnCores(size_t count, size_t least, F&& f)
+{
+    std::exception_ptr failed;
+    std::mutex lock;
+    inParts(int(count), int(least), [&](int begin, int end) {
+        try {
+            for (int i = begin; i < end; i++)
+                f(size_t(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 // ---- tolerances.
 // The tolerances of a run on operands a and b (b may be null), so that a solid gives the same result at any
 // scale and however finely it is meshed. Points are one point within a hundred-thousandth of the operands' size
@@ -745,21 +768,42 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
     constexpr double kOfPrecision = 4 * 1.1920929e-7;   // single precision steps at the largest coordinate
     constexpr double kUnitDist = 0.0006;  // the distance for which the area and ray tolerances were set
     constexpr double kSliverOfSize = 6e-4;   // of the common box's diagonal
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    double shortest2 = 1e300;
-    for (const KMESH* m : {&a, b}) {
-        if (!m)
-            continue;
-        for (const XYZ& p : m->nodes) {
-            const double c[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; k++) {
-                lo[k] = std::min(lo[k], c[k]);
-                hi[k] = std::max(hi[k], c[k]);
+    // The box of the nodes and the shortest edge, in parts of the operands' nodes and facets taken side by side
+    // on several cores (the least and the most of all parts are those of the whole).
+    struct Part {
+        const KMESH* mesh;
+        size_t first, last;
+        bool facets;
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        double shortest2 = 1e300;
+    };
+    constexpr size_t kPart = 1 << 15;
+    std::vector<Part> parts;
+    for (const KMESH* m : {&a, b})
+        if (m) {
+            for (size_t i = 0; i < m->nodes.size(); i += kPart)
+                parts.push_back(Part{m, i, std::min(i + kPart, m->nodes.size()), false});
+            for (size_t i = 0; i < m->faces.size(); i += kPart)
+                parts.push_back(Part{m, i, std::min(i + kPart, m->faces.size()), true});
+        }
+    EachOnCores(parts.size(), 2, [&](size_t which) {
+        Part& part = parts[which];
+        const KMESH* m = part.mesh;
+        if (!part.facets) {
+            for (size_t i = part.first; i < part.last; i++) {
+                const XYZ& p = m->nodes[i];
+                const double c[3] = {p.x, p.y, p.z};
+                for (int k = 0; k < 3; k++) {
+                    part.lo[k] = std::min(part.lo[k], c[k]);
+                    part.hi[k] = std::max(part.hi[k], c[k]);
+                }
             }
+            return;
         }
         const uint32_t count = uint32_t(m->nodes.size());
         const XYZ* at = m->nodes.data();
-        for (const KFACE& f : m->faces) {
+        for (size_t fi = part.first; fi < part.last; fi++) {
+            const KFACE& f = m->faces[fi];
             const int32_t* nodes = f.nodes.data();
             const size_t n = f.nodes.size();
             for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
@@ -769,10 +813,19 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
                 const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
                              dz = double(at[u].z) - at[v].z;
                 const double l2 = dx * dx + dy * dy + dz * dz;
-                if (l2 > 0 && l2 < shortest2)
-                    shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+                if (l2 > 0 && l2 < part.shortest2)
+                    part.shortest2 = l2;   // a repeated node (no length) is one node, not an edge
             }
         }
+    });
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    double shortest2 = 1e300;
+    for (const Part& part : parts) {
+        for (int k = 0; k < 3; k++) {
+            lo[k] = std::min(lo[k], part.lo[k]);
+            hi[k] = std::max(hi[k], part.hi[k]);
+        }
+        shortest2 = std::min(shortest2, part.shortest2);
     }
     Tolerance tol;
     if (lo[0] > hi[0])
@@ -796,29 +849,6 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
     // not on their finest edge.
     tol.sliver = std::max(kSliverOfSize * std::sqrt(diagonal2), 20 * precision);
     return tol;
-}
-
-// ---- work on several cores.
-// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
-// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
-// is thrown again here once every part is done.
-template <class F>
-void EachOnCores(size_t count, size_t least, F&& f)
-{
-    std::exception_ptr failed;
-    std::mutex lock;
-    inParts(int(count), int(least), [&](int begin, int end) {
-        try {
-            for (int i = begin; i < end; i++)
-                f(size_t(i));
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(lock);
-            if (!failed)
-                failed = std::current_exception();
-        }
-    });
-    if (failed)
-        std::rethrow_exception(failed);
 }
 
 // ---- run state.
@@ -2203,13 +2233,25 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             };
             reach();
             // The wide pieces still unreached: the first of each run of them is classified by a ray from its
-            // incentre, and the others it reaches take its class.
+            // incentre, and the others it reaches take its class. On several cores the rays of all of them are
+            // cast first, side by side, and those of the first of each run taken.
+            auto ray = [&](size_t u) {
+                const Piece& p = pieces[w][size_t(unclassified[u])];
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                return ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centres[u]);
+            };
+            std::vector<int> cast;
+            if (severalCores()) {
+                cast.assign(unclassified.size(), -1);
+                EachOnCores(unclassified.size(), 64, [&](size_t u) {
+                    if (classes[u] == -2)
+                        cast[u] = ray(u);
+                });
+            }
             for (size_t u = 0; u < unclassified.size(); u++) {
                 if (classes[u] != -2)
                     continue;
-                const Piece& p = pieces[w][size_t(unclassified[u])];
-                const Tri& src = run.op[w].tris[size_t(p.tri)];
-                classes[u] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centres[u]);
+                classes[u] = cast.empty() ? ray(u) : cast[u];
                 reached.push_back(int(u));
                 reach();
             }
