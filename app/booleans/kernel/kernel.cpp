@@ -13,8 +13,12 @@
 //    merges points closer than the tolerance, so both operands share the section's nodes.
 // 3. Every triangle that carries section points is cut by a constrained Delaunay triangulation of its corners,
 //    the points on its edges (gathered per edge, so that neighbours agree) and its section segments.
-// 4. Pieces are classified by a ray cast against the other operand (parity of crossings), or by the facing of
-//    a coplanar facet of the other operand; untouched triangles are classified per connected region.
+// 4. Untouched triangles are classified per connected region, by a ray cast against the other operand (parity
+//    of crossings); a piece of a cut triangle takes the class of the region or the pieces it is joined to off
+//    the section, or else that of its own ray, or of the facing of a coplanar facet of the other operand.
+// On several cores the steps that only read what the run has made (the operands' facets, the box trees, the cuts
+// before their new points are numbered, the rays, the result's facets) are shared among them; the result is the
+// one of a run on one core, bit for bit.
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
