@@ -2,9 +2,13 @@
 // and the faults that stop a run.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "booleans/kernel/kernel.h"
 #include "kernel_meshes.h"
@@ -458,6 +462,23 @@ TEST(KernelBoolean, TurnedFacetsAreTurnedBack)
     }
 }
 
+// Whether two meshes are the same bit for bit: their nodes, then their facets in order with their marks, flags,
+// colours and attributes.
+bool SameMesh(const KMESH& x, const KMESH& y)
+{
+    if (x.nodes.size() != y.nodes.size() || x.faces.size() != y.faces.size())
+        return false;
+    for (size_t i = 0; i < x.nodes.size(); i++)
+        if (x.nodes[i].x != y.nodes[i].x || x.nodes[i].y != y.nodes[i].y || x.nodes[i].z != y.nodes[i].z)
+            return false;
+    for (size_t f = 0; f < x.faces.size(); f++)
+        if (x.faces[f].nodes != y.faces[f].nodes || x.faces[f].marks != y.faces[f].marks ||
+            x.faces[f].flags != y.faces[f].flags || x.faces[f].colour != y.faces[f].colour ||
+            x.faces[f].attribute != y.faces[f].attribute)
+            return false;
+    return true;
+}
+
 // Nodes given more than once (as a mesh of loose facets gives them, each facet with copies of its own) are one node:
 // the copies, listed after the nodes, merge into them, alone or with the nodes of the other operand they meet, and
 // the result is the one of the operands drawn with shared nodes, bit for bit.
@@ -471,18 +492,6 @@ TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
                 n = int32_t(m.nodes.size() - 1);
             }
         return m;
-    };
-    auto same = [](const KMESH& x, const KMESH& y) {
-        if (x.nodes.size() != y.nodes.size() || x.faces.size() != y.faces.size())
-            return false;
-        for (size_t i = 0; i < x.nodes.size(); i++)
-            if (x.nodes[i].x != y.nodes[i].x || x.nodes[i].y != y.nodes[i].y || x.nodes[i].z != y.nodes[i].z)
-                return false;
-        for (size_t f = 0; f < x.faces.size(); f++)
-            if (x.faces[f].nodes != y.faces[f].nodes || x.faces[f].marks != y.faces[f].marks ||
-                x.faces[f].flags != y.faces[f].flags)
-                return false;
-        return true;
     };
     const KMESH sphere = Sphere(1.0, 12, 24), other = Sphere(1.0, 12, 24, 0.43, 0.31, 0.17);
     const KMESH cube = Box(0, 0, 0, 1, 1, 1), next = Box(1, 0, 0, 2, 1, 1);
@@ -503,7 +512,95 @@ TEST(KernelBoolean, NodesGivenTwiceAreOneNode)
             KMESH out, expected;
             ASSERT_EQ(BoolKernel_Run(action, c.a, &c.b, false, false, &expected, nullptr), KERR_OK);
             ASSERT_EQ(BoolKernel_Run(action, c.copiedA, &c.copiedB, false, false, &out, nullptr), KERR_OK);
-            EXPECT_TRUE(same(out, expected)) << "action " << action;
+            EXPECT_TRUE(SameMesh(out, expected)) << "action " << action;
+        }
+    }
+}
+
+// The edge between the two triangles of each of a torus's quadrangles, hidden in the operand, stays hidden in the
+// result wherever the result keeps it between two facets, the triangles whole or in pieces: for an operand loaded
+// reversed or not.
+TEST(KernelBoolean, HiddenEdgesOfTriangleOperandsStayHidden)
+{
+    KMESH torus = Torus(5.0, 1.5, 60, 20);
+    std::set<std::pair<XYZ, XYZ>, bool (*)(const std::pair<XYZ, XYZ>&, const std::pair<XYZ, XYZ>&)> diagonals(
+        [](const std::pair<XYZ, XYZ>& x, const std::pair<XYZ, XYZ>& y) {
+            auto key = [](const std::pair<XYZ, XYZ>& e) {
+                return std::make_tuple(e.first.x, e.first.y, e.first.z, e.second.x, e.second.y, e.second.z);
+            };
+            return key(x) < key(y);
+        });
+    auto edge = [](const XYZ& p, const XYZ& q) {
+        return std::make_tuple(p.x, p.y, p.z) < std::make_tuple(q.x, q.y, q.z) ? std::make_pair(p, q)
+                                                                                : std::make_pair(q, p);
+    };
+    for (size_t f = 0; f + 1 < torus.faces.size(); f += 2)
+        for (size_t i = 0; i < 3; i++)
+            for (size_t j = 0; j < 3; j++) {
+                KFACE &first = torus.faces[f], &second = torus.faces[f + 1];
+                if (first.nodes[i] == second.nodes[(j + 1) % 3] && first.nodes[(i + 1) % 3] == second.nodes[j]) {
+                    first.marks[i] = second.marks[j] = KMARK_HIDDEN;
+                    diagonals.insert(edge(torus.nodes[size_t(first.nodes[i])],
+                                          torus.nodes[size_t(first.nodes[(i + 1) % 3])]));
+                }
+            }
+    ASSERT_EQ(diagonals.size(), 1200u);
+    const KMESH box = Box(3.1, -2.3, -2.2, 8.3, 2.7, 2.4, 0.2, 0.1, 0.3);
+    for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_BMINUSA}) {
+        KMESH out;
+        ASSERT_EQ(BoolKernel_Run(action, torus, &box, false, false, &out, nullptr), KERR_OK) << "action " << action;
+        size_t kept = 0;
+        for (const KFACE& f : out.faces)
+            for (size_t i = 0; i < f.nodes.size(); i++)
+                if (diagonals.count(edge(out.nodes[size_t(f.nodes[i])], out.nodes[size_t(f.nodes[(i + 1) % 3])]))) {
+                    kept++;
+                    EXPECT_EQ(f.marks[i], KMARK_HIDDEN) << "action " << action;
+                }
+        EXPECT_GT(kept, 100u) << "action " << action;
+    }
+}
+
+// A run shares its work among the cores the process may use: on one core and on all of them it gives the same
+// result bit for bit, for every boolean, and the same fault with the same facets when an operand is not closed.
+TEST(KernelBoolean, OneCoreAndSeveralGiveOneResult)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "one core only";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; c++)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    // Large enough that every step is shared among the cores (the unions have more than 2 x 10^4 facets).
+    const KMESH sphere = Sphere(10.0, 72, 144), other = Sphere(10.0, 72, 144, 4.3, 3.1, 1.7);
+    const KMESH torus = Torus(5.0, 1.5, 150, 40), box = Box(3.1, -2.3, -2.2, 8.3, 2.7, 2.4, 0.2, 0.1, 0.3);
+    KMESH open = other;
+    open.faces.erase(open.faces.begin() + 5000);
+    struct Case {
+        const char* name;
+        const KMESH& a;
+        const KMESH& b;
+    } cases[] = {{"two spheres", sphere, other}, {"a torus and a box", torus, box}, {"an open second", sphere, open}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int action : {KACT_UNION, KACT_INTERSECTION, KACT_AMINUSB, KACT_XOR}) {
+            KMESH onOne, onAll;
+            ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+            const int16_t codeOne = BoolKernel_Run(action, c.a, &c.b, false, false, &onOne, nullptr);
+            const std::vector<int32_t> faultyOne = BoolKernel_FaultyFacets();
+            ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+            const int16_t codeAll = BoolKernel_Run(action, c.a, &c.b, false, false, &onAll, nullptr);
+            EXPECT_EQ(codeOne, codeAll) << "action " << action;
+            EXPECT_EQ(faultyOne, BoolKernel_FaultyFacets()) << "action " << action;
+            EXPECT_TRUE(SameMesh(onOne, onAll)) << "action " << action;
+            if (&c.b == &open)
+                EXPECT_EQ(codeAll, KERR_BNOTCLOSED);
+            else
+                EXPECT_GT(onAll.faces.size(), 1000u);
         }
     }
 }

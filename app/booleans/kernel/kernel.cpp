@@ -13,14 +13,21 @@
 //    merges points closer than the tolerance, so both operands share the section's nodes.
 // 3. Every triangle that carries section points is cut by a constrained Delaunay triangulation of its corners,
 //    the points on its edges (gathered per edge, so that neighbours agree) and its section segments.
-// 4. Pieces are classified by a ray cast against the other operand (parity of crossings), or by the facing of
-//    a coplanar facet of the other operand; untouched triangles are classified per connected region.
+// 4. Untouched triangles are classified per connected region, by a ray cast against the other operand (parity
+//    of crossings); a piece of a cut triangle takes the class of the region or the pieces it is joined to off
+//    the section, or else that of its own ray, or of the facing of a coplanar facet of the other operand.
+// On several cores the steps that only read what the run has made (the operands' facets, the box trees, the cuts
+// before their new points are numbered, the rays, the result's facets) are shared among them; the result is the
+// one of a run on one core, bit for bit.
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,6 +36,7 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include "drawing/threads.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -484,6 +492,7 @@ std::vector<int> PairSides(size_t count, Corner corner)
 
 // ---- a loaded operand: triangles over the point table.
 struct Tri {
+    Tri() {}   // left unwritten: a table of them is written by the threads that fill it
     int v[3];
     int face;        // index of the operand facet it comes from
     V3 n;            // unit normal (right-hand rule over v as loaded)
@@ -497,6 +506,7 @@ struct Operand {
     bool reversed = false;
     std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
+    std::vector<int32_t> faulty;                        // facets that show a fault, in the operand's numbering
 };
 
 // ---- a box tree over triangles. The triangles are put in the order of a space-filling curve through their
@@ -725,6 +735,29 @@ struct BoxTree {
     }
 };
 
+// ---- work on several cores.
+// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
+// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
+// is thrown again here once every part is done.
+template <class F>
+void EachOnCores(size_t count, size_t least, F&& f)
+{
+    std::exception_ptr failed;
+    std::mutex lock;
+    inParts(int(count), int(least), [&](int begin, int end) {
+        try {
+            for (int i = begin; i < end; i++)
+                f(size_t(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 // ---- tolerances.
 // The tolerances of a run on operands a and b (b may be null), so that a solid gives the same result at any
 // scale and however finely it is meshed. Points are one point within a hundred-thousandth of the operands' size
@@ -739,21 +772,42 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
     constexpr double kOfPrecision = 4 * 1.1920929e-7;   // single precision steps at the largest coordinate
     constexpr double kUnitDist = 0.0006;  // the distance for which the area and ray tolerances were set
     constexpr double kSliverOfSize = 6e-4;   // of the common box's diagonal
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    double shortest2 = 1e300;
-    for (const KMESH* m : {&a, b}) {
-        if (!m)
-            continue;
-        for (const XYZ& p : m->nodes) {
-            const double c[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; k++) {
-                lo[k] = std::min(lo[k], c[k]);
-                hi[k] = std::max(hi[k], c[k]);
+    // The box of the nodes and the shortest edge, in parts of the operands' nodes and facets taken side by side
+    // on several cores (the least and the most of all parts are those of the whole).
+    struct Part {
+        const KMESH* mesh;
+        size_t first, last;
+        bool facets;
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        double shortest2 = 1e300;
+    };
+    constexpr size_t kPart = 1 << 15;
+    std::vector<Part> parts;
+    for (const KMESH* m : {&a, b})
+        if (m) {
+            for (size_t i = 0; i < m->nodes.size(); i += kPart)
+                parts.push_back(Part{m, i, std::min(i + kPart, m->nodes.size()), false});
+            for (size_t i = 0; i < m->faces.size(); i += kPart)
+                parts.push_back(Part{m, i, std::min(i + kPart, m->faces.size()), true});
+        }
+    EachOnCores(parts.size(), 2, [&](size_t which) {
+        Part& part = parts[which];
+        const KMESH* m = part.mesh;
+        if (!part.facets) {
+            for (size_t i = part.first; i < part.last; i++) {
+                const XYZ& p = m->nodes[i];
+                const double c[3] = {p.x, p.y, p.z};
+                for (int k = 0; k < 3; k++) {
+                    part.lo[k] = std::min(part.lo[k], c[k]);
+                    part.hi[k] = std::max(part.hi[k], c[k]);
+                }
             }
+            return;
         }
         const uint32_t count = uint32_t(m->nodes.size());
         const XYZ* at = m->nodes.data();
-        for (const KFACE& f : m->faces) {
+        for (size_t fi = part.first; fi < part.last; fi++) {
+            const KFACE& f = m->faces[fi];
             const int32_t* nodes = f.nodes.data();
             const size_t n = f.nodes.size();
             for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
@@ -763,10 +817,19 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
                 const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
                              dz = double(at[u].z) - at[v].z;
                 const double l2 = dx * dx + dy * dy + dz * dz;
-                if (l2 > 0 && l2 < shortest2)
-                    shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+                if (l2 > 0 && l2 < part.shortest2)
+                    part.shortest2 = l2;   // a repeated node (no length) is one node, not an edge
             }
         }
+    });
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    double shortest2 = 1e300;
+    for (const Part& part : parts) {
+        for (int k = 0; k < 3; k++) {
+            lo[k] = std::min(lo[k], part.lo[k]);
+            hi[k] = std::max(hi[k], part.hi[k]);
+        }
+        shortest2 = std::min(shortest2, part.shortest2);
     }
     Tolerance tol;
     if (lo[0] > hi[0])
@@ -797,7 +860,6 @@ struct Run {
     Tolerance tol;
     PointTable table;
     Operand op[2];
-    std::vector<int32_t> faulty;   // facets that show a fault, in the failing operand's numbering
     int16_t code = KERR_OK;
 };
 
@@ -891,9 +953,9 @@ float FloatAbove(double x)
     return double(f) < x ? std::nextafter(f, HUGE_VALF) : f;
 }
 
-bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
+// Triangle t over points a, b, c of the table; false, t unfinished, for a sliver.
+bool FillTri(const Run& run, Tri& t, int a, int b, int c, int face)
 {
-    Tri t;
     t.v[0] = a;
     t.v[1] = b;
     t.v[2] = c;
@@ -909,6 +971,14 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
         t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
         t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
     }
+    return true;
+}
+
+bool MakeTri(const Run& run, Operand& op, int a, int b, int c, int face)
+{
+    Tri t;
+    if (!FillTri(run, t, a, b, c, face))
+        return false;
     op.tris.push_back(t);
     return true;
 }
@@ -918,7 +988,7 @@ bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
 // are turned to agree with the others. uses holds, sorted, every undirected edge with its facets and directions.
 // KERR_ORIENTATION, with the two facets in the run's faulty list, when a part cannot be oriented (a facet whose
 // neighbours ask for both orientations).
-int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
+int16_t Reorient(Operand& op, const KeyIndex& uses, size_t facets)
 {
     // The facets across each edge that two facets share, and whether the two must end opposite (they run it the
     // same way) or alike: in rows per facet.
@@ -975,8 +1045,8 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
                     turn[size_t(l.facet)] = want;
                     queue.push_back(l.facet);
                 } else if (turn[size_t(l.facet)] != want) {
-                    run.faulty.push_back(std::min(f, l.facet));
-                    run.faulty.push_back(std::max(f, l.facet));
+                    op.faulty.push_back(std::min(f, l.facet));
+                    op.faulty.push_back(std::max(f, l.facet));
                     return KERR_ORIENTATION;
                 }
             }
@@ -994,14 +1064,13 @@ int16_t Reorient(Run& run, Operand& op, const KeyIndex& uses, size_t facets)
     return KERR_OK;
 }
 
-// Loads an operand; the code of its first fault, or KERR_OK.
-int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
+// Loads the facets of an operand whose nodes are in the point table (map: the point of each node), into op; the
+// code of its first fault, or KERR_OK. Only reads the run: the two operands may be loaded at once.
+int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, const std::vector<int>& map,
+                    bool reversed, bool acceptOpen)
 {
-    Operand& op = run.op[which];
     op.reversed = reversed;
     const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
-    std::vector<int> map;
-    run.table.AddAll(mesh.nodes, map);
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
@@ -1035,52 +1104,105 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         for (const Tri& t : op.tris)
             listUses(size_t(t.face), t.v, 3);
     };
+    // The hidden edges of facet f (its corners and the marks of the edges leaving them): a hidden edge that two
+    // facets share joins them.
+    auto noteHidden = [&](size_t f, const int* corner, const uint16_t* mark, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            if (mark[i] & KMARK_HIDDEN) {
+                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % n]), int(f));
+                if (!first && h->second != int(f))
+                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+            }
+    };
+    const size_t nodeCount = mesh.nodes.size();
+    // Facet f as a plain triangle: three nodes that stay three points, as loaded (turned over for an operand
+    // loaded reversed), with the marks of the edges leaving its corners. False for any other facet.
+    auto plainTriangle = [&](size_t f, int* corner, uint16_t* mark) {
+        const KFACE& face = mesh.faces[f];
+        if (face.nodes.size() != 3)
+            return false;
+        const int32_t* fn = face.nodes.data();
+        if (size_t(uint32_t(fn[0])) >= nodeCount || size_t(uint32_t(fn[1])) >= nodeCount ||
+            size_t(uint32_t(fn[2])) >= nodeCount)
+            return false;
+        for (size_t i = 0; i < 3; i++)
+            corner[i] = map[size_t(fn[i])];
+        if (corner[0] == corner[1] || corner[1] == corner[2] || corner[2] == corner[0])
+            return false;
+        for (size_t i = 0; i < 3; i++)
+            mark[i] = i < face.marks.size() ? face.marks[i] : 0;
+        if (reversed) {
+            // as the general loop turns them below
+            std::swap(corner[0], corner[2]);
+            const uint16_t m0 = mark[0];
+            mark[0] = mark[1];
+            mark[1] = m0;
+        }
+        return true;
+    };
+    auto hasArea = [&](const int* corner) {
+        const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
+                          run.table.pts[size_t(corner[2])]};
+        return Len(Newell(at, 3)) > run.tol.area;
+    };
+    // An operand whose every facet is a plain triangle of area, not a sliver, has one triangle a facet, of its
+    // number: they are made side by side on several cores. Any other facet, and the facets are loaded one by one
+    // below (which tells the fault, if any, of the first facet that has one).
+    {
+        const size_t n = mesh.faces.size();
+        std::atomic<bool> plain{true};
+        op.tris.resize(n);
+        op.faces.resize(n);
+        EachOnCores(n, 1 << 14, [&](size_t f) {
+            int corner[3];
+            uint16_t mark[3];
+            if (!plain.load(std::memory_order_relaxed))
+                return;
+            if (!plainTriangle(f, corner, mark) || !hasArea(corner) ||
+                !FillTri(run, op.tris[f], corner[0], corner[1], corner[2], int(f)))
+                plain.store(false, std::memory_order_relaxed);
+            op.faces[f] = &mesh.faces[f];
+        });
+        if (plain) {
+            for (size_t f = 0; f < n; f++) {
+                const KFACE& face = mesh.faces[f];
+                if (std::none_of(face.marks.begin(), face.marks.end(), [](uint16_t m) { return m & KMARK_HIDDEN; }))
+                    continue;
+                int corner[3];
+                uint16_t mark[3];
+                plainTriangle(f, corner, mark);
+                noteHidden(f, corner, mark, 3);
+            }
+        } else {
+            op.tris.clear();
+            op.faces.clear();
+        }
+    }
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
     auto addTriangle = [&](size_t f, const int* corner, const uint16_t* mark) {
         const bool listed = !triangleEach;
         if (listed)
             listUses(f, corner, 3);
-        for (size_t i = 0; i < 3; i++)
-            if (mark[i] & KMARK_HIDDEN) {
-                auto [h, first] = hiddenEdge.emplace(EdgeKey(corner[i], corner[(i + 1) % 3]), int(f));
-                if (!first && h->second != int(f))
-                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-            }
+        noteHidden(f, corner, mark, 3);
         op.faces.push_back(&mesh.faces[f]);
         if (!MakeTri(run, op, corner[0], corner[1], corner[2], int(op.faces.size()) - 1) && !listed) {
             notTriangleEach();
             listUses(f, corner, 3);
         }
     };
-    const size_t nodeCount = mesh.nodes.size();
-    for (size_t f = 0; f < mesh.faces.size(); f++) {
+    for (size_t f = op.faces.size(); f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
-        if (face.nodes.size() == 3) {
+        {
             // The common facet, three distinct nodes, without the general loop's copies.
-            const int32_t* fn = face.nodes.data();
-            if (size_t(uint32_t(fn[0])) < nodeCount && size_t(uint32_t(fn[1])) < nodeCount &&
-                size_t(uint32_t(fn[2])) < nodeCount) {
-                int corner[3] = {map[size_t(fn[0])], map[size_t(fn[1])], map[size_t(fn[2])]};
-                if (corner[0] != corner[1] && corner[1] != corner[2] && corner[2] != corner[0]) {
-                    uint16_t mark[3];
-                    for (size_t i = 0; i < 3; i++)
-                        mark[i] = i < face.marks.size() ? face.marks[i] : 0;
-                    if (reversed) {
-                        // as the general loop turns them below
-                        std::swap(corner[0], corner[2]);
-                        const uint16_t m0 = mark[0];
-                        mark[0] = mark[1];
-                        mark[1] = m0;
-                    }
-                    const V3 at[3] = {run.table.pts[size_t(corner[0])], run.table.pts[size_t(corner[1])],
-                                      run.table.pts[size_t(corner[2])]};
-                    if (Len(Newell(at, 3)) <= run.tol.area) {
-                        run.faulty.push_back(int32_t(f));
-                        return KERR_ZEROAREA;
-                    }
-                    addTriangle(f, corner, mark);
-                    continue;
+            int corner[3];
+            uint16_t mark[3];
+            if (plainTriangle(f, corner, mark)) {
+                if (!hasArea(corner)) {
+                    op.faulty.push_back(int32_t(f));
+                    return KERR_ZEROAREA;
                 }
+                addTriangle(f, corner, mark);
+                continue;
             }
         }
         loop.clear();
@@ -1111,7 +1233,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             pts.push_back(run.table.pts[size_t(id)]);
         const V3 nw = Newell(pts.data(), pts.size());
         if (loop.size() < 3 || Len(nw) <= run.tol.area) {
-            run.faulty.push_back(int32_t(f));
+            op.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
         }
         if (loop.size() == 3) {
@@ -1130,26 +1252,19 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                     if (j == i + 1 || (i == 0 && j == n - 1))
                         continue;
                     if (SegmentsCross2(&xy[2 * i], &xy[2 * ((i + 1) % n)], &xy[2 * j], &xy[2 * ((j + 1) % n)])) {
-                        run.faulty.push_back(int32_t(f));
+                        op.faulty.push_back(int32_t(f));
                         return KERR_SELFCROSSING;
                     }
                 }
             std::unordered_set<int> seen(loop.begin(), loop.end());
             if (seen.size() != loop.size()) {
-                run.faulty.push_back(int32_t(f));
+                op.faulty.push_back(int32_t(f));
                 return KERR_SELFCROSSING;
             }
         }
         notTriangleEach();
         listUses(f, loop.data(), loop.size());
-        for (size_t i = 0; i < loop.size(); i++) {
-            const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            if (marks[i] & KMARK_HIDDEN) {
-                auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
-                if (!first && h->second != int(f))
-                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
-            }
-        }
+        noteHidden(f, loop.data(), marks.data(), loop.size());
         op.faces.push_back(&face);
         const int faceIndex = int(op.faces.size()) - 1;
         if (loop.size() == 3) {
@@ -1193,8 +1308,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             int& slot = (dirUse.entries[k].second & 1) ? down : up;
             if (slot >= 0) {
                 if (j - i > 2) {
-                    run.faulty.push_back(slot);
-                    run.faulty.push_back(f);
+                    op.faulty.push_back(slot);
+                    op.faulty.push_back(f);
                     return KERR_ORIENTATION;
                 }
                 clashing = true;
@@ -1202,7 +1317,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             slot = f;
         }
         if (!acceptOpen && j - i == 1) {
-            run.faulty.push_back(up < 0 ? down : up);
+            op.faulty.push_back(up < 0 ? down : up);
             return openCode;
         }
         if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
@@ -1216,7 +1331,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         if (triangleEach)
             for (auto& e : dirUse.entries)
                 e.second = 2 * facetOf(e.second) + (e.second & 1);
-        const int16_t code = Reorient(run, op, dirUse, mesh.faces.size());
+        const int16_t code = Reorient(op, dirUse, mesh.faces.size());
         if (code != KERR_OK)
             return code;
     }
@@ -1535,8 +1650,17 @@ void MarkDomains(CDT& cdt)
     }
 }
 
-bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector<int>& interior,
-                 std::vector<Piece>& out)
+// The pieces of a cut triangle before their new points are in the point table: a corner below 0 is the point
+// fresh[-1 - corner], made where two constraints cross.
+struct Cut {
+    std::vector<Piece> pieces;
+    std::vector<V3> fresh;
+    bool made = false;
+};
+
+// Cuts triangle ti of operand w along its sections. Only reads the run and the sections: triangles are cut side
+// by side on several cores, and their new points numbered after, in turn (PlaceCut).
+void CutTriangle(const Run& run, const Sections& sec, int w, int ti, const std::vector<int>& interior, Cut& out)
 {
     const Tri& t = run.op[w].tris[ti];
     Proj pr;
@@ -1596,7 +1720,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
             continue;
         cdt.insert_constraint(*hp, *hq);
     }
-    // Vertices made where two constraints cross get their own point, lifted onto the triangle's plane.
+    // Vertices made where two constraints cross get a point of their own, lifted onto the triangle's plane.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
         if (v->info().id >= 0)
             continue;
@@ -1607,23 +1731,43 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         c[pr.v] = y;
         const double nn[3] = {t.n.x, t.n.y, t.n.z};
         c[wc] = -(t.d + nn[pr.u] * x + nn[pr.v] * y) / nn[wc];
-        v->info().id = run.table.Add(V3{c[0], c[1], c[2]});
+        out.fresh.push_back(V3{c[0], c[1], c[2]});
+        v->info().id = -int(out.fresh.size());
     }
     MarkDomains(cdt);
-    const size_t first = out.size();
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (f->info() % 2 != 1)
             continue;
         Piece p;
         for (int k = 0; k < 3; k++)
             p.v[k] = f->vertex(k)->info().id;
-        if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
-            continue;
         p.face = t.face;
         p.tri = ti;
-        out.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
+        out.pieces.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
     }
-    // The pieces must cover the triangle: a gap would be a hole in the result.
+    out.made = true;
+}
+
+// Numbers the new points of a cut of triangle ti of operand w in the point table, in the order they were made,
+// and appends its pieces to out (those that the numbering leaves with two corners at one point are dropped).
+// Whether the pieces cover the triangle: a gap would be a hole in the result.
+bool PlaceCut(Run& run, int w, int ti, const Cut& cut, std::vector<Piece>& out)
+{
+    if (!cut.made)
+        return false;
+    std::vector<int> fresh(cut.fresh.size());
+    for (size_t i = 0; i < cut.fresh.size(); i++)
+        fresh[i] = run.table.Add(cut.fresh[i]);
+    const size_t first = out.size();
+    for (Piece p : cut.pieces) {
+        for (int& v : p.v)
+            if (v < 0)
+                v = fresh[size_t(-1 - v)];
+        if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
+            continue;
+        out.push_back(p);
+    }
+    const Tri& t = run.op[w].tris[size_t(ti)];
     const V3 a = run.table.pts[size_t(t.v[0])], b = run.table.pts[size_t(t.v[1])], c = run.table.pts[size_t(t.v[2])];
     const double area = Len(Cross(b - a, c - a)) / 2;
     const double perimeter = Len(b - a) + Len(c - b) + Len(a - c);
@@ -1789,6 +1933,7 @@ const std::vector<int32_t>& BoolKernel_FaultyFacets() { return gFaulty; }
 int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, bool bOpen, KMESH* out,
                        KVOLUME* vol)
 {
+
     gFaulty.clear();
     if (out)
         *out = KMESH{};
@@ -1800,9 +1945,23 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024, run.tol.dist);
     const bool revA = action == KACT_UNION || action == KACT_BMINUSA || action == KACT_BOUTSIDE;
     const bool revB = action == KACT_UNION || action == KACT_AMINUSB || action == KACT_AOUTSIDE;
-    run.code = LoadOperand(run, 0, a, single ? false : revA, single ? false : aOpen);
+    // The nodes of the operands go into the point table in turn (the second's merge with the first's points);
+    // their facets, loaded from the table without changing it, are loaded side by side on several cores.
+    const KMESH* meshes[2] = {&a, single ? nullptr : b};
+    std::vector<int> maps[2];
+    for (int w = 0; w < 2; w++)
+        if (meshes[w])
+            run.table.AddAll(meshes[w]->nodes, maps[w]);
+    const bool reversed[2] = {single ? false : revA, revB}, open[2] = {single ? false : aOpen, bOpen};
+    int16_t codes[2] = {KERR_OK, KERR_OK};
+    EachOnCores(meshes[1] ? 2 : 1, 2, [&](size_t w) {
+        codes[w] = LoadOperand(run, run.op[w], int(w), *meshes[w], maps[w], reversed[w], open[w]);
+    });
+    for (std::vector<int>& map : maps)
+        map = {};
+    run.code = codes[0];
     if (run.code != KERR_OK) {
-        gFaulty = run.faulty;
+        gFaulty = run.op[0].faulty;
         return run.code;
     }
     if (action == KACT_CLOSURE)
@@ -1814,16 +1973,15 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     if (!b)
         return KERR_BNOTCLOSED;
-    run.code = LoadOperand(run, 1, *b, revB, bOpen);
+    run.code = codes[1];
     if (run.code != KERR_OK) {
-        gFaulty = run.faulty;
+        gFaulty = run.op[1].faulty;
         return run.code;
     }
 
     // Sections of the facet pairs.
     BoxTree tree[2];
-    tree[0].Build(run.op[0].tris, run.tol.dist);
-    tree[1].Build(run.op[1].tris, run.tol.dist);
+    EachOnCores(2, 2, [&](size_t w) { tree[w].Build(run.op[w].tris, run.tol.dist); });
     Sections sec;
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
@@ -1906,11 +2064,29 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             }
         }
 
-    // Cut the touched triangles; untouched ones stay whole and are classified per connected region.
+    // Cut the touched triangles (side by side on several cores, their new points then numbered in turn);
+    // untouched ones stay whole and are classified per connected region.
+    std::vector<std::pair<int, int>> toCut;   // operand, triangle
+    for (int w = 0; w < 2; w++)
+        for (size_t ti = 0; ti < run.op[w].tris.size(); ti++)
+            if (touched[w][ti])
+                toCut.push_back({w, int(ti)});
+    std::vector<Cut> cuts(toCut.size());
+    EachOnCores(toCut.size(), 64, [&](size_t i) {
+        const auto [w, ti] = toCut[i];
+        try {
+            CutTriangle(run, sec, w, ti, sec.WorkOf(w, ti).points, cuts[i]);
+        } catch (...) {
+            cuts[i].made = false;
+        }
+    });
+    size_t nextCut = 0;
     std::vector<int> keep[2];
+    std::vector<int> wholePiece[2];   // untouched triangle -> its piece
     for (int w = 0; w < 2; w++) {
         const Operand& op = run.op[w];
         std::vector<int> region(op.tris.size(), -1);
+        wholePiece[w].assign(op.tris.size(), -1);
         std::vector<int> regionClass;
         pieces[w].reserve(op.tris.size() + 8 * size_t(std::count(touched[w].begin(), touched[w].end(), 1)));
         keep[w].reserve(pieces[w].capacity());
@@ -1920,7 +2096,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 cut.clear();
                 bool made = false;
                 try {
-                    made = CutTriangle(run, sec, w, int(ti), sec.WorkOf(w, int(ti)).points, cut);
+                    made = PlaceCut(run, w, int(ti), cuts[nextCut++], cut);
                 } catch (...) {
                     made = false;
                 }
@@ -1958,14 +2134,22 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 }
             }
             const Tri& t = op.tris[ti];
+            wholePiece[w][ti] = int(pieces[w].size());
             pieces[w].push_back(Piece{{t.v[0], t.v[1], t.v[2]}, t.face, int(ti)});
             keep[w].push_back(regionClass[size_t(region[ti])]);
         }
     }
-    // Pieces of cut triangles. A piece wide enough is classified by a ray from its incentre; a sliver along the
-    // section takes the class of a neighbour of its own operand across an edge that the other operand does not
-    // use (so not across the section), and only when it has none is it classified by its own ray, whose class
-    // its unclassified slivers across such edges then take in turn.
+    // Which operands' pieces use each node (bits).
+    std::vector<uint8_t> nodeUsers(run.table.pts.size(), 0);
+    for (int w = 0; w < 2; w++)
+        for (const Piece& p : pieces[w])
+            for (int k = 0; k < 3; k++)
+                nodeUsers[size_t(p.v[k])] |= uint8_t(1 << w);
+    // Pieces of cut triangles. A piece wide enough takes the class of the whole triangles or wide pieces of its own
+    // operand it is joined to across edges off the section, or else of a ray from its incentre; a sliver along
+    // the section takes the class of a neighbour of its own operand across an edge that the other operand does
+    // not use (so not across the section), and only when it has none is it classified by its own ray, whose
+    // class its unclassified slivers across such edges then take in turn.
     {
         size_t open = 0;   // pieces still to classify
         for (int w = 0; w < 2; w++)
@@ -1982,22 +2166,107 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (int w = 0; w < 2; w++) {
             std::vector<int> queue;
             std::vector<int> pending;
-            for (size_t i = 0; i < pieces[w].size(); i++) {
-                if (keep[w][i] >= 0) {
-                    continue;
+            const Operand& op = run.op[w];
+            const auto them = uint8_t(1 << (1 - w));
+            // The pieces to classify, and for each its class: -1 for a sliver, -2 for a wide piece not yet
+            // classified.
+            std::vector<int> unclassified, classes;
+            std::vector<int> slot(pieces[w].size(), -1);   // piece -> its place in unclassified
+            for (size_t i = 0; i < pieces[w].size(); i++)
+                if (keep[w][i] < 0) {
+                    slot[i] = int(unclassified.size());
+                    unclassified.push_back(int(i));
                 }
-                const Piece& p = pieces[w][i];
+            classes.resize(unclassified.size());
+            std::vector<V3> centres(unclassified.size());
+            EachOnCores(unclassified.size(), 1024, [&](size_t u) {
+                const Piece& p = pieces[w][size_t(unclassified[u])];
                 const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
                 const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
                 const double area2 = Len(Cross(b - a, c - a));
-                if (per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver) {
-                    pending.push_back(int(i));
+                const bool sliver = per <= 0 || area2 / std::max({la, lb, lc}) < run.tol.sliver;
+                classes[u] = sliver ? -1 : -2;
+                if (!sliver)
+                    centres[u] = (a * la + b * lb + c * lc) * (1.0 / per);
+            });
+            // A wide piece beside a whole triangle of its own operand, across a side of its own triangle whose two
+            // nodes are not both used by the other operand, lies on the side of every section that the triangle
+            // lies on: it takes that triangle's class (its region's ray), and so do the wide pieces it reaches
+            // across such edges, without a ray of their own.
+            std::vector<int> reached;
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                if (classes[u] != -2)
+                    continue;
+                const Piece& p = pieces[w][size_t(unclassified[u])];
+                const Tri& t = op.tris[size_t(p.tri)];
+                for (int k = 0; k < 3 && classes[u] == -2; k++) {
+                    const int a = p.v[k], b = p.v[(k + 1) % 3];
+                    if (nodeUsers[size_t(a)] & nodeUsers[size_t(b)] & them)
+                        continue;
+                    for (int j = 0; j < 3; j++) {
+                        if (t.v[j] != a || t.v[(j + 1) % 3] != b)
+                            continue;
+                        const int side = op.across[3 * size_t(p.tri) + size_t(j)];
+                        if (side >= 0 && !touched[w][size_t(side / 3)]) {
+                            classes[u] = keep[w][size_t(wholePiece[w][size_t(side / 3)])];
+                            reached.push_back(int(u));
+                        }
+                        break;
+                    }
+                }
+            }
+            // The class of the wide pieces in reached spreads to the wide pieces they are joined to across edges
+            // that the other operand's pieces do not use and whose two nodes are not both theirs.
+            auto reach = [&] {
+                while (!reached.empty()) {
+                    const int u = reached.back();
+                    reached.pop_back();
+                    const Piece& p = pieces[w][size_t(unclassified[size_t(u)])];
+                    for (int k = 0; k < 3; k++) {
+                        const int a = p.v[k], b = p.v[(k + 1) % 3];
+                        if (users[EdgeKey(a, b)] != (1 << w) ||
+                            (nodeUsers[size_t(a)] & nodeUsers[size_t(b)] & them))
+                            continue;
+                        const int* other = across[w].Find(DirKey(b, a));
+                        if (!other || classes[size_t(slot[size_t(*other)])] != -2)
+                            continue;
+                        classes[size_t(slot[size_t(*other)])] = classes[size_t(u)];
+                        reached.push_back(slot[size_t(*other)]);
+                    }
+                }
+            };
+            reach();
+            // The wide pieces still unreached: the first of each run of them is classified by a ray from its
+            // incentre, and the others it reaches take its class. On several cores the rays of all of them are
+            // cast first, side by side, and those of the first of each run taken.
+            auto ray = [&](size_t u) {
+                const Piece& p = pieces[w][size_t(unclassified[u])];
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                return ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centres[u]);
+            };
+            std::vector<int> cast;
+            if (severalCores()) {
+                cast.assign(unclassified.size(), -1);
+                EachOnCores(unclassified.size(), 64, [&](size_t u) {
+                    if (classes[u] == -2)
+                        cast[u] = ray(u);
+                });
+            }
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                if (classes[u] != -2)
+                    continue;
+                classes[u] = cast.empty() ? ray(u) : cast[u];
+                reached.push_back(int(u));
+                reach();
+            }
+            for (size_t u = 0; u < unclassified.size(); u++) {
+                const int i = unclassified[u];
+                if (classes[u] < 0) {
+                    pending.push_back(i);
                     continue;
                 }
-                const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
-                const Tri& src = run.op[w].tris[size_t(p.tri)];
-                keep[w][i] = ClassifyPoint(run, w, src, sec.WorkOf(w, p.tri).coplanar, tree[1 - w], centre);
-                queue.push_back(int(i));
+                keep[w][size_t(i)] = classes[u];
+                queue.push_back(i);
             }
             // The class of the pieces in the queue spreads to their unclassified neighbours.
             auto spread = [&] {
@@ -2038,13 +2307,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     {
         // Only pieces whose three nodes both operands use can be shared: the others are passed by without a
         // lookup (they are nearly all of them).
-        std::vector<uint8_t> users(run.table.pts.size(), 0);
-        for (int w = 0; w < 2; w++)
-            for (const Piece& p : pieces[w])
-                for (int k = 0; k < 3; k++)
-                    users[size_t(p.v[k])] |= uint8_t(1 << w);
         auto shared = [&](const Piece& p) {
-            return (users[size_t(p.v[0])] & users[size_t(p.v[1])] & users[size_t(p.v[2])]) == 3;
+            return (nodeUsers[size_t(p.v[0])] & nodeUsers[size_t(p.v[1])] & nodeUsers[size_t(p.v[2])]) == 3;
         };
         struct Corners {
             int v[3];
@@ -2163,15 +2427,19 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         op.across = {};
     }
     out->nodes.reserve(kept.size() / 2 + 4);
+    // The result's nodes numbered in the order the facets first use them; the facets then written side by side on
+    // several cores.
+    for (Kept& k : kept)
+        for (int& v : k.v)
+            v = node(v);
     out->faces.resize(kept.size());
-    for (size_t i = 0; i < kept.size(); i++) {
+    EachOnCores(kept.size(), 1 << 14, [&](size_t i) {
         const Kept& k = kept[i];
         KFACE& f = out->faces[i];
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
         f.colour = src->colour;
         f.attribute = src->attribute;
-        int32_t nodes[3];
         uint16_t marks[3];
         for (int e = 0; e < 3; e++) {
             uint16_t mark = 0;
@@ -2182,12 +2450,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                  (!run.op[k.w].smoothPairs.empty() &&
                   run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face)))))
                 mark = KMARK_HIDDEN;
-            nodes[e] = node(k.v[e]);
             marks[e] = mark;
         }
-        f.nodes.assign(nodes, nodes + 3);
+        f.nodes.assign(k.v, k.v + 3);
         f.marks.assign(marks, marks + 3);
-    }
+    });
     return KERR_OK;
 }
 

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "model/model.h"
 
 // Result codes (CodeErreur): 1000 success, the others as listed in the message table (kernel_Message).
@@ -65,13 +67,14 @@ enum {
 constexpr uint16_t KMARK_HIDDEN = 0x4000;
 constexpr uint16_t KMARK_SHARED = 0x8000;
 
-// One facet of a kernel mesh: its nodes in order and, per corner, the marks of the edge that leaves it.
+// One facet of a kernel mesh: its nodes in order and, per corner, the marks of the edge that leaves it. A facet of
+// up to four corners holds them in its own record (a result's facets are triangles: no allocation of their own).
 struct KFACE {
     uint16_t flags = 0;     // facet flags of the model (shape bits rewritten on output)
     int16_t colour = 0;
     int16_t attribute = 0;
-    std::vector<int32_t> nodes;
-    std::vector<uint16_t> marks;   // same length as nodes (or empty: no marks)
+    boost::container::small_vector<int32_t, 4> nodes;
+    boost::container::small_vector<uint16_t, 4> marks;   // same length as nodes (or empty: no marks)
 };
 
 // An indexed facet mesh: the form in which operands reach the kernel and results leave it. Action 10 gives
