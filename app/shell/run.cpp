@@ -436,8 +436,8 @@ bool answeredAnOption(int argc, char** argv, int* status) {
 
 int RunVornik(int argc, char** argv) {
     if (int status = 0; answeredAnOption(argc, argv, &status)) return status;
-    // The splash's welcome picture and the menu bar are read while the application object is made.
-    Splash_PrepareWelcome();
+    // The splash's pictures and the menu bar are read while the application object is made.
+    Splash_PreparePictures();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
@@ -449,6 +449,9 @@ int RunVornik(int argc, char** argv) {
     plat::PrepareFontDatabase();
     plat::PrepareSessionBus();
     LAY_PrepareIconFont();
+    // The toolbars' icons and the library that makes the dialog bars, for the interface built after the first frame.
+    XToolBar_PrepareIconStock();
+    plat::PrepareInterfaceLoader();
     int failure = Shell_Startup(argc, argv);
     if (hwndSplash) {
         plat::DisposeWindow(hwndSplash);

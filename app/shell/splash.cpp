@@ -65,7 +65,9 @@ plat::Notice noticeWith(Picture&& picture) {
     return n;
 }
 
-std::future<Picture> g_welcome;  // the welcome picture read ahead, until the splash window takes it
+// The pictures read ahead, until the splash window takes them.
+std::future<Picture> g_welcome;
+std::future<Picture> g_splash;
 
 std::string infoString(const char* key) {
     std::string value;
@@ -88,13 +90,17 @@ std::string Splash_InformationText() {
            " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
-void Splash_PrepareWelcome() {
+void Splash_PreparePictures() {
     if (g_welcome.valid()) return;
-    // Its plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
+    // Their plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
     // may not be made yet).
     g_welcome = plat::StartWork([] {
         Picture logo;
         return loadPlainPicture("Welcome.png", &logo) ? logo : Picture();
+    });
+    g_splash = plat::StartWork([] {
+        Picture splash;
+        return loadPlainPicture("Splash.jpg", &splash) ? splash : Picture();
     });
 }
 
@@ -115,9 +121,10 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
         return;
     }
     if (!hwndSplash) return;
+    Picture splash;  // the splash picture, which the window keeps while it fades
+    if (g_splash.valid()) splash = g_splash.get();
     if (!documentPending) {
-        Picture splash;
-        if (loadPicture("Splash.jpg", &splash)) {
+        if (splash.width > 0 || loadPicture("Splash.jpg", &splash)) {
             plat::Notice n = noticeWith(std::move(splash));
             // The information text, centred, from 240 points down.
             const std::string text = Splash_InformationText();
