@@ -276,6 +276,10 @@ int Shell_Startup(int argc, char** argv) {
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
+    // The toolbars' icons and the library that makes the dialog bars are readied on threads of their own while the
+    // menus' items are made, the first frame shown.
+    XToolBar_PrepareIconStock();
+    plat::PrepareInterfaceLoader();
     // The menus' items, which the first frame does not show (their keys come with the interface).
     plat::FinishMenuBar();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
@@ -436,8 +440,8 @@ bool answeredAnOption(int argc, char** argv, int* status) {
 
 int RunVornik(int argc, char** argv) {
     if (int status = 0; answeredAnOption(argc, argv, &status)) return status;
-    // The splash's pictures and the menu bar are read while the application object is made.
-    Splash_PreparePictures();
+    // The splash's welcome picture and the menu bar are read while the application object is made.
+    Splash_PrepareWelcome();
     plat::PrepareMenuBarFromInterface("VRKNibRes", "MenuBar");
     if (!initApplication(argc, argv)) return 1;
     if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
@@ -449,9 +453,6 @@ int RunVornik(int argc, char** argv) {
     plat::PrepareFontDatabase();
     plat::PrepareSessionBus();
     LAY_PrepareIconFont();
-    // The toolbars' icons and the library that makes the dialog bars, for the interface built after the first frame.
-    XToolBar_PrepareIconStock();
-    plat::PrepareInterfaceLoader();
     int failure = Shell_Startup(argc, argv);
     if (hwndSplash) {
         plat::DisposeWindow(hwndSplash);

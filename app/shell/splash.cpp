@@ -65,9 +65,7 @@ plat::Notice noticeWith(Picture&& picture) {
     return n;
 }
 
-// The pictures read ahead, until the splash window takes them.
-std::future<Picture> g_welcome;
-std::future<Picture> g_splash;
+std::future<Picture> g_welcome;  // the welcome picture read ahead, until the splash window takes it
 
 std::string infoString(const char* key) {
     std::string value;
@@ -90,17 +88,13 @@ std::string Splash_InformationText() {
            " - " + (mode ? UTIL_MacRomanToUtf8(mode) : std::string());
 }
 
-void Splash_PreparePictures() {
+void Splash_PrepareWelcome() {
     if (g_welcome.valid()) return;
-    // Their plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
+    // Its plain pixels only: a picture to decode waits for the splash window (the decoders are the toolkit's, which
     // may not be made yet).
     g_welcome = plat::StartWork([] {
         Picture logo;
         return loadPlainPicture("Welcome.png", &logo) ? logo : Picture();
-    });
-    g_splash = plat::StartWork([] {
-        Picture splash;
-        return loadPlainPicture("Splash.jpg", &splash) ? splash : Picture();
     });
 }
 
@@ -121,10 +115,9 @@ void Init_SplashScreen(int mode, int enable, bool documentPending) {
         return;
     }
     if (!hwndSplash) return;
-    Picture splash;  // the splash picture, which the window keeps while it fades
-    if (g_splash.valid()) splash = g_splash.get();
     if (!documentPending) {
-        if (splash.width > 0 || loadPicture("Splash.jpg", &splash)) {
+        Picture splash;
+        if (loadPicture("Splash.jpg", &splash)) {
             plat::Notice n = noticeWith(std::move(splash));
             // The information text, centred, from 240 points down.
             const std::string text = Splash_InformationText();

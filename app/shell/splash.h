@@ -14,10 +14,9 @@ extern HWND hwndSplash;  // the splash window; null when none is shown
 // document waits to be opened, then fades the window out and disposes of it (nothing when none is open).
 void Init_SplashScreen(int mode, int enable, bool documentPending = false);
 
-// Reads the welcome and splash pictures on a thread of its own, for the splash window that modes 1 and 0 show; from
-// any thread, also before the application object is made. Only for a program whose every end waits for the work it
-// started.
-void Splash_PreparePictures();
+// Reads the welcome picture on a thread of its own, for the splash window that mode 1 opens; from any thread, also
+// before the application object is made. Only for a program whose every end waits for the work it started.
+void Splash_PrepareWelcome();
 
 // The four lines of the splash's information text.
 std::string Splash_InformationText();
