@@ -37,8 +37,9 @@ TEST(ChildBounds, OneCallIsToldOnceWithTheFinalBounds) {
         Rect bounds;
         size_t times;
     };
-    for (const Case& c : {Case{"moved and resized", Rect{10, 20, 250, 150}, 1}, Case{"resized", Rect{10, 20, 260, 170}, 1},
-                          Case{"moved", Rect{30, 40, 280, 190}, 1}, Case{"as it is", Rect{30, 40, 280, 190}, 0}}) {
+    for (const Case& c : {Case{"moved and resized", Rect{10, 20, 250, 150}, 1},
+                          Case{"resized", Rect{10, 20, 260, 170}, 1}, Case{"moved", Rect{30, 40, 280, 190}, 1},
+                          Case{"as it is", Rect{30, 40, 280, 190}, 0}}) {
         SCOPED_TRACE(c.what);
         told.clear();
         SetWindowContentBounds(child, c.bounds);
