@@ -585,6 +585,14 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
 
 void FinishMenuBar() { detail::FillMenuBar(); }
 
+void PrepareInterfaceLoader() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // Only the library: the loader itself is a toolkit object of the application's thread, made at the first file.
+    StartWork([] { Module<UiLoaderModuleTable>("uiloader"); });
+}
+
 std::vector<MenuItemInfo> MenuBarItems() {
     detail::FillMenuBar();
     std::vector<MenuItemInfo> out;

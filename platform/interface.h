@@ -185,6 +185,10 @@ void PrepareMenuBarFromInterface(const std::string& file, const std::string& nam
 // The menus of the bar show their titles at once; their items are made when a menu is first opened or asked for,
 // or by this call (once the window that shows the bar is on the screen).
 void FinishMenuBar();
+// Starts loading the library that makes windows from interface files on a thread of its own, so that the first
+// window made from one (a dialog bar of the start-up) finds it loaded. Only for a program whose every end calls
+// FinishStartWork.
+void PrepareInterfaceLoader();
 
 struct MenuItemInfo {
     uint32_t command = 0;  // four-character command code

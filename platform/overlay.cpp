@@ -272,9 +272,11 @@ void FadeOutWindow(Window* w, double seconds) {
     auto owned = [&] { return alive && IsValidWindow(w) && w->widget == widget; };
     if (HasDisplay() && seconds > 0 && widget->isVisible()) {
         double t0 = MonotonicSeconds();
+        // A frame's step at most, and never past the fade's end: the last step would otherwise keep the caller
+        // waiting up to a whole step longer than the fade.
         for (double t = 0; t < seconds && owned() && widget->isVisible(); t = MonotonicSeconds() - t0) {
             widget->setWindowOpacity(std::max(0.0, start * (1 - t / seconds)));
-            RunLoopFor(0.016);
+            RunLoopFor(std::min(0.016, seconds - t));
         }
     }
     if (!owned()) return;

@@ -42,24 +42,45 @@ xcb_atom_t atomOf(xcb_connection_t* c, xcb_intern_atom_cookie_t asked) {
     return a;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) { return atomOf(c, askAtom(c, name)); }
-
 struct Atoms {
     xcb_atom_t state = XCB_ATOM_NONE, shaded = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, moveResize = XCB_ATOM_NONE;
+    xcb_atom_t clipboard = XCB_ATOM_NONE;
+    uint8_t fixesEvent = 0;  // the first event code of the extension that tells a selection's owner, 0 without it
 };
 
-// The atoms are asked together as the watcher is installed and their answers taken at the first change of a window's
-// property (while the program starts): the program does not wait on the display for them.
+// The atoms are asked together as the watcher is installed and their answers taken at the first event it sees (while
+// the program starts): the program does not wait on the display for them.
 struct AskedAtoms {
-    xcb_intern_atom_cookie_t state, shaded, supported, moveResize;
+    xcb_intern_atom_cookie_t state, shaded, supported, moveResize, clipboard;
+    xcb_query_extension_cookie_t fixes;  // the extension that tells the changes of a selection's owner
 };
 std::optional<AskedAtoms> g_askedAtoms;
 
 void askAtoms(xcb_connection_t* c) {
+    static const char kFixes[] = "XFIXES";
     if (!g_askedAtoms)
         g_askedAtoms = AskedAtoms{askAtom(c, "_NET_WM_STATE"), askAtom(c, "_NET_WM_STATE_SHADED"),
-                                  askAtom(c, "_NET_SUPPORTED"), askAtom(c, "_NET_MOVERESIZE_WINDOW")};
+                                  askAtom(c, "_NET_SUPPORTED"), askAtom(c, "_NET_MOVERESIZE_WINDOW"),
+                                  askAtom(c, "CLIPBOARD"), xcb_query_extension(c, sizeof kFixes - 1, kFixes)};
 }
+
+// The clipboard's owner as the display last told it. The toolkit asks the display to tell every change of the
+// clipboard's owner (on a display with that extension), and the watcher below follows them: once asked, the owner
+// is known without asking again.
+struct ClipboardOwner {
+    bool known = false;
+    xcb_window_t owner = XCB_WINDOW_NONE;
+};
+ClipboardOwner g_clipboardOwner;
+
+// The extension's selection event: a selection's owner set (subtype 0), or its window or client gone (1, 2).
+struct SelectionNotify {
+    uint8_t responseType, subtype;
+    uint16_t sequence;
+    uint32_t window, owner, selection, timestamp, selectionTimestamp;
+    uint8_t pad[8];
+};
+static_assert(sizeof(SelectionNotify) == 32);
 
 const Atoms& atoms(xcb_connection_t* c) {
     static Atoms a;
@@ -70,6 +91,11 @@ const Atoms& atoms(xcb_connection_t* c) {
         a.shaded = atomOf(c, g_askedAtoms->shaded);
         a.supported = atomOf(c, g_askedAtoms->supported);
         a.moveResize = atomOf(c, g_askedAtoms->moveResize);
+        a.clipboard = atomOf(c, g_askedAtoms->clipboard);
+        if (xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, g_askedAtoms->fixes, nullptr)) {
+            if (r->present) a.fixesEvent = r->first_event;
+            std::free(r);
+        }
         made = true;
     }
     return a;
@@ -110,9 +136,15 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         auto* e = static_cast<xcb_generic_event_t*>(message);
+        xcb_connection_t* c = connection();
+        if (c && atoms(c).fixesEvent && (e->response_type & 0x7f) == atoms(c).fixesEvent) {
+            const auto* n = reinterpret_cast<const SelectionNotify*>(e);
+            if (n->selection == atoms(c).clipboard && g_clipboardOwner.known)
+                g_clipboardOwner.owner = n->subtype == 0 ? n->owner : xcb_window_t(XCB_WINDOW_NONE);
+            return false;
+        }
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-        xcb_connection_t* c = connection();
         if (!c || p->atom != atoms(c).state) return false;
         // The toolkit's own windows (menus, tips, its dialogs) are folded by the window manager too: nothing of the
         // program's listens to them.
@@ -134,10 +166,15 @@ public:
 bool ClipboardHasNoOwner() {
     xcb_connection_t* c = connection();
     if (!c) return false;
-    static const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
-    if (clipboard == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-    const bool none = r && r->owner == XCB_WINDOW_NONE;
+    if (g_clipboardOwner.known) return g_clipboardOwner.owner == XCB_WINDOW_NONE;
+    const Atoms& a = atoms(c);
+    if (a.clipboard == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* r =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a.clipboard), nullptr);
+    if (!r) return false;
+    // Followed from now on when the display tells the changes.
+    if (a.fixesEvent) g_clipboardOwner = ClipboardOwner{true, r->owner};
+    const bool none = r->owner == XCB_WINDOW_NONE;
     std::free(r);
     return none;
 }

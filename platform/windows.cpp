@@ -58,6 +58,15 @@ bool recentlyMovedByProgram() {
 // Above 0 while a resize the user made is delivered: what its handlers resize meanwhile follows the user's.
 int g_userResizes = 0;
 
+// A child window the program moves and resizes in one call: the toolkit tells its move and its resize apart, each
+// with the final bounds already, and its handlers are told once, after the call (held here meanwhile).
+struct HeldBounds {
+    const Window* window = nullptr;
+    bool changed = false;
+    bool byUser = false;  // a resize that follows the user's
+};
+HeldBounds g_heldBounds;
+
 std::set<const Window*> g_windows;
 
 // The window manager tells nothing when the user lets a dragged window go: the drag counts as completed once the
@@ -137,6 +146,17 @@ bool editsText(const Window* w) {
     const QWidget* f = w->widget->focusWidget();
     return f && (qobject_cast<const QLineEdit*>(f) || qobject_cast<const QAbstractSpinBox*>(f) ||
                  qobject_cast<const QTextEdit*>(f) || qobject_cast<const QPlainTextEdit*>(f));
+}
+
+// Tells the window's handlers its bounds as they are now.
+void sendBoundsChanged(Window* w, bool byUser) {
+    Event ev(kEventClassWindow, kEventWindowBoundsChanged);
+    Rect r = GetWindowContentBounds(w);
+    ev.set(kParamBounds, RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
+    if (byUser) ev.set(kParamBoundsAttributes, kBoundsUserResize);
+    g_userResizes += byUser;
+    SendEventToTarget(ev, w->target);
+    g_userResizes -= byUser;
 }
 
 // Translates Qt input into events for the window's target; answers true when a handler took it.
@@ -233,15 +253,14 @@ bool deliver(Window* w, QEvent* e) {
                                      w->widget->frameGeometry().top() + int(now.top - proposed.top));
                 }
             }
-            Event ev(kEventClassWindow, kEventWindowBoundsChanged);
-            Rect r = GetWindowContentBounds(w);
-            ev.set(kParamBounds, RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
             // The toolkit marks the resizes that come from the window system; the program's own come unmarked.
             const bool byUser = e->type() == QEvent::Resize && (e->spontaneous() || g_userResizes > 0);
-            if (byUser) ev.set(kParamBoundsAttributes, kBoundsUserResize);
-            g_userResizes += byUser;
-            SendEventToTarget(ev, w->target);
-            g_userResizes -= byUser;
+            if (g_heldBounds.window == w) {
+                g_heldBounds.changed = true;
+                g_heldBounds.byUser |= byUser;
+                return false;
+            }
+            sendBoundsChanged(w, byUser);
             return false;
         }
         default: return false;
@@ -586,7 +605,12 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
         return;
     }
     if (!w->widget->isWindow()) {
+        const HeldBounds outer = g_heldBounds;
+        g_heldBounds = HeldBounds{w};
         w->widget->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
+        const HeldBounds held = g_heldBounds;
+        g_heldBounds = outer;
+        if (held.changed && IsValidWindow(w) && w->target) sendBoundsChanged(w, held.byUser);
         return;
     }
     // The content area of a document window sits below its menu bar inside the widget: the layout is run so

@@ -276,6 +276,10 @@ int Shell_Startup(int argc, char** argv) {
     // The main window is on the screen before the interface is built: under a window manager its first frame
     // would otherwise wait for the whole build.
     plat::WaitForFirstFrame(0.25);
+    // The toolbars' icons and the library that makes the dialog bars are readied on threads of their own while the
+    // menus' items are made, the first frame shown.
+    XToolBar_PrepareIconStock();
+    plat::PrepareInterfaceLoader();
     // The menus' items, which the first frame does not show (their keys come with the interface).
     plat::FinishMenuBar();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.

@@ -350,8 +350,11 @@ void XResize_Resize() {
     Rect c{};
     GetClientRectGlobal(hwndMain, &c);
     Rect f = XResize_FreeClientRect();
+    const plat::Rect before = plat::GetWindowContentBounds(hwndDraw);
     plat::SetWindowContentBounds(hwndDraw, plat::Rect{f.left - c.left, f.top - c.top, f.right - c.left,
                                                       f.bottom - c.top});
+    // A drawing window on the screen that moved or changed its size was laid out again by its own handler.
+    if (plat::IsWindowVisible(hwndDraw) && plat::GetWindowContentBounds(hwndDraw) != before) return;
     DRAW_OnSize(hwndDraw);
 }
 

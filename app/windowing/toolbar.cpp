@@ -4,7 +4,10 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/intfrecords.h"
 #include "drawing/drawwin.h"
@@ -629,13 +632,12 @@ void XToolBar_AllRedraw() {
 namespace {
 
 plat::PixelMap* g_iconStock = nullptr;
+std::future<plat::PixelMap*> g_iconStockRead;  // the stock read ahead, until the first toolbar takes it
 
-}  // namespace
-
-plat::PixelMap* XToolBar_IconStock() {
-    if (g_iconStock) return g_iconStock;
-    // The stock image is rendered from the icons' sources when the bundle is built, and written beside it as its
-    // plain pixels, which are taken without decoding.
+// The stock image is rendered from the icons' sources when the bundle is built, and written beside it as its plain
+// pixels, which are taken without decoding. Null when the bundle has no stock of that form (its taker says so: read
+// ahead, it may be read before the bundle is found missing).
+plat::PixelMap* readIconStock() {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
     std::optional<std::vector<uint8_t>> plain = plat::ReadBundleResource("icons/icons.pixels");
@@ -643,11 +645,19 @@ plat::PixelMap* XToolBar_IconStock() {
         std::optional<std::vector<uint8_t>> bytes = plat::ReadBundleResource("icons/icons.png");
         if (!bytes || !plat::DecodeImage(bytes->data(), bytes->size(), rgba, &width, &height)) width = 0;
     }
-    if (width != 30 * 23 || height % 23 != 0) {
-        plat::LogError("The icon stock icons/icons.png of the bundle cannot be read");
-        return nullptr;
-    }
-    g_iconStock = plat::PixelMapFromRGBA(rgba.data(), width, height);
+    return width == 30 * 23 && height % 23 == 0 ? plat::PixelMapFromRGBA(rgba.data(), width, height) : nullptr;
+}
+
+}  // namespace
+
+void XToolBar_PrepareIconStock() {
+    if (!g_iconStock && !g_iconStockRead.valid()) g_iconStockRead = plat::StartWork(readIconStock);
+}
+
+plat::PixelMap* XToolBar_IconStock() {
+    if (g_iconStock) return g_iconStock;
+    g_iconStock = g_iconStockRead.valid() ? g_iconStockRead.get() : readIconStock();
+    if (!g_iconStock) plat::LogError("The icon stock icons/icons.png of the bundle cannot be read");
     return g_iconStock;
 }
 

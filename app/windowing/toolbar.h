@@ -142,6 +142,9 @@ void XToolBar_DrawButton(plat::Context* c, const TBInfo* t, const TBButton& b);
 // The icon stock: 22 x 22 icons in cells of 23 x 23, 30 a row, the alpha channel their mask; rendered at build
 // time from the sources resources/icons/*.txt into the bundle's icons/icons.png.
 plat::PixelMap* XToolBar_IconStock();
+// Starts reading the icon stock on a thread of its own, for the first toolbar that draws (the start-up calls it before
+// its windows are made; every end of the program waits for the thread).
+void XToolBar_PrepareIconStock();
 
 // Mouse and timers (client coordinates).
 int XToolBar_ButtonAt(const TBInfo* info, int x, int y);
