@@ -1403,8 +1403,9 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         // not tell.
         bool outlined = false, killed = false;
         const ClearSides* clear = nullptr;
-        auto within = [&](double x, double y) {
-            const int side = clear->side(x, y);
+        // An end the equations leave open is asked of the outline only once the other end is not clearly outside
+        // (the ends a cut of this facet's edges just made lie at the edge, and mostly are left open).
+        auto within = [&](double x, double y, int side) {
             if (side != 0) return side == 1;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
@@ -1416,7 +1417,9 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
             const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
             if (!clear) clear = &s.sidesOf(g.facet, n, xy);
-            if (within(w.x1, w.y1) && within(w.x2, w.y2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
+            const int side1 = clear->side(w.x1, w.y1), side2 = clear->side(w.x2, w.y2);
+            if (side1 == 2 || side2 == 2) continue;
+            if (within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
         }
         if (killed)
             s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),
