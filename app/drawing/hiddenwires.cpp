@@ -19,6 +19,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/threads.h"
 #include "managers/combination.h"
+#include "meshlib/nkarena.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -798,6 +799,20 @@ float floatAtMost(double v)
     return double(f) > v ? std::nextafter(f, -INFINITY) : f;
 }
 
+// v sized to n, where it grows into fresh memory on large pages (the walks over the tables of a list of many
+// facets read them anywhere).
+template <class T> void resizeOnLargePages(std::vector<T>& v, size_t n)
+{
+    if (v.capacity() < n) {
+        std::vector<T> fresh;
+        fresh.reserve(n);
+        nusko::NkPreferLargePages(fresh.data(), n * sizeof(T));
+        fresh.assign(v.begin(), v.end());
+        v.swap(fresh);
+    }
+    v.resize(n);
+}
+
 // How many entries ahead a walk of the list asks for a facet, and for its nodes (their screen points and depths).
 constexpr int kFacetAhead = 16, kNodesAhead = 8;
 
@@ -967,7 +982,20 @@ struct Sweep {
         };
         std::vector<Box> live;
         ScreenPolygon outline;
-        ClearSides clear;
+        // The edge equations of the facets met lately, by facet number (its low bits): a block's wires meet the
+        // same facets near them again and again.
+        struct KeptSides {
+            uint32_t facet = kNone;
+            ClearSides sides;
+        };
+        static constexpr uint32_t kKeptSides = 1024;
+        std::vector<KeptSides> keptSides = std::vector<KeptSides>(kKeptSides);
+        const ClearSides& sidesOf(uint32_t facet, int n, const float* xy)
+        {
+            KeptSides& k = keptSides[facet & (kKeptSides - 1)];
+            if (k.facet != facet) k.sides.set(n, xy), k.facet = facet;
+            return k.sides;
+        }
         // The pieces of the block at work, every one made (kept for the block's next facets, so that their pages
         // are written once a thread), and where each is kept.
         std::vector<Piece> pieces;
@@ -994,7 +1022,7 @@ void Sweep::prepare(int wantedMode, int threads)
 {
     mode = wantedMode;
     count = iNbPriority;
-    cutters.resize(size_t(count));
+    resizeOnLargePages(cutters, size_t(count));
     // The facets' boxes and depths, then their boxes as the wires see them, in chunks on every thread (each entry
     // its own facet), the facets taken as they lie in memory. A facet's entry and records are asked for a few
     // entries ahead, its nodes read once (the corners of the usual facets are copied aside for the second walk,
@@ -1009,6 +1037,7 @@ void Sweep::prepare(int wantedMode, int threads)
         float xy[8];
     };
     const std::unique_ptr<Corners[]> few4(new Corners[size_t(count)]);
+    nusko::NkPreferLargePages(few4.get(), size_t(count) * sizeof(Corners));
     const std::vector<uint32_t> walk = entriesInMemoryOrder(count);
     inParallel(threads, chunks, [&](int part) {
         Extent& x = extents[size_t(part)];
@@ -1074,7 +1103,7 @@ void Sweep::prepare(int wantedMode, int threads)
         keys[size_t(f)] = z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top)));
         longest = std::max(longest, keys[size_t(f)]);
     }
-    sequence.resize(size_t(count));
+    resizeOnLargePages(sequence, size_t(count));
     if (longest <= 16u * uint32_t(count)) {
         std::vector<uint32_t> at(size_t(longest) + 2, 0);
         for (const uint32_t k : keys) ++at[size_t(k) + 1];
@@ -1094,7 +1123,7 @@ void Sweep::prepare(int wantedMode, int threads)
         c.first = corners, corners += c.count;
     }
     cornersFrom.back() = corners;
-    points.resize(2 * size_t(corners)), hiddenEdge.resize(corners);
+    resizeOnLargePages(points, 2 * size_t(corners)), hiddenEdge.resize(corners);
     inParallel(threads, chunks, [&](int part) {
         const int end = std::min(count, (part + 1) * kChunk);
         for (int k = part * kChunk; k < end; ++k) {
@@ -1128,7 +1157,7 @@ void Sweep::prepare(int wantedMode, int threads)
         uint16_t col0, col1, row0, row1;
     };
     std::vector<Span> spans(static_cast<size_t>(count));
-    nears.resize(size_t(count));
+    resizeOnLargePages(nears, size_t(count));
     inParallel(threads, chunks, [&](int part) {
         for (int f = part * kChunk; f < std::min(count, (part + 1) * kChunk); ++f) {
             const Cutter& c = cutters[size_t(f)];
@@ -1152,7 +1181,7 @@ void Sweep::prepare(int wantedMode, int threads)
         inBand(band, [&](int, const Span&, size_t cell) { ++cellStart[cell + 1]; });
     });
     for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
-    entries.resize(cellStart.back());
+    resizeOnLargePages(entries, cellStart.back());
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     inParallel(threads, bands, [&](int band) {
         inBand(band, [&](int f, const Span& x, size_t cell) {
@@ -1372,9 +1401,11 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         });
         // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
         // not tell.
-        bool outlined = false, cleared = false, killed = false;
-        auto within = [&](double x, double y) {
-            const int side = s.clear.side(x, y);
+        bool outlined = false, killed = false;
+        const ClearSides* clear = nullptr;
+        // An end the equations leave open is asked of the outline only once the other end is not clearly outside
+        // (the ends a cut of this facet's edges just made lie at the edge, and mostly are left open).
+        auto within = [&](double x, double y, int side) {
             if (side != 0) return side == 1;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
@@ -1385,8 +1416,10 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         for (size_t h = 0; h < inside; ++h) {
             const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
-            if (!cleared) s.clear.set(n, xy), cleared = true;
-            if (within(w.x1, w.y1) && within(w.x2, w.y2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
+            if (!clear) clear = &s.sidesOf(g.facet, n, xy);
+            const int side1 = clear->side(w.x1, w.y1), side2 = clear->side(w.x2, w.y2);
+            if (side1 == 2 || side2 == 2) continue;
+            if (within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
         }
         if (killed)
             s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),
@@ -1440,7 +1473,8 @@ void Sweep::collect(int threads) const
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
             for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.wire.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-    std::vector<const Live*> refs(live);
+    std::vector<const Live*> refs;
+    resizeOnLargePages(refs, live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
@@ -1448,7 +1482,7 @@ void Sweep::collect(int threads) const
                 for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.wire.bottom + 32768)]++] = &p;
     }
     Fil.clear();
-    Fil.resize(live);
+    resizeOnLargePages(Fil, live);
     // Parts of about the same number of pieces, each a run of whole bottoms.
     const int parts = std::max(1, std::min(4 * threads, int(live / 4096)));
     std::vector<size_t> bounds{0};
