@@ -217,6 +217,40 @@ std::vector<uint8_t> bytesOf(const T* data, int count)
     return std::vector<uint8_t>(p, p + size_t(count) * sizeof(T));
 }
 
+// A cage's crease weights follow its facets' part: the facet number and its four weights for each facet that has
+// one, after the facets. A part recorded without them reads as before (no weights), and the facets' reader stops
+// where the facets end.
+void appendCreases(const LAYER* l, std::vector<uint8_t>* part)
+{
+    if (!l->pCrease)
+        return;
+    for (int i = 0; i < l->iNbFacet; ++i) {
+        const FACETCREASE w = Facet_Creases(l, i);
+        if (w.w[0] == 0.0f && w.w[1] == 0.0f && w.w[2] == 0.0f && w.w[3] == 0.0f)
+            continue;
+        const int32_t at = i;
+        const uint8_t* a = reinterpret_cast<const uint8_t*>(&at);
+        const uint8_t* c = reinterpret_cast<const uint8_t*>(&w);
+        part->insert(part->end(), a, a + sizeof at);
+        part->insert(part->end(), c, c + sizeof w);
+    }
+}
+
+void restoreCreases(LAYER* l, const uint8_t* p, const uint8_t* end)
+{
+    for (; end - p >= 20; p += 20) {
+        int32_t at;
+        FACETCREASE w;
+        std::memcpy(&at, p, 4);
+        std::memcpy(&w, p + 4, 16);
+        if (at < 0 || at >= l->iNbFacet)
+            continue;
+        for (float& x : w.w)
+            x = Facet_SoundCrease(x);
+        Facet_SetCreases(l, at, w);
+    }
+}
+
 // Replaces an entity array by the part's records (or none).
 template <class T>
 bool adopt(const std::vector<uint8_t>& part, T** array, int32_t* count)
@@ -469,6 +503,7 @@ bool fillFromLayer(int layerNum, int j, UNDOBLOCK* b)
             b->facets.resize(size_t(size));
             uint8_t* p = b->facets.data();
             Facet_LayerToBloc(l, &p);
+            appendCreases(l, &b->facets);
         }
         if ((m & UNDO_OBJECTS) && l->iNbObject > 0) {
             int size = Object_GetSizeOfBloc(l, 0, 0);
@@ -819,7 +854,8 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         Facet_DisposeHandle(l);
         if (!b->facets.empty()) {
             uint8_t* p = b->facets.data();
-            Facet_BlocToLayer(l, &p, b->facets.size());
+            if (const uint8_t* rest = Facet_BlocToLayer(l, &p, b->facets.size()))
+                restoreCreases(l, rest, b->facets.data() + b->facets.size());
         }
         Model_DisposePriorityList();
         if (l == pLayerCur)

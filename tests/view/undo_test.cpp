@@ -444,6 +444,30 @@ TEST_F(UndoTest, AFacetSelectionComesBackWithTheFacetsItNames)
     EXPECT_EQ(l->selFacet.pList[0], 1);
 }
 
+TEST_F(UndoTest, ACagesCreaseWeightsComeBackWithItsFacets)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Facet_Add(l, 0, 3, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 0, 3, 3, 0, 2, 3, 0, nullptr, 0, 0);
+    ASSERT_TRUE(Facet_SetCreases(l, 1, FACETCREASE{{0.5f, 0.0f, 2.0f, 0.0f}}));
+    Undo_AddToUndo(1, 1, 444, 1, UNDO_FACETS);
+    // The weights dropped and the first facet recoloured: undo gives the weights back.
+    ASSERT_TRUE(Facet_SetCreases(l, 1, FACETCREASE{{1.0f, 1.0f, 1.0f, 0.0f}}));
+    Facet_DropCreasesFrom(l, 0);
+    l->pFacet[0].iColor = 9;
+    UNDO_Undo(pUndoSystem, 1);
+    ASSERT_EQ(l->iNbFacet, 2);
+    const FACETCREASE back = Facet_Creases(l, 1);
+    EXPECT_EQ(back.w[0], 0.5f);
+    EXPECT_EQ(back.w[2], 2.0f);
+    EXPECT_EQ(Facet_Creases(l, 0).w[0], 0.0f);
+    // Redo gives the smooth facets of the change.
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(l->pFacet[0].iColor, 9);
+    EXPECT_EQ(Facet_Creases(l, 1).w[0], 0.0f);
+    EXPECT_EQ(Facet_Creases(l, 1).w[2], 0.0f);
+}
+
 TEST_F(UndoTest, AStepSettledAfterItsCommandIsKeptOnlyWhenTheCommandChangedSomething)
 {
     LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}});
