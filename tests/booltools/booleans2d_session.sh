@@ -67,7 +67,11 @@ two_clicks() {  # item x0 y0 x1 y1
   click_model "$2" "$3"
   await state "tool 1 command [0-9]+ picked 1 " 30 || return 1
   click_model "$4" "$5"
-  await state "tool 0 " 30 || { keys Escape; return 1; }
+  await state "tool 0 " 30 || {
+    # What the second click met, for a failure's words.
+    echo "the second click at ($4,$5), pixel $(sx "$4"),$(sy "$5") by the places $places; the view's places now:" \
+      "$(grep -a "test-hook places " "$home/log" | tail -1 | cut -d' ' -f3-); $(xdotool getmouselocation 2>/dev/null)"
+    keys Escape; return 1; }
   sleep 1
 }
 
