@@ -67,6 +67,7 @@ void NkMesh::Reset()
     ReleaseVerticesMaps();
     releaseElements(vertices);
     releaseElements(vertexOrigins);
+    releaseElements(vertexMarks);
     releaseElements(edges);
     releaseElements(edgeCreases);
     releaseElements(facets);
@@ -110,6 +111,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     if (vertexCapacity < nv || !vertices) {
         releaseElements(vertices);
         releaseElements(vertexOrigins);
+        releaseElements(vertexMarks);
         vertexCapacity = nv;
         vertices = nv ? allocateElements<NkMeshVertex>(nv) : nullptr;
     }
@@ -143,6 +145,8 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     // The arrays a level built in order gives back come last, so that the room they leave is at the end.
     if (!vertexOrigins && vertexCapacity)
         vertexOrigins = allocateElements<int32_t>(vertexCapacity);
+    if (!vertexMarks && vertexCapacity)
+        vertexMarks = allocateElements<NkVertexMarks>(vertexCapacity);
     if (!edgeCreases && edgeCapacity)
         edgeCreases = allocateElements<float>(edgeCapacity);
     if (!facetTraits && facetCapacity)
@@ -155,10 +159,10 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && vertexOrigins && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
+    if (vertices && vertexOrigins && vertexMarks && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
         ClearTraits())
         return 1;
-    if ((nv && (!vertices || !vertexOrigins)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && (!vertices || !vertexOrigins || !vertexMarks)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -179,6 +183,7 @@ void NkMesh::ForgetSpareRoom()
 {
     forgetPast(vertices, vertexCount, vertexCapacity);
     forgetPast(vertexOrigins, vertexCount, vertexCapacity);
+    forgetPast(vertexMarks, vertexCount, vertexCapacity);
     forgetPast(edges, edgeCount, edgeCapacity);
     forgetPast(edgeCreases, edgeCount, edgeCapacity);
     forgetPast(facets, facetCount, facetCapacity);
@@ -206,9 +211,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.position = a.position;
         if (s.vertexNormals && EnsureVertexNormals())
             vertexNormals[i] = s.vertexNormals[i];
-        b.hardCount = a.hardCount;
-        b.softCount = a.softCount;
-        b.flags = a.flags;
+        vertexMarks[i] = s.MarksAt(size_t(i)).Unlinked();  // a copy keeps no parents
         vertexOrigins[i] = s.OriginNodeAt(size_t(i));
         b.firstEdge = ei(a.firstEdge);
     }
@@ -278,7 +281,9 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
 
 NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
 {
-    NkMeshVertex* v = &vertices[vertexCount++];
+    NkMeshVertex* v = &vertices[vertexCount];
+    MarksOf(*v) = {};
+    ++vertexCount;
     std::memset(static_cast<void*>(v), 0, sizeof *v);
     position = _mm_and_ps(position, TqTable().MASK_3);
     TqStore(v->position, position);
@@ -480,6 +485,12 @@ void NkMesh::KeepOrigins()
                                         [&](size_t i) { return OriginNodeAt(i); });
 }
 
+void NkMesh::KeepMarks()
+{
+    vertexMarks = keptValues<NkVertexMarks>(vertexCapacity, vertexCount, "vertices' marks",
+                                            [&](size_t i) { return MarksAt(i); });
+}
+
 void NkMesh::KeepTraits()
 {
     facetTraits = keptValues<uint32_t>(facetCapacity, facetCount, "facets' traits",
@@ -555,11 +566,11 @@ void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
 {
     const size_t i = size_t(&v - vertices);
     if (!slot) {
-        if (v.fromKind != kind)
+        if (Marks(v).fromKind != kind)
             return;
         if (vertexFrom)
             vertexFrom[i] = 0;
-        v.fromKind = NkMeshVertex::kFromNothing;
+        MarksOf(v).fromKind = NkVertexMarks::kFromNothing;
         return;
     }
     if (!vertexFrom) {
@@ -568,16 +579,16 @@ void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
         if (!ensureZeroed(vertexFrom, vertexCapacity) || !vertexFrom)
             stopWithout("vertices' origins");
         for (size_t k = 0; inOrder && k < size_t(vertexCount); ++k) {
-            const NkMeshVertex& w = vertices[k];
+            const uint8_t from = MarksAt(k).fromKind;
             const size_t V = size_t(parentLevel->vertexCount);
-            if (w.fromKind == NkMeshVertex::kFromVertex)
+            if (from == NkVertexMarks::kFromVertex)
                 vertexFrom[k] = NkArenaSlot(parentLevel->vertices + k);
-            else if (w.fromKind == NkMeshVertex::kFromEdge)
+            else if (from == NkVertexMarks::kFromEdge)
                 vertexFrom[k] = NkArenaSlot(parentLevel->edges + (k - V));
         }
     }
     vertexFrom[i] = slot;
-    v.fromKind = kind;
+    MarksOf(v).fromKind = kind;
 }
 
 void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)
