@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint64_t kAlign = 64;
 constexpr uint64_t kPage = 4096;
+constexpr uint64_t kLargePage = uint64_t(2) << 20;
 // Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
 // every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
 // given back at the next call, and never more than this much is kept.
@@ -246,9 +247,22 @@ void NkArenaForget(void* p, size_t bytes)
     A.Release(from, from + bytes);
 }
 
+void NkArenaForgetPastEnd()
+{
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    if (!gNkArenaBase)
+        return;
+    const uint64_t base = reinterpret_cast<uintptr_t>(gNkArenaBase);
+    const uint64_t end = std::min(A.size, (base + A.top + kLargePage - 1) / kLargePage * kLargePage - base);
+    if (end > A.top) {
+        A.Unkeep(A.top, end);
+        A.Release(A.top, end);
+    }
+}
+
 void NkPreferLargePages(void* p, size_t bytes)
 {
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage,
                     b = (reinterpret_cast<uintptr_t>(p) + bytes) / kLargePage * kLargePage;
     if (p && b > a)

@@ -13,13 +13,6 @@ namespace nusko {
 
 namespace {
 
-template <class T>
-void release(T*& p)
-{
-    delete[] p;
-    p = nullptr;
-}
-
 // Element arrays come from the mesh arena (their links are offsets into it); the records are left uninitialised,
 // as every builder clears each record it appends.
 template <class T>
@@ -86,7 +79,7 @@ void NkMesh::Reset()
     traitTable = nullptr;
     traitSlots = nullptr;
     traitCount = traitCapacity = traitSlotCount = 0;
-    release(vertexOfNode);
+    DropNodeTable();
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
     vertexCount = edgeCount = facetCount = triangleCount = quadCount = 0;
@@ -153,7 +146,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         facetTraits = allocateElements<uint32_t>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
-    release(vertexOfNode);
+    DropNodeTable();
     nodeCoordinates = nullptr;
     nodeStride = 0;
     topologyError = 0;
@@ -290,6 +283,22 @@ NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
     SetOriginNode(*v, originNode);
     WidenBox(position);
     return v;
+}
+
+int NkMesh::MakeNodeTable()
+{
+    DropNodeTable();
+    size_t zeroFrom = 0;
+    vertexOfNode = static_cast<NkMeshVertex**>(NkArenaAllocate(size_t(vertexCapacity) * sizeof(NkMeshVertex*), zeroFrom));
+    if (vertexOfNode)
+        std::memset(static_cast<void*>(vertexOfNode), 0, zeroFrom);
+    return vertexOfNode != nullptr;
+}
+
+void NkMesh::DropNodeTable()
+{
+    NkArenaFreeNow(vertexOfNode);
+    vertexOfNode = nullptr;
 }
 
 NkMeshVertex* NkMesh::VertexOfNode(uint32_t node)
@@ -933,8 +942,11 @@ void NkMesh::SetFacetsOrientation()
     orientationDone = 1;
     if (facetCount <= 0)
         return;
-    NkMeshFacet** piece = new (std::nothrow) NkMeshFacet*[size_t(facetCount)];
-    if (!piece) {
+    // The scratch tables go back to the system once the orientation is done.
+    const NkScratch<NkMeshFacet*> pieceTable{size_t(facetCount)};
+    NkMeshFacet** const piece = pieceTable.get();
+    const NkScratch<uint32_t> pieceOf{size_t(facetCount)};
+    if (!piece || !pieceOf.get()) {
         KvError(kMessageAllocation);
         return;
     }
@@ -944,13 +956,13 @@ void NkMesh::SetFacetsOrientation()
     // does not decide, or meets two facets at the nearest distance (the walk's order would pick between them), the
     // piece is walked as any other.
     constexpr uint32_t kFewPieces = 4;
-    std::vector<uint32_t> pieceOf, pieceSize;
+    std::vector<uint32_t> pieceSize;
     uint32_t pieces = 0;
-    bool agreeing = AgreeingPieces(pieceOf, pieces, kFewPieces);
+    bool agreeing = AgreeingPieces(pieceOf.get(), pieces, kFewPieces);
     if (agreeing) {
         pieceSize.assign(pieces, 0);
-        for (uint32_t p : pieceOf)
-            ++pieceSize[p];
+        for (int32_t i = 0; i < facetCount; ++i)
+            ++pieceSize[pieceOf[size_t(i)]];
     }
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* first = &facets[i];
@@ -1008,22 +1020,17 @@ void NkMesh::SetFacetsOrientation()
             for (uint32_t q = 0; q < n; ++q)
                 FlipFacet(*piece[q]);
     }
-    delete[] piece;
 }
 
-bool NkMesh::AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const
+bool NkMesh::AgreeingPieces(uint32_t* pieceOf, uint32_t& pieces, uint32_t most) const
 {
     const size_t F = size_t(facetCount), E = size_t(edgeCount);
     // Each edge's runs by its facets: bit 0 from end0 to end1, bit 1 the other way.
-    std::vector<uint8_t> runs;
-    std::vector<uint32_t> root;
-    try {
-        runs.assign(E, 0);
-        root.resize(F);
-        pieceOf.assign(F, ~0u);
-    } catch (const std::bad_alloc&) {
+    const NkScratch<uint8_t> runs(E, true);
+    const NkScratch<uint32_t> root(F);
+    if ((E && !runs.get()) || (F && !root.get()))
         return false;
-    }
+    std::fill(pieceOf, pieceOf + F, ~0u);
     size_t sides = 0;
     for (size_t i = 0; i < F; ++i) {
         if (i + kNkPrefetchAhead < F)

@@ -417,6 +417,10 @@ struct NkMesh {
                       float crease3, int32_t hidden0, int32_t hidden1, int32_t hidden2, int32_t hidden3,
                       uint32_t userWord, int32_t selected, int32_t fromPolygon);
     NkMeshVertex* VertexOfNode(uint32_t node);
+    // The zeroed table of the vertices made for the caller's nodes (room for vertexCapacity nodes), a scratch
+    // table whose pages go back to the system when it is dropped; 0 when it cannot be had.
+    int MakeNodeTable();
+    void DropNodeTable();
     static __m128 FacetNormal(const NkMeshFacet& f);
     // Computes every facet's normal into the normal array (made first if the level has none).
     void ComputeFacetNormals();
@@ -644,9 +648,9 @@ struct NkMesh {
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
     // The pieces of a level where a walk from facet to facet flips none: every side joins its facet's corners, no
     // facet has a side twice, and a facet across a side runs it the other way. Each facet's piece, numbered in the
-    // order of their first facets, and the count of pieces; false for any other level and for one of more than
-    // `most` pieces.
-    bool AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const;
+    // order of their first facets (pieceOf: room for facetCount), and the count of pieces; false for any other level
+    // and for one of more than `most` pieces.
+    bool AgreeingPieces(uint32_t* pieceOf, uint32_t& pieces, uint32_t most) const;
     void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);

@@ -721,10 +721,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
             mine.Widen(mine.copies, TqLoad(copies[i].position));
         }
         std::vector<CreaseSums> creases;
-        std::vector<uint32_t> slots;
-        try {
-            slots.assign(to - from, 0);
-        } catch (const std::bad_alloc&) {
+        const NkScratch<uint32_t> slots(to - from, true);
+        if (to > from && !slots.get()) {
             mine.bad = true;
             return;
         }
@@ -1367,6 +1365,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         }
         ++levelCount;
         ++appended;
+        NkArenaForgetPastEnd();
     }
     return appended;
 }
