@@ -443,6 +443,7 @@ namespace {
 int NkMesh::EnsureVertexNormals() { return ensureZeroed(vertexNormals, vertexCapacity); }
 int NkMesh::EnsureEdgeTags() { return ensureZeroed(edgeTags, edgeCapacity); }
 int NkMesh::EnsureFacetStamps() { return ensureZeroed(facetStamps, facetCapacity); }
+void NkMesh::DropFacetStamps() { releaseElements(facetStamps); }
 
 void NkMesh::VertexNormalsOrStop()
 {

@@ -477,6 +477,9 @@ struct NkMesh {
     }
     uint32_t Stamp(const NkMeshFacet& f) const { return facetStamps ? facetStamps[&f - facets] : 0u; }
     int EnsureFacetStamps();
+    // Gives back the facets' pass marks between passes (the next pass makes them again, zeroed, which marks no
+    // facet visited, as a raised passStamp would).
+    void DropFacetStamps();
     int EnsureEdgeTags();
     uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
     void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)

@@ -433,6 +433,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
         m.SetFacetsOrientation();
         if (polygonCount && quadsFromPolygons)
             h->QuadrangulateFromPolygons(0.001f);
+        m.DropFacetStamps();
         NkArenaForgetPastEnd();
         return 1;
     }
