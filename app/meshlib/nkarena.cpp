@@ -78,6 +78,23 @@ struct Arena {
             madvise(gNkArenaBase + a, b - a, MADV_DONTNEED);
     }
 
+    // Offsets rounded down and up to the system's large pages (their boundaries are those of the addresses).
+    static uint64_t LargeDown(uint64_t offset)
+    {
+        const uint64_t base = reinterpret_cast<uintptr_t>(gNkArenaBase);
+        return (base + offset) / kLargePage * kLargePage - base;
+    }
+    uint64_t LargeUp(uint64_t offset) const { return std::min(size, LargeDown(offset + kLargePage - 1)); }
+
+    // Gives back the whole pages inside [from, to), of kept ranges too.
+    void Forget(uint64_t from, uint64_t to)
+    {
+        if (from >= to)
+            return;
+        Unkeep(from, to);
+        Release(from, to);
+    }
+
     // A range handed out again is no longer kept (the parts of kept ranges outside it stay kept).
     void Unkeep(uint64_t from, uint64_t to)
     {
@@ -193,14 +210,13 @@ void giveBack(void* p, bool keepPages)
         std::abort();
     }
     uint64_t from = at, to = at + it->second;
+    const uint64_t arrayEnd = to;
     A.inUse -= it->second;
     A.live.erase(it);
     const int64_t now = nowMilliseconds();
     if (keepPages) {
         A.kept[from] = {to, now};
         A.keptBytes += to - from;
-    } else {
-        A.Release(from, to);
     }
     A.Purge(now);
     auto next = A.free.lower_bound(to);
@@ -215,6 +231,13 @@ void giveBack(void* p, bool keepPages)
             from = prev->first;
             A.free.erase(prev);
         }
+    }
+    // An array freed at once gives back its pages, and as the system backs a large page whole once any of it is
+    // written, the rest of the large pages it lay in goes back too where no array is (the free room beside it, kept
+    // pages included, or the unused end).
+    if (!keepPages) {
+        const uint64_t largeEnd = A.LargeUp(arrayEnd);
+        A.Forget(std::max(from, A.LargeDown(at)), to == A.top ? std::max(to, largeEnd) : std::min(to, largeEnd));
     }
     if (to == A.top)
         A.top = from;  // the block at the top goes back to the unused end
@@ -253,12 +276,7 @@ void NkArenaForgetPastEnd()
     std::lock_guard<std::mutex> guard(A.lock);
     if (!gNkArenaBase)
         return;
-    const uint64_t base = reinterpret_cast<uintptr_t>(gNkArenaBase);
-    const uint64_t end = std::min(A.size, (base + A.top + kLargePage - 1) / kLargePage * kLargePage - base);
-    if (end > A.top) {
-        A.Unkeep(A.top, end);
-        A.Release(A.top, end);
-    }
+    A.Forget(A.top, A.LargeUp(A.top));
 }
 
 void NkPreferLargePages(void* p, size_t bytes)
